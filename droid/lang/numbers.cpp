@@ -1,5 +1,6 @@
 #include "droid/lang/numbers.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <type_traits>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/unicode.h"
 
 namespace droid {
 namespace core {
@@ -379,14 +381,36 @@ bool blankOnly(const std::string& text) {
   return true;
 }
 
+// Value of a decimal digit (category Nd) outside ASCII: its distance from the
+// start of its digit range, modulo 10; -1 when the unit is no such digit.
+int unicodeDigitValue(char16_t unit) {
+  if (core::category(unit) != core::Category::Nd) return -1;
+  const auto& ranges = core::rangesFor(core::categoryBit(core::Category::Nd));
+  auto it =
+      std::upper_bound(ranges.begin(), ranges.end(), static_cast<char32_t>(unit),
+                       [](char32_t cp, const core::CodePointRange& r) { return cp < r.first; });
+  if (it == ranges.begin()) return -1;
+  --it;
+  if (unit > it->second) return -1;
+  return static_cast<int>((unit - it->first) % 10);
+}
+
 // Digit value of one UTF-16 unit, or -1.
 int digitValue(char16_t unit) {
   if (unit >= u'0' && unit <= u'9') return unit - u'0';
   if (unit >= u'a' && unit <= u'z') return unit - u'a' + 10;
   if (unit >= u'A' && unit <= u'Z') return unit - u'A' + 10;
+  if (unit < 0x80) return -1;
   if (unit >= 0xFF21 && unit <= 0xFF3A) return unit - 0xFF21 + 10;
   if (unit >= 0xFF41 && unit <= 0xFF5A) return unit - 0xFF41 + 10;
-  return -1;
+  return unicodeDigitValue(unit);
+}
+
+bool isAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 template <typename T, typename Unit>
@@ -427,8 +451,15 @@ T parseIntegral(const std::string& text, int radix) {
                                 " greater than Character.MAX_RADIX");
   }
   T result = 0;
-  const char* b = text.data();
-  if (!accumulate<T>(b, b + text.size(), radix, result)) {
+  bool ok;
+  if (isAscii(text)) {
+    const char* b = text.data();
+    ok = accumulate<T>(b, b + text.size(), radix, result);
+  } else {
+    std::u16string units = toU16(text);
+    ok = accumulate<T>(units.data(), units.data() + units.size(), radix, result);
+  }
+  if (!ok) {
     throw NumberFormatException(forInputString(text, radix));
   }
   return result;

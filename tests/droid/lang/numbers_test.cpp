@@ -247,6 +247,15 @@ TEST(NumberText, ParseInt) {
     EXPECT_EQ(nfeMessage([&] { parseInt(bad, 10); }),
               std::string("For input string: \"") + bad + "\"");
   }
+  // Unicode decimal digits and full-width letters.
+  EXPECT_EQ(parseInt("\u0661\u0660\u0669", 10), 109);
+  EXPECT_EQ(parseInt("-\uFF11\uFF12", 10), -12);
+  EXPECT_EQ(parseInt("\uFF26\uFF46", 16), 255);
+  // A digit outside the BMP is two surrogate units, neither of them a digit.
+  EXPECT_THROW(parseInt("\U0001D7D9", 10), droid::NumberFormatException);
+  EXPECT_EQ(nfeMessage([] { parseInt("\u00B2", 10); }), "For input string: \"\u00B2\"");
+  EXPECT_EQ(nfeMessage([] { parseInt("\uFF27", 16); }),
+            "For input string: \"\uFF27\" under radix 16");
   EXPECT_EQ(nfeMessage([] { parseInt("1", 1); }), "radix 1 less than Character.MIN_RADIX");
   EXPECT_EQ(nfeMessage([] { parseInt("1", 37); }), "radix 37 greater than Character.MAX_RADIX");
   EXPECT_EQ(nfeMessage([] { parseLong("1", -4); }), "radix -4 less than Character.MIN_RADIX");
