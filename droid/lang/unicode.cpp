@@ -13,18 +13,6 @@ const unsigned char* bytesOf(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
 }
 
-// Length of the run of ASCII bytes at the start of data[0..n).
-size_t asciiPrefix(const unsigned char* data, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, data + i, 8);
-    if (word & 0x8080808080808080ull) break;
-  }
-  while (i < n && data[i] < 0x80) ++i;
-  return i;
-}
-
 }  // namespace
 
 template <class Unit>

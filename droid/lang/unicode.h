@@ -10,8 +10,10 @@
 // The character data is Unicode 15.0, built in (unicode_tables.cpp, generated
 // by tools/gen-unicode-tables).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,26 @@ struct Utf8Step {
   char32_t value;  // the code point; 0xFFFD for an ill-formed part
   bool valid;      // false: an ill-formed part (a maximal subpart of a bad sequence)
 };
+
+// Length of the run of ASCII bytes (below 0x80) at the start of data[0..n).
+inline size_t asciiPrefix(const unsigned char* data, size_t n) noexcept {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    uint64_t a, b;
+    std::memcpy(&a, data + i, 8);
+    std::memcpy(&b, data + i + 8, 8);
+    if ((a | b) & kHigh) break;
+  }
+  for (; i + 8 <= n; i += 8) {
+    uint64_t a;
+    std::memcpy(&a, data + i, 8);
+    // Little-endian: the lowest set top bit marks the first non-ASCII byte.
+    if (a & kHigh) return i + static_cast<size_t>(std::countr_zero(a & kHigh)) / 8;
+  }
+  while (i < n && data[i] < 0x80) ++i;
+  return i;
+}
 
 // Reads one step from data[i..n) (i < n) and advances i past it. Overlong forms
 // and values above 0x10FFFF are ill-formed; surrogate patterns are complete.
