@@ -10,6 +10,9 @@
 #include <system_error>
 
 #include "droid/data/json_impl.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/lang/numbers.h"
 
 namespace droid::detail {
 
@@ -87,7 +90,12 @@ char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 bool parseLongText(std::string_view text, int radix, long long& out) {
   if (isAscii(text)) return parseAsciiLong(text, radix, out);
   // Digits of other scripts count too, as the string library reads them.
-  return false;
+  try {
+    out = jstr::parseLong(std::string(text), radix);
+    return true;
+  } catch (const NumberFormatException&) {
+    return false;
+  }
 }
 
 bool parseDoubleText(std::string_view text, double& out) {
@@ -125,94 +133,22 @@ bool parseDoubleText(std::string_view text, double& out) {
       out = negative ? -value : value;
       return true;
     }
-    if (res.ec == std::errc::result_out_of_range) {
-      // Too large or too small for a double: the digits before the point
-      // (from the first non-zero one) plus the exponent decide which.
-      std::string_view body = s.substr(skip);
-      std::size_t e = body.find_first_of("eE");
-      long long exponent = 0;
-      if (e != std::string_view::npos) {
-        std::string_view digits = body.substr(e + 1);
-        bool minus = !digits.empty() && digits[0] == '-';
-        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
-        for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 1LL << 40);
-        if (minus) exponent = -exponent;
-      }
-      std::string_view whole = body.substr(0, std::min(e, body.find('.')));
-      std::size_t first = whole.find_first_not_of('0');
-      long long n =
-          first == std::string_view::npos ? 0 : static_cast<long long>(whole.size() - first);
-      double magnitude = exponent + n > 0 ? HUGE_VAL : 0.0;
-      out = negative ? -magnitude : magnitude;
-      return true;
-    }
   }
-  std::string_view body = s;
-  bool negative = false;
-  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
-    negative = body[0] == '-';
-    body.remove_prefix(1);
-  }
-  if (body == "NaN") {
-    out = std::nan("");
-    return true;
-  }
-  if (body == "Infinity") {
-    out = negative ? -HUGE_VAL : HUGE_VAL;
-    return true;
-  }
-  return false;
+  // Everything else (suffixes, hexadecimal, NaN, Infinity, out of range).
+  return core::parseJavaDouble(std::string(text), out);
 }
 
 bool equalsIgnoreCaseText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  if (isAscii(a) && isAscii(b)) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return true;
   }
-  return true;
+  return jstr::equalsIgnoreCase(a, b);
 }
 
-std::string doubleText(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-  bool negative = sci[0] == '-';
-  if (negative) sci.remove_prefix(1);
-  std::size_t e = sci.find('e');
-  std::string digits;
-  for (std::size_t i = 0; i < e; ++i) {
-    if (sci[i] != '.') digits += sci[i];
-  }
-  int exponent = 0;
-  std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                  exponent);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const double m = std::fabs(value);
-  std::string out = negative ? "-" : "";
-  if (m >= 1e-3 && m < 1e7) {
-    int point = exponent + 1;
-    if (point <= 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-point), '0');
-      out += digits;
-    } else {
-      std::string intPart = digits.substr(0, std::min<std::size_t>(point, digits.size()));
-      intPart.append(static_cast<std::size_t>(point) - intPart.size(), '0');
-      std::string frac =
-          digits.size() > static_cast<std::size_t>(point) ? digits.substr(point) : "";
-      out += intPart + "." + (frac.empty() ? "0" : frac);
-    }
-  } else {
-    out += digits[0];
-    out += '.';
-    out += digits.size() > 1 ? digits.substr(1) : "0";
-    out += 'E';
-    out += std::to_string(exponent);
-  }
-  return out;
-}
+std::string doubleText(double value) { return jstr::valueOf(value); }
 
 }  // namespace droid::detail

@@ -383,6 +383,14 @@ TEST(JsonReaderTest, Words) {
       {".5", 4, "0.5"},
       {"1e400", 4, "Infinity"},
       {"NaN", 4, "NaN"},
+      {"-Infinity", 4, "-Infinity"},
+      {"1.5f", 4, "1.5"},
+      {"0x1.8p1", 4, "3.0"},
+      {"\xD9\xA3", 3, "3"},  // ARABIC-INDIC DIGIT THREE
+      {"fal\xC5\xBF"
+       "e",
+       2, "false"},  // long s upper-cases to S
+      {"\xC3\xA9t\xC3\xA9", 5, "\xC3\xA9t\xC3\xA9"},
   };
   for (const Case& c : cases) {
     Obj v = read(c.text);
