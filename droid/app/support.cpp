@@ -1,0 +1,56 @@
+#include "droid/app/support.h"
+
+#include <cxxabi.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "droid/lang/exceptions.h"
+
+namespace droid::detail {
+
+std::string failureClass(const std::exception& e) {
+  if (auto* t = dynamic_cast<const Throwable*>(&e)) return t->javaName();
+  const char* raw = typeid(e).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(raw, nullptr, nullptr, &status),
+                                              std::free);
+  return status == 0 && name ? std::string(name.get()) : std::string(raw);
+}
+
+std::string failureText(const std::exception& e) { return failureClass(e) + ": " + e.what(); }
+
+std::string failureText(std::exception_ptr failure) {
+  if (!failure) return "unknown failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return failureText(e);
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+void logFailure(const std::string& tag, const std::string& where, std::exception_ptr failure) {
+  logError(tag, where + " failed: " + failureText(failure));
+}
+
+namespace {
+void write(char level, const std::string& tag, const std::string& message) {
+  std::fprintf(stderr, "%c %s: %s\n", level, tag.c_str(), message.c_str());
+}
+}  // namespace
+
+void logError(const std::string& tag, const std::string& message) { write('E', tag, message); }
+void logWarning(const std::string& tag, const std::string& message) { write('W', tag, message); }
+
+long long uptimeMillis() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+}  // namespace droid::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Small helpers that the framework's threads share: the text of a failure that
+// reached a boundary (a looper entry, a worker task, a listener), and the log
+// and clock the framework writes through.
+
+#include <exception>
+#include <string>
+
+namespace droid::detail {
+
+// "<class name>: <message>": the platform class name for the droid family,
+// the C++ type otherwise. Never more than the failure's own message.
+std::string failureText(const std::exception& e);
+std::string failureText(std::exception_ptr failure);
+// The class name alone (java.io.IOException, std::bad_alloc, ...).
+std::string failureClass(const std::exception& e);
+
+// Logs a failure that escaped a task at a boundary: "<where> failed: <text>".
+void logFailure(const std::string& tag, const std::string& where, std::exception_ptr failure);
+
+void logError(const std::string& tag, const std::string& message);
+void logWarning(const std::string& tag, const std::string& message);
+
+long long uptimeMillis();
+
+}  // namespace droid::detail
