@@ -3,6 +3,7 @@
 #include <array>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/numbers.h"
 
 namespace droid {
 namespace {
@@ -33,14 +34,6 @@ constexpr std::array<uint32_t, 256> makeCrcTable() {
 }
 
 constexpr std::array<uint32_t, 256> kCrc32 = makeCrcTable();
-
-std::string hexOfByte(unsigned value) {
-  const char* digits = "0123456789abcdef";
-  std::string out;
-  if (value >= 16) out += digits[value >> 4];
-  out += digits[value & 15];
-  return out;
-}
 
 [[noreturn]] void wrongEndingUnit() {
   throw IllegalArgumentException("Input byte array has wrong 4-byte ending unit");
@@ -100,7 +93,9 @@ std::vector<uint8_t> Base64::decode(const std::string& text, bool urlSafe) {
       }
       continue;
     }
-    if (c != '=') throw IllegalArgumentException("Illegal base64 character " + hexOfByte(c));
+    if (c != '=')
+      throw IllegalArgumentException("Illegal base64 character " +
+                                     jstr::toHexString(static_cast<int>(c)));
     if (shift == 18) wrongEndingUnit();
     if (shift == 6) {
       if (i >= n || text[i] != '=') wrongEndingUnit();

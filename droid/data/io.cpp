@@ -13,6 +13,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/paths.h"
+#include "droid/lang/unicode.h"
 
 namespace droid {
 namespace {
@@ -178,41 +179,6 @@ void removeChildren(int dirFd, const std::string& dirPath) {
       detail::throwIoError("delete", childPath, code);
     }
   }
-}
-
-// Whether the bytes are well-formed UTF-8 without surrogate patterns, that is
-// what reading them as outside text leaves unchanged.
-bool wellFormedUtf8(const std::vector<uint8_t>& bytes) {
-  const size_t n = bytes.size();
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      need = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      need = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;  // surrogate patterns are not outside text
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      need = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i <= need || bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k <= need; ++k) {
-      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
-    }
-    i += need + 1;
-  }
-  return true;
 }
 
 }  // namespace
@@ -514,10 +480,14 @@ std::vector<uint8_t> Files::readAllBytes(const File& f) {
 
 std::string Files::readString(const File& f) {
   std::vector<uint8_t> bytes = readAllBytes(f);
-  if (!wellFormedUtf8(bytes)) {
+  // Accepted only when reading the bytes as outside text leaves them as they
+  // are: well-formed UTF-8 without surrogate patterns.
+  std::string text = jstr::fromUtf8Bytes(bytes);
+  if (!std::equal(text.begin(), text.end(), bytes.begin(), bytes.end(),
+                  [](char c, uint8_t b) { return static_cast<uint8_t>(c) == b; })) {
     throw IOException("java.nio.charset.MalformedInputException: Input length = 1");
   }
-  return std::string(bytes.begin(), bytes.end());
+  return text;
 }
 
 namespace detail {

@@ -12,6 +12,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/paths.h"
+#include "droid/lang/unicode.h"
 
 namespace droid {
 namespace {
@@ -40,55 +41,6 @@ std::shared_ptr<detail::FileHandle> openStream(const File& file, int flags) {
     throw FileNotFoundException(file.path + " (" + detail::fileReason(errno) + ")");
   }
   return std::make_shared<detail::FileHandle>(fd);
-}
-
-// The text as well-formed UTF-8 bytes: a surrogate pattern becomes '?', each
-// ill-formed part U+FFFD.
-std::vector<uint8_t> outsideBytes(const std::string& text) {
-  std::vector<uint8_t> out;
-  out.reserve(text.size());
-  const size_t n = text.size();
-  const auto at = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  const uint8_t replacement[] = {0xEF, 0xBF, 0xBD};
-  size_t i = 0;
-  while (i < n) {
-    const uint8_t lead = at(i);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    size_t need = 0;
-    uint8_t low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      need = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      need = 2;
-      if (lead == 0xE0) low = 0xA0;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      need = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    size_t taken = 1;
-    bool complete = need > 0 && i + 1 < n && at(i + 1) >= low && at(i + 1) <= high;
-    if (complete) {
-      taken = 2;
-      while (taken <= need && i + taken < n && at(i + taken) >= 0x80 && at(i + taken) <= 0xBF) {
-        ++taken;
-      }
-      complete = taken == need + 1;
-    }
-    if (!complete) {
-      out.insert(out.end(), replacement, replacement + 3);
-    } else if (lead == 0xED && at(i + 1) >= 0xA0) {
-      out.push_back('?');
-    } else {
-      out.insert(out.end(), text.begin() + i, text.begin() + i + taken);
-    }
-    i += taken;
-  }
-  return out;
 }
 
 }  // namespace
@@ -261,6 +213,6 @@ void Files::write(const File& f, const std::vector<uint8_t>& bytes) {
   out.close();
 }
 
-void Files::writeString(const File& f, const std::string& text) { write(f, outsideBytes(text)); }
+void Files::writeString(const File& f, const std::string& text) { write(f, jstr::utf8Bytes(text)); }
 
 }  // namespace droid

@@ -88,6 +88,22 @@ Walk advance(std::string_view text, size_t pos, size_t count) {
       w.units += run;
       continue;
     }
+    // The common two- and three-byte characters first (E0 and ED need the
+    // full step: their second byte has a narrower range or marks a surrogate).
+    const unsigned lead = p[w.pos];
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      if (w.pos + 1 < n && (p[w.pos + 1] & 0xC0) == 0x80) {
+        w.pos += 2;
+        ++w.units;
+        continue;
+      }
+    } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED) {
+      if (w.pos + 2 < n && (p[w.pos + 1] & 0xC0) == 0x80 && (p[w.pos + 2] & 0xC0) == 0x80) {
+        w.pos += 3;
+        ++w.units;
+        continue;
+      }
+    }
     size_t next = w.pos;
     const Utf8Step step = decodeUtf8(p, n, next);
     if (!step.valid || isSurrogate(step.value)) w.dirty = true;

@@ -1,5 +1,9 @@
 #include "droid/lang/numbers.h"
 
+#include <unicode/uloc.h>
+#include <unicode/unum.h>
+#include <unicode/utypes.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -11,6 +15,7 @@
 #include <type_traits>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
 
 namespace droid {
@@ -352,6 +357,80 @@ bool parseJavaFloating(const std::string& text, F& out) {
 
 bool parseJavaDouble(const std::string& text, double& out) { return parseJavaFloating(text, out); }
 bool parseJavaFloat(const std::string& text, float& out) { return parseJavaFloating(text, out); }
+
+}  // namespace core
+
+// ---------------------------------------------------------------------------
+// Locale symbols and names
+
+namespace core {
+namespace {
+
+// Asks ICU for one number symbol of a locale; false when it has none.
+bool icuSymbol(UNumberFormat* format, UNumberFormatSymbol which, std::string& out) {
+  UChar buf[16];
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = unum_getSymbol(format, which, buf, 16, &status);
+  if (U_FAILURE(status) || n <= 0 || n > 16) return false;
+  out = jstr::fromU16(std::u16string_view(buf, static_cast<size_t>(n)));
+  return true;
+}
+
+}  // namespace
+
+Symbols symbolsFor(const Locale& locale) {
+  Symbols s;
+  const std::string language = locale.getLanguage();
+  if (language.empty() || language == "en") return s;
+  if (language == "pt") {
+    s.decimalSeparator = ",";
+    s.groupingSeparator = ".";
+    return s;
+  }
+  if (language == "es") {
+    s.decimalSeparator = ",";
+    s.groupingSeparator = ".";
+    s.minimumGroupingDigits = 2;
+    s.spaceBeforePercent = true;
+    return s;
+  }
+  // ICU objects are made and closed here: nothing is shared between threads.
+  const std::string name = icuLocaleName(locale);
+  UErrorCode status = U_ZERO_ERROR;
+  UNumberFormat* format = unum_open(UNUM_DECIMAL, nullptr, 0, name.c_str(), nullptr, &status);
+  if (U_FAILURE(status) || format == nullptr) {
+    if (format) unum_close(format);
+    return s;
+  }
+  std::string value;
+  if (icuSymbol(format, UNUM_DECIMAL_SEPARATOR_SYMBOL, value)) s.decimalSeparator = value;
+  if (icuSymbol(format, UNUM_GROUPING_SEPARATOR_SYMBOL, value)) s.groupingSeparator = value;
+  unum_close(format);
+  return s;
+}
+
+std::wstring windowsLocaleName(const Locale& locale) {
+  const std::string& tag = locale.tag;
+  if (tag.empty() || tag == "und") return std::wstring();
+  return widen(tag);
+}
+
+std::string icuLocaleName(const Locale& locale) {
+  std::string tag = locale.tag;
+  if (tag.empty() || tag == "und") return std::string();
+  for (char& c : tag) {
+    if (c == '_') c = '-';
+  }
+  char id[ULOC_FULLNAME_CAPACITY];
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t parsed = 0;
+  int32_t n = uloc_forLanguageTag(tag.c_str(), id, sizeof id, &parsed, &status);
+  if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || n <= 0 ||
+      parsed != static_cast<int32_t>(tag.size())) {
+    return tag;
+  }
+  return std::string(id, static_cast<size_t>(n));
+}
 
 }  // namespace core
 

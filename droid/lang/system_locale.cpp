@@ -9,7 +9,8 @@
 
 namespace droid {
 
-const Locale Locale::ROOT;
+// Constant data: usable from any static initialiser.
+constinit const Locale Locale::ROOT;
 const Locale Locale::ENGLISH("en");
 const Locale Locale::US("en", "US");
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "droid/lang/exceptions.h"
 #include "droid/lang/subprocess.h"
 
 namespace {
@@ -178,6 +179,72 @@ TEST(HypotInt, TruncatesAndSaturates) {
   EXPECT_EQ(droid::jmath::hypotInt(-3, 0), 3);
   EXPECT_EQ(droid::jmath::hypotInt(INT32_MIN, INT32_MIN), 2147483647);
   EXPECT_EQ(droid::jmath::hypotInt(INT32_MAX, 0), 2147483647);
+}
+
+}  // namespace
+
+namespace {
+
+using droid::jmath::bigDecimalPlainString;
+using droid::jmath::roundHalfUp;
+using droid::jmath::roundSignificantHalfUp;
+
+TEST(Rounding, HalfUpOnTheExactValue) {
+  EXPECT_EQ(roundHalfUp(2.675, 2), 2.67);  // the double lies just below 2.675
+  EXPECT_EQ(roundHalfUp(0.125, 2), 0.13);
+  EXPECT_EQ(roundHalfUp(-0.125, 2), -0.13);
+  EXPECT_EQ(roundHalfUp(123.5, -1), 120.0);
+  EXPECT_EQ(roundHalfUp(125.0, -1), 130.0);
+  EXPECT_EQ(roundHalfUp(0.5, 0), 1.0);
+  EXPECT_EQ(roundHalfUp(-0.5, 0), -1.0);
+  EXPECT_EQ(roundHalfUp(1e300, 2), 1e300);
+  EXPECT_EQ(roundHalfUp(9.995, 2), 9.99);
+  EXPECT_EQ(roundHalfUp(99.5, 0), 100.0);
+  EXPECT_EQ(roundHalfUp(5e-324, 400), 5e-324);
+  EXPECT_EQ(roundHalfUp(1.0, INT32_MIN), 0.0);
+  const double negativeZero = roundHalfUp(-0.004, 2);
+  EXPECT_EQ(negativeZero, 0.0);
+  EXPECT_FALSE(std::signbit(negativeZero));
+}
+
+TEST(Rounding, SignificantDigits) {
+  EXPECT_EQ(roundSignificantHalfUp(123456, 2), 120000.0);
+  EXPECT_EQ(roundSignificantHalfUp(0.0012345, 3), 0.00123);
+  EXPECT_EQ(roundSignificantHalfUp(9.96, 2), 10.0);
+  EXPECT_EQ(roundSignificantHalfUp(2.675, 3), 2.67);
+  EXPECT_EQ(roundSignificantHalfUp(0.1, 0), 0.1);
+  EXPECT_EQ(roundSignificantHalfUp(-7.25, -3), -7.25);
+  EXPECT_FALSE(std::signbit(roundSignificantHalfUp(-0.0, 0)));
+}
+
+TEST(Rounding, PlainDecimalText) {
+  EXPECT_EQ(bigDecimalPlainString(0.1, 20), "0.10000000000000000555");
+  EXPECT_EQ(bigDecimalPlainString(2.5, 0), "3");
+  EXPECT_EQ(bigDecimalPlainString(-2.5, 0), "-3");
+  EXPECT_EQ(bigDecimalPlainString(0, 3), "0.000");
+  EXPECT_EQ(bigDecimalPlainString(-0.0001, 2), "0.00");
+  EXPECT_EQ(bigDecimalPlainString(123.5, -1), "120");
+  EXPECT_EQ(bigDecimalPlainString(1.005, 2), "1.00");
+  EXPECT_EQ(bigDecimalPlainString(1e21, 0), "1000000000000000000000");
+  EXPECT_EQ(bigDecimalPlainString(0.004, 4), "0.0040");
+  EXPECT_EQ(bigDecimalPlainString(-12.34, 1), "-12.3");
+  EXPECT_EQ(bigDecimalPlainString(999.96, 1), "1000.0");
+}
+
+TEST(Rounding, NonFiniteValuesThrow) {
+  const double values[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  for (double v : values) {
+    for (int which = 0; which < 3; ++which) {
+      try {
+        if (which == 0) roundHalfUp(v, 2);
+        if (which == 1) roundSignificantHalfUp(v, 2);
+        if (which == 2) bigDecimalPlainString(v, 2);
+        ADD_FAILURE() << "no failure for " << which;
+      } catch (const droid::NumberFormatException& e) {
+        EXPECT_STREQ(e.what(), "Infinite or NaN");
+      }
+    }
+  }
 }
 
 }  // namespace

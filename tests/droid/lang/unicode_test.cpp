@@ -1,6 +1,7 @@
 #include "droid/lang/unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <random>
 #include <string>
@@ -271,3 +272,26 @@ TEST(Unicode, StripMarks) {
 }
 
 }  // namespace
+
+// ICU 72 carries the same Unicode 15.0 data: the built-in table and the simple
+// case mappings must agree with it for every code point.
+TEST(Unicode, AgreesWithIcuForEveryCodePoint) {
+  const Category fromIcu[] = {
+      Category::Cn, Category::Lu, Category::Ll, Category::Lt, Category::Lm, Category::Lo,
+      Category::Mn, Category::Me, Category::Mc, Category::Nd, Category::Nl, Category::No,
+      Category::Zs, Category::Zl, Category::Zp, Category::Cc, Category::Cf, Category::Co,
+      Category::Cs, Category::Pd, Category::Ps, Category::Pe, Category::Pc, Category::Po,
+      Category::Sm, Category::Sc, Category::Sk, Category::So, Category::Pi, Category::Pf,
+  };
+  ASSERT_STREQ(U_UNICODE_VERSION, "15.0");
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    const auto cp = static_cast<char32_t>(c);
+    ASSERT_EQ(droid::core::category(cp), fromIcu[u_charType(c)]) << std::hex << c;
+    ASSERT_EQ(droid::core::simpleUpperCase(cp), static_cast<char32_t>(u_toupper(c)))
+        << std::hex << c;
+    ASSERT_EQ(droid::core::simpleLowerCase(cp), static_cast<char32_t>(u_tolower(c)))
+        << std::hex << c;
+    ASSERT_EQ(droid::core::simpleTitleCase(cp), static_cast<char32_t>(u_totitle(c)))
+        << std::hex << c;
+  }
+}
