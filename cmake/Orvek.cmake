@@ -1,6 +1,11 @@
 # Shared helpers: one static library per layer, one test binary per area.
 
 set(ORVEK_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GCC" OR CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 at -O2/-O3 reports std::string assignments of short literals as
+  # overlapping copies (a false -Wrestrict, GCC bug 105329).
+  list(APPEND ORVEK_WARNINGS -Wno-restrict)
+endif()
 
 # orvek_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
 # Compiles every .cpp beside the calling CMakeLists.txt (recursively) into one

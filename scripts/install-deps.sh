@@ -43,3 +43,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The packaged fonts (assets/fonts), from pinned npm packages; a no-op once laid out.
+"$(dirname "$0")/../tools/make-fonts"

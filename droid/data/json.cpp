@@ -1,0 +1,595 @@
+// JSON values: containers, accessors, coercions and equality.
+
+#include "droid/data/json.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "droid/data/json_impl.h"
+#include "droid/lang/exceptions.h"
+
+namespace droid {
+
+namespace {
+
+// Coercions between kinds. Each yields no value where the platform would
+// not convert.
+
+int narrowToInt(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 2147483647.0) return INT_MAX;
+  if (d <= -2147483648.0) return INT_MIN;
+  return static_cast<int>(d);
+}
+
+long long narrowToLong(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= 9223372036854775808.0) return LLONG_MAX;
+  if (d <= -9223372036854775808.0) return LLONG_MIN;
+  return static_cast<long long>(d);
+}
+
+std::optional<double> textToDouble(const std::string& text) {
+  double d = 0;
+  if (detail::parseDoubleText(text, d)) return d;
+  return std::nullopt;
+}
+
+std::optional<bool> toBoolean(const Obj& v) {
+  if (v.index() == 2) return std::get<2>(v);
+  if (v.index() == 5) {
+    const std::string& s = std::get<5>(v);
+    if (detail::equalsIgnoreCaseText(s, "true")) return true;
+    if (detail::equalsIgnoreCaseText(s, "false")) return false;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> toInt(const Obj& v) {
+  switch (v.index()) {
+    case 3:
+      return static_cast<int>(static_cast<std::uint32_t>(std::get<3>(v)));
+    case 4:
+      return narrowToInt(std::get<4>(v));
+    case 5:
+      if (auto d = textToDouble(std::get<5>(v))) return narrowToInt(*d);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<long long> toLong(const Obj& v) {
+  switch (v.index()) {
+    case 3:
+      return std::get<3>(v);
+    case 4:
+      return narrowToLong(std::get<4>(v));
+    case 5:
+      if (auto d = textToDouble(std::get<5>(v))) return narrowToLong(*d);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<double> toDouble(const Obj& v) {
+  switch (v.index()) {
+    case 3:
+      return static_cast<double>(std::get<3>(v));
+    case 4:
+      return std::get<4>(v);
+    case 5:
+      return textToDouble(std::get<5>(v));
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> toText(const Obj& v) {
+  switch (v.index()) {
+    case 0:
+      return std::nullopt;
+    case 5:
+      return std::get<5>(v);
+    default:
+      return v.toString();
+  }
+}
+
+[[noreturn]] void typeMismatch(const std::string& name, const Obj& value, const char* required) {
+  if (value.index() == 0) throw JSONException("Value at " + name + " is null.");
+  throw JSONException("Value " + detail::echo(value.toString()) + " at " + name + " of type " +
+                      javaClass(value) + " cannot be converted to " + required);
+}
+
+[[noreturn]] void outOfRange(int index, std::size_t length) {
+  throw JSONException("Index " + std::to_string(index) + " out of range [0.." +
+                      std::to_string(length) + ")");
+}
+
+void checkValue(const Obj& value) {
+  if (value.index() == 4) detail::checkDouble(std::get<4>(value));
+}
+
+// A get accessor's conversion: `name` is the key or index text of a mismatch.
+template <class T, class Convert>
+T getAs(const Obj& value, const std::string& name, const char* required, Convert convert) {
+  auto converted = convert(value);
+  if (!converted) typeMismatch(name, value, required);
+  return *converted;
+}
+
+std::optional<JSONObject> toObject(const Obj& v) {
+  if (v.index() == 6) return std::get<6>(v);
+  return std::nullopt;
+}
+
+std::optional<JSONArray> toArray(const Obj& v) {
+  if (v.index() == 7) return std::get<7>(v);
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::string echo(std::string_view text) {
+  if (text.size() <= kEchoLimit) return std::string(text);
+  std::size_t cut = kEchoLimit;
+  // Never split a UTF-8 sequence: step back over continuation bytes.
+  for (int i = 0; i < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++i) {
+    --cut;
+  }
+  std::string out(text.substr(0, cut));
+  out += "\xE2\x80\xA6";
+  return out;
+}
+
+void checkDouble(double value) {
+  if (std::isnan(value) || std::isinf(value)) {
+    throw JSONException("Forbidden numeric value: " + doubleText(value));
+  }
+}
+
+void appendInteger(std::string& out, long long value) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  out.append(buf, res.ptr);
+}
+
+}  // namespace detail
+
+const char* javaClass(const Obj& value) {
+  switch (value.index()) {
+    case 2:
+      return "java.lang.Boolean";
+    case 3: {
+      long long v = std::get<3>(value);
+      return (v >= INT_MIN && v <= INT_MAX) ? "java.lang.Integer" : "java.lang.Long";
+    }
+    case 4:
+      return "java.lang.Double";
+    case 5:
+      return "java.lang.String";
+    case 6:
+      return "org.json.JSONObject";
+    case 7:
+      return "org.json.JSONArray";
+    default:
+      return "org.json.JSONObject$1";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Obj
+
+namespace {
+
+// Arrays compare element by element. A pair of arrays met again on the same
+// path means both hold themselves, which has no answer: that fails. The path
+// is only searched once it is deeper than any ordinary document.
+struct EqualsPath {
+  static constexpr std::size_t kSearchFrom = 32;
+  std::vector<std::pair<const void*, const void*>> pairs;
+};
+
+bool equalsAt(const Obj& a, const Obj& b, EqualsPath& path);
+
+bool arraysEqual(const JSONArray& a, const JSONArray& b, EqualsPath& path) {
+  const JSONArray::Impl* x = detail::JsonAccess::get(a);
+  const JSONArray::Impl* y = detail::JsonAccess::get(b);
+  if (x == y) return true;
+  if (x->values.size() != y->values.size()) return false;
+  if (path.pairs.size() >= EqualsPath::kSearchFrom) {
+    for (const auto& p : path.pairs) {
+      if (p.first == x && p.second == y) throw JSONException("Value contains itself");
+    }
+  }
+  path.pairs.emplace_back(x, y);
+  for (std::size_t i = 0; i < x->values.size(); ++i) {
+    if (!equalsAt(x->values[i], y->values[i], path)) {
+      path.pairs.pop_back();
+      return false;
+    }
+  }
+  path.pairs.pop_back();
+  return true;
+}
+
+bool equalsAt(const Obj& a, const Obj& b, EqualsPath& path) {
+  switch (a.index()) {
+    case 0:
+      return b.index() == 0;
+    case 1:
+      return b.index() == 0 || b.index() == 1;
+    case 2:
+      return b.index() == 2 && std::get<2>(a) == std::get<2>(b);
+    case 3:
+      return b.index() == 3 && std::get<3>(a) == std::get<3>(b);
+    case 4: {
+      if (b.index() != 4) return false;
+      double x = std::get<4>(a);
+      double y = std::get<4>(b);
+      if (std::isnan(x) && std::isnan(y)) return true;
+      std::uint64_t bx = 0;
+      std::uint64_t by = 0;
+      std::memcpy(&bx, &x, sizeof x);
+      std::memcpy(&by, &y, sizeof y);
+      return bx == by;
+    }
+    case 5:
+      return b.index() == 5 && std::get<5>(a) == std::get<5>(b);
+    case 6:
+      return b.index() == 6 &&
+             detail::JsonAccess::get(std::get<6>(a)) == detail::JsonAccess::get(std::get<6>(b));
+    case 7:
+      return b.index() == 7 && arraysEqual(std::get<7>(a), std::get<7>(b), path);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Obj::equals(const Obj& other) const {
+  EqualsPath path;
+  return equalsAt(*this, other, path);
+}
+
+std::string Obj::toString() const {
+  switch (index()) {
+    case 2:
+      return std::get<2>(*this) ? "true" : "false";
+    case 3: {
+      std::string out;
+      detail::appendInteger(out, std::get<3>(*this));
+      return out;
+    }
+    case 4:
+      return detail::doubleText(std::get<4>(*this));
+    case 5:
+      return std::get<5>(*this);
+    case 6:
+      return std::get<6>(*this).toString();
+    case 7:
+      return std::get<7>(*this).toString();
+    default:
+      return "null";
+  }
+}
+
+JSONObject Obj::asObject() const {
+  if (index() == 6) return std::get<6>(*this);
+  return JSONObject(nullptr);
+}
+
+namespace jstr {
+std::string valueOf(const Obj& value) { return value.toString(); }
+}  // namespace jstr
+
+// ---------------------------------------------------------------------------
+// JSONObject
+
+JSONObject::JSONObject() : impl_(std::make_shared<Impl>()) {}
+
+JSONObject::JSONObject(const std::string& text) {
+  Obj value = detail::readJson(text);
+  if (value.index() != 6) {
+    if (value.index() == 0) throw JSONException("Value is null.");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
+                        " cannot be converted to JSONObject");
+  }
+  impl_ = std::move(std::get<6>(value).impl_);
+}
+
+const JSONObject::Impl& JSONObject::impl() const {
+  if (!impl_) throw NullPointerException("JSONObject null");
+  return *impl_;
+}
+
+JSONObject::Impl& JSONObject::implMutable() {
+  if (!impl_) throw NullPointerException("JSONObject null");
+  return *impl_;
+}
+
+int JSONObject::length() const { return static_cast<int>(impl().entries.size()); }
+
+std::vector<std::string> JSONObject::keys() const {
+  const Impl& d = impl();
+  std::vector<std::string> out;
+  out.reserve(d.entries.size());
+  for (const auto& e : d.entries) out.push_back(e.first);
+  return out;
+}
+
+bool JSONObject::has(const std::string& key) const { return impl().find(key) >= 0; }
+
+Obj JSONObject::opt(const std::string& key) const {
+  const Impl& d = impl();
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) return Obj();
+  return d.entries[static_cast<std::size_t>(at)].second;
+}
+
+bool JSONObject::isNull(const std::string& key) const {
+  const Impl& d = impl();
+  std::ptrdiff_t at = d.find(key);
+  return at < 0 || d.entries[static_cast<std::size_t>(at)].second.index() == 1;
+}
+
+Obj JSONObject::get(const std::string& key) const {
+  const Impl& d = impl();
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) throw JSONException("No value for " + key);
+  return d.entries[static_cast<std::size_t>(at)].second;
+}
+
+std::string JSONObject::optString(const std::string& key) const { return optString(key, ""); }
+
+std::string JSONObject::optString(const std::string& key, const std::string& fallback) const {
+  return toText(opt(key)).value_or(fallback);
+}
+
+int JSONObject::optInt(const std::string& key, int fallback) const {
+  return toInt(opt(key)).value_or(fallback);
+}
+
+long long JSONObject::optLong(const std::string& key, long long fallback) const {
+  return toLong(opt(key)).value_or(fallback);
+}
+
+double JSONObject::optDouble(const std::string& key) const { return optDouble(key, std::nan("")); }
+
+double JSONObject::optDouble(const std::string& key, double fallback) const {
+  return toDouble(opt(key)).value_or(fallback);
+}
+
+bool JSONObject::optBoolean(const std::string& key, bool fallback) const {
+  return toBoolean(opt(key)).value_or(fallback);
+}
+
+JSONObject JSONObject::optJSONObject(const std::string& key) const {
+  const Impl& d = impl();
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) return JSONObject(nullptr);
+  const Obj& v = d.entries[static_cast<std::size_t>(at)].second;
+  return v.index() == 6 ? std::get<6>(v) : JSONObject(nullptr);
+}
+
+JSONArray JSONObject::optJSONArray(const std::string& key) const {
+  const Impl& d = impl();
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) return JSONArray(nullptr);
+  const Obj& v = d.entries[static_cast<std::size_t>(at)].second;
+  return v.index() == 7 ? std::get<7>(v) : JSONArray(nullptr);
+}
+
+std::string JSONObject::getString(const std::string& key) const {
+  return getAs<std::string>(get(key), key, "String", toText);
+}
+
+int JSONObject::getInt(const std::string& key) const {
+  return getAs<int>(get(key), key, "int", toInt);
+}
+
+long long JSONObject::getLong(const std::string& key) const {
+  return getAs<long long>(get(key), key, "long", toLong);
+}
+
+double JSONObject::getDouble(const std::string& key) const {
+  return getAs<double>(get(key), key, "double", toDouble);
+}
+
+bool JSONObject::getBoolean(const std::string& key) const {
+  return getAs<bool>(get(key), key, "boolean", toBoolean);
+}
+
+JSONObject JSONObject::getJSONObject(const std::string& key) const {
+  return getAs<JSONObject>(get(key), key, "JSONObject", toObject);
+}
+
+JSONArray JSONObject::getJSONArray(const std::string& key) const {
+  return getAs<JSONArray>(get(key), key, "JSONArray", toArray);
+}
+
+JSONObject& JSONObject::put(const std::string& key, const Obj& value) {
+  Impl& d = implMutable();
+  if (value.index() == 0) {
+    d.erase(key);
+    return *this;
+  }
+  checkValue(value);
+  d.set(key, value);
+  return *this;
+}
+
+JSONObject& JSONObject::putOpt(const std::string& key, const Obj& value) {
+  if (value.index() == 0) return *this;
+  return put(key, value);
+}
+
+JSONObject& JSONObject::accumulate(const std::string& key, const Obj& value) {
+  Impl& d = implMutable();
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) return put(key, value);
+  Obj& current = d.entries[static_cast<std::size_t>(at)].second;
+  if (current.index() == 7) {
+    checkValue(value);
+    detail::JsonAccess::contents(std::get<7>(current)).values.push_back(value);
+    return *this;
+  }
+  JSONArray pair;
+  auto& values = detail::JsonAccess::contents(pair).values;
+  values.push_back(current);
+  checkValue(value);
+  values.push_back(value);
+  current = std::move(pair);
+  return *this;
+}
+
+Obj JSONObject::remove(const std::string& key) { return implMutable().erase(key); }
+
+// ---------------------------------------------------------------------------
+// JSONArray
+
+JSONArray::JSONArray() : impl_(std::make_shared<Impl>()) {}
+
+JSONArray::JSONArray(const std::string& text) {
+  Obj value = detail::readJson(text);
+  if (value.index() != 7) {
+    if (value.index() == 0) throw JSONException("Value is null.");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
+                        " cannot be converted to JSONArray");
+  }
+  impl_ = std::move(std::get<7>(value).impl_);
+}
+
+const JSONArray::Impl& JSONArray::impl() const {
+  if (!impl_) throw NullPointerException("JSONArray null");
+  return *impl_;
+}
+
+JSONArray::Impl& JSONArray::implMutable() {
+  if (!impl_) throw NullPointerException("JSONArray null");
+  return *impl_;
+}
+
+int JSONArray::length() const { return static_cast<int>(impl().values.size()); }
+
+Obj JSONArray::opt(int index) const {
+  const Impl& d = impl();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return Obj();
+  return d.values[static_cast<std::size_t>(index)];
+}
+
+bool JSONArray::isNull(int index) const {
+  const Impl& d = impl();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return true;
+  std::size_t kind = d.values[static_cast<std::size_t>(index)].index();
+  return kind == 0 || kind == 1;
+}
+
+Obj JSONArray::get(int index) const {
+  const Impl& d = impl();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) {
+    outOfRange(index, d.values.size());
+  }
+  const Obj& v = d.values[static_cast<std::size_t>(index)];
+  if (v.index() == 0) throw JSONException("Value at " + std::to_string(index) + " is null.");
+  return v;
+}
+
+std::string JSONArray::optString(int index) const { return optString(index, ""); }
+
+std::string JSONArray::optString(int index, const std::string& fallback) const {
+  return toText(opt(index)).value_or(fallback);
+}
+
+int JSONArray::optInt(int index, int fallback) const {
+  return toInt(opt(index)).value_or(fallback);
+}
+
+long long JSONArray::optLong(int index, long long fallback) const {
+  return toLong(opt(index)).value_or(fallback);
+}
+
+double JSONArray::optDouble(int index) const { return optDouble(index, std::nan("")); }
+
+double JSONArray::optDouble(int index, double fallback) const {
+  return toDouble(opt(index)).value_or(fallback);
+}
+
+bool JSONArray::optBoolean(int index, bool fallback) const {
+  return toBoolean(opt(index)).value_or(fallback);
+}
+
+JSONObject JSONArray::optJSONObject(int index) const {
+  const Impl& d = impl();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return JSONObject(nullptr);
+  const Obj& v = d.values[static_cast<std::size_t>(index)];
+  return v.index() == 6 ? std::get<6>(v) : JSONObject(nullptr);
+}
+
+JSONArray JSONArray::optJSONArray(int index) const {
+  const Impl& d = impl();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return JSONArray(nullptr);
+  const Obj& v = d.values[static_cast<std::size_t>(index)];
+  return v.index() == 7 ? std::get<7>(v) : JSONArray(nullptr);
+}
+
+std::string JSONArray::getString(int index) const {
+  return getAs<std::string>(get(index), std::to_string(index), "String", toText);
+}
+
+int JSONArray::getInt(int index) const {
+  return getAs<int>(get(index), std::to_string(index), "int", toInt);
+}
+
+long long JSONArray::getLong(int index) const {
+  return getAs<long long>(get(index), std::to_string(index), "long", toLong);
+}
+
+double JSONArray::getDouble(int index) const {
+  return getAs<double>(get(index), std::to_string(index), "double", toDouble);
+}
+
+bool JSONArray::getBoolean(int index) const {
+  return getAs<bool>(get(index), std::to_string(index), "boolean", toBoolean);
+}
+
+JSONObject JSONArray::getJSONObject(int index) const {
+  return getAs<JSONObject>(get(index), std::to_string(index), "JSONObject", toObject);
+}
+
+JSONArray JSONArray::getJSONArray(int index) const {
+  return getAs<JSONArray>(get(index), std::to_string(index), "JSONArray", toArray);
+}
+
+JSONArray& JSONArray::put(const Obj& value) {
+  checkValue(value);
+  implMutable().values.push_back(value);
+  return *this;
+}
+
+JSONArray& JSONArray::put(int index, const Obj& value) {
+  checkValue(value);
+  Impl& d = implMutable();
+  if (index < 0) outOfRange(index, d.values.size());
+  if (static_cast<std::size_t>(index) >= d.values.size()) {
+    d.values.resize(static_cast<std::size_t>(index) + 1);
+  }
+  d.values[static_cast<std::size_t>(index)] = value;
+  return *this;
+}
+
+Obj JSONArray::remove(int index) {
+  Impl& d = implMutable();
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return Obj();
+  Obj out = std::move(d.values[static_cast<std::size_t>(index)]);
+  d.values.erase(d.values.begin() + index);
+  return out;
+}
+
+}  // namespace droid

@@ -1,0 +1,136 @@
+#pragma once
+// Internals shared by the JSON values, reader and writer. Not for use outside
+// droid/data.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "droid/data/json.h"
+
+namespace droid {
+
+struct JSONObject::Impl {
+  // Below this many entries lookups scan; from it on the key index is kept.
+  static constexpr std::size_t kIndexFrom = 12;
+
+  std::vector<std::pair<std::string, Obj>> entries;
+  std::unordered_map<std::string, std::uint64_t> index;
+
+  static bool sameKey(const std::string& a, std::string_view b) noexcept {
+    return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
+  }
+
+  // Position of the key, or -1.
+  std::ptrdiff_t find(const std::string& key) const {
+    if (!index.empty()) {
+      auto it = index.find(key);
+      return it == index.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (sameKey(entries[i].first, key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+
+  // Appends a key known to be absent.
+  void append(std::string key, Obj value) {
+    entries.emplace_back(std::move(key), std::move(value));
+    if (!index.empty()) {
+      index.emplace(entries.back().first, entries.size() - 1);
+    } else if (entries.size() >= kIndexFrom) {
+      rebuildIndex();
+    }
+  }
+
+  // Stores a value that is not nothing: in place for a present key, else
+  // appended.
+  void set(const std::string& key, Obj value) {
+    std::ptrdiff_t at = find(key);
+    if (at >= 0) {
+      entries[static_cast<std::size_t>(at)].second = std::move(value);
+    } else {
+      append(key, std::move(value));
+    }
+  }
+
+  // Removes the key and returns its value (nothing when absent).
+  Obj erase(const std::string& key) {
+    std::ptrdiff_t at = find(key);
+    if (at < 0) return Obj();
+    Obj out = std::move(entries[static_cast<std::size_t>(at)].second);
+    entries.erase(entries.begin() + at);
+    if (!index.empty()) {
+      index.clear();
+      if (entries.size() >= kIndexFrom) rebuildIndex();
+    }
+    return out;
+  }
+
+  void rebuildIndex() {
+    index.clear();
+    index.max_load_factor(1.0f);
+    index.reserve(entries.size() * 2);
+    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+  }
+};
+
+struct JSONArray::Impl {
+  std::vector<Obj> values;
+};
+
+namespace detail {
+
+// Reaches the contents behind handles, for the reader and the writer.
+struct JsonAccess {
+  static JSONObject make(std::shared_ptr<JSONObject::Impl> impl) noexcept {
+    return JSONObject(std::move(impl));
+  }
+  static JSONArray make(std::shared_ptr<JSONArray::Impl> impl) noexcept {
+    return JSONArray(std::move(impl));
+  }
+  static const JSONObject::Impl* get(const JSONObject& o) noexcept { return o.impl_.get(); }
+  static const JSONArray::Impl* get(const JSONArray& a) noexcept { return a.impl_.get(); }
+  static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
+};
+
+// How much of an input or value text a failure message may quote.
+constexpr std::size_t kEchoLimit = 200;
+
+// The text, cut to about kEchoLimit bytes (at a character boundary) with "…"
+// when longer.
+std::string echo(std::string_view text);
+
+// Fails with "Forbidden numeric value: " for NaN and infinities.
+void checkDouble(double value);
+
+// The platform's text of a double ("1.0E7", "-0.0", "NaN").
+std::string doubleText(double value);
+
+// Appends the decimal digits of an integer.
+void appendInteger(std::string& out, long long value);
+
+// Writes the value as JSON text: compact for indent 0. Throws JSONException
+// for NaN and infinite numbers and for a container that holds itself.
+void writeJson(std::string& out, const Obj& value, int indent);
+
+// Reads the text as one value, as the text constructors do.
+Obj readJson(const std::string& text);
+
+// Parses an integer of the given radix in the platform's way; false where
+// parseLong would throw NumberFormatException.
+bool parseLongText(std::string_view text, int radix, long long& out);
+
+// Reads a floating-point literal of the platform's syntax.
+bool parseDoubleText(std::string_view text, double& out);
+
+// Case-insensitive equality of the string library.
+bool equalsIgnoreCaseText(const std::string& a, const std::string& b);
+
+}  // namespace detail
+}  // namespace droid

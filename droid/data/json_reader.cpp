@@ -1,0 +1,382 @@
+// The lenient JSON text reader: comments, single quotes, unquoted words,
+// "=" and "=>" as name separators, ";" as separator, missing array elements,
+// hexadecimal and octal integers. One pass over the bytes, one recursion
+// level per nested container.
+
+#include <cstring>
+
+#include "droid/data/json_impl.h"
+#include "droid/lang/exceptions.h"
+
+namespace droid {
+
+namespace {
+
+// Containers nested deeper than this are refused, so that a hostile text
+// cannot exhaust the stack.
+constexpr int kMaxDepth = 512;
+
+// Bytes that end an unquoted word.
+struct WordEnds {
+  bool table[256] = {};
+  constexpr WordEnds() {
+    for (unsigned char c : std::string_view("{}[]/\\:,=;# \t\f\r\n")) table[c] = true;
+  }
+};
+constexpr WordEnds kWordEnds;
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int hexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool hasNonAscii(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return true;
+  }
+  return false;
+}
+
+bool asciiEqualsIgnoreCase(std::string_view word, const char* lower) {
+  std::size_t n = std::strlen(lower);
+  if (word.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+class Parser {
+ public:
+  Parser(const std::string& text, std::uint64_t& position)
+      : text_(text), s_(text.data()), n_(text.size()), pos_(position) {}
+
+  void skipByteOrderMark() {
+    if (pos_ == 0 && n_ > 2 && static_cast<unsigned char>(s_[0]) == 0xEF &&
+        static_cast<unsigned char>(s_[1]) == 0xBB && static_cast<unsigned char>(s_[2]) == 0xBF) {
+      pos_ = 3;
+    }
+  }
+
+  // Skips white space and comments; the next byte (0..255), or -1 at the end.
+  int nextCleanInternal() {
+    while (pos_ < n_) {
+      unsigned char c = static_cast<unsigned char>(s_[pos_++]);
+      switch (c) {
+        case '\t':
+        case '\n':
+        case '\r':
+        case ' ':
+          continue;
+        case '#':
+          skipToEndOfLine();
+          continue;
+        case '/': {
+          if (pos_ == n_) return c;
+          char peek = s_[pos_];
+          if (peek == '*') {
+            ++pos_;
+            const void* end = memmem(s_ + pos_, n_ - pos_, "*/", 2);
+            if (end == nullptr) syntaxError("Unterminated comment");
+            pos_ = static_cast<std::uint64_t>(static_cast<const char*>(end) - s_) + 2;
+            continue;
+          }
+          if (peek == '/') {
+            ++pos_;
+            skipToEndOfLine();
+            continue;
+          }
+          return c;
+        }
+        default:
+          return c;
+      }
+    }
+    return -1;
+  }
+
+  Obj nextValue(int depth) {
+    int c = nextCleanInternal();
+    switch (c) {
+      case -1:
+        syntaxError("End of input");
+      case '"':
+      case '\'':
+        return Obj(nextString(static_cast<char>(c)));
+      case '[':
+        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        return readArray(depth + 1);
+      case '{':
+        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        return readObject(depth + 1);
+      default:
+        --pos_;
+        return readLiteral();
+    }
+  }
+
+  [[noreturn]] void syntaxError(const std::string& message) const {
+    std::string text = message;
+    text += " at character ";
+    detail::appendInteger(text, static_cast<long long>(pos_));
+    text += " of ";
+    text += detail::echo(text_);
+    throw JSONException(text);
+  }
+
+ private:
+  void skipToEndOfLine() {
+    while (pos_ < n_) {
+      char c = s_[pos_++];
+      if (c == '\r' || c == '\n') return;
+    }
+  }
+
+  std::string nextString(char quote) {
+    std::string out;
+    std::uint32_t pendingHigh = 0;  // a high surrogate waiting for its low half
+    std::size_t pos = pos_;
+    const char* s = s_;
+    const std::size_t n = n_;
+    for (;;) {
+      std::size_t run = pos;
+      while (run < n && s[run] != quote && s[run] != '\\') ++run;
+      if (run == n) {
+        pos_ = n;
+        syntaxError("Unterminated string");
+      }
+      if (run > pos) {
+        if (pendingHigh != 0) {
+          appendUtf8(out, pendingHigh);
+          pendingHigh = 0;
+        }
+        out.append(s + pos, run - pos);
+      }
+      pos = run + 1;
+      if (s[run] == quote) {
+        if (pendingHigh != 0) appendUtf8(out, pendingHigh);
+        pos_ = pos;
+        return out;
+      }
+      // A backslash escape.
+      if (pos == n) {
+        pos_ = pos;
+        syntaxError("Unterminated escape sequence");
+      }
+      char e = s[pos++];
+      if (e == 'u') {
+        if (n - pos < 4) {
+          pos_ = pos;
+          syntaxError("Unterminated escape sequence");
+        }
+        std::uint32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+          int h = hexValue(static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]));
+          if (h < 0) {
+            pos_ = pos;
+            syntaxError("Invalid escape sequence: " + std::string(s + pos, 4));
+          }
+          unit = unit * 16 + static_cast<std::uint32_t>(h);
+        }
+        pos += 4;
+        if (pendingHigh != 0) {
+          if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
+            pendingHigh = 0;
+            continue;
+          }
+          appendUtf8(out, pendingHigh);
+          pendingHigh = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          pendingHigh = unit;
+        } else {
+          appendUtf8(out, unit);
+        }
+        continue;
+      }
+      if (pendingHigh != 0) {
+        appendUtf8(out, pendingHigh);
+        pendingHigh = 0;
+      }
+      switch (e) {
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          out += e;
+          break;
+      }
+    }
+  }
+
+  Obj readArray(int depth) {
+    auto impl = std::make_shared<JSONArray::Impl>();
+    std::vector<Obj>& values = impl->values;
+    bool separated = false;
+    for (;;) {
+      int c = nextCleanInternal();
+      switch (c) {
+        case -1:
+          syntaxError("Unterminated array");
+        case ']':
+          if (separated) values.emplace_back();
+          return detail::JsonAccess::make(std::move(impl));
+        case ',':
+        case ';':
+          values.emplace_back();
+          separated = true;
+          continue;
+        default:
+          --pos_;
+      }
+      values.push_back(nextValue(depth));
+      switch (nextCleanInternal()) {
+        case ']':
+          return detail::JsonAccess::make(std::move(impl));
+        case ',':
+        case ';':
+          separated = true;
+          continue;
+        default:
+          syntaxError("Unterminated array");
+      }
+    }
+  }
+
+  Obj readObject(int depth) {
+    auto impl = std::make_shared<JSONObject::Impl>();
+    int first = nextCleanInternal();
+    if (first == '}') return detail::JsonAccess::make(std::move(impl));
+    if (first != -1) --pos_;
+    for (;;) {
+      Obj name = nextValue(depth);
+      if (name.index() != 5) {
+        syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
+                    javaClass(name));
+      }
+      int separator = nextCleanInternal();
+      if (separator != ':' && separator != '=') {
+        syntaxError("Expected ':' after " + detail::echo(std::get<5>(name)));
+      }
+      if (pos_ < n_ && s_[pos_] == '>') ++pos_;
+      Obj value = nextValue(depth);
+      if (value.index() == 4) detail::checkDouble(std::get<4>(value));
+      impl->set(std::get<5>(name), std::move(value));
+      switch (nextCleanInternal()) {
+        case '}':
+          return detail::JsonAccess::make(std::move(impl));
+        case ',':
+        case ';':
+          continue;
+        default:
+          syntaxError("Unterminated object");
+      }
+    }
+  }
+
+  Obj readLiteral() {
+    const std::size_t start = pos_;
+    std::size_t end = start;
+    while (end < n_ && !kWordEnds.table[static_cast<unsigned char>(s_[end])]) ++end;
+    if (end == start) syntaxError("Expected literal value");
+    pos_ = end;
+    std::string_view word(s_ + start, end - start);
+    const bool wide = hasNonAscii(word);
+
+    if (wide) {
+      std::string w(word);
+      if (detail::equalsIgnoreCaseText(w, "null")) return Obj(JsonNull());
+      if (detail::equalsIgnoreCaseText(w, "true")) return Obj(true);
+      if (detail::equalsIgnoreCaseText(w, "false")) return Obj(false);
+    } else if (word.size() == 4 || word.size() == 5) {
+      if (asciiEqualsIgnoreCase(word, "null")) return Obj(JsonNull());
+      if (asciiEqualsIgnoreCase(word, "true")) return Obj(true);
+      if (asciiEqualsIgnoreCase(word, "false")) return Obj(false);
+    }
+
+    if (word.find('.') == std::string_view::npos) {
+      std::string_view number = word;
+      int radix = 10;
+      if (word.size() > 1 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        number.remove_prefix(2);
+        radix = 16;
+      } else if (word.size() > 1 && word[0] == '0') {
+        number.remove_prefix(1);
+        radix = 8;
+      }
+      long long value = 0;
+      if (detail::parseLongText(number, radix, value)) return Obj(value);
+    }
+    double d = 0;
+    if (detail::parseDoubleText(word, d)) return Obj(d);
+    return Obj(std::string(word));
+  }
+
+  const std::string& text_;
+  const char* s_;
+  std::size_t n_;
+  std::uint64_t& pos_;
+};
+
+}  // namespace
+
+namespace detail {
+
+Obj readJson(const std::string& text) {
+  std::uint64_t position = 0;
+  Parser parser(text, position);
+  parser.skipByteOrderMark();
+  return parser.nextValue(0);
+}
+
+}  // namespace detail
+
+Obj JSONTokener::nextValue() {
+  Parser parser(text_, position);
+  parser.skipByteOrderMark();
+  return parser.nextValue(0);
+}
+
+int JSONTokener::nextClean() {
+  Parser parser(text_, position);
+  parser.skipByteOrderMark();
+  int c = parser.nextCleanInternal();
+  return c < 0 ? 0 : c;
+}
+
+}  // namespace droid

@@ -1,0 +1,94 @@
+#include "game/common/Json.h"
+
+#include "droid/lang/exceptions.h"
+
+namespace orvek {
+
+namespace {
+
+// A JSON failure inside a helper reaches the caller as an illegal argument
+// that names it and keeps it as the cause.
+[[noreturn]] void rethrowAsIllegalArgument(const droid::JSONException& e) {
+  throw droid::IllegalArgumentException(std::string("org.json.JSONException: ") + e.what(),
+                                        std::current_exception());
+}
+
+}  // namespace
+
+droid::JSONObject Json::object(const droid::JSONObject& parent, const std::string& key) {
+  if (parent) {
+    droid::JSONObject child = parent.optJSONObject(key);
+    if (child) return child;
+  }
+  return droid::JSONObject();
+}
+
+droid::JSONArray Json::array(const droid::JSONObject& parent, const std::string& key) {
+  if (parent) {
+    droid::JSONArray child = parent.optJSONArray(key);
+    if (child) return child;
+  }
+  return droid::JSONArray();
+}
+
+std::string Json::text(const droid::JSONObject& parent, const std::string& key) {
+  if (!parent) return std::string();
+  return parent.optString(key, "");
+}
+
+std::vector<droid::JSONObject> Json::list(const droid::JSONArray& array) {
+  std::vector<droid::JSONObject> out;
+  for (int i = 0; i < array.length(); ++i) {
+    droid::JSONObject element = array.optJSONObject(i);
+    if (element) out.push_back(std::move(element));
+  }
+  return out;
+}
+
+droid::JSONObject Json::find(const droid::JSONArray& array, const std::string& id) {
+  for (const droid::JSONObject& element : list(array)) {
+    if (element.optString("id") == id) return element;
+  }
+  return droid::JSONObject();
+}
+
+void Json::merge(droid::JSONObject target, const droid::JSONObject& source) {
+  const std::vector<std::string> keys = source.keys();
+  try {
+    for (const std::string& key : keys) target.put(key, source.get(key));
+  } catch (const droid::JSONException& e) {
+    rethrowAsIllegalArgument(e);
+  }
+}
+
+droid::JSONObject Json::copy(const droid::JSONObject& source) {
+  droid::JSONObject out;
+  merge(out, source);
+  return out;
+}
+
+droid::JSONObject Json::objv(const std::vector<droid::Obj>& list) {
+  droid::JSONObject out;
+  try {
+    for (std::size_t i = 0; i < list.size(); i += 2) {
+      const droid::Obj& key = list[i];
+      const bool hasValue = i + 1 < list.size();
+      if (key.index() == 0 && hasValue) throw droid::JSONException("Names must be non-null");
+      if (key.index() != 0 && key.index() != 5) {
+        throw droid::RuntimeException("java.lang.ClassCastException: " + key.toString() +
+                                      " cannot be cast to java.lang.String");
+      }
+      if (!hasValue) {
+        throw droid::IndexOutOfBoundsException(
+            "java.lang.ArrayIndexOutOfBoundsException: Index " + std::to_string(i + 1) +
+            " out of bounds for length " + std::to_string(list.size()));
+      }
+      out.put(std::get<5>(key), list[i + 1]);
+    }
+  } catch (const droid::JSONException& e) {
+    rethrowAsIllegalArgument(e);
+  }
+  return out;
+}
+
+}  // namespace orvek

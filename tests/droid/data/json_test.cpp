@@ -1,0 +1,595 @@
+#include "droid/data/json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "droid/lang/exceptions.h"
+
+namespace droid {
+namespace {
+
+template <class E, class F>
+std::string failure(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  } catch (const std::exception& e) {
+    return std::string("wrong exception: ") + e.what();
+  }
+  return "no exception";
+}
+
+template <class F>
+std::string jsonFailure(F&& f) {
+  return failure<JSONException>(std::forward<F>(f));
+}
+
+double nan() { return std::numeric_limits<double>::quiet_NaN(); }
+double inf() { return std::numeric_limits<double>::infinity(); }
+
+// ---------------------------------------------------------------------------
+// Values
+
+TEST(JsonValueTest, KindsFollowTheConstructedType) {
+  EXPECT_EQ(Obj().index(), 0u);
+  EXPECT_EQ(Obj(JsonNull()).index(), 1u);
+  EXPECT_EQ(Obj(true).index(), 2u);
+  EXPECT_EQ(Obj(-1).index(), 3u);
+  EXPECT_EQ(std::get<3>(Obj(-1)), -1);
+  EXPECT_EQ(Obj(5LL).index(), 3u);
+  EXPECT_EQ(Obj(0.5f).index(), 4u);
+  EXPECT_EQ(Obj("a").index(), 5u);
+  EXPECT_EQ(Obj(std::string("a")).index(), 5u);
+  EXPECT_EQ(Obj(JSONObject()).index(), 6u);
+  EXPECT_EQ(Obj(JSONArray()).index(), 7u);
+  // Empty handles give nothing.
+  EXPECT_EQ(Obj(JSONObject(nullptr)).index(), 0u);
+  EXPECT_EQ(Obj(JSONArray(nullptr)).index(), 0u);
+  EXPECT_FALSE(Obj(5).asObject());
+  JSONObject o;
+  EXPECT_TRUE(Obj(o).asObject());
+}
+
+TEST(JsonValueTest, KeysKeepInsertionOrder) {
+  JSONObject o;
+  o.put("b", 1).put("a", 2).put("c", 3);
+  EXPECT_EQ(o.keys(), (std::vector<std::string>{"b", "a", "c"}));
+  o.put("a", 9);
+  EXPECT_EQ(o.keys(), (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_EQ(o.getInt("a"), 9);
+  o.remove("a");
+  o.put("a", 1);
+  EXPECT_EQ(o.keys(), (std::vector<std::string>{"b", "c", "a"}));
+  o.put("b", Obj());
+  EXPECT_FALSE(o.has("b"));
+  o.putOpt("c", Obj());
+  EXPECT_TRUE(o.has("c"));
+  EXPECT_EQ(o.toString(), R"({"c":3,"a":1})");
+}
+
+TEST(JsonValueTest, KeyIndexStaysRightAcrossElevenAndTwelveKeys) {
+  JSONObject o;
+  auto check = [&](int count) {
+    ASSERT_EQ(o.length(), count);
+    for (int i = 0; i < count; ++i) {
+      std::string key = "k" + std::to_string(i);
+      ASSERT_TRUE(o.has(key)) << key << " of " << count;
+      ASSERT_EQ(o.optInt(key, -1), i) << key;
+    }
+    EXPECT_FALSE(o.has("k" + std::to_string(count)));
+  };
+  for (int i = 0; i < 12; ++i) o.put("k" + std::to_string(i), i);
+  check(12);
+  // Down to 11 (no index), up to 12 again, then a removal in the middle.
+  o.remove("k11");
+  check(11);
+  o.put("k11", 11);
+  check(12);
+  o.put("k12", 12);
+  check(13);
+  o.remove("k3");
+  EXPECT_FALSE(o.has("k3"));
+  EXPECT_EQ(o.optInt("k12", -1), 12);
+  EXPECT_EQ(o.optInt("k4", -1), 4);
+  o.put("k3", 3);
+  EXPECT_EQ(o.keys().back(), "k3");
+  o.put("k5", 50);
+  EXPECT_EQ(o.keys()[4], "k5");
+  EXPECT_EQ(o.getInt("k5"), 50);
+  EXPECT_EQ(o.length(), 13);
+}
+
+TEST(JsonValueTest, NumberCoercions) {
+  JSONObject o;
+  o.put("big", 3000000000LL)
+      .put("dbl", 3.0E9)
+      .put("text", "3e9")
+      .put("abc", "abc")
+      .put("t", true)
+      .put("nan", "NaN")
+      .put("neg", -2.7)
+      .put("huge", 1e300);
+  EXPECT_EQ(o.optInt("big", 7), -1294967296);
+  EXPECT_EQ(o.optInt("dbl", 7), 2147483647);
+  EXPECT_EQ(o.optInt("text", 7), 2147483647);
+  EXPECT_EQ(o.optInt("abc", 7), 7);
+  EXPECT_EQ(o.optInt("t", 7), 7);
+  EXPECT_EQ(o.optInt("nan", 7), 0);
+  EXPECT_EQ(o.optInt("neg", 7), -2);
+  EXPECT_EQ(o.optInt("missing", 7), 7);
+  EXPECT_EQ(o.optLong("big", 7), 3000000000LL);
+  EXPECT_EQ(o.optLong("huge", 7), std::numeric_limits<long long>::max());
+  EXPECT_EQ(o.optDouble("big"), 3.0E9);
+  EXPECT_TRUE(std::isnan(o.optDouble("abc")));
+  EXPECT_EQ(o.optDouble("abc", 1.5), 1.5);
+  EXPECT_EQ(o.getDouble("text"), 3e9);
+}
+
+TEST(JsonValueTest, TextAndBooleanCoercions) {
+  JSONObject o;
+  o.put("n", JsonNull())
+      .put("d", 2.0)
+      .put("i", 2)
+      .put("T", "TRUE")
+      .put("F", "False")
+      .put("one", 1)
+      .put("s", "null")
+      .put("a", JSONArray().put(1).put("x"));
+  EXPECT_EQ(o.optString("n"), "null");
+  EXPECT_EQ(o.optString("missing", "fb"), "fb");
+  EXPECT_EQ(o.optString("missing"), "");
+  EXPECT_EQ(o.optString("d"), "2.0");
+  EXPECT_EQ(o.optString("i"), "2");
+  EXPECT_EQ(o.optString("a"), R"([1,"x"])");
+  EXPECT_TRUE(o.optBoolean("T", false));
+  EXPECT_FALSE(o.optBoolean("F", true));
+  EXPECT_TRUE(o.optBoolean("one", true));
+  EXPECT_FALSE(o.optBoolean("one", false));
+  EXPECT_TRUE(o.isNull("missing"));
+  EXPECT_TRUE(o.isNull("n"));
+  EXPECT_FALSE(o.isNull("s"));
+  EXPECT_TRUE(o.has("n"));
+  EXPECT_FALSE(o.optJSONObject("a"));
+  EXPECT_TRUE(o.optJSONArray("a"));
+  EXPECT_EQ(o.getString("n"), "null");
+}
+
+TEST(JsonValueTest, GetFailures) {
+  JSONObject o;
+  o.put("hp", "x").put("big", JSONArray().put(std::string(500, 'z')));
+  EXPECT_EQ(jsonFailure([&] { o.getInt("hp"); }),
+            "Value x at hp of type java.lang.String cannot be converted to int");
+  EXPECT_EQ(jsonFailure([&] { o.getInt("mp"); }), "No value for mp");
+  EXPECT_EQ(jsonFailure([&] { o.getBoolean("hp"); }),
+            "Value x at hp of type java.lang.String cannot be converted to boolean");
+  EXPECT_EQ(jsonFailure([&] { o.getJSONObject("hp"); }),
+            "Value x at hp of type java.lang.String cannot be converted to JSONObject");
+  // A large value is quoted only in part.
+  std::string big = jsonFailure([&] { o.getJSONObject("big"); });
+  EXPECT_LT(big.size(), 300u);
+  EXPECT_NE(big.find("\xE2\x80\xA6 at big of type org.json.JSONArray"), std::string::npos) << big;
+
+  JSONObject classes;
+  classes.put("i", 5).put("l", 5000000000LL).put("d", 1.5).put("b", true).put("n", JsonNull());
+  EXPECT_EQ(jsonFailure([&] { classes.getJSONArray("i"); }),
+            "Value 5 at i of type java.lang.Integer cannot be converted to JSONArray");
+  EXPECT_EQ(jsonFailure([&] { classes.getJSONArray("l"); }),
+            "Value 5000000000 at l of type java.lang.Long cannot be converted to JSONArray");
+  EXPECT_EQ(jsonFailure([&] { classes.getInt("b"); }),
+            "Value true at b of type java.lang.Boolean cannot be converted to int");
+  EXPECT_EQ(jsonFailure([&] { classes.getLong("n"); }),
+            "Value null at n of type org.json.JSONObject$1 cannot be converted to long");
+  EXPECT_EQ(jsonFailure([&] { classes.getJSONObject("d"); }),
+            "Value 1.5 at d of type java.lang.Double cannot be converted to JSONObject");
+}
+
+TEST(JsonValueTest, ArrayIndexing) {
+  JSONArray a;
+  a.put(1).put("x");
+  EXPECT_EQ(jsonFailure([&] { a.get(3); }), "Index 3 out of range [0..2)");
+  EXPECT_EQ(jsonFailure([&] { a.get(-1); }), "Index -1 out of range [0..2)");
+  a.put(4, 7);
+  EXPECT_EQ(a.length(), 5);
+  EXPECT_EQ(a.opt(2).index(), 0u);
+  EXPECT_EQ(jsonFailure([&] { a.get(2); }), "Value at 2 is null.");
+  EXPECT_EQ(jsonFailure([&] { a.getInt(2); }), "Value at 2 is null.");
+  EXPECT_TRUE(a.isNull(2));
+  EXPECT_TRUE(a.isNull(9));
+  EXPECT_EQ(a.getInt(4), 7);
+  EXPECT_EQ(jsonFailure([&] { a.getInt(1); }),
+            "Value x at 1 of type java.lang.String cannot be converted to int");
+  EXPECT_EQ(a.optString(2, "fb"), "fb");
+  EXPECT_EQ(a.toString(), R"([1,"x",null,null,7])");
+  EXPECT_EQ(a.remove(0).index(), 3u);
+  EXPECT_EQ(a.remove(10).index(), 0u);
+  EXPECT_EQ(a.length(), 4);
+  JSONArray empty;
+  EXPECT_EQ(jsonFailure([&] { empty.put(-1, 1); }), "Index -1 out of range [0..0)");
+}
+
+TEST(JsonValueTest, ForbiddenNumbers) {
+  JSONObject o;
+  JSONArray a;
+  EXPECT_EQ(jsonFailure([&] { o.put("x", nan()); }), "Forbidden numeric value: NaN");
+  EXPECT_EQ(jsonFailure([&] { o.put("x", inf()); }), "Forbidden numeric value: Infinity");
+  EXPECT_EQ(jsonFailure([&] { a.put(-inf()); }), "Forbidden numeric value: -Infinity");
+  EXPECT_EQ(jsonFailure([&] { a.put(0, nan()); }), "Forbidden numeric value: NaN");
+  // The number check of an array put comes before the empty-handle check.
+  JSONArray none(nullptr);
+  EXPECT_EQ(jsonFailure([&] { none.put(nan()); }), "Forbidden numeric value: NaN");
+  o.put("k", 1);
+  EXPECT_EQ(jsonFailure([&] { o.accumulate("k", nan()); }), "Forbidden numeric value: NaN");
+  EXPECT_EQ(o.toString(), R"({"k":1})");
+  EXPECT_EQ(o.length(), 1);
+  EXPECT_EQ(a.length(), 0);
+}
+
+TEST(JsonValueTest, Accumulate) {
+  JSONObject o;
+  o.put("first", 0);
+  o.accumulate("k", 1);
+  EXPECT_EQ(o.toString(), R"({"first":0,"k":1})");
+  o.accumulate("k", "two");
+  EXPECT_EQ(o.toString(), R"({"first":0,"k":[1,"two"]})");
+  o.accumulate("k", 3);
+  EXPECT_EQ(o.toString(), R"({"first":0,"k":[1,"two",3]})");
+}
+
+TEST(JsonValueTest, EmptyHandlesFail) {
+  JSONObject o(nullptr);
+  JSONArray a(nullptr);
+  EXPECT_FALSE(o);
+  EXPECT_FALSE(a);
+  auto npe = [](auto f) { return failure<NullPointerException>(f); };
+  EXPECT_EQ(npe([&] { o.length(); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { o.toString(); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { o.toString(2); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { o.optInt("a", 1); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { o.put("a", Obj()); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { o.remove("a"); }), "JSONObject null");
+  EXPECT_EQ(npe([&] { a.length(); }), "JSONArray null");
+  EXPECT_EQ(npe([&] { a.opt(0); }), "JSONArray null");
+  EXPECT_EQ(npe([&] { a.toString(); }), "JSONArray null");
+  EXPECT_EQ(npe([&] { a.put(1); }), "JSONArray null");
+  o.putOpt("a", Obj());  // returns at once
+}
+
+TEST(JsonValueTest, Equality) {
+  EXPECT_FALSE(Obj(1).equals(Obj(1.0)));
+  EXPECT_TRUE(Obj(nan()).equals(Obj(-nan())));
+  EXPECT_FALSE(Obj(0.0).equals(Obj(-0.0)));
+  EXPECT_TRUE(Obj(JsonNull()).equals(Obj()));
+  EXPECT_FALSE(Obj().equals(Obj(JsonNull())));
+  EXPECT_TRUE(Obj("a").equals(Obj(std::string("a"))));
+  JSONArray a1, a2;
+  a1.put(1).put("a");
+  a2.put(1).put("a");
+  EXPECT_TRUE(Obj(a1).equals(Obj(a2)));
+  a2.put(Obj());
+  EXPECT_FALSE(Obj(a1).equals(Obj(a2)));
+  JSONObject o1, o2;
+  o1.put("a", 1);
+  o2.put("a", 1);
+  EXPECT_FALSE(Obj(o1).equals(Obj(o2)));
+  EXPECT_TRUE(Obj(o1).equals(Obj(o1)));
+}
+
+TEST(JsonValueTest, SharedContents) {
+  JSONObject parent;
+  JSONObject child;
+  parent.put("child", child);
+  child.put("late", 1);
+  EXPECT_EQ(parent.toString(), R"({"child":{"late":1}})");
+  Obj copy = parent.opt("child");
+  child.put("later", 2);
+  EXPECT_EQ(copy.toString(), R"({"late":1,"later":2})");
+}
+
+TEST(JsonValueTest, ContainerHoldingItselfFailsInsteadOfRecursing) {
+  JSONArray self;
+  self.put(1);
+  self.put(self);
+  EXPECT_EQ(self.toString(), "null");
+  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Value contains itself");
+  EXPECT_TRUE(Obj(self).equals(Obj(self)));
+  JSONArray other;
+  other.put(1);
+  other.put(other);
+  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Value contains itself");
+
+  JSONObject a;
+  JSONObject b;
+  a.put("b", b);
+  b.put("a", a);
+  EXPECT_EQ(a.toString(), "null");
+  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Value contains itself");
+  EXPECT_EQ(Obj(a).toString(), "null");
+
+  // A value shared twice without a cycle is written twice.
+  JSONObject shared;
+  shared.put("x", 1);
+  JSONArray twice;
+  twice.put(shared).put(shared);
+  EXPECT_EQ(twice.toString(), R"([{"x":1},{"x":1}])");
+
+  // Break the cycles so that the contents are freed.
+  self.remove(1);
+  other.remove(1);
+  b.remove("a");
+}
+
+// ---------------------------------------------------------------------------
+// Reader
+
+Obj read(const std::string& text) { return JSONTokener(text).nextValue(); }
+
+TEST(JsonReaderTest, LenientGrammar) {
+  JSONObject o("{a = 1; b => 2}");
+  EXPECT_EQ(o.length(), 2);
+  EXPECT_EQ(o.getInt("b"), 2);
+  EXPECT_EQ(JSONObject("{a: b}").getString("a"), "b");
+  EXPECT_EQ(JSONObject("{'q': 'say \"hi\" \\' ok'}").getString("q"), "say \"hi\" ' ok");
+  JSONObject comments(
+      "# hash\n{ /* block */ \"a\" // line\n : [1, /* x */ 2] # tail\r, \"s\": \"/* a */\"}");
+  EXPECT_EQ(comments.toString(), R"({"a":[1,2],"s":"\/* a *\/"})");
+  EXPECT_EQ(JSONArray("[1,,2]").length(), 3);
+  EXPECT_EQ(JSONArray("[1,,2]").opt(1).index(), 0u);
+  EXPECT_EQ(JSONArray("[,]").length(), 2);
+  EXPECT_EQ(JSONArray("[1,]").length(), 2);
+  EXPECT_EQ(JSONArray("[]").length(), 0);
+  EXPECT_EQ(JSONArray("[1;2]").length(), 2);
+  JSONObject repeated("{a: 1, b: 2, a: 3}");
+  EXPECT_EQ(repeated.keys(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(repeated.getInt("a"), 3);
+  EXPECT_EQ(JSONObject("{} trailing [junk").length(), 0);
+  EXPECT_EQ(JSONObject("\xEF\xBB\xBF{\"a\":1}").getInt("a"), 1);
+  EXPECT_EQ(JSONArray("[\"\xEF\xBB\xBF\"]").getString(0), "\xEF\xBB\xBF");
+}
+
+TEST(JsonReaderTest, Words) {
+  struct Case {
+    const char* text;
+    std::size_t kind;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"42", 3, "42"},
+      {"-7", 3, "-7"},
+      {"+7", 3, "7"},
+      {"0X1f", 3, "31"},
+      {"0x1F", 3, "31"},
+      {"010", 3, "8"},
+      {"017", 3, "15"},
+      {"-010", 3, "-10"},
+      {"08", 4, "8.0"},
+      {"1.0", 4, "1.0"},
+      {"1E3", 4, "1000.0"},
+      {"1e3", 4, "1000.0"},
+      {"9223372036854775807", 3, "9223372036854775807"},
+      {"-9223372036854775808", 3, "-9223372036854775808"},
+      {"9223372036854775808", 4, "9.223372036854776E18"},
+      {"TRUE", 2, "true"},
+      {"False", 2, "false"},
+      {"Null", 1, "null"},
+      {"nulls", 5, "nulls"},
+      {"12px", 5, "12px"},
+      {"abc", 5, "abc"},
+      {"0x", 5, "0x"},
+      {"0.5", 4, "0.5"},
+      {".5", 4, "0.5"},
+      {"1e400", 4, "Infinity"},
+      {"NaN", 4, "NaN"},
+      {"-Infinity", 4, "-Infinity"},
+      {"1.5f", 4, "1.5"},
+      {"0x1.8p1", 4, "3.0"},
+      {"\xD9\xA3", 3, "3"},  // ARABIC-INDIC DIGIT THREE
+      {"fal\xC5\xBF"
+       "e",
+       2, "false"},  // long s upper-cases to S
+      {"\xC3\xA9t\xC3\xA9", 5, "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    Obj v = read(c.text);
+    EXPECT_EQ(v.index(), c.kind) << c.text;
+    EXPECT_EQ(v.toString(), c.shown) << c.text;
+  }
+  EXPECT_TRUE(std::isnan(std::get<4>(JSONArray("[NaN]").get(0))));
+}
+
+TEST(JsonReaderTest, StringEscapes) {
+  EXPECT_EQ(std::get<5>(read(R"("a\b\f\n\r\t\/\\\"\q")")), "a\b\f\n\r\t/\\\"q");
+  EXPECT_EQ(std::get<5>(read(R"("\u00e9\u20AC")")), "\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(std::get<5>(read(R"("\ud83d\ude00")")), "\xF0\x9F\x98\x80");
+  // A high surrogate not followed by its low half stays a lone unit.
+  EXPECT_EQ(std::get<5>(read(R"("\ud83dx")")), "\xED\xA0\xBDx");
+  EXPECT_EQ(std::get<5>(read(R"("\ud83d\n")")), "\xED\xA0\xBD\n");
+  EXPECT_EQ(std::get<5>(read(R"("\ud83d\ud83d\ude00")")), "\xED\xA0\xBD\xF0\x9F\x98\x80");
+  EXPECT_EQ(std::get<5>(read(R"("\ude00")")), "\xED\xB8\x80");
+  EXPECT_EQ(std::get<5>(read(R"("\ud83d")")), "\xED\xA0\xBD");
+  std::string zero = std::get<5>(read(R"("a\u0000b")"));
+  EXPECT_EQ(zero, std::string("a\0b", 3));
+  EXPECT_EQ(std::get<5>(read("'raw\nline\x01'")), "raw\nline\x01");
+}
+
+TEST(JsonReaderTest, SyntaxErrors) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", "End of input at character 0 of "},
+      {"  /* c */ ", "End of input at character 10 of   /* c */ "},
+      {R"({"a": 1,})", R"(Expected literal value at character 8 of {"a": 1,})"},
+      {"[1 2]", "Unterminated array at character 4 of [1 2]"},
+      {"[1", "Unterminated array at character 2 of [1"},
+      {"{\"a\":1 \"b\"", "Unterminated object at character 8 of {\"a\":1 \"b\""},
+      {"{\"a\" 1}", "Expected ':' after a at character 6 of {\"a\" 1}"},
+      {"{1: 2}",
+       "Names must be strings, but 1 is of type java.lang.Integer at character 2 of {1: 2}"},
+      {"{null: 2}",
+       "Names must be strings, but null is of type org.json.JSONObject$1 at character 5 of "
+       "{null: 2}"},
+      {"\"abc", "Unterminated string at character 4 of \"abc"},
+      {"\"ab\\", "Unterminated escape sequence at character 4 of \"ab\\"},
+      {"\"\\u12", "Unterminated escape sequence at character 3 of \"\\u12"},
+      {"\"\\u12G4\"", "Invalid escape sequence: 12G4 at character 3 of \"\\u12G4\""},
+      {"/* open", "Unterminated comment at character 2 of /* open"},
+      {"]", "Expected literal value at character 0 of ]"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(jsonFailure([&] { read(c.text); }), c.message) << c.text;
+  }
+  EXPECT_EQ(jsonFailure([] { JSONObject("{\"n\": NaN}"); }), "Forbidden numeric value: NaN");
+}
+
+TEST(JsonReaderTest, ConstructorsCheckTheKind) {
+  EXPECT_EQ(jsonFailure([] { JSONObject("[1]"); }),
+            "Value [1] of type org.json.JSONArray cannot be converted to JSONObject");
+  EXPECT_EQ(jsonFailure([] { JSONObject("null"); }),
+            "Value null of type org.json.JSONObject$1 cannot be converted to JSONObject");
+  EXPECT_EQ(jsonFailure([] { JSONArray("{}"); }),
+            "Value {} of type org.json.JSONObject cannot be converted to JSONArray");
+}
+
+TEST(JsonReaderTest, MessagesQuoteOnlyTheStartOfALongText) {
+  std::string text = "[\"" + std::string(100000, 'x') + "\" 1]";
+  std::string message = jsonFailure([&] { JSONArray a(text); });
+  EXPECT_EQ(message.rfind("Unterminated array at character 100005 of [\"xxx", 0), 0u) << message;
+  EXPECT_LT(message.size(), 300u);
+  EXPECT_EQ(message.substr(message.size() - 3), "\xE2\x80\xA6");
+  // The cut never splits a character.
+  std::string wide = "[" + std::string(199, 'a');
+  for (int i = 0; i < 100; ++i) wide += "\xC3\xA9";
+  std::string m2 = jsonFailure([&] { JSONArray a(wide); });
+  EXPECT_EQ(m2.find("a\xE2\x80\xA6"), m2.size() - 4) << m2;
+}
+
+TEST(JsonReaderTest, NestingIsBounded) {
+  std::string deep(100000, '[');
+  EXPECT_EQ(
+      jsonFailure([&] { JSONArray a(deep); }).rfind("Nesting too deep at character 513 of", 0), 0u);
+  std::string objects;
+  for (int i = 0; i < 600; ++i) objects += "{\"a\":";
+  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Nesting too deep"),
+            std::string::npos);
+  // 512 levels still read.
+  std::string ok = std::string(512, '[') + std::string(512, ']');
+  JSONArray a(ok);
+  EXPECT_EQ(a.toString(), ok);
+}
+
+TEST(JsonReaderTest, Tokener) {
+  JSONTokener t("  {\"a\":1} [2] ");
+  EXPECT_EQ(t.nextClean(), '{');
+  t.position -= 1;
+  EXPECT_EQ(t.nextValue().toString(), R"({"a":1})");
+  EXPECT_EQ(t.nextValue().toString(), "[2]");
+  EXPECT_EQ(t.nextClean(), 0);
+  EXPECT_EQ(t.nextClean(), 0);
+  EXPECT_EQ(jsonFailure([&] { t.nextValue(); }),
+            "End of input at character 14 of   {\"a\":1} [2] ");
+  JSONTokener high("\xC3\xA9");
+  EXPECT_EQ(high.nextClean(), 0xC3);
+  JSONTokener bom("\xEF\xBB\xBF 5");
+  EXPECT_EQ(bom.nextClean(), '5');
+  JSONTokener bad("[1 2]");
+  EXPECT_THROW(bad.nextValue(), JSONException);
+  EXPECT_EQ(bad.position, 4u);
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+TEST(JsonWriterTest, Strings) {
+  EXPECT_EQ(JSONObject::quote("a/b"), R"("a\/b")");
+  EXPECT_EQ(JSONObject::quote("\t\n\x01\x1f\b\f\r\"\\"), R"("\t\n\u0001\u001f\b\f\r\"\\")");
+  EXPECT_EQ(JSONObject::quote("\xC3\xA9\xE2\x80\xA8\x7f"), "\"\xC3\xA9\xE2\x80\xA8\x7f\"");
+  EXPECT_EQ(JSONObject::quote(""), "\"\"");
+  EXPECT_EQ(JSONObject::quote(std::string("a\0b", 3)), R"("a\u0000b")");
+  // Lone surrogates held in the text leave as escapes.
+  EXPECT_EQ(JSONObject::quote("x\xED\xA0\xBDy"), R"("x\ud83dy")");
+  EXPECT_EQ(JSONObject::quote("\xED\xB8\x80"), R"("\ude00")");
+  EXPECT_EQ(JSONObject::quote("\xED\x9F\xBF"), "\"\xED\x9F\xBF\"");  // U+D7FF is no surrogate
+  EXPECT_EQ(JSONObject::quote("\xED\xA0"), "\"\xED\xA0\"");
+  JSONObject keys;
+  keys.put("k/\"", "v");
+  EXPECT_EQ(keys.toString(), R"({"k\/\"":"v"})");
+}
+
+TEST(JsonWriterTest, LoneSurrogatesReadBackTheSame) {
+  const std::string texts[] = {"\xED\xA0\xBD", "a\xED\xBF\xBF", "\xED\xB8\x80\xED\xA0\xBD"};
+  for (const std::string& t : texts) {
+    JSONArray a;
+    a.put(t);
+    EXPECT_EQ(JSONArray(a.toString()).getString(0), t);
+  }
+}
+
+TEST(JsonWriterTest, Numbers) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {100.0, "100"},
+      {0.5, "0.5"},
+      {1.0, "1"},
+      {-2.0, "-2"},
+      {1.0E15, "1000000000000000"},
+      {1.0E21, "1.0E21"},
+      {1.0E20, "1.0E20"},
+      {9223372036854775808.0, "9223372036854775807"},
+      {-9223372036854775808.0, "-9223372036854775808"},
+      {1.5, "1.5"},
+      {1.0E-5, "1.0E-5"},
+      {-1e300, "-1.0E300"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JSONObject::numberToString(c.value), c.text) << c.text;
+  }
+  EXPECT_EQ(jsonFailure([] { JSONObject::numberToString(nan()); }), "Forbidden numeric value: NaN");
+  JSONArray ints;
+  ints.put(std::numeric_limits<long long>::min()).put(true).put(JsonNull());
+  EXPECT_EQ(ints.toString(), "[-9223372036854775808,true,null]");
+}
+
+TEST(JsonWriterTest, NaNInsideAContainer) {
+  JSONArray a("[NaN]");
+  EXPECT_EQ(a.toString(), "null");
+  EXPECT_EQ(jsonFailure([&] { a.toString(2); }), "Forbidden numeric value: NaN");
+  JSONObject o;
+  o.put("a", a);
+  EXPECT_EQ(o.toString(), "null");
+  EXPECT_EQ(jsonFailure([&] { o.toString(0); }), "Forbidden numeric value: NaN");
+}
+
+TEST(JsonWriterTest, Indented) {
+  JSONObject o;
+  o.put("a", 1).put("b", JSONArray().put(true).put(JsonNull()));
+  EXPECT_EQ(o.toString(), R"({"a":1,"b":[true,null]})");
+  EXPECT_EQ(o.toString(2), "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null\n  ]\n}");
+  JSONObject empties;
+  empties.put("list", JSONArray()).put("map", JSONObject());
+  EXPECT_EQ(empties.toString(1), "{\n \"list\": [],\n \"map\": {}\n}");
+  EXPECT_EQ(JSONObject().toString(4), "{}");
+  EXPECT_EQ(JSONArray().toString(4), "[]");
+  EXPECT_EQ(JSONArray("[[1]]").toString(1), "[\n [\n  1\n ]\n]");
+}
+
+TEST(JsonWriterTest, RoundTrip) {
+  const std::string text =
+      R"({"id":42,"name":"Orc \"chief\"","pos":{"x":1.25,"y":-3},"tags":["a","b\/c"],)"
+      R"("hp":0.1,"alive":true,"loot":null,"big":12345678901234,"e":"\u0001"})";
+  JSONObject o(text);
+  EXPECT_EQ(o.toString(), text);
+  EXPECT_EQ(JSONObject(o.toString(3)).toString(), text);
+}
+
+}  // namespace
+}  // namespace droid

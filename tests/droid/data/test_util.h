@@ -1,0 +1,61 @@
+#pragma once
+// Helpers shared by the data-layer tests: a temporary folder per test and a
+// check of an exception's exact class and message.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "droid/data/io.h"
+
+namespace testutil {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/orvek-data-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    EXPECT_NE(made, nullptr);
+    path_ = made ? made : "";
+  }
+  ~TempDir() {
+    if (!path_.empty()) droid::Files::deleteRecursively(droid::File(path_));
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::vector<uint8_t> bytesOf(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline unsigned modeOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode & 07777;
+}
+
+// Runs f and checks that it throws exactly the class E with the given message.
+template <typename E, typename F>
+void expectThrows(F&& f, const std::string& message) {
+  try {
+    f();
+    ADD_FAILURE() << "nothing thrown, expected: " << message;
+  } catch (const E& e) {
+    EXPECT_EQ(typeid(e), typeid(E)) << "thrown " << typeid(e).name();
+    EXPECT_EQ(std::string(e.what()), message);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "other exception " << typeid(e).name() << ": " << e.what();
+  }
+}
+
+}  // namespace testutil
