@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <typeinfo>
 
 #include "droid/lang/exceptions.h"
@@ -39,10 +40,24 @@ void logFailure(const std::string& tag, const std::string& where, std::exception
 }
 
 namespace {
+std::mutex captureMutex;
+LogCapture capture;
+
 void write(char level, const std::string& tag, const std::string& message) {
   std::fprintf(stderr, "%c %s: %s\n", level, tag.c_str(), message.c_str());
+  LogCapture hook;
+  {
+    std::lock_guard<std::mutex> lock(captureMutex);
+    hook = capture;
+  }
+  if (hook) hook(level, tag, message);
 }
 }  // namespace
+
+void setLogCaptureForTests(LogCapture hook) {
+  std::lock_guard<std::mutex> lock(captureMutex);
+  capture = std::move(hook);
+}
 
 void logError(const std::string& tag, const std::string& message) { write('E', tag, message); }
 void logWarning(const std::string& tag, const std::string& message) { write('W', tag, message); }
