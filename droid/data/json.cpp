@@ -242,7 +242,7 @@ bool arraysEqual(const JSONArray& a, const JSONArray& b, EqualsPath& path) {
   if (x->values.size() != y->values.size()) return false;
   if (path.pairs.size() >= EqualsPath::kSearchFrom) {
     for (const auto& p : path.pairs) {
-      if (p.first == x && p.second == y) throw JSONException("Value contains itself");
+      if (p.first == x && p.second == y) throw JSONException("Valor contém a si mesmo");
     }
   }
   path.pairs.emplace_back(x, y);

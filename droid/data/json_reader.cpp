@@ -150,10 +150,10 @@ class Parser {
       case '\'':
         return Obj(nextString(static_cast<char>(c)));
       case '[':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readArray(depth + 1);
       case '{':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readObject(depth + 1);
       default:
         --pos_;
