@@ -3,7 +3,9 @@
 // hexadecimal and octal integers. One pass over the bytes, one recursion
 // level per nested container.
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -244,9 +246,10 @@ class Parser {
     }
   }
 
+  // Elements and members are gathered on stacks shared by all nesting
+  // levels, then moved into contents of their exact size.
   Obj readArray(int depth) {
-    auto impl = std::make_shared<JSONArray::Impl>();
-    std::vector<Obj>& values = impl->values;
+    const std::size_t base = elements_.size();
     bool separated = false;
     for (;;) {
       int c = nextCleanInternal();
@@ -254,20 +257,21 @@ class Parser {
         case -1:
           syntaxError("Unterminated array");
         case ']':
-          if (separated) values.emplace_back();
-          return detail::JsonAccess::make(std::move(impl));
+          if (separated) elements_.emplace_back();
+          return finishArray(base);
         case ',':
         case ';':
-          values.emplace_back();
+          elements_.emplace_back();
           separated = true;
           continue;
         default:
           --pos_;
       }
-      values.push_back(nextValue(depth));
+      Obj value = nextValue(depth);
+      elements_.push_back(std::move(value));
       switch (nextCleanInternal()) {
         case ']':
-          return detail::JsonAccess::make(std::move(impl));
+          return finishArray(base);
         case ',':
         case ';':
           separated = true;
@@ -278,10 +282,21 @@ class Parser {
     }
   }
 
+  Obj finishArray(std::size_t base) {
+    auto impl = std::make_shared<JSONArray::Impl>();
+    auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+    impl->values.assign(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
+    elements_.erase(from, elements_.end());
+    return detail::JsonAccess::make(std::move(impl));
+  }
+
   Obj readObject(int depth) {
-    auto impl = std::make_shared<JSONObject::Impl>();
+    const std::size_t base = members_.size();
+    // An object with many members leaves the stack for contents of its own,
+    // whose key index finds repeated names.
+    std::shared_ptr<JSONObject::Impl> large;
     int first = nextCleanInternal();
-    if (first == '}') return detail::JsonAccess::make(std::move(impl));
+    if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
       Obj name = nextValue(depth);
@@ -296,10 +311,26 @@ class Parser {
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
       Obj value = nextValue(depth);
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
-      impl->set(std::get<5>(name), std::move(value));
+      std::string& key = std::get<5>(name);
+      if (large) {
+        large->set(key, std::move(value));
+      } else {
+        bool repeated = false;
+        for (std::size_t i = base; i < members_.size(); ++i) {
+          if (JSONObject::Impl::sameKey(members_[i].first, key)) {
+            members_[i].second = std::move(value);
+            repeated = true;
+            break;
+          }
+        }
+        if (!repeated) {
+          members_.emplace_back(std::move(key), std::move(value));
+          if (members_.size() - base > kScanMembers) large = moveMembers(base, 4 * kScanMembers);
+        }
+      }
       switch (nextCleanInternal()) {
         case '}':
-          return detail::JsonAccess::make(std::move(impl));
+          return finishObject(base, std::move(large));
         case ',':
         case ';':
           continue;
@@ -307,6 +338,25 @@ class Parser {
           syntaxError("Unterminated object");
       }
     }
+  }
+
+  // Up to this many members, repeated names are found by a scan of the stack.
+  static constexpr std::size_t kScanMembers = 32;
+
+  std::shared_ptr<JSONObject::Impl> moveMembers(std::size_t base, std::size_t reserve) {
+    auto impl = std::make_shared<JSONObject::Impl>();
+    auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
+    impl->entries.reserve(std::max(reserve, members_.size() - base));
+    impl->entries.insert(impl->entries.end(), std::make_move_iterator(from),
+                         std::make_move_iterator(members_.end()));
+    members_.erase(from, members_.end());
+    if (impl->entries.size() >= JSONObject::Impl::kIndexFrom) impl->rebuildIndex();
+    return impl;
+  }
+
+  Obj finishObject(std::size_t base, std::shared_ptr<JSONObject::Impl> large) {
+    if (!large) large = moveMembers(base, 0);
+    return detail::JsonAccess::make(std::move(large));
   }
 
   Obj readLiteral() {
@@ -351,6 +401,8 @@ class Parser {
   const char* s_;
   std::size_t n_;
   std::uint64_t& pos_;
+  std::vector<Obj> elements_;
+  std::vector<std::pair<std::string, Obj>> members_;
 };
 
 }  // namespace
