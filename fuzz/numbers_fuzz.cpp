@@ -1,5 +1,6 @@
-// Number texts from outside: integer and floating-point parsing, and the
-// round trip of every parsed double through its shortest text.
+// Number texts from outside: integer, floating-point and big-integer
+// parsing, the round trip of every parsed double through its shortest text,
+// and locale formatting of what was read.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
+#include "droid/lang/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
@@ -26,10 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double d = droid::jstr::parseDouble(text);
     if (std::isfinite(d)) {
       if (droid::jstr::parseDouble(droid::jstr::valueOf(d)) != d) std::abort();
+      droid::NumberFormat number = droid::NumberFormat::getNumberInstance(droid::Locale("pt-BR"));
+      number.setMaximumFractionDigits(static_cast<int>(size % 8));
+      if (number.format(d).empty()) std::abort();
       droid::core::Decimal exact = droid::core::exactDecimal(d);
       droid::core::roundDigits(exact, static_cast<int>(size % 40) - 5,
                                droid::core::Rounding::HalfEven);
     }
+  } catch (const droid::NumberFormatException&) {
+  }
+  try {
+    droid::BigInteger big(text);
+    static const droid::NumberFormat kPercent =
+        droid::NumberFormat::getPercentInstance(droid::Locale("es"));
+    if (kPercent.format(big).empty()) std::abort();
   } catch (const droid::NumberFormatException&) {
   }
   try {

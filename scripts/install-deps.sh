@@ -9,6 +9,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the JSON benchmark compares with nlohmann::json (benchmark only)
+  nlohmann-json3-dev
   # libraries
   libsdl2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
   libssl-dev zlib1g-dev libstb-dev libwebp-dev libvulkan-dev libgl-dev libegl-dev

@@ -4,6 +4,7 @@
 // and clock the framework writes through.
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace droid::detail {
@@ -22,5 +23,11 @@ void logError(const std::string& tag, const std::string& message);
 void logWarning(const std::string& tag, const std::string& message);
 
 long long uptimeMillis();
+
+// Test seam: every framework log line is also handed to this hook (level
+// letter, tag, message) while one is set.
+using LogCapture =
+    std::function<void(char level, const std::string& tag, const std::string& message)>;
+void setLogCaptureForTests(LogCapture capture);
 
 }  // namespace droid::detail

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,17 +19,28 @@ struct JSONObject::Impl {
   static constexpr std::size_t kIndexFrom = 12;
 
   std::vector<std::pair<std::string, Obj>> entries;
-  std::unordered_map<std::string, std::uint64_t> index;
+  // The key index: an open-addressed table of entry positions plus one (0 is
+  // a free slot), probed linearly from the key's hash; its size is a power of
+  // two at least twice the entry count. Empty below kIndexFrom entries.
+  std::vector<std::uint32_t> index;
 
   static bool sameKey(const std::string& a, std::string_view b) noexcept {
     return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
   }
 
+  static std::size_t hashKey(std::string_view key) noexcept {
+    return std::hash<std::string_view>()(key);
+  }
+
   // Position of the key, or -1.
-  std::ptrdiff_t find(const std::string& key) const {
+  std::ptrdiff_t find(std::string_view key) const {
     if (!index.empty()) {
-      auto it = index.find(key);
-      return it == index.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+      const std::size_t mask = index.size() - 1;
+      for (std::size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t at = index[slot];
+        if (at == 0) return -1;
+        if (sameKey(entries[at - 1].first, key)) return static_cast<std::ptrdiff_t>(at - 1);
+      }
     }
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -42,7 +53,11 @@ struct JSONObject::Impl {
   void append(std::string key, Obj value) {
     entries.emplace_back(std::move(key), std::move(value));
     if (!index.empty()) {
-      index.emplace(entries.back().first, entries.size() - 1);
+      if (entries.size() * 2 > index.size()) {
+        rebuildIndex();
+      } else {
+        indexEntry(entries.size() - 1);
+      }
     } else if (entries.size() >= kIndexFrom) {
       rebuildIndex();
     }
@@ -60,23 +75,30 @@ struct JSONObject::Impl {
   }
 
   // Removes the key and returns its value (nothing when absent).
-  Obj erase(const std::string& key) {
+  Obj erase(std::string_view key) {
     std::ptrdiff_t at = find(key);
     if (at < 0) return Obj();
     Obj out = std::move(entries[static_cast<std::size_t>(at)].second);
     entries.erase(entries.begin() + at);
-    if (!index.empty()) {
-      index.clear();
-      if (entries.size() >= kIndexFrom) rebuildIndex();
-    }
+    // Positions behind the removed entry moved down: index afresh.
+    index.clear();
+    if (entries.size() >= kIndexFrom) rebuildIndex();
     return out;
   }
 
   void rebuildIndex() {
-    index.clear();
-    index.max_load_factor(1.0f);
-    index.reserve(entries.size() * 2);
-    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+    std::size_t size = 32;
+    while (size < entries.size() * 2) size *= 2;
+    index.assign(size, 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) indexEntry(i);
+  }
+
+ private:
+  void indexEntry(std::size_t position) {
+    const std::size_t mask = index.size() - 1;
+    std::size_t slot = hashKey(entries[position].first) & mask;
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = static_cast<std::uint32_t>(position + 1);
   }
 };
 

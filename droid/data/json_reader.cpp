@@ -3,7 +3,10 @@
 // hexadecimal and octal integers. One pass over the bytes, one recursion
 // level per nested container.
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -68,6 +71,27 @@ bool asciiEqualsIgnoreCase(std::string_view word, const char* lower) {
   return true;
 }
 
+// The first position at or after `pos` holding the quote or a backslash, or
+// `n`; eight bytes at a time.
+std::size_t scanPlain(const char* s, std::size_t pos, std::size_t n, char quote) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t quotes = kOnes * static_cast<unsigned char>(quote);
+  const std::uint64_t backslashes = kOnes * static_cast<unsigned char>('\\');
+  while (pos + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, s + pos, 8);
+    const std::uint64_t a = word ^ quotes;
+    const std::uint64_t b = word ^ backslashes;
+    const std::uint64_t hit = ((a - kOnes) & ~a & kHigh) | ((b - kOnes) & ~b & kHigh);
+    if (hit != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+    pos += 8;
+  }
+  while (pos < n && s[pos] != quote && s[pos] != '\\') ++pos;
+  return pos;
+}
+
 class Parser {
  public:
   Parser(const std::string& text, std::uint64_t& position)
@@ -126,10 +150,10 @@ class Parser {
       case '\'':
         return Obj(nextString(static_cast<char>(c)));
       case '[':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readArray(depth + 1);
       case '{':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readObject(depth + 1);
       default:
         --pos_;
@@ -161,8 +185,7 @@ class Parser {
     const char* s = s_;
     const std::size_t n = n_;
     for (;;) {
-      std::size_t run = pos;
-      while (run < n && s[run] != quote && s[run] != '\\') ++run;
+      std::size_t run = scanPlain(s, pos, n, quote);
       if (run == n) {
         pos_ = n;
         syntaxError("Unterminated string");
@@ -244,9 +267,10 @@ class Parser {
     }
   }
 
+  // Elements and members are gathered on stacks shared by all nesting
+  // levels, then moved into contents of their exact size.
   Obj readArray(int depth) {
-    auto impl = std::make_shared<JSONArray::Impl>();
-    std::vector<Obj>& values = impl->values;
+    const std::size_t base = elements_.size();
     bool separated = false;
     for (;;) {
       int c = nextCleanInternal();
@@ -254,20 +278,21 @@ class Parser {
         case -1:
           syntaxError("Unterminated array");
         case ']':
-          if (separated) values.emplace_back();
-          return detail::JsonAccess::make(std::move(impl));
+          if (separated) elements_.emplace_back();
+          return finishArray(base);
         case ',':
         case ';':
-          values.emplace_back();
+          elements_.emplace_back();
           separated = true;
           continue;
         default:
           --pos_;
       }
-      values.push_back(nextValue(depth));
+      Obj value = nextValue(depth);
+      elements_.push_back(std::move(value));
       switch (nextCleanInternal()) {
         case ']':
-          return detail::JsonAccess::make(std::move(impl));
+          return finishArray(base);
         case ',':
         case ';':
           separated = true;
@@ -278,28 +303,50 @@ class Parser {
     }
   }
 
+  Obj finishArray(std::size_t base) {
+    auto impl = std::make_shared<JSONArray::Impl>();
+    auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+    impl->values.assign(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
+    elements_.erase(from, elements_.end());
+    return detail::JsonAccess::make(std::move(impl));
+  }
+
   Obj readObject(int depth) {
-    auto impl = std::make_shared<JSONObject::Impl>();
+    const std::size_t base = members_.size();
+    // An object with many members leaves the stack for contents of its own,
+    // whose key index finds repeated names.
+    std::shared_ptr<JSONObject::Impl> large;
     int first = nextCleanInternal();
-    if (first == '}') return detail::JsonAccess::make(std::move(impl));
+    if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
-      Obj name = nextValue(depth);
-      if (name.index() != 5) {
-        syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
-                    javaClass(name));
-      }
+      std::string key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
-        syntaxError("Expected ':' after " + detail::echo(std::get<5>(name)));
+        syntaxError("Expected ':' after " + detail::echo(key));
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
       Obj value = nextValue(depth);
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
-      impl->set(std::get<5>(name), std::move(value));
+      if (large) {
+        large->set(key, std::move(value));
+      } else {
+        bool repeated = false;
+        for (std::size_t i = base; i < members_.size(); ++i) {
+          if (JSONObject::Impl::sameKey(members_[i].first, key)) {
+            members_[i].second = std::move(value);
+            repeated = true;
+            break;
+          }
+        }
+        if (!repeated) {
+          members_.emplace_back(std::move(key), std::move(value));
+          if (members_.size() - base > kScanMembers) large = moveMembers(base, 4 * kScanMembers);
+        }
+      }
       switch (nextCleanInternal()) {
         case '}':
-          return detail::JsonAccess::make(std::move(impl));
+          return finishObject(base, std::move(large));
         case ',':
         case ';':
           continue;
@@ -307,6 +354,39 @@ class Parser {
           syntaxError("Unterminated object");
       }
     }
+  }
+
+  // A member name: any value that is a string.
+  std::string nextName(int depth) {
+    const std::uint64_t before = pos_;
+    int c = nextCleanInternal();
+    if (c == '"' || c == '\'') return nextString(static_cast<char>(c));
+    pos_ = before;
+    Obj name = nextValue(depth);
+    if (name.index() != 5) {
+      syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
+                  javaClass(name));
+    }
+    return std::move(std::get<5>(name));
+  }
+
+  // Up to this many members, repeated names are found by a scan of the stack.
+  static constexpr std::size_t kScanMembers = 32;
+
+  std::shared_ptr<JSONObject::Impl> moveMembers(std::size_t base, std::size_t reserve) {
+    auto impl = std::make_shared<JSONObject::Impl>();
+    auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
+    impl->entries.reserve(std::max(reserve, members_.size() - base));
+    impl->entries.insert(impl->entries.end(), std::make_move_iterator(from),
+                         std::make_move_iterator(members_.end()));
+    members_.erase(from, members_.end());
+    if (impl->entries.size() >= JSONObject::Impl::kIndexFrom) impl->rebuildIndex();
+    return impl;
+  }
+
+  Obj finishObject(std::size_t base, std::shared_ptr<JSONObject::Impl> large) {
+    if (!large) large = moveMembers(base, 0);
+    return detail::JsonAccess::make(std::move(large));
   }
 
   Obj readLiteral() {
@@ -351,6 +431,8 @@ class Parser {
   const char* s_;
   std::size_t n_;
   std::uint64_t& pos_;
+  std::vector<Obj> elements_;
+  std::vector<std::pair<std::string, Obj>> members_;
 };
 
 }  // namespace

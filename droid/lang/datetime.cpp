@@ -5,7 +5,6 @@
 
 #include <time.h>
 #include <unicode/udat.h>
-#include <unicode/uloc.h>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/numbers.h"
 #include "droid/lang/paths.h"
 #include "droid/lang/unicode.h"
 
@@ -157,26 +157,6 @@ const Names& spanishNames() {
   return names;
 }
 
-// The ICU locale id of a tag ("pt_BR" and "pt-BR" both give pt_BR).
-std::string icuLocaleId(const Locale& locale) {
-  if (locale.tag.empty() || locale.tag == "und") return {};
-  std::string tag = locale.tag;
-  for (char& c : tag) {
-    if (c == '_') c = '-';
-  }
-  char id[ULOC_FULLNAME_CAPACITY];
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t parsed = 0;
-  const int32_t n = uloc_forLanguageTag(tag.c_str(), id, sizeof id, &parsed, &status);
-  if (U_FAILURE(status) || n <= 0 || n >= static_cast<int32_t>(sizeof id)) {
-    for (char& c : tag) {
-      if (c == '-') c = '_';
-    }
-    return tag;
-  }
-  return std::string(id, static_cast<size_t>(n));
-}
-
 // A date formatter of the locale, closed when it goes out of scope. Each call
 // makes its own: ICU formatters are not shared between threads.
 class Formatter {
@@ -229,7 +209,7 @@ Names namesFor(const Locale& locale) {
   if (language.empty() || language == "en") return englishNames();
   if (language == "pt") return portugueseNames();
   if (language == "es") return spanishNames();
-  const Formatter formatter(UDAT_DEFAULT, UDAT_DEFAULT, icuLocaleId(locale));
+  const Formatter formatter(UDAT_DEFAULT, UDAT_DEFAULT, core::icuLocaleName(locale));
   Names names;
   names.months = icuNames(formatter, UDAT_STANDALONE_MONTHS, 0, 12);
   names.shortMonths = icuNames(formatter, UDAT_STANDALONE_SHORT_MONTHS, 0, 12);
@@ -466,7 +446,7 @@ std::string formatShortTime(const Locale& locale, long long instant) {
   if (language == "en") return formatCivil("h:mm a", locale, c);
 
   // The local wall time, seconds cleared, formatted as if it were UTC.
-  const Formatter formatter(UDAT_SHORT, UDAT_NONE, icuLocaleId(locale));
+  const Formatter formatter(UDAT_SHORT, UDAT_NONE, core::icuLocaleName(locale));
   if (formatter.get() == nullptr) {
     throw IllegalArgumentException(std::string("udat_open: ") + u_errorName(formatter.status()));
   }

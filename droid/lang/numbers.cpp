@@ -19,6 +19,39 @@
 #include "droid/lang/unicode.h"
 
 namespace droid {
+namespace {
+
+// The shortest round-trip digits of a finite, non-zero magnitude, kept on
+// the stack: digits[0..count) with the point at `exponent` (as in Decimal).
+struct ShortDigits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+template <typename F>
+void shortestDigits(F magnitude, ShortDigits& out) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+  const char* p = buf;
+  int n = 0;
+  for (; p < r.ptr && *p != 'e'; ++p) {
+    if (*p != '.') out.digits[n++] = *p;
+  }
+  while (n > 1 && out.digits[n - 1] == '0') --n;
+  int exp = 0;
+  bool negative = false;
+  if (p < r.ptr) {
+    ++p;
+    if (p < r.ptr && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    for (; p < r.ptr; ++p) exp = exp * 10 + (*p - '0');
+  }
+  out.count = n;
+  out.exponent = (negative ? -exp : exp) + 1;
+}
+
+}  // namespace
+
 namespace core {
 namespace {
 
@@ -61,10 +94,14 @@ Decimal fromScientific(const char* begin, const char* end) {
 
 template <typename F>
 Decimal shortestOf(F value) {
-  char buf[64];
-  F magnitude = std::fabs(value);
-  auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-  Decimal d = fromScientific(buf, r.ptr);
+  Decimal d;
+  const F magnitude = std::fabs(value);
+  if (magnitude != 0) {
+    ShortDigits digits;
+    shortestDigits(magnitude, digits);
+    d.digits.assign(digits.digits, static_cast<size_t>(digits.count));
+    d.exponent = digits.exponent;
+  }
   d.negative = std::signbit(value);
   return d;
 }
@@ -545,46 +582,61 @@ T parseIntegral(const std::string& text, int radix) {
 }
 
 // The platform's text of a finite double or float from its shortest digits.
-std::string javaFloatingString(const core::Decimal& d, double magnitude) {
-  std::string out;
-  out.reserve(32);
-  if (d.negative) out += '-';
-  if (core::isZero(d)) {
-    out += "0.0";
-    return out;
-  }
-  const int n = static_cast<int>(d.digits.size());
+std::string javaFloatingString(const ShortDigits& d, bool negative, double magnitude) {
+  char out[64];
+  char* o = out;
+  if (negative) *o++ = '-';
+  const int n = d.count;
+  const int e = d.exponent;
   if (magnitude >= 1e-3 && magnitude < 1e7) {
-    if (d.exponent <= 0) {
-      out += "0.";
-      out.append(static_cast<size_t>(-d.exponent), '0');
-      out += d.digits;
+    if (e <= 0) {
+      *o++ = '0';
+      *o++ = '.';
+      for (int i = 0; i < -e; ++i) *o++ = '0';
+      std::memcpy(o, d.digits, static_cast<size_t>(n));
+      o += n;
     } else {
-      if (n >= d.exponent) {
-        out.append(d.digits, 0, static_cast<size_t>(d.exponent));
+      if (n >= e) {
+        std::memcpy(o, d.digits, static_cast<size_t>(e));
+        o += e;
       } else {
-        out += d.digits;
-        out.append(static_cast<size_t>(d.exponent - n), '0');
+        std::memcpy(o, d.digits, static_cast<size_t>(n));
+        o += n;
+        for (int i = n; i < e; ++i) *o++ = '0';
       }
-      out += '.';
-      if (n > d.exponent) {
-        out.append(d.digits, static_cast<size_t>(d.exponent), std::string::npos);
+      *o++ = '.';
+      if (n > e) {
+        std::memcpy(o, d.digits + e, static_cast<size_t>(n - e));
+        o += n - e;
       } else {
-        out += '0';
+        *o++ = '0';
       }
     }
-    return out;
-  }
-  out += d.digits[0];
-  out += '.';
-  if (n > 1) {
-    out.append(d.digits, 1, std::string::npos);
   } else {
-    out += '0';
+    *o++ = d.digits[0];
+    *o++ = '.';
+    if (n > 1) {
+      std::memcpy(o, d.digits + 1, static_cast<size_t>(n - 1));
+      o += n - 1;
+    } else {
+      *o++ = '0';
+    }
+    *o++ = 'E';
+    o = std::to_chars(o, out + sizeof out, e - 1).ptr;
   }
-  out += 'E';
-  out += std::to_string(d.exponent - 1);
-  return out;
+  return std::string(out, o);
+}
+
+template <typename F>
+std::string floatingText(F value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  const bool negative = std::signbit(value);
+  const F magnitude = std::fabs(value);
+  if (magnitude == 0) return negative ? "-0.0" : "0.0";
+  ShortDigits digits;
+  shortestDigits(magnitude, digits);
+  return javaFloatingString(digits, negative, static_cast<double>(magnitude));
 }
 
 template <typename U>
@@ -620,17 +672,8 @@ std::string valueOf(int value) { return std::to_string(value); }
 std::string valueOf(long value) { return std::to_string(value); }
 std::string valueOf(long long value) { return std::to_string(value); }
 
-std::string valueOf(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  return javaFloatingString(core::shortestDecimal(value), std::fabs(value));
-}
-
-std::string valueOf(float value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  return javaFloatingString(core::shortestDecimal(value), std::fabs(static_cast<double>(value)));
-}
+std::string valueOf(double value) { return floatingText(value); }
+std::string valueOf(float value) { return floatingText(value); }
 
 std::string toHexString(int value) { return hexOf(static_cast<uint32_t>(value)); }
 std::string toHexString(long long value) { return hexOf(static_cast<uint64_t>(value)); }

@@ -103,6 +103,18 @@ TEST(JsonValueTest, KeyIndexStaysRightAcrossElevenAndTwelveKeys) {
   EXPECT_EQ(o.length(), 13);
 }
 
+TEST(JsonValueTest, LargeObjectsFindEveryKey) {
+  JSONObject o;
+  for (int i = 0; i < 1000; ++i) o.put("key" + std::to_string(i), i);
+  for (int i = 0; i < 1000; i += 3) o.remove("key" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(o.optInt("key" + std::to_string(i), -1), i % 3 == 0 ? -1 : i) << i;
+  }
+  o.put("key1", -1);
+  EXPECT_EQ(o.keys().front(), "key1");
+  EXPECT_EQ(o.length(), 666);
+}
+
 TEST(JsonValueTest, NumberCoercions) {
   JSONObject o;
   o.put("big", 3000000000LL)
@@ -294,19 +306,19 @@ TEST(JsonValueTest, ContainerHoldingItselfFailsInsteadOfRecursing) {
   self.put(1);
   self.put(self);
   EXPECT_EQ(self.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Valor contém a si mesmo");
   EXPECT_TRUE(Obj(self).equals(Obj(self)));
   JSONArray other;
   other.put(1);
   other.put(other);
-  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Valor contém a si mesmo");
 
   JSONObject a;
   JSONObject b;
   a.put("b", b);
   b.put("a", a);
   EXPECT_EQ(a.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Valor contém a si mesmo");
   EXPECT_EQ(Obj(a).toString(), "null");
 
   // A value shared twice without a cycle is written twice.
@@ -348,6 +360,27 @@ TEST(JsonReaderTest, LenientGrammar) {
   EXPECT_EQ(JSONObject("{} trailing [junk").length(), 0);
   EXPECT_EQ(JSONObject("\xEF\xBB\xBF{\"a\":1}").getInt("a"), 1);
   EXPECT_EQ(JSONArray("[\"\xEF\xBB\xBF\"]").getString(0), "\xEF\xBB\xBF");
+}
+
+TEST(JsonReaderTest, RepeatedNamesInLargeObjects) {
+  for (int count : {5, 13, 40, 200}) {
+    std::string text = "{";
+    for (int i = 0; i < count; ++i)
+      text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+    // Repeats of an early and a late name keep their first position.
+    text += "\"k0\": \"first\", \"k" + std::to_string(count - 1) + "\": \"last\", \"end\": true}";
+    JSONObject o(text);
+    ASSERT_EQ(o.length(), count + 1) << count;
+    std::vector<std::string> keys = o.keys();
+    EXPECT_EQ(keys[0], "k0");
+    EXPECT_EQ(keys[static_cast<std::size_t>(count)], "end");
+    EXPECT_EQ(o.getString("k0"), "first");
+    EXPECT_EQ(o.getString("k" + std::to_string(count - 1)), "last");
+    for (int i = 1; i + 1 < count; ++i) ASSERT_EQ(o.getInt("k" + std::to_string(i)), i);
+  }
+  // Members of nested objects never mix with their parent's.
+  JSONObject nested("{\"a\": {\"a\": 1, \"b\": [{\"a\": 2}]}, \"b\": 3}");
+  EXPECT_EQ(nested.toString(), R"({"a":{"a":1,"b":[{"a":2}]},"b":3})");
 }
 
 TEST(JsonReaderTest, Words) {
@@ -470,11 +503,13 @@ TEST(JsonReaderTest, MessagesQuoteOnlyTheStartOfALongText) {
 
 TEST(JsonReaderTest, NestingIsBounded) {
   std::string deep(100000, '[');
-  EXPECT_EQ(
-      jsonFailure([&] { JSONArray a(deep); }).rfind("Nesting too deep at character 513 of", 0), 0u);
+  EXPECT_EQ(jsonFailure([&] {
+              JSONArray a(deep);
+            }).rfind("Aninhamento acima de 512 níveis at character 513 of", 0),
+            0u);
   std::string objects;
   for (int i = 0; i < 600; ++i) objects += "{\"a\":";
-  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Nesting too deep"),
+  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Aninhamento acima de 512 níveis"),
             std::string::npos);
   // 512 levels still read.
   std::string ok = std::string(512, '[') + std::string(512, ']');

@@ -1,0 +1,126 @@
+// Reading and writing a game-state document of about 1 MiB, against
+// nlohmann::json on the same text.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "droid/data/json.h"
+
+namespace {
+
+// A deterministic state snapshot: a player section and a few thousand entity
+// rows of mixed numbers, texts, flags and nested objects.
+std::string makeDocument() {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  const char* kinds[] = {"monster", "player", "npc", "projectile"};
+  const char* names[] = {"Orc Chief",     "Lobo das Neves",  "Mago \\\"Cinzento\\\"",
+                         "Árvore Antiga", "Dragão/Vermelho", "Slime"};
+  std::string s;
+  s.reserve(1100000);
+  s += "{\"epoch\":7,\"sequence\":123456,\"floor\":2,\"player\":{\"id\":\"p1\",\"name\":\"Kaya\",";
+  s += "\"level\":57,\"hp\":812.5,\"mana\":300,\"gold\":1234567890123,\"inventory\":[";
+  for (int i = 0; i < 40; ++i) {
+    if (i) s += ',';
+    s += "{\"id\":" + std::to_string(1000 + i) + ",\"baseId\":\"item_" +
+         std::to_string(next() % 500) + "\",\"quantity\":" + std::to_string(next() % 100) +
+         ",\"container\":\"bag\",\"index\":" + std::to_string(i) + "}";
+  }
+  s += "]},\"entities\":[";
+  for (int i = 0; s.size() < 1024 * 1024 - 400; ++i) {
+    if (i) s += ',';
+    const std::uint32_t r = next();
+    s += "{\"id\":\"e" + std::to_string(i) + "\",\"kind\":\"" + kinds[r % 4] + "\",\"name\":\"" +
+         names[(r >> 4) % 6] + "\",\"x\":" + std::to_string(next() % 4096) +
+         ",\"y\":" + std::to_string(next() % 4096) + ",\"hp\":" + std::to_string(next() % 1000) +
+         "." + std::to_string(next() % 100) + ",\"maxHp\":1000,\"dir\":" + std::to_string(r % 8) +
+         ",\"moving\":" + ((r & 1) ? "true" : "false") +
+         ",\"speed\":" + std::to_string(1 + next() % 3) +
+         ".25,\"look\":{\"sheet\":" + std::to_string(next() % 64) +
+         ",\"hue\":" + std::to_string(next() % 360) +
+         ",\"saturation\":100,\"brightness\":" + std::to_string(50 + next() % 100) +
+         "},\"effects\":[{\"id\":" + std::to_string(next() % 40) +
+         ",\"left\":" + std::to_string(next() % 5000) +
+         "}],\"title\":null,\"guild\":\"Os Lobos \\u00e7\"}";
+  }
+  s += "]}";
+  return s;
+}
+
+const std::string& document() {
+  static const std::string text = makeDocument();
+  return text;
+}
+
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(document().size()));
+}
+
+void BM_ReadDroid(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    droid::JSONObject o(text);
+    benchmark::DoNotOptimize(o);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ReadDroid)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNlohmann(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    nlohmann::json j = nlohmann::json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ReadNlohmann)->Unit(benchmark::kMillisecond);
+
+void BM_ReadNlohmannOrdered(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    nlohmann::ordered_json j = nlohmann::ordered_json::parse(text);
+    benchmark::DoNotOptimize(j);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ReadNlohmannOrdered)->Unit(benchmark::kMillisecond);
+
+void BM_WriteDroid(benchmark::State& state) {
+  droid::JSONObject o(document());
+  for (auto _ : state) {
+    std::string out = o.toString();
+    benchmark::DoNotOptimize(out);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_WriteDroid)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNlohmann(benchmark::State& state) {
+  nlohmann::json j = nlohmann::json::parse(document());
+  for (auto _ : state) {
+    std::string out = j.dump();
+    benchmark::DoNotOptimize(out);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_WriteNlohmann)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNlohmannOrdered(benchmark::State& state) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::parse(document());
+  for (auto _ : state) {
+    std::string out = j.dump();
+    benchmark::DoNotOptimize(out);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_WriteNlohmannOrdered)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// Internals of the canvas, shared by its source files.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/gfx.h"
+#include "droid/graphics/shader.h"
+
+namespace droid {
+
+struct ClipMask {
+  gfx::Image image;  // A8
+  gfx::BoxI box;
+};
+
+struct CanvasState {
+  gfx::Matrix2D matrix;
+  gfx::BoxI clip;
+  std::shared_ptr<const ClipMask> mask;
+  int layerIndex = 0;
+  bool opensLayer = false;
+};
+
+struct CanvasLayer {
+  gfx::Image image;
+  gfx::Context context;
+  int originX = 0, originY = 0;
+  bool isTarget = false;
+  bool empty = false;
+  double alpha = 1.0;
+  std::shared_ptr<ColorFilter> colorFilter;
+  gfx::CompOp compOp = gfx::CompOp::kSrcOver;
+};
+
+struct Geometry {
+  gfx::PathData path;
+  gfx::FillRule fillRule = gfx::FillRule::kNonZero;
+  bool inverse = false;
+  bool isRect = false;
+  gfx::RectD rect;
+  bool strokeOnly = false;
+  bool fillOnly = false;
+  double fakeBold = 0;
+};
+
+using CoverageFn = std::function<void(gfx::Context&)>;
+
+struct Canvas::Impl {
+  std::shared_ptr<Bitmap> bitmap;
+  std::vector<std::unique_ptr<CanvasLayer>> layers;
+  std::vector<CanvasState> states;
+
+  Impl();
+  ~Impl();
+
+  CanvasState& state() { return states.back(); }
+  const CanvasState& state() const { return states.back(); }
+  CanvasLayer* layer() {
+    const CanvasState& s = state();
+    if (s.layerIndex < 0 || s.layerIndex >= static_cast<int>(layers.size())) return nullptr;
+    return layers[s.layerIndex].get();
+  }
+  // A target, a clip and a layer that takes pixels.
+  bool drawable() {
+    CanvasLayer* l = layer();
+    return bitmap && !state().clip.empty() && l && !l->empty;
+  }
+
+  void attach(std::shared_ptr<Bitmap> target);
+  void endLayers();
+  static void prepareContext(CanvasLayer& layer, const gfx::BoxI& clip);
+  void touchTarget(const CanvasLayer& layer) {
+    if (layer.isTarget && bitmap) bitmap->touched();
+  }
+
+  // Coverage masks.
+  static gfx::Image newA8(int width, int height);
+  static gfx::Image coverage(const gfx::BoxI& box, const gfx::Matrix2D& m, const CoverageFn& draw);
+  static void multiplyMask(gfx::Image& image, const gfx::BoxI& box, const ClipMask& mask);
+  void installCoverage(gfx::Image c, const gfx::BoxI& n);
+  void clipWithCoverage(const CoverageFn& shape, const gfx::BoxI& bounds, bool inverse);
+  void emptyClip();
+
+  // Drawing.
+  void drawGeometry(const Geometry& g, const Paint& paint);
+  void drawShadow(const Geometry& g, const Paint& paint, bool fill, bool stroke);
+  void drawImage(const Bitmap& bitmap, gfx::RectI src, gfx::RectD dst, const gfx::Matrix2D* extra,
+                 const Paint* paint);
+};
+
+// Helpers shared by the drawing files.
+namespace canvas_detail {
+
+inline uint32_t div255(uint32_t x) {
+  uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
+double blurSigma(double radius, const gfx::Matrix2D& m);
+double strokeOutset(const Paint& paint, bool stroke);
+gfx::StrokeOptions strokeOptions(const Paint& paint);
+// The paint's fill style; with a matrix the shader is placed under it.
+void paintStyle(const Paint& paint, const gfx::Matrix2D* matrix, gfx::Style& style, double& alpha);
+CoverageFn paintCallback(const Geometry& g, const Paint& paint, bool fill, bool stroke);
+
+}  // namespace canvas_detail
+
+}  // namespace droid
