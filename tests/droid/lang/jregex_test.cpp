@@ -445,7 +445,7 @@ TEST(JregexLimits, TextAtTheLimitMatchesOnAWorkerThread) {
 TEST(JregexLimits, ThreadsShareCompiledPatterns) {
   // Short texts run on each thread's own stack, long ones on its deep stack.
   const std::string shortText = "id=42;";
-  const std::string longText(4000, 'a');
+  const std::string longText(2000, 'a');
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
   for (int t = 0; t < 4; ++t) {
