@@ -270,6 +270,8 @@ TEST(JregexMatcher, MatchesLookingAtAndFindAfterThem) {
   EXPECT_FALSE(Pattern::matches("[\\D]", "5"));
   EXPECT_TRUE(Pattern::matches("\\p{L}+\\P{L}", "\xC3\xA9\xCE\xB1z1"));
   EXPECT_TRUE(Pattern::matches("\\Qa.b\\E|x", "a.b"));
+  EXPECT_TRUE(Pattern::matches("\\w\\s\\d\\h\\v\\R", "_\t7 \x0B\r\n"));
+  EXPECT_FALSE(Pattern::matches("\\s", "\xC2\xA0"));
   EXPECT_FALSE(Pattern::matches("a", "aa"));
   EXPECT_TRUE(
       Pattern::compile("A\\u00e9", Pattern::CASE_INSENSITIVE).matcher("a\xC3\x89").matches());
