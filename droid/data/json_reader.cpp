@@ -365,7 +365,7 @@ class Parser {
     Obj name = nextValue(depth);
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
-                  javaClass(name));
+                  detail::javaClass(name));
     }
     return std::move(std::get<5>(name));
   }
