@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ constexpr long long kFar = kNever / 2;
 // thread the owner of the main looper.
 class LooperTest : public ::testing::Test {
  protected:
+  void SetUp() override { droid::SystemClock::setUptimeForTesting(1000); }
+  void TearDown() override { droid::SystemClock::resetUptimeForTesting(); }
+
   Looper* looper = Looper::getMainLooper();
   std::string trace;
   Runnable mark(const std::string& s) {
@@ -54,11 +58,18 @@ TEST_F(LooperTest, FrontPostsRunNewestFirstBeforeDueEntries) {
   EXPECT_EQ(trace, "21o");
 }
 
-TEST_F(LooperTest, NegativeDelayRunsLikeAPost) {
+TEST_F(LooperTest, HandlerPostsUseTheUptimeClock) {
   Handler h;
-  h.postDelayed(mark("d"), -5);
-  looper->runDue(kFar);
-  EXPECT_EQ(trace, "d");
+  h.postDelayed(mark("d"), -5);  // like post(): due now
+  h.postDelayed(mark("l"), 250);
+  h.post(mark("p"));
+  EXPECT_EQ(looper->nextDue(), 1000);
+  looper->runDue(1000);
+  EXPECT_EQ(trace, "dp");
+  EXPECT_EQ(looper->nextDue(), 1250);
+  droid::SystemClock::advanceUptimeForTesting(250);
+  looper->runDue(droid::SystemClock::uptimeMillis());
+  EXPECT_EQ(trace, "dpl");
 }
 
 TEST_F(LooperTest, EmptyRunnableQueuesNothingAndDoesNotWake) {
