@@ -33,6 +33,72 @@ std::string mimeOf(const uint8_t* d, size_t n) {
   return "";
 }
 
+// stb_image trusts the symbol counts of a JPEG Huffman table: more than 256
+// symbols overrun its tables. Such a file is refused before stb sees it. The
+// walk follows stb's own reading of the segments, scans included.
+bool jpegTablesSafe(const uint8_t* d, size_t n) {
+  // stb takes any run of fill bytes before the start marker.
+  size_t i = 0;
+  while (i < n && d[i] == 0xFF) i++;
+  if (i == 0 || i >= n || d[i] != 0xD8) return true;
+  i++;
+  while (i < n) {
+    if (d[i] != 0xFF) {
+      i++;
+      continue;
+    }
+    while (i < n && d[i] == 0xFF) i++;
+    if (i >= n) break;
+    uint8_t marker = d[i++];
+    if (marker == 0xD9) break;
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (i + 2 > n) break;
+    long len = (static_cast<long>(d[i]) << 8 | d[i + 1]) - 2;
+    size_t p = i + 2;
+    if (marker == 0xC4) {
+      while (len > 0) {
+        if (p + 17 > n) return false;  // stb would read the counts past the end
+        int count = 0;
+        for (int k = 0; k < 16; k++) count += d[p + 1 + k];
+        if (count > 256) return false;
+        p += 17 + static_cast<size_t>(count);
+        len -= 17 + count;
+      }
+      if (len != 0) break;  // stb stops at a table that overruns its segment
+      i = p;
+    } else {
+      i = p + static_cast<size_t>(std::max(len, 0L));
+    }
+    if (marker == 0xDA) {
+      // Entropy-coded data runs to the next marker that is not a stuffed
+      // byte or a restart.
+      while (i + 1 < n &&
+             !(d[i] == 0xFF && d[i + 1] != 0 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))) {
+        i++;
+      }
+    }
+  }
+  return true;
+}
+
+// stb_image sizes its buffer for a PNG data chunk from the chunk's declared
+// length before reading it, so a few bytes can ask for gigabytes. A chunk
+// longer than what is left of the file is refused here (stb would fail on it
+// after the allocation).
+bool pngChunksSafe(const uint8_t* d, size_t n) {
+  static const uint8_t kSig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  if (n < 8 || std::memcmp(d, kSig, 8) != 0) return true;
+  size_t i = 8;
+  while (i + 8 <= n) {
+    uint32_t len = static_cast<uint32_t>(d[i]) << 24 | static_cast<uint32_t>(d[i + 1]) << 16 |
+                   static_cast<uint32_t>(d[i + 2]) << 8 | d[i + 3];
+    if (n - i < 12 || len > n - i - 12) return false;
+    if (std::memcmp(d + i + 4, "IEND", 4) == 0) return true;
+    i += 12 + static_cast<size_t>(len);
+  }
+  return true;
+}
+
 int largestPow2(int n) {
   int s = 1;
   while (n >= 2 && s <= n / 2) s *= 2;
@@ -90,7 +156,9 @@ bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
     info.webp = true;
     return true;
   }
-  if (size > 0x7FFFFFFF) return false;
+  if (size > 0x7FFFFFFF || !jpegTablesSafe(data, size) || !pngChunksSafe(data, size)) {
+    return false;
+  }
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp)) return false;
   if (w <= 0 || h <= 0) return false;
@@ -122,7 +190,9 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out) {
     out = std::move(img);
     return true;
   }
-  if (size > 0x7FFFFFFF) return false;
+  if (size > 0x7FFFFFFF || !jpegTablesSafe(data, size) || !pngChunksSafe(data, size)) {
+    return false;
+  }
   int w = 0, h = 0, comp = 0;
   stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
   if (!px) return false;
