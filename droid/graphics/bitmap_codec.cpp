@@ -1,5 +1,5 @@
-// Image decoding and encoding: WebP through libwebp, PNG, JPEG (and BMP, GIF)
-// through stb_image, PNG output through stb_image_write.
+// Image decoding and encoding: WebP through libwebp, JPEG through libjpeg-turbo,
+// PNG (and BMP, GIF) through stb_image, PNG output through stb_image_write.
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -25,60 +25,16 @@ bool isWebp(const uint8_t* d, size_t n) {
   return n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0;
 }
 
+bool isJpeg(const uint8_t* d, size_t n) {
+  return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
 std::string mimeOf(const uint8_t* d, size_t n) {
   static const uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (isWebp(d, n)) return "image/webp";
   if (n >= 8 && std::memcmp(d, kPng, 8) == 0) return "image/png";
   if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return "image/jpeg";
   return "";
-}
-
-// stb_image trusts the symbol counts of a JPEG Huffman table: more than 256
-// symbols overrun its tables. Such a file is refused before stb sees it. The
-// walk follows stb's own reading of the segments, scans included.
-bool jpegTablesSafe(const uint8_t* d, size_t n) {
-  // stb takes any run of fill bytes before the start marker.
-  size_t i = 0;
-  while (i < n && d[i] == 0xFF) i++;
-  if (i == 0 || i >= n || d[i] != 0xD8) return true;
-  i++;
-  while (i < n) {
-    if (d[i] != 0xFF) {
-      i++;
-      continue;
-    }
-    while (i < n && d[i] == 0xFF) i++;
-    if (i >= n) break;
-    uint8_t marker = d[i++];
-    if (marker == 0xD9) break;
-    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
-    if (i + 2 > n) break;
-    long len = (static_cast<long>(d[i]) << 8 | d[i + 1]) - 2;
-    size_t p = i + 2;
-    if (marker == 0xC4) {
-      while (len > 0) {
-        if (p + 17 > n) return false;  // stb would read the counts past the end
-        int count = 0;
-        for (int k = 0; k < 16; k++) count += d[p + 1 + k];
-        if (count > 256) return false;
-        p += 17 + static_cast<size_t>(count);
-        len -= 17 + count;
-      }
-      if (len != 0) break;  // stb stops at a table that overruns its segment
-      i = p;
-    } else {
-      i = p + static_cast<size_t>(std::max(len, 0L));
-    }
-    if (marker == 0xDA) {
-      // Entropy-coded data runs to the next marker that is not a stuffed
-      // byte or a restart.
-      while (i + 1 < n &&
-             !(d[i] == 0xFF && d[i + 1] != 0 && !(d[i + 1] >= 0xD0 && d[i + 1] <= 0xD7))) {
-        i++;
-      }
-    }
-  }
-  return true;
 }
 
 // stb_image sizes its buffer for a PNG data chunk from the chunk's declared
@@ -145,6 +101,9 @@ std::shared_ptr<Bitmap> decodeBytes(const uint8_t* data, size_t length, BitmapFa
 
 namespace gfx {
 
+bool jpegInfo(const uint8_t* data, size_t size, int& width, int& height);
+bool jpegDecode(const uint8_t* data, size_t size, Image& out);
+
 bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
   if (!data || size == 0) return false;
   info.mimeType = mimeOf(data, size);
@@ -156,7 +115,15 @@ bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
     info.webp = true;
     return true;
   }
-  if (size > 0x7FFFFFFF || !jpegTablesSafe(data, size) || !pngChunksSafe(data, size)) {
+  if (isJpeg(data, size)) {
+    int w = 0, h = 0;
+    if (!jpegInfo(data, size, w, h) || w <= 0 || h <= 0) return false;
+    info.width = w;
+    info.height = h;
+    info.webp = false;
+    return true;
+  }
+  if (size > 0x7FFFFFFF || !pngChunksSafe(data, size)) {
     return false;
   }
   int w = 0, h = 0, comp = 0;
@@ -190,7 +157,8 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out) {
     out = std::move(img);
     return true;
   }
-  if (size > 0x7FFFFFFF || !jpegTablesSafe(data, size) || !pngChunksSafe(data, size)) {
+  if (isJpeg(data, size)) return jpegDecode(data, size, out);
+  if (size > 0x7FFFFFFF || !pngChunksSafe(data, size)) {
     return false;
   }
   int w = 0, h = 0, comp = 0;
