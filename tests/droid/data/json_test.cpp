@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -113,6 +115,39 @@ TEST(JsonValueTest, LargeObjectsFindEveryKey) {
   o.put("key1", -1);
   EXPECT_EQ(o.keys().front(), "key1");
   EXPECT_EQ(o.length(), 666);
+}
+
+TEST(JsonValueTest, KeyOrderAndLookupsMatchAPlainListUnderRandomEdits) {
+  // A reference model: the keys in order, with their values.
+  std::vector<std::pair<std::string, int>> model;
+  JSONObject o;
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    // First around the size where the key index starts, then beyond it.
+    std::string key = "k" + std::to_string(next() % (step < 2000 ? 17 : 60));
+    auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == key; });
+    if (next() % 3 == 0) {
+      o.remove(key);
+      if (it != model.end()) model.erase(it);
+    } else {
+      int value = static_cast<int>(next() % 1000);
+      o.put(key, value);
+      if (it != model.end()) {
+        it->second = value;
+      } else {
+        model.emplace_back(key, value);
+      }
+    }
+    ASSERT_EQ(o.length(), static_cast<int>(model.size()));
+    for (const auto& [k, v] : model) ASSERT_EQ(o.optInt(k, -1), v) << step;
+  }
+  std::vector<std::string> keys;
+  for (const auto& e : model) keys.push_back(e.first);
+  EXPECT_EQ(o.keys(), keys);
 }
 
 TEST(JsonValueTest, NumberCoercions) {
