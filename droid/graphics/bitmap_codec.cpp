@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "droid/data/streams.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 
 namespace droid {
 
@@ -35,10 +37,6 @@ int largestPow2(int n) {
   int s = 1;
   while (n >= 2 && s <= n / 2) s *= 2;
   return s;
-}
-
-void logError(const std::string& tag, const std::string& message) {
-  std::fprintf(stderr, "E %s: %s\n", tag.c_str(), message.c_str());
 }
 
 // Applies the options' config and mutability to a decoded image.
@@ -200,14 +198,26 @@ std::shared_ptr<Bitmap> BitmapFactory::decodeByteArray(const uint8_t* data, int 
 std::shared_ptr<Bitmap> BitmapFactory::decodeFile(const std::string& path, Options* options) {
   std::vector<uint8_t> bytes;
   if (!gfx::readFile(path, bytes)) {
-    logError("BitmapFactory", "Unable to decode file: " + path);
+    Log::e("BitmapFactory", "Unable to decode file: " + path);
     return nullptr;
   }
   return decodeBytes(bytes.data(), bytes.size(), options);
 }
 
+std::shared_ptr<Bitmap> BitmapFactory::decodeStream(InputStream& stream, Rect* outPadding,
+                                                    Options* options) {
+  std::vector<uint8_t> bytes = stream.readAllBytes();
+  if (outPadding) outPadding->set(-1, -1, -1, -1);
+  return decodeBytes(bytes.data(), bytes.size(), options);
+}
+
 // ---------------------------------------------------------------------------
 // BitmapRegionDecoder
+
+std::shared_ptr<BitmapRegionDecoder> BitmapRegionDecoder::newInstance(InputStream& stream,
+                                                                      bool /*shareable*/) {
+  return newInstance(stream.readAllBytes());
+}
 
 std::shared_ptr<BitmapRegionDecoder> BitmapRegionDecoder::newInstance(const std::string& path,
                                                                       bool /*shareable*/) {
@@ -332,6 +342,13 @@ bool Bitmap::compressToBytes(int format, int quality, std::vector<uint8_t>& out)
   }
   out.assign(buf, buf + n);
   WebPFree(buf);
+  return true;
+}
+
+bool Bitmap::compress(int format, int quality, OutputStream& stream) const {
+  std::vector<uint8_t> bytes;
+  if (!compressToBytes(format, quality, bytes)) return false;
+  stream.write(bytes.data(), 0, bytes.size());
   return true;
 }
 

@@ -306,19 +306,19 @@ TEST(JsonValueTest, ContainerHoldingItselfFailsInsteadOfRecursing) {
   self.put(1);
   self.put(self);
   EXPECT_EQ(self.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Valor contém a si mesmo");
   EXPECT_TRUE(Obj(self).equals(Obj(self)));
   JSONArray other;
   other.put(1);
   other.put(other);
-  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Valor contém a si mesmo");
 
   JSONObject a;
   JSONObject b;
   a.put("b", b);
   b.put("a", a);
   EXPECT_EQ(a.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Valor contém a si mesmo");
   EXPECT_EQ(Obj(a).toString(), "null");
 
   // A value shared twice without a cycle is written twice.
@@ -503,11 +503,13 @@ TEST(JsonReaderTest, MessagesQuoteOnlyTheStartOfALongText) {
 
 TEST(JsonReaderTest, NestingIsBounded) {
   std::string deep(100000, '[');
-  EXPECT_EQ(
-      jsonFailure([&] { JSONArray a(deep); }).rfind("Nesting too deep at character 513 of", 0), 0u);
+  EXPECT_EQ(jsonFailure([&] {
+              JSONArray a(deep);
+            }).rfind("Aninhamento acima de 512 níveis at character 513 of", 0),
+            0u);
   std::string objects;
   for (int i = 0; i < 600; ++i) objects += "{\"a\":";
-  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Nesting too deep"),
+  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Aninhamento acima de 512 níveis"),
             std::string::npos);
   // 512 levels still read.
   std::string ok = std::string(512, '[') + std::string(512, ']');

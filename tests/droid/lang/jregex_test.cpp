@@ -432,8 +432,8 @@ TEST(JregexLimits, TextAtTheLimitMatchesOnAWorkerThread) {
 }
 
 TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {
-  // Forty capturing groups per character recurse far deeper than any stack allows.
-  std::string nested = std::string(40, '(') + "a" + std::string(40, ')') + "*";
+  // 300 capturing groups per character recurse far deeper than any stack allows.
+  std::string nested = std::string(300, '(') + "a" + std::string(300, ')') + "*";
   const Pattern deep = Pattern::compile(nested, 0);
   EXPECT_TRUE(deep.matcher(std::string(100, 'a')).matches());
   Matcher m = deep.matcher(std::string(kMaxInputLength, 'a'));
