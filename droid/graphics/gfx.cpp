@@ -379,6 +379,12 @@ struct Context::Impl {
         cairo_new_path(c);
         cairo_rectangle(c, s.ri.x, s.ri.y, s.ri.w, s.ri.h);
         break;
+      case kBlit:
+      case kMask:
+        cairo_identity_matrix(c);
+        cairo_new_path(c);
+        cairo_rectangle(c, s.x, s.y, s.image->width(), s.image->height());
+        break;
       case kRectD: {
         cairo_matrix_t m = toCairo(tf);
         cairo_set_matrix(c, &m);

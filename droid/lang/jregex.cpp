@@ -177,15 +177,17 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
   const wchar_t* data = m.input.data();
   bool found = false;
   EngineControl control;
+  auto run = [&](std::uintptr_t guard) {
+    control = EngineControl{guard, false};
+    const GuardedIterator first{data + from, &control};
+    const GuardedIterator last{data + m.input.size(), &control};
+    found = mode == Mode::Whole ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
+                                : std::regex_search(first, last, m.match, m.pattern->regex, flags);
+  };
   try {
-    detail::runDeep([&](std::uintptr_t guard) {
-      control.guard = guard;
-      const GuardedIterator first{data + from, &control};
-      const GuardedIterator last{data + m.input.size(), &control};
-      found = mode == Mode::Whole
-                  ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
-                  : std::regex_search(first, last, m.match, m.pattern->regex, flags);
-    });
+    // Most runs fit in the thread's own stack; one that does not starts over on
+    // the deep stack.
+    if (!detail::runShallow(run) || control.exhausted) detail::runDeep(run);
   } catch (const std::regex_error& error) {
     m.match = MatchResults();
     m.matched = false;

@@ -370,9 +370,18 @@ class Translator {
     const size_t close = findUnit(position, '}');
     if (close == std::u16string::npos) fail("Unclosed counted closure");
     output.push_back(L'{');
+    long long bound = 0;
     for (size_t at = position; at < close; ++at) {
       const char16_t u = source[at];
-      if (!((u >= '0' && u <= '9') || u == ',')) fail("Illegal repetition");
+      if (u == ',') {
+        bound = 0;
+      } else if (u >= '0' && u <= '9') {
+        // The engine reads the bounds without an overflow check.
+        bound = bound * 10 + (u - '0');
+        if (bound > 0x7FFFFFFF) fail("Illegal repetition range");
+      } else {
+        fail("Illegal repetition");
+      }
       output.push_back(u);
     }
     output.push_back(L'}');
@@ -401,6 +410,8 @@ class Translator {
       case '7':
       case '8':
       case '9':
+        backReference(std::u16string(1, u));
+        return;
       case 'b':
       case 'B':
         output.push_back(L'\\');
@@ -481,9 +492,19 @@ class Translator {
         jstr::fromU16(std::u16string_view(source).substr(position + 1, close - (position + 1)));
     auto bound = names.find(name);
     if (bound == names.end()) fail("named capturing group <" + name + "> does not exist");
-    output.push_back(L'\\');
-    for (char c : std::to_string(bound->second)) output.push_back(static_cast<wchar_t>(c));
     position = close + 1;
+    const std::string number = std::to_string(bound->second);
+    backReference(std::u16string(number.begin(), number.end()));
+  }
+
+  // A back reference takes exactly its digits; the engine would read a digit
+  // after it as part of the number, so that case is grouped.
+  void backReference(const std::u16string& digits) {
+    const bool digitFollows = more(position) && source[position] >= '0' && source[position] <= '9';
+    if (digitFollows) output.append(L"(?:");
+    output.push_back(L'\\');
+    output.append(digits.begin(), digits.end());
+    if (digitFollows) output.push_back(L')');
   }
 
  public:
@@ -645,7 +666,13 @@ class Translator {
         }
         if (e == 'Q') {
           const size_t end = quotedEnd();
-          for (; position < end; ++position) appendClassChar(output, source[position]);
+          for (; position < end; ++position) {
+            const char16_t q = source[position];
+            if (isHigh(q) && position + 1 < end && isLow(source[position + 1])) {
+              classChar(combine(q, source[position + 1]));  // refused
+            }
+            appendClassChar(output, q);
+          }
           position = std::min(end + 2, source.size());
           continue;
         }

@@ -9,8 +9,7 @@
 
 namespace droid {
 
-// Constant data: usable from any static initialiser.
-constinit const Locale Locale::ROOT;
+const Locale Locale::ROOT;
 const Locale Locale::ENGLISH("en");
 const Locale Locale::US("en", "US");
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -113,6 +115,39 @@ TEST(JsonValueTest, LargeObjectsFindEveryKey) {
   o.put("key1", -1);
   EXPECT_EQ(o.keys().front(), "key1");
   EXPECT_EQ(o.length(), 666);
+}
+
+TEST(JsonValueTest, KeyOrderAndLookupsMatchAPlainListUnderRandomEdits) {
+  // A reference model: the keys in order, with their values.
+  std::vector<std::pair<std::string, int>> model;
+  JSONObject o;
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    // First around the size where the key index starts, then beyond it.
+    std::string key = "k" + std::to_string(next() % (step < 2000 ? 17 : 60));
+    auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == key; });
+    if (next() % 3 == 0) {
+      o.remove(key);
+      if (it != model.end()) model.erase(it);
+    } else {
+      int value = static_cast<int>(next() % 1000);
+      o.put(key, value);
+      if (it != model.end()) {
+        it->second = value;
+      } else {
+        model.emplace_back(key, value);
+      }
+    }
+    ASSERT_EQ(o.length(), static_cast<int>(model.size()));
+    for (const auto& [k, v] : model) ASSERT_EQ(o.optInt(k, -1), v) << step;
+  }
+  std::vector<std::string> keys;
+  for (const auto& e : model) keys.push_back(e.first);
+  EXPECT_EQ(o.keys(), keys);
 }
 
 TEST(JsonValueTest, NumberCoercions) {
@@ -306,19 +341,19 @@ TEST(JsonValueTest, ContainerHoldingItselfFailsInsteadOfRecursing) {
   self.put(1);
   self.put(self);
   EXPECT_EQ(self.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { self.toString(2); }), "Valor contém a si mesmo");
   EXPECT_TRUE(Obj(self).equals(Obj(self)));
   JSONArray other;
   other.put(1);
   other.put(other);
-  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { Obj(self).equals(Obj(other)); }), "Valor contém a si mesmo");
 
   JSONObject a;
   JSONObject b;
   a.put("b", b);
   b.put("a", a);
   EXPECT_EQ(a.toString(), "null");
-  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Value contains itself");
+  EXPECT_EQ(jsonFailure([&] { a.toString(1); }), "Valor contém a si mesmo");
   EXPECT_EQ(Obj(a).toString(), "null");
 
   // A value shared twice without a cycle is written twice.
@@ -503,11 +538,13 @@ TEST(JsonReaderTest, MessagesQuoteOnlyTheStartOfALongText) {
 
 TEST(JsonReaderTest, NestingIsBounded) {
   std::string deep(100000, '[');
-  EXPECT_EQ(
-      jsonFailure([&] { JSONArray a(deep); }).rfind("Nesting too deep at character 513 of", 0), 0u);
+  EXPECT_EQ(jsonFailure([&] {
+              JSONArray a(deep);
+            }).rfind("Aninhamento acima de 512 níveis at character 513 of", 0),
+            0u);
   std::string objects;
   for (int i = 0; i < 600; ++i) objects += "{\"a\":";
-  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Nesting too deep"),
+  EXPECT_NE(jsonFailure([&] { JSONObject o(objects); }).find("Aninhamento acima de 512 níveis"),
             std::string::npos);
   // 512 levels still read.
   std::string ok = std::string(512, '[') + std::string(512, ']');

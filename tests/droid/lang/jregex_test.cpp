@@ -45,7 +45,9 @@ TEST(JregexTranslate, WritesConstructs) {
       {"x$", 0, L"x(?=(?:\r\n|[\n\r\u0085\u2028\u2029])?$)"},
       {"^x$", 8, L"^x$"},
       {"\\Ax\\z", 0, L"^x$"},
-      {"\\12", 0, L"\\12"},
+      {"\\12", 0, L"(?:\\1)2"},
+      {"(a)\\1b", 0, L"(a)\\1b"},
+      {"(?<n>a)\\k<n>0", 0, L"(a)(?:\\1)0"},
       {"[]a]", 0, L"[\\]a]"},
       {"[a-]", 0, L"[a\\-]"},
       {"[^-x]", 0, L"[^\\-x]"},
@@ -125,6 +127,8 @@ TEST(JregexTranslate, RefusalsNameTheirReason) {
       {"a{2}+", 0, "Possessive quantifiers are not supported"},
       {"a{x}", 0, "Illegal repetition"},
       {"a{2", 0, "Unclosed counted closure"},
+      {"a{1,2147483648}", 0, "Illegal repetition range"},
+      {"a{99999999999999999999}", 0, "Illegal repetition range"},
       {"(?<=a)b", 0, "Lookbehind is not supported"},
       {"(?<!a)b", 0, "Lookbehind is not supported"},
       {"(?>a)", 0, "Atomic groups are not supported"},
@@ -169,6 +173,8 @@ TEST(JregexTranslate, RefusalsNameTheirReason) {
       {"[a-\xF0\x9F\x98\x80]", 0,
        "Supplementary characters in a character class are not supported"},
       {"[\\x{1F600}]", 0, "Supplementary characters in a character class are not supported"},
+      {"[\\Q\xF0\x9F\x98\x80\\E]", 0,
+       "Supplementary characters in a character class are not supported"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(messageOf<IllegalArgumentException>([&] { translate(c.pattern, c.flags); }),
@@ -259,6 +265,7 @@ TEST(JregexMatcher, MatchesLookingAtAndFindAfterThem) {
   EXPECT_FALSE(whole.find());  // searches from the input length
 
   EXPECT_TRUE(Pattern::matches("a.c", "abc"));
+  EXPECT_TRUE(Pattern::matches("(a)\\12", "aa2"));
   EXPECT_FALSE(Pattern::matches("a", "aa"));
   EXPECT_TRUE(
       Pattern::compile("A\\u00e9", Pattern::CASE_INSENSITIVE).matcher("a\xC3\x89").matches());
@@ -432,8 +439,8 @@ TEST(JregexLimits, TextAtTheLimitMatchesOnAWorkerThread) {
 }
 
 TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {
-  // Forty capturing groups per character recurse far deeper than any stack allows.
-  std::string nested = std::string(40, '(') + "a" + std::string(40, ')') + "*";
+  // 300 capturing groups per character recurse far deeper than any stack allows.
+  std::string nested = std::string(300, '(') + "a" + std::string(300, ')') + "*";
   const Pattern deep = Pattern::compile(nested, 0);
   EXPECT_TRUE(deep.matcher(std::string(100, 'a')).matches());
   Matcher m = deep.matcher(std::string(kMaxInputLength, 'a'));

@@ -175,6 +175,15 @@ class JstrAgainstUnits : public testing::Test {
  protected:
   std::string randomText(std::mt19937& rng) {
     static const char* const kPieces[] = {
+        // Overlong, too high, and the edges of the valid ranges.
+        "\xE0\x9F\xBF",
+        "\xF0\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80",
+        "\xE0\xA0\x80",
+        "\xF4\x8F\xBF\xBF",
+        "\xC0\xAF",
+        "\xC2\x80",
+        "\xED\x9F\xBF",
         "a",
         "b",
         "Z",
@@ -300,6 +309,41 @@ TEST_F(JstrAgainstUnits, AllOperationsAgree) {
     for (size_t i = b; i < e; ++i) stripped += fromCodePoint(cps[i]);
     ASSERT_EQ(strip(t), stripped);
     ASSERT_EQ(isBlank(t), b == e);
+  }
+}
+
+// Long texts, where the walks take whole words and blocks at a time.
+TEST_F(JstrAgainstUnits, LongTextsAgree) {
+  std::mt19937 rng(23);
+  for (int round = 0; round < 400; ++round) {
+    std::string t;
+    const int pieces = 10 + static_cast<int>(rng() % 120);
+    // Some texts are well-formed only, so that long blocks stay valid.
+    const bool clean = round % 2 == 0;
+    while (static_cast<int>(t.size()) < pieces * 3) {
+      std::string piece = randomText(rng);
+      if (clean && fromUtf8Bytes(std::vector<uint8_t>(piece.begin(), piece.end())) != piece) {
+        continue;
+      }
+      t += piece;
+      if (rng() % 3 == 0) t += "plain ascii words ";
+    }
+    const std::u16string u = toU16(t);
+    const int len = static_cast<int>(u.size());
+    SCOPED_TRACE(testing::PrintToString(t));
+    ASSERT_EQ(length(t), len);
+    for (int k = 0; k < 20 && len > 0; ++k) {
+      const int i = static_cast<int>(rng() % static_cast<unsigned>(len));
+      ASSERT_EQ(charAt(t, i), u[i]) << i;
+      const int j = i + static_cast<int>(rng() % static_cast<unsigned>(len - i + 1));
+      ASSERT_EQ(substring(t, i, j), fromU16(u.substr(i, j - i))) << i << ".." << j;
+      ASSERT_EQ(substring(t, i), fromU16(u.substr(i))) << i;
+      const std::u16string target = u.substr(j, 1 + rng() % 4);
+      const size_t found = u.find(target, static_cast<size_t>(i));
+      ASSERT_EQ(indexOf(t, fromU16(target), i), found == std::u16string::npos ? -1 : int(found));
+      const size_t foundChar = u.find(u[i], static_cast<size_t>(i / 2));
+      ASSERT_EQ(indexOf(t, u[i], i / 2), int(foundChar));
+    }
   }
 }
 
