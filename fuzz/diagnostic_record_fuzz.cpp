@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "droid/lang/exceptions.h"
@@ -12,11 +13,18 @@
 
 namespace {
 
+char made[] = "/tmp/orvek-record-fuzz-XXXXXX";
+
 const std::string& folder() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/orvek-record-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
+    if (mkdtemp(made) == nullptr) std::abort();
+    // The text log goes below the same folder, never into the user's files.
+    setenv("XDG_DATA_HOME", made, 1);
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(made, ec);
+    });
+    return std::string(made);
   }();
   return path;
 }

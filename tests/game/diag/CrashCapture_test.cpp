@@ -185,6 +185,16 @@ TEST(CrashCaptureTest, StackOverflowOnAWorkerRunsOnItsSignalStack) {
   EXPECT_EQ(record.getString("thread"), "worker");
 }
 
+TEST(CrashCaptureTest, StackOverflowOnTheMainThread) {
+  TempDir dir;
+  const Death death = crashIn(dir, [] { sink = recurse(0); });
+  ASSERT_TRUE(death.signaled) << "exited " << death.code;
+  EXPECT_EQ(death.signal, SIGSEGV);
+  const droid::JSONObject record = crashRecord(dir);
+  EXPECT_EQ(firstClass(record), "EXCEPTION_STACK_OVERFLOW");
+  EXPECT_EQ(record.getString("thread"), "main");
+}
+
 TEST(CrashCaptureTest, ACrashWhileTheFailureLogIsBusyStillEndsAndLeavesTheRecord) {
   TempDir dir;
   // A writer of the log that never gets past opening its temporary file, so
