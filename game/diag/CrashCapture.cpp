@@ -501,9 +501,12 @@ void* bootThread(void* p) {
 // when one is there it is the one to hand threads to.
 extern "C" int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*),
                                             void*) __attribute__((weak));
+extern "C" int ___interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*),
+                                             void*) __attribute__((weak));
 
 namespace {
 orvek::CreateFn realCreate() {
+  if (&___interceptor_pthread_create != nullptr) return &___interceptor_pthread_create;
   if (&__interceptor_pthread_create != nullptr) return &__interceptor_pthread_create;
   void* found = dlsym(RTLD_NEXT, "pthread_create");
   return reinterpret_cast<orvek::CreateFn>(found);

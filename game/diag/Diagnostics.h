@@ -74,6 +74,8 @@ class Diagnostics {
 
   // Creates the instance and installs the crash handlers on the first call;
   // every call returns the one instance (a later folder changes nothing).
+  // Called on the UI thread: a crash on the main looper's thread is recorded
+  // as "main", any other as "worker".
   static std::shared_ptr<Diagnostics> install(const droid::File& filesFolder);
   template <class Context>
   static std::shared_ptr<Diagnostics> install(Context* context) {
