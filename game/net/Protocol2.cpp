@@ -119,7 +119,8 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
   RowIndex index(static_cast<size_t>(count) + 8);
   for (int i = 0; i < count; ++i) {
     droid::JSONObject row = rows.getJSONObject(i);
-    index.put(key(row.get("id")), std::move(row));
+    std::string rowKey = key(row.get("id"));
+    index.put(std::move(rowKey), std::move(row));
   }
 
   if (droid::JSONArray remove = ops.optJSONArray("remove")) {
