@@ -52,8 +52,7 @@ TEST(Protocol2Test, InvalidDeltasLeaveTheStateUnchanged) {
       {R"({"entities":{"order":["b","x"]}})", "Atualização parcial inválida."},
       {R"({"entities":{"remove":["x"]}})", "Atualização parcial inválida."},
       {R"({"entities":{"remove":[1]}})", "Atualização parcial inválida."},
-      {R"({"entities":{"upsert":[{"id":"a","set":{"id":"z"}}]}})",
-       "Atualização parcial inválida."},
+      {R"({"entities":{"upsert":[{"id":"a","set":{"id":"z"}}]}})", "Atualização parcial inválida."},
       {R"({"entities":{"upsert":[{"id":"c","unset":["hp"]}]}})", "Atualização parcial inválida."},
       {R"({"entities":{"upsert":[{"id":"a","unset":["hp"]}]}})", "Atualização parcial inválida."},
       {R"({"entities":5})", "Atualização parcial inválida."},
@@ -107,12 +106,13 @@ TEST(Protocol2Test, PlayerAndOtherKeys) {
       "inventory":[{"id":1,"n":1}]}})");
   const droid::JSONObject player = state.getJSONObject("player");
   Protocol2::applyDelta(state, parse(R"({"player":{"hp":3}})"));
-  EXPECT_EQ(state.getJSONObject("player").toString(), R"({"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]})");
+  EXPECT_EQ(state.getJSONObject("player").toString(),
+            R"({"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]})");
   Protocol2::applyDelta(state, parse(R"({"player":null,"time":12.5,"map":{"m":2},"x":null})"));
-  EXPECT_EQ(state.toString(),
-            R"({"time":12.5,"map":{"m":2},"player":{"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]},"x":null})");
-  Protocol2::applyDelta(state,
-                        parse(R"({"player":{"inventory":{"upsert":[{"id":2}]},"mp":5}})"));
+  EXPECT_EQ(
+      state.toString(),
+      R"({"time":12.5,"map":{"m":2},"player":{"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]},"x":null})");
+  Protocol2::applyDelta(state, parse(R"({"player":{"inventory":{"upsert":[{"id":2}]},"mp":5}})"));
   EXPECT_EQ(state.getJSONObject("player").toString(),
             R"({"hp":3,"mp":5,"inventory":[{"id":1,"n":1},{"id":2}]})");
   droid::JSONObject bare;
@@ -137,13 +137,14 @@ TEST(Protocol2Test, Presenting) {
   const droid::JSONArray entities = state.getJSONArray("entities");
   first.put("seen", droid::Obj(true));
   EXPECT_TRUE(entities.getJSONObject(0).has("seen"));
-  EXPECT_EQ(entities.getJSONObject(1).getJSONArray("statuses").getJSONObject(0).getDouble(
-                "remaining"),
-            0);
+  EXPECT_EQ(
+      entities.getJSONObject(1).getJSONArray("statuses").getJSONObject(0).getDouble("remaining"),
+      0);
   EXPECT_EQ(state.getJSONArray("partyInvites").getJSONObject(0).getDouble("expiresIn"), 30);
 
   const std::vector<std::pair<std::string, long long>> ticks = {
-      {R"({"time":12.345,"player":{}})", 617}, {R"({"time":7.5,"player":{}})", 375},
+      {R"({"time":12.345,"player":{}})", 617},
+      {R"({"time":7.5,"player":{}})", 375},
       {R"({"player":{"pvpCombatUntil":4}})", 0}};
   for (const auto& [text, tick] : ticks) {
     droid::JSONObject s = Protocol2::present(parse(text));
@@ -168,8 +169,8 @@ class MarkingTerrain final : public GameTerrain {
 
 TEST(Protocol2Test, WorldEntry) {
   GameTerrain::install(std::make_shared<MarkingTerrain>());
-  const droid::JSONObject reply = parse(
-      R"({"state":{"time":1,"map":{"terrain":"t"},"player":{"old":1}},"player":{"hp":2}})");
+  const droid::JSONObject reply =
+      parse(R"({"state":{"time":1,"map":{"terrain":"t"},"player":{"old":1}},"player":{"hp":2}})");
   const droid::JSONObject world = Protocol2::received(reply);
   EXPECT_EQ(world.getJSONObject("map").toString(), R"({"terrain":"t","tiles":1})");
   EXPECT_EQ(world.getJSONObject("player").getInt("hp"), 2);

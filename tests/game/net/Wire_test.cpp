@@ -81,8 +81,12 @@ TEST(WireTest, DoublesAndTexts) {
   }
 
   const std::vector<std::pair<size_t, Bytes>> texts = {
-      {31, {0xBF}},         {32, {0xD9, 32}},          {255, {0xD9, 0xFF}},
-      {256, {0xDA, 1, 0}},  {65535, {0xDA, 0xFF, 0xFF}}, {65536, {0xDB, 0, 1, 0, 0}},
+      {31, {0xBF}},
+      {32, {0xD9, 32}},
+      {255, {0xD9, 0xFF}},
+      {256, {0xDA, 1, 0}},
+      {65535, {0xDA, 0xFF, 0xFF}},
+      {65536, {0xDB, 0, 1, 0, 0}},
   };
   for (const auto& [length, head] : texts) {
     const Bytes bytes = payloadOf(droid::Obj(std::string(length, 'x')));
@@ -99,11 +103,11 @@ TEST(WireTest, DoublesAndTexts) {
     a16.put(droid::Obj(i));
   }
   EXPECT_EQ(payloadOf(droid::Obj(fifteen))[0], 0x8F);
-  EXPECT_EQ(Bytes(payloadOf(droid::Obj(sixteen)).begin(), payloadOf(droid::Obj(sixteen)).begin() + 3),
-            (Bytes{0xDE, 0, 16}));
+  const Bytes map16 = payloadOf(droid::Obj(sixteen));
+  EXPECT_EQ(Bytes(map16.begin(), map16.begin() + 3), (Bytes{0xDE, 0, 16}));
   EXPECT_EQ(payloadOf(droid::Obj(a15))[0], 0x9F);
-  EXPECT_EQ(Bytes(payloadOf(droid::Obj(a16)).begin(), payloadOf(droid::Obj(a16)).begin() + 3),
-            (Bytes{0xDC, 0, 16}));
+  const Bytes array16 = payloadOf(droid::Obj(a16));
+  EXPECT_EQ(Bytes(array16.begin(), array16.begin() + 3), (Bytes{0xDC, 0, 16}));
 }
 
 TEST(WireTest, RefusesMalformedPayloads) {
@@ -134,9 +138,9 @@ TEST(WireTest, DecodesValues) {
                 .getLong("a"),
             9223372036854775807LL);
   EXPECT_EQ(Wire::unpack({0x81, 0xA1, 0x61, 0xA2, 0xC3, 0x28}).getString("a"), "\xEF\xBF\xBD(");
-  const droid::JSONObject mixed = Wire::unpack(
-      {0x84, 0xA1, 0x6E, 0xC0, 0xA1, 0x74, 0xC3, 0xA1, 0x6C, 0x92, 0x01, 0xA1, 0x78, 0xA1, 0x64,
-       0xCB, 0x3F, 0xF8, 0, 0, 0, 0, 0, 0});
+  const droid::JSONObject mixed =
+      Wire::unpack({0x84, 0xA1, 0x6E, 0xC0, 0xA1, 0x74, 0xC3, 0xA1, 0x6C, 0x92, 0x01, 0xA1,
+                    0x78, 0xA1, 0x64, 0xCB, 0x3F, 0xF8, 0,    0,    0,    0,    0,    0});
   EXPECT_EQ(mixed.toString(), "{\"n\":null,\"t\":true,\"l\":[1,\"x\"],\"d\":1.5}");
   // Round trip of what the encoder writes.
   const droid::JSONObject sample = Json::obj("s", "é", "i", -70000, "o", Json::obj("z", 0.25));
