@@ -125,7 +125,8 @@ void Paint::getTextBounds(const std::string& text, int start, int end, Rect& bou
                 static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)));
 }
 
-int Paint::breakText(const std::string& text, bool forwards, float maxWidth, float* measured) const {
+int Paint::breakText(const std::string& text, bool forwards, float maxWidth,
+                     float* measured) const {
   std::u16string u = gfx::toU16(text);
   gfx::Shaped shaped = gfx::shape(u, *this);
   int n = static_cast<int>(u.size());

@@ -295,9 +295,10 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
     run.font = std::make_shared<FaceGlyphs>(face, u);
 
     hb_buffer_clear_contents(buf);
-    hb_buffer_set_flags(buf, static_cast<hb_buffer_flags_t>(
-                                 HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES |
-                                 (a == 0 ? HB_BUFFER_FLAG_BOT : 0) | (b == n ? HB_BUFFER_FLAG_EOT : 0)));
+    hb_buffer_set_flags(buf,
+                        static_cast<hb_buffer_flags_t>(HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES |
+                                                       (a == 0 ? HB_BUFFER_FLAG_BOT : 0) |
+                                                       (b == n ? HB_BUFFER_FLAG_EOT : 0)));
     hb_buffer_add_utf16(buf, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(n),
                         static_cast<unsigned>(a), static_cast<int>(b - a));
     hb_buffer_guess_segment_properties(buf);

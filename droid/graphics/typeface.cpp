@@ -40,8 +40,8 @@ static uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8
 namespace {
 
 constexpr uint32_t tag(char a, char b, char c, char d) {
-  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) |
-         (uint32_t(uint8_t(c)) << 8) | uint32_t(uint8_t(d));
+  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+         uint32_t(uint8_t(d));
 }
 
 // HarfBuzz takes any bytes, so the font's table directory is checked here:
@@ -55,7 +55,8 @@ bool validSfnt(const uint8_t* d, size_t n, size_t off, int depth) {
     if (be32(d + off + 8) < 1) return false;
     return validSfnt(d, n, be32(d + off + 12), depth + 1);
   }
-  if (version != 0x00010000 && version != tag('O', 'T', 'T', 'O') && version != tag('t', 'r', 'u', 'e')) {
+  if (version != 0x00010000 && version != tag('O', 'T', 'T', 'O') &&
+      version != tag('t', 'r', 'u', 'e')) {
     return false;
   }
   uint32_t count = be16(d + off + 4);
@@ -105,8 +106,8 @@ void moveToCb(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, 
 void lineToCb(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
   static_cast<PathData*>(data)->lineTo(x, y);
 }
-void quadToCb(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x,
-              float y, void*) {
+void quadToCb(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float cx, float cy, float x, float y,
+              void*) {
   static_cast<PathData*>(data)->quadTo(cx, cy, x, y);
 }
 void cubicToCb(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float c1x, float c1y, float c2x,
@@ -163,10 +164,9 @@ std::shared_ptr<FontFace> FontFace::fromBytes(std::vector<uint8_t> bytes, const 
     throw RuntimeException("Fonte inválida: " + name);
   }
   auto* owned = new std::vector<uint8_t>(std::move(bytes));
-  hb_blob_t* blob =
-      hb_blob_create_or_fail(reinterpret_cast<const char*>(owned->data()),
-                             static_cast<unsigned>(owned->size()), HB_MEMORY_MODE_READONLY,
-                             owned, destroyBytes);
+  hb_blob_t* blob = hb_blob_create_or_fail(reinterpret_cast<const char*>(owned->data()),
+                                           static_cast<unsigned>(owned->size()),
+                                           HB_MEMORY_MODE_READONLY, owned, destroyBytes);
   if (!blob) {
     delete owned;
     throw RuntimeException("Fonte inválida: " + name);
@@ -448,7 +448,8 @@ std::string variablePrefix(const std::string& path) {
   size_t dot = p.rfind('.');
   if (dot != std::string::npos) p.erase(dot);
   const std::string suffix = "-variable";
-  if (p.size() >= suffix.size() && p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
+  if (p.size() >= suffix.size() &&
+      p.compare(p.size() - suffix.size(), suffix.size(), suffix) == 0) {
     p.erase(p.size() - suffix.size());
   }
   return p;
@@ -552,7 +553,8 @@ void Typeface::initialize(AssetManager& assets) {
   gfx::installTextServices();
   auto family = loadInstances("fonts/Roboto", assetReader(assets));
   if (!family || family->faces.size() != 9) {
-    throw FileNotFoundException("assets/fonts/Roboto-100..900.ttf ausentes: gere com tools/make-fonts");
+    throw FileNotFoundException(
+        "assets/fonts/Roboto-100..900.ttf ausentes: gere com tools/make-fonts");
   }
   family->name = "sans-serif";
   family->weight = 400;
