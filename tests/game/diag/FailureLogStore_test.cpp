@@ -141,6 +141,18 @@ TEST(FailureLogStoreTest, SwitchingFoldersKeepsWhatTheFirstHadNotWritten) {
   EXPECT_EQ(logOf(one).length(), 2);
 }
 
+TEST(FailureLogStoreTest, AFailedWriteKeepsTheEntriesForTheNextOne) {
+  TempDir dir;
+  const std::string folder = dir.file("files");
+  FailureLog::recordNow(droid::File(folder), "game", droid::IOException("one"), 1);
+  EXPECT_FALSE(diag_test::exists(folder));
+  std::filesystem::create_directory(folder);
+  FailureLog::recordNow(droid::File(folder), "game", droid::IOException("two"), 2);
+  const droid::JSONArray log(diag_test::readText(folder + "/" + FailureLog::FILE));
+  ASSERT_EQ(log.length(), 2);
+  EXPECT_EQ(log.getJSONObject(0).getString("message"), "one");
+}
+
 TEST(FailureLogStoreTest, BadStagesAndEmptyFailuresRecordNothing) {
   TempDir dir;
   const droid::File folder(dir.path());
