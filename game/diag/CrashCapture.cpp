@@ -37,7 +37,7 @@
 #include "game/diag/CrashRecord.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/BuildInfo.h"
 
 namespace orvek {
 
@@ -388,7 +388,7 @@ void recordSignal(Diagnostics& d, int sig, const siginfo_t* info, void* context)
   // 1. The record, from the prepared buffers alone.
   const size_t size = detail::formatCrashRecord(
       buffers.record, sizeof buffers.record, Diagnostics::RECORD_LIMIT, d.package().c_str(),
-      detail::BuildInfoStandIn::CODE, name, buffers.frames, count, thread);
+      BuildInfo::CODE, name, buffers.frames, count, thread);
   writeRecord(d, buffers.record, size);
 
   // 2. The failure-log entry, when the log is free; this part allocates, so

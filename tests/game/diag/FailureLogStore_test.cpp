@@ -5,7 +5,7 @@
 #include "diag_support.h"
 #include "droid/lang/exceptions.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/Api.h"
 
 namespace orvek {
 namespace {
@@ -117,7 +117,7 @@ TEST(FailureLogStoreTest, RecordWritesOnTheWorkerThread) {
   TempDir dir;
   const droid::File folder(dir.path());
   FailureLog::record(folder, "account",
-                     std::make_exception_ptr(detail::HttpFailureStandIn(401, "Sessão expirada")));
+                     std::make_exception_ptr(Api::HttpFailure(401, "Sessão expirada")));
   ASSERT_TRUE(diag_test::eventually([&] {
     return diag_test::readText(dir.file(FailureLog::FILE)).find("Sess\u00e3o") != std::string::npos;
   }));
