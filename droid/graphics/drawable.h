@@ -180,7 +180,6 @@ class ColorStateList {
 
   int getColorForState(const std::vector<int>& stateSet, int defaultColor) const;
   bool isStateful() const { return colors.size() > 1; }
-  int getDefaultColor() const { return colors.empty() ? 0 : colors.back(); }
   const std::vector<int>& getColors() const { return colors; }
 
   std::vector<std::vector<int>> stateSpecs;
