@@ -222,6 +222,21 @@ TEST_F(FadeTest, ExitFadeDrawsBothChildrenWhileTheOldOneFades) {
   EXPECT_EQ(owner.scheduled.size(), before);
 }
 
+TEST_F(FadeTest, TheFadingChildDrawsOverTheNewOne) {
+  auto list = std::make_shared<StateListDrawable>();
+  list->setExitFadeDuration(200);
+  list->addState({kPressed}, colour(0xFFFF0000));
+  list->addState({}, colour(0xFF0000FF));
+  list->setBounds(0, 0, 4, 4);
+  list->setState({kPressed});
+  SystemClock::setUptimeForTesting(1100);  // halfway: the old child at alpha 127
+  auto bmp = surface(4, 4);
+  Canvas canvas(bmp);
+  list->draw(canvas);
+  // ColorDrawable alpha 127 scales by (127 + 0) >> 8 of 255: 126.
+  EXPECT_TRUE(near(px(bmp, 2, 2), 0xFF810000 | 0x7E));
+}
+
 TEST_F(FadeTest, EnterFadeRaisesTheNewChildsAlpha) {
   auto a = probe(), b = probe();
   auto list = std::make_shared<StateListDrawable>();

@@ -141,6 +141,13 @@ TEST(DrawableBase, SetTintBecomesASourceInColourFilter) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->color, static_cast<int>(0xFFFF0000));
   EXPECT_EQ(f->mode, PorterDuff::SRC_IN);
+
+  // A drawable that ignores colour filters ignores tints too.
+  struct Plain : Drawable {
+    void draw(Canvas&) override {}
+  } plain;
+  plain.setTint(0xFFFF0000);
+  EXPECT_EQ(plain.getColorFilter(), nullptr);
 }
 
 TEST(StateSets, SpecMatching) {
