@@ -441,6 +441,21 @@ TEST(CanvasTest, BlurAndShadow) {
   EXPECT_EQ(alphaAt(b3, 5, 5), 0);
 }
 
+TEST(CanvasTest, HugeAndBrokenCoordinates) {
+  auto b = target(20, 20);
+  Canvas c(b);
+  Paint p = solid(0xFF00FF00, true);
+  p.setMaskFilter(std::make_shared<BlurMaskFilter>(1e12f, BlurMaskFilter::NORMAL));
+  p.setShadowLayer(1e12f, 1e30f, -1e30f, static_cast<int>(0xFF000000));
+  c.drawRect(-1e30f, -1e30f, 1e30f, 1e30f, p);
+  Paint q = solid(0xFF0000FF);
+  c.drawRect(-1e30f, -1e30f, 1e30f, 1e30f, q);
+  c.drawRect(NAN, 0, 5, 5, q);
+  c.drawCircle(NAN, NAN, 3, solid(0xFF0000FF, true));
+  c.clipRect(-1e30f, -1e30f, 1e30f, 1e30f);
+  EXPECT_EQ(px(b, 10, 10), 0xFF0000FFu);
+}
+
 TEST(CanvasTest, BitmapDrawSnapsWithoutPaint) {
   auto src = Bitmap::createBitmap(10, 10, Bitmap::ARGB_8888);
   src->eraseColor(static_cast<int>(0xFFFF0000));
