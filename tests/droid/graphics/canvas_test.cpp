@@ -523,6 +523,38 @@ TEST(CanvasTest, BitmapsThroughClipMasksAndMatrices) {
   EXPECT_EQ(alphaAt(b, 2, 2), 0);
 }
 
+TEST(CanvasTest, RotatedBitmapAndGradientShapes) {
+  auto src = Bitmap::createBitmap(2, 1, Bitmap::ARGB_8888);
+  src->setPixel(0, 0, static_cast<int>(0xFFFF0000));
+  src->setPixel(1, 0, static_cast<int>(0xFF0000FF));
+  auto b = target(40, 40);
+  Canvas c(b);
+  Matrix m;
+  m.setScale(10, 10);
+  m.postRotate(90);
+  m.postTranslate(25, 5);
+  Paint nearest;
+  nearest.setFilterBitmap(false);
+  c.drawBitmap(*src, m, &nearest);  // red on top (y 5..15), blue below (15..25), x 15..25
+  EXPECT_EQ(px(b, 20, 8), 0xFFFF0000u);
+  EXPECT_EQ(px(b, 20, 22), 0xFF0000FFu);
+  EXPECT_EQ(alphaAt(b, 10, 8), 0);
+
+  auto g = target(40, 40);
+  Canvas cg(g);
+  Paint p = solid(0xFFFFFFFF, true);
+  p.setShader(std::make_shared<LinearGradient>(0, 0, 40, 0, static_cast<int>(0xFF000000),
+                                               static_cast<int>(0xFFFFFFFF), Shader::CLAMP));
+  cg.drawCircle(20, 20, 15, p);
+  EXPECT_EQ(alphaAt(g, 20, 20), 255);
+  EXPECT_NEAR(Color::red(static_cast<int>(px(g, 20, 20))), 130, 3);
+  EXPECT_EQ(alphaAt(g, 2, 2), 0);
+  p.setAlpha(128);
+  cg.drawColor(0, PorterDuff::CLEAR);
+  cg.drawCircle(20, 20, 15, p);
+  EXPECT_NEAR(alphaAt(g, 20, 20), 128, 1);
+}
+
 TEST(CanvasTest, ColourFilteredBitmapIsCached) {
   auto src = Bitmap::createBitmap(4, 4, Bitmap::ARGB_8888);
   src->eraseColor(static_cast<int>(0xFFFFFFFF));
