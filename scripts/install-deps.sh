@@ -21,7 +21,7 @@ PACKAGES=(
   # window and GPU tests: Xvfb with Mesa's llvmpipe and lavapipe
   xvfb xauth libgl1-mesa-dri mesa-vulkan-drivers vulkan-validationlayers
   # test server and font tools
-  python3 python3-msgpack woff2 nodejs
+  python3 python3-msgpack openssl woff2 nodejs
   # web links
   xdg-utils
   # system font fallback

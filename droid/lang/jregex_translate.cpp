@@ -100,11 +100,11 @@ RangeList complement(const RangeList& ranges) {
 
 // A set written as single characters and ranges "a-b", where a character may be
 // "\t", "\n", "\f", "\r" or "\xHH"; sorted by (first, last), not merged.
-RangeList asciiRanges(const char16_t* spec) {
-  auto readChar = [&spec]() -> char32_t {
-    char16_t u = *spec++;
+RangeList asciiRanges(const char16_t* form) {
+  auto readChar = [&form]() -> char32_t {
+    char16_t u = *form++;
     if (u != '\\') return u;
-    char16_t e = *spec++;
+    char16_t e = *form++;
     switch (e) {
       case 't':
         return '\t';
@@ -115,9 +115,9 @@ RangeList asciiRanges(const char16_t* spec) {
       case 'r':
         return '\r';
       case 'x': {
-        int hi = hexValue(spec[0]);
-        int lo = hexValue(spec[1]);
-        spec += 2;
+        int hi = hexValue(form[0]);
+        int lo = hexValue(form[1]);
+        form += 2;
         return static_cast<char32_t>(hi * 16 + lo);
       }
       default:
@@ -125,11 +125,11 @@ RangeList asciiRanges(const char16_t* spec) {
     }
   };
   RangeList result;
-  while (*spec != 0) {
+  while (*form != 0) {
     char32_t first = readChar();
     char32_t last = first;
-    if (spec[0] == '-' && spec[1] != 0) {
-      ++spec;
+    if (form[0] == '-' && form[1] != 0) {
+      ++form;
       last = readChar();
     }
     result.emplace_back(first, last);
@@ -138,9 +138,9 @@ RangeList asciiRanges(const char16_t* spec) {
   return result;
 }
 
-const char16_t kDigitSpec[] = u"0-9";
-const char16_t kSpaceSpec[] = u" \\t\\n\\x0B\\f\\r";
-const char16_t kWordSpec[] = u"a-zA-Z_0-9";
+const char16_t kDigitSet[] = u"0-9";
+const char16_t kSpaceSet[] = u" \\t\\n\\x0B\\f\\r";
+const char16_t kWordSet[] = u"a-zA-Z_0-9";
 
 // Ranges of a category mask, cut to the BMP.
 RangeList bmpRangesFor(unsigned mask) {
@@ -424,9 +424,9 @@ class Translator {
       case 'w':
       case 'W': {
         const char16_t lower = static_cast<char16_t>(u | 0x20);
-        const char16_t* spec = lower == 'd' ? kDigitSpec : lower == 's' ? kSpaceSpec : kWordSpec;
+        const char16_t* form = lower == 'd' ? kDigitSet : lower == 's' ? kSpaceSet : kWordSet;
         output.append(u == lower ? L"[" : L"[^");
-        appendRanges(output, asciiRanges(spec));
+        appendRanges(output, asciiRanges(form));
         output.push_back(L']');
         return;
       }
@@ -658,9 +658,9 @@ class Translator {
         }
         if (e == 'd' || e == 's' || e == 'w' || e == 'D' || e == 'S' || e == 'W') {
           const char16_t lower = static_cast<char16_t>(e | 0x20);
-          RangeList set = asciiRanges(lower == 'd'   ? kDigitSpec
-                                      : lower == 's' ? kSpaceSpec
-                                                     : kWordSpec);
+          RangeList set = asciiRanges(lower == 'd'   ? kDigitSet
+                                      : lower == 's' ? kSpaceSet
+                                                     : kWordSet);
           appendRanges(output, e == lower ? set : complement(set));
           continue;
         }

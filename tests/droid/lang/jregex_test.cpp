@@ -266,6 +266,12 @@ TEST(JregexMatcher, MatchesLookingAtAndFindAfterThem) {
 
   EXPECT_TRUE(Pattern::matches("a.c", "abc"));
   EXPECT_TRUE(Pattern::matches("(a)\\12", "aa2"));
+  EXPECT_TRUE(Pattern::matches("[\\D]+", std::string("a\0!\xEF\xBF\xBF", 6)));
+  EXPECT_FALSE(Pattern::matches("[\\D]", "5"));
+  EXPECT_TRUE(Pattern::matches("\\p{L}+\\P{L}", "\xC3\xA9\xCE\xB1z1"));
+  EXPECT_TRUE(Pattern::matches("\\Qa.b\\E|x", "a.b"));
+  EXPECT_TRUE(Pattern::matches("\\w\\s\\d\\h\\v\\R", "_\t7 \x0B\r\n"));
+  EXPECT_FALSE(Pattern::matches("\\s", "\xC2\xA0"));
   EXPECT_FALSE(Pattern::matches("a", "aa"));
   EXPECT_TRUE(
       Pattern::compile("A\\u00e9", Pattern::CASE_INSENSITIVE).matcher("a\xC3\x89").matches());
@@ -436,6 +442,25 @@ TEST(JregexLimits, TextAtTheLimitMatchesOnAWorkerThread) {
   worker.join();
   EXPECT_EQ(ends, std::vector<int>(7, kMaxInputLength));
   EXPECT_THROW(Pattern::compile(".*", 0).matcher(atLimit + "a"), IllegalArgumentException);
+}
+
+TEST(JregexLimits, ThreadsShareCompiledPatterns) {
+  // Short texts run on each thread's own stack, long ones on its deep stack.
+  const std::string shortText = "id=42;";
+  const std::string longText(2000, 'a');
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < 50; ++n) {
+        Matcher m = Pattern::compile("id=(\\d+)", 0).matcher(shortText);
+        if (!m.find() || m.group(1) != "42") ++failures[t];
+        if (!Pattern::compile("(a)*", 0).matcher(longText).matches()) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {
