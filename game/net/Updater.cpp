@@ -180,8 +180,13 @@ long long Updater::recordedSequence() {
   try {
     return trustedSequence(record);
   } catch (const std::exception& e) {
-    logFailure("damaged sequence record removed", e);
+    logFailure("damaged sequence record replaced", e);
     droid::Files::deleteIfExists(record);
+    const long long installedNow = installedSequence();
+    if (installedNow > 0) {
+      saveSequence(record, installedNow);
+      return installedNow;
+    }
     return 0;
   }
 }
@@ -770,7 +775,7 @@ droid::File Updater::fileLocked(const std::string& path) {
 droid::File Updater::named(const std::string& path) {
   {
     std::lock_guard<std::recursive_mutex> lock(instanceLock);
-    if (installed && holds(path)) return fileLocked(path);
+    if (holds(path)) return fileLocked(path);
   }
   sync([](const std::string&, long long, long long) {}, false);
   return file(path);

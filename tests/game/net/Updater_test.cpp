@@ -249,6 +249,12 @@ TEST_F(UpdaterTest, DamagedSequenceRecordNeverLocksThePlayerOut) {
     EXPECT_FALSE(std::filesystem::exists(store("highest-sequence.json")));
   }
   EXPECT_EQ(u->trustedSequence(droid::File(store("none"))), 0);
+  // With an installed set, the damaged record is rewritten with its sequence.
+  writeRecord("active.json", 6);
+  test::writeText(store("highest-sequence.json"), "{}");
+  EXPECT_EQ(failure<droid::SecurityException>([&] { u->verify(document(5)); }),
+            "transport.update.old");
+  EXPECT_EQ(record(), 6);
 }
 
 // --- Sync --------------------------------------------------------------------------
