@@ -13,7 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev
   # libraries
   libsdl2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
-  libssl-dev zlib1g-dev libstb-dev libwebp-dev libvulkan-dev libgl-dev libegl-dev
+  libssl-dev zlib1g-dev libstb-dev libwebp-dev libjpeg62-turbo-dev libvulkan-dev libgl-dev libegl-dev
   # shader compiler
   glslang-tools
   # Unicode data for regenerating the character tables

@@ -1,15 +1,14 @@
 #include "droid/app/support.h"
 
 #include <cxxabi.h>
-#include <time.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <typeinfo>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 
 namespace droid::detail {
 
@@ -44,7 +43,11 @@ std::mutex captureMutex;
 LogCapture capture;
 
 void write(char level, const std::string& tag, const std::string& message) {
-  std::fprintf(stderr, "%c %s: %s\n", level, tag.c_str(), message.c_str());
+  if (level == 'E') {
+    Log::e(tag, message);
+  } else {
+    Log::w(tag, message);
+  }
   LogCapture hook;
   {
     std::lock_guard<std::mutex> lock(captureMutex);
@@ -62,10 +65,6 @@ void setLogCaptureForTests(LogCapture hook) {
 void logError(const std::string& tag, const std::string& message) { write('E', tag, message); }
 void logWarning(const std::string& tag, const std::string& message) { write('W', tag, message); }
 
-long long uptimeMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
+long long uptimeMillis() { return SystemClock::uptimeMillis(); }
 
 }  // namespace droid::detail

@@ -256,15 +256,8 @@ std::vector<Piece> parse(const std::string& f) {
 // ---------------------------------------------------------------------------
 // Printing
 
-// UTF-16 length of a UTF-8 text: one unit per sequence, two for four-byte ones.
-size_t unitLength(const std::string& s) {
-  size_t units = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80) ++units;
-    if (c >= 0xF0) ++units;
-  }
-  return units;
-}
+// Length in UTF-16 units, as the platform counts widths and precisions.
+size_t unitLength(const std::string& s) { return static_cast<size_t>(length(s)); }
 
 void justify(std::string& out, const Spec& spec, const std::string& text) {
   size_t length = spec.width > 0 ? unitLength(text) : 0;

@@ -102,7 +102,7 @@ std::optional<std::string> toText(const Obj& v) {
 [[noreturn]] void typeMismatch(const std::string& name, const Obj& value, const char* required) {
   if (value.index() == 0) throw JSONException("Value at " + name + " is null.");
   throw JSONException("Value " + detail::echo(value.toString()) + " at " + name + " of type " +
-                      javaClass(value) + " cannot be converted to " + required);
+                      detail::javaClass(value) + " cannot be converted to " + required);
 }
 
 [[noreturn]] void outOfRange(int index, std::size_t length) {
@@ -114,11 +114,18 @@ void checkValue(const Obj& value) {
   if (value.index() == 4) detail::checkDouble(std::get<4>(value));
 }
 
-// A get accessor's conversion: `name` is the key or index text of a mismatch.
+// A get accessor's conversion; a mismatch names the key or the index.
 template <class T, class Convert>
-T getAs(const Obj& value, const std::string& name, const char* required, Convert convert) {
+T getAs(const Obj& value, const std::string& key, const char* required, Convert convert) {
   auto converted = convert(value);
-  if (!converted) typeMismatch(name, value, required);
+  if (!converted) typeMismatch(key, value, required);
+  return *converted;
+}
+
+template <class T, class Convert>
+T getAs(const Obj& value, int index, const char* required, Convert convert) {
+  auto converted = convert(value);
+  if (!converted) typeMismatch(std::to_string(index), value, required);
   return *converted;
 }
 
@@ -130,6 +137,36 @@ std::optional<JSONObject> toObject(const Obj& v) {
 std::optional<JSONArray> toArray(const Obj& v) {
   if (v.index() == 7) return std::get<7>(v);
   return std::nullopt;
+}
+
+// The value stored under a key or at an index, read in place; nothing when
+// absent.
+const Obj kNothing;
+
+const Obj& peek(const JSONObject::Impl& d, const std::string& key) {
+  std::ptrdiff_t at = d.find(key);
+  return at < 0 ? kNothing : d.entries[static_cast<std::size_t>(at)].second;
+}
+
+const Obj& peek(const JSONArray::Impl& d, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return kNothing;
+  return d.values[static_cast<std::size_t>(index)];
+}
+
+// The value that a get accessor converts, read in place.
+const Obj& present(const JSONObject::Impl& d, const std::string& key) {
+  std::ptrdiff_t at = d.find(key);
+  if (at < 0) throw JSONException("No value for " + key);
+  return d.entries[static_cast<std::size_t>(at)].second;
+}
+
+const Obj& present(const JSONArray::Impl& d, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) {
+    outOfRange(index, d.values.size());
+  }
+  const Obj& v = d.values[static_cast<std::size_t>(index)];
+  if (v.index() == 0) throw JSONException("Value at " + std::to_string(index) + " is null.");
+  return v;
 }
 
 }  // namespace
@@ -162,7 +199,7 @@ void appendInteger(std::string& out, long long value) {
 
 }  // namespace detail
 
-const char* javaClass(const Obj& value) {
+const char* detail::javaClass(const Obj& value) {
   switch (value.index()) {
     case 2:
       return "java.lang.Boolean";
@@ -205,7 +242,7 @@ bool arraysEqual(const JSONArray& a, const JSONArray& b, EqualsPath& path) {
   if (x->values.size() != y->values.size()) return false;
   if (path.pairs.size() >= EqualsPath::kSearchFrom) {
     for (const auto& p : path.pairs) {
-      if (p.first == x && p.second == y) throw JSONException("Value contains itself");
+      if (p.first == x && p.second == y) throw JSONException("Valor contém a si mesmo");
     }
   }
   path.pairs.emplace_back(x, y);
@@ -298,8 +335,8 @@ JSONObject::JSONObject(const std::string& text) {
   Obj value = detail::readJson(text);
   if (value.index() != 6) {
     if (value.index() == 0) throw JSONException("Value is null.");
-    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
-                        " cannot be converted to JSONObject");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
+                        detail::javaClass(value) + " cannot be converted to JSONObject");
   }
   impl_ = std::move(std::get<6>(value).impl_);
 }
@@ -339,35 +376,30 @@ bool JSONObject::isNull(const std::string& key) const {
   return at < 0 || d.entries[static_cast<std::size_t>(at)].second.index() == 1;
 }
 
-Obj JSONObject::get(const std::string& key) const {
-  const Impl& d = impl();
-  std::ptrdiff_t at = d.find(key);
-  if (at < 0) throw JSONException("No value for " + key);
-  return d.entries[static_cast<std::size_t>(at)].second;
-}
+Obj JSONObject::get(const std::string& key) const { return present(impl(), key); }
 
 std::string JSONObject::optString(const std::string& key) const { return optString(key, ""); }
 
 std::string JSONObject::optString(const std::string& key, const std::string& fallback) const {
-  return toText(opt(key)).value_or(fallback);
+  return toText(peek(impl(), key)).value_or(fallback);
 }
 
 int JSONObject::optInt(const std::string& key, int fallback) const {
-  return toInt(opt(key)).value_or(fallback);
+  return toInt(peek(impl(), key)).value_or(fallback);
 }
 
 long long JSONObject::optLong(const std::string& key, long long fallback) const {
-  return toLong(opt(key)).value_or(fallback);
+  return toLong(peek(impl(), key)).value_or(fallback);
 }
 
 double JSONObject::optDouble(const std::string& key) const { return optDouble(key, std::nan("")); }
 
 double JSONObject::optDouble(const std::string& key, double fallback) const {
-  return toDouble(opt(key)).value_or(fallback);
+  return toDouble(peek(impl(), key)).value_or(fallback);
 }
 
 bool JSONObject::optBoolean(const std::string& key, bool fallback) const {
-  return toBoolean(opt(key)).value_or(fallback);
+  return toBoolean(peek(impl(), key)).value_or(fallback);
 }
 
 JSONObject JSONObject::optJSONObject(const std::string& key) const {
@@ -387,31 +419,31 @@ JSONArray JSONObject::optJSONArray(const std::string& key) const {
 }
 
 std::string JSONObject::getString(const std::string& key) const {
-  return getAs<std::string>(get(key), key, "String", toText);
+  return getAs<std::string>(present(impl(), key), key, "String", toText);
 }
 
 int JSONObject::getInt(const std::string& key) const {
-  return getAs<int>(get(key), key, "int", toInt);
+  return getAs<int>(present(impl(), key), key, "int", toInt);
 }
 
 long long JSONObject::getLong(const std::string& key) const {
-  return getAs<long long>(get(key), key, "long", toLong);
+  return getAs<long long>(present(impl(), key), key, "long", toLong);
 }
 
 double JSONObject::getDouble(const std::string& key) const {
-  return getAs<double>(get(key), key, "double", toDouble);
+  return getAs<double>(present(impl(), key), key, "double", toDouble);
 }
 
 bool JSONObject::getBoolean(const std::string& key) const {
-  return getAs<bool>(get(key), key, "boolean", toBoolean);
+  return getAs<bool>(present(impl(), key), key, "boolean", toBoolean);
 }
 
 JSONObject JSONObject::getJSONObject(const std::string& key) const {
-  return getAs<JSONObject>(get(key), key, "JSONObject", toObject);
+  return getAs<JSONObject>(present(impl(), key), key, "JSONObject", toObject);
 }
 
 JSONArray JSONObject::getJSONArray(const std::string& key) const {
-  return getAs<JSONArray>(get(key), key, "JSONArray", toArray);
+  return getAs<JSONArray>(present(impl(), key), key, "JSONArray", toArray);
 }
 
 JSONObject& JSONObject::put(const std::string& key, const Obj& value) {
@@ -460,8 +492,8 @@ JSONArray::JSONArray(const std::string& text) {
   Obj value = detail::readJson(text);
   if (value.index() != 7) {
     if (value.index() == 0) throw JSONException("Value is null.");
-    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
-                        " cannot be converted to JSONArray");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
+                        detail::javaClass(value) + " cannot be converted to JSONArray");
   }
   impl_ = std::move(std::get<7>(value).impl_);
 }
@@ -491,38 +523,30 @@ bool JSONArray::isNull(int index) const {
   return kind == 0 || kind == 1;
 }
 
-Obj JSONArray::get(int index) const {
-  const Impl& d = impl();
-  if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) {
-    outOfRange(index, d.values.size());
-  }
-  const Obj& v = d.values[static_cast<std::size_t>(index)];
-  if (v.index() == 0) throw JSONException("Value at " + std::to_string(index) + " is null.");
-  return v;
-}
+Obj JSONArray::get(int index) const { return present(impl(), index); }
 
 std::string JSONArray::optString(int index) const { return optString(index, ""); }
 
 std::string JSONArray::optString(int index, const std::string& fallback) const {
-  return toText(opt(index)).value_or(fallback);
+  return toText(peek(impl(), index)).value_or(fallback);
 }
 
 int JSONArray::optInt(int index, int fallback) const {
-  return toInt(opt(index)).value_or(fallback);
+  return toInt(peek(impl(), index)).value_or(fallback);
 }
 
 long long JSONArray::optLong(int index, long long fallback) const {
-  return toLong(opt(index)).value_or(fallback);
+  return toLong(peek(impl(), index)).value_or(fallback);
 }
 
 double JSONArray::optDouble(int index) const { return optDouble(index, std::nan("")); }
 
 double JSONArray::optDouble(int index, double fallback) const {
-  return toDouble(opt(index)).value_or(fallback);
+  return toDouble(peek(impl(), index)).value_or(fallback);
 }
 
 bool JSONArray::optBoolean(int index, bool fallback) const {
-  return toBoolean(opt(index)).value_or(fallback);
+  return toBoolean(peek(impl(), index)).value_or(fallback);
 }
 
 JSONObject JSONArray::optJSONObject(int index) const {
@@ -540,31 +564,31 @@ JSONArray JSONArray::optJSONArray(int index) const {
 }
 
 std::string JSONArray::getString(int index) const {
-  return getAs<std::string>(get(index), std::to_string(index), "String", toText);
+  return getAs<std::string>(present(impl(), index), index, "String", toText);
 }
 
 int JSONArray::getInt(int index) const {
-  return getAs<int>(get(index), std::to_string(index), "int", toInt);
+  return getAs<int>(present(impl(), index), index, "int", toInt);
 }
 
 long long JSONArray::getLong(int index) const {
-  return getAs<long long>(get(index), std::to_string(index), "long", toLong);
+  return getAs<long long>(present(impl(), index), index, "long", toLong);
 }
 
 double JSONArray::getDouble(int index) const {
-  return getAs<double>(get(index), std::to_string(index), "double", toDouble);
+  return getAs<double>(present(impl(), index), index, "double", toDouble);
 }
 
 bool JSONArray::getBoolean(int index) const {
-  return getAs<bool>(get(index), std::to_string(index), "boolean", toBoolean);
+  return getAs<bool>(present(impl(), index), index, "boolean", toBoolean);
 }
 
 JSONObject JSONArray::getJSONObject(int index) const {
-  return getAs<JSONObject>(get(index), std::to_string(index), "JSONObject", toObject);
+  return getAs<JSONObject>(present(impl(), index), index, "JSONObject", toObject);
 }
 
 JSONArray JSONArray::getJSONArray(int index) const {
-  return getAs<JSONArray>(get(index), std::to_string(index), "JSONArray", toArray);
+  return getAs<JSONArray>(present(impl(), index), index, "JSONArray", toArray);
 }
 
 JSONArray& JSONArray::put(const Obj& value) {

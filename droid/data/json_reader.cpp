@@ -4,6 +4,7 @@
 // level per nested container.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -70,6 +71,27 @@ bool asciiEqualsIgnoreCase(std::string_view word, const char* lower) {
   return true;
 }
 
+// The first position at or after `pos` holding the quote or a backslash, or
+// `n`; eight bytes at a time.
+std::size_t scanPlain(const char* s, std::size_t pos, std::size_t n, char quote) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  const std::uint64_t quotes = kOnes * static_cast<unsigned char>(quote);
+  const std::uint64_t backslashes = kOnes * static_cast<unsigned char>('\\');
+  while (pos + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, s + pos, 8);
+    const std::uint64_t a = word ^ quotes;
+    const std::uint64_t b = word ^ backslashes;
+    const std::uint64_t hit = ((a - kOnes) & ~a & kHigh) | ((b - kOnes) & ~b & kHigh);
+    if (hit != 0) return pos + static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+    pos += 8;
+  }
+  while (pos < n && s[pos] != quote && s[pos] != '\\') ++pos;
+  return pos;
+}
+
 class Parser {
  public:
   Parser(const std::string& text, std::uint64_t& position)
@@ -128,10 +150,10 @@ class Parser {
       case '\'':
         return Obj(nextString(static_cast<char>(c)));
       case '[':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readArray(depth + 1);
       case '{':
-        if (depth >= kMaxDepth) syntaxError("Nesting too deep");
+        if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         return readObject(depth + 1);
       default:
         --pos_;
@@ -163,8 +185,7 @@ class Parser {
     const char* s = s_;
     const std::size_t n = n_;
     for (;;) {
-      std::size_t run = pos;
-      while (run < n && s[run] != quote && s[run] != '\\') ++run;
+      std::size_t run = scanPlain(s, pos, n, quote);
       if (run == n) {
         pos_ = n;
         syntaxError("Unterminated string");
@@ -299,19 +320,14 @@ class Parser {
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
-      Obj name = nextValue(depth);
-      if (name.index() != 5) {
-        syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
-                    javaClass(name));
-      }
+      std::string key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
-        syntaxError("Expected ':' after " + detail::echo(std::get<5>(name)));
+        syntaxError("Expected ':' after " + detail::echo(key));
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
       Obj value = nextValue(depth);
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
-      std::string& key = std::get<5>(name);
       if (large) {
         large->set(key, std::move(value));
       } else {
@@ -340,6 +356,20 @@ class Parser {
     }
   }
 
+  // A member name: any value that is a string.
+  std::string nextName(int depth) {
+    const std::uint64_t before = pos_;
+    int c = nextCleanInternal();
+    if (c == '"' || c == '\'') return nextString(static_cast<char>(c));
+    pos_ = before;
+    Obj name = nextValue(depth);
+    if (name.index() != 5) {
+      syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
+                  detail::javaClass(name));
+    }
+    return std::move(std::get<5>(name));
+  }
+
   // Up to this many members, repeated names are found by a scan of the stack.
   static constexpr std::size_t kScanMembers = 32;
 
@@ -366,6 +396,23 @@ class Parser {
     if (end == start) syntaxError("Expected literal value");
     pos_ = end;
     std::string_view word(s_ + start, end - start);
+
+    // The common case first: a decimal integer of at most 18 digits, which
+    // cannot overflow.
+    {
+      std::size_t i = word[0] == '-' ? 1 : 0;
+      const std::size_t digits = word.size() - i;
+      if (digits >= 1 && digits <= 18 && (word[i] != '0' || digits == 1)) {
+        long long v = 0;
+        for (; i < word.size(); ++i) {
+          const unsigned d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0');
+          if (d > 9) break;
+          v = v * 10 + static_cast<long long>(d);
+        }
+        if (i == word.size()) return Obj(word[0] == '-' ? -v : v);
+      }
+    }
+
     const bool wide = hasNonAscii(word);
 
     if (wide) {

@@ -198,7 +198,7 @@ class Stringer {
   void enter(const void* contents) {
     if (path_.size() >= 32) {
       for (const void* p : path_) {
-        if (p == contents) throw JSONException("Value contains itself");
+        if (p == contents) throw JSONException("Valor contém a si mesmo");
       }
     }
     path_.push_back(contents);

@@ -307,6 +307,34 @@ void Canvas::Impl::clipWithCoverage(const CoverageFn& shape, const BoxI& bounds,
       uint8_t* p = c.row(j);
       for (int i = 0; i < c.width(); i++) p[i] = static_cast<uint8_t>(255 - p[i]);
     }
+  } else {
+    // The box grows one pixel beyond the shape for its anti-aliased edges;
+    // rows and columns the shape does not reach are dropped again, so that a
+    // shape on whole pixels leaves a plain box.
+    BoxI used{c.width(), c.height(), 0, 0};
+    for (int j = 0; j < c.height(); j++) {
+      const uint8_t* p = c.row(j);
+      for (int i = 0; i < c.width(); i++) {
+        if (p[i]) {
+          used.x0 = std::min(used.x0, i);
+          used.x1 = std::max(used.x1, i + 1);
+          used.y0 = std::min(used.y0, j);
+          used.y1 = std::max(used.y1, j + 1);
+        }
+      }
+    }
+    if (used.empty()) {
+      emptyClip();
+      return;
+    }
+    if (used.width() != c.width() || used.height() != c.height()) {
+      gfx::Image t = newA8(used.width(), used.height());
+      for (int j = 0; j < used.height(); j++) {
+        std::memcpy(t.row(j), c.row(used.y0 + j) + used.x0, used.width());
+      }
+      c = std::move(t);
+      n = {n.x0 + used.x0, n.y0 + used.y0, n.x0 + used.x1, n.y0 + used.y1};
+    }
   }
   installCoverage(std::move(c), n);
 }

@@ -188,8 +188,9 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     } else {
       BoxI dbox;
       if (!deviceBox(g, strokeOutset(paint, stroke) + g.fakeBold, m, dbox)) return;
-      n = {std::max(s.clip.x0 - e, dbox.x0 - 2), std::max(s.clip.y0 - e, dbox.y0 - 2),
-           std::min(s.clip.x1 + e, dbox.x1 + 2), std::min(s.clip.y1 + e, dbox.y1 + 2)};
+      // The blur spreads coverage by e beyond the shape as well as beyond the clip.
+      n = {std::max(s.clip.x0 - e, dbox.x0 - 2 - e), std::max(s.clip.y0 - e, dbox.y0 - 2 - e),
+           std::min(s.clip.x1 + e, dbox.x1 + 2 + e), std::min(s.clip.y1 + e, dbox.y1 + 2 + e)};
       if (n.empty()) return;
     }
     gfx::Image c = coverage(n, m, paintCallback(g, paint, fill, stroke));

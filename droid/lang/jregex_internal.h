@@ -5,6 +5,7 @@
 #include <exception>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,10 +37,29 @@ bool isCached(const std::string& pattern, int flags);
 // cannot be mapped.
 void runDeep(void (*job)(void* arg, std::uintptr_t guard), void* arg);
 
+// After a deep run whose lowest frame was at `lowest`: when the run went very
+// deep, gives the touched pages of the calling thread's deep stack back.
+void trimDeepStack(std::uintptr_t lowest);
+
+// Runs job(arg, guard) at once on the calling thread's own stack, with a guard
+// that leaves most of the remaining stack free; returns false without running it
+// when the thread's stack is unknown or nearly used up. Cheaper than runDeep; a
+// caller whose job reaches the guard runs it again with runDeep.
+bool runShallow(void (*job)(void* arg, std::uintptr_t guard), void* arg);
+
 template <class F>
 void runDeep(F&& f) {
-  runDeep([](void* arg, std::uintptr_t guard) { (*static_cast<F*>(arg))(guard); },
+  runDeep([](void* arg,
+             std::uintptr_t guard) { (*static_cast<std::remove_reference_t<F>*>(arg))(guard); },
           const_cast<void*>(static_cast<const void*>(&f)));
+}
+template <class F>
+bool runShallow(F&& f) {
+  return runShallow(
+      [](void* arg, std::uintptr_t guard) {
+        (*static_cast<std::remove_reference_t<F>*>(arg))(guard);
+      },
+      const_cast<void*>(static_cast<const void*>(&f)));
 }
 
 }  // namespace droid::jregex::detail

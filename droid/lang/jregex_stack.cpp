@@ -8,10 +8,12 @@
 // the recursion has used all but kHeadroom of it, leaving room for the runs of
 // states that do not look at the text.
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -36,6 +38,12 @@ namespace {
 // Under AddressSanitizer "(a)*" takes about 6 KiB of stack per character.
 constexpr std::size_t kStackSize = std::size_t{256} << 20;
 constexpr std::size_t kHeadroom = std::size_t{16} << 20;
+// A run that went deeper than kTrimDepth gives back all pages but the top kKeptTop.
+constexpr std::size_t kTrimDepth = std::size_t{16} << 20;
+constexpr std::size_t kKeptTop = std::size_t{1} << 20;
+
+// Set while the calling thread runs a job on its deep stack.
+thread_local bool onDeepStack = false;
 
 class DeepStack {
  public:
@@ -58,6 +66,7 @@ class DeepStack {
     arg_ = arg;
     error_ = nullptr;
     running_ = true;
+    onDeepStack = true;
 #ifdef DROID_ASAN_FIBERS
     void* fake = nullptr;
     __sanitizer_start_switch_fiber(&fake, base_, kStackSize);
@@ -67,7 +76,16 @@ class DeepStack {
     __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
 #endif
     running_ = false;
+    onDeepStack = false;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  void trim(std::uintptr_t lowest) {
+    if (base_ == nullptr || running_) return;
+    const auto top = reinterpret_cast<std::uintptr_t>(base_) + kStackSize;
+    if (lowest < top && top - lowest > kTrimDepth) {
+      madvise(base_, kStackSize - kKeptTop, MADV_DONTNEED);
+    }
   }
 
  private:
@@ -129,11 +147,48 @@ class DeepStack {
 #endif
 };
 
+// The shallow runs: at most kShallowBudget of the thread's stack, and never
+// more than a quarter of what is left, so the rest stays free.
+constexpr std::uintptr_t kShallowBudget = std::uintptr_t{1} << 20;
+constexpr std::uintptr_t kShallowMinimum = std::uintptr_t{256} << 10;
+
+// The lowest address of the calling thread's stack, or 0 when it is unknown.
+std::uintptr_t threadStackLow() {
+  thread_local const std::uintptr_t low = [] {
+    std::uintptr_t result = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+      void* address = nullptr;
+      std::size_t size = 0;
+      if (pthread_attr_getstack(&attr, &address, &size) == 0) {
+        result = reinterpret_cast<std::uintptr_t>(address);
+      }
+      pthread_attr_destroy(&attr);
+    }
+    return result;
+  }();
+  return low;
+}
+
 }  // namespace
 
-void runDeep(void (*job)(void*, std::uintptr_t), void* arg) {
-  thread_local DeepStack stack;
-  stack.run(job, arg);
+bool runShallow(void (*job)(void*, std::uintptr_t), void* arg) {
+  if (onDeepStack) return false;
+  const std::uintptr_t low = threadStackLow();
+  const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (low == 0 || here <= low || here - low < kShallowMinimum) return false;
+  const std::uintptr_t budget = std::min(kShallowBudget, (here - low) / 4);
+  job(arg, here - budget);
+  return true;
 }
+
+static DeepStack& deepStack() {
+  thread_local DeepStack stack;
+  return stack;
+}
+
+void runDeep(void (*job)(void*, std::uintptr_t), void* arg) { deepStack().run(job, arg); }
+
+void trimDeepStack(std::uintptr_t lowest) { deepStack().trim(lowest); }
 
 }  // namespace droid::jregex::detail

@@ -202,7 +202,7 @@ struct CachedCollator {
 // has used most recently.
 UCollator* collatorFor(const std::string& locale, int strength, bool numeric) {
   thread_local std::vector<CachedCollator> cache;
-  const int level = strength <= 0 ? 0 : (strength == 1 ? 1 : 2);
+  const int level = strength == 0 ? 0 : (strength == 1 ? 1 : 2);
   for (size_t i = 0; i < cache.size(); ++i) {
     CachedCollator& c = cache[i];
     if (c.strength == level && c.numeric == numeric && c.locale == locale) {

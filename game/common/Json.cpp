@@ -46,8 +46,9 @@ std::vector<droid::JSONObject> Json::list(const droid::JSONArray& array) {
 }
 
 droid::JSONObject Json::find(const droid::JSONArray& array, const std::string& id) {
-  for (const droid::JSONObject& element : list(array)) {
-    if (element.optString("id") == id) return element;
+  for (int i = 0; i < array.length(); ++i) {
+    droid::JSONObject element = array.optJSONObject(i);
+    if (element && element.optString("id") == id) return element;
   }
   return droid::JSONObject();
 }

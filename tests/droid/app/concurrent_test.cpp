@@ -227,19 +227,22 @@ TEST(ScheduledExecutor, PeriodicTasksRepeatUntilCancelledAndStopOnFailure) {
   ASSERT_TRUE(delay.waitFor(3));
   rateFlag->store(true);
   delayFlag->store(true);
-  std::this_thread::sleep_for(20ms);
-  std::size_t settled = rate.text().size();
-  std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(rate.text().size(), settled);
+  std::size_t rateRuns = rate.text().size();
+  std::size_t delayRuns = delay.text().size();
+  std::this_thread::sleep_for(50ms);
+  // A run that had already begun may finish; nothing is scheduled after it.
+  EXPECT_LE(rate.text().size(), rateRuns + 1);
+  EXPECT_LE(delay.text().size(), delayRuns + 1);
 
-  std::atomic<int> failures{0};
+  Trace failures;
   pool.scheduleAtFixedRate(Runnable([&] {
-                             ++failures;
+                             failures.add("f");
                              throw droid::IllegalStateException("stop");
                            }),
                            0, 1);
-  std::this_thread::sleep_for(40ms);
-  EXPECT_EQ(failures.load(), 1);
+  ASSERT_TRUE(failures.waitFor(1));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(failures.text(), "f");
 }
 
 TEST(ScheduledExecutor, FixedRateCatchesUpBackToBack) {
@@ -248,19 +251,22 @@ TEST(ScheduledExecutor, FixedRateCatchesUpBackToBack) {
   std::vector<std::chrono::steady_clock::time_point> starts;
   Trace trace;
   auto flag = pool.scheduleAtFixedRate(Runnable([&] {
+                                         bool first;
                                          {
                                            std::lock_guard<std::mutex> lock(mutex);
                                            starts.push_back(std::chrono::steady_clock::now());
+                                           first = starts.size() == 1;
                                          }
-                                         if (starts.size() == 1) std::this_thread::sleep_for(60ms);
+                                         if (first) std::this_thread::sleep_for(100ms);
                                          trace.add("x");
                                        }),
                                        0, 20);
-  ASSERT_TRUE(trace.waitFor(3));
+  ASSERT_TRUE(trace.waitFor(5));
   flag->store(true);
   std::lock_guard<std::mutex> lock(mutex);
-  // The first run took three periods: the next two are due at once.
-  EXPECT_LT(starts[2] - starts[1], 15ms);
+  // The first run took five periods: the next four were due at once, where
+  // runs a whole delay apart would span 60 ms.
+  EXPECT_LT(starts[4] - starts[1], 40ms);
 }
 
 TEST(ScheduledExecutor, ShutdownCancelsPeriodicButKeepsOneShot) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "test_support.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr long long kFar = kNever / 2;
 // thread the owner of the main looper.
 class LooperTest : public ::testing::Test {
  protected:
+  void SetUp() override { droid::SystemClock::setUptimeForTesting(1000); }
+  void TearDown() override { droid::SystemClock::resetUptimeForTesting(); }
+
   Looper* looper = Looper::getMainLooper();
   std::string trace;
   Runnable mark(const std::string& s) {
@@ -54,11 +59,18 @@ TEST_F(LooperTest, FrontPostsRunNewestFirstBeforeDueEntries) {
   EXPECT_EQ(trace, "21o");
 }
 
-TEST_F(LooperTest, NegativeDelayRunsLikeAPost) {
+TEST_F(LooperTest, HandlerPostsUseTheUptimeClock) {
   Handler h;
-  h.postDelayed(mark("d"), -5);
-  looper->runDue(kFar);
-  EXPECT_EQ(trace, "d");
+  h.postDelayed(mark("d"), -5);  // like post(): due now
+  h.postDelayed(mark("l"), 250);
+  h.post(mark("p"));
+  EXPECT_EQ(looper->nextDue(), 1000);
+  looper->runDue(1000);
+  EXPECT_EQ(trace, "dp");
+  EXPECT_EQ(looper->nextDue(), 1250);
+  droid::SystemClock::advanceUptimeForTesting(250);
+  looper->runDue(droid::SystemClock::uptimeMillis());
+  EXPECT_EQ(trace, "dpl");
 }
 
 TEST_F(LooperTest, EmptyRunnableQueuesNothingAndDoesNotWake) {
@@ -154,6 +166,7 @@ TEST_F(LooperTest, RemoveByTokenLeavesOtherHandlersAlone) {
 }
 
 TEST_F(LooperTest, ThrowingEntryDoesNotStopTheNextOnes) {
+  testing_support::LogLines log;
   looper->enqueue(Runnable([] { throw droid::IllegalStateException("boom"); }), 0, nullptr);
   looper->enqueue(Runnable([] { throw 42; }), 0, nullptr);
   looper->enqueue(mark("next"), 0, nullptr);
@@ -163,6 +176,9 @@ TEST_F(LooperTest, ThrowingEntryDoesNotStopTheNextOnes) {
   looper->enqueue(mark("!"), 0, nullptr);
   looper->runDue(0);
   EXPECT_EQ(trace, "next!");
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "E Looper: Looper entry failed: java.lang.IllegalStateException: boom",
+                             "E Looper: Looper entry failed: unknown failure"}));
 }
 
 TEST_F(LooperTest, HandlerOffTheOwnerThreadFails) {

@@ -309,6 +309,17 @@ TEST_F(ZipFileTest, Zip64PlaceholdersAreResolved) {
                                    zipError("invalid ZIP64 END header"));
 }
 
+TEST_F(ZipFileTest, Zip64CountAboveSixteenBits) {
+  ZipBuilder b;
+  for (int i = 0; i < 70000; ++i) b.stored(std::to_string(i), {static_cast<uint8_t>(i)});
+  ZipFile zip(write(b.finish("", true)));
+  std::vector<ZipFile::Entry> entries = zip.entries();
+  ASSERT_EQ(entries.size(), 70000u);
+  EXPECT_EQ(entries[69999].name, "69999");
+  EXPECT_EQ(readEntry(zip, "69999"), Bytes{static_cast<uint8_t>(69999)});
+  EXPECT_EQ(readEntry(zip, "65536"), Bytes{static_cast<uint8_t>(65536)});
+}
+
 TEST_F(ZipFileTest, LocalHeaderWithLongerExtraField) {
   ZipBuilder b;
   ZipBuilder::Item item;

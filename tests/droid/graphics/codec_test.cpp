@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/data/streams.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 
@@ -190,6 +191,22 @@ TEST(CodecTest, RegionDecoder) {
   EXPECT_THROW(dec->decodeRegion(Rect(0, 0, 1, 1), nullptr), IllegalStateException);
   EXPECT_THROW(BitmapRegionDecoder::newInstance(std::vector<uint8_t>{1, 2, 3}), IOException);
   EXPECT_THROW(BitmapRegionDecoder::newInstance("/nonexistent.png", false), FileNotFoundException);
+}
+
+TEST(CodecTest, Streams) {
+  auto b = gradient(4, 3);
+  ByteArrayOutputStream out;
+  ASSERT_TRUE(b->compress(Bitmap::PNG, 100, out));
+  ByteArrayInputStream in(out.toByteArray());
+  Rect pad(1, 2, 3, 4);
+  auto d = BitmapFactory::decodeStream(in, &pad, nullptr);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->sameAs(b));
+  EXPECT_EQ(pad, Rect(-1, -1, -1, -1));
+  ByteArrayInputStream junk(std::vector<uint8_t>{1, 2, 3});
+  pad.set(0, 0, 0, 0);
+  EXPECT_EQ(BitmapFactory::decodeStream(junk, &pad, nullptr), nullptr);
+  EXPECT_EQ(pad, Rect(-1, -1, -1, -1));
 }
 
 }  // namespace

@@ -188,6 +188,9 @@ TEST(Collator, Strengths) {
   c.digitsAsNumbers = true;
   EXPECT_EQ(c.compare("item10", "item9"), 1);
   EXPECT_EQ(Collator::getInstance(Locale("")).compare("z", "a"), 1);
+  c.strength = -1;  // any value but 0 and 1 compares like tertiary
+  c.digitsAsNumbers = false;
+  EXPECT_EQ(c.compare("a", "A"), -1);
 }
 
 TEST(Collator, IdenticalStrengthBreaksTiesByCodeUnits) {

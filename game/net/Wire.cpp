@@ -1,0 +1,301 @@
+#include "game/net/Wire.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/unicode.h"
+
+namespace orvek {
+
+namespace {
+
+[[noreturn]] void fail(const char* message) { throw droid::IOException(message); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- encoding
+
+void Wire::Out::head(uint8_t type, uint64_t number, int bytes) {
+  uint8_t buffer[9];
+  buffer[0] = type;
+  for (int i = 0; i < bytes; ++i) {
+    buffer[1 + i] = static_cast<uint8_t>(number >> (8 * (bytes - 1 - i)));
+  }
+  write(buffer, 0, static_cast<size_t>(1 + bytes));
+}
+
+void Wire::Out::text(const std::string& text) {
+  const uint64_t n = text.size();
+  if (n <= 31) {
+    const uint8_t b = static_cast<uint8_t>(0xA0 + n);
+    write(&b, 0, 1);
+  } else if (n <= 0xFF) {
+    head(0xD9, n, 1);
+  } else if (n <= 0xFFFF) {
+    head(0xDA, n, 2);
+  } else {
+    head(0xDB, n, 4);
+  }
+  if (n > 0) write(reinterpret_cast<const uint8_t*>(text.data()), 0, text.size());
+}
+
+void Wire::Out::value(const droid::Obj& value) {
+  switch (value.index()) {
+    case 0:
+    case 1: {
+      const uint8_t b = 0xC0;
+      write(&b, 0, 1);
+      return;
+    }
+    case 2: {
+      const uint8_t b = std::get<2>(value) ? 0xC3 : 0xC2;
+      write(&b, 0, 1);
+      return;
+    }
+    case 3: {
+      const long long v = std::get<3>(value);
+      if (v >= 0) {
+        const uint64_t u = static_cast<uint64_t>(v);
+        if (u <= 0x7F) {
+          const uint8_t b = static_cast<uint8_t>(u);
+          write(&b, 0, 1);
+        } else if (u <= 0xFF) {
+          head(0xCC, u, 1);
+        } else if (u <= 0xFFFF) {
+          head(0xCD, u, 2);
+        } else if (u <= 0xFFFFFFFFull) {
+          head(0xCE, u, 4);
+        } else {
+          head(0xCF, u, 8);
+        }
+      } else {
+        const uint64_t bits = static_cast<uint64_t>(v);
+        if (v >= -32) {
+          const uint8_t b = static_cast<uint8_t>(bits);
+          write(&b, 0, 1);
+        } else if (v >= -128) {
+          head(0xD0, bits, 1);
+        } else if (v >= -32768) {
+          head(0xD1, bits, 2);
+        } else if (v >= -2147483648LL) {
+          head(0xD2, bits, 4);
+        } else {
+          head(0xD3, bits, 8);
+        }
+      }
+      return;
+    }
+    case 4: {
+      const double d = std::get<4>(value);
+      if (!std::isfinite(d)) fail("Número inválido.");
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      head(0xCB, bits, 8);
+      return;
+    }
+    case 5:
+      text(std::get<5>(value));
+      return;
+    case 6: {
+      const droid::JSONObject& object = std::get<6>(value);
+      const std::vector<std::string> keys = object.keys();
+      const uint64_t n = keys.size();
+      if (n <= 15) {
+        const uint8_t b = static_cast<uint8_t>(0x80 + n);
+        write(&b, 0, 1);
+      } else if (n <= 0xFFFF) {
+        head(0xDE, n, 2);
+      } else {
+        head(0xDF, n, 4);
+      }
+      for (const std::string& key : keys) {
+        text(key);
+        this->value(object.opt(key));
+      }
+      return;
+    }
+    case 7: {
+      const droid::JSONArray& array = std::get<7>(value);
+      const int length = array.length();
+      const uint64_t n = static_cast<uint64_t>(length);
+      if (n <= 15) {
+        const uint8_t b = static_cast<uint8_t>(0x90 + n);
+        write(&b, 0, 1);
+      } else if (n <= 0xFFFF) {
+        head(0xDC, n, 2);
+      } else {
+        head(0xDD, n, 4);
+      }
+      for (int i = 0; i < length; ++i) this->value(array.opt(i));
+      return;
+    }
+    default:
+      throw droid::IOException("Valor sem representação: " + value.toString());
+  }
+}
+
+std::vector<uint8_t> Wire::frame(int type, const droid::JSONObject& message) {
+  Out out;
+  const uint8_t room[6] = {0, 0, 0, 0, 0, 0};
+  out.write(room, 0, sizeof room);
+  out.value(droid::Obj(message));
+  std::vector<uint8_t> bytes = out.toByteArray();
+  const uint32_t length = static_cast<uint32_t>(bytes.size() - 6);
+  const uint16_t kind = static_cast<uint16_t>(type);
+  bytes[0] = static_cast<uint8_t>(kind >> 8);
+  bytes[1] = static_cast<uint8_t>(kind);
+  bytes[2] = static_cast<uint8_t>(length >> 24);
+  bytes[3] = static_cast<uint8_t>(length >> 16);
+  bytes[4] = static_cast<uint8_t>(length >> 8);
+  bytes[5] = static_cast<uint8_t>(length);
+  return bytes;
+}
+
+// ---------------------------------------------------------------- decoding
+
+void Wire::In::need(uint64_t count) const {
+  // In 64 bits: a forged 32-bit length never wraps the comparison.
+  const uint64_t left = bytes.size() - static_cast<uint64_t>(position);
+  if (count > left) fail("Mensagem truncada.");
+}
+
+uint64_t Wire::In::number(int size) {
+  need(static_cast<uint64_t>(size));
+  uint64_t value = 0;
+  const uint8_t* p = bytes.data() + position;
+  for (int i = 0; i < size; ++i) value = (value << 8) | p[i];
+  position += size;
+  return value;
+}
+
+std::string Wire::In::string(uint64_t length) {
+  need(length);
+  const uint8_t* p = bytes.data() + position;
+  position += static_cast<int32_t>(length);
+  // Well-formed UTF-8 is taken as it is; anything else is repaired.
+  std::string_view view(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+  bool ascii = true;
+  for (unsigned char c : view) {
+    if (c >= 0x80) {
+      ascii = false;
+      break;
+    }
+  }
+  if (ascii) return std::string(view);
+  return droid::jstr::fromUtf8Bytes(p, static_cast<size_t>(length));
+}
+
+droid::Obj Wire::In::value(int depth) {
+  if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
+  need(1);
+  const uint8_t type = bytes[static_cast<size_t>(position++)];
+  if (type <= 0x7F) return droid::Obj(static_cast<long long>(type));
+  if (type <= 0x8F) return map(type & 0x0F, depth + 1);
+  if (type <= 0x9F) return array(type & 0x0F, depth + 1);
+  if (type <= 0xBF) return droid::Obj(string(type & 0x1F));
+  if (type >= 0xE0) return droid::Obj(static_cast<long long>(type) - 256);
+  switch (type) {
+    case 0xC0:
+      return droid::Obj(droid::JsonNull{});
+    case 0xC2:
+      return droid::Obj(false);
+    case 0xC3:
+      return droid::Obj(true);
+    case 0xCB: {
+      const uint64_t bits = number(8);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return droid::Obj(d);
+    }
+    case 0xCC:
+      return droid::Obj(static_cast<long long>(number(1)));
+    case 0xCD:
+      return droid::Obj(static_cast<long long>(number(2)));
+    case 0xCE:
+      return droid::Obj(static_cast<long long>(number(4)));
+    case 0xCF: {
+      const uint64_t u = number(8);
+      if (u <= static_cast<uint64_t>(INT64_MAX)) return droid::Obj(static_cast<long long>(u));
+      return droid::Obj(static_cast<double>(u >> 1) * 2.0);
+    }
+    case 0xD0:
+      return droid::Obj(static_cast<long long>(static_cast<int8_t>(number(1))));
+    case 0xD1:
+      return droid::Obj(static_cast<long long>(static_cast<int16_t>(number(2))));
+    case 0xD2:
+      return droid::Obj(static_cast<long long>(static_cast<int32_t>(number(4))));
+    case 0xD3:
+      return droid::Obj(static_cast<long long>(number(8)));
+    case 0xD9:
+      return droid::Obj(string(number(1)));
+    case 0xDA:
+      return droid::Obj(string(number(2)));
+    case 0xDB:
+      return droid::Obj(string(number(4)));
+    case 0xDC:
+      return array(static_cast<long long>(number(2)), depth + 1);
+    case 0xDD:
+      return array(static_cast<long long>(number(4)), depth + 1);
+    case 0xDE:
+      return map(static_cast<long long>(number(2)), depth + 1);
+    case 0xDF:
+      return map(static_cast<long long>(number(4)), depth + 1);
+    default:
+      fail("Campo de tipo desconhecido.");
+  }
+}
+
+droid::Obj Wire::In::map(long long count, int depth) {
+  // Every member takes at least two bytes: a count the payload cannot hold is
+  // refused before anything is built.
+  need(static_cast<uint64_t>(count) * 2);
+  droid::JSONObject object;
+  for (long long i = 0; i < count; ++i) {
+    if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
+    need(1);
+    const uint8_t type = bytes[static_cast<size_t>(position)];
+    std::string key;
+    if (type >= 0xA0 && type <= 0xBF) {
+      ++position;
+      key = string(type & 0x1F);
+    } else if (type >= 0xD9 && type <= 0xDB) {
+      ++position;
+      key = string(number(1 << (type - 0xD9)));
+    } else {
+      fail("Campo sem nome.");
+    }
+    droid::Obj member = value(depth);
+    try {
+      object.put(key, member);
+    } catch (const droid::JSONException& e) {
+      throw droid::IOException(e.what(), std::current_exception());
+    }
+  }
+  return droid::Obj(std::move(object));
+}
+
+droid::Obj Wire::In::array(long long count, int depth) {
+  need(static_cast<uint64_t>(count));
+  droid::JSONArray array;
+  for (long long i = 0; i < count; ++i) {
+    droid::Obj element = value(depth);
+    try {
+      array.put(element);
+    } catch (const droid::JSONException& e) {
+      throw droid::IOException(e.what(), std::current_exception());
+    }
+  }
+  return droid::Obj(std::move(array));
+}
+
+droid::JSONObject Wire::unpack(const std::vector<uint8_t>& payload) {
+  In in(payload);
+  droid::Obj value = in.value(0);
+  if (value.index() != 6 || static_cast<size_t>(in.position) != payload.size()) {
+    fail("Mensagem inválida.");
+  }
+  return std::get<6>(std::move(value));
+}
+
+}  // namespace orvek

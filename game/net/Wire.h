@@ -1,0 +1,60 @@
+#pragma once
+// Frames of the game port: a six-byte header (big-endian u16 type, u32
+// payload length) followed by one MessagePack map. `frame` encodes a whole
+// frame from a JSON object; `unpack` decodes one payload back into an object
+// and refuses anything that is not exactly one well-formed map. Every failure
+// is a droid::IOException; nothing partial is returned. Stateless and safe
+// from any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "droid/data/streams.h"
+
+namespace orvek {
+
+class Wire {
+ public:
+  Wire() = delete;
+
+  // The complete frame, header included.
+  static std::vector<uint8_t> frame(int type, const droid::JSONObject& message);
+  // The map held by one payload (the bytes after the header).
+  static droid::JSONObject unpack(const std::vector<uint8_t>& payload);
+
+  // The deepest level a value may be read at: the payload's map is level 0.
+  static constexpr int MAX_DEPTH = 64;
+
+  // Appends MessagePack encodings to its byte vector.
+  class Out : public droid::ByteArrayOutputStream {
+   public:
+    void value(const droid::Obj& value);
+    void text(const std::string& text);
+
+   private:
+    void head(uint8_t type, uint64_t number, int bytes);
+  };
+
+  // Reads values from one payload.
+  class In {
+   public:
+    explicit In(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
+
+    droid::Obj value(int depth);
+    droid::Obj map(long long count, int depth);
+    droid::Obj array(long long count, int depth);
+
+    const std::vector<uint8_t>& bytes;
+    int32_t position = 0;
+
+   private:
+    uint64_t number(int size);
+    std::string string(uint64_t length);
+    // Fails unless `count` bytes are left.
+    void need(uint64_t count) const;
+  };
+};
+
+}  // namespace orvek

@@ -1,0 +1,332 @@
+#include "game/net/GameSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/net/SocketErrors.h"
+
+namespace orvek {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game-port test server of tests/server, one connection per scenario.
+class GameServer {
+ public:
+  explicit GameServer(const std::string& scenario) {
+    char dir[] = "/tmp/orvek-game-XXXXXX";
+    record = std::string(mkdtemp(dir)) + "/actions.jsonl";
+    const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
+                                "/tests/server/game_server.py " + scenario + " " + record;
+    pipe = popen(command.c_str(), "r");
+    char line[32] = {};
+    if (pipe && fgets(line, sizeof line, pipe)) port = std::atoi(line);
+  }
+  ~GameServer() {
+    if (pipe) pclose(pipe);  // the server ends by itself
+  }
+  std::vector<droid::JSONObject> actions() const {
+    std::vector<droid::JSONObject> out;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) out.emplace_back(line);
+    return out;
+  }
+
+  int port = 0;
+  std::string record;
+
+ private:
+  FILE* pipe = nullptr;
+};
+
+class FakeApi final : public GameSocket::Endpoint {
+ public:
+  explicit FakeApi(int port) : port(port) {}
+  droid::JSONObject call(const std::string& path, const droid::JSONObject& body) override {
+    EXPECT_EQ(path, "/api/game/ticket");
+    EXPECT_EQ(body.toString(), "{}");
+    return Json::obj("port", port, "ticket", "t-secret");
+  }
+  std::string baseUrl() const override { return "https://user@127.0.0.1:443/base"; }
+  int port;
+};
+
+class Recorder final : public GameSocket::Listener {
+ public:
+  void message(droid::JSONObject snapshot, droid::JSONObject) override {
+    add("message", [&] { snapshots.push_back(snapshot); });
+  }
+  void status(bool connected) override { add(connected ? "status:1" : "status:0"); }
+  void error(std::exception_ptr failure) override {
+    std::string text;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      text = e.what();
+    }
+    add("error:" + text);
+  }
+  void disconnected(GameSocket*) override { add("disconnected"); }
+
+  bool waitFor(const std::function<bool()>& done, int seconds) {
+    std::unique_lock<std::mutex> hold(mutex);
+    return changed.wait_for(hold, std::chrono::seconds(seconds), done);
+  }
+  int count(const std::string& event) const {
+    int n = 0;
+    for (const auto& e : events) n += e == event;
+    return n;
+  }
+  std::vector<std::string> copyEvents() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return events;
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::vector<droid::JSONObject> snapshots;
+  std::vector<Clock::time_point> times;
+
+ private:
+  void add(const std::string& event, const std::function<void()>& also = {}) {
+    std::lock_guard<std::mutex> hold(mutex);
+    if (also) also();
+    events.push_back(event);
+    times.push_back(Clock::now());
+    changed.notify_all();
+  }
+  std::condition_variable changed;
+};
+
+TEST(GameSocketTest, SessionOverLoopback) {
+  GameServer server("basic");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  EXPECT_EQ(socket->send(Json::obj("name", "early")), 0);
+  socket->start();
+  socket->start();  // a second start does nothing
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  EXPECT_TRUE(socket->isReady());
+  {
+    std::lock_guard<std::mutex> hold(listener.mutex);
+    EXPECT_EQ(listener.events[0], "status:1");
+    const droid::JSONObject snapshot = listener.snapshots[0];
+    EXPECT_EQ(snapshot.getJSONObject("player").getJSONObject("cooldowns").toString(),
+              R"({"fire":2.5})");
+    EXPECT_EQ(snapshot.getLong("tick"), 5000);
+  }
+  EXPECT_EQ(socket->send(Json::obj("name", "move")), 1);
+  EXPECT_EQ(socket->send(Json::obj("name", "stop")), 2);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 2; }, 15));
+  EXPECT_EQ(socket->send(Json::obj("name", "cast")), 1);
+  // Stale and foreign-epoch states are dropped; the delta merges.
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 3; }, 15));
+  {
+    std::lock_guard<std::mutex> hold(listener.mutex);
+    const droid::JSONObject last = listener.snapshots[2];
+    EXPECT_EQ(last.getJSONArray("entities").toString(), R"([{"id":"b"},{"id":"a"}])");
+    EXPECT_EQ(last.getLong("tick"), 5050);
+    // The earlier snapshot did not change.
+    EXPECT_EQ(listener.snapshots[1].getJSONArray("entities").toString(),
+              R"([{"id":"a"},{"id":"b"}])");
+    EXPECT_EQ(listener.count("status:1"), 2);
+  }
+  EXPECT_EQ(socket->send(Json::obj("name", "done")), 2);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  const std::vector<droid::JSONObject> actions = server.actions();
+  ASSERT_EQ(actions.size(), 4u);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {"e1", 1}, {"e1", 2}, {"e2", 1}, {"e2", 2}};
+  for (size_t i = 0; i < actions.size(); ++i) {
+    EXPECT_EQ(actions[i].getString("epoch"), expected[i].first);
+    EXPECT_EQ(actions[i].getInt("id"), expected[i].second);
+  }
+  EXPECT_EQ(actions[0].getJSONObject("action").getString("name"), "move");
+  EXPECT_THROW(socket->start(), droid::IllegalStateException);
+}
+
+TEST(GameSocketTest, ActionFrameLimit) {
+  GameServer server("sizes");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  // {"epoch":"e1","id":1,"action":{"s":<n bytes>}} takes 33 + n bytes.
+  EXPECT_EQ(socket->send(Json::obj("s", std::string(8166, 'x'))), 0);
+  EXPECT_EQ(socket->send(Json::obj("s", std::string(8165, 'x'))), 1);
+  EXPECT_EQ(socket->send(Json::obj("s", "small")), 2);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  const std::vector<droid::JSONObject> actions = server.actions();
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].getJSONObject("action").getString("s").size(), 8165u);
+  EXPECT_EQ(actions[1].getInt("id"), 2);
+}
+
+TEST(GameSocketTest, FailuresEndTheConnection) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"oversize", "Mensagem excessiva."},
+      {"type20", "Estado inválido."},
+      {"unknown", "Servidor em manutenção."},
+      {"delta-first", "Estado inicial ausente."},
+      {"superseded", "Personagem conectado em outro dispositivo."},
+  };
+  for (const auto& [scenario, message] : cases) {
+    GameServer server(scenario);
+    ASSERT_GT(server.port, 0);
+    Recorder listener;
+    auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+    socket->start();
+    ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15))
+        << scenario;
+    std::vector<std::string> events = listener.copyEvents();
+    // Whatever came before, the end is: error, status false twice, disconnected.
+    ASSERT_GE(events.size(), 4u) << scenario;
+    const std::vector<std::string> tail(events.end() - 4, events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"error:" + message, "status:0", "status:0",
+                                              "disconnected"}))
+        << scenario;
+    EXPECT_FALSE(socket->isReady());
+    EXPECT_EQ(socket->send(Json::obj("name", "late")), 0);
+  }
+}
+
+TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
+  GameServer server("silence");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 20));
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0",
+                                                       "status:0", "disconnected"}));
+  const double silent =
+      std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
+  EXPECT_GE(silent, 8.0);
+  EXPECT_LE(silent, 10.5);
+}
+
+TEST(GameSocketTest, CloseIsFinal) {
+  GameServer server("close");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  socket->close();
+  socket->close();
+  EXPECT_THROW(socket->start(), droid::IllegalStateException);
+  EXPECT_EQ(socket->send(Json::obj("name", "x")), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
+}
+
+TEST(GameSocketTest, HostOfBaseUrl) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://user:pw@[::1]:8443/x", "::1"},
+      {"https://game.example:8443/api", "game.example"},
+      {"game.example:80", "game.example"},
+      {"https://h?q=1", "h"},
+      {"https://[::1", "::1"},
+      {"https://", ""},
+  };
+  for (const auto& [url, host] : cases) EXPECT_EQ(GameSocket::hostOf(url), host) << url;
+}
+
+std::string failureOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+TEST(GameSocketTest, SocketErrors) {
+  EXPECT_EQ(failureOf([] { fail(ECONNRESET, true); }), "Connection reset");
+  EXPECT_EQ(failureOf([] { fail(EAGAIN, true); }), "Read timed out");
+  EXPECT_EQ(failureOf([] { fail(ETIMEDOUT, false); }), "connect timed out");
+  EXPECT_EQ(failureOf([] { fail(EHOSTUNREACH, false); }), "Network is unreachable");
+  EXPECT_EQ(failureOf([] { fail(EINVAL, false); }), "Socket error 22");
+  EXPECT_THROW(fail(EAGAIN, true), droid::SocketTimeoutException);
+
+  // A port nobody listens on.
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ::close(probe);
+  GameSocket::Connection refused;
+  EXPECT_EQ(failureOf([&] { connectSocket(refused, "127.0.0.1", ntohs(address.sin_port), 5000); }),
+            "Connection refused");
+
+  // Closing a connection without users closes it at once; guards then fail.
+  GameSocket::Connection idle;
+  EXPECT_EQ(failureOf([&] { Use use(idle); }), "Socket closed");
+  EXPECT_TRUE(shutSocket(idle));
+  EXPECT_FALSE(shutSocket(idle));
+}
+
+TEST(GameSocketTest, CloseDuringConnect) {
+  // A listener whose backlog is full: further connects hang in SYN retries.
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(server, 0), 0);
+  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> fillers;
+  for (int i = 0; i < 4; ++i) {
+    const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(c, reinterpret_cast<sockaddr*>(&address), length);
+    fillers.push_back(c);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  GameSocket::Connection connection;
+  std::string failure;
+  Clock::time_point ended;
+  std::thread connecting([&] {
+    failure =
+        failureOf([&] { connectSocket(connection, "127.0.0.1", ntohs(address.sin_port), 10000); });
+    ended = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Clock::time_point closedAt = Clock::now();
+  shutSocket(connection);
+  connecting.join();
+  for (int c : fillers) ::close(c);
+  ::close(server);
+  if (failure == "(none)") GTEST_SKIP() << "the kernel accepted past the backlog";
+  EXPECT_EQ(failure, "Socket closed");
+  // 100 ms between checks; generous for a busy machine.
+  EXPECT_LT(std::chrono::duration<double>(ended - closedAt).count(), 1.0);
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,190 @@
+#include "game/net/Protocol2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/common/Json.h"
+#include "game/net/GameTerrain.h"
+
+namespace orvek {
+namespace {
+
+droid::JSONObject parse(const std::string& text) { return droid::JSONObject(text); }
+
+std::string deltaFailure(droid::JSONObject state, const std::string& delta) {
+  try {
+    Protocol2::applyDelta(state, parse(delta));
+  } catch (const droid::JSONException& e) {
+    return e.what();
+  }
+  return "(applied)";
+}
+
+const char* kBase = R"({"entities":[{"id":"a"},{"id":"b"}],"player":{"hp":1}})";
+
+TEST(Protocol2Test, RowOperations) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"entities":{"upsert":[{"id":"c","set":{"hp":5}}]}})",
+       R"([{"id":"a"},{"id":"b"},{"id":"c","hp":5}])"},
+      {R"({"entities":{"remove":["a"],"upsert":[{"id":"a"}]}})", R"([{"id":"b"},{"id":"a"}])"},
+      {R"({"entities":{"upsert":[{"id":"a"}],"remove":["a"]}})", R"([{"id":"b"},{"id":"a"}])"},
+      {R"({"entities":{"order":["b","a"]}})", R"([{"id":"b"},{"id":"a"}])"},
+      {R"({"entities":{"upsert":[{"id":"c","unset":[]}]}})",
+       R"([{"id":"a"},{"id":"b"},{"id":"c"}])"},
+      {R"({"entities":{"upsert":[{"id":"c","set":{"x":1}},{"id":"c","set":{"y":2}}]}})",
+       R"([{"id":"a"},{"id":"b"},{"id":"c","x":1,"y":2}])"},
+      {R"({"entities":[{"id":9}]})", R"([{"id":9}])"},
+      {R"({"entities":null})", "null"},
+  };
+  for (const auto& [delta, rows] : cases) {
+    droid::JSONObject state = parse(kBase);
+    Protocol2::applyDelta(state, parse(delta));
+    EXPECT_EQ(state.opt("entities").toString(), rows) << delta;
+  }
+}
+
+TEST(Protocol2Test, InvalidDeltasLeaveTheStateUnchanged) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"entities":{"order":["b"]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"order":["b","b"]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"order":["b","x"]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"remove":["x"]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"remove":[1]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"upsert":[{"id":"a","set":{"id":"z"}}]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"upsert":[{"id":"c","unset":["hp"]}]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"upsert":[{"id":"a","unset":["hp"]}]}})", "Atualização parcial inválida."},
+      {R"({"entities":5})", "Atualização parcial inválida."},
+      {R"({"events":{"upsert":[]}})", "Atualização parcial inválida."},
+      {R"({"entities":{"upsert":[{"set":{}}]}})", "No value for id"},
+      {R"({"entities":{"upsert":[{"id":"c"}]},"effects":{"remove":["q"]},"time":3})",
+       "Atualização parcial inválida."},
+      {R"({"player":{"hp":9,"inventory":{"remove":["q"]}}})", "Atualização parcial inválida."},
+  };
+  for (const auto& [delta, message] : cases) {
+    droid::JSONObject state = parse(kBase);
+    const droid::JSONArray before = state.optJSONArray("entities");
+    EXPECT_EQ(deltaFailure(state, delta), message) << delta;
+    EXPECT_EQ(state.toString(), kBase) << delta;
+    EXPECT_EQ(before.toString(), R"([{"id":"a"},{"id":"b"}])");
+  }
+  droid::JSONObject ids = parse(R"({"entities":[{"id":"1"}]})");
+  EXPECT_EQ(deltaFailure(ids, R"({"entities":{"remove":[1]}})"), "Atualização parcial inválida.");
+}
+
+TEST(Protocol2Test, RowsAreReplacedNeverChanged) {
+  droid::JSONObject state = parse(kBase);
+  const droid::JSONArray oldRows = state.getJSONArray("entities");
+  const droid::JSONObject a = oldRows.getJSONObject(0);
+  droid::JSONObject b = oldRows.getJSONObject(1);
+  Protocol2::applyDelta(state, parse(R"({"entities":{"upsert":[{"id":"a","set":{"hp":4},
+      "unset":[]}]}})"));
+  const droid::JSONArray rows = state.getJSONArray("entities");
+  EXPECT_EQ(rows.toString(), R"([{"id":"a","hp":4},{"id":"b"}])");
+  EXPECT_EQ(oldRows.toString(), R"([{"id":"a"},{"id":"b"}])");
+  EXPECT_EQ(a.toString(), R"({"id":"a"})");
+  b.put("seen", droid::Obj(true));  // shared, not copied
+  EXPECT_TRUE(rows.getJSONObject(1).has("seen"));
+
+  droid::JSONObject hp = parse(R"({"entities":[{"id":"a","hp":1}]})");
+  Protocol2::applyDelta(hp, parse(R"({"entities":{"upsert":[{"id":"a","set":{"hp":4},
+      "unset":["hp"]}]}})"));
+  EXPECT_EQ(hp.getJSONArray("entities").toString(), R"([{"id":"a"}])");
+
+  // Repeated ids collapse at the first place with the later row.
+  droid::JSONObject twice = parse(R"({"entities":[{"id":"a","v":1},{"id":"b"},{"id":"a","v":2}]})");
+  Protocol2::applyDelta(twice, parse(R"({"entities":{}})"));
+  EXPECT_EQ(twice.getJSONArray("entities").toString(), R"([{"id":"a","v":2},{"id":"b"}])");
+  // Text 7, integer 7 and double 7.0 are three rows.
+  EXPECT_NE(Protocol2::key(droid::Obj("7")), Protocol2::key(droid::Obj(7)));
+  EXPECT_EQ(Protocol2::key(droid::Obj(7.0)), "n:7.0");
+}
+
+TEST(Protocol2Test, PlayerAndOtherKeys) {
+  droid::JSONObject state = parse(R"({"time":1,"map":{"m":1},"player":{"hp":1,"mp":2,
+      "inventory":[{"id":1,"n":1}]}})");
+  const droid::JSONObject player = state.getJSONObject("player");
+  Protocol2::applyDelta(state, parse(R"({"player":{"hp":3}})"));
+  EXPECT_EQ(state.getJSONObject("player").toString(),
+            R"({"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]})");
+  Protocol2::applyDelta(state, parse(R"({"player":null,"time":12.5,"map":{"m":2},"x":null})"));
+  EXPECT_EQ(
+      state.toString(),
+      R"({"time":12.5,"map":{"m":2},"player":{"hp":3,"mp":2,"inventory":[{"id":1,"n":1}]},"x":null})");
+  Protocol2::applyDelta(state, parse(R"({"player":{"inventory":{"upsert":[{"id":2}]},"mp":5}})"));
+  EXPECT_EQ(state.getJSONObject("player").toString(),
+            R"({"hp":3,"mp":5,"inventory":[{"id":1,"n":1},{"id":2}]})");
+  droid::JSONObject bare;
+  Protocol2::applyDelta(bare, parse(R"({"entities":[]})"));
+  EXPECT_EQ(bare.toString(), R"({"entities":[],"player":{}})");
+}
+
+TEST(Protocol2Test, Presenting) {
+  droid::JSONObject state = parse(R"({"time":100,"player":{"cooldownUntil":{"fire":102.5,"ice":95,
+      "odd":"x"},"statuses":[{"expiresAt":101}],"casting":{"end":100.5},"combo":{"expiresAt":"103"}},
+      "entities":[{"id":1},{"id":2,"statuses":[{"expiresAt":90}]}],
+      "partyInvites":[{"expiresAt":130}]})");
+  droid::JSONObject first = state.getJSONArray("entities").getJSONObject(0);
+  Protocol2::present(state);
+  const droid::JSONObject player = state.getJSONObject("player");
+  EXPECT_EQ(player.getJSONObject("cooldowns").toString(), R"({"fire":2.5,"ice":0,"odd":0})");
+  EXPECT_EQ(player.getDouble("pvpCombatIn"), 0);
+  EXPECT_EQ(state.getLong("tick"), 5000);
+  EXPECT_EQ(player.getJSONArray("statuses").getJSONObject(0).getDouble("remaining"), 1);
+  EXPECT_EQ(player.getJSONObject("casting").getDouble("remaining"), 0.5);
+  EXPECT_EQ(player.getJSONObject("combo").getDouble("expiresIn"), 3);
+  const droid::JSONArray entities = state.getJSONArray("entities");
+  first.put("seen", droid::Obj(true));
+  EXPECT_TRUE(entities.getJSONObject(0).has("seen"));
+  EXPECT_EQ(
+      entities.getJSONObject(1).getJSONArray("statuses").getJSONObject(0).getDouble("remaining"),
+      0);
+  EXPECT_EQ(state.getJSONArray("partyInvites").getJSONObject(0).getDouble("expiresIn"), 30);
+
+  const std::vector<std::pair<std::string, long long>> ticks = {
+      {R"({"time":12.345,"player":{}})", 617},
+      {R"({"time":7.5,"player":{}})", 375},
+      {R"({"player":{"pvpCombatUntil":4}})", 0}};
+  for (const auto& [text, tick] : ticks) {
+    droid::JSONObject s = Protocol2::present(parse(text));
+    EXPECT_EQ(s.getLong("tick"), tick) << text;
+    EXPECT_EQ(s.getJSONObject("player").getJSONObject("cooldowns").toString(), "{}");
+  }
+  EXPECT_EQ(Protocol2::present(parse(R"({"player":{"pvpCombatUntil":4}})"))
+                .getJSONObject("player")
+                .getDouble("pvpCombatIn"),
+            4);
+  EXPECT_THROW(Protocol2::present(parse(R"({"time":1})")), droid::JSONException);
+  EXPECT_EQ(Protocol2::left(std::nan(""), 3), 0);
+}
+
+class MarkingTerrain final : public GameTerrain {
+ public:
+  bool atHand(const droid::JSONObject&) override { return true; }
+  void resolve(droid::JSONObject map) override {
+    if (map.has("terrain")) map.put("tiles", droid::Obj(1));
+  }
+};
+
+TEST(Protocol2Test, WorldEntry) {
+  GameTerrain::install(std::make_shared<MarkingTerrain>());
+  const droid::JSONObject reply =
+      parse(R"({"state":{"time":1,"map":{"terrain":"t"},"player":{"old":1}},"player":{"hp":2}})");
+  const droid::JSONObject world = Protocol2::received(reply);
+  EXPECT_EQ(world.getJSONObject("map").toString(), R"({"terrain":"t","tiles":1})");
+  EXPECT_EQ(world.getJSONObject("player").getInt("hp"), 2);
+  EXPECT_EQ(world.getLong("tick"), 50);
+  EXPECT_EQ(reply.getJSONObject("state").getJSONObject("map").toString(), R"({"terrain":"t"})");
+  try {
+    Protocol2::received(parse(R"({"state":{"map":{}}})"));
+    ADD_FAILURE();
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "No value for player");
+    EXPECT_TRUE(e.getCause());
+  }
+  GameTerrain::install(nullptr);
+}
+
+}  // namespace
+}  // namespace orvek

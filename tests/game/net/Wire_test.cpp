@@ -1,0 +1,170 @@
+#include "game/net/Wire.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+
+namespace orvek {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes payloadOf(const droid::Obj& value) {
+  Wire::Out out;
+  out.value(value);
+  return out.toByteArray();
+}
+
+std::string failure(const Bytes& payload) {
+  try {
+    Wire::unpack(payload);
+  } catch (const droid::IOException& e) {
+    return e.what();
+  }
+  return "(decoded)";
+}
+
+TEST(WireTest, FrameHeaderAndPayload) {
+  EXPECT_EQ(Wire::frame(2, Json::obj("a", 1)),
+            (Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x04, 0x81, 0xA1, 0x61, 0x01}));
+  EXPECT_EQ(Wire::frame(0x10010, droid::JSONObject()), (Bytes{0x00, 0x10, 0, 0, 0, 1, 0x80}));
+  const Bytes nil = Wire::frame(3, droid::JSONObject(nullptr));
+  EXPECT_EQ(nil, (Bytes{0, 3, 0, 0, 0, 1, 0xC0}));
+  EXPECT_EQ(failure(Bytes{0xC0}), "Mensagem inválida.");
+}
+
+TEST(WireTest, IntegersTakeTheSmallestForm) {
+  const std::vector<std::pair<long long, Bytes>> cases = {
+      {127, {0x7F}},
+      {128, {0xCC, 0x80}},
+      {255, {0xCC, 0xFF}},
+      {256, {0xCD, 0x01, 0x00}},
+      {65535, {0xCD, 0xFF, 0xFF}},
+      {65536, {0xCE, 0x00, 0x01, 0x00, 0x00}},
+      {4294967295LL, {0xCE, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {4294967296LL, {0xCF, 0, 0, 0, 1, 0, 0, 0, 0}},
+      {-1, {0xFF}},
+      {-32, {0xE0}},
+      {-33, {0xD0, 0xDF}},
+      {-128, {0xD0, 0x80}},
+      {-129, {0xD1, 0xFF, 0x7F}},
+      {-32768, {0xD1, 0x80, 0x00}},
+      {-32769, {0xD2, 0xFF, 0xFF, 0x7F, 0xFF}},
+      {-2147483648LL, {0xD2, 0x80, 0, 0, 0}},
+      {-2147483649LL, {0xD3, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const auto& [value, bytes] : cases) {
+    EXPECT_EQ(payloadOf(droid::Obj(value)), bytes) << value;
+    // And back: every form reads as the same integer.
+    Bytes map = {0x81, 0xA1, 0x61};
+    map.insert(map.end(), bytes.begin(), bytes.end());
+    EXPECT_EQ(Wire::unpack(map).getLong("a"), value) << value;
+  }
+}
+
+TEST(WireTest, DoublesAndTexts) {
+  EXPECT_EQ(payloadOf(droid::Obj(1.0)), (Bytes{0xCB, 0x3F, 0xF0, 0, 0, 0, 0, 0, 0}));
+  // JSON values cannot hold NaN, so the encoder is given one directly.
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    Wire::Out out;
+    try {
+      out.value(droid::Obj(bad));
+      ADD_FAILURE();
+    } catch (const droid::IOException& e) {
+      EXPECT_STREQ(e.what(), "Número inválido.");
+    }
+  }
+
+  const std::vector<std::pair<size_t, Bytes>> texts = {
+      {31, {0xBF}},
+      {32, {0xD9, 32}},
+      {255, {0xD9, 0xFF}},
+      {256, {0xDA, 1, 0}},
+      {65535, {0xDA, 0xFF, 0xFF}},
+      {65536, {0xDB, 0, 1, 0, 0}},
+  };
+  for (const auto& [length, head] : texts) {
+    const Bytes bytes = payloadOf(droid::Obj(std::string(length, 'x')));
+    ASSERT_EQ(bytes.size(), head.size() + length);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
+  }
+
+  droid::JSONObject fifteen, sixteen;
+  droid::JSONArray a15, a16;
+  for (int i = 0; i < 16; ++i) {
+    if (i < 15) fifteen.put("k" + std::to_string(i), droid::Obj(i));
+    sixteen.put("k" + std::to_string(i), droid::Obj(i));
+    if (i < 15) a15.put(droid::Obj(i));
+    a16.put(droid::Obj(i));
+  }
+  EXPECT_EQ(payloadOf(droid::Obj(fifteen))[0], 0x8F);
+  const Bytes map16 = payloadOf(droid::Obj(sixteen));
+  EXPECT_EQ(Bytes(map16.begin(), map16.begin() + 3), (Bytes{0xDE, 0, 16}));
+  EXPECT_EQ(payloadOf(droid::Obj(a15))[0], 0x9F);
+  const Bytes array16 = payloadOf(droid::Obj(a16));
+  EXPECT_EQ(Bytes(array16.begin(), array16.begin() + 3), (Bytes{0xDC, 0, 16}));
+}
+
+TEST(WireTest, RefusesMalformedPayloads) {
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {{}, "Mensagem truncada."},
+      {{0x81, 0xA1, 0x61, 0x01, 0x00}, "Mensagem inválida."},
+      {{0x91, 0x01}, "Mensagem inválida."},
+      {{0x81, 0x01, 0x01}, "Campo sem nome."},
+      {{0x81, 0xA1, 0x61, 0xCA, 0, 0, 0, 0}, "Campo de tipo desconhecido."},
+      {{0x81, 0xA1, 0x61, 0xC4, 0x00}, "Campo de tipo desconhecido."},
+      {{0x81, 0xA1, 0x61, 0xCD, 0x01}, "Mensagem truncada."},
+      {{0xDE, 0xFF, 0xFF, 0x01, 0x02}, "Mensagem truncada."},
+      {{0xDF, 0xFF, 0xFF, 0xFF, 0xFF}, "Mensagem truncada."},
+      {{0x81, 0xA1, 0x61, 0xDD, 0xFF, 0xFF, 0xFF, 0xFF}, "Mensagem truncada."},
+      {{0x81, 0xA1, 0x61, 0xDB, 0xFF, 0xFF, 0xFF, 0xFF, 0x41}, "Mensagem truncada."},
+      {{0x81, 0xA1, 0x61, 0xCB, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}, "Forbidden numeric value: NaN"},
+  };
+  for (const auto& [payload, message] : cases) EXPECT_EQ(failure(payload), message);
+}
+
+TEST(WireTest, DecodesValues) {
+  EXPECT_EQ(Wire::unpack({0x82, 0xA1, 0x61, 0x01, 0xA1, 0x61, 0x02}).toString(), "{\"a\":2}");
+  const droid::JSONObject big =
+      Wire::unpack({0x81, 0xA1, 0x61, 0xCF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(big.opt("a").index(), 4u);
+  EXPECT_EQ(big.getDouble("a"), 18446744073709551616.0);
+  EXPECT_EQ(Wire::unpack({0x81, 0xA1, 0x61, 0xCF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})
+                .getLong("a"),
+            9223372036854775807LL);
+  EXPECT_EQ(Wire::unpack({0x81, 0xA1, 0x61, 0xA2, 0xC3, 0x28}).getString("a"), "\xEF\xBF\xBD(");
+  const droid::JSONObject mixed =
+      Wire::unpack({0x84, 0xA1, 0x6E, 0xC0, 0xA1, 0x74, 0xC3, 0xA1, 0x6C, 0x92, 0x01, 0xA1,
+                    0x78, 0xA1, 0x64, 0xCB, 0x3F, 0xF8, 0,    0,    0,    0,    0,    0});
+  EXPECT_EQ(mixed.toString(), "{\"n\":null,\"t\":true,\"l\":[1,\"x\"],\"d\":1.5}");
+  // Round trip of what the encoder writes.
+  const droid::JSONObject sample = Json::obj("s", "é", "i", -70000, "o", Json::obj("z", 0.25));
+  const Bytes frame = Wire::frame(16, sample);
+  EXPECT_EQ(Wire::unpack(Bytes(frame.begin() + 6, frame.end())).toString(), sample.toString());
+}
+
+TEST(WireTest, NestingLimit) {
+  auto nested = [](int maps) {
+    Bytes bytes;
+    for (int i = 0; i < maps - 1; ++i) {
+      bytes.insert(bytes.end(), {0x81, 0xA1, 0x6B});
+    }
+    bytes.push_back(0x80);
+    return bytes;
+  };
+  EXPECT_NO_THROW(Wire::unpack(nested(65)));
+  EXPECT_EQ(failure(nested(66)), "Mensagem aninhada demais.");
+  // The 65th map may not hold anything.
+  Bytes full = nested(65);
+  full.back() = 0x81;
+  full.insert(full.end(), {0xA1, 0x6B, 0x01});
+  EXPECT_EQ(failure(full), "Mensagem aninhada demais.");
+}
+
+}  // namespace
+}  // namespace orvek

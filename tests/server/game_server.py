@@ -1,0 +1,167 @@
+#!/usr/bin/python3
+"""Game-port test server: frames of a big-endian u16 type and u32 length
+followed by MessagePack (python3-msgpack). Listens on 127.0.0.1 only, on a
+free port that it prints on its first line, serves one connection by the
+named scenario, records the action envelopes it receives (one JSON line each)
+in the record file, and exits by itself: every wait is bounded.
+
+usage: game_server.py SCENARIO RECORD_FILE
+"""
+import json
+import socket
+import struct
+import sys
+import time
+
+import msgpack
+
+TICKET = "t-secret"
+DEADLINE = time.monotonic() + 40  # the whole run, whatever happens
+
+
+def frame(kind, message):
+    payload = msgpack.packb(message, use_bin_type=True)
+    return struct.pack(">HI", kind, len(payload)) + payload
+
+
+class Peer:
+    def __init__(self, conn, record):
+        self.conn = conn
+        self.record = record
+        self.buffer = b""
+
+    def read_exact(self, count, timeout):
+        end = min(time.monotonic() + timeout, DEADLINE)
+        while len(self.buffer) < count:
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            self.conn.settimeout(left)
+            try:
+                chunk = self.conn.recv(65536)
+            except socket.timeout:
+                return None
+            except OSError:
+                return None
+            if not chunk:
+                return None
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:count], self.buffer[count:]
+        return out
+
+    def read_frame(self, timeout=15):
+        head = self.read_exact(6, timeout)
+        if head is None:
+            return None
+        kind, length = struct.unpack(">HI", head)
+        body = self.read_exact(length, timeout)
+        if body is None:
+            return None
+        return kind, msgpack.unpackb(body, raw=False)
+
+    def send(self, kind, message):
+        self.conn.sendall(frame(kind, message))
+
+    def serve(self, actions_wanted, answer_pings=True, timeout=15):
+        """Answers pings and records actions until enough actions arrived."""
+        got = []
+        while len(got) < actions_wanted:
+            item = self.read_frame(timeout)
+            if item is None:
+                return got
+            kind, message = item
+            if kind == 3 and answer_pings:
+                self.send(17, {"epoch": message.get("epoch"), "clientTime": message.get("clientTime")})
+            elif kind == 2:
+                got.append(message)
+                with open(self.record, "a") as out:
+                    out.write(json.dumps(message) + "\n")
+        return got
+
+
+def state(epoch, sequence, body, **extra):
+    message = {"epoch": epoch, "sequence": sequence, "state": body}
+    message.update(extra)
+    return message
+
+
+BASE = {"time": 100, "map": {"name": "m"}, "player": {"hp": 10, "cooldownUntil": {"fire": 102.5}},
+        "entities": [{"id": "a"}, {"id": "b"}]}
+
+
+def welcome(epoch, sequence):
+    return state(epoch, sequence, BASE, welcome=True, protocol=3)
+
+
+def run(scenario, peer):
+    if scenario == "basic":
+        peer.send(16, welcome("e1", 1))
+        peer.serve(2)
+        peer.send(16, welcome("e2", 2))
+        peer.serve(1)
+        peer.send(16, state("e2", 2, {"time": 1}, delta=True))            # stale
+        peer.send(16, state("other", 9, {"time": 1}, delta=True))         # foreign epoch
+        peer.send(16, state("e2", 3, {"entities": {"remove": ["a"], "upsert": [{"id": "a"}]},
+                                       "time": 101}, delta=True))
+        peer.serve(1)  # the test's "done" action
+    elif scenario == "sizes":
+        peer.send(16, welcome("e1", 1))
+        peer.serve(2)
+    elif scenario == "oversize":
+        peer.send(16, welcome("e1", 1))
+        peer.conn.sendall(struct.pack(">HI", 16, 8388609))
+        peer.serve(1, timeout=5)
+    elif scenario == "type20":
+        peer.send(16, welcome("e1", 1))
+        peer.send(20, {})
+        peer.serve(1, timeout=5)
+    elif scenario == "unknown":
+        peer.send(16, welcome("e1", 1))
+        peer.send(19, {"message": "Servidor em manutenção."})
+        peer.serve(1, timeout=5)
+    elif scenario == "superseded":
+        peer.send(16, welcome("e1", 1))
+        peer.send(18, {})
+        peer.serve(1, timeout=5)
+    elif scenario == "delta-first":
+        peer.send(16, state("", 1, {"time": 1}, delta=True))
+        peer.serve(1, timeout=5)
+    elif scenario == "silence":
+        peer.send(16, welcome("e1", 1))
+        # Nine seconds and more without a frame: pings are read, never answered.
+        peer.serve(1, answer_pings=False, timeout=14)
+    elif scenario == "close":
+        peer.send(16, welcome("e1", 1))
+        peer.serve(1, timeout=5)
+    else:
+        raise SystemExit("unknown scenario " + scenario)
+
+
+def main():
+    scenario, record = sys.argv[1], sys.argv[2]
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    print(listener.getsockname()[1], flush=True)
+    listener.settimeout(20)
+    try:
+        conn, _ = listener.accept()
+    except socket.timeout:
+        return
+    listener.close()
+    peer = Peer(conn, record)
+    first = peer.read_frame(10)
+    if first is None or first[0] != 1 or first[1] != {"ticket": TICKET}:
+        with open(record, "a") as out:
+            out.write(json.dumps({"badTicket": repr(first)}) + "\n")
+        conn.close()
+        return
+    try:
+        run(scenario, peer)
+    except OSError:
+        pass
+    conn.close()
+
+
+if __name__ == "__main__":
+    main()
