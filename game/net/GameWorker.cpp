@@ -46,8 +46,7 @@ struct GameWorker::State {
       }
       const long long now = droid::SystemClock::uptimeMillis();
       if (now < self->nextAt) {
-        // Short slices: the uptime clock may be frozen by tests.
-        self->wake.wait_for(hold, std::chrono::milliseconds(std::min(self->nextAt - now, 50LL)));
+        self->wake.wait_for(hold, std::chrono::milliseconds(self->nextAt - now));
         continue;
       }
       droid::Runnable task = self->periodic;

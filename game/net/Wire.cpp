@@ -154,6 +154,15 @@ std::vector<uint8_t> Wire::frame(int type, const droid::JSONObject& message) {
 
 // ---------------------------------------------------------------- decoding
 
+Wire::Header Wire::header(const uint8_t* bytes) {
+  Header header;
+  header.type = (bytes[0] << 8) | bytes[1];
+  header.length = (static_cast<uint64_t>(bytes[2]) << 24) |
+                  (static_cast<uint64_t>(bytes[3]) << 16) | (static_cast<uint64_t>(bytes[4]) << 8) |
+                  bytes[5];
+  return header;
+}
+
 void Wire::In::need(uint64_t count) const {
   // In 64 bits: a forged 32-bit length never wraps the comparison.
   const uint64_t left = bytes.size() - static_cast<uint64_t>(position);

@@ -70,6 +70,9 @@ class Peer:
             if item is None:
                 return got
             kind, message = item
+            if kind == 3:
+                with open(self.record, "a") as out:
+                    out.write(json.dumps({"ping": message}) + "\n")
             if kind == 3 and answer_pings:
                 self.send(17, {"epoch": message.get("epoch"), "clientTime": message.get("clientTime")})
             elif kind == 2:
@@ -109,6 +112,14 @@ def run(scenario, peer):
         peer.serve(2)
     elif scenario == "oversize":
         peer.send(16, welcome("e1", 1))
+        # A payload of exactly 8 MiB is accepted; one byte more is not.
+        body = dict(BASE, pad="")
+        message = state("e1", 2, body)
+        size = len(msgpack.packb(message, use_bin_type=True))
+        body["pad"] = "x" * (8388608 - size - 4)  # the str 32 head takes 5 bytes, not 1
+        payload = msgpack.packb(message, use_bin_type=True)
+        assert len(payload) == 8388608, len(payload)
+        peer.conn.sendall(struct.pack(">HI", 16, len(payload)) + payload)
         peer.conn.sendall(struct.pack(">HI", 16, 8388609))
         peer.serve(1, timeout=5)
     elif scenario == "type20":
@@ -130,6 +141,12 @@ def run(scenario, peer):
         peer.send(16, welcome("e1", 1))
         # Nine seconds and more without a frame: pings are read, never answered.
         peer.serve(1, answer_pings=False, timeout=14)
+    elif scenario == "ping":
+        peer.send(16, welcome("e1", 1))
+        peer.serve(1, timeout=10)
+    elif scenario == "stall":
+        peer.send(16, welcome("e1", 1))
+        time.sleep(4)  # reads nothing: the client's writes back up
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)
@@ -140,6 +157,8 @@ def run(scenario, peer):
 def main():
     scenario, record = sys.argv[1], sys.argv[2]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if scenario == "stall":
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
     print(listener.getsockname()[1], flush=True)

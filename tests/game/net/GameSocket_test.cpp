@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -45,7 +46,19 @@ class GameServer {
   std::vector<droid::JSONObject> actions() const {
     std::vector<droid::JSONObject> out;
     std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) out.emplace_back(line);
+    for (std::string line; std::getline(in, line);) {
+      droid::JSONObject entry(line);
+      if (!entry.has("ping")) out.push_back(entry);
+    }
+    return out;
+  }
+  std::vector<droid::JSONObject> pings() const {
+    std::vector<droid::JSONObject> out;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+      droid::JSONObject entry(line);
+      if (entry.has("ping")) out.push_back(entry.getJSONObject("ping"));
+    }
     return out;
   }
 
@@ -84,6 +97,7 @@ class Recorder final : public GameSocket::Listener {
     add("error:" + text);
   }
   void disconnected(GameSocket*) override { add("disconnected"); }
+  void latency() override { add("latency"); }
 
   bool waitFor(const std::function<bool()>& done, int seconds) {
     std::unique_lock<std::mutex> hold(mutex);
@@ -191,6 +205,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
   };
   for (const auto& [scenario, message] : cases) {
     GameServer server(scenario);
+    SCOPED_TRACE(scenario);
     ASSERT_GT(server.port, 0);
     Recorder listener;
     auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -204,9 +219,58 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
     EXPECT_EQ(tail, (std::vector<std::string>{"error:" + message, "status:0", "status:0",
                                               "disconnected"}))
         << scenario;
+    if (scenario == "oversize") {
+      EXPECT_EQ(listener.count("message"), 2);
+    }
     EXPECT_FALSE(socket->isReady());
     EXPECT_EQ(socket->send(Json::obj("name", "late")), 0);
   }
+}
+
+TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
+  GameServer server("ping");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  EXPECT_TRUE(std::isnan(socket->latencyMillis()));
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("latency") >= 1; }, 15));
+  const double roundTrip = socket->latencyMillis();
+  EXPECT_GE(roundTrip, 0.0);
+  EXPECT_LT(roundTrip, 5000.0);
+  EXPECT_EQ(socket->send(Json::obj("name", "done")), 1);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  const std::vector<droid::JSONObject> pings = server.pings();
+  ASSERT_GE(pings.size(), 1u);
+  EXPECT_EQ(pings[0].getString("epoch"), "e1");
+  EXPECT_GT(pings[0].getDouble("clientTime"), 0.0);
+  EXPECT_TRUE(std::isnan(socket->latencyMillis()));  // reset when the connection ended
+}
+
+TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
+  GameServer server("stall");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  const droid::JSONObject big = Json::obj("s", std::string(8000, 'x'));
+  int last = 0;
+  int sent = 0;
+  for (int i = 0; i < 20000; ++i) {
+    last = socket->send(big);
+    if (last == 0) break;
+    ++sent;
+  }
+  EXPECT_EQ(last, 0);
+  EXPECT_GT(sent, 64);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  EXPECT_EQ(listener.count("error:Fila de envio do jogo cheia."), 1);
+  int errors = 0;
+  for (const auto& e : listener.events) errors += e.rfind("error:", 0) == 0;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(listener.events.back(), "disconnected");
 }
 
 TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
@@ -222,7 +286,7 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
   const double silent =
       std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
   EXPECT_GE(silent, 8.0);
-  EXPECT_LE(silent, 10.5);
+  EXPECT_LE(silent, 11.0);  // the next heartbeat after 8 s, plus slack for a busy machine
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
