@@ -13,7 +13,7 @@ PACKAGES=(
   nlohmann-json3-dev
   # libraries
   libsdl2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
-  libssl-dev zlib1g-dev libstb-dev libwebp-dev libvulkan-dev libgl-dev libegl-dev
+  libssl-dev zlib1g-dev libstb-dev libwebp-dev libjpeg62-turbo-dev libvulkan-dev libgl-dev libegl-dev
   # shader compiler
   glslang-tools
   # Unicode data for regenerating the character tables
@@ -21,7 +21,7 @@ PACKAGES=(
   # window and GPU tests: Xvfb with Mesa's llvmpipe and lavapipe
   xvfb xauth libgl1-mesa-dri mesa-vulkan-drivers vulkan-validationlayers
   # test server and font tools
-  python3 python3-msgpack woff2 nodejs
+  python3 python3-msgpack openssl woff2 nodejs
   # web links
   xdg-utils
   # system font fallback

@@ -91,11 +91,11 @@ bool decodeVorbis(const std::uint8_t* data, std::size_t size, DecodedSound& out)
   // The comments are copied into the arena before anything else: the first
   // arena always holds them, so that allocation never fails.
   const std::size_t first = std::max(kFirstArena, 4 * comments + kFirstArena);
-  std::vector<char> arena;
+  std::unique_ptr<char[]> arena;
   stb_vorbis* v = nullptr;
   for (std::size_t bytes = first; !v && bytes <= std::max(kLargestArena, first); bytes *= 2) {
-    arena.assign(bytes, 0);
-    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    arena.reset(new char[bytes]);  // the decoder writes what it allocates before reading it
+    stb_vorbis_alloc alloc{arena.get(), static_cast<int>(bytes)};
     int error = 0;
     v = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
     if (!v && error != VORBIS_outofmem) return false;

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +15,7 @@
 #include "droid/app/looper.h"
 #include "droid/app/sound_decoder.h"
 #include "droid/app/support.h"
+#include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {
@@ -76,19 +75,9 @@ detail::Mixer::Gains gainsFor(int channels, float left, float right) {
   return g;
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileNotFoundException(path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (in.bad()) throw IOException("Falha ao ler " + path);
-  return bytes;
-}
-
 bool isLoadableFile(const std::string& path) {
-  std::error_code ec;
-  auto status = std::filesystem::status(path, ec);
-  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+  detail::FileInfo info = detail::query(path);
+  return info.exists && !info.directory;
 }
 
 }  // namespace
@@ -189,7 +178,7 @@ struct SoundPool::Impl : std::enable_shared_from_this<SoundPool::Impl> {
       auto decoded = std::make_shared<detail::DecodedSound>();
       bool ok = false;
       try {
-        std::vector<std::uint8_t> bytes = readWholeFile(path);
+        std::vector<std::uint8_t> bytes = Files::readAllBytes(File(path));
         ok = detail::decodeSound(bytes.data(), bytes.size(), *decoded);
       } catch (const std::exception& e) {
         detail::logError(kTag, "load " + path + ": " + e.what());

@@ -102,7 +102,7 @@ std::optional<std::string> toText(const Obj& v) {
 [[noreturn]] void typeMismatch(const std::string& name, const Obj& value, const char* required) {
   if (value.index() == 0) throw JSONException("Value at " + name + " is null.");
   throw JSONException("Value " + detail::echo(value.toString()) + " at " + name + " of type " +
-                      javaClass(value) + " cannot be converted to " + required);
+                      detail::javaClass(value) + " cannot be converted to " + required);
 }
 
 [[noreturn]] void outOfRange(int index, std::size_t length) {
@@ -199,7 +199,7 @@ void appendInteger(std::string& out, long long value) {
 
 }  // namespace detail
 
-const char* javaClass(const Obj& value) {
+const char* detail::javaClass(const Obj& value) {
   switch (value.index()) {
     case 2:
       return "java.lang.Boolean";
@@ -335,8 +335,8 @@ JSONObject::JSONObject(const std::string& text) {
   Obj value = detail::readJson(text);
   if (value.index() != 6) {
     if (value.index() == 0) throw JSONException("Value is null.");
-    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
-                        " cannot be converted to JSONObject");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
+                        detail::javaClass(value) + " cannot be converted to JSONObject");
   }
   impl_ = std::move(std::get<6>(value).impl_);
 }
@@ -492,8 +492,8 @@ JSONArray::JSONArray(const std::string& text) {
   Obj value = detail::readJson(text);
   if (value.index() != 7) {
     if (value.index() == 0) throw JSONException("Value is null.");
-    throw JSONException("Value " + detail::echo(value.toString()) + " of type " + javaClass(value) +
-                        " cannot be converted to JSONArray");
+    throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
+                        detail::javaClass(value) + " cannot be converted to JSONArray");
   }
   impl_ = std::move(std::get<7>(value).impl_);
 }

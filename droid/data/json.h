@@ -207,9 +207,6 @@ class JSONTokener {
   std::string text_;
 };
 
-// Platform class name of a value's kind, as JSON failure messages print it.
-const char* javaClass(const Obj& value);
-
 namespace jstr {
 // The text of a JSON value (`Obj::toString`).
 std::string valueOf(const Obj& value);

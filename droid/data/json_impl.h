@@ -121,6 +121,9 @@ struct JsonAccess {
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
 };
 
+// Platform class name of a value's kind, as JSON failure messages print it.
+const char* javaClass(const Obj& value);
+
 // How much of an input or value text a failure message may quote.
 constexpr std::size_t kEchoLimit = 200;
 

@@ -365,7 +365,7 @@ class Parser {
     Obj name = nextValue(depth);
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
-                  javaClass(name));
+                  detail::javaClass(name));
     }
     return std::move(std::get<5>(name));
   }
@@ -396,6 +396,23 @@ class Parser {
     if (end == start) syntaxError("Expected literal value");
     pos_ = end;
     std::string_view word(s_ + start, end - start);
+
+    // The common case first: a decimal integer of at most 18 digits, which
+    // cannot overflow.
+    {
+      std::size_t i = word[0] == '-' ? 1 : 0;
+      const std::size_t digits = word.size() - i;
+      if (digits >= 1 && digits <= 18 && (word[i] != '0' || digits == 1)) {
+        long long v = 0;
+        for (; i < word.size(); ++i) {
+          const unsigned d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0');
+          if (d > 9) break;
+          v = v * 10 + static_cast<long long>(d);
+        }
+        if (i == word.size()) return Obj(word[0] == '-' ? -v : v);
+      }
+    }
+
     const bool wide = hasNonAscii(word);
 
     if (wide) {

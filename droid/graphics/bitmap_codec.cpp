@@ -1,5 +1,5 @@
-// Image decoding and encoding: WebP through libwebp, PNG, JPEG (and BMP, GIF)
-// through stb_image, PNG output through stb_image_write.
+// Image decoding and encoding: WebP through libwebp, JPEG through libjpeg-turbo,
+// PNG (and BMP, GIF) through stb_image, PNG output through stb_image_write.
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -25,12 +25,34 @@ bool isWebp(const uint8_t* d, size_t n) {
   return n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0;
 }
 
+bool isJpeg(const uint8_t* d, size_t n) {
+  return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
+}
+
 std::string mimeOf(const uint8_t* d, size_t n) {
   static const uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (isWebp(d, n)) return "image/webp";
   if (n >= 8 && std::memcmp(d, kPng, 8) == 0) return "image/png";
   if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return "image/jpeg";
   return "";
+}
+
+// stb_image sizes its buffer for a PNG data chunk from the chunk's declared
+// length before reading it, so a few bytes can ask for gigabytes. A chunk
+// longer than what is left of the file is refused here (stb would fail on it
+// after the allocation).
+bool pngChunksSafe(const uint8_t* d, size_t n) {
+  static const uint8_t kSig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  if (n < 8 || std::memcmp(d, kSig, 8) != 0) return true;
+  size_t i = 8;
+  while (i + 8 <= n) {
+    uint32_t len = static_cast<uint32_t>(d[i]) << 24 | static_cast<uint32_t>(d[i + 1]) << 16 |
+                   static_cast<uint32_t>(d[i + 2]) << 8 | d[i + 3];
+    if (n - i < 12 || len > n - i - 12) return false;
+    if (std::memcmp(d + i + 4, "IEND", 4) == 0) return true;
+    i += 12 + static_cast<size_t>(len);
+  }
+  return true;
 }
 
 int largestPow2(int n) {
@@ -79,6 +101,9 @@ std::shared_ptr<Bitmap> decodeBytes(const uint8_t* data, size_t length, BitmapFa
 
 namespace gfx {
 
+bool jpegInfo(const uint8_t* data, size_t size, int& width, int& height);
+bool jpegDecode(const uint8_t* data, size_t size, Image& out);
+
 bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
   if (!data || size == 0) return false;
   info.mimeType = mimeOf(data, size);
@@ -90,7 +115,17 @@ bool readImageInfo(const uint8_t* data, size_t size, ImageInfo& info) {
     info.webp = true;
     return true;
   }
-  if (size > 0x7FFFFFFF) return false;
+  if (isJpeg(data, size)) {
+    int w = 0, h = 0;
+    if (!jpegInfo(data, size, w, h) || w <= 0 || h <= 0) return false;
+    info.width = w;
+    info.height = h;
+    info.webp = false;
+    return true;
+  }
+  if (size > 0x7FFFFFFF || !pngChunksSafe(data, size)) {
+    return false;
+  }
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &comp)) return false;
   if (w <= 0 || h <= 0) return false;
@@ -122,7 +157,10 @@ bool decodeImage(const uint8_t* data, size_t size, Image& out) {
     out = std::move(img);
     return true;
   }
-  if (size > 0x7FFFFFFF) return false;
+  if (isJpeg(data, size)) return jpegDecode(data, size, out);
+  if (size > 0x7FFFFFFF || !pngChunksSafe(data, size)) {
+    return false;
+  }
   int w = 0, h = 0, comp = 0;
   stbi_uc* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &comp, 4);
   if (!px) return false;

@@ -618,7 +618,11 @@ struct Context::Impl {
       }
     }
     if (!src) return;
-    bool viaMask = here || !foldAlpha;
+    // Cairo composites a non-solid source under a drawn shape one span row at
+    // a time, and pixman clears its scanline buffers on every call; through a
+    // coverage mask the whole shape is one composite.
+    bool shaped = s.kind == kRectD || s.kind == kFill || s.kind == kStroke;
+    bool viaMask = here || !foldAlpha || (shaped && st.kind != FillStyle::kSolid);
     if (viaMask && !haveBox) {
       r = shapeBox(s);
       haveBox = true;
@@ -655,8 +659,10 @@ struct Context::Impl {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, clip.x0, clip.y0, clip.width(), clip.height());
-    cairo_clip(cr);
+    if (!(clip == fullBox())) {
+      cairo_rectangle(cr, clip.x0, clip.y0, clip.width(), clip.height());
+      cairo_clip(cr);
+    }
     cairo_set_operator(cr, toCairo(op));
     cairo_set_source(cr, src);
     cairo_set_fill_rule(
@@ -687,9 +693,11 @@ struct Context::Impl {
       Image cov;
       if (coverageOf(s, r, cov)) {
         uint32_t a255 = static_cast<uint32_t>(std::lround(std::min(alpha, 1.0) * 255));
-        for (int y = 0; y < r.height(); y++) {
-          uint8_t* p = cov.row(y);
-          for (int x = 0; x < r.width(); x++) p[x] = static_cast<uint8_t>(div255(p[x] * a255));
+        if (!foldAlpha && a255 < 255) {
+          for (int y = 0; y < r.height(); y++) {
+            uint8_t* p = cov.row(y);
+            for (int x = 0; x < r.width(); x++) p[x] = static_cast<uint8_t>(div255(p[x] * a255));
+          }
         }
         cairo_surface_t* ms = surfaceOf(cov);
         if (ms) {

@@ -10,6 +10,8 @@
 namespace droid {
 
 class Typeface;
+class Path;
+struct Rect;
 
 class Paint {
  public:
@@ -34,6 +36,26 @@ class Paint {
 
   // Every field back to its default.
   void reset();
+
+  // Text metrics and measurement (from the resolved face; text_measure.cpp).
+  struct FontMetrics {
+    float top = 0, ascent = 0, descent = 0, bottom = 0, leading = 0;
+  };
+  struct FontMetricsInt {
+    int top = 0, ascent = 0, descent = 0, bottom = 0, leading = 0;
+  };
+  float ascent() const;
+  float descent() const;
+  float getFontSpacing() const;
+  float getFontMetrics(FontMetrics* metrics) const;
+  int getFontMetricsInt(FontMetricsInt* metrics) const;
+  float measureText(const std::string& text) const;
+  float measureText(const std::string& text, int start, int end) const;
+  void getTextBounds(const std::string& text, int start, int end, Rect& bounds) const;
+  int breakText(const std::string& text, bool measureForwards, float maxWidth,
+                float* measuredWidth) const;
+  int getTextWidths(const std::string& text, std::vector<float>& widths) const;
+  void getTextPath(const std::string& text, int start, int end, float x, float y, Path& path) const;
 
   int getFlags() const { return flags; }
   void setFlags(int f) { flags = f; }

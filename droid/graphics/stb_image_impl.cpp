@@ -1,8 +1,8 @@
 // The one translation unit that holds stb_image's implementation: the
-// content-recognised formats only (PNG, JPEG, BMP, GIF), no file I/O.
+// content-recognised formats only (PNG, BMP, GIF; JPEG goes to libjpeg-turbo),
+// no file I/O.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_GIF
 #define STBI_NO_STDIO

@@ -30,6 +30,7 @@ namespace {
 struct EngineControl {
   std::uintptr_t guard = 0;
   bool exhausted = false;
+  std::uintptr_t lowest = UINTPTR_MAX;  // the deepest frame seen
 };
 
 // A pointer into the widened text. The engine compares the current position
@@ -67,9 +68,9 @@ struct GuardedIterator {
   }
   friend bool operator==(const GuardedIterator& a, const GuardedIterator& b) {
     if (EngineControl* control = a.control) {
-      if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < control->guard) {
-        control->exhausted = true;
-      }
+      const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+      if (frame < control->lowest) control->lowest = frame;
+      if (frame < control->guard) control->exhausted = true;
       if (control->exhausted) return true;
     }
     return a.at == b.at;
@@ -178,7 +179,7 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
   bool found = false;
   EngineControl control;
   auto run = [&](std::uintptr_t guard) {
-    control = EngineControl{guard, false};
+    control = EngineControl{guard, false, UINTPTR_MAX};
     const GuardedIterator first{data + from, &control};
     const GuardedIterator last{data + m.input.size(), &control};
     found = mode == Mode::Whole ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
@@ -187,7 +188,10 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
   try {
     // Most runs fit in the thread's own stack; one that does not starts over on
     // the deep stack.
-    if (!detail::runShallow(run) || control.exhausted) detail::runDeep(run);
+    if (!detail::runShallow(run) || control.exhausted) {
+      detail::runDeep(run);
+      detail::trimDeepStack(control.lowest);
+    }
   } catch (const std::regex_error& error) {
     m.match = MatchResults();
     m.matched = false;

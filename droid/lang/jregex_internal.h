@@ -37,6 +37,10 @@ bool isCached(const std::string& pattern, int flags);
 // cannot be mapped.
 void runDeep(void (*job)(void* arg, std::uintptr_t guard), void* arg);
 
+// After a deep run whose lowest frame was at `lowest`: when the run went very
+// deep, gives the touched pages of the calling thread's deep stack back.
+void trimDeepStack(std::uintptr_t lowest);
+
 // Runs job(arg, guard) at once on the calling thread's own stack, with a guard
 // that leaves most of the remaining stack free; returns false without running it
 // when the thread's stack is unknown or nearly used up. Cheaper than runDeep; a

@@ -38,6 +38,9 @@ namespace {
 // Under AddressSanitizer "(a)*" takes about 6 KiB of stack per character.
 constexpr std::size_t kStackSize = std::size_t{256} << 20;
 constexpr std::size_t kHeadroom = std::size_t{16} << 20;
+// A run that went deeper than kTrimDepth gives back all pages but the top kKeptTop.
+constexpr std::size_t kTrimDepth = std::size_t{16} << 20;
+constexpr std::size_t kKeptTop = std::size_t{1} << 20;
 
 // Set while the calling thread runs a job on its deep stack.
 thread_local bool onDeepStack = false;
@@ -75,6 +78,14 @@ class DeepStack {
     running_ = false;
     onDeepStack = false;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  void trim(std::uintptr_t lowest) {
+    if (base_ == nullptr || running_) return;
+    const auto top = reinterpret_cast<std::uintptr_t>(base_) + kStackSize;
+    if (lowest < top && top - lowest > kTrimDepth) {
+      madvise(base_, kStackSize - kKeptTop, MADV_DONTNEED);
+    }
   }
 
  private:
@@ -171,9 +182,13 @@ bool runShallow(void (*job)(void*, std::uintptr_t), void* arg) {
   return true;
 }
 
-void runDeep(void (*job)(void*, std::uintptr_t), void* arg) {
+static DeepStack& deepStack() {
   thread_local DeepStack stack;
-  stack.run(job, arg);
+  return stack;
 }
+
+void runDeep(void (*job)(void*, std::uintptr_t), void* arg) { deepStack().run(job, arg); }
+
+void trimDeepStack(std::uintptr_t lowest) { deepStack().trim(lowest); }
 
 }  // namespace droid::jregex::detail

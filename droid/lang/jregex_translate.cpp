@@ -100,11 +100,11 @@ RangeList complement(const RangeList& ranges) {
 
 // A set written as single characters and ranges "a-b", where a character may be
 // "\t", "\n", "\f", "\r" or "\xHH"; sorted by (first, last), not merged.
-RangeList asciiRanges(const char16_t* spec) {
-  auto readChar = [&spec]() -> char32_t {
-    char16_t u = *spec++;
+RangeList asciiRanges(const char16_t* form) {
+  auto readChar = [&form]() -> char32_t {
+    char16_t u = *form++;
     if (u != '\\') return u;
-    char16_t e = *spec++;
+    char16_t e = *form++;
     switch (e) {
       case 't':
         return '\t';
@@ -115,9 +115,9 @@ RangeList asciiRanges(const char16_t* spec) {
       case 'r':
         return '\r';
       case 'x': {
-        int hi = hexValue(spec[0]);
-        int lo = hexValue(spec[1]);
-        spec += 2;
+        int hi = hexValue(form[0]);
+        int lo = hexValue(form[1]);
+        form += 2;
         return static_cast<char32_t>(hi * 16 + lo);
       }
       default:
@@ -125,11 +125,11 @@ RangeList asciiRanges(const char16_t* spec) {
     }
   };
   RangeList result;
-  while (*spec != 0) {
+  while (*form != 0) {
     char32_t first = readChar();
     char32_t last = first;
-    if (spec[0] == '-' && spec[1] != 0) {
-      ++spec;
+    if (form[0] == '-' && form[1] != 0) {
+      ++form;
       last = readChar();
     }
     result.emplace_back(first, last);
@@ -138,9 +138,9 @@ RangeList asciiRanges(const char16_t* spec) {
   return result;
 }
 
-const char16_t kDigitSpec[] = u"0-9";
-const char16_t kSpaceSpec[] = u" \\t\\n\\x0B\\f\\r";
-const char16_t kWordSpec[] = u"a-zA-Z_0-9";
+const char16_t kDigitSet[] = u"0-9";
+const char16_t kSpaceSet[] = u" \\t\\n\\x0B\\f\\r";
+const char16_t kWordSet[] = u"a-zA-Z_0-9";
 
 // Ranges of a category mask, cut to the BMP.
 RangeList bmpRangesFor(unsigned mask) {
@@ -370,9 +370,18 @@ class Translator {
     const size_t close = findUnit(position, '}');
     if (close == std::u16string::npos) fail("Unclosed counted closure");
     output.push_back(L'{');
+    long long bound = 0;
     for (size_t at = position; at < close; ++at) {
       const char16_t u = source[at];
-      if (!((u >= '0' && u <= '9') || u == ',')) fail("Illegal repetition");
+      if (u == ',') {
+        bound = 0;
+      } else if (u >= '0' && u <= '9') {
+        // The engine reads the bounds without an overflow check.
+        bound = bound * 10 + (u - '0');
+        if (bound > 0x7FFFFFFF) fail("Illegal repetition range");
+      } else {
+        fail("Illegal repetition");
+      }
       output.push_back(u);
     }
     output.push_back(L'}');
@@ -401,6 +410,8 @@ class Translator {
       case '7':
       case '8':
       case '9':
+        backReference(std::u16string(1, u));
+        return;
       case 'b':
       case 'B':
         output.push_back(L'\\');
@@ -413,9 +424,9 @@ class Translator {
       case 'w':
       case 'W': {
         const char16_t lower = static_cast<char16_t>(u | 0x20);
-        const char16_t* spec = lower == 'd' ? kDigitSpec : lower == 's' ? kSpaceSpec : kWordSpec;
+        const char16_t* form = lower == 'd' ? kDigitSet : lower == 's' ? kSpaceSet : kWordSet;
         output.append(u == lower ? L"[" : L"[^");
-        appendRanges(output, asciiRanges(spec));
+        appendRanges(output, asciiRanges(form));
         output.push_back(L']');
         return;
       }
@@ -481,9 +492,19 @@ class Translator {
         jstr::fromU16(std::u16string_view(source).substr(position + 1, close - (position + 1)));
     auto bound = names.find(name);
     if (bound == names.end()) fail("named capturing group <" + name + "> does not exist");
-    output.push_back(L'\\');
-    for (char c : std::to_string(bound->second)) output.push_back(static_cast<wchar_t>(c));
     position = close + 1;
+    const std::string number = std::to_string(bound->second);
+    backReference(std::u16string(number.begin(), number.end()));
+  }
+
+  // A back reference takes exactly its digits; the engine would read a digit
+  // after it as part of the number, so that case is grouped.
+  void backReference(const std::u16string& digits) {
+    const bool digitFollows = more(position) && source[position] >= '0' && source[position] <= '9';
+    if (digitFollows) output.append(L"(?:");
+    output.push_back(L'\\');
+    output.append(digits.begin(), digits.end());
+    if (digitFollows) output.push_back(L')');
   }
 
  public:
@@ -637,15 +658,21 @@ class Translator {
         }
         if (e == 'd' || e == 's' || e == 'w' || e == 'D' || e == 'S' || e == 'W') {
           const char16_t lower = static_cast<char16_t>(e | 0x20);
-          RangeList set = asciiRanges(lower == 'd'   ? kDigitSpec
-                                      : lower == 's' ? kSpaceSpec
-                                                     : kWordSpec);
+          RangeList set = asciiRanges(lower == 'd'   ? kDigitSet
+                                      : lower == 's' ? kSpaceSet
+                                                     : kWordSet);
           appendRanges(output, e == lower ? set : complement(set));
           continue;
         }
         if (e == 'Q') {
           const size_t end = quotedEnd();
-          for (; position < end; ++position) appendClassChar(output, source[position]);
+          for (; position < end; ++position) {
+            const char16_t q = source[position];
+            if (isHigh(q) && position + 1 < end && isLow(source[position + 1])) {
+              classChar(combine(q, source[position + 1]));  // refused
+            }
+            appendClassChar(output, q);
+          }
           position = std::min(end + 2, source.size());
           continue;
         }

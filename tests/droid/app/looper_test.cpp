@@ -10,6 +10,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "test_support.h"
 
 namespace {
 
@@ -165,6 +166,7 @@ TEST_F(LooperTest, RemoveByTokenLeavesOtherHandlersAlone) {
 }
 
 TEST_F(LooperTest, ThrowingEntryDoesNotStopTheNextOnes) {
+  testing_support::LogLines log;
   looper->enqueue(Runnable([] { throw droid::IllegalStateException("boom"); }), 0, nullptr);
   looper->enqueue(Runnable([] { throw 42; }), 0, nullptr);
   looper->enqueue(mark("next"), 0, nullptr);
@@ -174,6 +176,9 @@ TEST_F(LooperTest, ThrowingEntryDoesNotStopTheNextOnes) {
   looper->enqueue(mark("!"), 0, nullptr);
   looper->runDue(0);
   EXPECT_EQ(trace, "next!");
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                             "E Looper: Looper entry failed: java.lang.IllegalStateException: boom",
+                             "E Looper: Looper entry failed: unknown failure"}));
 }
 
 TEST_F(LooperTest, HandlerOffTheOwnerThreadFails) {

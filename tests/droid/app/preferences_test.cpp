@@ -281,3 +281,40 @@ TEST(Preferences, ApplyWithoutChangesRewritesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Preferences, WriteFailuresAreLoggedAndReported) {
+  SharedPreferences prefs = preferences("blocked");
+  prefs.edit().putInt("x", 1).commit();
+  testing_support::LogLines log;
+  // The temporary name is taken by a folder: the file cannot be made.
+  std::filesystem::create_directories(fileOf("blocked") + ".tmp");
+  EXPECT_FALSE(prefs.edit().putInt("x", 2).commit());
+  EXPECT_EQ(prefs.getInt("x", 0), 2);  // memory keeps the edit
+  EXPECT_NE(readText(fileOf("blocked")).find("\"integer\": 1"), std::string::npos);
+  std::filesystem::remove(fileOf("blocked") + ".tmp");
+
+  // The file's name is taken by a folder that is not empty: the move fails
+  // and the temporary file goes.
+  std::filesystem::remove(fileOf("blocked"));
+  std::filesystem::create_directories(fileOf("blocked") + "/inside");
+  EXPECT_FALSE(prefs.edit().putInt("x", 3).commit());
+  EXPECT_FALSE(std::filesystem::exists(fileOf("blocked") + ".tmp"));
+  std::filesystem::remove_all(fileOf("blocked"));
+  EXPECT_TRUE(prefs.edit().commit());  // the next write tries again
+  EXPECT_NE(readText(fileOf("blocked")).find("\"integer\": 3"), std::string::npos);
+
+  std::vector<std::string> lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(
+      lines[0].rfind("E SharedPreferences: Couldn't create " + fileOf("blocked") + " (open: ", 0),
+      0u)
+      << lines[0];
+  EXPECT_EQ(
+      lines[1].rfind("E SharedPreferences: Couldn't write " + fileOf("blocked") + " (rename: ", 0),
+      0u)
+      << lines[1];
+}
+
+}  // namespace

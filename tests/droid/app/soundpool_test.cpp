@@ -23,7 +23,9 @@ std::vector<std::uint8_t> wave16(int channels, int rate, const std::vector<std::
   auto put = [&](std::uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
-  auto text = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+  auto text = [&](const char* s) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(s[i]));
+  };
   std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
   text("RIFF");
   put(36 + dataBytes, 4);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/numbers.h"
 
 namespace droid {
 namespace {
@@ -113,6 +116,39 @@ TEST(JsonValueTest, LargeObjectsFindEveryKey) {
   o.put("key1", -1);
   EXPECT_EQ(o.keys().front(), "key1");
   EXPECT_EQ(o.length(), 666);
+}
+
+TEST(JsonValueTest, KeyOrderAndLookupsMatchAPlainListUnderRandomEdits) {
+  // A reference model: the keys in order, with their values.
+  std::vector<std::pair<std::string, int>> model;
+  JSONObject o;
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    // First around the size where the key index starts, then beyond it.
+    std::string key = "k" + std::to_string(next() % (step < 2000 ? 17 : 60));
+    auto it = std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == key; });
+    if (next() % 3 == 0) {
+      o.remove(key);
+      if (it != model.end()) model.erase(it);
+    } else {
+      int value = static_cast<int>(next() % 1000);
+      o.put(key, value);
+      if (it != model.end()) {
+        it->second = value;
+      } else {
+        model.emplace_back(key, value);
+      }
+    }
+    ASSERT_EQ(o.length(), static_cast<int>(model.size()));
+    for (const auto& [k, v] : model) ASSERT_EQ(o.optInt(k, -1), v) << step;
+  }
+  std::vector<std::string> keys;
+  for (const auto& e : model) keys.push_back(e.first);
+  EXPECT_EQ(o.keys(), keys);
 }
 
 TEST(JsonValueTest, NumberCoercions) {
@@ -417,6 +453,12 @@ TEST(JsonReaderTest, Words) {
       {"1e400", 4, "Infinity"},
       {"NaN", 4, "NaN"},
       {"-Infinity", 4, "-Infinity"},
+      {"0", 3, "0"},
+      {"-0", 3, "0"},
+      {"-05", 3, "-5"},
+      {"123456789012345678", 3, "123456789012345678"},
+      {"-1234567890123456789", 3, "-1234567890123456789"},
+      {"12a", 5, "12a"},
       {"1.5f", 4, "1.5"},
       {"0x1.8p1", 4, "3.0"},
       {"\xD9\xA3", 3, "3"},  // ARABIC-INDIC DIGIT THREE
@@ -534,6 +576,52 @@ TEST(JsonReaderTest, Tokener) {
   JSONTokener bad("[1 2]");
   EXPECT_THROW(bad.nextValue(), JSONException);
   EXPECT_EQ(bad.position, 4u);
+}
+
+TEST(JsonReaderTest, NumberWordsAgreeWithTheStringLibrary) {
+  // The reader's own paths for common number shapes must give exactly what
+  // the string library's parsers give.
+  std::uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const char alphabet[] = "0123456789.eE+-xX";
+  for (int i = 0; i < 20000; ++i) {
+    std::string word;
+    const int length = 1 + static_cast<int>(next() % 24);
+    for (int k = 0; k < length; ++k) {
+      // Mostly digits, with the other characters now and then.
+      word += (next() % 4 != 0) ? static_cast<char>('0' + next() % 10)
+                                : alphabet[next() % (sizeof alphabet - 1)];
+    }
+    Obj v = read(word);
+    if (word.find('.') == std::string::npos) {
+      std::string number = word;
+      int radix = 10;
+      if (word.size() > 1 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        number = word.substr(2);
+        radix = 16;
+      } else if (word.size() > 1 && word[0] == '0') {
+        number = word.substr(1);
+        radix = 8;
+      }
+      try {
+        long long expected = jstr::parseLong(number, radix);
+        ASSERT_EQ(v.index(), 3u) << word;
+        ASSERT_EQ(std::get<3>(v), expected) << word;
+        continue;
+      } catch (const NumberFormatException&) {
+      }
+    }
+    double expected = 0;
+    if (core::parseJavaDouble(word, expected)) {
+      ASSERT_EQ(v.index(), 4u) << word;
+      ASSERT_TRUE(Obj(expected).equals(v)) << word;
+    } else {
+      ASSERT_EQ(v.index(), 5u) << word;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

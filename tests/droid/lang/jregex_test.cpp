@@ -45,7 +45,9 @@ TEST(JregexTranslate, WritesConstructs) {
       {"x$", 0, L"x(?=(?:\r\n|[\n\r\u0085\u2028\u2029])?$)"},
       {"^x$", 8, L"^x$"},
       {"\\Ax\\z", 0, L"^x$"},
-      {"\\12", 0, L"\\12"},
+      {"\\12", 0, L"(?:\\1)2"},
+      {"(a)\\1b", 0, L"(a)\\1b"},
+      {"(?<n>a)\\k<n>0", 0, L"(a)(?:\\1)0"},
       {"[]a]", 0, L"[\\]a]"},
       {"[a-]", 0, L"[a\\-]"},
       {"[^-x]", 0, L"[^\\-x]"},
@@ -125,6 +127,8 @@ TEST(JregexTranslate, RefusalsNameTheirReason) {
       {"a{2}+", 0, "Possessive quantifiers are not supported"},
       {"a{x}", 0, "Illegal repetition"},
       {"a{2", 0, "Unclosed counted closure"},
+      {"a{1,2147483648}", 0, "Illegal repetition range"},
+      {"a{99999999999999999999}", 0, "Illegal repetition range"},
       {"(?<=a)b", 0, "Lookbehind is not supported"},
       {"(?<!a)b", 0, "Lookbehind is not supported"},
       {"(?>a)", 0, "Atomic groups are not supported"},
@@ -169,6 +173,8 @@ TEST(JregexTranslate, RefusalsNameTheirReason) {
       {"[a-\xF0\x9F\x98\x80]", 0,
        "Supplementary characters in a character class are not supported"},
       {"[\\x{1F600}]", 0, "Supplementary characters in a character class are not supported"},
+      {"[\\Q\xF0\x9F\x98\x80\\E]", 0,
+       "Supplementary characters in a character class are not supported"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(messageOf<IllegalArgumentException>([&] { translate(c.pattern, c.flags); }),
@@ -259,6 +265,13 @@ TEST(JregexMatcher, MatchesLookingAtAndFindAfterThem) {
   EXPECT_FALSE(whole.find());  // searches from the input length
 
   EXPECT_TRUE(Pattern::matches("a.c", "abc"));
+  EXPECT_TRUE(Pattern::matches("(a)\\12", "aa2"));
+  EXPECT_TRUE(Pattern::matches("[\\D]+", std::string("a\0!\xEF\xBF\xBF", 6)));
+  EXPECT_FALSE(Pattern::matches("[\\D]", "5"));
+  EXPECT_TRUE(Pattern::matches("\\p{L}+\\P{L}", "\xC3\xA9\xCE\xB1z1"));
+  EXPECT_TRUE(Pattern::matches("\\Qa.b\\E|x", "a.b"));
+  EXPECT_TRUE(Pattern::matches("\\w\\s\\d\\h\\v\\R", "_\t7 \x0B\r\n"));
+  EXPECT_FALSE(Pattern::matches("\\s", "\xC2\xA0"));
   EXPECT_FALSE(Pattern::matches("a", "aa"));
   EXPECT_TRUE(
       Pattern::compile("A\\u00e9", Pattern::CASE_INSENSITIVE).matcher("a\xC3\x89").matches());
@@ -429,6 +442,25 @@ TEST(JregexLimits, TextAtTheLimitMatchesOnAWorkerThread) {
   worker.join();
   EXPECT_EQ(ends, std::vector<int>(7, kMaxInputLength));
   EXPECT_THROW(Pattern::compile(".*", 0).matcher(atLimit + "a"), IllegalArgumentException);
+}
+
+TEST(JregexLimits, ThreadsShareCompiledPatterns) {
+  // Short texts run on each thread's own stack, long ones on its deep stack.
+  const std::string shortText = "id=42;";
+  const std::string longText(2000, 'a');
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < 50; ++n) {
+        Matcher m = Pattern::compile("id=(\\d+)", 0).matcher(shortText);
+        if (!m.find() || m.group(1) != "42") ++failures[t];
+        if (!Pattern::compile("(a)*", 0).matcher(longText).matches()) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {

@@ -1,0 +1,97 @@
+// The reader's per-frame work on the game connection: decoding a payload and
+// merging a delta into the stored state.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/common/Json.h"
+#include "game/net/Protocol2.h"
+#include "game/net/Wire.h"
+
+namespace {
+
+droid::JSONObject entity(int i) {
+  return orvek::Json::obj("id", "e" + std::to_string(i), "x", i % 97, "y", i % 89, "hp", 100,
+                          "name", "Criatura " + std::to_string(i), "speed", 1.25);
+}
+
+droid::JSONObject bigState(int rows) {
+  droid::JSONArray entities;
+  for (int i = 0; i < rows; ++i) entities.put(droid::Obj(entity(i)));
+  droid::JSONObject state = orvek::Json::obj("time", 100.0, "map", orvek::Json::obj("name", "m"),
+                                             "player", orvek::Json::obj("hp", 10));
+  state.put("entities", droid::Obj(entities));
+  return state;
+}
+
+// A delta touching 50 rows: 20 changed, 10 removed, 20 new.
+droid::JSONObject delta50() {
+  droid::JSONArray upsert, remove;
+  for (int i = 0; i < 20; ++i) {
+    upsert.put(droid::Obj(orvek::Json::obj("id", "e" + std::to_string(i * 250), "set",
+                                           orvek::Json::obj("hp", 50, "x", 3))));
+  }
+  for (int i = 0; i < 20; ++i) {
+    upsert.put(droid::Obj(orvek::Json::obj("id", "n" + std::to_string(i), "set",
+                                           orvek::Json::obj("hp", 1))));
+  }
+  for (int i = 0; i < 10; ++i) remove.put(droid::Obj("e" + std::to_string(i * 250 + 1)));
+  droid::JSONObject ops;
+  ops.put("upsert", droid::Obj(upsert));
+  ops.put("remove", droid::Obj(remove));
+  return orvek::Json::obj("time", 100.02, "entities", ops);
+}
+
+std::vector<uint8_t> payloadOf(const droid::JSONObject& message) {
+  std::vector<uint8_t> frame = orvek::Wire::frame(16, message);
+  return std::vector<uint8_t>(frame.begin() + 6, frame.end());
+}
+
+void BM_DeltaDecodeAndMerge(benchmark::State& bench) {
+  const droid::JSONObject base = bigState(5000);
+  const std::vector<uint8_t> payload = payloadOf(orvek::Json::obj(
+      "epoch", "e", "sequence", 2, "delta", true, "state", delta50()));
+  for (auto _ : bench) {
+    droid::JSONObject state = orvek::Json::copy(base);
+    const droid::JSONObject message = orvek::Wire::unpack(payload);
+    orvek::Protocol2::applyDelta(state, message.getJSONObject("state"));
+    benchmark::DoNotOptimize(state);
+  }
+  bench.counters["payload_bytes"] = static_cast<double>(payload.size());
+}
+BENCHMARK(BM_DeltaDecodeAndMerge)->Unit(benchmark::kMicrosecond);
+
+void BM_FullStateDecode1MiB(benchmark::State& bench) {
+  // About 1 MiB of MessagePack: entities until the payload passes 1 MiB.
+  int rows = 1000;
+  std::vector<uint8_t> payload;
+  for (;;) {
+    payload = payloadOf(orvek::Json::obj("epoch", "e", "sequence", 1, "state", bigState(rows)));
+    if (payload.size() >= (1u << 20)) break;
+    rows = static_cast<int>(rows * 1.2);
+  }
+  for (auto _ : bench) {
+    droid::JSONObject message = orvek::Wire::unpack(payload);
+    benchmark::DoNotOptimize(message);
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
+                          static_cast<int64_t>(payload.size()));
+  bench.counters["rows"] = rows;
+  bench.counters["payload_bytes"] = static_cast<double>(payload.size());
+}
+BENCHMARK(BM_FullStateDecode1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_FullStatePresent(benchmark::State& bench) {
+  const droid::JSONObject state = bigState(5000);
+  for (auto _ : bench) {
+    droid::JSONObject copy = orvek::Json::copy(state);
+    copy.put("player", droid::Obj(orvek::Json::copy(orvek::Json::object(state, "player"))));
+    benchmark::DoNotOptimize(orvek::Protocol2::present(copy));
+  }
+}
+BENCHMARK(BM_FullStatePresent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Text shaping with font fallback: UTF-16 text and a paint become glyph runs,
+// one advance per UTF-16 unit and the total width (HarfBuzz, left to right).
+
+#include <string_view>
+
+#include "droid/graphics/gfx.h"
+#include "droid/graphics/text_hook.h"
+#include "droid/graphics/typeface.h"
+
+namespace droid {
+class Paint;
+}
+
+namespace droid::gfx {
+
+// The resolved face record of the paint's typeface, else of Typeface::DEFAULT.
+const Typeface::Impl& resolveTypeface(const Paint& paint);
+
+Shaped shape(std::u16string_view text, const Paint& paint);
+
+// Appends the outline of the shaped text with its origin at (x, y), plus the
+// underline and strike-through bars the paint asks for.
+void textOutline(const Shaped& shaped, const Paint& paint, double x, double y, PathData& path);
+
+// Installs shape and textOutline as the canvas's text services (once).
+void installTextServices();
+
+// Shaping counters, for tests and benchmarks: how many texts were shaped
+// (cache misses) and served from the shaped-text cache.
+struct ShapeStats {
+  long long shaped = 0;
+  long long cached = 0;
+};
+ShapeStats shapeStats();
+
+}  // namespace droid::gfx

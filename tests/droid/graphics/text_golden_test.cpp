@@ -1,0 +1,81 @@
+// A laid-out pt-BR paragraph with accents, styles and an emoji drawn by the
+// fallback font, compared with a golden image.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "droid/app/assets.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/text.h"
+#include "droid/graphics/typeface.h"
+#include "droid/lang/jstr.h"
+
+namespace droid {
+namespace {
+
+const char* kGolden = ORVEK_SOURCE_DIR "/tests/droid/graphics/golden/text_paragraph.png";
+
+std::shared_ptr<Bitmap> renderParagraph() {
+  detail::setFallbackFontsForTesting({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
+  AssetManager assets(ORVEK_SOURCE_DIR "/assets");
+  Typeface::initialize(assets);
+
+  SpannableStringBuilder s(
+      "Olá, aventureiro! A missão começa na floresta de Itaúna 🌳 — "
+      "cuidado com as criaturas e não esqueça a poção.");
+  auto mark = [&s](const Span& span, const char* word) {
+    int at = jstr::indexOf(s.text, word);
+    s.setSpan(span, at, at + jstr::length(word), SPAN_EXCLUSIVE_EXCLUSIVE);
+  };
+  mark(StyleSpan{1}, "Olá,");
+  mark(ForegroundColorSpan{static_cast<int>(0xFFE6B75A)}, "missão");
+  mark(UnderlineSpan{}, "Itaúna");
+  mark(StyleSpan{2}, "não esqueça");
+  mark(BackgroundColorSpan{static_cast<int>(0xFF5A3020)}, "poção");
+  TextPaint paint(Paint::ANTI_ALIAS_FLAG);
+  paint.textSize = 16;
+  paint.color = static_cast<int>(0xFFFFFFFF);
+  auto layout = StaticLayout::Builder::obtain(s, 0, s.length(), paint, 280).build();
+  auto bmp = Bitmap::createBitmap(300, layout->getHeight() + 20, Bitmap::ARGB_8888);
+  bmp->eraseColor(static_cast<int>(0xFF202830));
+  Canvas canvas(bmp);
+  canvas.translate(10, 10);
+  layout->draw(canvas);
+  return bmp;
+}
+
+TEST(TextGolden, PortugueseParagraphWithEmojiFallback) {
+  auto bmp = renderParagraph();
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(bmp->compressToBytes(Bitmap::PNG, 100, png));
+  std::filesystem::create_directories(ORVEK_BINARY_DIR "/golden-out");
+  std::ofstream(ORVEK_BINARY_DIR "/golden-out/text_paragraph.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  if (std::getenv("ORVEK_UPDATE_GOLDEN")) {
+    std::ofstream(kGolden, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  auto golden = BitmapFactory::decodeFile(kGolden);
+  ASSERT_TRUE(golden) << "missing golden image; run with ORVEK_UPDATE_GOLDEN=1";
+  ASSERT_EQ(golden->getWidth(), bmp->getWidth());
+  ASSERT_EQ(golden->getHeight(), bmp->getHeight());
+  int off = 0;
+  for (int y = 0; y < bmp->getHeight(); y++) {
+    for (int x = 0; x < bmp->getWidth(); x++) {
+      uint32_t a = static_cast<uint32_t>(bmp->getPixel(x, y));
+      uint32_t b = static_cast<uint32_t>(golden->getPixel(x, y));
+      for (int sh = 0; sh < 32; sh += 8) {
+        int da = static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF);
+        if (da > 1 || da < -1) off++;
+      }
+    }
+  }
+  EXPECT_EQ(off, 0) << "channels differing by more than 1";
+}
+
+}  // namespace
+}  // namespace droid

@@ -1,0 +1,262 @@
+#include "game/net/Api.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "NetTestSupport.h"
+#include "droid/lang/system.h"
+#include "game/common/Json.h"
+#include "game/net/NetErrors.h"
+
+namespace orvek {
+namespace {
+
+using test::FakeTranslator;
+using test::TestServer;
+
+droid::JSONArray replies(const std::string& json) { return droid::JSONArray(json); }
+
+template <class E, class F>
+std::string failure(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "<no failure>";
+}
+
+TEST(ApiCall, BodiesMethodsAndHeaders) {
+  droid::JSONObject routes;
+  routes.put("/api/x", replies("[{\"status\":200,\"body\":\"{\\\"ok\\\":1}\"}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  EXPECT_EQ(api->call("/api/x", droid::JSONObject()).optInt("ok", 0), 1);
+  EXPECT_EQ(api->call("/api/x", nullptr).optInt("ok", 0), 1);
+  {
+    std::lock_guard<std::mutex> lock(api->csrfMutex);
+    api->csrfToken = "tok";
+  }
+  api->call("/api/x", Json::obj("a", "b/c"));
+  auto r = server.requests();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0].getString("method"), "POST");
+  EXPECT_EQ(r[0].getString("body"), "{}");
+  EXPECT_EQ(TestServer::header(r[0], "Content-Type"), "application/json");
+  EXPECT_EQ(TestServer::header(r[0], "X-CSRF-Token"), "");
+  EXPECT_EQ(TestServer::header(r[0], "Accept"), "application/json");
+  EXPECT_EQ(TestServer::header(r[0], "User-Agent"), "OrvekDevizu-Linux/1.0.74");
+  EXPECT_EQ(r[1].getString("method"), "GET");
+  EXPECT_EQ(TestServer::header(r[1], "Content-Type"), "<none>");
+  EXPECT_EQ(TestServer::header(r[1], "X-CSRF-Token"), "<none>");
+  EXPECT_EQ(r[2].getString("body"), "{\"a\":\"b\\/c\"}");
+  EXPECT_EQ(TestServer::header(r[2], "X-CSRF-Token"), "tok");
+}
+
+TEST(ApiCall, FailedReplies) {
+  droid::JSONObject routes;
+  routes.put("/e", replies("[{\"status\":401,\"body\":\"{\\\"error\\\":\\\"x\\\"}\"},"
+                           "{\"status\":401,\"body\":\"{\\\"message\\\":\\\"y\\\"}\"},"
+                           "{\"status\":401,\"body\":\"{}\"},"
+                           "{\"status\":503},"
+                           "{\"status\":204},"
+                           "{\"status\":502,\"body\":\"<html>bad gateway</html>\"}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base(), std::make_shared<FakeTranslator>());
+  for (const std::string expected : {"x", "y", "HTTP 401", "HTTP 503"}) {
+    try {
+      api->call("/e", nullptr);
+      ADD_FAILURE() << "no failure for " << expected;
+    } catch (const Api::HttpFailure& f) {
+      EXPECT_EQ(std::string(f.what()), expected);
+      EXPECT_EQ(f.status, expected == "HTTP 503" ? 503 : 401);
+      EXPECT_STREQ(f.javaName(), "devizu.orvek.client.Api$HttpFailure");
+    }
+  }
+  EXPECT_NE(failure<droid::JSONException>([&] { api->call("/e", nullptr); }), "<no failure>");
+  try {
+    api->call("/e", nullptr);
+    ADD_FAILURE();
+  } catch (const droid::JSONException& e) {
+    EXPECT_EQ(api->localizedError(e), "transport.request_failed");
+  }
+}
+
+TEST(ApiCall, ReplySizeLimit) {
+  droid::JSONObject routes;
+  routes.put("/big", replies("[{\"jsonSize\":33554432},{\"jsonSize\":33554433}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  EXPECT_EQ(api->call("/big", nullptr).optString("a").size(), 33554432u - 8);
+  EXPECT_EQ(failure<droid::IOException>([&] { api->call("/big", nullptr); }),
+            "Resposta excedeu o limite.");
+}
+
+TEST(ApiCall, TransportFailuresAndTheirTexts) {
+  int port;
+  {
+    TestServer probe(Json::obj("plain", true, "lifetime", 5));
+    port = probe.port;
+  }
+  auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(port),
+                                   std::make_shared<FakeTranslator>());
+  try {
+    api->call("/api/login", droid::JSONObject());
+    FAIL();
+  } catch (const SocketException& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed to connect to 127.0.0.1");
+    EXPECT_EQ(api->localizedError(e), "transport.network");
+  }
+  EXPECT_EQ(failure<droid::IOException>([&] { Api("ftp://x").call("", nullptr); }),
+            "URL inválida: ftp://x");
+}
+
+TEST(ApiRequest, CallbackRunsOnceOnTheWorkerEvenWhenItThrows) {
+  droid::JSONObject routes;
+  routes.put("/ok", replies("[{\"status\":200,\"body\":\"{\\\"n\\\":7}\"}]"));
+  routes.put("/bad", replies("[{\"status\":500,\"body\":\"{\\\"error\\\":\\\"e\\\"}\"}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  std::atomic<int> calls{0}, failures{0}, done{0};
+  api->request("/ok", nullptr, [&](droid::JSONObject reply, std::exception_ptr f) {
+    ++calls;
+    if (f) ++failures;
+    EXPECT_EQ(reply.optInt("n", 0), 7);
+    throw droid::IllegalStateException("callback failure");
+  });
+  api->request("/bad", nullptr, [&](droid::JSONObject reply, std::exception_ptr f) {
+    EXPECT_FALSE(reply);
+    ASSERT_TRUE(f);
+    try {
+      std::rethrow_exception(f);
+    } catch (const Api::HttpFailure& h) {
+      EXPECT_EQ(h.status, 500);
+    }
+    ++done;
+  });
+  for (int i = 0; i < 2000 && done.load() == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(done.load(), 1);
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_EQ(failures.load(), 0);
+  api->close();
+  EXPECT_EQ(failure<droid::RejectedExecutionException>([&] {
+              api->request("/ok", nullptr, [](droid::JSONObject, std::exception_ptr) {});
+            }),
+            "Executor encerrado.");
+  Api unowned("https://h");
+  EXPECT_THROW(unowned.request("/x", nullptr, [](droid::JSONObject, std::exception_ptr) {}),
+               std::bad_weak_ptr);
+}
+
+TEST(ApiCookies, StoringAndChoosing) {
+  Api api("https://h");
+  api.putCookies("/api/login", {"sid=1", "Other=\"q\"; Path=/", "=x", "novalue", "s=2; Secure"});
+  auto jar = api.cookiesFor("/api/x");
+  ASSERT_EQ(jar.size(), 3u);
+  EXPECT_EQ(jar[0].name, "sid");
+  EXPECT_EQ(jar[0].path, "/api/");
+  EXPECT_EQ(jar[1].name, "s");
+  EXPECT_TRUE(jar[1].secure);
+  EXPECT_EQ(jar[2].value, "q");  // "/" comes after "/api/"
+  api.putCookies("/login", {"t=1"});
+  EXPECT_EQ(api.cookiesFor("/x").size(), 2u);  // t and Other, path "/"
+  // Max-Age=0 deletes, any case of the name.
+  api.putCookies("/", {"OTHER=gone; Path=/; Max-Age=0"});
+  EXPECT_EQ(api.cookiesFor("/x").size(), 1u);
+  // A secure cookie is not sent to an http base.
+  Api plain("http://h");
+  plain.putCookies("/", {"s=1; Secure", "p=2"});
+  ASSERT_EQ(plain.cookiesFor("/").size(), 1u);
+  EXPECT_EQ(plain.cookiesFor("/")[0].name, "p");
+}
+
+TEST(ApiCookies, PathsMatchOnSegmentBoundaries) {
+  Api api("https://h");
+  api.putCookies("/", {"a=1; Path=/api"});
+  EXPECT_EQ(api.cookiesFor("/api").size(), 1u);
+  EXPECT_EQ(api.cookiesFor("/api/x").size(), 1u);
+  EXPECT_EQ(api.cookiesFor("/apix").size(), 0u);
+}
+
+TEST(ApiCookies, MaxAgeBeatsExpiresInEitherOrder) {
+  Api api("https://h");
+  const long long now = droid::System::currentTimeMillis();
+  api.putCookies("/", {"a=1; Max-Age=60; Expires=Thu, 01 Jan 1970 00:00:00 GMT",
+                       "b=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT; Max-Age=60", "c=1; Max-Age=-5",
+                       "d=1; Expires=Thu, 01 Jan 1970 00:00:00 GMT", "e=1; Max-Age=zz"});
+  auto jar = api.cookiesFor("/");
+  ASSERT_EQ(jar.size(), 4u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_GE(jar[i].expires, now + 59000);
+    EXPECT_LE(jar[i].expires, now + 61000 + 5000);
+  }
+  EXPECT_EQ(jar[2].expires, -1);  // c: a session cookie
+  EXPECT_EQ(jar[3].name, "e");    // not a number: ignored
+}
+
+TEST(ApiCookies, SavedSessionText) {
+  Api api("https://h");
+  EXPECT_EQ(api.cookie(), "");
+  api.putCookies("/api/login", {"a=1", "b=2; Path=/"});
+  EXPECT_EQ(api.cookie(), "a=1; b=2");
+  Api other("https://h");
+  other.restoreSession(api.cookie(), "csrf");
+  auto jar = other.cookiesFor("/");
+  ASSERT_EQ(jar.size(), 2u);
+  EXPECT_EQ(jar[0].path, "/");
+  EXPECT_TRUE(jar[0].secure);
+  EXPECT_EQ(other.csrfToken, "csrf");
+  Api bad("https://h");
+  EXPECT_EQ(failure<droid::IllegalArgumentException>([&] { bad.restoreSession("a=1; b", "t"); }),
+            "Invalid session cookie");
+  EXPECT_EQ(bad.cookiesFor("/").size(), 1u);
+  EXPECT_EQ(bad.csrfToken, "");
+  bad.restoreSession("", "t2");  // an empty jar was saved
+  EXPECT_EQ(bad.csrfToken, "t2");
+}
+
+TEST(ApiCookies, SentLongestPathFirst) {
+  droid::JSONObject routes;
+  routes.put("/api/x", replies("[{\"status\":200,\"body\":\"{}\",\"headers\":"
+                               "[[\"Set-Cookie\",\"root=r; Path=/\"],"
+                               "[\"Set-Cookie\",\"deep=d; Path=/api/\"]]}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  api->call("/api/x", nullptr);
+  api->call("/api/x", nullptr);
+  auto r = server.requests();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(TestServer::header(r[0], "Cookie"), "<none>");
+  EXPECT_EQ(TestServer::header(r[1], "Cookie"), "deep=d; root=r");
+}
+
+TEST(ApiErrors, KeysAndLocalisedTexts) {
+  EXPECT_EQ(Api::errorKey(""),
+            "transport.server.e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Api::errorKey("x"), Api::errorKey("x"));
+  auto i18n = std::make_shared<FakeTranslator>(std::vector<std::string>{Api::errorKey("slow")});
+  Api api("https://h", i18n);
+  auto inner = std::make_exception_ptr(SSLException("tls"));
+  EXPECT_EQ(api.localizedError(SocketException("s", inner)), "transport.network");
+  auto timeout = std::make_exception_ptr(droid::SocketTimeoutException("timeout"));
+  EXPECT_EQ(api.localizedError(droid::IOException("io", timeout)), "transport.timeout");
+  EXPECT_EQ(api.localizedError(SSLException("x")), "transport.tls");
+  EXPECT_EQ(api.localizedError(Api::HttpFailure(429, "slow")), Api::errorKey("slow"));
+  EXPECT_EQ(api.localizedError(Api::HttpFailure(429, "other")), "transport.busy");
+  EXPECT_EQ(api.localizedError(Api::HttpFailure(500, "other")), "transport.unavailable");
+  EXPECT_EQ(api.localizedError(Api::HttpFailure(404, "other")), "transport.request_failed");
+  EXPECT_EQ(api.localizedError(std::make_exception_ptr(42)), "transport.request_failed");
+  EXPECT_EQ(failure<droid::NullPointerException>([&] { api.localizedError(std::exception_ptr()); }),
+            "error");
+  Api bare("https://h");
+  EXPECT_EQ(failure<droid::IllegalStateException>([&] { bare.localizedError(SSLException("x")); }),
+            "API localization is not initialized");
+}
+
+}  // namespace
+}  // namespace orvek
