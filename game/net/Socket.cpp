@@ -16,7 +16,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/net/GameSocket.h"
-#include "game/net/SocketErrors.h"
+#include "game/net/NetErrors.h"
 
 namespace orvek {
 

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Game-port test server: frames of a big-endian u16 type and u32 length
 followed by MessagePack (python3-msgpack). Listens on 127.0.0.1 only, on a
-free port that it prints on its first line, serves one connection by the
+free port that it prints on its first line (followed by the port of a plain
+HTTP "/api/game/ticket" endpoint that hands out the ticket), serves one connection by the
 named scenario, records the action envelopes it receives (one JSON line each)
 in the record file, and exits by itself: every wait is bounded.
 
 usage: game_server.py SCENARIO RECORD_FILE
 """
+import http.server
 import json
 import socket
 import struct
 import sys
+import threading
 import time
 
 import msgpack
@@ -154,6 +157,31 @@ def run(scenario, peer):
         raise SystemExit("unknown scenario " + scenario)
 
 
+def ticket_endpoint(game_port):
+    """Serves POST /api/game/ticket with {"port", "ticket"} on a daemon thread."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", "0"))
+            body = self.rfile.read(min(length, 4096))
+            ok = self.path == "/api/game/ticket" and body == b"{}"
+            reply = json.dumps({"port": game_port, "ticket": TICKET} if ok else {"error": "bad"})
+            data = reply.encode()
+            self.send_response(200 if ok else 400)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    server.timeout = 1
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
 def main():
     scenario, record = sys.argv[1], sys.argv[2]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -161,7 +189,8 @@ def main():
         listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
-    print(listener.getsockname()[1], flush=True)
+    game_port = listener.getsockname()[1]
+    print(game_port, ticket_endpoint(game_port), flush=True)
     listener.settimeout(20)
     try:
         conn, _ = listener.accept()

@@ -21,7 +21,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
-#include "game/net/SocketErrors.h"
+#include "game/net/NetErrors.h"
 
 namespace orvek {
 namespace {
@@ -37,8 +37,8 @@ class GameServer {
     const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
                                 "/tests/server/game_server.py " + scenario + " " + record;
     pipe = popen(command.c_str(), "r");
-    char line[32] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) port = std::atoi(line);
+    char line[64] = {};
+    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d %d", &port, &httpPort);
   }
   ~GameServer() {
     if (pipe) pclose(pipe);  // the server ends by itself
@@ -63,6 +63,7 @@ class GameServer {
   }
 
   int port = 0;
+  int httpPort = 0;  // the ticket endpoint of the web API
   std::string record;
 
  private:
@@ -303,6 +304,18 @@ TEST(GameSocketTest, CloseIsFinal) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::lock_guard<std::mutex> hold(listener.mutex);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
+}
+
+TEST(GameSocketTest, TicketFromTheWebApiClient) {
+  GameServer server("close");
+  ASSERT_GT(server.httpPort, 0);
+  Recorder listener;
+  auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(server.httpPort));
+  auto socket = std::make_shared<GameSocket>(api, &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  socket->close();
+  EXPECT_TRUE(server.actions().empty());  // no "badTicket" entry either
 }
 
 TEST(GameSocketTest, HostOfBaseUrl) {
