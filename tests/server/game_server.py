@@ -150,6 +150,13 @@ def run(scenario, peer):
     elif scenario == "stall":
         peer.send(16, welcome("e1", 1))
         time.sleep(4)  # reads nothing: the client's writes back up
+    elif scenario == "terrain":
+        body = dict(BASE, map={"name": "m", "terrain": "t1"})
+        peer.send(16, state("e1", 1, body, welcome=True, protocol=3))
+        for sequence in range(2, 10):
+            time.sleep(0.25)
+            peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
+        peer.serve(1, timeout=5)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -316,6 +317,42 @@ TEST(GameSocketTest, TicketFromTheWebApiClient) {
   ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
   socket->close();
   EXPECT_TRUE(server.actions().empty());  // no "badTicket" entry either
+}
+
+// A terrain that must be fetched first: the load takes about a second.
+class SlowTerrain final : public GameTerrain {
+ public:
+  bool atHand(const droid::JSONObject& map) override { return !map.has("terrain") || loaded; }
+  void resolve(droid::JSONObject map) override {
+    if (!loaded) {
+      ++loads;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      loaded = true;
+    }
+    map.put("tiles", droid::Obj(map.optString("terrain")));
+  }
+  std::atomic<bool> loaded{false};
+  std::atomic<int> loads{0};
+};
+
+TEST(GameSocketTest, TerrainLoadsBesideTheReader) {
+  auto terrain = std::make_shared<SlowTerrain>();
+  GameTerrain::install(terrain);
+  GameServer server("terrain");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 9; }, 15));
+  socket->close();
+  GameTerrain::install(nullptr);
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  // States kept coming while the terrain loaded; later ones carry it.
+  EXPECT_FALSE(listener.snapshots[0].getJSONObject("map").has("tiles"));
+  EXPECT_FALSE(listener.snapshots[1].getJSONObject("map").has("tiles"));
+  EXPECT_EQ(listener.snapshots[8].getJSONObject("map").optString("tiles"), "t1");
+  EXPECT_EQ(terrain->loads.load(), 1);
+  EXPECT_EQ(listener.count("error:"), 0);
 }
 
 TEST(GameSocketTest, HostOfBaseUrl) {
