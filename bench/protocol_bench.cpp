@@ -35,8 +35,8 @@ droid::JSONObject delta50() {
                                            orvek::Json::obj("hp", 50, "x", 3))));
   }
   for (int i = 0; i < 20; ++i) {
-    upsert.put(droid::Obj(orvek::Json::obj("id", "n" + std::to_string(i), "set",
-                                           orvek::Json::obj("hp", 1))));
+    upsert.put(droid::Obj(
+        orvek::Json::obj("id", "n" + std::to_string(i), "set", orvek::Json::obj("hp", 1))));
   }
   for (int i = 0; i < 10; ++i) remove.put(droid::Obj("e" + std::to_string(i * 250 + 1)));
   droid::JSONObject ops;
@@ -52,8 +52,8 @@ std::vector<uint8_t> payloadOf(const droid::JSONObject& message) {
 
 void BM_DeltaDecodeAndMerge(benchmark::State& bench) {
   const droid::JSONObject base = bigState(5000);
-  const std::vector<uint8_t> payload = payloadOf(orvek::Json::obj(
-      "epoch", "e", "sequence", 2, "delta", true, "state", delta50()));
+  const std::vector<uint8_t> payload =
+      payloadOf(orvek::Json::obj("epoch", "e", "sequence", 2, "delta", true, "state", delta50()));
   for (auto _ : bench) {
     droid::JSONObject state = orvek::Json::copy(base);
     const droid::JSONObject message = orvek::Wire::unpack(payload);

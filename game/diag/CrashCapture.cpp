@@ -37,7 +37,7 @@
 #include "game/diag/CrashRecord.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/BuildInfo.h"
 
 namespace orvek {
 
@@ -59,8 +59,9 @@ constexpr size_t PATH_CAPACITY = 4096;
 // --- The one instance ----------------------------------------------------------
 
 std::mutex installLock;
-std::shared_ptr<Diagnostics> installed;      // guarded by installLock
-std::atomic<Diagnostics*> current{nullptr};  // what the handlers read
+// Never destroyed: a thread that crashes while the process exits still finds it.
+std::shared_ptr<Diagnostics>* installed = nullptr;  // guarded by installLock
+std::atomic<Diagnostics*> current{nullptr};         // what the handlers read
 std::atomic<droid::Looper*> mainLooper{nullptr};
 
 // --- The one crash -------------------------------------------------------------
@@ -387,7 +388,7 @@ void recordSignal(Diagnostics& d, int sig, const siginfo_t* info, void* context)
   // 1. The record, from the prepared buffers alone.
   const size_t size = detail::formatCrashRecord(
       buffers.record, sizeof buffers.record, Diagnostics::RECORD_LIMIT, d.package().c_str(),
-      detail::BuildInfoStandIn::CODE, name, buffers.frames, count, thread);
+      BuildInfo::CODE, name, buffers.frames, count, thread);
   writeRecord(d, buffers.record, size);
 
   // 2. The failure-log entry, when the log is free; this part allocates, so
@@ -565,9 +566,10 @@ void Diagnostics::attachThread() {
 
 std::shared_ptr<Diagnostics> Diagnostics::install(const droid::File& filesFolder) {
   std::lock_guard<std::mutex> hold(installLock);
-  if (installed) return installed;
+  if (installed != nullptr) return *installed;
   droid::core::makePrivateFolders(filesFolder.getPath());
-  installed = std::make_shared<Diagnostics>(filesFolder);
+  installed = new std::shared_ptr<Diagnostics>(std::make_shared<Diagnostics>(filesFolder));
+  Diagnostics& diagnostics = **installed;
 
   const std::string record = droid::File(filesFolder, CRASH).getPath();
   const std::string next = record + ".next";
@@ -586,20 +588,20 @@ std::shared_ptr<Diagnostics> Diagnostics::install(const droid::File& filesFolder
       watchdogRunning.store(true);
     }
   }
-  current.store(installed.get());
+  current.store(&diagnostics);
 
-  installed->previousTerminate_ = std::set_terminate(&onTerminate);
+  diagnostics.previousTerminate_ = std::set_terminate(&onTerminate);
   struct sigaction action {};
   action.sa_sigaction = &onSignal;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
   for (int sig : CRASH_SIGNALS) sigaction(sig, &action, nullptr);
-  return installed;
+  return *installed;
 }
 
 std::shared_ptr<Diagnostics> Diagnostics::instance() {
   std::lock_guard<std::mutex> hold(installLock);
-  return installed;
+  return installed != nullptr ? *installed : nullptr;
 }
 
 void Diagnostics::uncaught(const std::string& thread, std::exception_ptr failure) {

@@ -11,7 +11,8 @@
 #include "game/common/Json.h"
 #include "game/diag/CrashRecord.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/Api.h"
+#include "game/net/BuildInfo.h"
 
 namespace orvek {
 
@@ -20,24 +21,6 @@ namespace {
 const char* const TAG = "OrvekDiag";
 constexpr int DESCRIBED_EXCEPTIONS = 4;
 constexpr int DESCRIBED_FRAMES = 24;
-constexpr int READ_CHUNK = 32 * 1024;
-
-// The whole stream, read in chunks; more than `limit` bytes is refused.
-std::vector<uint8_t> readLimited(droid::InputStream& in, int limit) {
-  std::vector<uint8_t> bytes;
-  std::vector<uint8_t> chunk(READ_CHUNK);
-  for (;;) {
-    const int n = in.read(chunk.data(), 0, READ_CHUNK);
-    if (n < 0) break;
-    if (bytes.size() + static_cast<size_t>(n) > static_cast<size_t>(limit)) {
-      in.close();
-      throw droid::IOException("Resposta excedeu o limite.");
-    }
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-  }
-  in.close();
-  return bytes;
-}
 
 droid::JSONObject exceptionOf(const std::exception& failure) {
   droid::JSONArray list;
@@ -74,8 +57,7 @@ droid::JSONObject exceptionOf(const std::exception& failure) {
 Diagnostics::Diagnostics(const droid::File& filesFolder) : files_(filesFolder) {}
 
 droid::JSONObject Diagnostics::base(const std::string& kind) const {
-  return orvek::Json::obj("schema", 1, "package", package_, "code", detail::BuildInfoStandIn::CODE,
-                          "kind", kind);
+  return orvek::Json::obj("schema", 1, "package", package_, "code", BuildInfo::CODE, "kind", kind);
 }
 
 std::vector<uint8_t> Diagnostics::bounded(const droid::JSONObject& record) const {
@@ -114,8 +96,7 @@ void Diagnostics::save(const std::string& name, const droid::JSONObject& record)
 std::vector<uint8_t> Diagnostics::read(const droid::File& file) {
   std::lock_guard<std::recursive_mutex> hold(recordLock_);
   if (file.length() > READ_LIMIT) throw droid::IOException("Diagnostic bound");
-  droid::FileInputStream in(file);
-  return readLimited(in, READ_LIMIT);
+  return Api::read(std::make_shared<droid::FileInputStream>(file), READ_LIMIT);
 }
 
 droid::JSONObject Diagnostics::load(const std::string& name) {

@@ -8,13 +8,13 @@
 #include <typeinfo>
 #include <unordered_set>
 
-#include "droid/app/concurrent.h"
 #include "droid/data/streams.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
 #include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
-#include "game/diag/StandIns.h"
+#include "game/net/Api.h"
+#include "game/net/BuildInfo.h"
 
 namespace orvek {
 
@@ -54,8 +54,8 @@ State& state() {
   return *instance;
 }
 
-droid::Executor& writer() {
-  static droid::Executor* const worker = new droid::Executor("Orvek-FailureLog", 0);
+SerialWorker& writer() {
+  static SerialWorker* const worker = new SerialWorker("Orvek-FailureLog", 0);
   return *worker;
 }
 
@@ -147,7 +147,7 @@ std::exception_ptr FailureLog::cause(std::exception_ptr failure) {
 }
 
 int FailureLog::httpStatus(const std::exception& e) {
-  if (auto* h = dynamic_cast<const detail::HttpFailureStandIn*>(&e)) return h->status;
+  if (auto* h = dynamic_cast<const Api::HttpFailure*>(&e)) return h->status;
   return -1;
 }
 
@@ -228,7 +228,7 @@ droid::JSONObject FailureLog::entry(const std::string& stageName, const std::str
   e.put("last", at);
   e.put("count", 1);
   e.put("stage", stage(stageName));
-  e.put("version", detail::BuildInfoStandIn::VERSION);
+  e.put("version", BuildInfo::VERSION);
   e.put("error", cut(error, TEXT_LIMIT));
   e.put("message", cut(messageText, TEXT_LIMIT));
   if (traceLines) e.put("trace", traceLines);

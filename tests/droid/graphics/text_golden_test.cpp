@@ -20,7 +20,8 @@ namespace {
 const char* kGolden = ORVEK_SOURCE_DIR "/tests/droid/graphics/golden/text_paragraph.png";
 
 std::shared_ptr<Bitmap> renderParagraph() {
-  detail::setFallbackFontsForTesting({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
+  detail::setFallbackFontsForTesting(
+      {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
   AssetManager assets(ORVEK_SOURCE_DIR "/assets");
   Typeface::initialize(assets);
 

@@ -69,6 +69,13 @@ std::string firstClass(const droid::JSONObject& record) {
   return record.getJSONArray("exceptions").getJSONObject(0).getString("class");
 }
 
+// True once the thread sleeps in the kernel (state S in its stat line).
+bool sleeping(long tid) {
+  const std::string stat = diag_test::readText("/proc/self/task/" + std::to_string(tid) + "/stat");
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'S';
+}
+
 Death crashIn(const TempDir& dir, void (*crash)()) {
   return diag_test::runChild([&] {
     Diagnostics::install(droid::File(dir.path()));
@@ -208,13 +215,7 @@ TEST(CrashCaptureTest, ACrashWhileTheFailureLogIsBusyStillEndsAndLeavesTheRecord
       FailureLog::recordNow(droid::File(dir.path()), "game", droid::IOException("stuck"), 1);
     }).detach();
     // Wait until the writer sleeps in the kernel (inside the lock).
-    diag_test::eventually([&] {
-      if (holder == 0) return false;
-      const std::string stat =
-          diag_test::readText("/proc/self/task/" + std::to_string(holder.load()) + "/stat");
-      const size_t close = stat.rfind(')');
-      return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'S';
-    });
+    diag_test::eventually([&] { return holder != 0 && sleeping(holder); });
     writeThroughNull();
   });
   ASSERT_FALSE(death.hung);
@@ -222,6 +223,47 @@ TEST(CrashCaptureTest, ACrashWhileTheFailureLogIsBusyStillEndsAndLeavesTheRecord
   EXPECT_EQ(death.signal, SIGSEGV);
   EXPECT_EQ(firstClass(crashRecord(dir)), "EXCEPTION_ACCESS_VIOLATION");
   EXPECT_FALSE(diag_test::exists(dir.file(FailureLog::FILE)));
+}
+
+TEST(CrashCaptureTest, ACrashOnTheThreadThatHoldsTheFailureLogDoesNotBlockItself) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file(std::string(FailureLog::FILE) + ".next").c_str(), 0600), 0);
+  const Death death = diag_test::runChild([&] {
+    Diagnostics::install(droid::File(dir.path()));
+    const pthread_t main = pthread_self();
+    const long mainId = static_cast<long>(gettid());
+    std::thread([main, mainId] {
+      diag_test::eventually([&] { return sleeping(mainId); });
+      pthread_kill(main, SIGSEGV);
+    }).detach();
+    // Blocks inside the log's lock until the signal arrives.
+    FailureLog::recordNow(droid::File(dir.path()), "game", droid::IOException("stuck"), 1);
+  });
+  ASSERT_FALSE(death.hung);
+  ASSERT_TRUE(death.signaled);
+  EXPECT_EQ(death.signal, SIGSEGV);
+  const droid::JSONObject record = crashRecord(dir);
+  EXPECT_EQ(firstClass(record), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_EQ(record.getString("thread"), "main");
+}
+
+TEST(CrashCaptureTest, AHeldRecordLockDelaysTheRecordButDoesNotLoseIt) {
+  TempDir dir;
+  const Death death = diag_test::runChild([&] {
+    const auto diagnostics = Diagnostics::install(droid::File(dir.path()));
+    std::atomic<bool> held{false};
+    std::thread([&] {
+      diagnostics->recordLock().lock();
+      held = true;
+      pause();
+    }).detach();
+    diag_test::eventually([&] { return held.load(); });
+    writeThroughNull();
+  });
+  ASSERT_TRUE(death.signaled);
+  EXPECT_EQ(death.signal, SIGSEGV);
+  EXPECT_EQ(firstClass(crashRecord(dir)), "EXCEPTION_ACCESS_VIOLATION");
+  EXPECT_EQ(failureLog(dir).getJSONObject(0).getString("stage"), "crash");
 }
 
 TEST(CrashCaptureTest, TheWatchdogEndsACrashWhoseWritingStalls) {

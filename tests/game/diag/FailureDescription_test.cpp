@@ -7,7 +7,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/Api.h"
 
 namespace orvek {
 namespace {
@@ -64,7 +64,7 @@ TEST(FailureDescriptionTest, ClassNamesMessagesAndCauses) {
 }
 
 TEST(FailureDescriptionTest, HttpStatusOnlyForTheWebApiFailure) {
-  const detail::HttpFailureStandIn notFound(404, "Not found");
+  const Api::HttpFailure notFound(404, "Not found");
   EXPECT_EQ(FailureLog::httpStatus(notFound), 404);
   EXPECT_EQ(FailureLog::className(notFound), "devizu.orvek.client.Api$HttpFailure");
   EXPECT_EQ(FailureLog::httpStatus(droid::IOException("x")), -1);

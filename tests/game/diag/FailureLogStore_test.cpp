@@ -5,7 +5,7 @@
 #include "diag_support.h"
 #include "droid/lang/exceptions.h"
 #include "game/diag/FailureLog.h"
-#include "game/diag/StandIns.h"
+#include "game/net/Api.h"
 
 namespace orvek {
 namespace {
@@ -117,7 +117,7 @@ TEST(FailureLogStoreTest, RecordWritesOnTheWorkerThread) {
   TempDir dir;
   const droid::File folder(dir.path());
   FailureLog::record(folder, "account",
-                     std::make_exception_ptr(detail::HttpFailureStandIn(401, "Sessão expirada")));
+                     std::make_exception_ptr(Api::HttpFailure(401, "Sessão expirada")));
   ASSERT_TRUE(diag_test::eventually([&] {
     return diag_test::readText(dir.file(FailureLog::FILE)).find("Sess\u00e3o") != std::string::npos;
   }));
@@ -139,6 +139,18 @@ TEST(FailureLogStoreTest, SwitchingFoldersKeepsWhatTheFirstHadNotWritten) {
   // Coming back reloads the first file and adds to it.
   FailureLog::recordNow(droid::File(one.path()), "game", droid::IOException("third"), 3);
   EXPECT_EQ(logOf(one).length(), 2);
+}
+
+TEST(FailureLogStoreTest, AFailedWriteKeepsTheEntriesForTheNextOne) {
+  TempDir dir;
+  const std::string folder = dir.file("files");
+  FailureLog::recordNow(droid::File(folder), "game", droid::IOException("one"), 1);
+  EXPECT_FALSE(diag_test::exists(folder));
+  std::filesystem::create_directory(folder);
+  FailureLog::recordNow(droid::File(folder), "game", droid::IOException("two"), 2);
+  const droid::JSONArray log(diag_test::readText(folder + "/" + FailureLog::FILE));
+  ASSERT_EQ(log.length(), 2);
+  EXPECT_EQ(log.getJSONObject(0).getString("message"), "one");
 }
 
 TEST(FailureLogStoreTest, BadStagesAndEmptyFailuresRecordNothing) {
