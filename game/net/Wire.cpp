@@ -1,6 +1,7 @@
 #include "game/net/Wire.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "droid/lang/exceptions.h"
@@ -299,6 +300,8 @@ droid::Obj Wire::In::array(long long count, int depth) {
 }
 
 droid::JSONObject Wire::unpack(const std::vector<uint8_t>& payload) {
+  // The reader's position is 32-bit; the connection's own limit is far below.
+  if (payload.size() > static_cast<size_t>(INT32_MAX)) fail("Mensagem excessiva.");
   In in(payload);
   droid::Obj value = in.value(0);
   if (value.index() != 6 || static_cast<size_t>(in.position) != payload.size()) {
