@@ -38,10 +38,12 @@ struct Engine {
       detail::logWarning(kTag, "Saída de áudio indisponível (" + why + ")");
     }
   }
+  // Never destroyed: a pool or the device's callback may still reach the
+  // mixer while the process ends; shutdownAudio() closes the device.
   static Engine& get() {
-    static Engine engine;
+    static Engine* const engine = new Engine();
     created().store(true);
-    return engine;
+    return *engine;
   }
   static std::atomic<bool>& created() {
     static std::atomic<bool> flag{false};

@@ -56,6 +56,10 @@ class Updater {
              const std::set<std::string>& missing, long long total, const Progress& progress);
   void store(const std::string& sha256, long long size, droid::InputStream* stream,
              std::vector<uint8_t>* buffer, const std::function<void(int)>& counter);
+  // The same, continuing a ".part" file that already holds the first `have`
+  // bytes of the object (the stream then starts at byte `have`).
+  void store(const std::string& sha256, long long size, long long have, droid::InputStream* stream,
+             std::vector<uint8_t>* buffer, const std::function<void(int)>& counter);
   std::vector<uint8_t> get(const std::string& path, int limit);
   static std::string hash(const droid::File& file);
   static std::string hex(const std::vector<uint8_t>& bytes);

@@ -199,7 +199,8 @@ TEST(ScheduledExecutor, ArgumentAndShutdownFailures) {
 TEST(ScheduledExecutor, DelayedRunsInDueOrderAndNegativeDelayRunsAtOnce) {
   ScheduledExecutor pool(1, "s");
   Trace trace;
-  pool.schedule(Runnable([&] { trace.add("b"); }), 40);
+  // Far enough apart that a busy machine cannot reorder them.
+  pool.schedule(Runnable([&] { trace.add("b"); }), 500);
   pool.schedule(Runnable([&] { trace.add("a"); }), -100);
   ASSERT_TRUE(trace.waitFor(2));
   EXPECT_EQ(trace.text(), "ab");
@@ -208,9 +209,9 @@ TEST(ScheduledExecutor, DelayedRunsInDueOrderAndNegativeDelayRunsAtOnce) {
 TEST(ScheduledExecutor, CancelledTaskNeverRuns) {
   ScheduledExecutor pool(1, "c");
   Trace trace;
-  auto flag = pool.schedule(Runnable([&] { trace.add("x"); }), 30);
+  auto flag = pool.schedule(Runnable([&] { trace.add("x"); }), 400);
   flag->store(true);
-  pool.schedule(Runnable([&] { trace.add("y"); }), 60);
+  pool.schedule(Runnable([&] { trace.add("y"); }), 600);
   ASSERT_TRUE(trace.waitFor(1));
   EXPECT_EQ(trace.text(), "y");
 }
@@ -257,16 +258,16 @@ TEST(ScheduledExecutor, FixedRateCatchesUpBackToBack) {
                                            starts.push_back(std::chrono::steady_clock::now());
                                            first = starts.size() == 1;
                                          }
-                                         if (first) std::this_thread::sleep_for(100ms);
+                                         if (first) std::this_thread::sleep_for(400ms);
                                          trace.add("x");
                                        }),
-                                       0, 20);
+                                       0, 80);
   ASSERT_TRUE(trace.waitFor(5));
   flag->store(true);
   std::lock_guard<std::mutex> lock(mutex);
   // The first run took five periods: the next four were due at once, where
-  // runs a whole delay apart would span 60 ms.
-  EXPECT_LT(starts[4] - starts[1], 40ms);
+  // runs a whole delay apart would span 240 ms.
+  EXPECT_LT(starts[4] - starts[1], 160ms);
 }
 
 TEST(ScheduledExecutor, ShutdownCancelsPeriodicButKeepsOneShot) {
@@ -281,10 +282,10 @@ TEST(ScheduledExecutor, ShutdownCancelsPeriodicButKeepsOneShot) {
   EXPECT_EQ(trace.text(), "o");
 
   ScheduledExecutor now(1, "now");
-  auto pending = now.schedule(Runnable([&] { trace.add("n"); }), 30);
+  auto pending = now.schedule(Runnable([&] { trace.add("n"); }), 300);
   now.shutdownNow();
   EXPECT_TRUE(pending->load());
-  std::this_thread::sleep_for(60ms);
+  std::this_thread::sleep_for(400ms);
   EXPECT_EQ(trace.text(), "o");
 }
 
