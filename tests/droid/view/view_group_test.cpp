@@ -362,6 +362,31 @@ TEST(FrameLayoutTest, GoneChildrenAndMeasureAll) {
   EXPECT_EQ(frame->getMeasuredWidth(), 50);
 }
 
+TEST(FrameLayoutTest, ChildStateAndScrollAxis) {
+  auto frame = std::make_shared<FrameLayout>(nullptr);
+  auto big = std::make_shared<ProbeView>();
+  big->fixedW = 500;
+  big->fixedH = 500;
+  frame->addView(big, std::make_shared<FrameLayout::LayoutParams>(-2, -2));
+  frame->measure(atMost(100), atMost(80));
+  EXPECT_EQ(big->getMeasuredWidthAndState(), 100 | View::MEASURED_STATE_TOO_SMALL);
+  EXPECT_EQ(frame->getMeasuredWidthAndState(), 100 | View::MEASURED_STATE_TOO_SMALL);
+  EXPECT_EQ(frame->getMeasuredHeightAndState(), 80 | View::MEASURED_STATE_TOO_SMALL);
+
+  auto child = std::make_shared<ProbeView>();
+  auto lp = std::make_shared<MarginLayoutParams>(-1, -1);
+  lp->setMargins(0, 5, 0, 5);
+  child->setLayoutParams(lp);
+  auto group = std::make_shared<FrameLayout>(nullptr);
+  group->addView(child);
+  t2::measureChildMargins(group.get(), child.get(), exactly(50), 0, exactly(100), 10,
+                          t2::ScrollAxis::Vertical);
+  EXPECT_EQ(child->lastWidthSpec, exactly(50));
+  EXPECT_EQ(child->lastHeightSpec, test::unspecified(80));
+  group->measureChildWithMargins(child.get(), exactly(50), 0, exactly(100), 10);
+  EXPECT_EQ(child->lastHeightSpec, exactly(80));
+}
+
 TEST(FrameLayoutTest, LayoutParamsConversion) {
   auto frame = std::make_shared<FrameLayout>(nullptr);
   auto own = std::make_shared<FrameLayout::LayoutParams>(1, 2, 3);
