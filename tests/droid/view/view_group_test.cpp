@@ -132,10 +132,12 @@ class Recorder : public View {
   bool onTouchEvent(MotionEvent& e) override {
     actions.push_back(e.getActionMasked());
     xs.push_back(e.getX());
+    rawXs.push_back(e.getRawX());
     return accept;
   }
   std::vector<int> actions;
   std::vector<float> xs;
+  std::vector<float> rawXs;
   bool accept = true;
 };
 
@@ -181,6 +183,7 @@ TEST_F(DispatchTest, DownGoesToTopChildThenTheOneBelow) {
   EXPECT_EQ(above->actions, std::vector<int>{0});
   EXPECT_EQ(below->actions, std::vector<int>{0});
   EXPECT_EQ(below->xs[0], 20);
+  EXPECT_EQ(below->rawXs[0], 30);
   EXPECT_EQ(group->touchTarget, below.get());
   send(MotionEvent::ACTION_UP, 30, 10);
   EXPECT_EQ(below->actions, (std::vector<int>{0, 1}));
