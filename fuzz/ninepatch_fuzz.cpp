@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int v : row) markers += static_cast<uint32_t>(v) == 0xFF000000u;
     for (int v : col) markers += static_cast<uint32_t>(v) == 0xFF000000u;
     auto inner = Bitmap::createBitmap(png, 1, 1, w - 2, h - 2);
-    inner->density = png->density + markers * 0;
+    volatile int sink = markers + inner->getWidth();
+    (void)sink;
   } catch (const droid::Throwable&) {
   }
   return 0;

@@ -122,7 +122,12 @@ void invertMask(gfx::Image& c) {
   }
 }
 
-int ceilInt(double v) { return gfx::saturateInt(std::ceil(v)); }
+int ceilInt(double v) { return gfx::deviceInt(std::ceil(v)); }
+
+// How far a blur of this sigma spreads, bounded so that boxes stay in range.
+int blurMargin(double sigma) {
+  return static_cast<int>(std::min(std::ceil(3 * sigma) + 1, 1024.0));
+}
 
 // The device box of a geometry's control box grown by an outset.
 bool deviceBox(const Geometry& g, double outset, const Matrix2D& m, BoxI& out) {
@@ -179,7 +184,7 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     int e = 0;
     if (blur) {
       sigma = blur->radius > 0 ? blurSigma(blur->radius, m) : 0;
-      e = ceilInt(3 * sigma) + 1;
+      e = blurMargin(sigma);
     }
     BoxI n;
     if (g.inverse) {
@@ -266,7 +271,7 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
   const CanvasState& s = state();
   const Matrix2D& m = s.matrix;
   double sigma = blurSigma(paint.shadowRadius, m);
-  int margin = ceilInt(3 * sigma) + 1;
+  int margin = blurMargin(sigma);
   Matrix2D sm = m;
   sm.translate(paint.shadowDx, paint.shadowDy);
   double dx = paint.shadowDx * m.m00 + paint.shadowDy * m.m10;
@@ -281,8 +286,8 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
     } else {
       b = {};
     }
-    n = {std::max(b.x0 + gfx::saturateInt(std::floor(dx)), s.clip.x0) - margin,
-         std::max(b.y0 + gfx::saturateInt(std::floor(dy)), s.clip.y0) - margin,
+    n = {std::max(b.x0 + gfx::deviceInt(std::floor(dx)), s.clip.x0) - margin,
+         std::max(b.y0 + gfx::deviceInt(std::floor(dy)), s.clip.y0) - margin,
          std::min(b.x1 + ceilInt(dx), s.clip.x1) + margin,
          std::min(b.y1 + ceilInt(dy), s.clip.y1) + margin};
   }

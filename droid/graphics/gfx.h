@@ -72,10 +72,14 @@ struct Matrix2D {
 
 // Bounds of the four corners of a box mapped by m.
 Box mapBox(const Matrix2D& m, const Box& b);
-// floor of x0, y0 and ceil of x1, y1, saturated to the int range (NaN gives 0).
+// Device coordinates are kept within +-2^29 (NaN gives 0), so that boxes can
+// grow by margins without overflow.
+int deviceInt(double v);
+// floor of x0, y0 and ceil of x1, y1.
 BoxI roundOut(const Box& b);
-// floor(v + 0.5) saturated to the int range (NaN gives 0).
+// floor(v + 0.5).
 int roundHalfUp(double v);
+// v truncated and saturated to the int range (NaN gives 0).
 int saturateInt(double v);
 
 enum class Format : uint8_t { kNone = 0, kPRGB32 = 1, kA8 = 2 };

@@ -66,11 +66,19 @@ int saturateInt(double v) {
   return static_cast<int>(v);
 }
 
-int roundHalfUp(double v) { return saturateInt(std::floor(v + 0.5)); }
+int deviceInt(double v) {
+  // Far beyond any image, and far enough from the int limits that boxes can
+  // be grown by margins without overflow.
+  constexpr double kLimit = 1 << 29;
+  if (std::isnan(v)) return 0;
+  return static_cast<int>(std::clamp(v, -kLimit, kLimit));
+}
+
+int roundHalfUp(double v) { return deviceInt(std::floor(v + 0.5)); }
 
 BoxI roundOut(const Box& b) {
-  return {saturateInt(std::floor(b.x0)), saturateInt(std::floor(b.y0)),
-          saturateInt(std::ceil(b.x1)), saturateInt(std::ceil(b.y1))};
+  return {deviceInt(std::floor(b.x0)), deviceInt(std::floor(b.y0)), deviceInt(std::ceil(b.x1)),
+          deviceInt(std::ceil(b.y1))};
 }
 
 // ---------------------------------------------------------------------------

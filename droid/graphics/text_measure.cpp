@@ -1,6 +1,7 @@
 // The paint's text metrics and measurement: font metrics from the resolved
 // face's design metrics, widths, bounds and outlines from the shaper.
 
+#include <algorithm>
 #include <cmath>
 
 #include "droid/graphics/geometry.h"
@@ -53,6 +54,96 @@ void appendTo(Path& path, const gfx::PathData& d) {
         break;
     }
   }
+}
+
+// The exact box of a path: its end points and the extremes of its curves.
+bool tightBox(const gfx::PathData& d, gfx::Box& box) {
+  const uint8_t* c = d.cmds();
+  const gfx::PointD* p = d.vertices();
+  size_t n = d.size();
+  bool any = false;
+  auto add = [&](double x, double y) {
+    if (!any) {
+      box = {x, y, x, y};
+      any = true;
+      return;
+    }
+    box.x0 = std::min(box.x0, x);
+    box.y0 = std::min(box.y0, y);
+    box.x1 = std::max(box.x1, x);
+    box.y1 = std::max(box.y1, y);
+  };
+  gfx::PointD cur{0, 0};
+  for (size_t i = 0; i < n; i++) {
+    switch (c[i]) {
+      case gfx::PathData::kMove:
+      case gfx::PathData::kOn:
+        cur = p[i];
+        add(cur.x, cur.y);
+        break;
+      case gfx::PathData::kQuad: {
+        if (i + 1 >= n) break;
+        gfx::PointD q = p[i], e = p[i + 1];
+        for (int axis = 0; axis < 2; axis++) {
+          double a = axis ? cur.y : cur.x, b = axis ? q.y : q.x, f = axis ? e.y : e.x;
+          double den = a - 2 * b + f;
+          if (den != 0) {
+            double t = (a - b) / den;
+            if (t > 0 && t < 1) {
+              double u = 1 - t;
+              add(u * u * cur.x + 2 * u * t * q.x + t * t * e.x,
+                  u * u * cur.y + 2 * u * t * q.y + t * t * e.y);
+            }
+          }
+        }
+        cur = e;
+        add(cur.x, cur.y);
+        i++;
+        break;
+      }
+      case gfx::PathData::kCubic: {
+        if (i + 2 >= n) break;
+        gfx::PointD c1 = p[i], c2 = p[i + 1], e = p[i + 2];
+        auto at = [&](double t) {
+          double u = 1 - t;
+          return gfx::PointD{
+              u * u * u * cur.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * e.x,
+              u * u * u * cur.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * e.y};
+        };
+        for (int axis = 0; axis < 2; axis++) {
+          double p0 = axis ? cur.y : cur.x, p1 = axis ? c1.y : c1.x, p2 = axis ? c2.y : c2.x,
+                 p3 = axis ? e.y : e.x;
+          // Roots of the derivative a t^2 + b t + c.
+          double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), cc = p1 - p0;
+          double roots[2];
+          int count = 0;
+          if (std::fabs(a) < 1e-12) {
+            if (b != 0) roots[count++] = -cc / b;
+          } else {
+            double disc = b * b - 4 * a * cc;
+            if (disc >= 0) {
+              double sq = std::sqrt(disc);
+              roots[count++] = (-b + sq) / (2 * a);
+              roots[count++] = (-b - sq) / (2 * a);
+            }
+          }
+          for (int r = 0; r < count; r++) {
+            if (roots[r] > 0 && roots[r] < 1) {
+              gfx::PointD q = at(roots[r]);
+              add(q.x, q.y);
+            }
+          }
+        }
+        cur = e;
+        add(cur.x, cur.y);
+        i += 2;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return any;
 }
 
 }  // namespace
@@ -119,7 +210,7 @@ void Paint::getTextBounds(const std::string& text, int start, int end, Rect& bou
   gfx::PathData path;
   gfx::textOutline(shaped, *this, 0, 0, path);
   gfx::Box box;
-  if (path.empty() || !path.controlBox(box)) return;
+  if (path.empty() || !tightBox(path, box)) return;
   if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
   bounds = Rect(static_cast<int>(std::floor(box.x0)), static_cast<int>(std::floor(box.y0)),
                 static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)));

@@ -176,6 +176,7 @@ class ShapeCache {
  public:
   static constexpr size_t kEntries = 4096;
   static constexpr size_t kLongestText = 4096;
+  static constexpr size_t kUnits = 1 << 18;  // UTF-16 units held in all entries
 
   bool find(const ShapeKey& key, Shaped& out) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -190,9 +191,11 @@ class ShapeCache {
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.shaped++;
     if (key.text.size() > kLongestText || map_.count(key)) return;
+    units_ += key.text.size();
     lru_.emplace_front(std::move(key), value);
     map_.emplace(lru_.front().first, lru_.begin());
-    if (map_.size() > kEntries) {
+    while (map_.size() > kEntries || units_ > kUnits) {
+      units_ -= lru_.back().first.text.size();
       map_.erase(lru_.back().first);
       lru_.pop_back();
     }
@@ -208,6 +211,7 @@ class ShapeCache {
   std::list<Entry> lru_;
   std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash> map_;
   ShapeStats stats_;
+  size_t units_ = 0;
 };
 
 ShapeCache& shapeCache() {

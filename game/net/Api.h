@@ -57,6 +57,12 @@ class SerialWorker {
 
   const std::string& name() const;
 
+  // Process-wide: told of every failure that escapes a task of any worker
+  // (after it was logged), on that worker's thread; the application records
+  // them in its failure log. An empty function removes it.
+  using FailureListener = std::function<void(const std::string& worker, std::exception_ptr)>;
+  static void setFailureListener(FailureListener listener);
+
  private:
   std::shared_ptr<State> state_;
 };

@@ -102,7 +102,10 @@ void GameSocket::connect() {
   try {
     readFrames(connection);
   } catch (const std::exception&) {
-    if (started.load() && connection->active.load()) listener->error(std::current_exception());
+    // Clearing `active` claims the one report of this connection's failure.
+    if (started.load() && connection->active.exchange(false)) {
+      listener->error(std::current_exception());
+    }
   }
   detach(connection);
   closeSocket(connection);
@@ -140,10 +143,9 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
   while (started.load() && connection->active.load()) {
     uint8_t header[6];
     reader.read(header, sizeof header);
-    const int type = (header[0] << 8) | header[1];
-    const uint64_t length = (static_cast<uint64_t>(header[2]) << 24) |
-                            (static_cast<uint64_t>(header[3]) << 16) |
-                            (static_cast<uint64_t>(header[4]) << 8) | header[5];
+    const Wire::Header head = Wire::header(header);
+    const int type = head.type;
+    const uint64_t length = head.length;
     if (length > MAX_INCOMING) throw droid::IOException("Mensagem excessiva.");
     std::vector<uint8_t> payload(static_cast<size_t>(length));
     if (length > 0) reader.read(payload.data(), payload.size());
@@ -325,8 +327,11 @@ void GameSocket::run(const std::shared_ptr<Write>& write) {
     }
     sendNow(write->connection, bytes);
   } catch (const std::exception&) {
+    // A write that fails because the connection was already given up (its
+    // socket shut down by a close or another failure) is not reported again.
+    const bool live = write->connection->active.exchange(false);
     detach(write->connection);
-    listener->error(std::current_exception());
+    if (live) listener->error(std::current_exception());
     closeSocket(write->connection);
   }
 }
@@ -379,7 +384,9 @@ void GameSocket::detach(const std::shared_ptr<Connection>& connection) {
 
 void GameSocket::failAsync(const std::shared_ptr<Connection>& connection,
                            std::exception_ptr failure) {
+  const bool live = connection->active.exchange(false);
   detach(connection);
+  if (!live) return;  // already failed or closed: reported once, by whoever ended it
   std::lock_guard<std::recursive_mutex> hold(lock);
   if (io.isShutdown()) return;
   std::shared_ptr<GameSocket> self = shared_from_this();

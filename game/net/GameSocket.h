@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/net/Api.h"
 #include "game/net/GameLatency.h"
 #include "game/net/GameTerrain.h"
-#include "game/net/GameWorker.h"
 
 namespace orvek {
 
@@ -145,8 +145,8 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   Listener* const listener;
   GameLatency latency;
   std::recursive_mutex lock;
-  detail::GameWorker io{"Orvek-GameIO", 0};
-  detail::GameWorker writer{"Orvek-GameWriter", 64};
+  SerialWorker io{"Orvek-GameIO", 0};
+  SerialWorker writer{"Orvek-GameWriter", 64};
   std::set<std::shared_ptr<Connection>> connections;  // locked
   std::atomic<bool> started{false};
   std::atomic<bool> ready{false};
@@ -159,7 +159,7 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
 
   // Terrain that must be fetched is loaded on its own worker, so the reader
   // never waits on the network and keeps reading (and stamping) frames.
-  detail::GameWorker terrainWorker{"Orvek-GameTerrain", 0};
+  SerialWorker terrainWorker{"Orvek-GameTerrain", 0};
   std::shared_ptr<GameTerrain> terrain;
   std::mutex terrainMutex;
   bool terrainLoading = false;        // guarded by terrainMutex

@@ -1,8 +1,9 @@
 #include "game/net/Protocol2.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -14,43 +15,46 @@ namespace orvek {
 
 namespace {
 
-// The rows of one list by key, in list order. Lookups go through a hash
-// table, so a delta costs one pass over the list plus its own operations.
-// Erased rows leave a hole that the result skips.
+// The rows of one list by key, in list order. Lookups go through an
+// open-addressed hash table of slot positions, so a delta costs one pass over
+// the list plus its own operations. An erased row leaves a dead slot that the
+// result skips; the table then points a re-inserted key at its new slot.
 class RowIndex {
  public:
-  explicit RowIndex(size_t expected) {
-    slots_.reserve(expected);
-    at_.reserve(expected);
+  // `capacity`: the most keys that will ever be stored.
+  explicit RowIndex(size_t capacity) {
+    size_t size = 16;
+    while (size < capacity * 2) size <<= 1;
+    table_.assign(size, 0);
+    slots_.reserve(capacity);
   }
 
   // Stores the row: a present key keeps its place and takes the new row.
   void put(std::string key, droid::JSONObject row) {
-    auto found = at_.find(key);
-    if (found != at_.end()) {
-      slots_[found->second].row = std::move(row);
+    const size_t hash = std::hash<std::string_view>()(key);
+    uint32_t& entry = probe(key, hash);
+    if (entry != 0 && slots_[entry - 1].alive) {
+      slots_[entry - 1].row = std::move(row);
       return;
     }
-    at_.emplace(key, slots_.size());
-    slots_.push_back(Slot{std::move(key), std::move(row), true});
+    slots_.push_back(Slot{std::move(key), hash, std::move(row), true});
+    entry = static_cast<uint32_t>(slots_.size());
     ++live_;
   }
 
   // The row under the key, or an empty handle.
-  droid::JSONObject find(const std::string& key) const {
-    auto found = at_.find(key);
-    return found == at_.end() ? droid::JSONObject(nullptr) : slots_[found->second].row;
+  droid::JSONObject find(const std::string& key) {
+    const uint32_t entry = probe(key, std::hash<std::string_view>()(key));
+    if (entry == 0 || !slots_[entry - 1].alive) return droid::JSONObject(nullptr);
+    return slots_[entry - 1].row;
   }
 
-  bool has(const std::string& key) const { return at_.count(key) != 0; }
-
   bool erase(const std::string& key) {
-    auto found = at_.find(key);
-    if (found == at_.end()) return false;
-    Slot& slot = slots_[found->second];
+    const uint32_t entry = probe(key, std::hash<std::string_view>()(key));
+    if (entry == 0 || !slots_[entry - 1].alive) return false;
+    Slot& slot = slots_[entry - 1];
     slot.alive = false;
     slot.row = droid::JSONObject(nullptr);
-    at_.erase(found);
     --live_;
     return true;
   }
@@ -68,11 +72,25 @@ class RowIndex {
  private:
   struct Slot {
     std::string key;
+    size_t hash;
     droid::JSONObject row;
     bool alive;
   };
+
+  // The table entry of the key: its slot position plus one, or the free
+  // entry (0) where it would go.
+  uint32_t& probe(const std::string& key, size_t hash) {
+    const size_t mask = table_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      uint32_t& entry = table_[at];
+      if (entry == 0) return entry;
+      const Slot& slot = slots_[entry - 1];
+      if (slot.hash == hash && slot.key == key) return entry;
+    }
+  }
+
+  std::vector<uint32_t> table_;
   std::vector<Slot> slots_;
-  std::unordered_map<std::string, size_t> at_;
   size_t live_ = 0;
 };
 
@@ -116,7 +134,9 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
   const droid::JSONObject& ops = std::get<6>(operations);
 
   const int count = rows.length();
-  RowIndex index(static_cast<size_t>(count) + 8);
+  const droid::JSONArray upserts = ops.optJSONArray("upsert");
+  RowIndex index(static_cast<size_t>(count) + static_cast<size_t>(upserts ? upserts.length() : 0) +
+                 1);
   for (int i = 0; i < count; ++i) {
     droid::JSONObject row = rows.getJSONObject(i);
     std::string rowKey = key(row.get("id"));
@@ -130,7 +150,7 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
     }
   }
 
-  if (droid::JSONArray upsert = ops.optJSONArray("upsert")) {
+  if (const droid::JSONArray& upsert = upserts) {
     const int n = upsert.length();
     for (int i = 0; i < n; ++i) {
       const droid::JSONObject entry = upsert.getJSONObject(i);

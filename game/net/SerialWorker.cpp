@@ -22,21 +22,42 @@ struct SerialWorker::State {
 
 namespace {
 
-// A failure that escapes a task is logged; the worker goes on with the next one.
-void report(const std::string& worker, const char* what, const char* javaName) {
-  droid::Log::e("OrvekNet", worker + ": task failed: " + (javaName ? javaName : "std::exception") +
-                                ": " + (what ? what : ""));
+std::mutex listenerMutex;
+SerialWorker::FailureListener failureListener;  // guarded by listenerMutex
+
+// A failure that escapes a task is logged and handed to the failure listener;
+// the worker goes on with the next task.
+void report(const std::string& worker, std::exception_ptr failure) {
+  std::string text = "unknown failure";
+  try {
+    std::rethrow_exception(failure);
+  } catch (const droid::Throwable& t) {
+    text = std::string(t.javaName()) + ": " + t.what();
+  } catch (const std::exception& e) {
+    text = std::string("std::exception: ") + e.what();
+  } catch (...) {
+  }
+  droid::Log::e("OrvekNet", worker + ": task failed: " + text);
+  SerialWorker::FailureListener listener;
+  {
+    std::lock_guard<std::mutex> lock(listenerMutex);
+    listener = failureListener;
+  }
+  if (!listener) return;
+  try {
+    listener(worker, failure);
+  } catch (...) {
+    droid::Log::e("OrvekNet", worker + ": failure listener failed");
+  }
 }
 
-void runGuarded(const std::string& worker, const droid::Runnable& task) {
+bool runGuarded(const std::string& worker, const droid::Runnable& task) {
   try {
     task.run();
-  } catch (const droid::Throwable& t) {
-    report(worker, t.what(), t.javaName());
-  } catch (const std::exception& e) {
-    report(worker, e.what(), nullptr);
+    return true;
   } catch (...) {
-    report(worker, "unknown failure", nullptr);
+    report(worker, std::current_exception());
+    return false;
   }
 }
 
@@ -67,19 +88,7 @@ void loop(const std::shared_ptr<SerialWorker::State>& s) {
     droid::Runnable copy = s->periodic;
     s->nextAt += s->period;
     lock.unlock();
-    bool failed = false;
-    try {
-      copy.run();
-    } catch (const droid::Throwable& t) {
-      failed = true;
-      report(s->name, t.what(), t.javaName());
-    } catch (const std::exception& e) {
-      failed = true;
-      report(s->name, e.what(), nullptr);
-    } catch (...) {
-      failed = true;
-      report(s->name, "unknown failure", nullptr);
-    }
+    const bool failed = !runGuarded(s->name, copy);
     lock.lock();
     // A failing fixed-rate task ends its own schedule (not a replacement's).
     if (failed && s->periodic.sameAs(copy)) s->periodic.reset();
@@ -184,5 +193,10 @@ bool SerialWorker::isShutdown() const {
 }
 
 const std::string& SerialWorker::name() const { return state_->name; }
+
+void SerialWorker::setFailureListener(FailureListener listener) {
+  std::lock_guard<std::mutex> lock(listenerMutex);
+  failureListener = std::move(listener);
+}
 
 }  // namespace orvek

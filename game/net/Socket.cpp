@@ -16,7 +16,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/net/GameSocket.h"
-#include "game/net/SocketErrors.h"
+#include "game/net/NetErrors.h"
 
 namespace orvek {
 
@@ -68,7 +68,7 @@ void attempt(GameSocket::Connection& connection, const addrinfo& address, const 
     result = ::connect(fd, address.ai_addr, address.ai_addrlen);
   } while (result < 0 && errno == EINTR);
   if (result < 0) {
-    if (errno != EINPROGRESS) fail(errno, false);
+    if (errno != EINPROGRESS && errno != EALREADY) fail(errno, false);
     for (;;) {
       if (connection.closing.load()) throw SocketException("Socket closed");
       const long long remaining = deadline - droid::SystemClock::uptimeMillis();

@@ -180,8 +180,13 @@ long long Updater::recordedSequence() {
   try {
     return trustedSequence(record);
   } catch (const std::exception& e) {
-    logFailure("damaged sequence record removed", e);
+    logFailure("damaged sequence record replaced", e);
     droid::Files::deleteIfExists(record);
+    const long long installedNow = installedSequence();
+    if (installedNow > 0) {
+      saveSequence(record, installedNow);
+      return installedNow;
+    }
     return 0;
   }
 }
@@ -300,13 +305,32 @@ std::vector<uint8_t> Updater::get(const std::string& path, int limit) {
 
 void Updater::store(const std::string& sha256, long long size, droid::InputStream* stream,
                     std::vector<uint8_t>* buffer, const std::function<void(int)>& counter) {
+  store(sha256, size, 0, stream, buffer, counter);
+}
+
+void Updater::store(const std::string& sha256, long long size, long long have,
+                    droid::InputStream* stream, std::vector<uint8_t>* buffer,
+                    const std::function<void(int)>& counter) {
   const droid::File part(objectsDir, sha256 + ".part");
   const droid::File target(objectsDir, sha256);
   MessageDigest md;
+  if (have > 0) {
+    // The bytes of an interrupted transfer count towards the digest.
+    droid::FileInputStream in(part);
+    long long left = have;
+    while (left > 0) {
+      const int n =
+          in.read(buffer->data(), 0, static_cast<int>(std::min<long long>(left, buffer->size())));
+      if (n < 0) throw droid::IOException(i18n->t("transport.update.incomplete"));
+      md.update(buffer->data(), 0, n);
+      left -= n;
+    }
+    in.close();
+  }
   {
-    droid::FileOutputStream out(part, false);
+    droid::FileOutputStream out(part, have > 0);
     try {
-      long long remaining = size;
+      long long remaining = size - have;
       while (remaining > 0) {
         const int want = static_cast<int>(
             std::min<long long>(remaining, static_cast<long long>(buffer->size())));
@@ -320,11 +344,11 @@ void Updater::store(const std::string& sha256, long long size, droid::InputStrea
       // The object must be on disk before it takes its final name.
       out.sync();
     } catch (...) {
+      // What arrived stays in the ".part" file: the next sync goes on from there.
       try {
         out.close();
       } catch (...) {
       }
-      droid::Files::deleteIfExists(part);
       throw;
     }
     try {
@@ -463,8 +487,9 @@ void Updater::fetch(const droid::JSONObject& payload,
   }
 
   struct Range {
-    long long offset, size;
+    long long offset, size;  // the bytes still to fetch, in the pack
     std::string sha;
+    long long objectSize, have;  // the whole object, and what its ".part" file holds
   };
   std::vector<Range> ranges;
   std::vector<uint8_t> buffer(65536);
@@ -474,12 +499,19 @@ void Updater::fetch(const droid::JSONObject& payload,
       if (size == 0) {
         store(sha, 0, nullptr, &buffer, [](int) {});
       } else {
-        ranges.push_back({offset, size, sha});
+        const droid::File part(objectsDir, sha + ".part");
+        long long have = part.isFile() ? part.length() : 0;
+        if (have >= size) {
+          droid::Files::deleteIfExists(part);
+          have = 0;
+        }
+        ranges.push_back({offset + have, size - have, sha, size, have});
       }
     }
     offset += size;
   }
   long long done = 0;
+  for (const Range& r : ranges) done += r.have;
   long long lastReport = droid::System::nanoTime();
   auto counter = [&](int n) {
     done += n;
@@ -532,7 +564,7 @@ void Updater::fetch(const droid::JSONObject& payload,
         if (n < 0) throw droid::IOException(i18n->t("transport.update.incomplete"));
         skip -= n;
       }
-      store(ranges[k].sha, ranges[k].size, stream.get(), &buffer, counter);
+      store(ranges[k].sha, ranges[k].objectSize, ranges[k].have, stream.get(), &buffer, counter);
       position = ranges[k].offset + ranges[k].size;
     }
     i = j;
@@ -743,7 +775,7 @@ droid::File Updater::fileLocked(const std::string& path) {
 droid::File Updater::named(const std::string& path) {
   {
     std::lock_guard<std::recursive_mutex> lock(instanceLock);
-    if (installed && holds(path)) return fileLocked(path);
+    if (holds(path)) return fileLocked(path);
   }
   sync([](const std::string&, long long, long long) {}, false);
   return file(path);

@@ -35,6 +35,10 @@ class Updater {
   // filesDir: the application's "files" folder. IllegalArgumentException
   // "Updater language is required" without a translation service.
   Updater(const droid::File& filesDir, std::string base, std::shared_ptr<const Translator> i18n);
+  // The same for an application context (anything with getFilesDir()).
+  template <class Context>
+  Updater(Context* context, std::string base, std::shared_ptr<const Translator> i18n)
+      : Updater(droid::File(context->getFilesDir()), std::move(base), std::move(i18n)) {}
 
   // RSASSA-PKCS1-v1_5 with SHA-256 over the payload, under the build's update key.
   static bool signatureValid(const std::vector<unsigned char>& payload,
@@ -55,6 +59,10 @@ class Updater {
   void fetch(const droid::JSONObject& payload, const std::map<std::string, long long>& wanted,
              const std::set<std::string>& missing, long long total, const Progress& progress);
   void store(const std::string& sha256, long long size, droid::InputStream* stream,
+             std::vector<uint8_t>* buffer, const std::function<void(int)>& counter);
+  // The same, continuing a ".part" file that already holds the first `have`
+  // bytes of the object (the stream then starts at byte `have`).
+  void store(const std::string& sha256, long long size, long long have, droid::InputStream* stream,
              std::vector<uint8_t>* buffer, const std::function<void(int)>& counter);
   std::vector<uint8_t> get(const std::string& path, int limit);
   static std::string hash(const droid::File& file);

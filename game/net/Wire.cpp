@@ -1,6 +1,7 @@
 #include "game/net/Wire.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "droid/lang/exceptions.h"
@@ -154,6 +155,15 @@ std::vector<uint8_t> Wire::frame(int type, const droid::JSONObject& message) {
 
 // ---------------------------------------------------------------- decoding
 
+Wire::Header Wire::header(const uint8_t* bytes) {
+  Header header;
+  header.type = (bytes[0] << 8) | bytes[1];
+  header.length = (static_cast<uint64_t>(bytes[2]) << 24) |
+                  (static_cast<uint64_t>(bytes[3]) << 16) | (static_cast<uint64_t>(bytes[4]) << 8) |
+                  bytes[5];
+  return header;
+}
+
 void Wire::In::need(uint64_t count) const {
   // In 64 bits: a forged 32-bit length never wraps the comparison.
   const uint64_t left = bytes.size() - static_cast<uint64_t>(position);
@@ -290,6 +300,8 @@ droid::Obj Wire::In::array(long long count, int depth) {
 }
 
 droid::JSONObject Wire::unpack(const std::vector<uint8_t>& payload) {
+  // The reader's position is 32-bit; the connection's own limit is far below.
+  if (payload.size() > static_cast<size_t>(INT32_MAX)) fail("Mensagem excessiva.");
   In in(payload);
   droid::Obj value = in.value(0);
   if (value.index() != 6 || static_cast<size_t>(in.position) != payload.size()) {

@@ -24,6 +24,13 @@ class Wire {
   // The map held by one payload (the bytes after the header).
   static droid::JSONObject unpack(const std::vector<uint8_t>& payload);
 
+  // The six-byte header that precedes every payload.
+  struct Header {
+    int type;         // 0 to 65535
+    uint64_t length;  // payload bytes
+  };
+  static Header header(const uint8_t* bytes);
+
   // The deepest level a value may be read at: the payload's map is level 0.
   static constexpr int MAX_DEPTH = 64;
 

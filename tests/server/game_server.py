@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Game-port test server: frames of a big-endian u16 type and u32 length
 followed by MessagePack (python3-msgpack). Listens on 127.0.0.1 only, on a
-free port that it prints on its first line, serves one connection by the
+free port that it prints on its first line (followed by the port of a plain
+HTTP "/api/game/ticket" endpoint that hands out the ticket), serves one connection by the
 named scenario, records the action envelopes it receives (one JSON line each)
 in the record file, and exits by itself: every wait is bounded.
 
 usage: game_server.py SCENARIO RECORD_FILE
 """
+import http.server
 import json
 import socket
 import struct
 import sys
+import threading
 import time
 
 import msgpack
@@ -70,6 +73,9 @@ class Peer:
             if item is None:
                 return got
             kind, message = item
+            if kind == 3:
+                with open(self.record, "a") as out:
+                    out.write(json.dumps({"ping": message}) + "\n")
             if kind == 3 and answer_pings:
                 self.send(17, {"epoch": message.get("epoch"), "clientTime": message.get("clientTime")})
             elif kind == 2:
@@ -109,6 +115,14 @@ def run(scenario, peer):
         peer.serve(2)
     elif scenario == "oversize":
         peer.send(16, welcome("e1", 1))
+        # A payload of exactly 8 MiB is accepted; one byte more is not.
+        body = dict(BASE, pad="")
+        message = state("e1", 2, body)
+        size = len(msgpack.packb(message, use_bin_type=True))
+        body["pad"] = "x" * (8388608 - size - 4)  # the str 32 head takes 5 bytes, not 1
+        payload = msgpack.packb(message, use_bin_type=True)
+        assert len(payload) == 8388608, len(payload)
+        peer.conn.sendall(struct.pack(">HI", 16, len(payload)) + payload)
         peer.conn.sendall(struct.pack(">HI", 16, 8388609))
         peer.serve(1, timeout=5)
     elif scenario == "type20":
@@ -130,6 +144,19 @@ def run(scenario, peer):
         peer.send(16, welcome("e1", 1))
         # Nine seconds and more without a frame: pings are read, never answered.
         peer.serve(1, answer_pings=False, timeout=14)
+    elif scenario == "ping":
+        peer.send(16, welcome("e1", 1))
+        peer.serve(1, timeout=10)
+    elif scenario == "stall":
+        peer.send(16, welcome("e1", 1))
+        time.sleep(4)  # reads nothing: the client's writes back up
+    elif scenario == "terrain":
+        body = dict(BASE, map={"name": "m", "terrain": "t1"})
+        peer.send(16, state("e1", 1, body, welcome=True, protocol=3))
+        for sequence in range(2, 10):
+            time.sleep(0.25)
+            peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
+        peer.serve(1, timeout=5)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)
@@ -137,12 +164,40 @@ def run(scenario, peer):
         raise SystemExit("unknown scenario " + scenario)
 
 
+def ticket_endpoint(game_port):
+    """Serves POST /api/game/ticket with {"port", "ticket"} on a daemon thread."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_POST(self):
+            length = int(self.headers.get("Content-Length", "0"))
+            body = self.rfile.read(min(length, 4096))
+            ok = self.path == "/api/game/ticket" and body == b"{}"
+            reply = json.dumps({"port": game_port, "ticket": TICKET} if ok else {"error": "bad"})
+            data = reply.encode()
+            self.send_response(200 if ok else 400)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    server.timeout = 1
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
 def main():
     scenario, record = sys.argv[1], sys.argv[2]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if scenario == "stall":
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
-    print(listener.getsockname()[1], flush=True)
+    game_port = listener.getsockname()[1]
+    print(game_port, ticket_endpoint(game_port), flush=True)
     listener.settimeout(20)
     try:
         conn, _ = listener.accept()

@@ -258,6 +258,31 @@ TEST(CanvasTest, DegenerateShapesDrawNothing) {
   EXPECT_EQ(alphaAt(b, 3, 3), 255);
 }
 
+TEST(CanvasTest, StyleOverridesAndMaskedFills) {
+  auto b = target(20, 20);
+  Canvas c(b);
+  Paint fill = solid(0xFF000000, true);
+  c.drawLine(0, 10.5f, 20, 10.5f, fill);  // a fill paint still strokes (hairline)
+  EXPECT_GT(alphaAt(b, 10, 10), 0);
+  Paint stroke = solid(0xFFFF0000);
+  stroke.setStyle(Paint::STROKE);
+  stroke.setStrokeWidth(8);
+  c.drawPaint(stroke);  // the whole clip, whatever the style
+  EXPECT_EQ(px(b, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(px(b, 10, 10), 0xFFFF0000u);
+  Path circle;
+  circle.addCircle(10, 10, 6, Path::CW);
+  c.clipPath(circle);
+  c.drawColor(0, PorterDuff::CLEAR);  // clears through the mask's coverage
+  EXPECT_EQ(px(b, 10, 10), 0u);
+  EXPECT_EQ(px(b, 1, 1), 0xFFFF0000u);
+  int partial = 0;
+  for (int y = 0; y < 20; y++) {
+    for (int x = 0; x < 20; x++) partial += alphaAt(b, x, y) > 0 && alphaAt(b, x, y) < 255;
+  }
+  EXPECT_GT(partial, 8);  // the anti-aliased rim of the mask
+}
+
 TEST(CanvasTest, InversePathFillsOutside) {
   auto b = target(20, 20);
   Canvas c(b);
@@ -441,6 +466,21 @@ TEST(CanvasTest, BlurAndShadow) {
   EXPECT_EQ(alphaAt(b3, 5, 5), 0);
 }
 
+TEST(CanvasTest, HugeAndBrokenCoordinates) {
+  auto b = target(20, 20);
+  Canvas c(b);
+  Paint p = solid(0xFF00FF00, true);
+  p.setMaskFilter(std::make_shared<BlurMaskFilter>(1e12f, BlurMaskFilter::NORMAL));
+  p.setShadowLayer(1e12f, 1e30f, -1e30f, static_cast<int>(0xFF000000));
+  c.drawRect(-1e30f, -1e30f, 1e30f, 1e30f, p);
+  Paint q = solid(0xFF0000FF);
+  c.drawRect(-1e30f, -1e30f, 1e30f, 1e30f, q);
+  c.drawRect(NAN, 0, 5, 5, q);
+  c.drawCircle(NAN, NAN, 3, solid(0xFF0000FF, true));
+  c.clipRect(-1e30f, -1e30f, 1e30f, 1e30f);
+  EXPECT_EQ(px(b, 10, 10), 0xFF0000FFu);
+}
+
 TEST(CanvasTest, BitmapDrawSnapsWithoutPaint) {
   auto src = Bitmap::createBitmap(10, 10, Bitmap::ARGB_8888);
   src->eraseColor(static_cast<int>(0xFFFF0000));
@@ -506,6 +546,38 @@ TEST(CanvasTest, BitmapsThroughClipMasksAndMatrices) {
   c.drawBitmap(*src, m, nullptr);
   EXPECT_EQ(px(b, 20, 20), 0xFF00FF00u);
   EXPECT_EQ(alphaAt(b, 2, 2), 0);
+}
+
+TEST(CanvasTest, RotatedBitmapAndGradientShapes) {
+  auto src = Bitmap::createBitmap(2, 1, Bitmap::ARGB_8888);
+  src->setPixel(0, 0, static_cast<int>(0xFFFF0000));
+  src->setPixel(1, 0, static_cast<int>(0xFF0000FF));
+  auto b = target(40, 40);
+  Canvas c(b);
+  Matrix m;
+  m.setScale(10, 10);
+  m.postRotate(90);
+  m.postTranslate(25, 5);
+  Paint nearest;
+  nearest.setFilterBitmap(false);
+  c.drawBitmap(*src, m, &nearest);  // red on top (y 5..15), blue below (15..25), x 15..25
+  EXPECT_EQ(px(b, 20, 8), 0xFFFF0000u);
+  EXPECT_EQ(px(b, 20, 22), 0xFF0000FFu);
+  EXPECT_EQ(alphaAt(b, 10, 8), 0);
+
+  auto g = target(40, 40);
+  Canvas cg(g);
+  Paint p = solid(0xFFFFFFFF, true);
+  p.setShader(std::make_shared<LinearGradient>(0, 0, 40, 0, static_cast<int>(0xFF000000),
+                                               static_cast<int>(0xFFFFFFFF), Shader::CLAMP));
+  cg.drawCircle(20, 20, 15, p);
+  EXPECT_EQ(alphaAt(g, 20, 20), 255);
+  EXPECT_NEAR(Color::red(static_cast<int>(px(g, 20, 20))), 130, 3);
+  EXPECT_EQ(alphaAt(g, 2, 2), 0);
+  p.setAlpha(128);
+  cg.drawColor(0, PorterDuff::CLEAR);
+  cg.drawCircle(20, 20, 15, p);
+  EXPECT_NEAR(alphaAt(g, 20, 20), 128, 1);
 }
 
 TEST(CanvasTest, ColourFilteredBitmapIsCached) {

@@ -29,7 +29,7 @@ const char* kSymbola = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.t
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting({"/nonexistent/font.ttf", kSymbola});
+    detail::setFallbackFontsForTesting({"/nonexistent/font.ttf", "/etc/passwd", kSymbola});
     AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     Typeface::initialize(assets);
   }
@@ -172,6 +172,15 @@ TEST_F(TextTest, BoundsPathsAndTheUnderlineBelowTheBaseline) {
   p.getTextBounds("Hg", 0, 2, r);
   EXPECT_LT(r.top, -10);
   EXPECT_GT(r.bottom, 2);
+  // The box is the outline's own, not that of its control points.
+  p.getTextBounds("o", 0, 1, r);
+  Path o;
+  p.getTextPath("o", 0, 1, 0, 0, o);
+  gfx::Box control;
+  ASSERT_TRUE(o.data().controlBox(control));
+  EXPECT_GE(r.top, static_cast<int>(std::floor(control.y0)));
+  EXPECT_LE(r.bottom, static_cast<int>(std::ceil(control.y1)));
+  EXPECT_GT(r.right - r.left, 5);
   p.setUnderlineText(true);
   p.textSize = 40;
   p.getTextBounds("   ", 0, 3, r);

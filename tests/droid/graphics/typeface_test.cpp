@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "droid/app/assets.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {
@@ -149,6 +151,32 @@ TEST(TypefaceCollection, FirstFaceOfACollection) {
   auto t = Typeface::createFromFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
   EXPECT_EQ(t->impl->family->faces.size(), 1u);
   EXPECT_EQ(t->weight, 400);
+}
+
+}  // namespace
+}  // namespace droid
+
+namespace droid {
+namespace {
+
+// The fuzz seed: a hand-made font of one square glyph for "a".
+TEST(TypefaceTinyFont, LoadsShapesAndMeasures) {
+  detail::setFallbackFontsForTesting({});
+  auto t = Typeface::createFromFile(ORVEK_SOURCE_DIR "/fuzz/corpus/font_fuzz/tiny.ttf");
+  Paint p;
+  p.setTypeface(t);
+  p.textSize = 10;
+  EXPECT_EQ(p.measureText("aa"), 12);
+  Paint::FontMetricsInt m;
+  EXPECT_EQ(p.getFontMetricsInt(&m), 10);
+  EXPECT_EQ(m.ascent, -8);
+  EXPECT_EQ(m.top, -7);
+  Rect r;
+  p.getTextBounds("a", 0, 1, r);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, -7);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 0);
 }
 
 }  // namespace

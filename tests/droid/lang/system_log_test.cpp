@@ -116,7 +116,10 @@ TEST_F(LogFileTest, LinesCarryLocalTimeThreadIdLevelTagAndMessage) {
   ASSERT_EQ(lines.size(), 5u);
   Line first, warn, info, debug;
   ASSERT_TRUE(parseLine(lines[0], first)) << lines[0];
-  EXPECT_TRUE(first.stamp == minus3(before) || first.stamp == minus3(after)) << first.stamp;
+  // A busy machine may take seconds to run the child: any second in between.
+  bool stampInRange = false;
+  for (time_t t = before; t <= after; ++t) stampInRange = stampInRange || first.stamp == minus3(t);
+  EXPECT_TRUE(stampInRange) << first.stamp;
   EXPECT_GE(first.idColumn.size(), 5u);
   EXPECT_EQ(first.level, 'E');
   // The message is the child's thread id: the column shows the same number.

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
@@ -20,7 +22,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
-#include "game/net/SocketErrors.h"
+#include "game/net/NetErrors.h"
 
 namespace orvek {
 namespace {
@@ -36,8 +38,8 @@ class GameServer {
     const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
                                 "/tests/server/game_server.py " + scenario + " " + record;
     pipe = popen(command.c_str(), "r");
-    char line[32] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) port = std::atoi(line);
+    char line[64] = {};
+    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d %d", &port, &httpPort);
   }
   ~GameServer() {
     if (pipe) pclose(pipe);  // the server ends by itself
@@ -45,11 +47,24 @@ class GameServer {
   std::vector<droid::JSONObject> actions() const {
     std::vector<droid::JSONObject> out;
     std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) out.emplace_back(line);
+    for (std::string line; std::getline(in, line);) {
+      droid::JSONObject entry(line);
+      if (!entry.has("ping")) out.push_back(entry);
+    }
+    return out;
+  }
+  std::vector<droid::JSONObject> pings() const {
+    std::vector<droid::JSONObject> out;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+      droid::JSONObject entry(line);
+      if (entry.has("ping")) out.push_back(entry.getJSONObject("ping"));
+    }
     return out;
   }
 
   int port = 0;
+  int httpPort = 0;  // the ticket endpoint of the web API
   std::string record;
 
  private:
@@ -84,6 +99,7 @@ class Recorder final : public GameSocket::Listener {
     add("error:" + text);
   }
   void disconnected(GameSocket*) override { add("disconnected"); }
+  void latency() override { add("latency"); }
 
   bool waitFor(const std::function<bool()>& done, int seconds) {
     std::unique_lock<std::mutex> hold(mutex);
@@ -191,6 +207,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
   };
   for (const auto& [scenario, message] : cases) {
     GameServer server(scenario);
+    SCOPED_TRACE(scenario);
     ASSERT_GT(server.port, 0);
     Recorder listener;
     auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -204,9 +221,58 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
     EXPECT_EQ(tail, (std::vector<std::string>{"error:" + message, "status:0", "status:0",
                                               "disconnected"}))
         << scenario;
+    if (scenario == "oversize") {
+      EXPECT_EQ(listener.count("message"), 2);
+    }
     EXPECT_FALSE(socket->isReady());
     EXPECT_EQ(socket->send(Json::obj("name", "late")), 0);
   }
+}
+
+TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
+  GameServer server("ping");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  EXPECT_TRUE(std::isnan(socket->latencyMillis()));
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("latency") >= 1; }, 15));
+  const double roundTrip = socket->latencyMillis();
+  EXPECT_GE(roundTrip, 0.0);
+  EXPECT_LT(roundTrip, 5000.0);
+  EXPECT_EQ(socket->send(Json::obj("name", "done")), 1);
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  const std::vector<droid::JSONObject> pings = server.pings();
+  ASSERT_GE(pings.size(), 1u);
+  EXPECT_EQ(pings[0].getString("epoch"), "e1");
+  EXPECT_GT(pings[0].getDouble("clientTime"), 0.0);
+  EXPECT_TRUE(std::isnan(socket->latencyMillis()));  // reset when the connection ended
+}
+
+TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
+  GameServer server("stall");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  const droid::JSONObject big = Json::obj("s", std::string(8000, 'x'));
+  int last = 0;
+  int sent = 0;
+  for (int i = 0; i < 20000; ++i) {
+    last = socket->send(big);
+    if (last == 0) break;
+    ++sent;
+  }
+  EXPECT_EQ(last, 0);
+  EXPECT_GE(sent, 64);  // 64 wait in the queue, besides any the writer took
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  EXPECT_EQ(listener.count("error:Fila de envio do jogo cheia."), 1);
+  int errors = 0;
+  for (const auto& e : listener.events) errors += e.rfind("error:", 0) == 0;
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(listener.events.back(), "disconnected");
 }
 
 TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
@@ -222,7 +288,7 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
   const double silent =
       std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
   EXPECT_GE(silent, 8.0);
-  EXPECT_LE(silent, 10.5);
+  EXPECT_LE(silent, 11.0);  // the next heartbeat after 8 s, plus slack for a busy machine
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
@@ -239,6 +305,54 @@ TEST(GameSocketTest, CloseIsFinal) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::lock_guard<std::mutex> hold(listener.mutex);
   EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
+}
+
+TEST(GameSocketTest, TicketFromTheWebApiClient) {
+  GameServer server("close");
+  ASSERT_GT(server.httpPort, 0);
+  Recorder listener;
+  auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(server.httpPort));
+  auto socket = std::make_shared<GameSocket>(api, &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  socket->close();
+  EXPECT_TRUE(server.actions().empty());  // no "badTicket" entry either
+}
+
+// A terrain that must be fetched first: the load takes about a second.
+class SlowTerrain final : public GameTerrain {
+ public:
+  bool atHand(const droid::JSONObject& map) override { return !map.has("terrain") || loaded; }
+  void resolve(droid::JSONObject map) override {
+    if (!loaded) {
+      ++loads;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      loaded = true;
+    }
+    map.put("tiles", droid::Obj(map.optString("terrain")));
+  }
+  std::atomic<bool> loaded{false};
+  std::atomic<int> loads{0};
+};
+
+TEST(GameSocketTest, TerrainLoadsBesideTheReader) {
+  auto terrain = std::make_shared<SlowTerrain>();
+  GameTerrain::install(terrain);
+  GameServer server("terrain");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 9; }, 15));
+  socket->close();
+  GameTerrain::install(nullptr);
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  // States kept coming while the terrain loaded; later ones carry it.
+  EXPECT_FALSE(listener.snapshots[0].getJSONObject("map").has("tiles"));
+  EXPECT_FALSE(listener.snapshots[1].getJSONObject("map").has("tiles"));
+  EXPECT_EQ(listener.snapshots[8].getJSONObject("map").optString("tiles"), "t1");
+  EXPECT_EQ(terrain->loads.load(), 1);
+  EXPECT_EQ(listener.count("error:"), 0);
 }
 
 TEST(GameSocketTest, HostOfBaseUrl) {

@@ -142,12 +142,28 @@ TEST(SerialWorker, RemoveIfWithdrawsOnlyThatOwnersTasks) {
 }
 
 TEST(SerialWorker, AFailingTaskIsLoggedAndTheWorkerGoesOn) {
+  std::mutex m;
+  std::vector<std::string> seen;
+  SerialWorker::setFailureListener([&](const std::string& worker, std::exception_ptr f) {
+    std::string what = "other";
+    try {
+      std::rethrow_exception(f);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> lock(m);
+    seen.push_back(worker + ":" + what);
+  });
   SerialWorker w("Orvek-Api", 0);
   std::atomic<bool> after{false};
   w.execute([] { throw droid::IllegalStateException("boom"); });
   w.execute([] { throw 42; });
   w.execute([&] { after = true; });
   EXPECT_TRUE(eventually([&] { return after.load(); }));
+  SerialWorker::setFailureListener(nullptr);
+  std::lock_guard<std::mutex> lock(m);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Orvek-Api:boom", "Orvek-Api:other"}));
 }
 
 class FixedRate : public ::testing::Test {

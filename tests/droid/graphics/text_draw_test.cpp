@@ -1,0 +1,125 @@
+// Canvas text drawing with the real shaper plugged in.
+
+#include <gtest/gtest.h>
+
+#include "droid/app/assets.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
+#include "droid/graphics/typeface.h"
+#include "droid/lang/exceptions.h"
+
+namespace droid {
+namespace {
+
+class ShapedTextDrawing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    detail::setFallbackFontsForTesting({});
+    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
+    Typeface::initialize(assets);
+    paint.textSize = 20;
+    paint.color = static_cast<int>(0xFF000000);
+  }
+  std::shared_ptr<Bitmap> blank() {
+    auto b = Bitmap::createBitmap(200, 40, Bitmap::ARGB_8888);
+    b->eraseColor(static_cast<int>(0xFFFFFFFF));
+    return b;
+  }
+  // Leftmost and rightmost columns holding a dark pixel.
+  static std::pair<int, int> inkColumns(const Bitmap& b) {
+    int lo = -1, hi = -1;
+    for (int x = 0; x < b.getWidth(); x++) {
+      for (int y = 0; y < b.getHeight(); y++) {
+        if ((static_cast<uint32_t>(b.getPixel(x, y)) & 0xFF) < 128) {
+          if (lo < 0) lo = x;
+          hi = x;
+          break;
+        }
+      }
+    }
+    return {lo, hi};
+  }
+  static bool same(const Bitmap& a, const Bitmap& b) {
+    for (int y = 0; y < a.getHeight(); y++) {
+      for (int x = 0; x < a.getWidth(); x++) {
+        if (a.getPixel(x, y) != b.getPixel(x, y)) return false;
+      }
+    }
+    return true;
+  }
+  Paint paint;
+};
+
+TEST_F(ShapedTextDrawing, AlignmentMovesTheStart) {
+  auto left = blank();
+  Canvas(left).drawText("IHI", 60, 30, paint);
+  auto [l0, l1] = inkColumns(*left);
+  ASSERT_GE(l0, 60);
+  float width = paint.measureText("IHI");
+  paint.textAlign = Paint::CENTER;
+  auto centre = blank();
+  Canvas(centre).drawText("IHI", 60 + width / 2, 30, paint);
+  EXPECT_NEAR(inkColumns(*centre).first, l0, 1);
+  paint.textAlign = Paint::RIGHT;
+  auto right = blank();
+  Canvas(right).drawText("IHI", 60 + width, 30, paint);
+  EXPECT_NEAR(inkColumns(*right).second, l1, 1);
+}
+
+TEST_F(ShapedTextDrawing, RangesCountUtf16Units) {
+  auto b = blank();
+  Canvas c(b);
+  std::string text = "aé\U0001F600";
+  for (int end = 0; end <= 4; end++) EXPECT_NO_THROW(c.drawText(text, 0, end, 10, 30, paint));
+  EXPECT_THROW(c.drawText(text, 0, 5, 10, 30, paint), IndexOutOfBoundsException);
+  EXPECT_THROW(c.drawText(text, -1, 2, 10, 30, paint), IndexOutOfBoundsException);
+  auto empty = blank();
+  Canvas(empty).drawText("ab", 1, 1, 10, 30, paint);
+  EXPECT_EQ(inkColumns(*empty).first, -1);
+}
+
+TEST_F(ShapedTextDrawing, TextOnAStraightPathMatchesDrawText) {
+  paint.setAntiAlias(true);
+  auto direct = blank();
+  Canvas(direct).drawText("Abc", 10, 30, paint);
+  auto onPath = blank();
+  Path path;
+  path.moveTo(10, 30);
+  path.lineTo(190, 30);
+  Canvas(onPath).drawTextOnPath("Abc", path, 0, 0, paint);
+  EXPECT_TRUE(same(*direct, *onPath));
+}
+
+TEST_F(ShapedTextDrawing, FakeBoldAndUnderlineAddInk) {
+  auto plain = blank();
+  Canvas(plain).drawText("iii", 10, 30, paint);
+  auto bold = blank();
+  Paint b = paint;
+  b.setFakeBoldText(true);
+  Canvas(bold).drawText("iii", 10, 30, b);
+  auto ink = [](const Bitmap& bmp) {
+    int n = 0;
+    for (int y = 0; y < bmp.getHeight(); y++) {
+      for (int x = 0; x < bmp.getWidth(); x++) {
+        n += (static_cast<uint32_t>(bmp.getPixel(x, y)) & 0xFF) < 128;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(ink(*bold), ink(*plain));
+  Paint u = paint;
+  u.setUnderlineText(true);
+  auto under = blank();
+  Canvas(under).drawText("iii", 10, 30, u);
+  // The bar lies below the baseline: rows under y = 30 gain ink.
+  int below = 0;
+  for (int x = 0; x < 200; x++) {
+    for (int y = 31; y < 36; y++)
+      below += (static_cast<uint32_t>(under->getPixel(x, y)) & 0xFF) < 128;
+  }
+  EXPECT_GT(below, 10);
+}
+
+}  // namespace
+}  // namespace droid
