@@ -310,7 +310,8 @@ void frameMeasure(FrameLayout* frame, int widthSpec, int heightSpec, ScrollAxis 
   frame->setMeasuredDimension(
       View::resolveSizeAndState(maxWidth, widthSpec, childState),
       View::resolveSizeAndState(maxHeight, heightSpec,
-                                childState << View::MEASURED_HEIGHT_STATE_SHIFT));
+                                static_cast<int>(static_cast<unsigned>(childState)
+                                                 << View::MEASURED_HEIGHT_STATE_SHIFT)));
   if (matchParent.size() < 2) return;
   for (auto& child : matchParent) {
     std::shared_ptr<LayoutParams> lp = child->layoutParams;

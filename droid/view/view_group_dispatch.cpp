@@ -203,10 +203,9 @@ View* ViewGroup::findFocus() {
   return f && t2::isSelfOrDescendant(f, this) ? f : nullptr;
 }
 
-bool ViewGroup::hasFocus() const {
-  View* f = t2::focusedViewOf(this);
-  return f && t2::isSelfOrDescendant(f, this);
-}
+// The group's own findFocus answers exactly when the group or a descendant
+// is focused, so asking it (virtually) also honours a subclass's override.
+bool ViewGroup::hasFocus() const { return const_cast<ViewGroup*>(this)->findFocus() != nullptr; }
 
 // ---------------------------------------------------------------------------
 // Propagation.

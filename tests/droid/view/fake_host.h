@@ -116,7 +116,7 @@ class ProbeView : public View {
     lastHeightSpec = h;
     if (skipSetDimension) return;
     if (fixedW >= 0)
-      setMeasuredDimension(resolveSize(fixedW, w), resolveSize(fixedH, h));
+      setMeasuredDimension(resolveSizeAndState(fixedW, w, 0), resolveSizeAndState(fixedH, h, 0));
     else
       View::onMeasure(w, h);
   }

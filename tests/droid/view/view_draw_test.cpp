@@ -5,6 +5,7 @@
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/view/animator.h"
 #include "droid/view/fake_host.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -182,6 +183,91 @@ TEST(LocationTest, RoundsAndClipsVisibleRect) {
   v->setRotation(45);
   v->getHitRect(r);
   EXPECT_EQ(r, Rect(0, 0, 20, 20));  // detached: the plain frame
+}
+
+}  // namespace
+}  // namespace droid
+
+namespace droid {
+namespace {
+
+using test::FakeHost;
+
+TEST(DrawableCallbackTest, OwnDrawablesDamageAndSchedule) {
+  FakeHost host;
+  auto root = std::make_shared<FrameLayout>(nullptr);
+  host.addWindow(root, Rect(0, 0, 50, 50));
+  root->layout(0, 0, 50, 50);
+  auto own = std::make_shared<ColorDrawable>(Color::RED);
+  root->setBackground(own);
+  host.damaged.clear();
+  own->invalidateSelf();
+  EXPECT_EQ(host.damaged.size(), 1u);
+  ColorDrawable stranger(Color::RED);
+  root->invalidateDrawable(stranger);
+  EXPECT_EQ(host.damaged.size(), 1u);
+  int runs = 0;
+  Runnable step([&] { ++runs; });
+  own->scheduleSelf(step, SystemClock::uptimeMillis() + 10);
+  root->scheduleDrawable(stranger, step, SystemClock::uptimeMillis() + 10);
+  host.advance(10);
+  EXPECT_EQ(runs, 1);
+  own->scheduleSelf(step, SystemClock::uptimeMillis() + 10);
+  root->setBackground(nullptr);  // a replaced drawable's steps are withdrawn
+  host.advance(20);
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(DrawableCallbackTest, WindowVisibilityReachesDrawables) {
+  FakeHost host;
+  auto root = std::make_shared<FrameLayout>(nullptr);
+  auto child = std::make_shared<View>(nullptr);
+  child->setBackgroundColor(Color::RED);
+  root->addView(child);
+  host.addWindow(root);
+  EXPECT_TRUE(child->getBackground()->isVisible());
+  t2::applyWindowVisibility(root.get(), false);
+  EXPECT_EQ(child->windowVisibility, View::INVISIBLE);
+  EXPECT_FALSE(child->getBackground()->isVisible());
+  t2::applyWindowVisibility(root.get(), true);
+  EXPECT_TRUE(child->getBackground()->isVisible());
+  child->setVisibility(View::INVISIBLE);
+  EXPECT_FALSE(child->getBackground()->isVisible());
+  child->setVisibility(View::VISIBLE);
+  root->removeView(child.get());
+  EXPECT_FALSE(child->getBackground()->isVisible());
+}
+
+TEST(StateAnimatorTest, BuiltInElevationAndItsRemoval) {
+  FakeHost host;
+  host.hostDensity = 2;
+  auto v = std::make_shared<View>(nullptr);
+  t2::state<t2::StateAnimator>(v.get());
+  v->setPressed(true);
+  EXPECT_EQ(v->getElevation(), 4);
+  EXPECT_EQ(v->getTranslationZ(), 8);
+  v->setPressed(false);
+  EXPECT_EQ(v->getTranslationZ(), 0);
+  v->setStateListAnimator(std::make_shared<StateListAnimator>());
+  EXPECT_EQ(v->getElevation(), 0);
+  v->setPressed(true);
+  EXPECT_EQ(v->getElevation(), 0);
+  EXPECT_EQ(v->getTranslationZ(), 0);
+}
+
+TEST(DetachTest, FocusedViewIsForgottenWithoutNotice) {
+  FakeHost host;
+  auto root = std::make_shared<FrameLayout>(nullptr);
+  auto child = std::make_shared<test::ProbeView>();
+  child->setFocusable(true);
+  child->setFocusableInTouchMode(true);
+  root->addView(child);
+  auto* w = host.addWindow(root);
+  child->requestFocus();
+  root->dispatchDetachedFromWindow();
+  EXPECT_EQ(w->focused, nullptr);
+  EXPECT_FALSE(child->isFocused());
+  EXPECT_EQ(child->focusNotices, std::vector<bool>{true});
 }
 
 }  // namespace

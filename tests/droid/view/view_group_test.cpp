@@ -132,10 +132,12 @@ class Recorder : public View {
   bool onTouchEvent(MotionEvent& e) override {
     actions.push_back(e.getActionMasked());
     xs.push_back(e.getX());
+    rawXs.push_back(e.getRawX());
     return accept;
   }
   std::vector<int> actions;
   std::vector<float> xs;
+  std::vector<float> rawXs;
   bool accept = true;
 };
 
@@ -181,6 +183,7 @@ TEST_F(DispatchTest, DownGoesToTopChildThenTheOneBelow) {
   EXPECT_EQ(above->actions, std::vector<int>{0});
   EXPECT_EQ(below->actions, std::vector<int>{0});
   EXPECT_EQ(below->xs[0], 20);
+  EXPECT_EQ(below->rawXs[0], 30);
   EXPECT_EQ(group->touchTarget, below.get());
   send(MotionEvent::ACTION_UP, 30, 10);
   EXPECT_EQ(below->actions, (std::vector<int>{0, 1}));
@@ -360,6 +363,31 @@ TEST(FrameLayoutTest, GoneChildrenAndMeasureAll) {
   frame->forceLayout();
   frame->measure(atMost(300), atMost(300));
   EXPECT_EQ(frame->getMeasuredWidth(), 50);
+}
+
+TEST(FrameLayoutTest, ChildStateAndScrollAxis) {
+  auto frame = std::make_shared<FrameLayout>(nullptr);
+  auto big = std::make_shared<ProbeView>();
+  big->fixedW = 500;
+  big->fixedH = 500;
+  frame->addView(big, std::make_shared<FrameLayout::LayoutParams>(-2, -2));
+  frame->measure(atMost(100), atMost(80));
+  EXPECT_EQ(big->getMeasuredWidthAndState(), 100 | View::MEASURED_STATE_TOO_SMALL);
+  EXPECT_EQ(frame->getMeasuredWidthAndState(), 100 | View::MEASURED_STATE_TOO_SMALL);
+  EXPECT_EQ(frame->getMeasuredHeightAndState(), 80 | View::MEASURED_STATE_TOO_SMALL);
+
+  auto child = std::make_shared<ProbeView>();
+  auto lp = std::make_shared<MarginLayoutParams>(-1, -1);
+  lp->setMargins(0, 5, 0, 5);
+  child->setLayoutParams(lp);
+  auto group = std::make_shared<FrameLayout>(nullptr);
+  group->addView(child);
+  t2::measureChildMargins(group.get(), child.get(), exactly(50), 0, exactly(100), 10,
+                          t2::ScrollAxis::Vertical);
+  EXPECT_EQ(child->lastWidthSpec, exactly(50));
+  EXPECT_EQ(child->lastHeightSpec, test::unspecified(80));
+  group->measureChildWithMargins(child.get(), exactly(50), 0, exactly(100), 10);
+  EXPECT_EQ(child->lastHeightSpec, exactly(80));
 }
 
 TEST(FrameLayoutTest, LayoutParamsConversion) {

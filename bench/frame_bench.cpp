@@ -1,0 +1,94 @@
+// One 1280x720 frame: 5,000 world quads from an atlas, the background bars and
+// the UI layer with one damaged rectangle uploaded, drawn by the OpenGL
+// presenter (run under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24").
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/platform.h"
+#include "render/opengl.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+void BM_Frame(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  render::prepareOpenGLWindow();
+  SDL_Window* window =
+      SDL_CreateWindow("Orvek Devizu", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!window) {
+    state.SkipWithError(SDL_GetError());
+    SDL_Quit();
+    return;
+  }
+  {
+    std::unique_ptr<render::Backend> backend = render::createOpenGL(window);
+    auto* gl = dynamic_cast<render::Extended*>(backend.get());
+    try {
+      backend->setVsync(false);
+    } catch (const std::runtime_error&) {
+      // Xvfb has no swap control: frames are not paced anyway.
+    }
+
+    std::vector<std::uint8_t> atlas(512 * 512 * 4);
+    std::mt19937 random(7);
+    for (auto& b : atlas) b = static_cast<std::uint8_t>(random());
+    const unsigned atlasId = backend->texture(atlas.data(), 512, 512, 512 * 4);
+    const std::uint8_t barPixel[4] = {0x20, 0x0E, 0x16, 0xFF};
+    const unsigned bar = backend->texture(barPixel, 1, 1, 4);
+    std::vector<std::uint8_t> layer(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    const unsigned layerId = backend->texture(layer.data(), kWidth, kHeight, kWidth * 4);
+
+    std::vector<float> world;
+    std::uniform_real_distribution<float> x(0, kWidth - 48), y(0, kHeight - 48), cell(0, 10);
+    for (int i = 0; i < 5000; ++i) {
+      const float q[12] = {static_cast<float>(atlasId),
+                           x(random),
+                           y(random),
+                           48,
+                           48,
+                           static_cast<float>(static_cast<int>(cell(random)) * 48),
+                           static_cast<float>(static_cast<int>(cell(random)) * 48),
+                           48,
+                           48,
+                           1,
+                           static_cast<float>(i % 4),
+                           0};
+      world.insert(world.end(), q, q + 12);
+    }
+    const droid::Rect area(0, 40, kWidth, kHeight - 40);
+    const droid::Rect damage(100, 100, 420, 180);
+    std::vector<float> quads;
+    std::int64_t uploaded = 0;
+    for (auto _ : state) {
+      quads.assign(world.begin(), world.end());
+      const int worldCount = static_cast<int>(quads.size() / 12);
+      for (const platform::Box& b : platform::worldBars(area, kWidth, kHeight))
+        platform::appendQuad(quads, bar, b, 1, 1);
+      const platform::Box d = platform::clipDamage(damage, kWidth, kHeight);
+      backend->update(layerId, layer.data(), kWidth * 4, d.x, d.y, d.width, d.height);
+      uploaded += static_cast<std::int64_t>(d.width) * d.height * 4;
+      platform::appendQuad(quads, layerId, {0, 0, kWidth, kHeight}, kWidth, kHeight);
+      gl->setWorldClip(worldCount, area.left, area.top, area.width(), area.height());
+      backend->draw(quads.data(), static_cast<int>(quads.size() / 12), kWidth, kHeight, false);
+    }
+    state.counters["upload_bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(uploaded) / static_cast<double>(state.iterations()));
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

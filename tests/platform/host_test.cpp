@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "droid/lang/exceptions.h"
+#include "platform/platform.h"
+#include "platform/util.h"
+
+namespace {
+
+using platform::Box;
+
+TEST(HostOptions, WindowAndRenderer) {
+  struct Case {
+    std::vector<std::string> args;
+    int renderer, width, height;
+    bool maximized;
+  } cases[] = {
+      {{"--window=800x600"}, 0, 800, 600, false},
+      {{"--window=0x600"}, 0, 1280, 720, true},
+      {{"--window=800"}, 0, 1280, 720, true},
+      {{"--window=abc"}, 0, 1280, 720, true},
+      {{"--vulkan", "--opengl"}, 2, 1280, 720, true},
+      {{"--opengl", "--vulkan", "--unknown"}, 1, 1280, 720, true},
+  };
+  for (const Case& c : cases) {
+    platform::Options o = platform::parseOptions(c.args);
+    EXPECT_EQ(o.renderer, c.renderer) << c.args[0];
+    EXPECT_EQ(o.width, c.width) << c.args[0];
+    EXPECT_EQ(o.height, c.height) << c.args[0];
+    EXPECT_EQ(o.maximized, c.maximized) << c.args[0];
+  }
+  EXPECT_EQ(platform::parseOptions({"--qa-screenshot=/tmp/qa"}).qaScreenshotDir, "/tmp/qa");
+}
+
+TEST(HostOptions, QaTimersIgnoreNonPositiveValues) {
+  platform::QaOptions q = platform::parseQaOptions(
+      {"--qa-exit-after=2.5", "--qa-screenshot-every=-1", "--qa-frame-log=/tmp/f.log"});
+  EXPECT_EQ(q.exitAfter, 2500000);
+  EXPECT_EQ(q.shotInterval, 0);
+  EXPECT_EQ(q.frameLog, "/tmp/f.log");
+  EXPECT_EQ(platform::parseQaOptions({"--qa-exit-after=0", "--qa-exit-after=nan"}).exitAfter, 0);
+}
+
+TEST(HostFrame, BarsAroundTheWorldArea) {
+  std::vector<Box> bars = platform::worldBars(droid::Rect(100, 50, 1180, 670), 1280, 720);
+  std::vector<Box> want = {
+      {0, 0, 1280, 50}, {0, 670, 1280, 50}, {0, 50, 100, 620}, {1180, 50, 100, 620}};
+  EXPECT_EQ(bars, want);
+  EXPECT_EQ(platform::worldBars(droid::Rect(0, 0, 1280, 720), 1280, 720).size(), 0u);
+  EXPECT_EQ(platform::worldBars(droid::Rect(), 1280, 720),
+            (std::vector<Box>{Box{0, 0, 1280, 720}}));
+}
+
+TEST(HostFrame, DamageIsClippedToTheLayer) {
+  EXPECT_EQ(platform::clipDamage(droid::Rect(-10, -10, 20, 20), 100, 100), (Box{0, 0, 20, 20}));
+  EXPECT_EQ(platform::clipDamage(droid::Rect(90, 95, 120, 130), 100, 100), (Box{90, 95, 10, 5}));
+  EXPECT_EQ(platform::clipDamage(droid::Rect(200, 0, 220, 20), 100, 100).width, 0);
+}
+
+TEST(HostFrame, NamesAndFrameLog) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 0;
+  t.tm_mday = 9;
+  t.tm_hour = 7;
+  t.tm_min = 5;
+  t.tm_sec = 3;
+  EXPECT_EQ(platform::screenshotName(t), "orvek-20260109-070503.png");
+  EXPECT_EQ(platform::qaCaptureName(t, 42, "OpenGL"), "orvek-20260109-070503-042-OpenGL.png");
+
+  platform::FrameStats s;
+  s.frames = 4;
+  s.late = 1;
+  s.window = 2000000;
+  s.limit = 0;
+  s.monitor = 60;
+  for (int i = 0; i < 6; ++i) {
+    s.total[i] = 4000 * (i + 1);
+    s.max[i] = 1500 * (i + 1);
+  }
+  EXPECT_EQ(platform::frameLogLine(s),
+            "{\"fps\":2.0,\"late\":1,\"gap\":[1.00,1.50],\"looper\":[2.00,3.00],"
+            "\"world\":[3.00,4.50],\"ui\":[4.00,6.00],\"upload\":[5.00,7.50],"
+            "\"draw\":[6.00,9.00],\"limit\":0,\"monitor\":60}\n");
+}
+
+TEST(HostUtil, TextConversion) {
+  EXPECT_EQ(platform::detail::widen("\xC3\xA9").size(), 1u);
+  EXPECT_EQ(platform::detail::narrow(std::wstring(1, static_cast<wchar_t>(0xD800))),
+            "\xEF\xBF\xBD");
+  const wchar_t pair[] = {0xD83D, 0xDE00};
+  EXPECT_EQ(platform::detail::narrow(pair, 2), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(platform::detail::narrow(platform::detail::widen("a\0b")), "a\0b");
+  EXPECT_TRUE(platform::detail::widen("").empty());
+}
+
+class HostFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orvek-host-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  std::string dir_;
+};
+
+TEST_F(HostFiles, ReadFile) {
+  const std::string missing = dir_ + "/missing.bin";
+  try {
+    platform::detail::readFile(missing);
+    FAIL();
+  } catch (const droid::FileNotFoundException& e) {
+    EXPECT_EQ(std::string(e.what()), missing);
+  }
+  std::ofstream(dir_ + "/empty.bin").close();
+  EXPECT_TRUE(platform::detail::readFile(dir_ + "/empty.bin").empty());
+  std::ofstream(dir_ + "/data.bin", std::ios::binary) << std::string("ab\0c", 4);
+  EXPECT_EQ(platform::detail::readFile(dir_ + "/data.bin"),
+            (std::vector<std::uint8_t>{'a', 'b', 0, 'c'}));
+}
+
+TEST_F(HostFiles, WritePngSwapsToRgba) {
+  const std::uint8_t pixel[4] = {10, 20, 30, 255};
+  const std::string path = dir_ + "/one.png";
+  platform::detail::writePng(path, pixel, 1, 1);
+  std::vector<std::uint8_t> png = platform::detail::readFile(path);
+  int w = 0, h = 0, n = 0;
+  unsigned char* rgba =
+      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(rgba[0], 30);
+  EXPECT_EQ(rgba[1], 20);
+  EXPECT_EQ(rgba[2], 10);
+  EXPECT_EQ(rgba[3], 255);
+  stbi_image_free(rgba);
+  try {
+    platform::detail::writePng(dir_ + "/no/such/dir.png", pixel, 1, 1);
+    FAIL();
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Falha ao gravar " + dir_ + "/no/such/dir.png");
+  }
+}
+
+TEST_F(HostFiles, PicturesFolderFromUserDirs) {
+  std::ofstream(dir_ + "/user-dirs.dirs") << "# comment\nXDG_PICTURES_DIR=\"$HOME/Imagens\"\n";
+  setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  setenv("HOME", "/home/tester", 1);
+  EXPECT_EQ(platform::detail::picturesDir(), "/home/tester/Imagens");
+  std::ofstream(dir_ + "/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
+  EXPECT_EQ(platform::detail::picturesDir(), "/home/tester/Pictures");
+  platform::detail::makeFolder(dir_ + "/shots");
+  platform::detail::makeFolder(dir_ + "/shots");  // an existing folder is fine
+  EXPECT_THROW(platform::detail::makeFolder(dir_ + "/user-dirs.dirs"), std::runtime_error);
+}
+
+TEST(HostUtil, KeyCodes) {
+  using platform::detail::keyCodeFor;
+  const struct {
+    unsigned vk;
+    bool extended;
+    int code;
+  } cases[] = {{13, true, 160},   {13, false, 66},   {17, true, 114}, {16, true, 59},
+               {27, false, 4},    {226, false, 0},   {48, false, 7},  {90, false, 54},
+               {105, false, 153}, {123, false, 142}, {124, false, 0}, {108, false, 0},
+               {222, false, 75}};
+  for (const auto& c : cases) EXPECT_EQ(keyCodeFor(c.vk, c.extended), c.code) << c.vk;
+  // SDL scan codes reach the same codes through their virtual keys.
+  auto viaSdl = [](int scancode) {
+    platform::detail::VirtualKey k = platform::detail::virtualKeyFor(scancode);
+    return keyCodeFor(k.vk, k.extended);
+  };
+  EXPECT_EQ(viaSdl(4), 29);     // A
+  EXPECT_EQ(viaSdl(88), 160);   // keypad Enter
+  EXPECT_EQ(viaSdl(40), 66);    // Return
+  EXPECT_EQ(viaSdl(228), 114);  // right Ctrl
+  EXPECT_EQ(viaSdl(230), 58);   // right Alt
+  EXPECT_EQ(viaSdl(82), 19);    // Up
+  EXPECT_EQ(viaSdl(41), 4);     // Escape is Back
+}
+
+}  // namespace
