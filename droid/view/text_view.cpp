@@ -9,6 +9,7 @@
 #include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
+#include "droid/view/buttons.h"
 #include "droid/view/material.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_host.h"
@@ -389,6 +390,9 @@ bool TextView::verifyDrawable(const Drawable* drawable) const {
   if (drawable == drawableLeft.get() || drawable == drawableTop.get() ||
       drawable == drawableRight.get() || drawable == drawableBottom.get())
     return true;
+  if (auto* button = dynamic_cast<const CompoundButton*>(this);
+      button && drawable == button->buttonDrawable.get())
+    return true;
   auto* ts = t2::findState<t2::TextState>(this);
   return ts && drawable == ts->errorIcon.get();
 }
@@ -402,7 +406,6 @@ Drawable* textShowingRight(const TextView* view) {
   if (ts && !view->error.empty() && ts->errorIcon) return ts->errorIcon.get();
   return view->drawableRight.get();
 }
-
 
 CharSequence transformedText(const TextView* view) {
   auto* ts = findState<TextState>(view);

@@ -7,6 +7,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
+#include "droid/view/buttons.h"
 #include "droid/view/material.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
@@ -108,6 +109,9 @@ int TextView::getCompoundPaddingLeft() const {
     auto* ts = t2::findState<t2::TextState>(this);
     p += drawablePadding + (ts ? ts->drawableWidths[0] : 0);
   }
+  if (auto* button = dynamic_cast<const CompoundButton*>(this);
+      button && button->buttonDrawable && !dynamic_cast<const Switch*>(this))
+    p += button->buttonDrawable->getIntrinsicWidth();
   return p;
 }
 
@@ -123,6 +127,8 @@ int TextView::getCompoundPaddingRight() const {
       w = right->getIntrinsicWidth();
     p += drawablePadding + w;
   }
+  if (auto* sw = dynamic_cast<const Switch*>(this); sw && sw->buttonDrawable)
+    p += sw->buttonDrawable->getIntrinsicWidth();
   return p;
 }
 
@@ -285,7 +291,10 @@ void TextView::onDraw(Canvas& canvas) {
       w = right->getIntrinsicWidth();
       h = right->getIntrinsicHeight();
     }
-    drawAt(right, scrollX + W - paddingRight - w, scrollY + ct + (vspace - h) / 2);
+    int s = 0;
+    if (auto* sw = dynamic_cast<Switch*>(this); sw && sw->buttonDrawable)
+      s = sw->buttonDrawable->getIntrinsicWidth();
+    drawAt(right, scrollX + W - paddingRight - s - w, scrollY + ct + (vspace - h) / 2);
   }
   if (drawableTop)
     drawAt(drawableTop.get(), scrollX + cpl + (hspace - ts.drawableWidths[1]) / 2,
