@@ -470,28 +470,8 @@ void printDouble(std::string& out, const Spec& spec, double value, const Locale&
 }
 
 const char* className(const Obj& arg) {
-  switch (arg.index()) {
-    case 1:
-      return "org.json.JSONObject$1";
-    case 2:
-      return "java.lang.Boolean";
-    case 3: {
-      long long v = std::get<3>(arg);
-      return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()
-                 ? "java.lang.Integer"
-                 : "java.lang.Long";
-    }
-    case 4:
-      return "java.lang.Double";
-    case 5:
-      return "java.lang.String";
-    case 6:
-      return "org.json.JSONObject";
-    case 7:
-      return "org.json.JSONArray";
-    default:
-      return "null";
-  }
+  // A missing argument reads "null"; every value names its JSON class.
+  return arg.index() == 0 ? "null" : detail::javaClass(arg);
 }
 
 [[noreturn]] void conversionMismatch(const Spec& spec, const Obj& arg) {

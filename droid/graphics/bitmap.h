@@ -16,6 +16,7 @@ namespace droid {
 
 class InputStream;
 class OutputStream;
+class Resources;
 
 class Bitmap : public std::enable_shared_from_this<Bitmap> {
  public:
@@ -107,6 +108,10 @@ class BitmapFactory {
   static std::shared_ptr<Bitmap> decodeFile(const std::string& path, Options* options = nullptr);
   static std::shared_ptr<Bitmap> decodeStream(InputStream& stream, Rect* outPadding = nullptr,
                                               Options* options = nullptr);
+  // The bitmap of a drawable resource id, decoded anew (Resources::getBitmap);
+  // with options it reports the size, and gives null for bounds only.
+  static std::shared_ptr<Bitmap> decodeResource(Resources& resources, int id,
+                                                Options* options = nullptr);
 };
 
 class BitmapRegionDecoder {

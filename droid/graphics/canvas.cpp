@@ -514,6 +514,11 @@ void gaussianBlurA8(unsigned char* data, int64_t stride, int width, int height, 
   // Beyond this the kernel is wider than any image the canvas makes.
   sigma = std::min(sigma, 100000.0);
   std::vector<int32_t> w = blurWeights(sigma);
+  // Outer weights that round to zero add nothing: dropping them gives the same
+  // pixels, and keeps a huge sigma (whose weights are nearly all zero) cheap.
+  size_t lead = 0;
+  while (lead < w.size() / 2 && w[lead] == 0) lead++;
+  if (lead > 0) w = std::vector<int32_t>(w.begin() + lead, w.end() - lead);
   int r = static_cast<int>(w.size() / 2);
   std::vector<uint16_t> h(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; y++) {

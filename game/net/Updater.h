@@ -35,6 +35,10 @@ class Updater {
   // filesDir: the application's "files" folder. IllegalArgumentException
   // "Updater language is required" without a translation service.
   Updater(const droid::File& filesDir, std::string base, std::shared_ptr<const Translator> i18n);
+  // The same for an application context (anything with getFilesDir()).
+  template <class Context>
+  Updater(Context* context, std::string base, std::shared_ptr<const Translator> i18n)
+      : Updater(droid::File(context->getFilesDir()), std::move(base), std::move(i18n)) {}
 
   // RSASSA-PKCS1-v1_5 with SHA-256 over the payload, under the build's update key.
   static bool signatureValid(const std::vector<unsigned char>& payload,

@@ -258,6 +258,31 @@ TEST(CanvasTest, DegenerateShapesDrawNothing) {
   EXPECT_EQ(alphaAt(b, 3, 3), 255);
 }
 
+TEST(CanvasTest, StyleOverridesAndMaskedFills) {
+  auto b = target(20, 20);
+  Canvas c(b);
+  Paint fill = solid(0xFF000000, true);
+  c.drawLine(0, 10.5f, 20, 10.5f, fill);  // a fill paint still strokes (hairline)
+  EXPECT_GT(alphaAt(b, 10, 10), 0);
+  Paint stroke = solid(0xFFFF0000);
+  stroke.setStyle(Paint::STROKE);
+  stroke.setStrokeWidth(8);
+  c.drawPaint(stroke);  // the whole clip, whatever the style
+  EXPECT_EQ(px(b, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(px(b, 10, 10), 0xFFFF0000u);
+  Path circle;
+  circle.addCircle(10, 10, 6, Path::CW);
+  c.clipPath(circle);
+  c.drawColor(0, PorterDuff::CLEAR);  // clears through the mask's coverage
+  EXPECT_EQ(px(b, 10, 10), 0u);
+  EXPECT_EQ(px(b, 1, 1), 0xFFFF0000u);
+  int partial = 0;
+  for (int y = 0; y < 20; y++) {
+    for (int x = 0; x < 20; x++) partial += alphaAt(b, x, y) > 0 && alphaAt(b, x, y) < 255;
+  }
+  EXPECT_GT(partial, 8);  // the anti-aliased rim of the mask
+}
+
 TEST(CanvasTest, InversePathFillsOutside) {
   auto b = target(20, 20);
   Canvas c(b);

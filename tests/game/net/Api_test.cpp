@@ -96,11 +96,8 @@ TEST(ApiCall, ReplySizeLimit) {
 }
 
 TEST(ApiCall, TransportFailuresAndTheirTexts) {
-  int port;
-  {
-    TestServer probe(Json::obj("plain", true, "lifetime", 5));
-    port = probe.port;
-  }
+  test::RefusingPort refusing;
+  const int port = refusing.port;
   auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(port),
                                    std::make_shared<FakeTranslator>());
   try {

@@ -265,7 +265,7 @@ TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
     ++sent;
   }
   EXPECT_EQ(last, 0);
-  EXPECT_GT(sent, 64);
+  EXPECT_GE(sent, 64);  // 64 wait in the queue, besides any the writer took
   ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
   std::lock_guard<std::mutex> hold(listener.mutex);
   EXPECT_EQ(listener.count("error:Fila de envio do jogo cheia."), 1);

@@ -81,12 +81,8 @@ TEST(HttpTransport, ErrorTranslation) {
 }
 
 TEST(HttpTransport, RefusedConnection) {
-  // A port that was free a moment ago: nothing listens there.
-  int port;
-  {
-    TestServer probe(Json::obj("plain", true, "lifetime", 5));
-    port = probe.port;
-  }
+  test::RefusingPort refusing;
+  const int port = refusing.port;
   HttpURLConnection c("http://127.0.0.1:" + std::to_string(port) + "/");
   c.setConnectTimeout(5000);
   EXPECT_EQ(failure<SocketException>([&] { c.getResponseCode(); }),

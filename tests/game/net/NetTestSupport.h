@@ -3,6 +3,8 @@
 // server (tests/server/orvek_test_server.py) run as a child process, a
 // Translator that knows chosen keys, and an RSA-3072 signer for manifests.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -11,6 +13,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,6 +160,31 @@ class TestServer {
   pid_t pid_ = -1;
   int stdin_ = -1;
   bool plain_ = false;
+};
+
+// A port of 127.0.0.1 that is bound but never listened on: connections to it
+// are refused, and no other test can take it while this object lives.
+class RefusingPort {
+ public:
+  RefusingPort() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+      throw std::runtime_error("bind");
+    }
+    port = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { close(fd_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int port = 0;
+
+ private:
+  int fd_ = -1;
 };
 
 // Knows the keys it is given; every text is "T[" key args "]".

@@ -649,6 +649,13 @@ TEST_F(UpdaterTest, InstallerDownloadIsVerified) {
 
 TEST(UpdaterConstruction, NeedsATranslator) {
   TempDir home;
+  struct FakeContext {
+    std::string dir;
+    std::string getFilesDir() const { return dir; }
+  } context{home.path};
+  Updater fromContext(&context, "https://h", std::make_shared<FakeTranslator>());
+  EXPECT_EQ(fromContext.updates().getPath(), home.path + "/updates");
+  EXPECT_TRUE(std::filesystem::is_directory(home.path + "/updates/objects"));
   EXPECT_EQ(failure<droid::IllegalArgumentException>(
                 [&] { Updater(droid::File(home.path), "https://h", nullptr); }),
             "Updater language is required");
