@@ -1,5 +1,6 @@
 // The host's window, loop and frame step on SDL.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_vulkan.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include "droid/app/looper.h"
+#include "droid/app/preferences.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/system.h"
 #include "platform/controller.h"
@@ -15,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/util.h"
 #include "render/opengl.h"
+#include "render/vulkan.h"
 
 namespace platform {
 
@@ -82,7 +85,10 @@ bool frameWanted() {
 void readSurface() {
   Host& s = S();
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(s.window, &w, &h);
+  if (SDL_GetWindowFlags(s.window) & SDL_WINDOW_VULKAN)
+    SDL_Vulkan_GetDrawableSize(s.window, &w, &h);
+  else
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
   if (w != s.surfaceWidth || h != s.surfaceHeight) s.surfaceChanged = true;
   s.surfaceWidth = w;
   s.surfaceHeight = h;
@@ -376,6 +382,7 @@ void shutdown() {
     }
     s.client.reset();
   }
+  droid::detail::shutdownPreferences();
   closeControllers();
   s.frameSource = nullptr;
   s.layer.reset();
@@ -419,10 +426,25 @@ int run(const std::vector<std::string>& args,
   if (qa.exitAfter) s.qaExitAt = now + qa.exitAfter;
   if (!qa.frameLog.empty()) s.frameLog = std::fopen(qa.frameLog.c_str(), "w");
 
-  if (options.renderer != 2)
-    droid::Log::i("OrvekHost", "Vulkan indisponível nesta versão; usando OpenGL 3.3.");
-  render::prepareOpenGLWindow();
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  std::string preference = "auto";
+  if (options.renderer == 0) {
+    try {
+      preference = droid::detail::preferences("preferences").getString("renderer", "auto");
+    } catch (const std::exception& e) {
+      droid::Log::w("OrvekHost", e.what());
+    }
+  }
+  const int renderer =
+      chooseRenderer(options.renderer, preference, [] { return render::vulkanPresentable(); });
+  const bool vulkan = renderer == 1;
+  droid::Log::i("OrvekHost", vulkan ? "Renderizador: Vulkan" : "Renderizador: OpenGL 3.3");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (vulkan) {
+    flags |= SDL_WINDOW_VULKAN;
+  } else {
+    render::prepareOpenGLWindow();
+    flags |= SDL_WINDOW_OPENGL;
+  }
   if (options.maximized) flags |= SDL_WINDOW_MAXIMIZED;
   s.window = SDL_CreateWindow("Orvek Devizu", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               options.width, options.height, flags);
@@ -432,9 +454,10 @@ int run(const std::vector<std::string>& args,
     return 1;
   }
   try {
-    s.backend = render::createOpenGL(s.window);
+    s.backend = vulkan ? render::createVulkan(s.window) : render::createOpenGL(s.window);
   } catch (const std::exception& e) {
-    fatal(std::string("Não foi possível iniciar o renderizador OpenGL 3.3.\n\n") + e.what() +
+    fatal(std::string("Não foi possível iniciar o renderizador ") +
+          (vulkan ? "Vulkan" : "OpenGL 3.3") + ".\n\n" + e.what() +
           "\n\nPara escolher outro, inicie o Orvek Devizu com --opengl ou --vulkan.");
     shutdown();
     return 1;

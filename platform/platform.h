@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct QaOptions {
   std::string frameLog;
 };
 QaOptions parseQaOptions(const std::vector<std::string>& args);
+
+// The presenter to make: 1 Vulkan, 2 OpenGL. The command line decides first,
+// then the "renderer" preference ("vulkan" or "opengl", any case); anything
+// else asks the probe.
+int chooseRenderer(int optionRenderer, const std::string& preference,
+                   const std::function<bool()>& vulkanPresentable);
 
 // A host quad's rectangle, in window pixels.
 struct Box {

@@ -77,7 +77,7 @@ TEST(HostRun, WindowOptionAndTimedExit) {
   int drawable[2] = {0, 0};
   bool maximized = true;
   const auto start = std::chrono::steady_clock::now();
-  int code = platform::run({"--window=800x600", "--qa-exit-after=2.5"}, [&] {
+  int code = platform::run({"--opengl", "--window=800x600", "--qa-exit-after=2.5"}, [&] {
     auto c = std::make_unique<TestClient>();
     client = c.get();
     c->onStart = [&] {
@@ -100,7 +100,7 @@ TEST(HostRun, WindowOptionAndTimedExit) {
 TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
   std::vector<platform::KeyInput> keys;
   std::vector<char32_t> chars;
-  int code = platform::run({"--window=640x480", "--qa-exit-after=1"}, [&] {
+  int code = platform::run({"--opengl", "--window=640x480", "--qa-exit-after=1"}, [&] {
     auto c = std::make_unique<TestClient>();
     TestClient* self = c.get();
     c->onStart = [] {
@@ -146,7 +146,7 @@ TEST(HostRun, QaCaptureMatchesTheLayer) {
   const std::string dir = tmpl;
   std::vector<std::uint32_t> layer;
   int width = 0, height = 0;
-  int code = platform::run({"--window=320x200", "--qa-screenshot=" + dir,
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-screenshot=" + dir,
                             "--qa-screenshot-every=0.3", "--qa-exit-after=1.2"},
                            [&] {
                              auto c = std::make_unique<TestClient>();
