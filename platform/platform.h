@@ -106,9 +106,8 @@ struct KeyInput {
   int meta = 0;  // Android meta state of Shift (1), Alt (2), Ctrl (0x1000)
 };
 
-// A mouse transition: action 0 down, 1 up, 2 move, 3 cancel, 7 hover move,
-// 10 hover enter, 9 hover exit (the framework's MotionEvent actions); button 1
-// left, 2 right.
+// A mouse transition: action 0 down, 1 up, 2 move, 3 cancel, 7 hover move
+// (the framework's MotionEvent actions); button 1 left, 2 right.
 struct PointerInput {
   int action = 0;
   float x = 0, y = 0;
