@@ -136,8 +136,10 @@ long long vulkanRebuilds(const Backend& backend);
 
 // Whether the Vulkan presenter can be expected to start for this window:
 // loader, instance, surface and a Vulkan 1.1 device with a graphics queue
-// family that presents to it. Never throws; leaves no Vulkan object behind.
-bool vulkanPresentable(SDL_Window* window);
+// family that presents to it. Without a window (the presenter is chosen before
+// the real window is made) it asks for a hidden window of its own, made with
+// SDL_WINDOW_VULKAN. Never throws; leaves no Vulkan object or window behind.
+bool vulkanPresentable(SDL_Window* window = nullptr);
 
 // The swap chain's choices, kept apart from the device so that they can be
 // checked against any surface description.

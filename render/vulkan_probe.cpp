@@ -70,7 +70,25 @@ bool detail::chooseDevice(const Api& api, VkInstance instance, VkSurfaceKHR surf
   return false;
 }
 
+namespace {
+bool presentable(SDL_Window* window);
+}  // namespace
+
 bool vulkanPresentable(SDL_Window* window) {
+  if (window) return presentable(window);
+  // SDL refuses a Vulkan window when the loader or the surface extensions are missing.
+  SDL_Window* own =
+      SDL_CreateWindow("Orvek Devizu", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                       SDL_WINDOW_VULKAN | SDL_WINDOW_HIDDEN);
+  if (!own) return false;
+  const bool answer = presentable(own);
+  SDL_DestroyWindow(own);
+  return answer;
+}
+
+namespace {
+
+bool presentable(SDL_Window* window) {
   const Loader* loaded = nullptr;
   try {
     loaded = &loader();
@@ -98,5 +116,7 @@ bool vulkanPresentable(SDL_Window* window) {
   if (destroy) destroy(instance, nullptr);
   return answer;
 }
+
+}  // namespace
 
 }  // namespace render
