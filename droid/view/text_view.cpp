@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "droid/app/context.h"
-#include "droid/app/resources.h"
 #include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
@@ -69,9 +67,7 @@ void TextView::setText(const CharSequence& s) {
   if (layout) t2::textCheckForRelayout(this);
 }
 
-void TextView::setText(int resId) {
-  setText(CharSequence(context ? context->getResources().getString(resId) : std::string()));
-}
+void TextView::setText(int resId) { setText(CharSequence(t2::resourceString(context, resId))); }
 
 void TextView::setText(const char* s) { setText(CharSequence(std::string(s ? s : ""))); }
 
@@ -86,9 +82,7 @@ void TextView::setHint(const CharSequence& s) {
   invalidate();
 }
 
-void TextView::setHint(int resId) {
-  setHint(CharSequence(context ? context->getResources().getString(resId) : std::string()));
-}
+void TextView::setHint(int resId) { setHint(CharSequence(t2::resourceString(context, resId))); }
 
 void TextView::relayoutAll() {
   layout.reset();

@@ -187,6 +187,9 @@ struct TextState : ViewState {
 };
 
 TextState& textState(const TextView* view);
+// The string of a resource id from the context's resources; empty without a
+// context.
+std::string resourceString(Context* context, int id);
 CharSequence transformedText(const TextView* view);
 void textBuildLayouts(TextView* view, int width, int ellipsisWidth);
 void textCheckForRelayout(TextView* view);
