@@ -14,8 +14,6 @@ namespace {
 
 using State = droid::GameControllerState;
 
-// BUTTON_NAMES indices of the switch directions up, right, down, left.
-constexpr int kDpad[4] = {11, 14, 12, 13};
 constexpr const char* kArrows[4] = {"\u2191", "\u2192", "\u2193", "\u2190"};
 constexpr Uint8 kHatBits[4] = {SDL_HAT_UP, SDL_HAT_RIGHT, SDL_HAT_DOWN, SDL_HAT_LEFT};
 

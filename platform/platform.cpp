@@ -60,6 +60,17 @@ QaOptions parseQaOptions(const std::vector<std::string>& args) {
   return q;
 }
 
+int chooseRenderer(int optionRenderer, const std::string& preference,
+                   const std::function<bool()>& vulkanPresentable) {
+  if (optionRenderer == 1 || optionRenderer == 2) return optionRenderer;
+  std::string p = preference;
+  for (char& c : p)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (p == "vulkan") return 1;
+  if (p == "opengl") return 2;
+  return vulkanPresentable && vulkanPresentable() ? 1 : 2;
+}
+
 std::vector<Box> worldBars(const droid::Rect& a, int w, int h) {
   if (a.isEmpty()) return {Box{0, 0, w, h}};
   std::vector<Box> bars;

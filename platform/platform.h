@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct QaOptions {
   std::string frameLog;
 };
 QaOptions parseQaOptions(const std::vector<std::string>& args);
+
+// The presenter to make: 1 Vulkan, 2 OpenGL. The command line decides first,
+// then the "renderer" preference ("vulkan" or "opengl", any case); anything
+// else asks the probe.
+int chooseRenderer(int optionRenderer, const std::string& preference,
+                   const std::function<bool()>& vulkanPresentable);
 
 // A host quad's rectangle, in window pixels.
 struct Box {
@@ -61,5 +68,103 @@ struct FrameStats {
   std::int64_t total[6] = {}, max[6] = {};
 };
 std::string frameLogLine(const FrameStats& stats);
+
+}  // namespace platform
+
+#include <functional>
+#include <memory>
+
+#include "droid/app/game_controller.h"
+
+namespace droid {
+class Bitmap;
+}
+namespace render {
+class Backend;
+}
+
+namespace platform {
+
+// The world's frame producer, called once per frame on the UI thread.
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+  // Appends the world's quad records to `quads` (emptied by the host).
+  virtual void frame(render::Backend& backend, std::vector<float>& quads, int width, int height,
+                     long long uptime) = 0;
+  // The world's rectangle in window pixels.
+  virtual droid::Rect area() const = 0;
+};
+
+// One key transition as the host reports it: Android key code, the virtual-key
+// code the views take as scan code, and how often a held key has repeated.
+struct KeyInput {
+  bool down = false;
+  int keyCode = 0;
+  int scanCode = 0;
+  int repeat = 0;
+  int meta = 0;  // Android meta state of Shift (1), Alt (2), Ctrl (0x1000)
+};
+
+// A mouse transition: action 0 down, 1 up, 2 move, 3 cancel, 7 hover move
+// (the framework's MotionEvent actions); button 1 left, 2 right.
+struct PointerInput {
+  int action = 0;
+  float x = 0, y = 0;
+  int button = 0;
+  long long downTime = 0;
+  long long eventTime = 0;
+};
+
+// What the host drives on the UI thread: the UI host (surface, compositing,
+// input dispatch) together with the current activity. The framework's UI host
+// implements it; the host itself knows nothing of windows and views.
+class Client {
+ public:
+  virtual ~Client() = default;
+  // Creates and resumes the activity (may throw: start-up then fails).
+  virtual void start() = 0;
+  // Pauses, stops and destroys the activity.
+  virtual void stop() = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  // The activity asked to finish: the loop ends.
+  virtual bool finishing() const = 0;
+  // The surface was made or changed size or density.
+  virtual void setSurfaceSize(int width, int height, float density) = 0;
+  virtual bool needsFrame() const = 0;
+  // Repaints the dirty areas into the layer; appends them to `damage`.
+  virtual bool render(std::vector<droid::Rect>& damage) = 0;
+  // The surface bitmap (premultiplied BGRA), or null.
+  virtual std::shared_ptr<droid::Bitmap> layer() const = 0;
+  virtual void key(const KeyInput& key) = 0;
+  virtual void character(char32_t codePoint) = 0;
+  virtual void pointer(const PointerInput& pointer) = 0;
+  virtual void wheel(float x, float y, float steps) = 0;
+  virtual void focus(bool hasFocus) = 0;
+  virtual void controller(const droid::GameControllerState& state) = 0;
+};
+
+// Starts the host: window, presenter, the client from the factory, then the
+// loop until the window is closed, quit() is called, the client finishes or
+// the QA exit time comes. Returns the exit code (1 when start-up fails, with
+// the reason on standard error). `args` excludes the program name.
+int run(const std::vector<std::string>& args,
+        const std::function<std::unique_ptr<Client>()>& factory);
+
+// Any thread.
+void requestFrame();
+void quit(int exitCode);
+// UI thread.
+void setFrameSource(FrameSource* source);
+int measuredFps();
+// Asks for a screenshot of the next drawn frame into the Pictures folder;
+// the callback gets (path, error).
+void captureScreen(std::function<void(const std::string&, const std::string&)> callback);
+
+namespace detail {
+// Wakes the loop from any thread (coalesced into one SDL event).
+void wake();
+}  // namespace detail
 
 }  // namespace platform

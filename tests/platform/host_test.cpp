@@ -186,3 +186,28 @@ TEST(HostUtil, KeyCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostOptions, RendererChoice) {
+  int probes = 0;
+  auto yes = [&] {
+    ++probes;
+    return true;
+  };
+  auto no = [&] {
+    ++probes;
+    return false;
+  };
+  EXPECT_EQ(platform::chooseRenderer(2, "vulkan", yes), 2);
+  EXPECT_EQ(platform::chooseRenderer(1, "opengl", no), 1);
+  EXPECT_EQ(platform::chooseRenderer(0, "OPENGL", yes), 2);
+  EXPECT_EQ(platform::chooseRenderer(0, "Vulkan", no), 1);
+  EXPECT_EQ(probes, 0);
+  EXPECT_EQ(platform::chooseRenderer(0, "auto", yes), 1);
+  EXPECT_EQ(platform::chooseRenderer(0, "", no), 2);
+  EXPECT_EQ(platform::chooseRenderer(0, "metal", no), 2);
+  EXPECT_EQ(probes, 3);
+}
+
+}  // namespace

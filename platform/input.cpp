@@ -1,0 +1,154 @@
+#include "platform/input.h"
+
+#include <SDL2/SDL.h>
+
+#include "droid/lang/system.h"
+#include "platform/util.h"
+
+namespace platform {
+
+namespace {
+
+int metaState() {
+  const SDL_Keymod mod = SDL_GetModState();
+  int meta = 0;
+  if (mod & KMOD_SHIFT) meta |= 1;
+  if (mod & KMOD_ALT) meta |= 2;
+  if (mod & KMOD_CTRL) meta |= 0x1000;
+  return meta;
+}
+
+}  // namespace
+
+std::vector<char32_t> codePoints(const char* text) {
+  std::vector<char32_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char b = *p;
+    int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (n < 0) {
+      out.push_back(0xFFFD);
+      ++p;
+      continue;
+    }
+    char32_t cp = n == 0 ? b : (b & (0x3F >> n));
+    int i = 1;
+    for (; i <= n; ++i) {
+      if ((p[i] & 0xC0) != 0x80) break;
+      cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (i <= n || cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(0xFFFD);
+      p += i;  // skip the lead byte and the continuation bytes read
+      continue;
+    }
+    out.push_back(cp);
+    p += n + 1;
+  }
+  return out;
+}
+
+bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const detail::VirtualKey vk = detail::virtualKeyFor(e.key.keysym.scancode);
+      if (vk.vk == 0 || vk.vk > 255) return false;
+      KeyInput k;
+      k.down = e.type == SDL_KEYDOWN;
+      k.scanCode = static_cast<int>(vk.vk);
+      k.meta = metaState();
+      if (k.down) {
+        if (in.keyDown[vk.vk]) {
+          ++in.keyRepeat[vk.vk];
+        } else {
+          in.keyDown[vk.vk] = true;
+          in.keyRepeat[vk.vk] = 0;
+          in.keyCode[vk.vk] = detail::keyCodeFor(vk.vk, vk.extended);
+        }
+        k.keyCode = in.keyCode[vk.vk];
+        k.repeat = in.keyRepeat[vk.vk];
+      } else {
+        k.keyCode = in.keyDown[vk.vk] ? in.keyCode[vk.vk] : detail::keyCodeFor(vk.vk, vk.extended);
+        in.keyDown[vk.vk] = false;
+        in.keyRepeat[vk.vk] = 0;
+      }
+      client.key(k);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      for (char32_t cp : codePoints(e.text.text)) client.character(cp);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = e.button.button == SDL_BUTTON_LEFT    ? 1
+                         : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                               : 0;
+      if (button == 0) return false;
+      PointerInput p;
+      p.x = static_cast<float>(e.button.x);
+      p.y = static_cast<float>(e.button.y);
+      p.eventTime = droid::SystemClock::uptimeMillis();
+      p.button = button;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (in.pressedButton != 0) return false;  // one button at a time
+        in.pressedButton = button;
+        in.downTime = p.eventTime;
+        p.action = 0;
+      } else {
+        if (in.pressedButton != button) return false;
+        in.pressedButton = 0;
+        p.action = 1;
+      }
+      p.downTime = in.downTime;
+      client.pointer(p);
+      return true;
+    }
+    case SDL_MOUSEMOTION: {
+      PointerInput p;
+      p.x = static_cast<float>(e.motion.x);
+      p.y = static_cast<float>(e.motion.y);
+      p.eventTime = droid::SystemClock::uptimeMillis();
+      p.button = in.pressedButton;
+      p.downTime = in.downTime;
+      p.action = in.pressedButton ? 2 : 7;
+      client.pointer(p);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      float steps = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      client.wheel(static_cast<float>(x), static_cast<float>(y), steps);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void releaseKeys(Input& in, Client& client) {
+  for (std::size_t vk = 0; vk < in.keyDown.size(); ++vk) {
+    if (!in.keyDown[vk]) continue;
+    in.keyDown[vk] = false;
+    in.keyRepeat[vk] = 0;
+    KeyInput k;
+    k.down = false;
+    k.keyCode = in.keyCode[vk];
+    k.scanCode = static_cast<int>(vk);
+    client.key(k);
+  }
+  if (in.pressedButton) {
+    PointerInput p;
+    p.action = 3;
+    p.button = in.pressedButton;
+    p.downTime = in.downTime;
+    p.eventTime = droid::SystemClock::uptimeMillis();
+    in.pressedButton = 0;
+    client.pointer(p);
+  }
+}
+
+}  // namespace platform

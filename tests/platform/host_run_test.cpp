@@ -1,0 +1,197 @@
+// The host's window, loop and input under Xvfb, driven by a test client.
+#include <SDL2/SDL.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "platform/platform.h"
+#include "platform/util.h"
+
+// Modules that SDL and Mesa load stay mapped until exit, so that the leak
+// checker can name (and the suppressions match) the driver's allocations.
+extern "C" int dlclose(void*) { return 0; }
+
+namespace {
+
+struct TestClient : platform::Client {
+  std::function<void()> onStart, onStop;
+  std::vector<platform::KeyInput> keys;
+  std::vector<char32_t> chars;
+  std::vector<bool> focusChanges;
+  std::shared_ptr<droid::Bitmap> bitmap;
+  int width = 0, height = 0, frames = 0;
+  bool stopped = false;
+
+  void start() override {
+    if (onStart) onStart();
+  }
+  void stop() override {
+    stopped = true;
+    if (onStop) onStop();
+  }
+  void pause() override {}
+  void resume() override {}
+  bool finishing() const override { return false; }
+  void setSurfaceSize(int w, int h, float) override {
+    width = w;
+    height = h;
+    bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    std::uint32_t* px = bitmap->mutablePixelsBGRA();
+    const int stride = bitmap->stride() / 4;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        px[y * stride + x] = (x < w / 2 ? 0xff3366ccu : 0x80402010u);  // premultiplied
+  }
+  bool needsFrame() const override { return true; }
+  bool render(std::vector<droid::Rect>& damage) override {
+    ++frames;
+    damage.push_back(droid::Rect(0, 0, width, height));
+    return true;
+  }
+  std::shared_ptr<droid::Bitmap> layer() const override { return bitmap; }
+  void key(const platform::KeyInput& k) override { keys.push_back(k); }
+  void character(char32_t c) override { chars.push_back(c); }
+  void pointer(const platform::PointerInput&) override {}
+  void wheel(float, float, float) override {}
+  void focus(bool has) override { focusChanges.push_back(has); }
+  void controller(const droid::GameControllerState&) override {}
+};
+
+void pushKey(SDL_EventType type, SDL_Scancode sc, int repeat) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.repeat = static_cast<Uint8>(repeat);
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+TEST(HostRun, WindowOptionAndTimedExit) {
+  TestClient* client = nullptr;
+  int drawable[2] = {0, 0};
+  bool maximized = true;
+  const auto start = std::chrono::steady_clock::now();
+  int code = platform::run({"--opengl", "--window=800x600", "--qa-exit-after=2.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    client = c.get();
+    c->onStart = [&] {
+      SDL_Window* w = SDL_GL_GetCurrentWindow();
+      SDL_GL_GetDrawableSize(w, &drawable[0], &drawable[1]);
+      maximized = (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0;
+    };
+    return c;
+  });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(code, 0);
+  EXPECT_GE(seconds, 2.4);
+  EXPECT_LT(seconds, 60);
+  EXPECT_EQ(drawable[0], 800);
+  EXPECT_EQ(drawable[1], 600);
+  EXPECT_FALSE(maximized);
+}
+
+TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
+  std::vector<platform::KeyInput> keys;
+  std::vector<char32_t> chars;
+  int code = platform::run({"--opengl", "--window=640x480", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_A, 0);
+      for (int i = 0; i < 3; ++i) pushKey(SDL_KEYDOWN, SDL_SCANCODE_A, 1);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, 0);
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      std::snprintf(text.text.text, sizeof text.text.text, "%s",
+                    "\xF0\x9F\x98\x80"
+                    "a");
+      SDL_PushEvent(&text);
+      SDL_Event lost{};
+      lost.type = SDL_WINDOWEVENT;
+      lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      SDL_PushEvent(&lost);
+    };
+    c->onStop = [self, &keys, &chars] {
+      keys = self->keys;
+      chars = self->chars;
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(keys.size(), 7u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(keys[i].down);
+    EXPECT_EQ(keys[i].keyCode, 29);   // A
+    EXPECT_EQ(keys[i].scanCode, 65);  // its virtual key
+    EXPECT_EQ(keys[i].repeat, i);
+  }
+  EXPECT_EQ(keys[4].keyCode, 160);  // keypad Enter
+  // Losing focus releases both held keys with the codes they went down with.
+  EXPECT_FALSE(keys[5].down);
+  EXPECT_FALSE(keys[6].down);
+  EXPECT_EQ(keys[5].keyCode + keys[6].keyCode, 29 + 160);
+  EXPECT_EQ(chars, (std::vector<char32_t>{0x1F600, U'a'}));
+}
+
+TEST(HostRun, QaCaptureMatchesTheLayer) {
+  char tmpl[] = "/tmp/orvek-qa-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::vector<std::uint32_t> layer;
+  int width = 0, height = 0;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-screenshot=" + dir,
+                            "--qa-screenshot-every=0.3", "--qa-exit-after=1.2"},
+                           [&] {
+                             auto c = std::make_unique<TestClient>();
+                             TestClient* self = c.get();
+                             c->onStop = [self, &layer, &width, &height] {
+                               width = self->width;
+                               height = self->height;
+                               const std::uint32_t* px = self->bitmap->pixelsBGRA();
+                               layer.assign(px, px + width * height);
+                             };
+                             return c;
+                           });
+  EXPECT_EQ(code, 0);
+  std::vector<std::string> shots;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).rfind("orvek-", 0) == 0) shots.push_back(e->d_name);
+    closedir(d);
+  }
+  ASSERT_FALSE(shots.empty());
+  const std::string& name = shots[0];
+  EXPECT_EQ(name.size(), std::string("orvek-20260101-000000-000-OpenGL.png").size()) << name;
+  EXPECT_NE(name.find("-OpenGL.png"), std::string::npos);
+  std::vector<std::uint8_t> png = platform::detail::readFile(dir + "/" + name);
+  int w = 0, h = 0, n = 0;
+  unsigned char* rgba =
+      stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+  ASSERT_NE(rgba, nullptr);
+  ASSERT_EQ(w, width);
+  ASSERT_EQ(h, height);
+  // The layer drawn over the background (premultiplied: over = src + dst * (1 - a)).
+  const std::uint8_t bg[3] = {0x16, 0x0E, 0x20};  // red, green, blue of the bars
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 5) {
+      const std::uint32_t p = layer[static_cast<std::size_t>(y) * width + x];
+      const int a = p >> 24;
+      const int want[3] = {static_cast<int>((p >> 16) & 255) + bg[0] * (255 - a) / 255,
+                           static_cast<int>((p >> 8) & 255) + bg[1] * (255 - a) / 255,
+                           static_cast<int>(p & 255) + bg[2] * (255 - a) / 255};
+      const unsigned char* got = rgba + (static_cast<std::size_t>(y) * w + x) * 4;
+      for (int c = 0; c < 3; ++c) ASSERT_NEAR(got[c], want[c], 1) << x << "," << y << " " << c;
+      ASSERT_EQ(got[3], 255);
+    }
+  stbi_image_free(rgba);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+}  // namespace
