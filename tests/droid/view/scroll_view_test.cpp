@@ -166,3 +166,119 @@ TEST(HorizontalScrollViewTest, ShiftWheelAndRange) {
 
 }  // namespace
 }  // namespace droid
+
+namespace droid {
+namespace {
+
+TEST(ScrollViewTest, FittingChildIsNeverIntercepted) {
+  FakeHost host;
+  auto scroll = std::make_shared<ScrollView>(nullptr);
+  scroll->addView(std::make_shared<test::Box>(100, 100));
+  host.layoutWindow(host.addWindow(scroll, Rect(0, 0, 100, 300)));
+  auto down = MotionEvent::obtain(0, 0, MotionEvent::ACTION_DOWN, 10, 10, 0);
+  auto move = MotionEvent::obtain(0, 0, MotionEvent::ACTION_MOVE, 10, 200, 0);
+  EXPECT_FALSE(scroll->onInterceptTouchEvent(*down));
+  EXPECT_FALSE(scroll->onInterceptTouchEvent(*move));
+}
+
+TEST_F(ScrollFixture, FlingStopsAtEdgeAndDragPastEndDoesNotFling) {
+  scroll->scrollTo(0, 700);
+  long long t0 = SystemClock::uptimeMillis();
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_DOWN, t0, 200));
+  for (int i = 1; i <= 10; ++i)
+    scroll->onTouchEvent(*touch(MotionEvent::ACTION_MOVE, t0 + 10 * i, 200.0f - 10.0f * i));
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_UP, t0 + 100, 100));
+  EXPECT_EQ(scroll->getScrollY(), 720);
+  auto* s = t2::findState<t2::ScrollState>(scroll.get());
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->flinging);  // the samples were dropped at the edge
+
+  scroll->scrollTo(0, 600);
+  t0 = SystemClock::uptimeMillis();
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_DOWN, t0, 200));
+  for (int i = 1; i <= 3; ++i)
+    scroll->onTouchEvent(*touch(MotionEvent::ACTION_MOVE, t0 + 10 * i, 200.0f - 10.0f * i));
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_UP, t0 + 30, 170));
+  ASSERT_TRUE(s->flinging);
+  SystemClock::advanceUptimeForTesting(100);
+  host.runFrame();
+  SystemClock::advanceUptimeForTesting(100);
+  host.runFrame();
+  EXPECT_EQ(scroll->getScrollY(), 720);
+  EXPECT_FALSE(s->flinging);
+}
+
+TEST_F(ScrollFixture, DownCatchesRunningFling) {
+  scroll->scrollTo(0, 100);
+  long long t0 = SystemClock::uptimeMillis();
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_DOWN, t0, 200));
+  for (int i = 1; i <= 3; ++i)
+    scroll->onTouchEvent(*touch(MotionEvent::ACTION_MOVE, t0 + 10 * i, 200.0f - 10.0f * i));
+  scroll->onTouchEvent(*touch(MotionEvent::ACTION_UP, t0 + 30, 170));
+  auto* s = t2::findState<t2::ScrollState>(scroll.get());
+  ASSERT_TRUE(s && s->flinging);
+  EXPECT_TRUE(scroll->onInterceptTouchEvent(*touch(MotionEvent::ACTION_DOWN, t0 + 40, 100)));
+  EXPECT_FALSE(s->flinging);
+  EXPECT_TRUE(host.animations.empty());
+}
+
+TEST(ScrollViewTest, FillViewportStretchesShortChild) {
+  struct Case {
+    int childHeight, heightSpec, expected;
+  } cases[] = {{100, test::exactly(300), 300},
+               {400, test::exactly(300), 400},
+               {100, test::unspecified(300), 100}};
+  for (const auto& c : cases) {
+    auto scroll = std::make_shared<ScrollView>(nullptr);
+    scroll->setFillViewport(true);
+    auto child = std::make_shared<test::Box>(100, c.childHeight);
+    scroll->addView(child);
+    scroll->measure(test::exactly(100), c.heightSpec);
+    EXPECT_EQ(child->getMeasuredHeight(), c.expected) << c.childHeight;
+  }
+}
+
+TEST(ScrollViewTest, FocusScrollsViewIntoViewAfterLayout) {
+  FakeHost host;
+  auto scroll = std::make_shared<ScrollView>(nullptr);
+  auto column = std::make_shared<FrameLayout>(nullptr);
+  auto target = std::make_shared<test::Box>(50, 40);
+  target->setFocusable(true);
+  target->setFocusableInTouchMode(true);
+  column->addView(std::make_shared<test::Box>(100, 1000));
+  column->addView(target,
+                  std::make_shared<FrameLayout::LayoutParams>(
+                      LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, Gravity::TOP));
+  scroll->addView(column);
+  auto* window = host.addWindow(scroll, Rect(0, 0, 100, 300));
+  host.layoutWindow(window);
+  auto lp = std::static_pointer_cast<FrameLayout::LayoutParams>(target->getLayoutParams());
+  lp->topMargin = 500;
+  target->requestLayout();
+  ASSERT_TRUE(scroll->isLayoutRequested());
+  ASSERT_TRUE(target->requestFocus());  // waits for the pending layout
+  ASSERT_TRUE(t2::findState<t2::ScrollState>(scroll.get()));
+  ASSERT_FALSE(t2::findState<t2::ScrollState>(scroll.get())->pendingChild.expired());
+  EXPECT_EQ(scroll->getScrollY(), 0);
+  host.layoutWindow(window);
+  EXPECT_EQ(scroll->getScrollY(), 540 - 300);
+}
+
+TEST(HorizontalScrollViewTest, RightGravityChildPlacement) {
+  struct Case {
+    int childWidth, expectedLeft;
+  } cases[] = {{100, 200}, {500, 0}};
+  for (const auto& c : cases) {
+    auto scroll = std::make_shared<HorizontalScrollView>(nullptr);
+    auto child = std::make_shared<test::Box>(c.childWidth, 50);
+    scroll->addView(child,
+                    std::make_shared<FrameLayout::LayoutParams>(
+                        LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, Gravity::RIGHT));
+    scroll->measure(test::exactly(300), test::exactly(100));
+    scroll->layout(0, 0, 300, 100);
+    EXPECT_EQ(child->getLeft(), c.expectedLeft) << c.childWidth;
+  }
+}
+
+}  // namespace
+}  // namespace droid
