@@ -56,7 +56,8 @@ class ClipboardProvider {
 };
 
 // The display modes of the monitor that shows the host window (the primary
-// monitor before there is a window), as the host provides them.
+// monitor before there is a window), as the host provides them. The refresh
+// rate queries may come from any thread.
 class DisplayModeProvider {
  public:
   struct Mode {

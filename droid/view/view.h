@@ -465,6 +465,8 @@ struct WidgetHooks {
   void (*drawableVisibility)(View* view, bool visible) = nullptr;
 };
 WidgetHooks& widgetHooks();
+// Test seam: the next id that View::generateViewId hands out.
+void setNextViewIdForTesting(int value);
 int scrollKind(const View* view);
 bool scrollClamp(View* view, int& x, int& y);
 void scrollChanged(View* view);

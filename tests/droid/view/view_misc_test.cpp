@@ -12,9 +12,6 @@
 #include "droid/view/view_group.h"
 
 namespace droid {
-namespace t2 {
-void setNextViewIdForTesting(int value);
-}
 namespace {
 
 using test::FakeHost;

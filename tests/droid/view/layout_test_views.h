@@ -1,0 +1,27 @@
+#pragma once
+// Small views of fixed content size (and optional baseline) for layout tests.
+
+#include <memory>
+
+#include "droid/view/view.h"
+
+namespace droid::test {
+
+class Box : public View {
+ public:
+  Box(int w, int h, int baseline = -1) : View(nullptr), w(w), h(h), baseline(baseline) {}
+  void onMeasure(int widthSpec, int heightSpec) override {
+    ++measures;
+    setMeasuredDimension(resolveSizeAndState(w, widthSpec, 0),
+                         resolveSizeAndState(h, heightSpec, 0));
+  }
+  int getBaseline() const override { return baseline; }
+  int w, h, baseline;
+  int measures = 0;
+};
+
+inline int exactly(int n) { return MeasureSpec::makeMeasureSpec(n, MeasureSpec::EXACTLY); }
+inline int atMost(int n) { return MeasureSpec::makeMeasureSpec(n, MeasureSpec::AT_MOST); }
+inline int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
+
+}  // namespace droid::test
