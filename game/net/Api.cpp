@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "droid/lang/jregex.h"
@@ -228,7 +229,9 @@ void Api::putCookies(const std::string& requestPath, const std::vector<std::stri
         c.path = slash == std::string::npos || slash == 0 ? "/" : p.substr(0, slash + 1);
       }
     }
-    c.expires = maxAge < 0 ? -1 : maxAge * 1000 + now;
+    // A huge Max-Age saturates instead of overflowing: the cookie never expires.
+    constexpr long long kForever = std::numeric_limits<long long>::max();
+    c.expires = maxAge < 0 ? -1 : maxAge > (kForever - now) / 1000 ? kForever : maxAge * 1000 + now;
     std::lock_guard<std::mutex> lock(cookieMutex);
     storeLocked(cookies, std::move(c), maxAge != 0);
   }

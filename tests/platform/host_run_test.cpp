@@ -195,3 +195,18 @@ TEST(HostRun, QaCaptureMatchesTheLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostRun, FailedStartEndsWithCodeOne) {
+  testing::internal::CaptureStderr();
+  int code = platform::run(
+      {"--opengl", "--window=320x200"},
+      []() -> std::unique_ptr<platform::Client> { throw std::runtime_error("sem atividade"); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("O Orvek Devizu não conseguiu iniciar."), std::string::npos) << err;
+  EXPECT_NE(err.find("sem atividade"), std::string::npos) << err;
+}
+
+}  // namespace

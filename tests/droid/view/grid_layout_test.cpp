@@ -35,7 +35,7 @@ TEST(GridLayoutTest, AutomaticPlacementFillsRows) {
   g.setColumnCount(2);
   std::vector<std::shared_ptr<Box>> boxes;
   for (int i = 0; i < 5; ++i) boxes.push_back(addBox(g, 10, 10));
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   const int expected[5][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(boxes[i]->getTop(), expected[i][0] * 10) << i;
@@ -53,7 +53,7 @@ TEST(GridLayoutTest, SpanThatDoesNotFitStartsNextRow) {
   auto lp = wrap();
   lp->columnSpec.size = 2;
   auto wide = addBox(g, 20, 10, lp);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(wide->getLeft(), 0);
   EXPECT_EQ(wide->getTop(), 10);
 }
@@ -62,7 +62,7 @@ TEST(GridLayoutTest, WeightedColumnsShareExactWidth) {
   struct Case {
     int spec;
     int a, b;
-  } cases[] = {{exactly(200), 110, 90}, {atMost(200), 50, 30}, {unspecified(), 50, 30}};
+  } cases[] = {{exactly(200), 110, 90}, {atMost(200), 50, 30}, {unspecified(0), 50, 30}};
   for (const auto& c : cases) {
     GridLayout g(nullptr);
     g.setColumnCount(2);
@@ -72,7 +72,7 @@ TEST(GridLayoutTest, WeightedColumnsShareExactWidth) {
     lpB->columnSpec.weight = 1;
     auto a = addBox(g, 50, 10, lpA);
     auto b = addBox(g, 30, 10, lpB);
-    run(g, c.spec, unspecified());
+    run(g, c.spec, unspecified(0));
     EXPECT_EQ(a->getWidth(), c.a);
     EXPECT_EQ(b->getWidth(), c.b);
     EXPECT_EQ(b->getLeft(), c.a);
@@ -83,7 +83,7 @@ TEST(GridLayoutTest, RowsAlignBaselines) {
   GridLayout g(nullptr);
   auto a = addBox(g, 10, 20, wrap(), 10);
   auto b = addBox(g, 10, 20, wrap(), 14);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(a->getTop(), 4);
   EXPECT_EQ(b->getTop(), 0);
 }
@@ -102,7 +102,7 @@ TEST(GridLayoutTest, GravityOverridesColumnAlignment) {
   lpEnd->columnSpec.alignment = GridLayout::END;
   lpEnd->columnSpec.alignmentSet = true;
   auto ended = addBox(g, 10, 10, lpEnd);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(centred->getLeft(), 15);
   EXPECT_EQ(ended->getLeft(), 30);
 }
@@ -116,7 +116,7 @@ TEST(GridLayoutTest, FillChildTakesCellMinusMargins) {
   lp->columnSpec.alignmentSet = true;
   lp->setMargins(5, 0, 5, 0);
   auto filled = addBox(g, 10, 10, lp);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(filled->getLeft(), 5);
   EXPECT_EQ(filled->getWidth(), 50);
 }
@@ -136,7 +136,7 @@ TEST(GridLayoutTest, BadCellStartsFail) {
     lp->rowSpec.start = c.row;
     lp->columnSpec.start = c.column;
     addBox(g, 10, 10, lp);
-    EXPECT_THROW(g.measure(unspecified(), unspecified()), IllegalArgumentException)
+    EXPECT_THROW(g.measure(unspecified(0), unspecified(0)), IllegalArgumentException)
         << c.row << "," << c.column;
   }
 }
@@ -148,7 +148,7 @@ TEST(GridLayoutTest, GivenColumnFindsFreeRow) {
   auto lp = wrap();
   lp->columnSpec.start = 0;
   auto b = addBox(g, 10, 10, lp);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(b->getLeft(), 0);
   EXPECT_EQ(b->getTop(), 10);
 }
@@ -156,7 +156,7 @@ TEST(GridLayoutTest, GivenColumnFindsFreeRow) {
 TEST(GridLayoutTest, EmptyGridIsPaddingOnly) {
   GridLayout g(nullptr);
   g.setPadding(3, 4, 5, 6);
-  run(g, unspecified(), unspecified());
+  run(g, unspecified(0), unspecified(0));
   EXPECT_EQ(g.getMeasuredWidth(), 8);
   EXPECT_EQ(g.getMeasuredHeight(), 10);
 }

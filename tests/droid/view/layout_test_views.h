@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "droid/view/fake_host.h"
 #include "droid/view/view.h"
 
 namespace droid::test {
@@ -19,9 +20,5 @@ class Box : public View {
   int w, h, baseline;
   int measures = 0;
 };
-
-inline int exactly(int n) { return MeasureSpec::makeMeasureSpec(n, MeasureSpec::EXACTLY); }
-inline int atMost(int n) { return MeasureSpec::makeMeasureSpec(n, MeasureSpec::AT_MOST); }
-inline int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
 
 }  // namespace droid::test

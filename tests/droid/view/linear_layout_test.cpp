@@ -126,6 +126,23 @@ TEST(LinearLayoutTest, GoneChildrenTakeNoSpaceAndDividers) {
   EXPECT_EQ(ll.getMeasuredHeight(), 20);
 }
 
+TEST(LinearLayoutTest, RowSharesWidthAndRemeasuresWithoutSpare) {
+  LinearLayout ll(nullptr);
+  auto fixed = addBox(ll, 40, 10,
+                      std::make_shared<LP>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
+  auto weighted =
+      addBox(ll, 30, 10,
+             std::make_shared<LP>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 1.f));
+  run(ll, exactly(100), exactly(20));
+  EXPECT_EQ(weighted->getWidth(), 60);
+  EXPECT_EQ(weighted->getLeft(), 40);
+  int before = weighted->measures;
+  ll.requestLayout();
+  run(ll, exactly(70), exactly(20));
+  EXPECT_EQ(weighted->getWidth(), 30);
+  EXPECT_GT(weighted->measures, before);
+}
+
 TEST(LinearLayoutTest, GravitySetters) {
   LinearLayout ll(nullptr);
   ll.setGravity(0);
