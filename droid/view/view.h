@@ -23,7 +23,7 @@ namespace droid {
 
 class ViewGroup;
 class Context;
-class Configuration;
+struct Configuration;
 class AccessibilityNodeInfo;
 class ViewPropertyAnimator;
 class StateListAnimator;
