@@ -10,6 +10,7 @@
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/unicode.h"
 
 namespace droid {
 
@@ -28,23 +29,7 @@ struct WordEnds {
 };
 constexpr WordEnds kWordEnds;
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+using droid::core::appendUtf8;
 
 int hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
