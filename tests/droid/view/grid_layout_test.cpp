@@ -98,7 +98,7 @@ TEST(GridLayoutTest, GravityOverridesColumnAlignment) {
   lp->columnSpec.alignmentSet = true;
   auto centred = addBox(g, 10, 10, lp);
   auto lpEnd = wrap();
-  lpEnd->gravity = Gravity::TOP;  // no horizontal bits: the spec's END holds
+  lpEnd->gravity = Gravity::TOP;  // no horizontal bits: the column spec's END alignment holds
   lpEnd->columnSpec.alignment = GridLayout::END;
   lpEnd->columnSpec.alignmentSet = true;
   auto ended = addBox(g, 10, 10, lpEnd);
