@@ -35,6 +35,24 @@ class InputStream {
   std::vector<uint8_t> readNBytes(int length);
 };
 
+// Closes a stream when the scope ends. A failure to close is swallowed: what
+// was read before decides the outcome.
+class ClosingGuard {
+ public:
+  explicit ClosingGuard(InputStream& stream) : stream_(stream) {}
+  ClosingGuard(const ClosingGuard&) = delete;
+  ClosingGuard& operator=(const ClosingGuard&) = delete;
+  ~ClosingGuard() {
+    try {
+      stream_.close();
+    } catch (...) {
+    }
+  }
+
+ private:
+  InputStream& stream_;
+};
+
 class OutputStream {
  public:
   OutputStream() = default;

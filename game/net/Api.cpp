@@ -147,15 +147,7 @@ void Api::request(const std::string& path, const droid::JSONObject& body, Callba
 }
 
 std::vector<uint8_t> Api::read(const std::shared_ptr<droid::InputStream>& stream, int limit) {
-  struct Closer {
-    droid::InputStream& s;
-    ~Closer() {
-      try {
-        s.close();
-      } catch (...) {
-      }
-    }
-  } closer{*stream};
+  droid::ClosingGuard closer(*stream);
   std::vector<uint8_t> out;
   std::vector<uint8_t> chunk(32768);
   for (;;) {

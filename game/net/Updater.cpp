@@ -546,15 +546,7 @@ void Updater::fetch(const droid::JSONObject& payload,
       throw droid::IOException(i18n->t("transport.update.response"));
     }
     auto stream = c->getInputStream();
-    struct StreamCloser {
-      droid::InputStream& s;
-      ~StreamCloser() {
-        try {
-          s.close();
-        } catch (...) {
-        }
-      }
-    } streamCloser{*stream};
+    droid::ClosingGuard streamCloser(*stream);
     long long position = start;
     for (size_t k = i; k < j; ++k) {
       long long skip = ranges[k].offset - position;
