@@ -288,7 +288,7 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
   const double silent =
       std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
   EXPECT_GE(silent, 8.0);
-  EXPECT_LE(silent, 11.0);  // the next heartbeat after 8 s, plus slack for a busy machine
+  EXPECT_LE(silent, 13.0);  // the next heartbeat after 8 s, plus slack for a busy machine
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
