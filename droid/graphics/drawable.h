@@ -358,6 +358,27 @@ class DrawableWrapper : public Drawable, public Drawable::Callback {
   }
 };
 
+// A wrapper around one child: alpha, colour filter, intrinsic size and bounds
+// pass straight through, and a level change redraws.
+class SingleDrawableWrapper : public DrawableWrapper {
+ public:
+  void setAlpha(int alpha) override;
+  void setColorFilter(std::shared_ptr<ColorFilter> filter) override;
+  int getIntrinsicWidth() const override;
+  int getIntrinsicHeight() const override;
+  void onBoundsChange(const Rect& bounds) override;
+  bool onLevelChange(int level) override;
+
+  std::shared_ptr<Drawable> drawable;
+
+ protected:
+  SingleDrawableWrapper() = default;
+  explicit SingleDrawableWrapper(std::shared_ptr<Drawable> child) : drawable(std::move(child)) {
+    adopt(drawable);
+  }
+  ~SingleDrawableWrapper() override { release(drawable); }
+};
+
 class LayerDrawable : public DrawableWrapper {
  public:
   struct Layer {
@@ -467,43 +488,28 @@ class LevelListDrawable : public DrawableWrapper {
   Drawable* current() const;
 };
 
-class ClipDrawable : public DrawableWrapper {
+class ClipDrawable : public SingleDrawableWrapper {
  public:
   enum { HORIZONTAL = 1, VERTICAL = 2 };
 
   ClipDrawable(std::shared_ptr<Drawable> drawable, int gravity, int orientation);
-  ~ClipDrawable() override;
 
   void draw(Canvas& canvas) override;
-  void setAlpha(int alpha) override;
-  void setColorFilter(std::shared_ptr<ColorFilter> filter) override;
-  int getIntrinsicWidth() const override;
-  int getIntrinsicHeight() const override;
   bool isStateful() const override;
-  void onBoundsChange(const Rect& bounds) override;
   bool onStateChange(const std::vector<int>& state) override;
-  bool onLevelChange(int level) override;
 
   // The part of the bounds shown at the current level (may be empty).
   Rect clipRect() const;
 
-  std::shared_ptr<Drawable> drawable;
   int gravity;
   int orientation;
 };
 
-class RotateDrawable : public DrawableWrapper {
+class RotateDrawable : public SingleDrawableWrapper {
  public:
   RotateDrawable() = default;
-  ~RotateDrawable() override;
 
   void draw(Canvas& canvas) override;
-  void setAlpha(int alpha) override;
-  void setColorFilter(std::shared_ptr<ColorFilter> filter) override;
-  int getIntrinsicWidth() const override;
-  int getIntrinsicHeight() const override;
-  void onBoundsChange(const Rect& bounds) override;
-  bool onLevelChange(int level) override;
 
   void setDrawable(std::shared_ptr<Drawable> child);
   const std::shared_ptr<Drawable>& getDrawable() const { return drawable; }
@@ -516,7 +522,6 @@ class RotateDrawable : public DrawableWrapper {
   // The angle for the current level.
   float angle() const;
 
-  std::shared_ptr<Drawable> drawable;
   float fromDegrees = 0;
   float toDegrees = 360;
   float pivotX = 0.5f, pivotY = 0.5f;

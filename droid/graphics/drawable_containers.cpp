@@ -483,14 +483,32 @@ void LevelListDrawable::onBoundsChange(const Rect& b) {
   if (Drawable* cur = current()) cur->setBounds(b);
 }
 
+// ---- SingleDrawableWrapper ----
+
+void SingleDrawableWrapper::setAlpha(int a) {
+  if (drawable) drawable->setAlpha(a);
+}
+void SingleDrawableWrapper::setColorFilter(std::shared_ptr<ColorFilter> filter) {
+  if (drawable) drawable->setColorFilter(std::move(filter));
+}
+int SingleDrawableWrapper::getIntrinsicWidth() const {
+  return drawable ? drawable->getIntrinsicWidth() : -1;
+}
+int SingleDrawableWrapper::getIntrinsicHeight() const {
+  return drawable ? drawable->getIntrinsicHeight() : -1;
+}
+void SingleDrawableWrapper::onBoundsChange(const Rect& b) {
+  if (drawable) drawable->setBounds(b);
+}
+bool SingleDrawableWrapper::onLevelChange(int) {
+  invalidateSelf();
+  return true;
+}
+
 // ---- ClipDrawable ----
 
 ClipDrawable::ClipDrawable(std::shared_ptr<Drawable> d, int g, int o)
-    : drawable(std::move(d)), gravity(g), orientation(o) {
-  adopt(drawable);
-}
-
-ClipDrawable::~ClipDrawable() { release(drawable); }
+    : SingleDrawableWrapper(std::move(d)), gravity(g), orientation(o) {}
 
 Rect ClipDrawable::clipRect() const {
   int w = bounds.width(), h = bounds.height();
@@ -515,33 +533,12 @@ void ClipDrawable::draw(Canvas& canvas) {
   canvas.restoreToCount(saved);
 }
 
-void ClipDrawable::setAlpha(int a) {
-  if (drawable) drawable->setAlpha(a);
-}
-void ClipDrawable::setColorFilter(std::shared_ptr<ColorFilter> filter) {
-  if (drawable) drawable->setColorFilter(std::move(filter));
-}
-int ClipDrawable::getIntrinsicWidth() const {
-  return drawable ? drawable->getIntrinsicWidth() : -1;
-}
-int ClipDrawable::getIntrinsicHeight() const {
-  return drawable ? drawable->getIntrinsicHeight() : -1;
-}
 bool ClipDrawable::isStateful() const { return drawable && drawable->isStateful(); }
-void ClipDrawable::onBoundsChange(const Rect& b) {
-  if (drawable) drawable->setBounds(b);
-}
 bool ClipDrawable::onStateChange(const std::vector<int>& s) {
   return drawable && drawable->setState(s);
 }
-bool ClipDrawable::onLevelChange(int) {
-  invalidateSelf();
-  return true;
-}
 
 // ---- RotateDrawable ----
-
-RotateDrawable::~RotateDrawable() { release(drawable); }
 
 float RotateDrawable::angle() const {
   return fromDegrees + (toDegrees - fromDegrees) * (static_cast<float>(level) / 10000.0f);
@@ -558,26 +555,6 @@ void RotateDrawable::draw(Canvas& canvas) {
   canvas.rotate(angle(), px, py);
   drawable->draw(canvas);
   canvas.restoreToCount(saved);
-}
-
-void RotateDrawable::setAlpha(int a) {
-  if (drawable) drawable->setAlpha(a);
-}
-void RotateDrawable::setColorFilter(std::shared_ptr<ColorFilter> filter) {
-  if (drawable) drawable->setColorFilter(std::move(filter));
-}
-int RotateDrawable::getIntrinsicWidth() const {
-  return drawable ? drawable->getIntrinsicWidth() : -1;
-}
-int RotateDrawable::getIntrinsicHeight() const {
-  return drawable ? drawable->getIntrinsicHeight() : -1;
-}
-void RotateDrawable::onBoundsChange(const Rect& b) {
-  if (drawable) drawable->setBounds(b);
-}
-bool RotateDrawable::onLevelChange(int) {
-  invalidateSelf();
-  return true;
 }
 
 void RotateDrawable::setDrawable(std::shared_ptr<Drawable> child) {
