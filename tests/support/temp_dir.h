@@ -29,8 +29,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  // The folder itself.
   const std::string& path() const { return path_; }
+  // The path of an entry inside the folder (nothing is created).
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  std::string operator/(const std::string& name) const { return file(name); }
+  // Creates a sub-folder (and any folders above it) and returns its path.
+  std::string mkdirs(const std::string& name) const {
+    std::string dir = file(name);
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
 
  private:
   std::string path_;

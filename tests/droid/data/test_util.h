@@ -3,7 +3,6 @@
 // check of an exception's exact class and message.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -13,26 +12,11 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "support/temp_dir.h"
 
 namespace testutil {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/orvek-data-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    path_ = made ? made : "";
-  }
-  ~TempDir() {
-    if (!path_.empty()) droid::Files::deleteRecursively(droid::File(path_));
-  }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using testing_support::TempDir;
 
 inline std::vector<uint8_t> bytesOf(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());

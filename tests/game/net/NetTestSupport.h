@@ -32,27 +32,13 @@
 #include "droid/lang/unicode.h"
 #include "game/net/Http.h"
 #include "game/net/Translator.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
 namespace orvek::test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvek-net-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string sub(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
+using testing_support::TempDir;
 
 inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -69,9 +55,9 @@ inline std::string readText(const std::string& path) {
 class TestServer {
  public:
   explicit TestServer(const droid::JSONObject& script) {
-    writeText(dir.sub("script.json"), script.toString());
-    std::filesystem::create_directories(dir.sub("www/android/packs"));
-    std::filesystem::create_directories(dir.sub("www/android/objects"));
+    writeText(dir.file("script.json"), script.toString());
+    dir.mkdirs("www/android/packs");
+    dir.mkdirs("www/android/objects");
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -82,7 +68,7 @@ class TestServer {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string script_path =
         std::string(ORVEK_SOURCE_DIR) + "/tests/server/orvek_test_server.py";
-    std::vector<std::string> args = {"/usr/bin/python3", script_path, dir.path};
+    std::vector<std::string> args = {"/usr/bin/python3", script_path, dir.path()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -108,7 +94,7 @@ class TestServer {
     if (line.rfind("PORT ", 0) != 0) throw std::runtime_error("test server did not start");
     port = std::atoi(line.c_str() + 5);
     plain_ = script.optBoolean("plain", false);
-    if (!plain_) HttpURLConnection::trustCertificatesForTesting(dir.sub("ca.pem"));
+    if (!plain_) HttpURLConnection::trustCertificatesForTesting(dir.file("ca.pem"));
   }
 
   ~TestServer() {
@@ -130,8 +116,8 @@ class TestServer {
   // Every request so far: {"method", "path", "headers": [[name, value]...], "body"}.
   std::vector<droid::JSONObject> requests() const {
     std::vector<droid::JSONObject> out;
-    if (!std::filesystem::exists(dir.sub("requests.log"))) return out;
-    const std::string text = readText(dir.sub("requests.log"));
+    if (!std::filesystem::exists(dir.file("requests.log"))) return out;
+    const std::string text = readText(dir.file("requests.log"));
     size_t start = 0;
     while (start < text.size()) {
       const size_t end = text.find('\n', start);
@@ -151,7 +137,7 @@ class TestServer {
     }
     return fallback;
   }
-  std::string www(const std::string& path) const { return dir.sub("www" + path); }
+  std::string www(const std::string& path) const { return dir.file("www" + path); }
 
   TempDir dir;
   int port = 0;

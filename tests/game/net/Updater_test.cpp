@@ -155,12 +155,12 @@ class UpdaterTest : public ::testing::Test {
   void TearDown() override { Updater::setUpdateKeyForTesting(""); }
 
   std::unique_ptr<Updater> make(const std::string& base) {
-    auto u =
-        std::make_unique<Updater>(droid::File(home.path), base, std::make_shared<FakeTranslator>());
+    auto u = std::make_unique<Updater>(droid::File(home.path()), base,
+                                       std::make_shared<FakeTranslator>());
     u->setTimeoutsForTesting(5000, 5000);
     return u;
   }
-  std::string store(const std::string& name) const { return home.sub("updates/" + name); }
+  std::string store(const std::string& name) const { return home.file("updates/" + name); }
   void writeRecord(const std::string& name, long long sequence,
                    const std::string& package = "devizu.orvek.client") {
     test::writeText(store(name),
@@ -552,8 +552,7 @@ TEST_F(UpdaterTest, ArchivesExtractOnceAndStayInsideTheirCache) {
   EXPECT_FALSE(u->holds("/sheets/c/1.webp"));
   // A link inside the cache that leads out of it is refused.
   const std::string cache = store("archive-files/" + shaOf(pub.files["/sheets.zip"]));
-  std::filesystem::create_directories(home.sub("outside"));
-  std::filesystem::create_directory_symlink(home.sub("outside"), cache + "/link");
+  std::filesystem::create_directory_symlink(home.mkdirs("outside"), cache + "/link");
   EXPECT_EQ(failure<droid::SecurityException>([&] { u->file("/sheets/link/z.png"); }),
             "Invalid archived resource path");
   // A listed object that is gone.
@@ -652,12 +651,12 @@ TEST(UpdaterConstruction, NeedsATranslator) {
   struct FakeContext {
     std::string dir;
     std::string getFilesDir() const { return dir; }
-  } context{home.path};
+  } context{home.path()};
   Updater fromContext(&context, "https://h", std::make_shared<FakeTranslator>());
-  EXPECT_EQ(fromContext.updates().getPath(), home.path + "/updates");
-  EXPECT_TRUE(std::filesystem::is_directory(home.path + "/updates/objects"));
+  EXPECT_EQ(fromContext.updates().getPath(), home.path() + "/updates");
+  EXPECT_TRUE(std::filesystem::is_directory(home.path() + "/updates/objects"));
   EXPECT_EQ(failure<droid::IllegalArgumentException>(
-                [&] { Updater(droid::File(home.path), "https://h", nullptr); }),
+                [&] { Updater(droid::File(home.path()), "https://h", nullptr); }),
             "Updater language is required");
 }
 
