@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "droid/app/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/jstr.h"
+#include "support/golden_image.h"
 
 namespace droid {
 namespace {
@@ -51,31 +48,7 @@ std::shared_ptr<Bitmap> renderParagraph() {
 
 TEST(TextGolden, PortugueseParagraphWithEmojiFallback) {
   auto bmp = renderParagraph();
-  std::vector<uint8_t> png;
-  ASSERT_TRUE(bmp->compressToBytes(Bitmap::PNG, 100, png));
-  std::filesystem::create_directories(ORVEK_BINARY_DIR "/golden-out");
-  std::ofstream(ORVEK_BINARY_DIR "/golden-out/text_paragraph.png", std::ios::binary)
-      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (std::getenv("ORVEK_UPDATE_GOLDEN")) {
-    std::ofstream(kGolden, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
-  auto golden = BitmapFactory::decodeFile(kGolden);
-  ASSERT_TRUE(golden) << "missing golden image; run with ORVEK_UPDATE_GOLDEN=1";
-  ASSERT_EQ(golden->getWidth(), bmp->getWidth());
-  ASSERT_EQ(golden->getHeight(), bmp->getHeight());
-  int off = 0;
-  for (int y = 0; y < bmp->getHeight(); y++) {
-    for (int x = 0; x < bmp->getWidth(); x++) {
-      uint32_t a = static_cast<uint32_t>(bmp->getPixel(x, y));
-      uint32_t b = static_cast<uint32_t>(golden->getPixel(x, y));
-      for (int sh = 0; sh < 32; sh += 8) {
-        int da = static_cast<int>((a >> sh) & 0xFF) - static_cast<int>((b >> sh) & 0xFF);
-        if (da > 1 || da < -1) off++;
-      }
-    }
-  }
-  EXPECT_EQ(off, 0) << "channels differing by more than 1";
+  EXPECT_TRUE(testing_support::matchesGolden(*bmp, kGolden, "text_paragraph"));
 }
 
 }  // namespace
