@@ -673,11 +673,13 @@ void Canvas::drawText(const std::string& text, float x, float y, const Paint& pa
   } else if (paint.textAlign == Paint::RIGHT) {
     sx -= shaped.advance;
   }
-  Geometry g;
-  services->textOutline(shaped, paint, sx, y, g.path);
   bool bold = false;
   for (const auto& run : shaped.runs) bold = bold || run.fakeBold;
-  g.fakeBold = bold ? gfx::fakeBoldWidth(paint.textSize) : 0;
+  double fakeBold = bold ? gfx::fakeBoldWidth(paint.textSize) : 0;
+  if (impl_->drawTextMasks(shaped, paint, sx, y, fakeBold)) return;
+  Geometry g;
+  services->textOutline(shaped, paint, sx, y, g.path);
+  g.fakeBold = fakeBold;
   impl_->drawGeometry(g, paint);
 }
 

@@ -8,6 +8,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/gfx.h"
 #include "droid/graphics/shader.h"
+#include "droid/graphics/text_hook.h"
 
 namespace droid {
 
@@ -87,6 +88,10 @@ struct Canvas::Impl {
   // Drawing.
   void drawGeometry(const Geometry& g, const Paint& paint);
   void drawShadow(const Geometry& g, const Paint& paint, bool fill, bool stroke);
+  // Draws shaped text through cached glyph masks; false (nothing drawn) when
+  // the paint or the transform needs the outline route.
+  bool drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, double x, double y,
+                     double fakeBold);
   void drawImage(const Bitmap& bitmap, gfx::RectI src, gfx::RectD dst, const gfx::Matrix2D* extra,
                  const Paint* paint);
 };

@@ -25,6 +25,14 @@ class GlyphSource {
   // Appends the outline of one glyph, in user units relative to its origin,
   // transformed by m.
   virtual void appendGlyph(uint32_t glyphId, const Matrix2D& m, PathData& out) const = 0;
+  // What identifies these outlines for caches of rasterised glyphs: sources
+  // with the same id and scale give the same outline for every glyph. False
+  // when the outlines must not be cached.
+  virtual bool cacheIdentity(uint64_t& id, double& scale) const {
+    (void)id;
+    (void)scale;
+    return false;
+  }
 };
 
 struct GlyphRun {

@@ -76,6 +76,11 @@ class FaceGlyphs final : public GlyphSource {
       }
     }
   }
+  bool cacheIdentity(uint64_t& id, double& scale) const override {
+    id = face_->uniqueId();
+    scale = scale_;
+    return true;
+  }
 
  private:
   std::shared_ptr<FontFace> face_;
