@@ -1,6 +1,8 @@
 // Text layout and drawing: a 2,000-character paragraph and 200 short labels,
 // laid out cold (every text shaped anew) and warm, and drawn again unchanged
-// (served from the shaped-text and glyph-outline caches).
+// (served from the shaped-text and glyph-outline caches). The drawing
+// benchmarks run twice: through cached glyph masks (route 0, the default)
+// and as filled outlines (route 1).
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include "droid/app/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/graphics/text.h"
 #include "droid/graphics/text_shape.h"
 #include "droid/graphics/typeface.h"
@@ -29,6 +32,15 @@ void setUp() {
   }();
   (void)done;
 }
+
+// Selects the text route of the benchmark's argument for its lifetime.
+class Route {
+ public:
+  explicit Route(const benchmark::State& state) {
+    gfx::setTextRoute(state.range(0) == 0 ? gfx::TextRoute::kMasks : gfx::TextRoute::kPaths);
+  }
+  ~Route() { gfx::setTextRoute(gfx::TextRoute::kMasks); }
+};
 
 std::string paragraph() {
   const std::string words[] = {"aventureiro", "missão", "floresta", "poção",  "espada", "ação",
@@ -79,6 +91,7 @@ BENCHMARK(BM_ParagraphLayoutWarm)->Unit(benchmark::kMicrosecond);
 
 void BM_ParagraphRedraw(benchmark::State& state) {
   setUp();
+  Route route(state);
   CharSequence text = styledParagraph();
   TextPaint paint(Paint::ANTI_ALIAS_FLAG);
   paint.textSize = 14;
@@ -90,7 +103,26 @@ void BM_ParagraphRedraw(benchmark::State& state) {
   for (auto _ : state) l->draw(canvas);
   state.counters["texts_shaped"] = static_cast<double>(gfx::shapeStats().shaped - shapedBefore);
 }
-BENCHMARK(BM_ParagraphRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParagraphRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A new size each time: every glyph mask is made anew (the worst case of the
+// mask route), against the outline route.
+void BM_ParagraphLayoutAndDrawCold(benchmark::State& state) {
+  setUp();
+  Route route(state);
+  CharSequence text = styledParagraph();
+  TextPaint paint(Paint::ANTI_ALIAS_FLAG);
+  auto bmp = Bitmap::createBitmap(600, 800, Bitmap::ARGB_8888);
+  Canvas canvas(bmp);
+  float size = 14;
+  for (auto _ : state) {
+    size += 0.001f;
+    paint.textSize = size;
+    auto l = StaticLayout::Builder::obtain(text, 0, text.length(), paint, 600).build();
+    l->draw(canvas);
+  }
+}
+BENCHMARK(BM_ParagraphLayoutAndDrawCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 std::vector<std::string> labels() {
   std::vector<std::string> out;
@@ -100,6 +132,7 @@ std::vector<std::string> labels() {
 
 void BM_LabelsLayoutAndDrawCold(benchmark::State& state) {
   setUp();
+  Route route(state);
   auto texts = labels();
   TextPaint paint(Paint::ANTI_ALIAS_FLAG);
   auto bmp = Bitmap::createBitmap(800, 600, Bitmap::ARGB_8888);
@@ -118,10 +151,11 @@ void BM_LabelsLayoutAndDrawCold(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_LabelsLayoutAndDrawCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelsLayoutAndDrawCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LabelsRedraw(benchmark::State& state) {
   setUp();
+  Route route(state);
   auto texts = labels();
   TextPaint paint(Paint::ANTI_ALIAS_FLAG);
   paint.textSize = 12;
@@ -147,6 +181,6 @@ void BM_LabelsRedraw(benchmark::State& state) {
   }
   state.counters["texts_shaped"] = static_cast<double>(gfx::shapeStats().shaped - shapedBefore);
 }
-BENCHMARK(BM_LabelsRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelsRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -86,7 +86,7 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
 
   std::vector<PlacedGlyph> placed;
   BoxI box;
-  bool allRectilinear = true;
+  bool allRectilinear = true, deferred = false;
   // Looks up (or rasterises) every glyph's mask; false to fill the outline.
   auto collect = [&](bool alone) {
     placed.clear();
@@ -111,9 +111,14 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
         key.glyph = run.glyphs[i];
         key.phaseX = ox - fx;
         key.phaseY = oy - fy;
-        auto mask = gfx::glyphMask(*run.font, key);
-        if (!mask) return false;
-        if (mask->analytic.empty()) continue;
+        std::shared_ptr<const gfx::GlyphMask> mask;
+        const gfx::GlyphLookup found = gfx::glyphMask(*run.font, key, !alone, mask);
+        if (found == gfx::GlyphLookup::kUnavailable) return false;
+        if (found == gfx::GlyphLookup::kDeferred) {
+          deferred = true;  // noted; the outline route draws this time
+          continue;
+        }
+        if (deferred || mask->analytic.empty()) continue;
         allRectilinear = allRectilinear && mask->rectilinear;
         PlacedGlyph g{std::move(mask), static_cast<int>(fx), static_cast<int>(fy)};
         g.x += g.mask->left;
@@ -125,11 +130,11 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
     }
     return true;
   };
-  if (!collect(false)) return false;
+  if (!collect(false) || deferred) return false;
   const bool alone = !placed.empty() && allRectilinear;
   // Only straight axis-aligned edges: the rasteriser covers such a text
   // exactly, and its glyphs are rasterised the same way.
-  if (alone && !collect(true)) return false;
+  if (alone && (!collect(true) || deferred)) return false;
 
   // The area the outline route would fill: the clip within the layer.
   CanvasLayer& l = *layer();

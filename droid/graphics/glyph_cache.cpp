@@ -10,6 +10,7 @@
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace droid::gfx {
@@ -104,15 +105,7 @@ bool fillA8(const PathData& path, int width, int height, Image& out) {
   return true;
 }
 
-// Contours of no area, in image pixels. A slanted edge pair inside row 0:
-// it keeps the outline off the rasteriser's exact route for axis-aligned
-// outlines and forces sampling of row 0 only.
-void addMark(PathData& p) {
-  p.moveTo(0.25, 0.25);
-  p.lineTo(0.75, 0.75);
-  p.close();
-}
-
+// Contours of no area, in image pixels.
 // A zigzag of short slanted edges at the left edge, two starting in every
 // row: the rasteriser samples every row.
 void addZigzag(PathData& p, int height) {
@@ -145,6 +138,41 @@ void addProbe(PathData& p, double x0, int height) {
     p.close();
     x0 += 4 + dx;
   }
+}
+
+// The probe alone, filled as is (every row but the first and last
+// analytic) and with every row sampled; the same for every glyph of a
+// height, so kept per height.
+struct ProbeRefs {
+  Image analytic;
+  Image sampled;
+};
+
+std::shared_ptr<const ProbeRefs> makeProbeRefs(int height) {
+  auto refs = std::make_shared<ProbeRefs>();
+  const int pw = probeWidth(height);
+  PathData alone, sampled;
+  addProbe(alone, 1, height);
+  addZigzag(sampled, height);
+  addProbe(sampled, 1, height);
+  if (!fillA8(alone, pw, height, refs->analytic) || !fillA8(sampled, pw, height, refs->sampled))
+    return nullptr;
+  return refs;
+}
+
+std::shared_ptr<const ProbeRefs> probeRefs(int height) {
+  constexpr int kKeptHeights = 192;
+  if (height >= kKeptHeights) return makeProbeRefs(height);
+  static std::mutex mutex;
+  static std::shared_ptr<const ProbeRefs> kept[kKeptHeights];
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (kept[height]) return kept[height];
+  }
+  auto refs = makeProbeRefs(height);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!kept[height]) kept[height] = refs;
+  return kept[height];
 }
 
 bool sameRow(const Image& a, int ax, const Image& b, int bx, int row, int width) {
@@ -188,21 +216,22 @@ std::shared_ptr<const GlyphMask> rasterise(const GlyphSource& font, const GlyphK
     out->forces.assign(static_cast<size_t>(h), 0);
     return out;
   }
-  PathData analytic = path, sampled = path, probed = path;
-  addMark(analytic);
+  // The glyph with the probe beside it: its own columns are the glyph as it
+  // fills alone (the probe forces only the first and last rows, which it
+  // does not reach), the probe's columns show which rows were sampled.
+  PathData sampled = path, probed = path;
   addZigzag(sampled, h);
   addProbe(probed, w + 1, h);
   const int pw = probeWidth(h);
-  PathData probeAlone, probeSampled;
-  addProbe(probeAlone, 1, h);
-  addZigzag(probeSampled, h);
-  addProbe(probeSampled, 1, h);
-  Image g, a, s;
-  if (!fillA8(analytic, w, h, out->analytic) || !fillA8(sampled, w, h, out->sampled) ||
-      !fillA8(probed, w + pw, h, g) || !fillA8(probeAlone, pw, h, a) ||
-      !fillA8(probeSampled, pw, h, s)) {
+  Image g;
+  std::shared_ptr<const ProbeRefs> refs = probeRefs(h);
+  if (!refs || !fillA8(probed, w + pw, h, g) || !fillA8(sampled, w, h, out->sampled) ||
+      !out->analytic.create(w, h, Format::kA8)) {
     return nullptr;
   }
+  for (int r = 0; r < h; r++) std::memcpy(out->analytic.row(r), g.row(r), static_cast<size_t>(w));
+  const Image& a = refs->analytic;
+  const Image& s = refs->sampled;
   // Where the probe beside the glyph came out sampled, the glyph forced the
   // row. A row whose probe looks the same both ways counts as forced: in
   // running text nearly every row is sampled.
@@ -242,12 +271,24 @@ class GlyphCache {
     return mask;
   }
 
+  // Notes a key not in the cache; true when it had been noted before.
+  bool seenBefore(const GlyphKey& key) {
+    const uint64_t h = KeyHash()(key);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (seen_.count(h)) return true;
+    if (seen_.size() >= kSeenLimit) seen_.clear();
+    seen_.insert(h);
+    deferred_++;
+    return false;
+  }
+
   GlyphCacheStats stats() {
     std::lock_guard<std::mutex> lock(mutex_);
     GlyphCacheStats s;
     s.hits = hits_;
     s.misses = misses_;
     s.evictions = evictions_;
+    s.deferred = deferred_;
     s.entries = map_.size();
     s.bytes = bytes_;
     s.capacity = capacity_;
@@ -264,8 +305,9 @@ class GlyphCache {
     std::lock_guard<std::mutex> lock(mutex_);
     map_.clear();
     lru_.clear();
+    seen_.clear();
     bytes_ = 0;
-    hits_ = misses_ = evictions_ = 0;
+    hits_ = misses_ = evictions_ = deferred_ = 0;
   }
 
  private:
@@ -288,9 +330,12 @@ class GlyphCache {
   std::mutex mutex_;
   std::list<Node> lru_;  // most recently used first
   std::unordered_map<GlyphKey, std::list<Node>::iterator, KeyHash> map_;
+  // Hashes of keys looked up once and not made yet.
+  static constexpr size_t kSeenLimit = size_t{1} << 16;
+  std::unordered_set<uint64_t> seen_;
   size_t bytes_ = 0;
   size_t capacity_ = kDefaultGlyphCacheBytes;
-  long long hits_ = 0, misses_ = 0, evictions_ = 0;
+  long long hits_ = 0, misses_ = 0, evictions_ = 0, deferred_ = 0;
 };
 
 GlyphCache& cache() {
@@ -303,11 +348,15 @@ GlyphCache& cache() {
 void setTextRoute(TextRoute route) { gRoute.store(route, std::memory_order_relaxed); }
 TextRoute textRoute() { return gRoute.load(std::memory_order_relaxed); }
 
-std::shared_ptr<const GlyphMask> glyphMask(const GlyphSource& font, const GlyphKey& key) {
-  if (auto hit = cache().find(key)) return hit;
+GlyphLookup glyphMask(const GlyphSource& font, const GlyphKey& key, bool deferNew,
+                      std::shared_ptr<const GlyphMask>& out) {
+  out = cache().find(key);
+  if (out) return GlyphLookup::kFound;
+  if (deferNew && !cache().seenBefore(key)) return GlyphLookup::kDeferred;
   auto mask = rasterise(font, key);
-  if (!mask) return nullptr;
-  return cache().put(key, std::move(mask));
+  if (!mask) return GlyphLookup::kUnavailable;
+  out = cache().put(key, std::move(mask));
+  return GlyphLookup::kFound;
 }
 
 GlyphCacheStats glyphCacheStats() { return cache().stats(); }

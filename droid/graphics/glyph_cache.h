@@ -77,15 +77,21 @@ struct GlyphKey {
   bool operator==(const GlyphKey&) const = default;
 };
 
-// The glyph's mask, rasterised on first use. Null when the glyph cannot be
-// drawn through a mask (its outline reaches implausibly far from the origin);
-// the caller then fills the outline.
-std::shared_ptr<const GlyphMask> glyphMask(const GlyphSource& font, const GlyphKey& key);
+// The glyph's mask. With deferNew, a glyph looked up for the first time is
+// only noted (kDeferred): text drawn once is filled as outlines, which is
+// cheaper than making its masks, and masks are made when a glyph comes
+// again. kUnavailable
+// when the glyph cannot be drawn through a mask (its outline reaches
+// implausibly far from the origin); the caller then fills the outline.
+enum class GlyphLookup : uint8_t { kFound, kDeferred, kUnavailable };
+GlyphLookup glyphMask(const GlyphSource& font, const GlyphKey& key, bool deferNew,
+                      std::shared_ptr<const GlyphMask>& out);
 
 struct GlyphCacheStats {
   long long hits = 0;
   long long misses = 0;
   long long evictions = 0;
+  long long deferred = 0;  // first lookups, noted and not made
   size_t entries = 0;
   size_t bytes = 0;
   size_t capacity = 0;

@@ -139,15 +139,23 @@ TEST_F(GlyphCacheTest, MasksDrawLikeOutlines) {
   cases[6].draw = [&](Canvas& c) { c.drawText("ILE HILT", 7.3f, 40.4f, textPaint(20)); };
   for (const auto& k : cases) {
     auto outlines = render(gfx::TextRoute::kPaths, k.draw);
+    ASSERT_TRUE(anyInk(*outlines)) << k.name;
+    // The first drawing only notes the glyphs (and fills the outlines), the
+    // second makes their masks and draws through them.
     auto before = gfx::glyphCacheStats();
+    auto first = render(gfx::TextRoute::kMasks, k.draw);
+    auto noted = gfx::glyphCacheStats();
+    EXPECT_GT(noted.deferred, before.deferred) << k.name << ": not masked";
+    EXPECT_EQ(noted.entries, before.entries) << k.name;
+    EXPECT_EQ(differences(*outlines, *first), 0) << k.name;
     auto masks = render(gfx::TextRoute::kMasks, k.draw);
     auto after = gfx::glyphCacheStats();
-    ASSERT_TRUE(anyInk(*outlines)) << k.name;
-    EXPECT_GT(after.hits + after.misses, before.hits + before.misses) << k.name << ": not masked";
+    EXPECT_GT(after.entries, noted.entries) << k.name;
     EXPECT_EQ(differences(*outlines, *masks), 0) << k.name;
     // Drawn again, every glyph comes from the cache and draws the same.
     auto again = render(gfx::TextRoute::kMasks, k.draw);
     EXPECT_EQ(gfx::glyphCacheStats().misses, after.misses) << k.name;
+    EXPECT_GT(gfx::glyphCacheStats().hits, after.hits) << k.name;
     EXPECT_EQ(differences(*masks, *again), 0) << k.name;
   }
 }
@@ -230,6 +238,7 @@ TEST_F(GlyphCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
                  textPaint(14 + static_cast<float>(i)));
     }
   };
+  render(gfx::TextRoute::kMasks, many);  // notes the glyphs
   auto first = render(gfx::TextRoute::kMasks, many);
   auto s = gfx::glyphCacheStats();
   EXPECT_LE(s.bytes, 16u * 1024);
@@ -240,17 +249,10 @@ TEST_F(GlyphCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
   EXPECT_EQ(differences(*first, *second), 0);
   EXPECT_GT(gfx::glyphCacheStats().misses, s.misses);
 
-  // The most recently drawn text survives a flood of other glyphs.
-  gfx::setGlyphCacheCapacity(gfx::kDefaultGlyphCacheBytes);
-  gfx::clearGlyphCache();
+  // Shrinking the budget evicts at once; with no room masks still draw,
+  // they are just not kept.
   Draw word = [&](Canvas& c) { c.drawText("Tocha", 5, 40, textPaint(14)); };
   render(gfx::TextRoute::kMasks, word);
-  gfx::setGlyphCacheCapacity(gfx::glyphCacheStats().bytes + 2048);
-  render(gfx::TextRoute::kMasks, word);
-  render(gfx::TextRoute::kMasks,
-         [&](Canvas& c) { c.drawText("qwxyz", 5, 60, textPaint(15)); });  // evicts older masks
-  s = gfx::glyphCacheStats();
-  EXPECT_LE(s.bytes, s.capacity);
   gfx::setGlyphCacheCapacity(0);
   EXPECT_EQ(gfx::glyphCacheStats().entries, 0u);
   EXPECT_EQ(gfx::glyphCacheStats().bytes, 0u);
@@ -259,6 +261,61 @@ TEST_F(GlyphCacheTest, StaysWithinItsBudgetDroppingTheLeastRecentlyUsed) {
   auto outlines = render(gfx::TextRoute::kPaths, word);
   EXPECT_EQ(differences(*uncached, *outlines), 0);
   EXPECT_EQ(gfx::glyphCacheStats().entries, 0u);
+}
+
+// A glyph source of squares: glyph n is a square of n % 100 pixels at the
+// origin, and glyph 0 reaches far beyond any font's outline.
+class SquareGlyphs : public gfx::GlyphSource {
+ public:
+  void appendGlyph(uint32_t glyphId, const gfx::Matrix2D& m, gfx::PathData& out) const override {
+    double n = glyphId == 0 ? 100000 : glyphId % 100;
+    gfx::PathData square;
+    square.addRect(0, -n, n, n, true);
+    square.transform(m);
+    out.addPath(square);
+  }
+  bool cacheIdentity(uint64_t& id, double& scale) const override {
+    id = 0xC0FFEE;
+    scale = 1;
+    return true;
+  }
+};
+
+TEST_F(GlyphCacheTest, EvictsTheLeastRecentlyUsedMask) {
+  SquareGlyphs squares;
+  auto key = [](uint32_t glyph) {
+    gfx::GlyphKey k;
+    k.font = 0xC0FFEE;
+    k.fontScale = 1;
+    k.glyph = glyph;
+    k.phaseX = 0.25;
+    return k;
+  };
+  std::shared_ptr<const gfx::GlyphMask> m;
+  // Glyphs 6, 106, 206 and 306 are the same square: masks of one size.
+  ASSERT_EQ(gfx::glyphMask(squares, key(6), false, m), gfx::GlyphLookup::kFound);
+  ASSERT_FALSE(m->analytic.empty());
+  const size_t one = gfx::glyphCacheStats().bytes;
+  gfx::clearGlyphCache();
+  gfx::setGlyphCacheCapacity(3 * one + one / 2);
+  ASSERT_EQ(gfx::glyphMask(squares, key(6), false, m), gfx::GlyphLookup::kFound);
+  ASSERT_EQ(gfx::glyphMask(squares, key(106), false, m), gfx::GlyphLookup::kFound);
+  ASSERT_EQ(gfx::glyphMask(squares, key(206), false, m), gfx::GlyphLookup::kFound);
+  EXPECT_EQ(gfx::glyphCacheStats().entries, 3u);
+  // Using the oldest makes the second the least recently used.
+  ASSERT_EQ(gfx::glyphMask(squares, key(6), true, m), gfx::GlyphLookup::kFound);
+  ASSERT_EQ(gfx::glyphMask(squares, key(306), false, m), gfx::GlyphLookup::kFound);
+  auto s = gfx::glyphCacheStats();
+  EXPECT_EQ(s.entries, 3u);
+  EXPECT_EQ(s.evictions, 1);
+  EXPECT_LE(s.bytes, s.capacity);
+  EXPECT_EQ(gfx::glyphMask(squares, key(6), true, m), gfx::GlyphLookup::kFound);
+  EXPECT_EQ(gfx::glyphMask(squares, key(106), true, m), gfx::GlyphLookup::kDeferred);  // evicted
+  EXPECT_EQ(gfx::glyphMask(squares, key(206), true, m), gfx::GlyphLookup::kFound);
+  // Looked up again after being noted, it is made.
+  EXPECT_EQ(gfx::glyphMask(squares, key(106), true, m), gfx::GlyphLookup::kFound);
+  // An outline reaching implausibly far is not masked.
+  EXPECT_EQ(gfx::glyphMask(squares, key(0), false, m), gfx::GlyphLookup::kUnavailable);
 }
 
 TEST_F(GlyphCacheTest, ThreadsDrawTheSameTextTogether) {

@@ -6,6 +6,7 @@
 #include "droid/app/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/jstr.h"
@@ -16,12 +17,14 @@ namespace {
 
 const char* kGolden = ORVEK_SOURCE_DIR "/tests/droid/graphics/golden/text_paragraph.png";
 
-std::shared_ptr<Bitmap> renderParagraph() {
+void loadFonts() {
   detail::setFallbackFontsForTesting(
       {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
   AssetManager assets(ORVEK_SOURCE_DIR "/assets");
   Typeface::initialize(assets);
+}
 
+std::shared_ptr<Bitmap> renderParagraph() {
   SpannableStringBuilder s(
       "Olá, aventureiro! A missão começa na floresta de Itaúna 🌳 — "
       "cuidado com as criaturas e não esqueça a poção.");
@@ -47,8 +50,16 @@ std::shared_ptr<Bitmap> renderParagraph() {
 }
 
 TEST(TextGolden, PortugueseParagraphWithEmojiFallback) {
-  auto bmp = renderParagraph();
-  EXPECT_TRUE(testing_support::matchesGolden(*bmp, kGolden, "text_paragraph"));
+  // The first drawing fills the glyph outlines; the second draws through the
+  // glyph masks made for the glyphs seen again. Both match the golden image.
+  loadFonts();
+  auto first = renderParagraph();
+  EXPECT_TRUE(testing_support::matchesGolden(*first, kGolden, "text_paragraph"));
+  const long long noted = gfx::glyphCacheStats().deferred;
+  auto again = renderParagraph();
+  EXPECT_GT(gfx::glyphCacheStats().entries, 0u);
+  EXPECT_EQ(gfx::glyphCacheStats().deferred, noted);
+  EXPECT_TRUE(testing_support::matchesGolden(*again, kGolden, "text_paragraph_again"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "droid/app/context.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
 #include "droid/view/fake_host.h"
@@ -190,10 +191,16 @@ TEST_P(WidgetScreenGolden, MatchesGoldenImage) {
   const int density = GetParam();
   WidgetScreen screen(static_cast<float>(density));
   screen.pressed->setPressed(true);
-  auto bmp = screen.render();
   const std::string name = "widget_screen_" + std::to_string(density) + "x";
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *bmp, ORVEK_SOURCE_DIR "/tests/droid/view/golden/" + name + ".png", name));
+  const std::string golden = ORVEK_SOURCE_DIR "/tests/droid/view/golden/" + name + ".png";
+  // Drawn twice, as a window is: the second frame draws its text through
+  // the glyph masks the first one left.
+  EXPECT_TRUE(testing_support::matchesGolden(*screen.render(), golden, name));
+  const long long noted = gfx::glyphCacheStats().deferred;
+  auto again = screen.render();
+  EXPECT_GT(gfx::glyphCacheStats().entries, 0u);
+  EXPECT_EQ(gfx::glyphCacheStats().deferred, noted);
+  EXPECT_TRUE(testing_support::matchesGolden(*again, golden, name + "_again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, WidgetScreenGolden, ::testing::Values(1, 2),
