@@ -115,12 +115,20 @@ void BM_ParagraphLayoutAndDrawCold(benchmark::State& state) {
   auto bmp = Bitmap::createBitmap(600, 800, Bitmap::ARGB_8888);
   Canvas canvas(bmp);
   float size = 14;
+  const auto before = gfx::glyphCacheStats();
   for (auto _ : state) {
     size += 0.001f;
     paint.textSize = size;
     auto l = StaticLayout::Builder::obtain(text, 0, text.length(), paint, 600).build();
     l->draw(canvas);
   }
+  const auto s = gfx::glyphCacheStats();
+  using C = benchmark::Counter;
+  state.counters["masks_made"] =
+      C(static_cast<double>((s.misses - s.deferred) - (before.misses - before.deferred)),
+        C::kAvgIterations);
+  state.counters["glyphs_noted"] =
+      C(static_cast<double>(s.deferred - before.deferred), C::kAvgIterations);
 }
 BENCHMARK(BM_ParagraphLayoutAndDrawCold)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

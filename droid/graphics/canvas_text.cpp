@@ -102,6 +102,7 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
       key.deviceX = m.m00;
       key.deviceY = m.m11;
       key.alone = alone;
+      key.em = paint.textSize * std::max(m.m00 * run.scaleX, m.m11);
       const size_t n = std::min(run.glyphs.size(), run.positions.size());
       for (size_t i = 0; i < n; i++) {
         const double ox = m.m00 * (x + run.positions[i].x) + m.m20;

@@ -193,10 +193,9 @@ std::shared_ptr<const GlyphMask> rasterise(const GlyphSource& font, const GlyphK
         std::isfinite(db.y1))) {
     return nullptr;
   }
-  // Outlines of real fonts stay within a few ems of the origin, and masked
-  // text is at most kMaxMaskedTextSize pixels per em.
-  constexpr double kReach = 16 * kMaxMaskedTextSize;
-  if (db.x0 < -kReach || db.y0 < -kReach || db.x1 > kReach || db.y1 > kReach) return nullptr;
+  // Outlines of real fonts stay within a few ems of the origin.
+  const double reach = 4 * std::min(k.em, kMaxMaskedTextSize) + 16;
+  if (db.x0 < -reach || db.y0 < -reach || db.x1 > reach || db.y1 > reach) return nullptr;
   // The glyph's box, one pixel more on each side; and one row more at the
   // top and bottom where the helper contours below start and end.
   BoxI box = roundOut(db);
@@ -219,14 +218,12 @@ std::shared_ptr<const GlyphMask> rasterise(const GlyphSource& font, const GlyphK
   // The glyph with the probe beside it: its own columns are the glyph as it
   // fills alone (the probe forces only the first and last rows, which it
   // does not reach), the probe's columns show which rows were sampled.
-  PathData sampled = path, probed = path;
-  addZigzag(sampled, h);
+  PathData probed = path;
   addProbe(probed, w + 1, h);
   const int pw = probeWidth(h);
   Image g;
   std::shared_ptr<const ProbeRefs> refs = probeRefs(h);
-  if (!refs || !fillA8(probed, w + pw, h, g) || !fillA8(sampled, w, h, out->sampled) ||
-      !out->analytic.create(w, h, Format::kA8)) {
+  if (!refs || !fillA8(probed, w + pw, h, g) || !out->analytic.create(w, h, Format::kA8)) {
     return nullptr;
   }
   for (int r = 0; r < h; r++) std::memcpy(out->analytic.row(r), g.row(r), static_cast<size_t>(w));
@@ -236,9 +233,22 @@ std::shared_ptr<const GlyphMask> rasterise(const GlyphSource& font, const GlyphK
   // row. A row whose probe looks the same both ways counts as forced: in
   // running text nearly every row is sampled.
   out->forces.assign(static_cast<size_t>(h), 0);
+  bool analyticInk = false;  // a row the glyph covers that was not sampled
   for (int r = 1; r + 1 < h; r++) {
-    bool analyticRow = sameRow(g, w, a, 0, r, pw) && !sameRow(a, 0, s, 0, r, pw);
+    const bool analyticRow = sameRow(g, w, a, 0, r, pw) && !sameRow(a, 0, s, 0, r, pw);
     out->forces[static_cast<size_t>(r)] = analyticRow ? 0 : 1;
+    if (analyticRow && !analyticInk) {
+      const uint8_t* p = out->analytic.row(r);
+      analyticInk = std::any_of(p, p + w, [](uint8_t v) { return v != 0; });
+    }
+  }
+  // The sampled form differs only in rows that were not sampled alone.
+  if (!analyticInk) {
+    out->sampled = out->analytic;
+  } else {
+    PathData sampled = path;
+    addZigzag(sampled, h);
+    if (!fillA8(sampled, w, h, out->sampled)) return nullptr;
   }
   return out;
 }

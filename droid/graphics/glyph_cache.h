@@ -74,6 +74,9 @@ struct GlyphKey {
   double deviceX = 1;
   double deviceY = 1;
   bool alone = false;
+  // The text size in device pixels (the larger axis); outlines reaching
+  // more than a few of these from the origin are not masked.
+  double em = 0;
   bool operator==(const GlyphKey&) const = default;
 };
 

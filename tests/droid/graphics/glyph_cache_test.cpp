@@ -289,6 +289,7 @@ TEST_F(GlyphCacheTest, EvictsTheLeastRecentlyUsedMask) {
     k.fontScale = 1;
     k.glyph = glyph;
     k.phaseX = 0.25;
+    k.em = 16;
     return k;
   };
   std::shared_ptr<const gfx::GlyphMask> m;
