@@ -1,9 +1,12 @@
-// Fuzzes font bytes: the font checks, face creation, metrics, shaping and
-// glyph outlines of whatever face the bytes make.
+// Fuzzes font bytes: the font checks, face creation, metrics, shaping,
+// glyph outlines of whatever face the bytes make, and drawing them (the
+// second drawing goes through the glyph masks the first one noted).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
 #include "droid/graphics/text_shape.h"
 #include "droid/graphics/typeface.h"
@@ -12,6 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool once = [] {
     droid::detail::setFallbackFontsForTesting({});
+    droid::gfx::installTextServices();
     return true;
   }();
   (void)once;
@@ -44,5 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paint.fontFeatureSettings = "'liga' 0, \"kern\" on";
   }
   (void)w;
+  auto bmp = droid::Bitmap::createBitmap(96, 32, droid::Bitmap::ARGB_8888);
+  droid::Canvas canvas(bmp);
+  paint.flags |= droid::Paint::ANTI_ALIAS_FLAG;
+  for (int i = 0; i < 2; i++) canvas.drawText("Olá fi 12", 1.5f, 24.25f, paint);
   return 0;
 }

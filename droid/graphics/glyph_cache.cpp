@@ -161,7 +161,7 @@ std::shared_ptr<const ProbeRefs> makeProbeRefs(int height) {
 }
 
 std::shared_ptr<const ProbeRefs> probeRefs(int height) {
-  constexpr int kKeptHeights = 192;
+  constexpr int kKeptHeights = 96;  // at most about 2.4 MB kept
   if (height >= kKeptHeights) return makeProbeRefs(height);
   static std::mutex mutex;
   static std::shared_ptr<const ProbeRefs> kept[kKeptHeights];
