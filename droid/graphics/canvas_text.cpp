@@ -55,9 +55,8 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
                                  double fakeBold) {
   if (gfx::textRoute() != gfx::TextRoute::kMasks) return false;
   // Strokes, fake bold, aliased text, coverage filters and shadows need the
-  // outline;
-  // so do underline and strike-through, whose bars the rasteriser covers
-  // differently on their own than as part of the text's outline.
+  // outline; so do underline and strike-through, whose bars the rasteriser
+  // covers differently on their own than as part of the text's outline.
   if (paint.paintStyle != Paint::FILL || fakeBold > 0 ||
       (paint.flags & Paint::ANTI_ALIAS_FLAG) == 0 ||
       (paint.flags & (Paint::UNDERLINE_TEXT_FLAG | Paint::STRIKE_THRU_TEXT_FLAG)) != 0 ||
