@@ -34,7 +34,7 @@ TextRoute textRoute();
 // outlines: its masks would be large and rarely reused.
 constexpr double kMaxMaskedTextSize = 256;
 
-// One glyph's coverage, in the two forms the rasteriser can give it. Cairo's
+// One glyph's coverage, in the two forms the rasteriser can give it. Its
 // scan converter computes a pixel row of a filled outline analytically when
 // no edge of the whole outline starts, ends or crosses another in that row,
 // and samples it in sub-rows otherwise; so a glyph's coverage in a row
@@ -83,16 +83,16 @@ struct GlyphKey {
 // The glyph's mask. With deferNew, a glyph looked up for the first time is
 // only noted (kDeferred): text drawn once is filled as outlines, which is
 // cheaper than making its masks, and masks are made when a glyph comes
-// again. kUnavailable
-// when the glyph cannot be drawn through a mask (its outline reaches
-// implausibly far from the origin); the caller then fills the outline.
+// again. kUnavailable when the glyph cannot be drawn through a mask (its
+// outline reaches implausibly far from the origin); the caller then fills
+// the outline.
 enum class GlyphLookup : uint8_t { kFound, kDeferred, kUnavailable };
 GlyphLookup glyphMask(const GlyphSource& font, const GlyphKey& key, bool deferNew,
                       std::shared_ptr<const GlyphMask>& out);
 
 struct GlyphCacheStats {
   long long hits = 0;
-  long long misses = 0;
+  long long misses = 0;  // lookups not in the cache, the deferred ones included
   long long evictions = 0;
   long long deferred = 0;  // first lookups, noted and not made
   size_t entries = 0;
