@@ -27,7 +27,8 @@ const char* kActualDir = ORVEK_BINARY_DIR "/golden-out";
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A screen of the activity: a title, a line of text and two buttons on a
