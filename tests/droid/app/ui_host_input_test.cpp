@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/app/activity.h"
 #include "droid/app/assets.h"
 #include "droid/app/ui_host.h"
 #include "droid/graphics/typeface.h"
@@ -250,6 +251,33 @@ TEST_F(InputTest, KeysGoToTheTopFocusableWindow) {
   host->removeWindow(dw);
   EXPECT_TRUE(host->dispatchKey(key));
   EXPECT_EQ(activityKeys, (std::vector<int>{62}));
+}
+
+TEST_F(InputTest, KeysADialogLeavesReachTheRegisteredActivity) {
+  class Keys : public Activity {
+   public:
+    bool onKeyDown(int code, KeyEvent&) override {
+      downs.push_back(code);
+      return true;
+    }
+    std::vector<int> downs;
+  };
+  Keys a;
+  a.performResume();  // adds the activity window and registers the activity
+  ASSERT_EQ(t2::activity(), &a);
+  auto* dw = addDialog();
+  frame();
+  KeyEvent key(KeyEvent::ACTION_DOWN, 66);
+  EXPECT_TRUE(host->dispatchKey(key));
+  EXPECT_EQ(dialog->keys, (std::vector<int>{66}));
+  EXPECT_EQ(a.downs, (std::vector<int>{66}));
+  dw->keyModal = true;
+  EXPECT_FALSE(host->dispatchKey(key));
+  EXPECT_EQ(a.downs.size(), 1u);
+  host->removeWindow(dw);
+  a.performPause();
+  a.performDestroy();
+  EXPECT_EQ(t2::activity(), nullptr);
 }
 
 TEST_F(InputTest, CharactersGoToTheEnabledFocusedView) {
