@@ -513,6 +513,12 @@ TEST_F(TooltipTest, AClickRemovesItUntilThePointerMovesAway) {
   KeyEvent key(KeyEvent::ACTION_DOWN, 62);
   host->dispatchKey(key);
   EXPECT_EQ(host->tooltipWindow(), nullptr);
+  // A pending timer is cancelled by a new surface as well.
+  hover(300, 300);
+  host->setSurfaceSize(1000, 600, 1.0f);
+  advance(1000);
+  EXPECT_EQ(host->tooltipWindow(), nullptr);
+  EXPECT_EQ(host->windows().size(), 1u);
 }
 
 TEST_F(TooltipTest, NothingWithoutText) {
