@@ -94,6 +94,8 @@ void Dialog::show() {
   window.getDecorView();
   UiHost::Window* record = UiHost::get()->addWindow(window.decor, window.attributes, 1);
   window.hostWindow = record;
+  // A dialog hidden before it was dismissed comes back visible.
+  if (window.decor->getVisibility() != View::VISIBLE) window.decor->setVisibility(View::VISIBLE);
   record->keyHandler = [this, self](KeyEvent& event) { return dispatchKeyEvent(event); };
   record->touchHandler = [this, self, record](MotionEvent& event) {
     (void)record;

@@ -127,8 +127,12 @@ TEST_F(DialogTest, ShowTwiceAndHideKeepOneWindow) {
   EXPECT_EQ(d->getWindow()->decor->getVisibility(), View::VISIBLE);
   drain();
   EXPECT_EQ(log, "show ");
+  d->hide();
   d->dismiss();
   EXPECT_EQ(stackSize(), 0);
+  d->show();  // shown again after being dismissed while hidden: visible
+  EXPECT_EQ(d->getWindow()->decor->getVisibility(), View::VISIBLE);
+  d->dismiss();
 }
 
 TEST_F(DialogTest, BackKey) {
