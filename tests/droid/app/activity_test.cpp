@@ -24,7 +24,7 @@ namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
 KeyEvent key(int action, int code, int repeat = 0) {
   KeyEvent e(action, code);
@@ -57,7 +57,7 @@ class TestActivity : public Activity {
   int consumeUp = -1;
 };
 
-using ActivityTest = UiHostTest;
+using ActivityTest = HostedTest;
 
 TEST_F(ActivityTest, BackDownThenUpFinishesARepeatDoesNot) {
   struct Case {

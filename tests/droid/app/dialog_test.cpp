@@ -19,9 +19,9 @@ namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
-class DialogTest : public UiHostTest {
+class DialogTest : public HostedTest {
  protected:
   // A dialog whose listeners append to `log`.
   std::shared_ptr<Dialog> makeDialog() {
