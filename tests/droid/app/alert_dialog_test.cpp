@@ -351,3 +351,27 @@ TEST_F(AlertDialogTest, AListenerThatLetsGoOfItsDialogDoesNotEndItMidClick) {
 
 }  // namespace
 }  // namespace droid
+
+namespace droid {
+namespace {
+
+TEST_F(AlertDialogTest, ALongMessageWrapsAtThePreferredWidth) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "Uma frase longa que precisa quebrar em várias linhas. ";
+  auto d = AlertDialog::Builder(&activity)
+               .setTitle("Aviso")
+               .setMessage(text)
+               .setNegativeButton("Não", nullptr)
+               .setPositiveButton("Sim", nullptr)
+               .create();
+  d->show();
+  render();
+  const Rect frame = d->getWindow()->hostWindow->frame;
+  EXPECT_EQ(frame.width(), 580);
+  EXPECT_GT(d->messageView->getLineCount(), 1);
+  EXPECT_LE(frame.height(), 720);
+  d->dismiss();
+}
+
+}  // namespace
+}  // namespace droid
