@@ -97,10 +97,7 @@ void Dialog::show() {
   // A dialog hidden before it was dismissed comes back visible.
   if (window.decor->getVisibility() != View::VISIBLE) window.decor->setVisibility(View::VISIBLE);
   record->keyHandler = [this, self](KeyEvent& event) { return dispatchKeyEvent(event); };
-  record->touchHandler = [this, self, record](MotionEvent& event) {
-    (void)record;
-    return handleTouch(event);
-  };
+  record->touchHandler = [this, self](MotionEvent& event) { return handleTouch(event); };
   showing = true;
   if (showListener) post(showListener);
 }
