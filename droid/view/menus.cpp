@@ -93,6 +93,7 @@ namespace {
 using StatePtr = std::shared_ptr<PopupMenu::State>;
 
 void openMenu(const StatePtr& state, Menu& menu, const std::string& title);
+void closeMenu(const StatePtr& state);
 
 std::shared_ptr<View> itemRow(const StatePtr& state, const std::shared_ptr<MenuItem>& item) {
   Context* context = state->context;
@@ -128,6 +129,16 @@ std::shared_ptr<View> itemRow(const StatePtr& state, const std::shared_ptr<MenuI
   return row;
 }
 
+// The menu closes: its listener hears of it once and the list window goes
+// on the next looper turn.
+void closeMenu(const StatePtr& state) {
+  if (state->dismissListener) {
+    PopupMenu::OnDismissListener listener = state->dismissListener;
+    listener(nullptr);
+  }
+  t2::releaseLater(state);
+}
+
 void chooseItem(const StatePtr& state, const std::shared_ptr<MenuItem>& item) {
   if (state->itemClickListener) {
     PopupMenu::OnMenuItemClickListener listener = state->itemClickListener;
@@ -135,10 +146,20 @@ void chooseItem(const StatePtr& state, const std::shared_ptr<MenuItem>& item) {
   }
   if (std::shared_ptr<SubMenu> sub = item->subMenu) {
     // The sub-menu's list takes the place of this one without closing the menu.
+    std::shared_ptr<PopupWindow> previous = state->window;
+    if (!previous || !previous->isShowing()) return;  // the listener closed the menu
     state->switching = true;
-    if (auto window = state->window) window->dismiss();
+    previous->dismiss();
     state->switching = false;
-    openMenu(state, *sub, sub->headerTitle.empty() ? item->title : sub->headerTitle);
+    // When the sub-menu cannot open (its anchor went away), the menu is closed
+    // all the same, so that the dismiss listener still hears of it.
+    try {
+      openMenu(state, *sub, sub->headerTitle.empty() ? item->title : sub->headerTitle);
+    } catch (...) {
+      closeMenu(state);
+      throw;
+    }
+    if (state->window == previous) closeMenu(state);
   } else if (auto window = state->window) {
     window->dismiss();
   }
@@ -166,12 +187,7 @@ void openMenu(const StatePtr& state, Menu& menu, const std::string& title) {
                              false, 0, 0, gravity, t2::material::popupBackground(), -1, -1);
   state->window = window;
   window->dismissListener = [state] {
-    if (state->switching) return;
-    if (state->dismissListener) {
-      PopupMenu::OnDismissListener listener = state->dismissListener;
-      listener(nullptr);
-    }
-    t2::releaseLater(state);
+    if (!state->switching) closeMenu(state);
   };
 }
 

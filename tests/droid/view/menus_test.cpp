@@ -248,6 +248,19 @@ TEST_F(PopupMenuTest, SubMenuReplacesTheListWithoutClosingTheMenu) {
   EXPECT_EQ(dismissed, 1);
 }
 
+TEST_F(PopupMenuTest, SubMenuThatCannotOpenStillClosesTheMenu) {
+  popup->menu.addSubMenu(0, 2, 1, "Options")->add(0, 3, 0, "deep");
+  popup->show();
+  frame();
+  View* row = rows()[0];
+  root->removeView(anchor.get());  // the anchor leaves its window; the list stays
+  row->performClick();
+  EXPECT_EQ(clicked, std::vector<int>{2});
+  EXPECT_EQ(dismissed, 1);
+  drain();
+  EXPECT_EQ(popup->state->window, nullptr);
+}
+
 TEST_F(PopupMenuTest, ExclusiveMarksActWithinTheShownMenu) {
   popup->menu.add(1, 1, 0, "a");
   popup->menu.add(1, 2, 0, "b");
