@@ -137,7 +137,7 @@ void Spinner::onLayout(bool, int l, int t, int r, int b) {
                             lh));
     int cw = child->getMeasuredWidth(), ch = child->getMeasuredHeight();
     int left = pl + (r - l - pl - pr) / 2 - cw / 2;
-    int top = pt + (getMeasuredHeight() - pb - pt) / 2 - ch / 2;
+    int top = pt + (getMeasuredHeight() - pb - pt - ch) / 2;
     child->layout(left, top, left + cw, top + ch);
   }
   if (st.lastNotified != selectedPosition) {
