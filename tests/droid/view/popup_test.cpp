@@ -313,12 +313,10 @@ TEST_F(PopupTest, HostRemovalDismissesDestructionDoesNot) {
   anchor = place(std::make_shared<View>(nullptr), 0, 0, 50, 50);
   popup->showAsDropDown(anchor.get(), 0, 0, 0);  // shows again with a fresh decor
   ASSERT_TRUE(popup->isShowing());
-  UiHost::Window* w = popup->getHostWindow();
   size_t before = windowCount();
   popup.reset();
   EXPECT_EQ(windowCount(), before - 1);
-  EXPECT_EQ(dismissed, 1);
-  (void)w;
+  EXPECT_EQ(dismissed, 1);  // no listener call on destruction
 }
 
 TEST_F(PopupTest, ADismissListenerMayDropThePopup) {

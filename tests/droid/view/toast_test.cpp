@@ -167,6 +167,13 @@ TEST_F(ToastTest, BuiltInLookSitsAboveTheBottomAndWrapsLongText) {
 
   // Touches go through to the windows below, and it never takes keys.
   EXPECT_NE(host->keyWindow(), w);
+  int touches = 0;
+  root->setOnTouchListener([&](View*, MotionEvent&) {
+    ++touches;
+    return true;
+  });
+  click(640, static_cast<float>(w->frame.bottom - 2));
+  EXPECT_EQ(touches, 2);
 }
 
 TEST_F(ToastTest, NarrowSurfaceUsesThe200DpBound) {
