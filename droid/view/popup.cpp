@@ -165,9 +165,11 @@ void PopupWindow::update(int px, int py, int w, int h) {
 void PopupWindow::removeFromHost() {
   UiHost::Window* window = hostWindow;
   hostWindow = nullptr;
-  window->onParentRemoved = nullptr;
   std::shared_ptr<View> decor = decorView;
   if (auto* d = static_cast<t2::PopupDecorView*>(decor.get())) d->popup = nullptr;
+  // The handle is touched only while it is still this popup's live window.
+  if (!t2::liveWindowOf(window, decor.get())) return;
+  window->onParentRemoved = nullptr;
   UiHost::get()->removeWindow(window);
 }
 
@@ -186,6 +188,14 @@ void PopupWindow::dismiss() {
 }
 
 namespace t2 {
+
+bool liveWindowOf(const UiHost::Window* window, const View* root) {
+  if (!window || !root) return false;
+  // Compared by address first: a stale handle is never read.
+  for (const auto& w : UiHost::get()->windows())
+    if (w.get() == window) return !w->removed && w->decor.get() == root;
+  return false;
+}
 
 PopupDecorView::~PopupDecorView() { popup = nullptr; }
 

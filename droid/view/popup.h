@@ -98,6 +98,10 @@ class PopupWindow {
 
 namespace t2 {
 
+// Whether the handle is a window of the host's stack, not removed, whose
+// root is the view; a stale handle is never read.
+bool liveWindowOf(const UiHost::Window* window, const View* root);
+
 // The root of a shown popup's window: dismisses the popup on the back key
 // and on presses outside its content, and hands touches to the popup's
 // interceptor first.

@@ -12,6 +12,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/material.h"
+#include "droid/view/popup.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 
@@ -67,7 +68,7 @@ std::shared_ptr<View> builtInLook(Context* context, const CharSequence& text) {
 void removeEntryWindow(ToastEntry& entry) {
   UiHost::Window* window = entry.window;
   entry.window = nullptr;
-  if (window) UiHost::get()->removeWindow(window);
+  if (t2::liveWindowOf(window, entry.view.get())) UiHost::get()->removeWindow(window);
 }
 
 void showNext();

@@ -319,6 +319,18 @@ TEST_F(PopupTest, HostRemovalDismissesDestructionDoesNot) {
   EXPECT_EQ(dismissed, 1);  // no listener call on destruction
 }
 
+TEST_F(PopupTest, AWindowRemovedBehindThePopupsBackIsNotTouchedAgain) {
+  auto popup = make(200, 150);
+  popup->showAsDropDown(anchor.get(), 0, 0, 0);
+  host->removeWindow(popup->getHostWindow());
+  frame();  // the removed record is freed here
+  popup->dismiss();
+  EXPECT_FALSE(popup->isShowing());
+  EXPECT_EQ(dismissed, 1);
+  popup->showAsDropDown(anchor.get(), 0, 0, 0);
+  EXPECT_TRUE(popup->isShowing());
+}
+
 TEST_F(PopupTest, ADismissListenerMayDropThePopup) {
   auto popup = make(200, 150);
   std::shared_ptr<PopupWindow>* holder = &popup;
