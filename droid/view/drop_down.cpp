@@ -74,8 +74,24 @@ std::shared_ptr<PopupWindow> showList(Context* context, View* anchor, std::vecto
     std::weak_ptr<View> weakRow = rows[static_cast<size_t>(selected)].view;
     scroll->post(Runnable([weakScroll, weakRow] {
       auto s = weakScroll.lock();
-      auto r = weakRow.lock();
-      if (s && r) s->scrollTo(0, r->getTop());
+      if (!s) return;
+      auto scrollToRow = [weakRow](View* view) {
+        if (auto r = weakRow.lock()) view->scrollTo(0, r->getTop());
+      };
+      const auto* laidOut = findState<LaidOut>(s.get());
+      if (laidOut && laidOut->laidOut && !s->isLayoutRequested()) {
+        scrollToRow(s.get());
+        return;
+      }
+      // The host has not laid the new window out yet: scroll after its first
+      // layout.
+      auto done = std::make_shared<bool>(false);
+      s->addOnLayoutChangeListener(
+          [done, scrollToRow](View* view, int, int, int, int, int, int, int, int) {
+            if (*done) return;
+            *done = true;
+            scrollToRow(view);
+          });
     }));
   }
   return popup;

@@ -426,6 +426,19 @@ TEST_F(DropDownTest, SelectedRowIsScrolledToTheTop) {
   drain();
   auto* scroll = static_cast<ScrollView*>(popup->getContentView().get());
   EXPECT_EQ(scroll->getScrollY(), 10 * 30);
+  popup->dismiss();
+
+  // The looper turn may come before the host lays the new list out.
+  popup = t2::showList(nullptr, anchor.get(), rows(std::vector<int>(40, 100)), 0, false, 0, 0,
+                       0x800033, nullptr, -1, 12);
+  drain();
+  frame();
+  scroll = static_cast<ScrollView*>(popup->getContentView().get());
+  EXPECT_EQ(scroll->getScrollY(), 12 * 30);
+  scroll->scrollTo(0, 0);
+  scroll->requestLayout();
+  frame();
+  EXPECT_EQ(scroll->getScrollY(), 0);  // only the first layout scrolls
 }
 
 TEST_F(DropDownTest, RowActionsRunOnClickAndInertRowsDoNothing) {
