@@ -81,10 +81,6 @@ void Menu::setGroupVisible(int groupId, bool visible) {
     if (item->groupId == groupId) item->visible = visible;
 }
 
-}  // namespace droid
-
-namespace droid {
-
 // ---------------------------------------------------------------------------
 // Popup menu.
 

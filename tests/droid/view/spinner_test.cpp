@@ -193,6 +193,28 @@ TEST_F(SpinnerTest, ClickDropsTheListOverTheBoxAndARowSelects) {
   EXPECT_TRUE(st.window->isShowing());
 }
 
+TEST_F(SpinnerTest, PointerClicksOpenTheListAndPickARow) {
+  place(spinner, 40, 200, 300, LayoutParams::WRAP_CONTENT);
+  spinner->setAdapter(adapter({"a", "b", "c"}));
+  layoutAndTurn();
+  recorder->calls.clear();
+  int loc[2];
+  spinner->getLocationOnScreen(loc);
+  click(static_cast<float>(loc[0] + 20), static_cast<float>(loc[1] + 10));
+  auto& st = t2::state<t2::SpinnerState>(spinner.get());
+  ASSERT_NE(st.window, nullptr);
+  ASSERT_TRUE(st.window->isShowing());
+  frame();
+  View* row = listRows()[1];
+  int rowAt[2];
+  row->getLocationOnScreen(rowAt);
+  click(static_cast<float>(rowAt[0] + 10), static_cast<float>(rowAt[1] + row->getHeight() / 2));
+  EXPECT_FALSE(st.window->isShowing());
+  EXPECT_EQ(spinner->getSelectedItemPosition(), 1);
+  layoutAndTurn();
+  EXPECT_EQ(recorder->calls, std::vector<std::string>{"1/1"});
+}
+
 TEST_F(SpinnerTest, OwnClickListenerWinsOverTheList) {
   place(spinner, 40, 200, 300, LayoutParams::WRAP_CONTENT);
   spinner->setAdapter(adapter({"a"}));
