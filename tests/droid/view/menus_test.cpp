@@ -322,6 +322,20 @@ TEST_F(PopupMenuTest, SecondShowOpensAnotherListAndDismissClosesTheNewer) {
   EXPECT_EQ(dismissed, 2);
 }
 
+TEST_F(PopupMenuTest, ListHangsBelowTheAnchorAndEndGravityAlignsRightEdges) {
+  popup->menu.add(0, 1, 0, "a");
+  popup->show();
+  UiHost::Window* w = popup->state->window->getHostWindow();
+  EXPECT_EQ(w->params.x, 100);
+  EXPECT_EQ(w->params.y, 140);
+  EXPECT_GE(popup->state->window->getWidth(), 196);
+  popup->dismiss();
+  popup->gravity = Gravity::END | Gravity::TOP;
+  popup->show();
+  w = popup->state->window->getHostWindow();
+  EXPECT_EQ(w->params.x, 220 - popup->state->window->getWidth());
+}
+
 TEST_F(PopupMenuTest, NothingOpensForADetachedOrGoneAnchor) {
   popup->menu.add(0, 1, 0, "a");
   auto loose = std::make_shared<View>(nullptr);
