@@ -176,6 +176,18 @@ TEST_F(ToastTest, BuiltInLookSitsAboveTheBottomAndWrapsLongText) {
   EXPECT_EQ(touches, 2);
 }
 
+TEST_F(ToastTest, LongTextWrapsAtTheWidthBound) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "word ";
+  make(text.c_str(), Toast::LENGTH_SHORT)->show();
+  frame();
+  auto* label =
+      static_cast<TextView*>(static_cast<ViewGroup*>(t2::currentToastView())->getChildAt(0));
+  EXPECT_LE(label->getWidth(), 1024);
+  EXPECT_GT(label->getWidth(), 900);
+  EXPECT_GT(label->getLineCount(), 1);
+}
+
 TEST_F(ToastTest, NarrowSurfaceUsesThe200DpBound) {
   host->setSurfaceSize(220, 400, 1.0f);
   make("narrow", Toast::LENGTH_SHORT)->show();
