@@ -18,6 +18,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/fake_host.h"
+#include "droid/view/ui_host_fixture.h"
 #include "droid/view/view_group.h"
 
 namespace droid {
@@ -429,12 +430,6 @@ TEST_F(EditTextTest, ClipboardFailureKeepsTheTextAndStaysInside) {
 
 TEST_F(EditTextTest, TypedPunctuationStaysInTheField) {
   auto field = attached("");
-  int unhandled = 0;
-  // Keys the field does not take reach the window's own handling.
-  root->setOnKeyListener([&](View*, int, KeyEvent&) {
-    ++unhandled;
-    return false;
-  });
   struct Case {
     int keyCode;
     int scanCode;
@@ -442,13 +437,45 @@ TEST_F(EditTextTest, TypedPunctuationStaysInTheField) {
   } cases[] = {{0, 186, true},    {0, 191, true},  {0, 222, true}, {0, 226, true}, {0, 106, true},
                {55, 188, true},   {62, 32, true},  {29, 65, true}, {8, 49, true},  {145, 97, true},
                {131, 112, false}, {0, 193, false}, {4, 27, false}};
-  for (const auto& c : cases)
-    EXPECT_EQ(key(*field, c.keyCode, 0, c.scanCode), c.swallowed) << c.scanCode;
+  for (const auto& c : cases) {
+    // Delivered the way the window delivers keys: from the root to the focused view.
+    KeyEvent event(KeyEvent::ACTION_DOWN, c.keyCode);
+    event.scanCode = c.scanCode;
+    EXPECT_EQ(root->dispatchKeyEvent(event), c.swallowed) << c.scanCode;
+  }
   EXPECT_TRUE(field->onCharTyped(U';'));
   EXPECT_TRUE(field->onCharTyped(U'/'));
   EXPECT_EQ(field->text.text, ";/");
   // With ctrl an unlisted key goes on to the plain view handling.
   EXPECT_FALSE(key(*field, 40, CTRL));
+}
+
+// Through the real host: a consumed key never reaches the game's key handling.
+class EditTextHostTest : public test::UiHostTest {};
+
+TEST_F(EditTextHostTest, HostDeliversKeysAndCharactersToTheFocusedField) {
+  auto field = place(std::make_shared<EditText>(nullptr), 10, 10, 300, 48);
+  field->requestFocus();
+  KeyEvent semicolon(KeyEvent::ACTION_DOWN, 0);
+  semicolon.scanCode = 186;
+  EXPECT_TRUE(host->dispatchKey(semicolon));
+  EXPECT_TRUE(host->dispatchChar(U';'));
+  KeyEvent letter(KeyEvent::ACTION_DOWN, 29);
+  letter.scanCode = 65;
+  EXPECT_TRUE(host->dispatchKey(letter));
+  EXPECT_TRUE(host->dispatchChar(U'a'));
+  EXPECT_EQ(field->text.text, ";a");
+  // The host places the input-method window at the caret, in surface coordinates.
+  Rect caret, local;
+  ASSERT_TRUE(host->caretRect(caret));
+  ASSERT_TRUE(t2::editCaretRect(field.get(), local));
+  EXPECT_EQ(caret, Rect(local.left + 10, local.top + 10, local.right + 10, local.bottom + 10));
+  KeyEvent f1(KeyEvent::ACTION_DOWN, 131);
+  f1.scanCode = 112;
+  EXPECT_FALSE(host->dispatchKey(f1));
+  field->setEnabled(false);
+  EXPECT_FALSE(host->dispatchChar(U'b'));
+  EXPECT_EQ(field->text.text, ";a");
 }
 
 TEST_F(EditTextTest, FirstTapFocusesAndPlacesTheCaret) {
