@@ -17,6 +17,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
 #include "droid/view/fake_host.h"
 #include "droid/view/ui_host_fixture.h"
 #include "droid/view/view_group.h"
@@ -448,6 +449,37 @@ TEST_F(EditTextTest, TypedPunctuationStaysInTheField) {
   EXPECT_EQ(field->text.text, ";/");
   // With ctrl an unlisted key goes on to the plain view handling.
   EXPECT_FALSE(key(*field, 40, CTRL));
+}
+
+TEST_F(EditTextTest, RandomEditingKeepsTheSelectionInsideTheText) {
+  auto field = attached("start \xF0\x9F\x98\x80 text\nsecond line");
+  field->setInputType(0x20001);
+  host.layoutWindow(window);
+  // A watcher that sometimes cuts the text short behind the field's back.
+  struct Shortener : TextWatcher {
+    void afterTextChanged(CharSequence& text) override {
+      if (++n % 7 == 0 && text.text.size() > 3) text = CharSequence(text.text.substr(0, 3));
+    }
+    int n = 0;
+  };
+  field->watchers.push_back(std::make_shared<Shortener>());
+  const int keys[] = {19, 20, 21, 22, 122, 123, 67, 112, 66, 29, 31, 52, 50};
+  const char32_t chars[] = {U'a', U'_', U' ', U'\U0001F600', U'\u00E9'};
+  unsigned seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 2000; ++i) {
+    unsigned pick = next() % 20;
+    int meta = (next() % 3 == 0 ? SHIFT : 0) | (next() % 4 == 0 ? CTRL : 0);
+    if (pick < 13)
+      key(*field, keys[pick], meta);
+    else if (pick < 18)
+      field->onCharTyped(chars[pick - 13]);
+    else
+      host.layoutWindow(window);
+    int length = jstr::length(field->text.text);
+    ASSERT_GE(field->getSelectionStart(), 0) << i;
+    ASSERT_LE(field->getSelectionEnd(), length) << i;
+  }
 }
 
 // Through the real host: a consumed key never reaches the game's key handling.
