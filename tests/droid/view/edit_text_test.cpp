@@ -21,6 +21,7 @@
 #include "droid/view/fake_host.h"
 #include "droid/view/ui_host_fixture.h"
 #include "droid/view/view_group.h"
+#include "support/error_of.h"
 
 namespace droid {
 namespace {
@@ -72,14 +73,7 @@ class DropAll : public InputFilter {
   }
 };
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using ::test::errorOf;
 
 class EditTextTest : public ::testing::Test {
  protected:
