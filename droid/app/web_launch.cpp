@@ -1,0 +1,66 @@
+// The one place where the program hands a web address to the desktop: the
+// address goes to xdg-open as a single argument, never through a shell.
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <mutex>
+#include <thread>
+
+#include "droid/app/activity.h"
+#include "droid/data/coord_uri.h"
+#include "droid/lang/system.h"
+
+extern char** environ;
+
+namespace droid::detail {
+
+namespace {
+
+std::mutex launcherMutex;
+std::function<void(const std::string&)> testLauncher;
+
+void spawnXdgOpen(const std::string& url) {
+  char program[] = "xdg-open";
+  std::string argument = url;
+  char* argv[] = {program, argument.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    Log::w("OrvekBrowser", "xdg-open could not be started (" + std::to_string(rc) + ")");
+    return;
+  }
+  // Reap the helper without holding up the UI thread.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+bool openWebAddress(const std::string& url) {
+  const std::string scheme = Uri::parse(url).getScheme();
+  if (scheme != "http" && scheme != "https") return false;
+  std::function<void(const std::string&)> launcher;
+  {
+    std::lock_guard<std::mutex> lock(launcherMutex);
+    launcher = testLauncher;
+  }
+  if (launcher) {
+    launcher(url);
+  } else {
+    spawnXdgOpen(url);
+  }
+  return true;
+}
+
+void setWebLauncherForTesting(std::function<void(const std::string&)> launcher) {
+  std::lock_guard<std::mutex> lock(launcherMutex);
+  testLauncher = std::move(launcher);
+}
+
+}  // namespace droid::detail
