@@ -228,10 +228,9 @@ void updateCursor(float x, float y) {
     SDL_ShowCursor(SDL_DISABLE);
     return;
   }
-  static constexpr SDL_SystemCursor kSystem[5] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_ARROW,
-                                                  SDL_SYSTEM_CURSOR_HAND,
-                                                  SDL_SYSTEM_CURSOR_CROSSHAIR,
-                                                  SDL_SYSTEM_CURSOR_IBEAM};
+  static constexpr SDL_SystemCursor kSystem[5] = {
+      SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND,
+      SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM};
   if (!s.cursors[index]) s.cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
   if (s.cursors[index]) SDL_SetCursor(s.cursors[index]);
   SDL_ShowCursor(SDL_ENABLE);

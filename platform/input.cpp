@@ -81,8 +81,7 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       k.meta = metaState();
       k.eventTime = droid::SystemClock::uptimeMillis();
       const SDL_Keymod mod = SDL_GetModState();
-      k.character =
-          keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
+      k.character = keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
       if (k.down) {
         if (in.keyDown[vk.vk]) {
           ++in.keyRepeat[vk.vk];
@@ -113,8 +112,7 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
                          : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                                : 0;
       if (button == 0) return false;
-      PointerInput p =
-          pointerAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
+      PointerInput p = pointerAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         if (in.pressedButton != 0) return false;  // one button at a time
         in.pressedButton = button;

@@ -32,13 +32,13 @@ void keepFailures() {
       [](const std::string&, const std::string&, std::exception_ptr failure) {
         orvek::FailureLog::record(filesFolder(), "game", failure);
       });
-  orvek::SerialWorker::setFailureListener([](const std::string& worker,
-                                             std::exception_ptr failure) {
-    // The failure log's own writer is not recorded through itself.
-    if (worker == "Orvek-FailureLog") return;
-    const bool connection = worker.rfind("Orvek-Game", 0) == 0;
-    orvek::FailureLog::record(filesFolder(), connection ? "connection" : "game", failure);
-  });
+  orvek::SerialWorker::setFailureListener(
+      [](const std::string& worker, std::exception_ptr failure) {
+        // The failure log's own writer is not recorded through itself.
+        if (worker == "Orvek-FailureLog") return;
+        const bool connection = worker.rfind("Orvek-Game", 0) == 0;
+        orvek::FailureLog::record(filesFolder(), connection ? "connection" : "game", failure);
+      });
 }
 
 // The first screen until the game's activity takes its place: an empty
@@ -55,8 +55,7 @@ class StartActivity : public droid::Activity {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   keepFailures();
-  const int code =
-      platform::run(args, [] { return std::make_shared<StartActivity>(); });
+  const int code = platform::run(args, [] { return std::make_shared<StartActivity>(); });
   droid::detail::setFailureSink(nullptr);
   orvek::SerialWorker::setFailureListener(nullptr);
   return code;

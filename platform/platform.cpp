@@ -192,16 +192,4 @@ int keyCharacter(int sym, bool shift, bool capsLock) {
   return sym;
 }
 
-bool isWebAddress(const std::string& url) {
-  std::string lower;
-  for (char c : url) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) return false;
-    lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  auto host = [&](std::size_t at) { return lower.size() > at && lower[at] != '/'; };
-  return (lower.rfind("http://", 0) == 0 && host(7)) ||
-         (lower.rfind("https://", 0) == 0 && host(8));
-}
-
 }  // namespace platform

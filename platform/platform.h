@@ -211,8 +211,9 @@ void setWindowTitle(const std::string& title);
 render::Backend* backend();
 std::string rendererApi();
 std::string rendererDevice();
-// Opens an http or https address with the desktop's handler (xdg-open);
-// anything else is refused with false. Never through a shell.
+// Opens an http or https address with the desktop's handler (the
+// framework's launcher, xdg-open without a shell); anything else is refused
+// with false.
 bool openUrl(const std::string& url);
 
 // Pure pieces of the host, kept apart for their tests.
@@ -233,10 +234,6 @@ std::int64_t frameInterval(int limit, int monitorRate);
 // character, SDLK_a..SDLK_z for letters) with Shift and Caps Lock; 0 for keys
 // without a character (Delete included).
 int keyCharacter(int sym, bool shift, bool capsLock);
-
-// Whether an address is one openUrl opens: "http://" or "https://", the scheme
-// in any case, with no control characters.
-bool isWebAddress(const std::string& url);
 
 namespace detail {
 // Wakes the loop from any thread (coalesced into one SDL event).

@@ -27,10 +27,10 @@ droid::MotionEvent motionEventFor(const PointerInput& p) {
   droid::MotionEvent e;
   e.action = p.action;
   // The held button shows on down and move only.
-  e.buttonState = (p.action == droid::MotionEvent::ACTION_DOWN ||
-                   p.action == droid::MotionEvent::ACTION_MOVE)
-                      ? p.button
-                      : 0;
+  e.buttonState =
+      (p.action == droid::MotionEvent::ACTION_DOWN || p.action == droid::MotionEvent::ACTION_MOVE)
+          ? p.button
+          : 0;
   e.metaState = p.meta;
   e.pointers.push_back({0, p.x, p.y, droid::MotionEvent::TOOL_TYPE_MOUSE});
   e.eventTime = p.eventTime;
@@ -123,6 +123,8 @@ int ActivityClient::pointerIconAt(float x, float y) const {
 bool ActivityClient::caretRect(droid::Rect& out) const {
   return droid::UiHost::get()->caretRect(out);
 }
+
+bool openUrl(const std::string& url) { return droid::detail::openWebAddress(url); }
 
 int run(const std::vector<std::string>& args, const ActivityClient::Factory& factory) {
   return run(args, std::function<std::unique_ptr<Client>()>(

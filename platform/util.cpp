@@ -2,10 +2,8 @@
 
 #include <SDL2/SDL_scancode.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <stb/stb_image_write.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,12 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 #include "droid/lang/exceptions.h"
-#include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
-#include "platform/platform.h"
 
 namespace platform::detail {
 
@@ -367,33 +362,3 @@ void makeFolder(const std::string& path) {
 }
 
 }  // namespace platform::detail
-
-namespace platform {
-
-bool openUrl(const std::string& url) {
-  if (!isWebAddress(url)) return false;
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return false;
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  std::string program = "xdg-open";
-  std::string address = url;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    droid::Log::w("OrvekHost", std::string("posix_spawnp: ") + strerrordesc_np(rc) + " (" +
-                                   std::to_string(rc) + ")");
-    return false;
-  }
-  // The handler ends by itself; its exit status is collected so that it
-  // leaves no zombie behind.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
-}
-
-}  // namespace platform
