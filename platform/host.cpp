@@ -755,13 +755,13 @@ int run(const std::vector<std::string>& args,
   }
   // Typed characters always arrive; the input method's windows follow the caret.
   SDL_StartTextInput();
+  // The activity hears whether the window starts out active (when that
+  // differs from what it assumes).
   s.focused = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  if (s.focused) {
-    try {
-      s.client->focus(true);
-    } catch (...) {
-      failed("Focus");
-    }
+  try {
+    s.client->focus(s.focused);
+  } catch (...) {
+    failed("Focus");
   }
 
   while (!s.quitRequested) {
