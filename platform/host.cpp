@@ -15,6 +15,7 @@
 #include "droid/app/context.h"
 #include "droid/app/looper.h"
 #include "droid/app/preferences.h"
+#include "droid/app/soundpool.h"
 #include "droid/app/support.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"
@@ -174,6 +175,14 @@ void readMonitorRate() {
   s.monitorRate = std::max(1, static_cast<int>(std::lround(rate)));
 }
 
+// The display's DPI / 96; 1 when SDL does not know it.
+float displayDensity(int display) {
+  float ddpi = 0;
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+    return ddpi / 96.0f;
+  return 1.0f;
+}
+
 // Reads the drawable size and the display's density; a change hands the new
 // surface to the client (once started) and makes the configuration pending.
 void readSurface() {
@@ -183,12 +192,7 @@ void readSurface() {
     SDL_Vulkan_GetDrawableSize(s.window, &w, &h);
   else
     SDL_GL_GetDrawableSize(s.window, &w, &h);
-  float ddpi = 0;
-  const int display = SDL_GetWindowDisplayIndex(s.window);
-  const float density =
-      (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
-          ? ddpi / 96.0f
-          : 1.0f;
+  const float density = displayDensity(SDL_GetWindowDisplayIndex(s.window));
   if (w == s.surfaceWidth && h == s.surfaceHeight && density == s.density) return;
   s.surfaceWidth = w;
   s.surfaceHeight = h;
@@ -619,6 +623,7 @@ void shutdown() {
     s.client.reset();
   }
   droid::detail::shutdownPreferences();
+  droid::detail::shutdownAudio();
   closeControllers();
   s.frameSource = nullptr;
   s.layer.reset();
@@ -705,8 +710,19 @@ int run(const std::vector<std::string>& args,
     flags |= SDL_WINDOW_OPENGL;
   }
   if (options.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-  s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              options.width, options.height, flags);
+  // The asked size at the display's density, at most the usable area, centred in it.
+  const float systemDensity = displayDensity(0);
+  int width = static_cast<int>(std::lround(options.width * static_cast<double>(systemDensity)));
+  int height = static_cast<int>(std::lround(options.height * static_cast<double>(systemDensity)));
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    width = std::min(width, usable.w);
+    height = std::min(height, usable.h);
+    x = usable.x + (usable.w - width) / 2;
+    y = usable.y + (usable.h - height) / 2;
+  }
+  s.window = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
   if (!s.window) {
     fatal(std::string("Não foi possível criar a janela: ") + SDL_GetError());
     shutdown();

@@ -97,6 +97,21 @@ TEST(HostRun, WindowOptionAndTimedExit) {
   EXPECT_FALSE(maximized);
 }
 
+TEST(HostRun, AWindowLargerThanTheScreenTakesTheUsableArea) {
+  int drawable[2] = {0, 0};
+  int code = platform::run({"--opengl", "--window=4000x3000", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawable[0], &drawable[1]);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  SDL_Rect usable{0, 0, 1920, 1080};  // the test server's screen
+  EXPECT_EQ(drawable[0], usable.w);
+  EXPECT_EQ(drawable[1], usable.h);
+}
+
 TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
   std::vector<platform::KeyInput> keys;
   std::vector<char32_t> chars;
