@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "droid/app/activity.h"
 #include "droid/app/dialog.h"
 #include "droid/app/looper.h"
+#include "droid/app/resources.h"
 #include "droid/app/ui_host.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/view/view_group.h"
@@ -67,18 +69,26 @@ class DialogActivity : public droid::Activity {
 TEST(EndToEnd, DialogCaptureMatchesTheLayer) {
   testing_support::TempDir qa("orvek-e2e-qa");
   std::shared_ptr<DialogActivity> activity;
-  const int code = platform::run({"--opengl", "--window=640x480", "--qa-screenshot=" + qa.path(),
-                                  "--qa-screenshot-every=0.8", "--qa-exit-after=2"},
-                                 [&] {
-                                   activity = std::make_shared<DialogActivity>();
-                                   return activity;
-                                 });
+  const int code = platform::run(
+      {"--opengl", "--window=640x480", "--qa-screenshot=" + qa.path(), "--qa-screenshot-every=0.8",
+       "--qa-exit-after=3", "--qa-frame-log=" + qa.file("frames.log")},
+      [&] {
+        activity = std::make_shared<DialogActivity>();
+        return activity;
+      });
   ASSERT_EQ(code, 0);
   ASSERT_TRUE(activity);
   EXPECT_TRUE(activity->isDestroyed());
   ASSERT_TRUE(activity->dialog && activity->dialog->titleView);
   ASSERT_EQ(activity->width, 640);
   ASSERT_EQ(activity->height, 480);
+
+  // The QA frame log has its one-second line.
+  std::ifstream log(qa.file("frames.log"));
+  std::string line;
+  ASSERT_TRUE(std::getline(log, line));
+  EXPECT_EQ(line.rfind("{\"fps\":", 0), 0u) << line;
+  EXPECT_NE(line.find(",\"limit\":0,\"monitor\":60}"), std::string::npos) << line;
 
   const std::vector<std::string> shots = capturesIn(qa.path());
   ASSERT_GE(shots.size(), 2u);
@@ -151,7 +161,8 @@ class InputActivity : public droid::Activity {
   std::shared_ptr<Target> target;
   std::vector<droid::KeyEvent> downs, ups;
   std::vector<bool> focus;
-  int configurations = 0;
+  int configurations = 0, pauses = 0, resumes = 0;
+  droid::Configuration configuration;
   droid::Handler handler;
 
   void onCreate(droid::Bundle*) override {
@@ -162,9 +173,14 @@ class InputActivity : public droid::Activity {
     target->requestFocus();
   }
   void onResume() override {
+    ++resumes;
+    if (resumes > 1) return;
     // Once the first frames have laid the window out.
     handler.postDelayed(droid::Runnable([] { pushInput(); }), 300);
+    // The window's new size reaches the activity before it finishes.
+    handler.postDelayed(droid::Runnable([] { pushBack(); }), 1500);
   }
+  void onPause() override { ++pauses; }
   static void pushInput() {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0);
     for (int i = 0; i < 3; ++i) pushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 1);
@@ -181,10 +197,17 @@ class InputActivity : public droid::Activity {
     push(press);
     press.type = SDL_MOUSEBUTTONUP;
     push(press);
-    SDL_Event lost{};
-    lost.type = SDL_WINDOWEVENT;
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    push(lost);
+    SDL_Event window{};
+    window.type = SDL_WINDOWEVENT;
+    window.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(window);
+    window.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(window);
+    window.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(window);
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 400, 300);
+  }
+  static void pushBack() {
     // Escape is the back key: its release finishes the activity, which ends
     // the loop long before the QA exit.
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0);
@@ -199,7 +222,10 @@ class InputActivity : public droid::Activity {
     return false;
   }
   void onWindowFocusChanged(bool has) override { focus.push_back(has); }
-  void onConfigurationChanged(droid::Configuration&) override { ++configurations; }
+  void onConfigurationChanged(droid::Configuration& c) override {
+    ++configurations;
+    configuration = c;
+  }
 };
 
 TEST(EndToEnd, InputReachesTheViewsAndTheActivity) {
@@ -248,6 +274,16 @@ TEST(EndToEnd, InputReachesTheViewsAndTheActivity) {
   EXPECT_EQ(up.action, 1);
   EXPECT_EQ(up.buttonState, 0);
   EXPECT_EQ(up.downTime, down.downTime);
+
+  // Minimising and restoring at the same size pauses and resumes once and
+  // changes no configuration; the new size does, once. (The host pauses
+  // again at shut-down.)
+  EXPECT_EQ(activity->resumes, 2);
+  EXPECT_EQ(activity->pauses, 2);
+  EXPECT_EQ(activity->configurations, 1);
+  EXPECT_EQ(activity->configuration.screenWidthDp, 400);
+  EXPECT_EQ(activity->configuration.screenHeightDp, 300);
+  EXPECT_EQ(activity->configuration.orientation, 2);
 
   // Losing activation reaches the activity once, as false.
   ASSERT_FALSE(activity->focus.empty());
