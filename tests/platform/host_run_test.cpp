@@ -24,6 +24,8 @@ struct TestClient : platform::Client {
   std::vector<platform::KeyInput> keys;
   std::vector<char32_t> chars;
   std::vector<bool> focusChanges;
+  std::vector<platform::PointerInput> pointers;
+  std::vector<float> wheels;
   std::shared_ptr<droid::Bitmap> bitmap;
   int width = 0, height = 0, frames = 0;
   bool stopped = false;
@@ -57,8 +59,8 @@ struct TestClient : platform::Client {
   std::shared_ptr<droid::Bitmap> layer() const override { return bitmap; }
   void key(const platform::KeyInput& k) override { keys.push_back(k); }
   void character(char32_t c) override { chars.push_back(c); }
-  void pointer(const platform::PointerInput&) override {}
-  void wheel(float, float, float) override {}
+  void pointer(const platform::PointerInput& p) override { pointers.push_back(p); }
+  void wheel(float, float, float steps) override { wheels.push_back(steps); }
   void focus(bool has) override { focusChanges.push_back(has); }
   void controller(const droid::GameControllerState&) override {}
 };
@@ -153,6 +155,71 @@ TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
   EXPECT_FALSE(keys[6].down);
   EXPECT_EQ(keys[5].keyCode + keys[6].keyCode, 29 + 160);
   EXPECT_EQ(chars, (std::vector<char32_t>{0x1F600, U'a'}));
+}
+
+void pushButton(SDL_EventType type, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST(HostRun, OneMouseButtonAtATimeHoverExitAndWheel) {
+  std::vector<platform::PointerInput> pointers;
+  std::vector<float> wheels;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      SDL_Event move{};
+      move.type = SDL_MOUSEMOTION;
+      move.motion.x = 5;
+      move.motion.y = 6;
+      SDL_PushEvent(&move);
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 11, 21);  // ignored: left is held
+      move.motion.x = 12;
+      SDL_PushEvent(&move);
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 11, 21);  // ignored too
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 13, 22);
+      SDL_Event leave{};
+      leave.type = SDL_WINDOWEVENT;
+      leave.window.event = SDL_WINDOWEVENT_LEAVE;
+      SDL_PushEvent(&leave);
+      SDL_Event wheel{};
+      wheel.type = SDL_MOUSEWHEEL;
+      wheel.wheel.preciseY = 0.25f;
+      SDL_PushEvent(&wheel);
+      wheel.wheel.preciseY = -1;
+      SDL_PushEvent(&wheel);
+    };
+    c->onStop = [self, &pointers, &wheels] {
+      pointers = self->pointers;
+      wheels = self->wheels;
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  // The server's own pointer may report a hover first, where it rests.
+  while (!pointers.empty() && !(pointers[0].x == 5 && pointers[0].y == 6))
+    pointers.erase(pointers.begin());
+  ASSERT_EQ(pointers.size(), 5u);
+  const int actions[5] = {7, 0, 2, 1, 10};
+  const int buttons[5] = {0, 1, 1, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(pointers[i].action, actions[i]) << i;
+    EXPECT_EQ(pointers[i].button, buttons[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(pointers[1].x, 10);
+  EXPECT_FLOAT_EQ(pointers[1].y, 20);
+  EXPECT_FLOAT_EQ(pointers[3].x, 13);
+  // Hover events count from themselves; the press's time carries to its release.
+  EXPECT_EQ(pointers[0].downTime, pointers[0].eventTime);
+  EXPECT_EQ(pointers[2].downTime, pointers[1].eventTime);
+  EXPECT_EQ(pointers[3].downTime, pointers[1].eventTime);
+  EXPECT_EQ(wheels, (std::vector<float>{0.25f, -1.0f}));
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {
