@@ -3,6 +3,7 @@
 
 #include "droid/app/dialog.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -203,6 +204,31 @@ std::shared_ptr<FrameLayout::LayoutParams> frameParams(int w, int h) {
 void detachFromParent(const std::shared_ptr<View>& view) {
   if (ViewGroup* parent = view->getParent()) parent->removeView(view.get());
 }
+
+// The invisible filler of the button row. Like a plain view it takes the
+// size it is given exactly, but under an upper bound it asks for nothing:
+// a plain view would claim the whole bound there, so the row, and with it
+// every wrap-content dialog, would report itself too small at any width.
+class ButtonSpacer final : public View {
+ public:
+  explicit ButtonSpacer(Context* context) : View(context) {}
+  void onMeasure(int widthSpec, int heightSpec) override {
+    setMeasuredDimension(sizeFor(getSuggestedMinimumWidth(), widthSpec),
+                         sizeFor(getSuggestedMinimumHeight(), heightSpec));
+  }
+
+ private:
+  static int sizeFor(int size, int spec) {
+    switch (MeasureSpec::getMode(spec)) {
+      case MeasureSpec::EXACTLY:
+        return MeasureSpec::getSize(spec);
+      case MeasureSpec::AT_MOST:
+        return std::min(size, MeasureSpec::getSize(spec));
+      default:
+        return size;
+    }
+  }
+};
 
 std::shared_ptr<Button> alertButton(Context* context, const CharSequence& text) {
   auto button = std::make_shared<Button>(context);
@@ -423,7 +449,7 @@ std::shared_ptr<AlertDialog> AlertDialog::Builder::create() const {
       wireButton(d, *dialog->neutralButton, BUTTON_NEUTRAL, neutralListener);
       row->addView(dialog->neutralButton, linearParams(WRAP, WRAP));
     }
-    auto spacer = std::make_shared<View>(context);
+    auto spacer = std::make_shared<ButtonSpacer>(context);
     spacer->setVisibility(View::INVISIBLE);
     row->addView(spacer, linearParams(0, 0, 1));
     if (!negativeText.text.empty()) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "droid/app/activity.h"
 #include "droid/app/ui_host.h"
 #include "droid/app/ui_host_impl.h"
 #include "droid/lang/system.h"
@@ -14,11 +15,6 @@
 #include "droid/view/view_group.h"
 
 namespace droid {
-
-namespace t2 {
-// The activity's own key routing; a program without activities has none.
-__attribute__((weak)) bool activityKey(Activity*, KeyEvent&) { return false; }
-}  // namespace t2
 
 namespace {
 

@@ -248,8 +248,8 @@ TEST_F(ActivityTest, StartActivityOpensOnlyWebAddresses) {
   Activity a;
   a.startActivity(Intent(Intent::ACTION_VIEW, Uri::parse("HTTPS://Example.org/pay?x=1")));
   a.startActivity(Intent(Intent::ACTION_VIEW, Uri::parse("http://127.0.0.1:8080/")));
-  EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://Example.org/pay?x=1",
-                                              "http://127.0.0.1:8080/"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"HTTPS://Example.org/pay?x=1", "http://127.0.0.1:8080/"}));
 
   const Intent refused[] = {
       Intent(Intent::ACTION_VIEW, Uri::parse("mailto:someone@example.org")),

@@ -190,8 +190,7 @@ TEST_F(AlertDialogTest, PlainListDismissesAtOnceSingleChoiceStaysOpen) {
   std::vector<int> picked;
   auto plain = AlertDialog::Builder(&activity)
                    .setTitle("Escolha")
-                   .setItems({"Um", "Dois", "Três"},
-                             [&](Dialog*, int i) { picked.push_back(i); })
+                   .setItems({"Um", "Dois", "Três"}, [&](Dialog*, int i) { picked.push_back(i); })
                    .create();
   plain->show();
   auto* list = dynamic_cast<ViewGroup*>(
@@ -206,10 +205,10 @@ TEST_F(AlertDialogTest, PlainListDismissesAtOnceSingleChoiceStaysOpen) {
   EXPECT_EQ(picked, std::vector<int>{2});
   EXPECT_FALSE(plain->isShowing());
 
-  auto single = AlertDialog::Builder(&activity)
-                    .setSingleChoiceItems({"A", "B", "C"}, -1,
-                                          [&](Dialog*, int i) { picked.push_back(i); })
-                    .create();
+  auto single =
+      AlertDialog::Builder(&activity)
+          .setSingleChoiceItems({"A", "B", "C"}, -1, [&](Dialog*, int i) { picked.push_back(i); })
+          .create();
   single->show();
   auto* rows = dynamic_cast<ViewGroup*>(
       dynamic_cast<ScrollView*>(rootOf(*single)->getChildAt(0))->getChildAt(0));
@@ -231,12 +230,13 @@ TEST_F(AlertDialogTest, PlainListDismissesAtOnceSingleChoiceStaysOpen) {
   EXPECT_TRUE(single->isShowing());
   single->dismiss();
 
-  auto preset = AlertDialog::Builder(&activity).setSingleChoiceItems({"A", "B"}, 1, nullptr).create();
+  auto preset =
+      AlertDialog::Builder(&activity).setSingleChoiceItems({"A", "B"}, 1, nullptr).create();
   auto* presetRows = dynamic_cast<ViewGroup*>(
       dynamic_cast<ScrollView*>(rootOf(*preset)->getChildAt(0))->getChildAt(0));
-  EXPECT_TRUE(dynamic_cast<CheckBox*>(
-                  dynamic_cast<ViewGroup*>(presetRows->getChildAt(1))->getChildAt(0))
-                  ->checked);
+  EXPECT_TRUE(
+      dynamic_cast<CheckBox*>(dynamic_cast<ViewGroup*>(presetRows->getChildAt(1))->getChildAt(0))
+          ->checked);
 }
 
 TEST_F(AlertDialogTest, NotCancelableClosesOnlyByItsButtons) {
@@ -319,6 +319,8 @@ TEST_F(AlertDialogTest, WrapDialogWithOnlyAPositiveButtonIsLaidOutOnTheHost) {
   Button* ok = d->getButton(-1);
   EXPECT_GE(ok->getWidth(), 64);
   EXPECT_GE(ok->getHeight(), 48);
+  // The row's spacer asks for nothing under a bound, so nothing is too small.
+  EXPECT_EQ(d->getWindow()->decor->getMeasuredWidthAndState() & View::MEASURED_STATE_MASK, 0);
   d->dismiss();
 }
 

@@ -27,7 +27,8 @@ const char* kActualDir = ORVEK_BINARY_DIR "/golden-out";
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // A screen of the activity: a title, a line of text and two buttons on a
@@ -35,7 +36,8 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 std::shared_ptr<View> screen(Context* context) {
   auto column = std::make_shared<LinearLayout>(context);
   column->setOrientation(LinearLayout::VERTICAL);
-  column->setGravity(17);
+  column->setGravity(49);  // top, centred horizontally: the dialog leaves it visible
+  column->setPadding(0, 60, 0, 0);
   column->setBackgroundColor(static_cast<int>(0xFF1E3A4Cu));
   auto title = std::make_shared<TextView>(context);
   title->setText("Orvek Devizu");
@@ -50,7 +52,9 @@ std::shared_ptr<View> screen(Context* context) {
   for (const char* label : {"Jogar", "Configurações"}) {
     auto b = std::make_shared<Button>(context);
     b->setText(label);
-    column->addView(b, std::make_shared<LinearLayout::LayoutParams>(240, -2));
+    auto lp = std::make_shared<LinearLayout::LayoutParams>(240, -2);
+    lp->topMargin = 12;
+    column->addView(b, lp);
   }
   return column;
 }

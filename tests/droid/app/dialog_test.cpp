@@ -161,7 +161,9 @@ TEST_F(DialogTest, BackKey) {
     EXPECT_TRUE(d->isShowing()) << c.name;
     EXPECT_TRUE(d->dispatchKeyEvent(up)) << c.name;
     EXPECT_EQ(d->isShowing(), !c.closes) << c.name;
-    if (c.listenerConsumes) EXPECT_EQ(listened, 2);
+    if (c.listenerConsumes) {
+      EXPECT_EQ(listened, 2);
+    }
     KeyEvent other = key(KeyEvent::ACTION_DOWN, 66);
     EXPECT_FALSE(d->dispatchKeyEvent(other)) << c.name;
     drain();

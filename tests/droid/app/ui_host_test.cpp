@@ -356,11 +356,12 @@ TEST_F(UiHostTest, RenderWithoutDamageStillRunsTheFrame) {
   EXPECT_FALSE(host->render(out));
   EXPECT_EQ(runs, 1);
   // A layout that moves nothing draws nothing.
+  int globalLayouts = 0;
+  decor->getViewTreeObserver().addOnGlobalLayoutListener(Runnable([&] { ++globalLayouts; }));
   host->updateWindow(w, LP());
   EXPECT_TRUE(host->needsFrame());
-  const int layouts = decor->layouts;
   EXPECT_FALSE(host->render(out));
-  EXPECT_EQ(decor->layouts, layouts + 1);
+  EXPECT_EQ(globalLayouts, 1);
   EXPECT_FALSE(host->needsFrame());
 }
 
