@@ -94,11 +94,10 @@ void Dialog::show() {
   window.getDecorView();
   UiHost::Window* record = UiHost::get()->addWindow(window.decor, window.attributes, 1);
   window.hostWindow = record;
+  // A dialog hidden before it was dismissed comes back visible.
+  if (window.decor->getVisibility() != View::VISIBLE) window.decor->setVisibility(View::VISIBLE);
   record->keyHandler = [this, self](KeyEvent& event) { return dispatchKeyEvent(event); };
-  record->touchHandler = [this, self, record](MotionEvent& event) {
-    (void)record;
-    return handleTouch(event);
-  };
+  record->touchHandler = [this, self](MotionEvent& event) { return handleTouch(event); };
   showing = true;
   if (showListener) post(showListener);
 }
@@ -249,8 +248,9 @@ std::shared_ptr<Button> alertButton(Context* context, const CharSequence& text) 
 // A button closes its dialog one main-looper pass after its listener ran.
 void wireButton(AlertDialog* dialog, Button& button, int which, AlertDialog::OnClick listener) {
   button.setOnClickListener([dialog, which, listener = std::move(listener)](View*) {
-    if (listener) listener(dialog, which);
+    // Held for the click: the listener may let go of the dialog.
     std::shared_ptr<Dialog> self = dialog->weak_from_this().lock();
+    if (listener) listener(dialog, which);
     postToMain([dialog, self] { dialog->dismiss(); });
   });
 }
@@ -403,6 +403,7 @@ std::shared_ptr<AlertDialog> AlertDialog::Builder::create() const {
       std::shared_ptr<View> row;
       if (!singleChoice) {
         text->setOnClickListener([d, i, listener = itemsListener](View*) {
+          std::shared_ptr<Dialog> self = d->weak_from_this().lock();
           if (listener) listener(d, i);
           d->dismiss();
         });

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -26,10 +27,18 @@ void spawnXdgOpen(const std::string& url) {
   char program[] = "xdg-open";
   std::string argument = url;
   char* argv[] = {program, argument.data(), nullptr};
+  // The helper gets the standard streams only, none of the program's other
+  // descriptors (its sockets and files).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  const int rc = ::posix_spawnp(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    Log::w("OrvekBrowser", "xdg-open could not be started (" + std::to_string(rc) + ")");
+    const char* reason = ::strerrordesc_np(rc);
+    Log::w("OrvekBrowser", std::string("posix_spawnp: ") + (reason ? reason : "Unknown error") +
+                               " (" + std::to_string(rc) + ")");
     return;
   }
   // Reap the helper without holding up the UI thread.

@@ -4,8 +4,11 @@
 #include "droid/app/activity.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,13 +16,15 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
+#include "support/temp_dir.h"
+#include "test_support.h"
 #include "ui_fixture.h"
 
 namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
 KeyEvent key(int action, int code, int repeat = 0) {
   KeyEvent e(action, code);
@@ -52,7 +57,7 @@ class TestActivity : public Activity {
   int consumeUp = -1;
 };
 
-using ActivityTest = UiHostTest;
+using ActivityTest = HostedTest;
 
 TEST_F(ActivityTest, BackDownThenUpFinishesARepeatDoesNot) {
   struct Case {
@@ -285,6 +290,27 @@ TEST_F(ActivityTest, StartActivityOpensOnlyWebAddresses) {
   EXPECT_TRUE(detail::openWebAddress("https://example.org/"));
   EXPECT_EQ(opened.size(), 3u);
   detail::setWebLauncherForTesting(nullptr);
+}
+
+TEST(WebAddress, GoesToXdgOpenAsOneArgumentWithoutAShell) {
+  // A stand-in xdg-open early on the search path records its arguments.
+  testing_support::TempDir dir;
+  const std::string bin = dir.path() + "/bin";
+  const std::string record = dir.path() + "/args";
+  const std::string marker = dir.path() + "/ran-a-shell";
+  testing_support::writeText(bin + "/xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" +
+                                                    record + ".tmp\"\nmv \"" + record +
+                                                    ".tmp\" \"" + record + "\"\n");
+  ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0700), 0);
+  const char* oldPath = std::getenv("PATH");
+  const std::string saved = oldPath ? oldPath : "";
+  ::setenv("PATH", (bin + ":" + saved).c_str(), 1);
+  const std::string url = "https://example.org/a b?x=1&y=$(touch " + marker + ");z";
+  EXPECT_TRUE(detail::openWebAddress(url));
+  ::setenv("PATH", saved.c_str(), 1);
+  ASSERT_TRUE(testing_support::pumpUntil([&] { return std::filesystem::exists(record); }));
+  EXPECT_EQ(testing_support::readText(record), "1|" + url);
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST(Bundle, PutStoresJsonValues) {

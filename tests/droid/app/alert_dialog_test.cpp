@@ -23,12 +23,12 @@ namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
-class AlertDialogTest : public UiHostTest {
+class AlertDialogTest : public HostedTest {
  protected:
   void SetUp() override {
-    UiHostTest::SetUp();
+    HostedTest::SetUp();
     detail::setFallbackFontsForTesting({});
     AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     Typeface::initialize(assets);
@@ -321,6 +321,55 @@ TEST_F(AlertDialogTest, WrapDialogWithOnlyAPositiveButtonIsLaidOutOnTheHost) {
   EXPECT_GE(ok->getHeight(), 48);
   // The row's spacer asks for nothing under a bound, so nothing is too small.
   EXPECT_EQ(d->getWindow()->decor->getMeasuredWidthAndState() & View::MEASURED_STATE_MASK, 0);
+  d->dismiss();
+}
+
+}  // namespace
+}  // namespace droid
+
+namespace droid {
+namespace {
+
+TEST_F(AlertDialogTest, AListenerThatLetsGoOfItsDialogDoesNotEndItMidClick) {
+  std::shared_ptr<AlertDialog> held;
+  int calls = 0;
+  held = AlertDialog::Builder(&activity)
+             .setItems({"Um"},
+                       [&](Dialog*, int) {
+                         ++calls;
+                         held.reset();
+                       })
+             .setPositiveButton("OK", [&](Dialog*, int) { held.reset(); })
+             .create();
+  std::weak_ptr<AlertDialog> weak = held;
+  auto* list = dynamic_cast<ViewGroup*>(
+      dynamic_cast<ScrollView*>(rootOf(*held)->getChildAt(0))->getChildAt(0));
+  click(list->getChildAt(0));  // never shown: only the click holds it
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
+}  // namespace droid
+
+namespace droid {
+namespace {
+
+TEST_F(AlertDialogTest, ALongMessageWrapsAtThePreferredWidth) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "Uma frase longa que precisa quebrar em várias linhas. ";
+  auto d = AlertDialog::Builder(&activity)
+               .setTitle("Aviso")
+               .setMessage(text)
+               .setNegativeButton("Não", nullptr)
+               .setPositiveButton("Sim", nullptr)
+               .create();
+  d->show();
+  render();
+  const Rect frame = d->getWindow()->hostWindow->frame;
+  EXPECT_EQ(frame.width(), 580);
+  EXPECT_GT(d->messageView->getLineCount(), 1);
+  EXPECT_LE(frame.height(), 720);
   d->dismiss();
 }
 

@@ -59,10 +59,10 @@ std::shared_ptr<View> screen(Context* context) {
   return column;
 }
 
-class DialogGolden : public testing_support::UiHostTest {
+class DialogGolden : public testing_support::HostedTest {
  protected:
   void SetUp() override {
-    UiHostTest::SetUp();
+    HostedTest::SetUp();
     detail::setFallbackFontsForTesting({});
     AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     Typeface::initialize(assets);

@@ -19,9 +19,9 @@ namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
-class DialogTest : public UiHostTest {
+class DialogTest : public HostedTest {
  protected:
   // A dialog whose listeners append to `log`.
   std::shared_ptr<Dialog> makeDialog() {
@@ -127,8 +127,12 @@ TEST_F(DialogTest, ShowTwiceAndHideKeepOneWindow) {
   EXPECT_EQ(d->getWindow()->decor->getVisibility(), View::VISIBLE);
   drain();
   EXPECT_EQ(log, "show ");
+  d->hide();
   d->dismiss();
   EXPECT_EQ(stackSize(), 0);
+  d->show();  // shown again after being dismissed while hidden: visible
+  EXPECT_EQ(d->getWindow()->decor->getVisibility(), View::VISIBLE);
+  d->dismiss();
 }
 
 TEST_F(DialogTest, BackKey) {

@@ -15,7 +15,7 @@
 
 namespace testing_support {
 
-class UiHostTest : public ::testing::Test {
+class HostedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     host = droid::UiHost::get();

@@ -18,7 +18,7 @@ namespace droid {
 namespace {
 
 using testing_support::FixedView;
-using testing_support::UiHostTest;
+using testing_support::HostedTest;
 
 constexpr int AT_MOST = MeasureSpec::AT_MOST;
 constexpr int EXACTLY = MeasureSpec::EXACTLY;
@@ -27,7 +27,7 @@ FrameLayout* contentOf(Window& w) {
   return dynamic_cast<FrameLayout*>(dynamic_cast<ViewGroup*>(w.getDecorView())->getChildAt(0));
 }
 
-using WindowTest = UiHostTest;
+using WindowTest = HostedTest;
 
 TEST_F(WindowTest, DecorHoldsOneContentFrameAndContentReplacesItsChildren) {
   Window w;
