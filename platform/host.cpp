@@ -594,7 +594,8 @@ void handle(const SDL_Event& e) {
       break;
   }
   if (!s.started || !s.client) return;
-  if (dispatchInput(s.input, e, *s.client)) s.frameRequested = true;
+  // Input asks for no frame itself: what it changes, the UI host reports.
+  dispatchInput(s.input, e, *s.client);
   if (e.type == SDL_MOUSEMOTION)
     updateCursor(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,28 @@ TEST(HostRun, OneMouseButtonAtATimeHoverExitAndWheel) {
   EXPECT_EQ(pointers[2].downTime, pointers[1].eventTime);
   EXPECT_EQ(pointers[3].downTime, pointers[1].eventTime);
   EXPECT_EQ(wheels, (std::vector<float>{0.25f, -1.0f}));
+}
+
+TEST(HostRun, FrameRateLimitPacesTheFrames) {
+  char tmpl[] = "/tmp/orvek-fps-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string log = std::string(tmpl) + "/frames.log";
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-exit-after=2.6", "--qa-frame-log=" + log}, [&] {
+        auto c = std::make_unique<TestClient>();
+        c->onStart = [] { platform::setFrameRate(10); };
+        return c;
+      });
+  EXPECT_EQ(code, 0);
+  std::ifstream in(log);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  double fps = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "{\"fps\":%lf", &fps), 1) << line;
+  EXPECT_GT(fps, 7.0) << line;
+  EXPECT_LT(fps, 11.5) << line;
+  EXPECT_NE(line.find("\"limit\":10,\"monitor\":60}"), std::string::npos) << line;
+  std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {
