@@ -288,7 +288,11 @@ void writeCapture(const std::vector<std::uint8_t>& pixels, int w, int h, bool qa
   s.captureCallback = nullptr;
   std::string path, error;
   try {
-    const std::string folder = detail::picturesDir() + "/Orvek Devizu";
+    // The Pictures folder itself is made when missing, as the system's
+    // known-folder lookup does.
+    const std::string pictures = detail::picturesDir();
+    detail::makeFolder(pictures);
+    const std::string folder = pictures + "/Orvek Devizu";
     detail::makeFolder(folder);
     path = folder + "/" + screenshotName(local);
     detail::writePng(path, pixels.data(), w, h);

@@ -245,6 +245,45 @@ TEST(HostRun, FrameRateLimitPacesTheFrames) {
   std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
+TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
+  char tmpl[] = "/tmp/orvek-shot-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << dir << "/Imagens\"\n";
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  std::vector<std::string> paths, errors;
+  int calls = 0;
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-screenshot=" + dir + "/qa", "--qa-exit-after=1"}, [&] {
+        auto c = std::make_unique<TestClient>();
+        c->onStart = [&] {
+          platform::captureScreen([&](const std::string& path, const std::string& error) {
+            ++calls;
+            paths.push_back(path);
+            errors.push_back(error);
+          });
+          // A second request while one waits is ignored.
+          platform::captureScreen([&](const std::string&, const std::string&) { calls += 100; });
+        };
+        return c;
+      });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(calls, 1);
+  EXPECT_EQ(errors[0], "");
+  const std::string folder = dir + "/Imagens/Orvek Devizu/";
+  ASSERT_EQ(paths[0].rfind(folder, 0), 0u) << paths[0];
+  EXPECT_EQ(paths[0].size() - folder.size(), std::string("orvek-20260101-000000.png").size());
+  EXPECT_FALSE(platform::detail::readFile(paths[0]).empty());
+  // The same frame also made the QA capture.
+  int qaShots = 0;
+  if (DIR* d = opendir((dir + "/qa").c_str())) {
+    while (dirent* e = readdir(d)) qaShots += std::string(e->d_name).rfind("orvek-", 0) == 0;
+    closedir(d);
+  }
+  EXPECT_EQ(qaShots, 1);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 TEST(HostRun, QaCaptureMatchesTheLayer) {
   char tmpl[] = "/tmp/orvek-qa-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
