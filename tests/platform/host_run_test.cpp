@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/app/context.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -282,6 +283,25 @@ TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
   }
   EXPECT_EQ(qaShots, 1);
   std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(HostRun, ClipboardAndRefreshRateComeFromTheWindowSystem) {
+  std::string pasted = "unset";
+  float rate = 0;
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      droid::detail::clipboardService().setPrimaryClip({"label", "ol\u00e1 \U0001F600"});
+      pasted = droid::detail::clipboardService().getText();
+      rate = droid::detail::windowManagerService().getRefreshRate();
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(pasted, "ol\u00e1 \U0001F600");
+  EXPECT_EQ(rate, 60.0f);  // the test server reports no rate
+  // Without the window system there is no clipboard.
+  EXPECT_EQ(droid::detail::clipboardService().getText(), "");
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {
