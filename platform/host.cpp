@@ -97,6 +97,8 @@ struct Host {
   SDL_Window* window = nullptr;
   std::string title = "Orvek Devizu";
   bool fullscreen = false;
+  SDL_Rect saved{};  // the windowed placement while full screen
+  bool savedMaximized = false;
   std::atomic<SDL_Window*> sharedWindow{nullptr};  // `window` for other threads
   std::atomic<Uint32> wakeEvent{0};
   std::atomic<bool> wakePending{false};
@@ -841,13 +843,27 @@ int measuredFps() { return S().fps; }
 void toggleFullscreen() {
   Host& s = S();
   if (!s.window) return;
-  // SDL keeps the windowed placement (maximised or not) and restores it.
+  if (!s.fullscreen) {
+    // The placement to come back to: not every window manager (or none at
+    // all) restores it by itself.
+    SDL_GetWindowPosition(s.window, &s.saved.x, &s.saved.y);
+    SDL_GetWindowSize(s.window, &s.saved.w, &s.saved.h);
+    s.savedMaximized = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_MAXIMIZED) != 0;
+  }
   const Uint32 mode = s.fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (SDL_SetWindowFullscreen(s.window, mode) != 0) {
     droid::Log::w("OrvekHost", std::string("Tela cheia: ") + SDL_GetError());
     return;
   }
   s.fullscreen = !s.fullscreen;
+  if (!s.fullscreen) {
+    if (s.savedMaximized) {
+      SDL_MaximizeWindow(s.window);
+    } else {
+      SDL_SetWindowSize(s.window, s.saved.w, s.saved.h);
+      SDL_SetWindowPosition(s.window, s.saved.x, s.saved.y);
+    }
+  }
   requestFrame();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "droid/app/context.h"
+#include "droid/app/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -302,6 +303,30 @@ TEST(HostRun, ClipboardAndRefreshRateComeFromTheWindowSystem) {
   EXPECT_EQ(rate, 60.0f);  // the test server reports no rate
   // Without the window system there is no clipboard.
   EXPECT_EQ(droid::detail::clipboardService().getText(), "");
+}
+
+TEST(HostRun, FullScreenTwiceReturnsToTheWindow) {
+  std::vector<std::pair<int, int>> sizes;
+  droid::Runnable measure([&] {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    sizes.emplace_back(w, h);
+  });
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=3.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      droid::Handler handler;
+      handler.postDelayed(droid::Runnable([] { platform::toggleFullscreen(); }), 200);
+      handler.postDelayed(measure, 800);
+      handler.postDelayed(droid::Runnable([] { platform::toggleFullscreen(); }), 900);
+      handler.postDelayed(measure, 1500);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], std::make_pair(1920, 1080));  // the test server's whole screen
+  EXPECT_EQ(sizes[1], std::make_pair(320, 200));
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {
