@@ -66,12 +66,16 @@ class DialogActivity : public droid::Activity {
   }
 };
 
-TEST(EndToEnd, DialogCaptureMatchesTheLayer) {
+// Both presenters draw the same frame.
+class EndToEndPresenter : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EndToEndPresenter, DialogCaptureMatchesTheLayer) {
+  const std::string renderer = GetParam();
   testing_support::TempDir qa("orvek-e2e-qa");
   std::shared_ptr<DialogActivity> activity;
   const int code = platform::run(
-      {"--opengl", "--window=640x480", "--qa-screenshot=" + qa.path(), "--qa-screenshot-every=0.8",
-       "--qa-exit-after=3", "--qa-frame-log=" + qa.file("frames.log")},
+      {"--" + renderer, "--window=640x480", "--qa-screenshot=" + qa.path(),
+       "--qa-screenshot-every=0.8", "--qa-exit-after=3", "--qa-frame-log=" + qa.file("frames.log")},
       [&] {
         activity = std::make_shared<DialogActivity>();
         return activity;
@@ -94,8 +98,9 @@ TEST(EndToEnd, DialogCaptureMatchesTheLayer) {
   ASSERT_GE(shots.size(), 2u);
   const std::string last = qa.file(shots.back());
   // Kept beside the test binary for a look by eye.
-  std::filesystem::copy_file(last, std::string(ORVEK_BINARY_DIR) + "/tests/platform/end-to-end.png",
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(
+      last, std::string(ORVEK_BINARY_DIR) + "/tests/platform/end-to-end-" + renderer + ".png",
+      std::filesystem::copy_options::overwrite_existing);
   std::vector<std::uint8_t> png = platform::detail::readFile(last);
   int w = 0, h = 0, n = 0;
   unsigned char* rgba =
@@ -127,6 +132,9 @@ TEST(EndToEnd, DialogCaptureMatchesTheLayer) {
   // The dialog really is in the picture: far more than one colour.
   EXPECT_GT(colours, 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndPresenter, ::testing::Values("opengl", "vulkan"),
+                         [](const auto& info) { return std::string(info.param); });
 
 void push(const SDL_Event& e) { SDL_PushEvent(const_cast<SDL_Event*>(&e)); }
 
