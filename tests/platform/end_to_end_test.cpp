@@ -1,6 +1,7 @@
 // The real host with the framework's UI host and a test activity, under Xvfb.
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,9 +71,33 @@ class DialogActivity : public droid::Activity {
 // Both presenters draw the same frame.
 class EndToEndPresenter : public ::testing::TestWithParam<const char*> {};
 
+// Vulkan runs on lavapipe with the Khronos validation layer logging into the
+// folder; the log must stay empty.
+void validateVulkan(const testing_support::TempDir& dir) {
+  std::string icd;
+  for (const auto& e : std::filesystem::directory_iterator("/usr/share/vulkan/icd.d"))
+    if (e.path().filename().string().rfind("lvp_icd", 0) == 0) icd = e.path().string();
+  ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
+  std::ofstream(dir.file("vk_layer_settings.txt"))
+      << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
+      << "khronos_validation.report_flags = error,warn\n"
+      << "khronos_validation.log_filename = " << dir.file("validation.log") << "\n";
+  setenv("VK_LAYER_SETTINGS_PATH", dir.file("vk_layer_settings.txt").c_str(), 1);
+  setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
+  setenv("VK_ICD_FILENAMES", icd.c_str(), 1);
+  // Kept loaded, so that the leak checker still reaches the layer's and the
+  // driver's lasting state after the loader lets go of them.
+  ASSERT_NE(dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE), nullptr);
+  ASSERT_NE(dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NODELETE), nullptr);
+}
+
 TEST_P(EndToEndPresenter, DialogCaptureMatchesTheLayer) {
   const std::string renderer = GetParam();
   testing_support::TempDir qa("orvek-e2e-qa");
+  testing_support::TempDir vk("orvek-e2e-vk");
+  if (renderer == "vulkan") {
+    ASSERT_NO_FATAL_FAILURE(validateVulkan(vk));
+  }
   std::shared_ptr<DialogActivity> activity;
   const int code = platform::run(
       {"--" + renderer, "--window=640x480", "--qa-screenshot=" + qa.path(),
@@ -131,6 +157,12 @@ TEST_P(EndToEndPresenter, DialogCaptureMatchesTheLayer) {
   EXPECT_EQ(differing, 0);
   // The dialog really is in the picture: far more than one colour.
   EXPECT_GT(colours, 1000);
+  if (renderer == "vulkan") {
+    std::ifstream validation(vk.file("validation.log"));
+    const std::string messages((std::istreambuf_iterator<char>(validation)),
+                               std::istreambuf_iterator<char>());
+    EXPECT_EQ(messages, "") << "validation messages";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, EndToEndPresenter, ::testing::Values("opengl", "vulkan"),
