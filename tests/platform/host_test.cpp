@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "droid/app/activity.h"
 #include "droid/lang/exceptions.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -272,6 +273,23 @@ TEST_F(HostFiles, InstallationCheckNamesTheFirstMissingFile) {
   EXPECT_EQ(platform::missingInstallMessage("assets/ui/window.webp"),
             "Instalação incompleta: falta \"assets/ui/window.webp\" na pasta do OrvekDevizu.\n\n"
             "Instale o jogo completo (o executável sozinho não abre).");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostUtil, OnlyWebAddressesAreOpened) {
+  std::vector<std::string> opened;
+  droid::detail::setWebLauncherForTesting([&](const std::string& url) { opened.push_back(url); });
+  EXPECT_TRUE(platform::openUrl("https://pay.example.org/i/42"));
+  EXPECT_TRUE(platform::openUrl("HTTP://example.org/"));
+  EXPECT_FALSE(platform::openUrl("file:///etc/passwd"));
+  EXPECT_FALSE(platform::openUrl("--help"));
+  EXPECT_FALSE(platform::openUrl("javascript:alert(1)"));
+  droid::detail::setWebLauncherForTesting(nullptr);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://pay.example.org/i/42", "HTTP://example.org/"}));
 }
 
 }  // namespace
