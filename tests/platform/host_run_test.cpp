@@ -329,6 +329,25 @@ TEST(HostRun, FullScreenTwiceReturnsToTheWindow) {
   EXPECT_EQ(sizes[1], std::make_pair(320, 200));
 }
 
+TEST(HostRun, PointerIconZeroHidesTheCursor) {
+  std::vector<int> shown;
+  droid::Runnable check([&] {
+    if (SDL_GetMouseFocus() == nullptr) return;  // the pointer is not over the window
+    platform::setCursor(0);
+    shown.push_back(SDL_ShowCursor(SDL_QUERY));
+    platform::setCursor(1002);
+    shown.push_back(SDL_ShowCursor(SDL_QUERY));
+  });
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] { droid::Handler().postDelayed(check, 500); };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  if (shown.empty()) GTEST_SKIP() << "the server's pointer is not over the window";
+  EXPECT_EQ(shown, (std::vector<int>{SDL_DISABLE, SDL_ENABLE}));
+}
+
 TEST(HostRun, QaCaptureMatchesTheLayer) {
   char tmpl[] = "/tmp/orvek-qa-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
