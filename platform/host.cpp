@@ -123,6 +123,7 @@ struct Host {
   int fps = 0, fpsFrames = 0;
   std::int64_t fpsWindowStart = 0;
   std::vector<float> quads;
+  bool overBudget = false;  // the last frame's world was cut (logged once)
   std::shared_ptr<droid::Bitmap> layer;
   unsigned layerTexture = 0;
   int layerWidth = 0, layerHeight = 0;
@@ -317,6 +318,20 @@ void produceFrame(std::int64_t start) {
     area = s.frameSource->area();
     s.frameSource->frame(*s.backend, s.quads, w, h, droid::SystemClock::uptimeMillis());
     worldCount = static_cast<int>(s.quads.size() / 12);
+    s.quads.resize(static_cast<std::size_t>(worldCount) * 12);  // whole records only
+    // A world over the budget loses its last quads, never the whole frame;
+    // the log says so when it starts.
+    const int kept = keptWorldRecords(s.quads.data(), worldCount, kWorldQuadBudget);
+    const bool over = kept < worldCount;
+    if (over) {
+      if (!s.overBudget)
+        droid::Log::w("OrvekHost", "Quadro excedeu o orçamento de geometria: " +
+                                       std::to_string(worldCount - kept) +
+                                       " quads do mundo descartados.");
+      s.quads.resize(static_cast<std::size_t>(kept) * 12);
+      worldCount = kept;
+    }
+    s.overBudget = over;
   }
   const std::int64_t worldEnd = nowUs();
   for (const Box& b : worldBars(s.frameSource ? area : droid::Rect(), w, h))

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +154,19 @@ std::string missingInstallMessage(const std::string& file) {
   return "Instalação incompleta: falta \"" + file +
          "\" na pasta do OrvekDevizu.\n\nInstale o jogo completo (o executável sozinho não "
          "abre).";
+}
+
+int keptWorldRecords(const float* quads, int count, int budget) {
+  if (count <= budget) return count;
+  int i = 0;
+  while (i < count) {
+    const float flags = quads[static_cast<std::size_t>(i) * 12 + 10];
+    const bool skew = std::isfinite(flags) && (static_cast<long long>(flags) & 64) != 0;
+    const int next = i + (skew ? 2 : 1);
+    if (next > budget) break;
+    i = next;
+  }
+  return i;
 }
 
 SystemCursor cursorFor(int type) {

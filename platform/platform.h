@@ -218,6 +218,14 @@ bool openUrl(const std::string& url);
 
 // Pure pieces of the host, kept apart for their tests.
 
+// The most world quads a frame keeps: the presenters' vertex budget less the
+// host's own quads (at most four bars and the UI layer).
+inline constexpr int kWorldQuadBudget = 30000 - 5;
+// How many of the world's leading records a frame keeps within `budget`
+// quads: all of them when they fit, else the most that end on a whole quad
+// (a skewed quad and its second record stay together).
+int keptWorldRecords(const float* quads, int count, int budget);
+
 // The system cursor of a pointer icon type.
 enum class SystemCursor { kHidden, kArrow, kHand, kCrosshair, kText };
 SystemCursor cursorFor(int pointerIcon);

@@ -348,6 +348,34 @@ TEST(HostRun, PointerIconZeroHidesTheCursor) {
   EXPECT_EQ(shown, (std::vector<int>{SDL_DISABLE, SDL_ENABLE}));
 }
 
+// A world that fills its whole list of quads.
+struct FullWorld : platform::FrameSource {
+  void frame(render::Backend&, std::vector<float>& quads, int w, int h, long long) override {
+    for (int i = 0; i < 30000; ++i) {
+      const float q[12] = {
+          1, static_cast<float>(i % w), static_cast<float>(i % h), 4, 4, 0, 0, 1, 1, 1, 0, 0};
+      quads.insert(quads.end(), q, q + 12);
+    }
+  }
+  droid::Rect area() const override { return droid::Rect(0, 0, 100, 100); }
+};
+
+TEST(HostRun, AFullWorldStillLeavesRoomForTheHostsQuads) {
+  FullWorld world;
+  int fps = -1;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=2"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] { platform::setFrameSource(&world); };
+    c->onStop = [&] {
+      fps = platform::measuredFps();
+      platform::setFrameSource(nullptr);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GT(fps, 0);  // frames were drawn, not dropped over the budget
+}
+
 TEST(HostRun, QaCaptureMatchesTheLayer) {
   char tmpl[] = "/tmp/orvek-qa-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

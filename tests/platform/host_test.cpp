@@ -293,3 +293,30 @@ TEST(HostUtil, OnlyWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostFrame, WorldQuadsBeyondTheBudgetAreCut) {
+  auto records = [](int n, std::initializer_list<int> skewAt) {
+    std::vector<float> q(static_cast<std::size_t>(n) * 12, 0.0f);
+    for (int i : skewAt) q[static_cast<std::size_t>(i) * 12 + 10] = 64;
+    return q;
+  };
+  const int budget = platform::kWorldQuadBudget;
+  EXPECT_EQ(budget, 29995);
+  std::vector<float> q = records(30000, {});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29995);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 29995, budget), 29995);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 10, budget), 10);
+  // A skewed quad whose second record would pass the budget goes whole.
+  q = records(30000, {29993});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29995);
+  q = records(30000, {29994});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29994);
+  // Skew pairs early on count as two records.
+  q = records(8, {0, 2});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 5), 5);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 3), 2);
+}
+
+}  // namespace
