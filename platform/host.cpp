@@ -114,6 +114,7 @@ struct Host {
   float density = 1;
   bool surfaceChanged = true;
   bool configurationPending = false;
+  std::int64_t configurationDueAt = 0;  // µs: the size has been still since then
   std::atomic<bool> frameRequested{true};
   bool presented = false;
   FrameSource* frameSource = nullptr;
@@ -178,6 +179,10 @@ void readMonitorRate() {
   s.monitorRate = std::max(1, static_cast<int>(std::lround(rate)));
 }
 
+// A window whose edge is dragged changes size many times; the activity hears
+// of the new configuration once the size has been still this long (µs).
+constexpr std::int64_t kConfigurationQuiet = 150000;
+
 // The display's DPI / 96; 1 when SDL does not know it.
 float displayDensity(int display) {
   float ddpi = 0;
@@ -205,12 +210,14 @@ void readSurface() {
   if (s.started && s.client) {
     s.client->setSurfaceSize(w, h, density);
     s.configurationPending = true;
+    s.configurationDueAt = nowUs() + kConfigurationQuiet;
   }
 }
 
 void deliverConfiguration() {
   Host& s = S();
   if (!s.configurationPending || !s.started || !s.client) return;
+  if (nowUs() < s.configurationDueAt) return;
   s.configurationPending = false;
   try {
     s.client->configurationChanged();
@@ -506,6 +513,8 @@ int waitMillis() {
   }
   if (s.qaShotInterval) at(s.qaNextShot - now < 1000 ? 0 : (s.qaNextShot - now) / 1000);
   if (s.qaExitAt) at(s.qaExitAt - now < 1000 ? 0 : (s.qaExitAt - now) / 1000);
+  if (s.configurationPending)
+    at(s.configurationDueAt - now < 1000 ? 0 : (s.configurationDueAt - now) / 1000);
   // Controllers are read every 16 ms while the window is active.
   if (pollingControllers())
     at(static_cast<std::int64_t>(s.nextControllerPoll) -

@@ -65,6 +65,8 @@ struct TestClient : platform::Client {
   void pointer(const platform::PointerInput& p) override { pointers.push_back(p); }
   void wheel(float, float, float steps) override { wheels.push_back(steps); }
   void focus(bool has) override { focusChanges.push_back(has); }
+  void configurationChanged() override { configurations.emplace_back(width, height); }
+  std::vector<std::pair<int, int>> configurations;
   void controller(const droid::GameControllerState&) override {}
 };
 
@@ -374,6 +376,28 @@ TEST(HostRun, AFullWorldStillLeavesRoomForTheHostsQuads) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_GT(fps, 0);  // frames were drawn, not dropped over the budget
+}
+
+TEST(HostRun, ARunOfSizeChangesGivesOneConfiguration) {
+  std::vector<std::pair<int, int>> configurations;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=2"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      droid::Handler handler;
+      const int sizes[3][2] = {{360, 220}, {400, 240}, {440, 260}};
+      for (int i = 0; i < 3; ++i) {
+        const int w = sizes[i][0], h = sizes[i][1];
+        handler.postDelayed(
+            droid::Runnable([w, h] { SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w, h); }),
+            300 + 40 * i);
+      }
+    };
+    c->onStop = [self, &configurations] { configurations = self->configurations; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(configurations, (std::vector<std::pair<int, int>>{{440, 260}}));
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {
