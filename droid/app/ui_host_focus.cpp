@@ -11,16 +11,12 @@
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
 
 namespace droid {
-
-namespace t2 {
-// The text fields' caret query; a program without text fields has none.
-__attribute__((weak)) bool editCaretRect(View*, Rect&) { return false; }
-}  // namespace t2
 
 namespace {
 

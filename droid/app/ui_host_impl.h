@@ -52,7 +52,7 @@ struct UiHost::Impl {
 
   // Whether the record is in the stack (removed records leave it at once).
   bool inStack(const Window* w) const;
-  bool live(const Window* w) const { return w && !w->removed && inStack(w); }
+  bool live(const Window* w) const { return w && inStack(w) && !w->removed; }
   Window* insertWindow(std::unique_ptr<Window> record, size_t index);
   std::unique_ptr<Window> makeRecord(const std::shared_ptr<View>& decor,
                                      const WindowManager::LayoutParams& lp, int layer);
