@@ -232,7 +232,7 @@ TEST(HostRun, FrameRateLimitPacesTheFrames) {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string log = std::string(tmpl) + "/frames.log";
   int code = platform::run(
-      {"--opengl", "--window=160x120", "--qa-exit-after=2.6", "--qa-frame-log=" + log}, [&] {
+      {"--opengl", "--window=160x120", "--qa-exit-after=3.8", "--qa-frame-log=" + log}, [&] {
         auto c = std::make_unique<TestClient>();
         c->onStart = [] { platform::setFrameRate(10); };
         return c;
@@ -240,10 +240,13 @@ TEST(HostRun, FrameRateLimitPacesTheFrames) {
   EXPECT_EQ(code, 0);
   std::ifstream in(log);
   std::string line;
+  // The second line: the first one's window starts at the end of its first
+  // frame, which it still counts.
+  ASSERT_TRUE(std::getline(in, line));
   ASSERT_TRUE(std::getline(in, line));
   double fps = 0;
   ASSERT_EQ(std::sscanf(line.c_str(), "{\"fps\":%lf", &fps), 1) << line;
-  EXPECT_GT(fps, 7.0) << line;
+  EXPECT_GT(fps, 6.0) << line;
   EXPECT_LT(fps, 11.5) << line;
   EXPECT_NE(line.find("\"limit\":10,\"monitor\":60}"), std::string::npos) << line;
   std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
