@@ -7,12 +7,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GCC" OR CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND ORVEK_WARNINGS -Wno-restrict)
 endif()
 
-# orvek_library(<target> [DEPS <targets>...] [PUBLIC_LIBS <libs>...])
+# orvek_library(<target> [DEPS <targets>...] [LIBS <libs>...] [EXCLUDE <files>...])
 # Compiles every .cpp beside the calling CMakeLists.txt (recursively) into one
-# static library; headers are included as "droid/lang/jstr.h" from the source root.
+# static library, except the EXCLUDE files (names relative to that folder);
+# headers are included as "droid/lang/jstr.h" from the source root.
 function(orvek_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     # A layer that has no code yet is an interface library, so that its users link.

@@ -49,6 +49,26 @@ std::vector<char32_t> codePoints(const char* text) {
   return out;
 }
 
+namespace {
+
+PointerInput pointerAt(float x, float y, int action) {
+  PointerInput p;
+  p.action = action;
+  p.x = x;
+  p.y = y;
+  p.meta = metaState();
+  p.eventTime = droid::SystemClock::uptimeMillis();
+  return p;
+}
+
+PointerInput pointerHere(int action) {
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  return pointerAt(static_cast<float>(x), static_cast<float>(y), action);
+}
+
+}  // namespace
+
 bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -59,6 +79,9 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       k.down = e.type == SDL_KEYDOWN;
       k.scanCode = static_cast<int>(vk.vk);
       k.meta = metaState();
+      k.eventTime = droid::SystemClock::uptimeMillis();
+      const SDL_Keymod mod = SDL_GetModState();
+      k.character = keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
       if (k.down) {
         if (in.keyDown[vk.vk]) {
           ++in.keyRepeat[vk.vk];
@@ -67,6 +90,7 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
           in.keyRepeat[vk.vk] = 0;
           in.keyCode[vk.vk] = detail::keyCodeFor(vk.vk, vk.extended);
         }
+        in.keyCharacter[vk.vk] = k.character;
         k.keyCode = in.keyCode[vk.vk];
         k.repeat = in.keyRepeat[vk.vk];
       } else {
@@ -78,7 +102,9 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_TEXTINPUT:
-      for (char32_t cp : codePoints(e.text.text)) client.character(cp);
+      // Enter, Tab, Backspace and Escape arrive as keys, never as characters.
+      for (char32_t cp : codePoints(e.text.text))
+        if (cp >= 32 && cp != 127) client.character(cp);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -86,15 +112,12 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
                          : e.button.button == SDL_BUTTON_RIGHT ? 2
                                                                : 0;
       if (button == 0) return false;
-      PointerInput p;
-      p.x = static_cast<float>(e.button.x);
-      p.y = static_cast<float>(e.button.y);
-      p.eventTime = droid::SystemClock::uptimeMillis();
-      p.button = button;
+      PointerInput p = pointerAt(static_cast<float>(e.button.x), static_cast<float>(e.button.y), 0);
       if (e.type == SDL_MOUSEBUTTONDOWN) {
         if (in.pressedButton != 0) return false;  // one button at a time
         in.pressedButton = button;
         in.downTime = p.eventTime;
+        p.button = button;
         p.action = 0;
       } else {
         if (in.pressedButton != button) return false;
@@ -106,13 +129,11 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_MOUSEMOTION: {
-      PointerInput p;
-      p.x = static_cast<float>(e.motion.x);
-      p.y = static_cast<float>(e.motion.y);
-      p.eventTime = droid::SystemClock::uptimeMillis();
+      PointerInput p = pointerAt(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y),
+                                 in.pressedButton ? 2 : 7);
       p.button = in.pressedButton;
-      p.downTime = in.downTime;
-      p.action = in.pressedButton ? 2 : 7;
+      // Hover events count from themselves.
+      p.downTime = in.pressedButton ? in.downTime : p.eventTime;
       client.pointer(p);
       return true;
     }
@@ -129,7 +150,23 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
   }
 }
 
+void cancelPointer(Input& in, Client& client) {
+  if (!in.pressedButton) return;
+  PointerInput p = pointerHere(3);
+  p.downTime = in.downTime;
+  in.pressedButton = 0;
+  client.pointer(p);
+}
+
+void hoverExit(Input& in, Client& client) {
+  if (in.pressedButton) return;
+  PointerInput p = pointerHere(10);
+  p.downTime = p.eventTime;
+  client.pointer(p);
+}
+
 void releaseKeys(Input& in, Client& client) {
+  cancelPointer(in, client);
   for (std::size_t vk = 0; vk < in.keyDown.size(); ++vk) {
     if (!in.keyDown[vk]) continue;
     in.keyDown[vk] = false;
@@ -138,16 +175,10 @@ void releaseKeys(Input& in, Client& client) {
     k.down = false;
     k.keyCode = in.keyCode[vk];
     k.scanCode = static_cast<int>(vk);
+    k.character = in.keyCharacter[vk];
+    k.meta = metaState();
+    k.eventTime = droid::SystemClock::uptimeMillis();
     client.key(k);
-  }
-  if (in.pressedButton) {
-    PointerInput p;
-    p.action = 3;
-    p.button = in.pressedButton;
-    p.downTime = in.downTime;
-    p.eventTime = droid::SystemClock::uptimeMillis();
-    in.pressedButton = 0;
-    client.pointer(p);
   }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -137,6 +140,70 @@ std::string frameLogLine(const FrameStats& s) {
                 fps, s.late, avg(0), mx(0), avg(1), mx(1), avg(2), mx(2), avg(3), mx(3), avg(4),
                 mx(4), avg(5), mx(5), s.limit, s.monitor);
   return line;
+}
+
+std::string missingInstallFile(const std::string& folder) {
+  for (const char* file : kInstallFiles) {
+    struct stat st {};
+    if (::stat((folder + "/" + file).c_str(), &st) != 0) return file;
+  }
+  return {};
+}
+
+std::string missingInstallMessage(const std::string& file) {
+  return "Instalação incompleta: falta \"" + file +
+         "\" na pasta do OrvekDevizu.\n\nInstale o jogo completo (o executável sozinho não "
+         "abre).";
+}
+
+int keptWorldRecords(const float* quads, int count, int budget) {
+  if (count <= budget) return count;
+  int i = 0;
+  while (i < count) {
+    const float flags = quads[static_cast<std::size_t>(i) * 12 + 10];
+    const bool skew = std::isfinite(flags) && (static_cast<long long>(flags) & 64) != 0;
+    const int next = i + (skew ? 2 : 1);
+    if (next > budget) break;
+    i = next;
+  }
+  return i;
+}
+
+SystemCursor cursorFor(int type) {
+  switch (type) {
+    case 0:
+      return SystemCursor::kHidden;
+    case 1002:
+    case 1020:
+    case 1021:
+      return SystemCursor::kHand;
+    case 1007:
+      return SystemCursor::kCrosshair;
+    case 1008:
+      return SystemCursor::kText;
+    default:
+      return SystemCursor::kArrow;
+  }
+}
+
+std::int64_t frameInterval(int limit, int monitorRate) {
+  const int monitor = std::max(1, monitorRate);
+  const int rate = limit >= 1 && limit < monitor ? limit : monitor;
+  return 1000000 / rate;
+}
+
+std::int64_t nextFrameAt(int limit, int monitorRate, std::int64_t start, std::int64_t previous) {
+  const std::int64_t interval = frameInterval(limit, monitorRate);
+  if (start - previous > interval) return start + interval;
+  return previous + interval;
+}
+
+int keyCharacter(int sym, bool shift, bool capsLock) {
+  if (sym >= 'a' && sym <= 'z') return shift != capsLock ? sym - 32 : sym;
+  // Keys without a character carry SDL's scan-code mark (bit 30); Delete is
+  // a character in SDL's table but not a typed one.
+  if (sym <= 0 || sym == 127 || (sym & (1 << 30)) != 0 || sym > 0x10FFFF) return 0;
+  return sym;
 }
 
 }  // namespace platform

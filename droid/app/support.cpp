@@ -34,8 +34,29 @@ std::string failureText(std::exception_ptr failure) {
   }
 }
 
+namespace {
+std::mutex sinkMutex;
+FailureSink failureSink;  // guarded by sinkMutex
+}  // namespace
+
 void logFailure(const std::string& tag, const std::string& where, std::exception_ptr failure) {
   logError(tag, where + " failed: " + failureText(failure));
+  FailureSink sink;
+  {
+    std::lock_guard<std::mutex> lock(sinkMutex);
+    sink = failureSink;
+  }
+  if (!sink) return;
+  try {
+    sink(tag, where, failure);
+  } catch (...) {
+    // Keeping the record failed; the log line above is all there is.
+  }
+}
+
+void setFailureSink(FailureSink sink) {
+  std::lock_guard<std::mutex> lock(sinkMutex);
+  failureSink = std::move(sink);
 }
 
 namespace {

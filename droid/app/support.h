@@ -16,8 +16,17 @@ std::string failureText(std::exception_ptr failure);
 // The class name alone (java.io.IOException, std::bad_alloc, ...).
 std::string failureClass(const std::exception& e);
 
-// Logs a failure that escaped a task at a boundary: "<where> failed: <text>".
+// Logs a failure that escaped a task at a boundary: "<where> failed: <text>",
+// then hands it to the failure sink when one is set.
 void logFailure(const std::string& tag, const std::string& where, std::exception_ptr failure);
+
+// Where the application keeps the failures that reached a boundary (its
+// failure log): called by logFailure on the failing thread, after the log
+// line, with the tag, the place and the failure. An empty function removes
+// it. A failure thrown by the sink itself is swallowed.
+using FailureSink = std::function<void(const std::string& tag, const std::string& where,
+                                       std::exception_ptr failure)>;
+void setFailureSink(FailureSink sink);
 
 void logError(const std::string& tag, const std::string& message);
 void logWarning(const std::string& tag, const std::string& message);

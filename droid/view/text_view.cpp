@@ -401,11 +401,20 @@ Drawable* textShowingRight(const TextView* view) {
   return view->drawableRight.get();
 }
 
+bool textIsPassword(const TextView* view) {
+  if (isPasswordType(view->inputType)) return true;
+  auto* ts = findState<TextState>(view);
+  return ts && ts->transformation == 3;
+}
+
 CharSequence transformedText(const TextView* view) {
   auto* ts = findState<TextState>(view);
   const CharSequence& text = view->text;
-  if (!ts || ts->transformation == 0) return text;
-  switch (ts->transformation) {
+  // Masking follows the input type: a line mode or all caps set later never
+  // reveals a password.
+  int transformation = textIsPassword(view) ? 3 : ts ? ts->transformation : 0;
+  if (transformation == 0) return text;
+  switch (transformation) {
     case 2: {
       if (text.text.find_first_of("\r\n") == std::string::npos) return text;
       CharSequence out;

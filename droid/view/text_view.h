@@ -77,6 +77,19 @@ class TextView : public View {
   void setAllCaps(bool caps);
   virtual void setInputType(int type);
 
+  // Errors and editor actions. An error shows an icon at the right and, while
+  // an editable view has focus, a popup under the view; an empty message
+  // clears it.
+  void setError(const std::string& message);
+  const std::string& getError() const { return error; }
+  // The listener first; unhandled next (5) and previous (7) move the focus
+  // to the following or preceding focusable view of the window.
+  void onEditorAction(int action);
+  void setImeOptions(int options) { imeOptions = options; }
+  void setOnEditorActionListener(std::function<bool(TextView*, int, KeyEvent*)> listener) {
+    editorActionListener = std::move(listener);
+  }
+
   // Compound drawables.
   void setCompoundDrawables(std::shared_ptr<Drawable> l, std::shared_ptr<Drawable> t,
                             std::shared_ptr<Drawable> r, std::shared_ptr<Drawable> b);
@@ -199,6 +212,16 @@ void textBringPointIntoView(TextView* view, int offset);
 // The drawable at the right of the text: the error icon while an error is
 // shown, else the right compound drawable (possibly none).
 Drawable* textShowingRight(const TextView* view);
+// Shows the error popup under the view (when the error is set and the view
+// is attached), or dismisses the one showing.
+void textShowError(TextView* view, bool show);
+// Whether the view's text is masked: a password input type, whatever line
+// mode or other transformation was set after it.
+bool textIsPassword(const TextView* view);
+// The focus candidates of a tree in depth-first pre-order: visible views
+// (inside visible branches) that are focusable, focusable in touch mode and
+// enabled; with editorsOnly, only those that are text editors.
+std::vector<View*> focusCandidates(View* root, bool editorsOnly);
 
 namespace material {
 std::shared_ptr<TextView> listItem(Context* context, const std::string& text, int minHeightDp,

@@ -276,7 +276,14 @@ void adoptPendingFocus(View* view) {
   record->view.reset();
   if (!pending || !isSelfOrDescendant(pending.get(), view)) return;
   if (view->attached) {
-    if (view->hostWindow) setFocused(view->hostWindow, pending.get());
+    // The target was told it gained focus when it asked for it; only the
+    // view it replaces hears of the change now.
+    ViewHost::Window* window = view->hostWindow;
+    if (!window || window->focused == pending.get()) return;
+    View* previous = window->focused;
+    std::shared_ptr<View> keepPrevious = previous ? previous->weak_from_this().lock() : nullptr;
+    window->focused = pending.get();
+    if (previous) focusChanged(previous, false);
     return;
   }
   View* root = view->getRootView();

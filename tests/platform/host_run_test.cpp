@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "droid/app/context.h"
+#include "droid/app/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -24,6 +27,8 @@ struct TestClient : platform::Client {
   std::vector<platform::KeyInput> keys;
   std::vector<char32_t> chars;
   std::vector<bool> focusChanges;
+  std::vector<platform::PointerInput> pointers;
+  std::vector<float> wheels;
   std::shared_ptr<droid::Bitmap> bitmap;
   int width = 0, height = 0, frames = 0;
   bool stopped = false;
@@ -57,9 +62,11 @@ struct TestClient : platform::Client {
   std::shared_ptr<droid::Bitmap> layer() const override { return bitmap; }
   void key(const platform::KeyInput& k) override { keys.push_back(k); }
   void character(char32_t c) override { chars.push_back(c); }
-  void pointer(const platform::PointerInput&) override {}
-  void wheel(float, float, float) override {}
+  void pointer(const platform::PointerInput& p) override { pointers.push_back(p); }
+  void wheel(float, float, float steps) override { wheels.push_back(steps); }
   void focus(bool has) override { focusChanges.push_back(has); }
+  void configurationChanged() override { configurations.emplace_back(width, height); }
+  std::vector<std::pair<int, int>> configurations;
   void controller(const droid::GameControllerState&) override {}
 };
 
@@ -95,6 +102,21 @@ TEST(HostRun, WindowOptionAndTimedExit) {
   EXPECT_EQ(drawable[0], 800);
   EXPECT_EQ(drawable[1], 600);
   EXPECT_FALSE(maximized);
+}
+
+TEST(HostRun, AWindowLargerThanTheScreenTakesTheUsableArea) {
+  int drawable[2] = {0, 0};
+  int code = platform::run({"--opengl", "--window=4000x3000", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawable[0], &drawable[1]);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  SDL_Rect usable{0, 0, 1920, 1080};  // the test server's screen
+  EXPECT_EQ(drawable[0], usable.w);
+  EXPECT_EQ(drawable[1], usable.h);
 }
 
 TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
@@ -138,6 +160,247 @@ TEST(HostRun, KeyRepeatsCharactersAndFocusLoss) {
   EXPECT_FALSE(keys[6].down);
   EXPECT_EQ(keys[5].keyCode + keys[6].keyCode, 29 + 160);
   EXPECT_EQ(chars, (std::vector<char32_t>{0x1F600, U'a'}));
+}
+
+void pushButton(SDL_EventType type, Uint8 button, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+TEST(HostRun, OneMouseButtonAtATimeHoverExitAndWheel) {
+  std::vector<platform::PointerInput> pointers;
+  std::vector<float> wheels;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      SDL_Event move{};
+      move.type = SDL_MOUSEMOTION;
+      move.motion.x = 5;
+      move.motion.y = 6;
+      SDL_PushEvent(&move);
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 11, 21);  // ignored: left is held
+      move.motion.x = 12;
+      SDL_PushEvent(&move);
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 11, 21);  // ignored too
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 13, 22);
+      SDL_Event leave{};
+      leave.type = SDL_WINDOWEVENT;
+      leave.window.event = SDL_WINDOWEVENT_LEAVE;
+      SDL_PushEvent(&leave);
+      SDL_Event wheel{};
+      wheel.type = SDL_MOUSEWHEEL;
+      wheel.wheel.preciseY = 0.25f;
+      SDL_PushEvent(&wheel);
+      wheel.wheel.preciseY = -1;
+      SDL_PushEvent(&wheel);
+    };
+    c->onStop = [self, &pointers, &wheels] {
+      pointers = self->pointers;
+      wheels = self->wheels;
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  // The server's own pointer may report a hover first, where it rests.
+  while (!pointers.empty() && !(pointers[0].x == 5 && pointers[0].y == 6))
+    pointers.erase(pointers.begin());
+  ASSERT_EQ(pointers.size(), 5u);
+  const int actions[5] = {7, 0, 2, 1, 10};
+  const int buttons[5] = {0, 1, 1, 0, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(pointers[i].action, actions[i]) << i;
+    EXPECT_EQ(pointers[i].button, buttons[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(pointers[1].x, 10);
+  EXPECT_FLOAT_EQ(pointers[1].y, 20);
+  EXPECT_FLOAT_EQ(pointers[3].x, 13);
+  // Hover events count from themselves; the press's time carries to its release.
+  EXPECT_EQ(pointers[0].downTime, pointers[0].eventTime);
+  EXPECT_EQ(pointers[2].downTime, pointers[1].eventTime);
+  EXPECT_EQ(pointers[3].downTime, pointers[1].eventTime);
+  EXPECT_EQ(wheels, (std::vector<float>{0.25f, -1.0f}));
+}
+
+TEST(HostRun, FrameRateLimitPacesTheFrames) {
+  char tmpl[] = "/tmp/orvek-fps-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string log = std::string(tmpl) + "/frames.log";
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-exit-after=3.8", "--qa-frame-log=" + log}, [&] {
+        auto c = std::make_unique<TestClient>();
+        c->onStart = [] { platform::setFrameRate(10); };
+        return c;
+      });
+  EXPECT_EQ(code, 0);
+  std::ifstream in(log);
+  std::string line;
+  // The second line: the first one's window starts at the end of its first
+  // frame, which it still counts.
+  ASSERT_TRUE(std::getline(in, line));
+  ASSERT_TRUE(std::getline(in, line));
+  double fps = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "{\"fps\":%lf", &fps), 1) << line;
+  EXPECT_GT(fps, 6.0) << line;
+  EXPECT_LT(fps, 11.5) << line;
+  EXPECT_NE(line.find("\"limit\":10,\"monitor\":60}"), std::string::npos) << line;
+  std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+}
+
+TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
+  char tmpl[] = "/tmp/orvek-shot-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  std::ofstream(dir + "/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << dir << "/Imagens\"\n";
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  std::vector<std::string> paths, errors;
+  int calls = 0;
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-screenshot=" + dir + "/qa", "--qa-exit-after=1"}, [&] {
+        auto c = std::make_unique<TestClient>();
+        c->onStart = [&] {
+          platform::captureScreen([&](const std::string& path, const std::string& error) {
+            ++calls;
+            paths.push_back(path);
+            errors.push_back(error);
+          });
+          // A second request while one waits is ignored.
+          platform::captureScreen([&](const std::string&, const std::string&) { calls += 100; });
+        };
+        return c;
+      });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(calls, 1);
+  EXPECT_EQ(errors[0], "");
+  const std::string folder = dir + "/Imagens/Orvek Devizu/";
+  ASSERT_EQ(paths[0].rfind(folder, 0), 0u) << paths[0];
+  EXPECT_EQ(paths[0].size() - folder.size(), std::string("orvek-20260101-000000.png").size());
+  EXPECT_FALSE(platform::detail::readFile(paths[0]).empty());
+  // The same frame also made the QA capture.
+  int qaShots = 0;
+  if (DIR* d = opendir((dir + "/qa").c_str())) {
+    while (dirent* e = readdir(d)) qaShots += std::string(e->d_name).rfind("orvek-", 0) == 0;
+    closedir(d);
+  }
+  EXPECT_EQ(qaShots, 1);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(HostRun, ClipboardAndRefreshRateComeFromTheWindowSystem) {
+  std::string pasted = "unset";
+  float rate = 0;
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      droid::detail::clipboardService().setPrimaryClip({"label", "ol\u00e1 \U0001F600"});
+      pasted = droid::detail::clipboardService().getText();
+      rate = droid::detail::windowManagerService().getRefreshRate();
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(pasted, "ol\u00e1 \U0001F600");
+  EXPECT_EQ(rate, 60.0f);  // the test server reports no rate
+  // Without the window system there is no clipboard.
+  EXPECT_EQ(droid::detail::clipboardService().getText(), "");
+}
+
+TEST(HostRun, FullScreenTwiceReturnsToTheWindow) {
+  std::vector<std::pair<int, int>> sizes;
+  droid::Runnable measure([&] {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+    sizes.emplace_back(w, h);
+  });
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=3.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] {
+      droid::Handler handler;
+      handler.postDelayed(droid::Runnable([] { platform::toggleFullscreen(); }), 200);
+      handler.postDelayed(measure, 800);
+      handler.postDelayed(droid::Runnable([] { platform::toggleFullscreen(); }), 900);
+      handler.postDelayed(measure, 1500);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes[0], std::make_pair(1920, 1080));  // the test server's whole screen
+  EXPECT_EQ(sizes[1], std::make_pair(320, 200));
+}
+
+TEST(HostRun, PointerIconZeroHidesTheCursor) {
+  std::vector<int> shown;
+  droid::Runnable check([&] {
+    if (SDL_GetMouseFocus() == nullptr) return;  // the pointer is not over the window
+    platform::setCursor(0);
+    shown.push_back(SDL_ShowCursor(SDL_QUERY));
+    platform::setCursor(1002);
+    shown.push_back(SDL_ShowCursor(SDL_QUERY));
+  });
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] { droid::Handler().postDelayed(check, 500); };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  if (shown.empty()) GTEST_SKIP() << "the server's pointer is not over the window";
+  EXPECT_EQ(shown, (std::vector<int>{SDL_DISABLE, SDL_ENABLE}));
+}
+
+// A world that fills its whole list of quads.
+struct FullWorld : platform::FrameSource {
+  void frame(render::Backend&, std::vector<float>& quads, int w, int h, long long) override {
+    for (int i = 0; i < 30000; ++i) {
+      const float q[12] = {
+          1, static_cast<float>(i % w), static_cast<float>(i % h), 4, 4, 0, 0, 1, 1, 1, 0, 0};
+      quads.insert(quads.end(), q, q + 12);
+    }
+  }
+  droid::Rect area() const override { return droid::Rect(0, 0, 100, 100); }
+};
+
+TEST(HostRun, AFullWorldStillLeavesRoomForTheHostsQuads) {
+  FullWorld world;
+  int fps = -1;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=2"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStart = [&] { platform::setFrameSource(&world); };
+    c->onStop = [&] {
+      fps = platform::measuredFps();
+      platform::setFrameSource(nullptr);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_GT(fps, 0);  // frames were drawn, not dropped over the budget
+}
+
+TEST(HostRun, ARunOfSizeChangesGivesOneConfiguration) {
+  std::vector<std::pair<int, int>> configurations;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=2"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      droid::Handler handler;
+      const int sizes[3][2] = {{360, 220}, {400, 240}, {440, 260}};
+      for (int i = 0; i < 3; ++i) {
+        const int w = sizes[i][0], h = sizes[i][1];
+        handler.postDelayed(
+            droid::Runnable([w, h] { SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), w, h); }),
+            300 + 40 * i);
+      }
+    };
+    c->onStop = [self, &configurations] { configurations = self->configurations; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(configurations, (std::vector<std::pair<int, int>>{{440, 260}}));
 }
 
 TEST(HostRun, QaCaptureMatchesTheLayer) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "droid/app/activity.h"
 #include "droid/lang/exceptions.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -208,6 +209,114 @@ TEST(HostOptions, RendererChoice) {
   EXPECT_EQ(platform::chooseRenderer(0, "", no), 2);
   EXPECT_EQ(platform::chooseRenderer(0, "metal", no), 2);
   EXPECT_EQ(probes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostFrame, PacingKeepsACadenceAtTheLimitOrTheMonitorRate) {
+  using platform::frameInterval;
+  using platform::nextFrameAt;
+  EXPECT_EQ(frameInterval(30, 60), 33333);
+  EXPECT_EQ(frameInterval(0, 60), 16666);
+  EXPECT_EQ(frameInterval(60, 60), 16666);   // a limit at the monitor's rate
+  EXPECT_EQ(frameInterval(144, 60), 16666);  // or above it is the monitor's
+  EXPECT_EQ(frameInterval(-5, 0), 1000000);  // a rate of 0 counts as 1
+  // On time: the cadence goes on from the previous deadline.
+  EXPECT_EQ(nextFrameAt(30, 60, 1000000 + 2000, 1000000), 1033333);
+  // A frame 50 ms late restarts the cadence from itself.
+  EXPECT_EQ(nextFrameAt(30, 60, 1000000 + 50000, 1000000), 1050000 + 33333);
+  // The first frame (no deadline yet) starts the cadence.
+  EXPECT_EQ(nextFrameAt(0, 60, 5000000, 0), 5016666);
+}
+
+TEST(HostInput, CursorsOfPointerIcons) {
+  using platform::SystemCursor;
+  const std::pair<int, SystemCursor> cases[] = {
+      {0, SystemCursor::kHidden},  {1000, SystemCursor::kArrow}, {1002, SystemCursor::kHand},
+      {1020, SystemCursor::kHand}, {1021, SystemCursor::kHand},  {1007, SystemCursor::kCrosshair},
+      {1008, SystemCursor::kText}, {1001, SystemCursor::kArrow}, {-1, SystemCursor::kArrow}};
+  for (const auto& [type, cursor] : cases) EXPECT_EQ(platform::cursorFor(type), cursor) << type;
+}
+
+TEST(HostInput, KeyCharacters) {
+  using platform::keyCharacter;
+  const struct {
+    int sym;
+    bool shift, caps;
+    int character;
+  } cases[] = {
+      {'a', false, false, 'a'},  {'a', true, false, 'A'},  {'a', false, true, 'A'},
+      {'a', true, true, 'a'},    {'1', true, false, '1'},  {'-', false, false, '-'},
+      {' ', false, false, ' '},  {'\r', false, false, 13}, {27, false, false, 27},
+      {8, false, false, 8},      {127, false, false, 0},   {(1 << 30) | 58, false, false, 0},
+      {0xE7, false, false, 0xE7}};  // ç on a Brazilian layout
+  for (const auto& c : cases)
+    EXPECT_EQ(keyCharacter(c.sym, c.shift, c.caps), c.character) << c.sym << c.shift << c.caps;
+}
+
+TEST_F(HostFiles, InstallationCheckNamesTheFirstMissingFile) {
+  auto make = [&](const std::string& rel) {
+    const std::string path = dir_ + "/" + rel;
+    std::system(("mkdir -p '" + path.substr(0, path.rfind('/')) + "'").c_str());
+    std::ofstream(path) << "x";
+  };
+  make("assets/i18n/main.json");
+  make("assets/fonts/Roboto-400.ttf");
+  EXPECT_EQ(platform::missingInstallFile(dir_), "assets/ui/window.webp");
+  make("res/drawable/panel.9.png");
+  EXPECT_EQ(platform::missingInstallFile(dir_), "assets/ui/window.webp");
+  make("assets/ui/window.webp");
+  EXPECT_EQ(platform::missingInstallFile(dir_), "");
+  EXPECT_EQ(platform::missingInstallFile(dir_ + "/nowhere"), "assets/i18n/main.json");
+  EXPECT_EQ(platform::missingInstallMessage("assets/ui/window.webp"),
+            "Instalação incompleta: falta \"assets/ui/window.webp\" na pasta do OrvekDevizu.\n\n"
+            "Instale o jogo completo (o executável sozinho não abre).");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostUtil, OnlyWebAddressesAreOpened) {
+  std::vector<std::string> opened;
+  droid::detail::setWebLauncherForTesting([&](const std::string& url) { opened.push_back(url); });
+  EXPECT_TRUE(platform::openUrl("https://pay.example.org/i/42"));
+  EXPECT_TRUE(platform::openUrl("HTTP://example.org/"));
+  EXPECT_FALSE(platform::openUrl("file:///etc/passwd"));
+  EXPECT_FALSE(platform::openUrl("--help"));
+  EXPECT_FALSE(platform::openUrl("javascript:alert(1)"));
+  droid::detail::setWebLauncherForTesting(nullptr);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://pay.example.org/i/42", "HTTP://example.org/"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostFrame, WorldQuadsBeyondTheBudgetAreCut) {
+  auto records = [](int n, std::initializer_list<int> skewAt) {
+    std::vector<float> q(static_cast<std::size_t>(n) * 12, 0.0f);
+    for (int i : skewAt) q[static_cast<std::size_t>(i) * 12 + 10] = 64;
+    return q;
+  };
+  const int budget = platform::kWorldQuadBudget;
+  EXPECT_EQ(budget, 29995);
+  std::vector<float> q = records(30000, {});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29995);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 29995, budget), 29995);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 10, budget), 10);
+  // A skewed quad whose second record would pass the budget goes whole.
+  q = records(30000, {29993});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29995);
+  q = records(30000, {29994});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 30000, budget), 29994);
+  // Skew pairs early on count as two records.
+  q = records(8, {0, 2});
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 5), 5);
+  EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 3), 2);
 }
 
 }  // namespace

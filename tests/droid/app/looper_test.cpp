@@ -181,6 +181,26 @@ TEST_F(LooperTest, ThrowingEntryDoesNotStopTheNextOnes) {
                              "E Looper: Looper entry failed: unknown failure"}));
 }
 
+TEST_F(LooperTest, FailuresReachTheSinkAfterTheLogLine) {
+  testing_support::LogLines log;
+  std::vector<std::string> kept;
+  droid::detail::setFailureSink(
+      [&](const std::string& tag, const std::string& where, std::exception_ptr failure) {
+        kept.push_back(tag + "|" + where + "|" + droid::detail::failureText(failure) + "|" +
+                       std::to_string(log.lines().size()));
+        throw std::runtime_error("a sink that fails is ignored");
+      });
+  looper->enqueue(Runnable([] { throw droid::IOException("disk"); }), 0, nullptr);
+  looper->enqueue(mark("after"), 0, nullptr);
+  looper->runDue(0);
+  droid::detail::setFailureSink(nullptr);
+  looper->enqueue(Runnable([] { throw droid::IOException("unkept"); }), 0, nullptr);
+  looper->runDue(0);
+  EXPECT_EQ(trace, "after");
+  EXPECT_EQ(kept, (std::vector<std::string>{"Looper|Looper entry|java.io.IOException: disk|1"}));
+  EXPECT_EQ(log.lines().size(), 2u);
+}
+
 TEST_F(LooperTest, HandlerOffTheOwnerThreadFails) {
   std::string message;
   bool noLooper = false;

@@ -11,18 +11,12 @@
 #include "droid/graphics/text_shape.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace droid {
 namespace {
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using ::test::errorOf;
 
 const char* kSymbola = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 

@@ -11,20 +11,14 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace droid {
 namespace {
 
 const char* kAssets = ORVEK_SOURCE_DIR "/assets";
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using ::test::errorOf;
 
 class TypefaceTest : public ::testing::Test {
  protected:

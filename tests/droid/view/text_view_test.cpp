@@ -14,20 +14,14 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/fake_host.h"
+#include "support/error_of.h"
 
 namespace droid {
 namespace {
 
 using test::FakeHost;
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using ::test::errorOf;
 
 int spec(int size, int mode) { return MeasureSpec::makeMeasureSpec(size, mode); }
 

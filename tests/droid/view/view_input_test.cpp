@@ -251,6 +251,8 @@ TEST(FocusTest, PendingFocusMovesToWindowOnAttach) {
   EXPECT_EQ(b->focusNotices, (std::vector<bool>{true}));
   auto* w = host.addWindow(root);
   EXPECT_EQ(w->focused, b.get());
+  // Attaching gives the window the pending view without telling it twice.
+  EXPECT_EQ(b->focusNotices, (std::vector<bool>{true}));
   EXPECT_TRUE(root->hasFocus());
   EXPECT_EQ(root->findFocus(), b.get());
 }

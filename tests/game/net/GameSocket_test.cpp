@@ -287,7 +287,9 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
                                                        "status:0", "disconnected"}));
   const double silent =
       std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
-  EXPECT_GE(silent, 8.0);
+  // The socket stamps the last message before the listener hears of it, so
+  // the silence seen here may be a little under the 8 s rule.
+  EXPECT_GE(silent, 7.9);
   EXPECT_LE(silent, 13.0);  // the next heartbeat after 8 s, plus slack for a busy machine
 }
 

@@ -1,0 +1,62 @@
+// The entry point of the client: failures that reach a boundary are kept in
+// the failure log, then the host runs the first activity.
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/activity.h"
+#include "droid/app/support.h"
+#include "droid/data/io.h"
+#include "droid/lang/system.h"
+#include "droid/view/view_group.h"
+#include "game/diag/FailureLog.h"
+#include "game/net/Api.h"
+#include "platform/platform.h"
+#include "platform/ui_client.h"
+
+namespace {
+
+// The files folder of the data folder, made when missing.
+droid::File filesFolder() {
+  const std::string folder = platform::dataDir() + "/files";
+  droid::core::makePrivateFolders(folder);
+  return droid::File(folder);
+}
+
+// Failures that escape a looper entry, an executor task, the host's frame
+// and input steps, or a network worker's task are logged where they are
+// caught; these sinks also record them in the failure log.
+void keepFailures() {
+  droid::detail::setFailureSink(
+      [](const std::string&, const std::string&, std::exception_ptr failure) {
+        orvek::FailureLog::record(filesFolder(), "game", failure);
+      });
+  orvek::SerialWorker::setFailureListener(
+      [](const std::string& worker, std::exception_ptr failure) {
+        // The failure log's own writer is not recorded through itself.
+        if (worker == "Orvek-FailureLog") return;
+        const bool connection = worker.rfind("Orvek-Game", 0) == 0;
+        orvek::FailureLog::record(filesFolder(), connection ? "connection" : "game", failure);
+      });
+}
+
+// The first screen until the game's activity takes its place: an empty
+// content view.
+class StartActivity : public droid::Activity {
+ public:
+  void onCreate(droid::Bundle*) override {
+    setContentView(std::make_shared<droid::FrameLayout>(this));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  keepFailures();
+  const int code = platform::run(args, [] { return std::make_shared<StartActivity>(); });
+  droid::detail::setFailureSink(nullptr);
+  orvek::SerialWorker::setFailureListener(nullptr);
+  return code;
+}

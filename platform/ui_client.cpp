@@ -1,0 +1,134 @@
+#include "platform/ui_client.h"
+
+#include <stdexcept>
+
+#include "droid/app/activity.h"
+#include "droid/app/preferences.h"
+#include "droid/app/resources.h"
+#include "droid/app/ui_host.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/view/view_misc.h"
+
+namespace platform {
+
+droid::KeyEvent keyEventFor(const KeyInput& k) {
+  droid::KeyEvent e;
+  e.action = k.down ? droid::KeyEvent::ACTION_DOWN : droid::KeyEvent::ACTION_UP;
+  e.keyCode = k.keyCode;
+  e.repeatCount = k.down ? k.repeat : 0;
+  e.metaState = k.meta;
+  e.character = k.character;
+  e.scanCode = k.scanCode;
+  e.eventTime = k.eventTime;
+  return e;
+}
+
+droid::MotionEvent motionEventFor(const PointerInput& p) {
+  droid::MotionEvent e;
+  e.action = p.action;
+  // The held button shows on down and move only.
+  e.buttonState =
+      (p.action == droid::MotionEvent::ACTION_DOWN || p.action == droid::MotionEvent::ACTION_MOVE)
+          ? p.button
+          : 0;
+  e.metaState = p.meta;
+  e.pointers.push_back({0, p.x, p.y, droid::MotionEvent::TOOL_TYPE_MOUSE});
+  e.eventTime = p.eventTime;
+  e.downTime = p.downTime;
+  return e;
+}
+
+ActivityClient::ActivityClient(Factory factory) : factory_(std::move(factory)) {}
+
+ActivityClient::~ActivityClient() = default;
+
+void ActivityClient::start() {
+  activity_ = factory_();  // an empty factory throws std::bad_function_call
+  if (!activity_) throw std::runtime_error("A fábrica não criou a atividade.");
+  activity_->performCreate(nullptr);
+  activity_->performResume();
+}
+
+void ActivityClient::stop() {
+  if (!activity_) return;
+  std::shared_ptr<droid::Activity> activity = std::move(activity_);
+  activity->onStop();
+  activity->performDestroy();
+}
+
+void ActivityClient::pause() {
+  if (activity_) activity_->performPause();
+  droid::detail::flushPreferences();
+}
+
+void ActivityClient::resume() {
+  if (activity_) activity_->performResume();
+}
+
+bool ActivityClient::finishing() const { return activity_ && activity_->finishing; }
+
+void ActivityClient::setSurfaceSize(int width, int height, float density) {
+  droid::detail::resources().setSurface(width, height, density);
+  droid::UiHost::get()->setSurfaceSize(width, height, density);
+}
+
+void ActivityClient::configurationChanged() {
+  if (!activity_) return;
+  droid::Configuration configuration = droid::detail::resources().getConfiguration();
+  activity_->onConfigurationChanged(configuration);
+}
+
+bool ActivityClient::needsFrame() const { return droid::UiHost::get()->needsFrame(); }
+
+bool ActivityClient::render(std::vector<droid::Rect>& damage) {
+  return droid::UiHost::get()->render(damage);
+}
+
+std::shared_ptr<droid::Bitmap> ActivityClient::layer() const {
+  return droid::UiHost::get()->layer();
+}
+
+void ActivityClient::key(const KeyInput& k) {
+  droid::KeyEvent e = keyEventFor(k);
+  droid::UiHost::get()->dispatchKey(e);
+}
+
+void ActivityClient::character(char32_t codePoint) {
+  droid::UiHost::get()->dispatchChar(codePoint);
+}
+
+void ActivityClient::pointer(const PointerInput& p) {
+  droid::MotionEvent e = motionEventFor(p);
+  droid::UiHost::get()->dispatchMotion(e);
+}
+
+void ActivityClient::wheel(float x, float y, float steps) {
+  droid::UiHost::get()->dispatchWheel(x, y, steps);
+}
+
+void ActivityClient::focus(bool hasFocus) {
+  if (!activity_ || activity_->windowFocus == hasFocus) return;
+  activity_->windowFocus = hasFocus;
+  activity_->onWindowFocusChanged(hasFocus);
+}
+
+void ActivityClient::controller(const droid::GameControllerState& state) {
+  if (activity_) activity_->onController(state);
+}
+
+int ActivityClient::pointerIconAt(float x, float y) const {
+  return droid::UiHost::get()->pointerIconAt(x, y);
+}
+
+bool ActivityClient::caretRect(droid::Rect& out) const {
+  return droid::UiHost::get()->caretRect(out);
+}
+
+bool openUrl(const std::string& url) { return droid::detail::openWebAddress(url); }
+
+int run(const std::vector<std::string>& args, const ActivityClient::Factory& factory) {
+  return run(args, std::function<std::unique_ptr<Client>()>(
+                       [&factory] { return std::make_unique<ActivityClient>(factory); }));
+}
+
+}  // namespace platform
