@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <vector>
 
 #include "droid/app/activity.h"
 #include "droid/app/assets.h"
@@ -17,19 +13,13 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "support/golden_image.h"
 #include "ui_fixture.h"
 
 namespace droid {
 namespace {
 
 const char* kGolden = ORVEK_SOURCE_DIR "/tests/droid/app/golden/alert_dialog.png";
-const char* kActualDir = ORVEK_BINARY_DIR "/golden-out";
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 // A screen of the activity: a title, a line of text and two buttons on a
 // dark background.
@@ -86,29 +76,7 @@ TEST_F(DialogGolden, ActivityWithAlertDialog) {
   ASSERT_EQ(layer->getWidth(), 1280);
   ASSERT_EQ(layer->getHeight(), 720);
 
-  std::vector<uint8_t> png;
-  ASSERT_TRUE(layer->compressToBytes(Bitmap::PNG, 100, png));
-  if (std::getenv("ORVEK_UPDATE_GOLDEN")) writeFile(kGolden, png);
-  auto golden = BitmapFactory::decodeFile(kGolden);
-  ASSERT_NE(golden, nullptr) << "missing golden image; run with ORVEK_UPDATE_GOLDEN=1";
-  ASSERT_EQ(golden->getWidth(), layer->getWidth());
-  ASSERT_EQ(golden->getHeight(), layer->getHeight());
-  int off = 0;
-  for (int y = 0; y < layer->getHeight(); y++) {
-    for (int x = 0; x < layer->getWidth(); x++) {
-      const auto a = static_cast<uint32_t>(layer->getPixel(x, y));
-      const auto b = static_cast<uint32_t>(golden->getPixel(x, y));
-      for (int shift = 0; shift < 32; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d > 1 || d < -1) off++;
-      }
-    }
-  }
-  if (off != 0) {
-    std::filesystem::create_directories(kActualDir);
-    writeFile(std::string(kActualDir) + "/alert_dialog.png", png);
-  }
-  EXPECT_EQ(off, 0) << "channels differing by more than 1; actual image in " << kActualDir;
+  EXPECT_TRUE(testing_support::matchesGolden(*layer, kGolden, "alert_dialog"));
   dialog->dismiss();
   activity.performPause();
   activity.performDestroy();
