@@ -121,16 +121,19 @@ bool UiHost::caretRect(Rect& out) const {
 
 UiHost::Window* UiHost::tooltipWindow() const { return impl_->tooltipWindow; }
 
+void UiHost::Impl::closeTooltipWindow() {
+  if (!tooltipWindow) return;
+  Window* shown = tooltipWindow;
+  tooltipWindow = nullptr;
+  removeWindow(shown);
+}
+
 void UiHost::Impl::dropTooltip() {
   if (tooltipPending) {
     Looper::getMainLooper()->remove(tooltipTimer, nullptr);
     tooltipPending = false;
   }
-  if (tooltipWindow) {
-    Window* shown = tooltipWindow;
-    tooltipWindow = nullptr;
-    removeWindow(shown);
-  }
+  closeTooltipWindow();
   tooltipRearm = true;
 }
 
@@ -141,17 +144,11 @@ void UiHost::Impl::hoverTooltip(float x, float y) {
     if (near) return;
     Looper::getMainLooper()->remove(tooltipTimer, nullptr);
     tooltipPending = false;
-    if (tooltipWindow) {
-      Window* shown = tooltipWindow;
-      tooltipWindow = nullptr;
-      removeWindow(shown);
-    }
+    closeTooltipWindow();
   } else if (tooltipWindow) {
     if (near) return;
     tooltipPending = false;
-    Window* shown = tooltipWindow;
-    tooltipWindow = nullptr;
-    removeWindow(shown);
+    closeTooltipWindow();
   } else if (tooltipRearm) {
     if (near) return;
     tooltipPending = false;

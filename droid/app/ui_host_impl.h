@@ -93,6 +93,8 @@ struct UiHost::Impl {
   // Cancels a pending tooltip, removes a shown one and sets re-arm: what
   // every input other than hovering does.
   void dropTooltip();
+  // Removes the tooltip window when one is shown.
+  void closeTooltipWindow();
 };
 
 }  // namespace droid

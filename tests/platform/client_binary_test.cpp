@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "test_install.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ TEST(ClientBinary, IncompleteInstallationEndsWithCodeOne) {
 
 TEST(ClientBinary, TimedQaExitEndsWithCodeZero) {
   testing_support::TempDir folder("orvek-client-full");
-  const fs::path root = folder.path();
-  const fs::path source = ORVEK_SOURCE_DIR;
-  fs::create_directories(root / "assets" / "i18n");
-  fs::create_directories(root / "assets" / "ui");
-  fs::create_directory_symlink(source / "assets" / "fonts", root / "assets" / "fonts");
-  fs::create_directory_symlink(source / "res", root / "res");
-  std::ofstream(root / "assets" / "i18n" / "main.json") << "{}";
-  std::ofstream(root / "assets" / "ui" / "window.webp") << "RIFF";
+  testing_support::layOutTestInstall(folder.path());
   const Result r = runClient(folder.path(), "--opengl --window=800x600 --qa-exit-after=2.5");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_GE(r.seconds, 2.4);

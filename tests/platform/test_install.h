@@ -1,0 +1,22 @@
+#pragma once
+// A complete installation folder for host tests: the packaged fonts and the
+// resources of the source tree, with stand-ins for the other files the
+// installation check looks for.
+
+#include <filesystem>
+#include <fstream>
+
+namespace testing_support {
+
+inline void layOutTestInstall(const std::filesystem::path& root) {
+  namespace fs = std::filesystem;
+  const fs::path source = ORVEK_SOURCE_DIR;
+  fs::create_directories(root / "assets" / "i18n");
+  fs::create_directories(root / "assets" / "ui");
+  fs::create_directory_symlink(source / "assets" / "fonts", root / "assets" / "fonts");
+  fs::create_directory_symlink(source / "res", root / "res");
+  std::ofstream(root / "assets" / "i18n" / "main.json") << "{}";
+  std::ofstream(root / "assets" / "ui" / "window.webp") << "RIFF";
+}
+
+}  // namespace testing_support
