@@ -291,7 +291,12 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
 
 bool UiHost::render(std::vector<Rect>& out) {
   Impl& im = *impl_;
-  im.retired.clear();
+  {
+    // Freeing a record may free its decor, whose views may close other
+    // windows (which retires them into the fresh list).
+    std::vector<std::unique_ptr<Window>> freed = std::move(im.retired);
+    im.retired.clear();
+  }
   im.runFrameCallbacks();
   im.attachPass();
   if (im.focusDirty) im.updateFocus();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,29 @@ TEST_F(UiHostTest, RemovingAWindowRemovesItsSubWindows) {
   EXPECT_TRUE(host->windows().empty());
   EXPECT_TRUE(plain->removed && grandChild->removed && selfRemoving->removed);
   frame();  // frees the records
+}
+
+TEST_F(UiHostTest, FreeingRemovedWindowsMayRemoveOthers) {
+  // A decor whose last owner is its removed record, and whose destruction
+  // closes another window (as a popup or dialog held by one of its views does).
+  class Closer : public Probe {
+   public:
+    ~Closer() override {
+      if (onDestroyed) onDestroyed();
+    }
+    std::function<void()> onDestroyed;
+  };
+  auto* other = add(std::make_shared<Probe>(), LP(), 1);
+  auto closer = std::make_shared<Closer>();
+  closer->onDestroyed = [this, other] { host->removeWindow(other); };
+  auto* w = add(closer, LP(), 0);
+  frame();
+  closer.reset();
+  host->removeWindow(w);
+  frame();  // frees w; its decor removes `other`
+  EXPECT_TRUE(other->removed);
+  EXPECT_TRUE(host->windows().empty());
+  frame();  // frees `other`
 }
 
 TEST_F(UiHostTest, EmptySurfaceKeepsTheLayerAndHidesTheWindows) {
