@@ -141,7 +141,10 @@ namespace t2 {
 UiHost::Window* addSubWindow(ViewHost::Window* parentWindow, const std::shared_ptr<View>& decor,
                              const WindowManager::LayoutParams& lp) {
   UiHost::Impl& im = UiHost::get()->impl();
-  auto* parent = dynamic_cast<UiHost::Window*>(parentWindow);
+  // Found by address: a stale handle may point at a freed record.
+  UiHost::Window* parent = nullptr;
+  for (const auto& record : im.stack)
+    if (static_cast<ViewHost::Window*>(record.get()) == parentWindow) parent = record.get();
   if (!im.live(parent))
     throw IllegalStateException(
         "Unable to add window -- token is not valid; is your activity running?");

@@ -109,6 +109,11 @@ TEST_F(UiHostTest, SubWindowsLieAboveTheirParent) {
     EXPECT_STREQ(e.what(), "Unable to add window -- token is not valid; is your activity running?");
   }
   EXPECT_THROW(t2::addSubWindow(nullptr, std::make_shared<Probe>(), LP()), IllegalStateException);
+  // A handle kept past the render that freed its record is refused the same
+  // way, without being read.
+  frame();
+  EXPECT_THROW(t2::addSubWindow(dialog, std::make_shared<Probe>(), LP()), IllegalStateException);
+  EXPECT_EQ(host->windows().size(), 4u);
 }
 
 TEST_F(UiHostTest, RemovingAWindowRemovesItsSubWindows) {
