@@ -11,6 +11,7 @@
 #include "droid/app/assets.h"
 #include "droid/app/ui_host.h"
 #include "droid/graphics/typeface.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -422,6 +423,32 @@ TEST_F(InputTest, NoCaretWithoutAFocusedTextField) {
   EXPECT_FALSE(host->caretRect(caret));
   frame();
   t2::setFocused(w, plain.get());
+  EXPECT_FALSE(host->caretRect(caret));
+}
+
+TEST_F(InputTest, CaretOfTheFocusedFieldIsOnTheSurface) {
+  detail::setFallbackFontsForTesting({});
+  AssetManager assets(ORVEK_SOURCE_DIR "/assets");
+  Typeface::initialize(assets);
+  auto decor = std::make_shared<FrameLayout>(nullptr);
+  auto field = std::make_shared<EditText>(nullptr);
+  field->setText("abc");
+  auto lp = std::make_shared<FrameLayout::LayoutParams>(200, 40);
+  lp->leftMargin = 30;
+  lp->topMargin = 20;
+  decor->addView(field, lp);
+  auto* w = add(decor, params(400, 300, 51, 100, 50), 0);
+  frame();
+  t2::setFocused(w, field.get());
+  frame();
+  Rect local;
+  ASSERT_TRUE(t2::editCaretRect(field.get(), local));
+  Rect caret;
+  ASSERT_TRUE(host->caretRect(caret));
+  EXPECT_EQ(caret, Rect(local.left + 130, local.top + 70, local.right + 130, local.bottom + 70));
+  // Only the key window's caret: a focusable dialog on top has none.
+  add(std::make_shared<Probe>(), params(10, 10), 1);
+  frame();
   EXPECT_FALSE(host->caretRect(caret));
 }
 
