@@ -291,7 +291,7 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
 
 bool UiHost::render(std::vector<Rect>& out) {
   Impl& im = *impl_;
-  im.retired.clear();
+  std::exchange(im.retired, {});  // a freed record may retire another meanwhile
   im.runFrameCallbacks();
   im.attachPass();
   if (im.focusDirty) im.updateFocus();
