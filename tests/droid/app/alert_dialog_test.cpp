@@ -103,6 +103,43 @@ TEST_F(AlertDialogTest, ButtonOrderInTheRow) {
   }
 }
 
+TEST_F(AlertDialogTest, ButtonRowPlacesNeutralLeftAndTheOthersRight) {
+  struct Case {
+    const char* name;
+    bool neutral, negative, positive;
+  };
+  const Case cases[] = {
+      {"neutral only", true, false, false},
+      {"negative and positive", false, true, true},
+      {"all three", true, true, true},
+  };
+  for (const Case& c : cases) {
+    AlertDialog::Builder b(&activity);
+    if (c.neutral) b.setNeutralButton("Mais", nullptr);
+    if (c.negative) b.setNegativeButton("Não", nullptr);
+    if (c.positive) b.setPositiveButton("Sim", nullptr);
+    auto d = b.show();
+    render();
+    LinearLayout* row = buttonRow(*d);
+    const int inner = row->getWidth() - 12;  // the row's right padding edge
+    View* spacer = row->getChildAt(c.neutral ? 1 : 0);
+    if (c.neutral) {
+      EXPECT_EQ(d->getButton(-3)->getLeft(), 12) << c.name;
+      EXPECT_EQ(spacer->getLeft(), d->getButton(-3)->getRight()) << c.name;
+    } else {
+      EXPECT_EQ(spacer->getLeft(), 12) << c.name;
+    }
+    if (c.positive) {
+      EXPECT_EQ(d->getButton(-1)->getRight(), inner) << c.name;
+      EXPECT_EQ(d->getButton(-2)->getRight(), d->getButton(-1)->getLeft()) << c.name;
+      EXPECT_EQ(spacer->getRight(), d->getButton(-2)->getLeft()) << c.name;
+    } else {
+      EXPECT_EQ(spacer->getRight(), inner) << c.name;  // the spacer fills the rest
+    }
+    d->dismiss();
+  }
+}
+
 TEST_F(AlertDialogTest, ButtonLook) {
   auto d = AlertDialog::Builder(&activity).setNegativeButton("Cancelar", nullptr).create();
   Button* b = d->getButton(-2);

@@ -271,6 +271,36 @@ TEST_F(DialogTest, DestroyingAShownDialogRemovesItsWindowSilently) {
   EXPECT_TRUE(t2::canceledFlags().empty());
 }
 
+// A view that owns a dialog by value, shown for as long as the view lives.
+class ViewOwningADialog : public FixedView {
+ public:
+  ViewOwningADialog() : FixedView(20, 20) { inner.emplace(nullptr, 0); }
+  std::optional<Dialog> inner;
+};
+
+TEST_F(DialogTest, ADialogEndedWithTheRecordOfAnotherIsRemovedSafely) {
+  // The outer dialog's last owner is its removed window record; freeing that
+  // record at the next frame ends the outer dialog, its views and with them
+  // the inner dialog, which takes its own window off the host meanwhile.
+  auto outer = std::make_shared<Dialog>(nullptr, 0);
+  auto owner = std::make_shared<ViewOwningADialog>();
+  outer->setContentView(owner);
+  outer->show();
+  owner->inner->show();
+  std::weak_ptr<View> innerDecor = owner->inner->getWindow()->decor;
+  std::weak_ptr<Dialog> weakOuter = outer;
+  render();
+  owner.reset();
+  outer->dismiss();
+  outer.reset();
+  drain();
+  render();
+  EXPECT_TRUE(weakOuter.expired());
+  EXPECT_EQ(stackSize(), 0);
+  render();
+  EXPECT_TRUE(innerDecor.expired());
+}
+
 TEST_F(DialogTest, ShowFailureLeavesTheDialogNotShowing) {
   auto d = makeDialog();
   auto parent = std::make_shared<FrameLayout>(nullptr);
