@@ -11,6 +11,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/view/drop_down.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/material.h"
 #include "droid/view/scroll_view.h"
@@ -349,6 +350,39 @@ TEST_F(PopupTest, ContentChangesAreIgnoredWhileShowing) {
   popup->dismiss();
   popup->setContentView(other);
   EXPECT_EQ(popup->getContentView(), other);
+}
+
+TEST_F(PopupTest, AFieldInAFocusablePopupTypesAndBackClosesItWithItsErrorBubble) {
+  auto field = std::make_shared<EditText>(nullptr);
+  auto box = std::make_shared<FrameLayout>(nullptr);
+  box->addView(field, std::make_shared<FrameLayout::LayoutParams>(300, 60));
+  auto popup = std::make_shared<PopupWindow>(box, 320, 80, true);
+  popup->dismissListener = [this] { ++dismissed; };
+  popup->showAsDropDown(anchor.get(), 0, 0, 0);
+  frame();
+  field->requestFocus();
+  EXPECT_TRUE(host->dispatchChar(U'x'));
+  EXPECT_EQ(field->text.text, "x");
+
+  // The error bubble hangs from the popup's own window.
+  size_t before = windowCount();
+  field->setError("bad");
+  frame();
+  ASSERT_EQ(windowCount(), before + 1);
+  EXPECT_EQ(topWindow()->parent, popup->getHostWindow());
+
+  KeyEvent down(KeyEvent::ACTION_DOWN, KeyEvent::KEYCODE_BACK);
+  KeyEvent up(KeyEvent::ACTION_UP, KeyEvent::KEYCODE_BACK);
+  EXPECT_TRUE(host->dispatchKey(down));
+  EXPECT_TRUE(host->dispatchKey(up));
+  frame();
+  drain();
+  EXPECT_FALSE(popup->isShowing());
+  EXPECT_EQ(dismissed, 1);
+  EXPECT_EQ(windowCount(), before - 1);  // the popup and its bubble are gone
+  popup.reset();
+  frame();
+  drain();
 }
 
 // ---------------------------------------------------------------------------
