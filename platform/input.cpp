@@ -9,14 +9,16 @@ namespace platform {
 
 namespace {
 
-int metaState() {
-  const SDL_Keymod mod = SDL_GetModState();
+int metaOf(Uint16 mod) {
   int meta = 0;
   if (mod & KMOD_SHIFT) meta |= 1;
   if (mod & KMOD_ALT) meta |= 2;
   if (mod & KMOD_CTRL) meta |= 0x1000;
   return meta;
 }
+
+// The modifiers held now (for events that do not carry their own).
+int metaState() { return metaOf(static_cast<Uint16>(SDL_GetModState())); }
 
 }  // namespace
 
@@ -78,9 +80,11 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       KeyInput k;
       k.down = e.type == SDL_KEYDOWN;
       k.scanCode = static_cast<int>(vk.vk);
-      k.meta = metaState();
+      // The modifiers the key was typed with, not those held when the loop
+      // reads it.
+      const Uint16 mod = e.key.keysym.mod;
+      k.meta = metaOf(mod);
       k.eventTime = droid::SystemClock::uptimeMillis();
-      const SDL_Keymod mod = SDL_GetModState();
       k.character = keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
       if (k.down) {
         if (in.keyDown[vk.vk]) {

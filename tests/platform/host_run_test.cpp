@@ -473,3 +473,54 @@ TEST(HostRun, FailedStartEndsWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+void pushKeyWith(SDL_EventType type, SDL_Scancode sc, SDL_Keycode sym, Uint16 mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+// A key's modifiers are those it was typed with, even when the loop reads
+// it after they have been let go.
+TEST(HostRun, KeysCarryTheModifiersTheyWereTypedWith) {
+  std::vector<platform::KeyInput> keys;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_NONE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b, KMOD_CAPS);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_B, SDLK_b, KMOD_CAPS);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_CAPS | KMOD_RSHIFT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_C, SDLK_c, KMOD_CAPS | KMOD_RSHIFT);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL | KMOD_RALT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_1, SDLK_1, KMOD_NONE);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  struct Want {
+    bool down;
+    int keyCode, meta, character;
+  };
+  const Want want[] = {{true, 29, 1, 'A'},     {false, 29, 0, 'a'}, {true, 30, 0, 'B'},
+                       {false, 30, 0, 'B'},    {true, 31, 1, 'c'},  {false, 31, 1, 'c'},
+                       {true, 8, 0x1002, '1'}, {false, 8, 0, '1'}};
+  ASSERT_EQ(keys.size(), std::size(want));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].down, want[i].down) << i;
+    EXPECT_EQ(keys[i].keyCode, want[i].keyCode) << i;
+    EXPECT_EQ(keys[i].meta, want[i].meta) << i;
+    EXPECT_EQ(keys[i].character, want[i].character) << i;
+  }
+}
+
+}  // namespace
