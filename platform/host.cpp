@@ -611,6 +611,11 @@ void handle(const SDL_Event& e) {
       if (s.started) positionIme(true);
       return;
     case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+        // Alt+F4 closes the window where no window manager does it first.
+        s.quitRequested = true;
+        return;
+      }
       if (e.key.keysym.scancode == SDL_SCANCODE_F12 && !s.qaDir.empty()) {
         // A QA capture of the next frame; the key is not delivered.
         s.captureWanted = true;

@@ -523,4 +523,31 @@ TEST(HostRun, KeysCarryTheModifiersTheyWereTypedWith) {
   }
 }
 
+// Alt+F4 closes the window, as the window's close button does; the key
+// reaches no view.
+TEST(HostRun, AltF4ClosesTheWindow) {
+  std::vector<platform::KeyInput> keys;
+  const auto start = std::chrono::steady_clock::now();
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=20"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);  // F4 alone is a key
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(seconds, 15);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].keyCode, 134);  // F4
+  EXPECT_EQ(keys[1].keyCode, 134);
+  EXPECT_EQ(keys[2].keyCode, 57);  // left Alt
+}
+
 }  // namespace
