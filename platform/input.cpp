@@ -142,11 +142,12 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_MOUSEWHEEL: {
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
+      // Only the vertical wheel scrolls; it turns where the pointer was
+      // when it turned.
       float steps = e.wheel.preciseY;
+      if (steps == 0) return false;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      client.wheel(static_cast<float>(x), static_cast<float>(y), steps);
+      client.wheel(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), steps);
       return true;
     }
     default:

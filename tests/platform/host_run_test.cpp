@@ -550,4 +550,51 @@ TEST(HostRun, AltF4ClosesTheWindow) {
   EXPECT_EQ(keys[2].keyCode, 57);  // left Alt
 }
 
+// The wheel turns at the place it was turned; a sideways scroll is no wheel turn.
+TEST(HostRun, WheelAtItsOwnPlaceAndOnlyUpOrDown) {
+  struct Turn {
+    float x, y, steps;
+  };
+  std::vector<Turn> turns;
+  struct WheelClient : TestClient {
+    std::vector<Turn>* turns = nullptr;
+    void wheel(float x, float y, float steps) override { turns->push_back({x, y, steps}); }
+  };
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<WheelClient>();
+    c->turns = &turns;
+    c->onStart = [] {
+      SDL_Event wheel{};
+      wheel.type = SDL_MOUSEWHEEL;
+      wheel.wheel.y = 1;
+      wheel.wheel.preciseY = 1;
+      wheel.wheel.mouseX = 30;
+      wheel.wheel.mouseY = 40;
+      SDL_PushEvent(&wheel);
+      SDL_Event sideways{};
+      sideways.type = SDL_MOUSEWHEEL;
+      sideways.wheel.x = 1;
+      sideways.wheel.preciseX = 1;
+      sideways.wheel.mouseX = 50;
+      sideways.wheel.mouseY = 60;
+      SDL_PushEvent(&sideways);
+      wheel.wheel.y = -1;
+      wheel.wheel.preciseY = -1;
+      wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+      wheel.wheel.mouseX = 70;
+      wheel.wheel.mouseY = 80;
+      SDL_PushEvent(&wheel);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_FLOAT_EQ(turns[0].x, 30);
+  EXPECT_FLOAT_EQ(turns[0].y, 40);
+  EXPECT_FLOAT_EQ(turns[0].steps, 1);
+  EXPECT_FLOAT_EQ(turns[1].x, 70);
+  EXPECT_FLOAT_EQ(turns[1].y, 80);
+  EXPECT_FLOAT_EQ(turns[1].steps, 1);  // a flipped wheel turns the other way
+}
+
 }  // namespace
