@@ -838,8 +838,10 @@ int run(const std::vector<std::string>& args,
     if (wait == 0) continue;
     if (SDL_WaitEventTimeout(&e, wait < 0 ? -1 : wait) == 1) handleGuarded(e);
   }
-  const int code = s.exitCode;
   shutdown();
+  // The code in force once everything is down (the activity's last steps
+  // may still give one).
+  const int code = s.exitCode;
   s.quitRequested = false;
   s.exitCode = 0;
   return code;

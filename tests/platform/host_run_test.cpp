@@ -597,4 +597,14 @@ TEST(HostRun, WheelAtItsOwnPlaceAndOnlyUpOrDown) {
   EXPECT_FLOAT_EQ(turns[1].steps, 1);  // a flipped wheel turns the other way
 }
 
+// The exit code is the one in force once everything has shut down.
+TEST(HostRun, AnExitCodeGivenDuringShutDownIsReturned) {
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStop = [] { platform::quit(3); };
+    return c;
+  });
+  EXPECT_EQ(code, 3);
+}
+
 }  // namespace
