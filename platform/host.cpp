@@ -378,10 +378,10 @@ void produceFrame(std::int64_t start) {
   try {
     drawn = s.backend->draw(s.quads.data(), static_cast<int>(s.quads.size() / 12), w, h,
                             s.surfaceChanged);
-  } catch (const std::runtime_error& e) {
-    // A frame over the geometry budget (or a broken character pair) is
-    // dropped with a log line; the next frame runs.
-    droid::Log::w("OrvekHost", std::string("Quadro descartado: ") + e.what());
+  } catch (const std::runtime_error&) {
+    // A frame the presenter refuses (a broken character pair, a failed GPU
+    // call) is logged and recorded; it is tried again one interval later.
+    failed("Frame draw");
   }
   const std::int64_t drawEnd = nowUs();
   if (s.frameLog) {

@@ -12,6 +12,7 @@
 
 #include "droid/app/context.h"
 #include "droid/app/looper.h"
+#include "droid/app/support.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
@@ -605,6 +606,50 @@ TEST(HostRun, AnExitCodeGivenDuringShutDownIsReturned) {
     return c;
   });
   EXPECT_EQ(code, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A world whose last record asks for a second one that never comes.
+struct BrokenWorld : platform::FrameSource {
+  void frame(render::Backend&, std::vector<float>& quads, int, int, long long) override {
+    const float q[12] = {1, 10, 10, 4, 4, 0, 0, 1, 1, 1, 64, 0};
+    quads.insert(quads.end(), q, q + 12);
+  }
+  droid::Rect area() const override { return droid::Rect(0, 0, 100, 100); }
+};
+
+// A frame the presenter refuses is logged and recorded like any other failed
+// step, and the frames go on.
+TEST(HostRun, AFrameThePresenterRefusesIsRecorded) {
+  std::vector<std::string> recorded;
+  droid::detail::setFailureSink(
+      [&](const std::string&, const std::string&, std::exception_ptr failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+          recorded.push_back(e.what());
+        }
+      });
+  BrokenWorld world;
+  int frames = 0;
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [&] { platform::setFrameSource(&world); };
+    c->onStop = [self, &frames] {
+      frames = self->frames;
+      platform::setFrameSource(nullptr);
+    };
+    return c;
+  });
+  droid::detail::setFailureSink(nullptr);
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded[0], "Geometria incompleta do personagem.");
+  EXPECT_GT(frames, 5);  // retried, one interval apart
 }
 
 }  // namespace
