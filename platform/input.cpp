@@ -75,6 +75,10 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The text a key held with the left Alt would type follows its
+      // key-down event; that chord is a shortcut, not typing. The right Alt
+      // is AltGr on most layouts (X11 reports both as KMOD_RALT) and types.
+      in.altChord = e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_LALT) != 0;
       const detail::VirtualKey vk = detail::virtualKeyFor(e.key.keysym.scancode);
       if (vk.vk == 0 || vk.vk > 255) return false;
       KeyInput k;
@@ -106,6 +110,7 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_TEXTINPUT:
+      if (in.altChord) return false;
       // Enter, Tab, Backspace and Escape arrive as keys, never as characters.
       for (char32_t cp : codePoints(e.text.text))
         if (cp >= 32 && cp != 127) client.character(cp);
@@ -172,6 +177,7 @@ void hoverExit(Input& in, Client& client) {
 
 void releaseKeys(Input& in, Client& client) {
   cancelPointer(in, client);
+  in.altChord = false;
   for (std::size_t vk = 0; vk < in.keyDown.size(); ++vk) {
     if (!in.keyDown[vk]) continue;
     in.keyDown[vk] = false;

@@ -653,3 +653,46 @@ TEST(HostRun, AFrameThePresenterRefusesIsRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+void pushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+// A key pressed with the left Alt is a shortcut, never typed text; the
+// right Alt, AltGr on most layouts, still types.
+TEST(HostRun, KeysPressedWithLeftAltTypeNothing) {
+  std::vector<char32_t> chars;
+  std::size_t keys = 0;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
+      pushText("a");
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
+      pushText("b");  // an input method's text, with no key of its own
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_2, SDLK_2, KMOD_MODE);
+      pushText("@");
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_2, SDLK_2, KMOD_MODE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_RALT);
+      pushText("c");
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_NONE);
+      pushText("c");
+    };
+    c->onStop = [self, &chars, &keys] {
+      chars = self->chars;
+      keys = self->keys.size();
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(chars, (std::vector<char32_t>{U'b', U'@', U'c', U'c'}));
+  EXPECT_EQ(keys, 6u);  // the keys themselves all arrive
+}
+
+}  // namespace
