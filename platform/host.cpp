@@ -1,6 +1,8 @@
 // The host's window, loop and frame step on SDL.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include "droid/app/preferences.h"
 #include "droid/app/soundpool.h"
 #include "droid/app/support.h"
+#include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
@@ -724,7 +727,15 @@ int run(const std::vector<std::string>& args,
     s.qaNextShot = now + qa.shotInterval;
   }
   if (qa.exitAfter) s.qaExitAt = now + qa.exitAfter;
-  if (!qa.frameLog.empty()) s.frameLog = std::fopen(qa.frameLog.c_str(), "w");
+  if (!qa.frameLog.empty()) {
+    // A new or emptied text file with the rights of every file the client
+    // makes; a failed open leaves no log.
+    const int fd = droid::detail::openPath(qa.frameLog, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd >= 0) {
+      s.frameLog = ::fdopen(fd, "w");
+      if (!s.frameLog) ::close(fd);
+    }
+  }
 
   std::string preference = "auto";
   if (options.renderer == 0) {

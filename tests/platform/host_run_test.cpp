@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
+#include "support/temp_dir.h"
 
 // Modules that SDL and Mesa load stay mapped until exit, so that the leak
 // checker can name (and the suppressions match) the driver's allocations.
@@ -693,6 +695,24 @@ TEST(HostRun, KeysPressedWithLeftAltTypeNothing) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(chars, (std::vector<char32_t>{U'b', U'@', U'c', U'c'}));
   EXPECT_EQ(keys, 6u);  // the keys themselves all arrive
+}
+
+}  // namespace
+
+namespace {
+
+// The frame log is the player's own file, as every file the client makes.
+TEST(HostRun, TheFrameLogIsPrivate) {
+  testing_support::TempDir dir("orvek-frame-log");
+  const std::string log = dir.path() + "/frames.log";
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-exit-after=1.2", "--qa-frame-log=" + log},
+      [&] { return std::make_unique<TestClient>(); });
+  EXPECT_EQ(code, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 0);
 }
 
 }  // namespace
