@@ -771,7 +771,7 @@ int run(const std::vector<std::string>& args,
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
   if (!s.window) {
-    fatal(std::string("Não foi possível criar a janela: ") + SDL_GetError());
+    fatal(std::string("SDL_CreateWindow falhou (") + SDL_GetError() + ")");
     shutdown();
     return 1;
   }

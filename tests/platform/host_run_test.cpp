@@ -716,3 +716,29 @@ TEST(HostRun, TheFrameLogIsPrivate) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that cannot be made ends start-up with the failed call's text.
+TEST(HostRun, AWindowThatCannotBeMadeEndsWithCodeOne) {
+  // SDL's dummy video driver starts but makes no OpenGL window.
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = was ? was : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  testing::internal::CaptureStderr();
+  bool factoryRan = false;
+  int code = platform::run({"--opengl", "--window=320x200"}, [&] {
+    factoryRan = true;
+    return std::make_unique<TestClient>();
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (was)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(factoryRan);
+  EXPECT_NE(err.find("SDL_CreateWindow falhou ("), std::string::npos) << err;
+}
+
+}  // namespace
