@@ -279,14 +279,27 @@ void positionIme(bool force) {
   SDL_SetTextInputRect(&r);
 }
 
-void writeCapture(const std::vector<std::uint8_t>& pixels, int w, int h, bool qa) {
-  Host& s = S();
+// The local time of one captured frame, shared by the files made from it.
+struct CaptureTime {
+  std::tm local{};
+  int millis = 0;
+};
+
+CaptureTime captureTime() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const int millis = static_cast<int>(
+  CaptureTime c;
+  localtime_r(&t, &c.local);
+  c.millis = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  return c;
+}
+
+void writeCapture(const std::vector<std::uint8_t>& pixels, int w, int h, bool qa,
+                  const CaptureTime& time) {
+  Host& s = S();
+  const std::tm& local = time.local;
+  const int millis = time.millis;
   if (qa) {
     if (s.qaDir.empty()) return;
     try {
@@ -421,8 +434,9 @@ void produceFrame(std::int64_t start) {
     int cw = 0, ch = 0;
     if (s.extended->takeCapture(pixels, cw, ch)) {
       const bool user = static_cast<bool>(s.captureCallback);
-      if (!s.qaDir.empty()) writeCapture(pixels, cw, ch, true);
-      if (user) writeCapture(pixels, cw, ch, false);
+      const CaptureTime time = captureTime();
+      if (!s.qaDir.empty()) writeCapture(pixels, cw, ch, true, time);
+      if (user) writeCapture(pixels, cw, ch, false, time);
     } else if (s.captureCallback) {
       s.captureWanted = true;  // the user's capture waits for the next frame
     }

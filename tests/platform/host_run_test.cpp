@@ -286,11 +286,19 @@ TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
   EXPECT_FALSE(platform::detail::readFile(paths[0]).empty());
   // The same frame also made the QA capture.
   int qaShots = 0;
+  std::string qaName;
   if (DIR* d = opendir((dir + "/qa").c_str())) {
-    while (dirent* e = readdir(d)) qaShots += std::string(e->d_name).rfind("orvek-", 0) == 0;
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).rfind("orvek-", 0) == 0) {
+        ++qaShots;
+        qaName = e->d_name;
+      }
     closedir(d);
   }
   EXPECT_EQ(qaShots, 1);
+  // Both files carry the one time of the frame.
+  const std::string stamp = paths[0].substr(folder.size(), 21);  // "orvek-YYYYMMDD-hhmmss"
+  EXPECT_EQ(qaName.substr(0, 21), stamp);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
