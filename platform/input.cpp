@@ -91,7 +91,9 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       k.eventTime = droid::SystemClock::uptimeMillis();
       k.character = keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
       if (k.down) {
-        if (in.keyDown[vk.vk]) {
+        // A repeat of a key that is down counts on; any other press starts
+        // at 0, also one whose release never arrived.
+        if (e.key.repeat != 0 && in.keyDown[vk.vk]) {
           ++in.keyRepeat[vk.vk];
         } else {
           in.keyDown[vk.vk] = true;

@@ -750,3 +750,33 @@ TEST(HostRun, AWindowThatCannotBeMadeEndsWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the system's auto-repeat counts up: a fresh press of a key whose
+// release never arrived (a grab elsewhere took it) starts at 0 again.
+TEST(HostRun, AFreshPressStartsItsRepeatsAtZero) {
+  std::vector<platform::KeyInput> keys;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 0);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 0);  // no release came between
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+      pushKey(SDL_KEYUP, SDL_SCANCODE_W, 0);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(keys.size(), 5u);
+  const int repeats[5] = {0, 1, 0, 1, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(keys[i].repeat, repeats[i]) << i;
+    EXPECT_EQ(keys[i].keyCode, 51) << i;  // W
+  }
+}
+
+}  // namespace
