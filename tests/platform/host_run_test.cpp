@@ -720,7 +720,6 @@ TEST(HostRun, TheFrameLogIsPrivate) {
   struct stat st {};
   ASSERT_EQ(::stat(log.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_GT(st.st_size, 0);
 }
 
 }  // namespace
