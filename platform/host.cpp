@@ -1,6 +1,8 @@
 // The host's window, loop and frame step on SDL.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include "droid/app/preferences.h"
 #include "droid/app/soundpool.h"
 #include "droid/app/support.h"
+#include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
@@ -276,14 +279,27 @@ void positionIme(bool force) {
   SDL_SetTextInputRect(&r);
 }
 
-void writeCapture(const std::vector<std::uint8_t>& pixels, int w, int h, bool qa) {
-  Host& s = S();
+// The local time of one captured frame, shared by the files made from it.
+struct CaptureTime {
+  std::tm local{};
+  int millis = 0;
+};
+
+CaptureTime captureTime() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const int millis = static_cast<int>(
+  CaptureTime c;
+  localtime_r(&t, &c.local);
+  c.millis = static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  return c;
+}
+
+void writeCapture(const std::vector<std::uint8_t>& pixels, int w, int h, bool qa,
+                  const CaptureTime& time) {
+  Host& s = S();
+  const std::tm& local = time.local;
+  const int millis = time.millis;
   if (qa) {
     if (s.qaDir.empty()) return;
     try {
@@ -378,10 +394,10 @@ void produceFrame(std::int64_t start) {
   try {
     drawn = s.backend->draw(s.quads.data(), static_cast<int>(s.quads.size() / 12), w, h,
                             s.surfaceChanged);
-  } catch (const std::runtime_error& e) {
-    // A frame over the geometry budget (or a broken character pair) is
-    // dropped with a log line; the next frame runs.
-    droid::Log::w("OrvekHost", std::string("Quadro descartado: ") + e.what());
+  } catch (const std::runtime_error&) {
+    // A frame the presenter refuses (a broken character pair, a failed GPU
+    // call) is logged and recorded; it is tried again one interval later.
+    failed("Frame draw");
   }
   const std::int64_t drawEnd = nowUs();
   if (s.frameLog) {
@@ -418,8 +434,9 @@ void produceFrame(std::int64_t start) {
     int cw = 0, ch = 0;
     if (s.extended->takeCapture(pixels, cw, ch)) {
       const bool user = static_cast<bool>(s.captureCallback);
-      if (!s.qaDir.empty()) writeCapture(pixels, cw, ch, true);
-      if (user) writeCapture(pixels, cw, ch, false);
+      const CaptureTime time = captureTime();
+      if (!s.qaDir.empty()) writeCapture(pixels, cw, ch, true, time);
+      if (user) writeCapture(pixels, cw, ch, false, time);
     } else if (s.captureCallback) {
       s.captureWanted = true;  // the user's capture waits for the next frame
     }
@@ -611,6 +628,11 @@ void handle(const SDL_Event& e) {
       if (s.started) positionIme(true);
       return;
     case SDL_KEYDOWN:
+      if (e.key.keysym.scancode == SDL_SCANCODE_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+        // Alt+F4 closes the window where no window manager does it first.
+        s.quitRequested = true;
+        return;
+      }
       if (e.key.keysym.scancode == SDL_SCANCODE_F12 && !s.qaDir.empty()) {
         // A QA capture of the next frame; the key is not delivered.
         s.captureWanted = true;
@@ -719,7 +741,15 @@ int run(const std::vector<std::string>& args,
     s.qaNextShot = now + qa.shotInterval;
   }
   if (qa.exitAfter) s.qaExitAt = now + qa.exitAfter;
-  if (!qa.frameLog.empty()) s.frameLog = std::fopen(qa.frameLog.c_str(), "w");
+  if (!qa.frameLog.empty()) {
+    // A new or emptied text file with the rights of every file the client
+    // makes; a failed open leaves no log.
+    const int fd = droid::detail::openPath(qa.frameLog, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd >= 0) {
+      s.frameLog = ::fdopen(fd, "w");
+      if (!s.frameLog) ::close(fd);
+    }
+  }
 
   std::string preference = "auto";
   if (options.renderer == 0) {
@@ -755,7 +785,7 @@ int run(const std::vector<std::string>& args,
   }
   s.window = SDL_CreateWindow(s.title.c_str(), x, y, width, height, flags);
   if (!s.window) {
-    fatal(std::string("Não foi possível criar a janela: ") + SDL_GetError());
+    fatal(std::string("SDL_CreateWindow falhou (") + SDL_GetError() + ")");
     shutdown();
     return 1;
   }
@@ -833,8 +863,10 @@ int run(const std::vector<std::string>& args,
     if (wait == 0) continue;
     if (SDL_WaitEventTimeout(&e, wait < 0 ? -1 : wait) == 1) handleGuarded(e);
   }
-  const int code = s.exitCode;
   shutdown();
+  // The code in force once everything is down (the activity's last steps
+  // may still give one).
+  const int code = s.exitCode;
   s.quitRequested = false;
   s.exitCode = 0;
   return code;

@@ -9,14 +9,16 @@ namespace platform {
 
 namespace {
 
-int metaState() {
-  const SDL_Keymod mod = SDL_GetModState();
+int metaOf(Uint16 mod) {
   int meta = 0;
   if (mod & KMOD_SHIFT) meta |= 1;
   if (mod & KMOD_ALT) meta |= 2;
   if (mod & KMOD_CTRL) meta |= 0x1000;
   return meta;
 }
+
+// The modifiers held now (for events that do not carry their own).
+int metaState() { return metaOf(static_cast<Uint16>(SDL_GetModState())); }
 
 }  // namespace
 
@@ -73,17 +75,25 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      // The text a key held with the left Alt would type follows its
+      // key-down event; that chord is a shortcut, not typing. The right Alt
+      // is AltGr on most layouts (X11 reports both as KMOD_RALT) and types.
+      in.altChord = e.type == SDL_KEYDOWN && (e.key.keysym.mod & KMOD_LALT) != 0;
       const detail::VirtualKey vk = detail::virtualKeyFor(e.key.keysym.scancode);
       if (vk.vk == 0 || vk.vk > 255) return false;
       KeyInput k;
       k.down = e.type == SDL_KEYDOWN;
       k.scanCode = static_cast<int>(vk.vk);
-      k.meta = metaState();
+      // The modifiers the key was typed with, not those held when the loop
+      // reads it.
+      const Uint16 mod = e.key.keysym.mod;
+      k.meta = metaOf(mod);
       k.eventTime = droid::SystemClock::uptimeMillis();
-      const SDL_Keymod mod = SDL_GetModState();
       k.character = keyCharacter(e.key.keysym.sym, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CAPS) != 0);
       if (k.down) {
-        if (in.keyDown[vk.vk]) {
+        // A repeat of a key that is down counts on; any other press starts
+        // at 0, also one whose release never arrived.
+        if (e.key.repeat != 0 && in.keyDown[vk.vk]) {
           ++in.keyRepeat[vk.vk];
         } else {
           in.keyDown[vk.vk] = true;
@@ -102,6 +112,7 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_TEXTINPUT:
+      if (in.altChord) return false;
       // Enter, Tab, Backspace and Escape arrive as keys, never as characters.
       for (char32_t cp : codePoints(e.text.text))
         if (cp >= 32 && cp != 127) client.character(cp);
@@ -138,11 +149,12 @@ bool dispatchInput(Input& in, const SDL_Event& e, Client& client) {
       return true;
     }
     case SDL_MOUSEWHEEL: {
-      int x = 0, y = 0;
-      SDL_GetMouseState(&x, &y);
+      // Only the vertical wheel scrolls; it turns where the pointer was
+      // when it turned.
       float steps = e.wheel.preciseY;
+      if (steps == 0) return false;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-      client.wheel(static_cast<float>(x), static_cast<float>(y), steps);
+      client.wheel(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY), steps);
       return true;
     }
     default:
@@ -167,6 +179,7 @@ void hoverExit(Input& in, Client& client) {
 
 void releaseKeys(Input& in, Client& client) {
   cancelPointer(in, client);
+  in.altChord = false;
   for (std::size_t vk = 0; vk < in.keyDown.size(); ++vk) {
     if (!in.keyDown[vk]) continue;
     in.keyDown[vk] = false;

@@ -17,6 +17,7 @@ struct Input {
   std::array<int, 256> keyRepeat{};
   int pressedButton = 0;  // 0 none, 1 left, 2 right
   long long downTime = 0;
+  bool altChord = false;  // the last key went down with the left Alt held
   bool minimized = false;
 };
 

@@ -304,20 +304,22 @@ VirtualKey virtualKeyFor(int sc) {
       return {226, false};
     case SDL_SCANCODE_APPLICATION:
       return {93, true};
+    // Key messages carry the generic modifier keys; the right Ctrl and Alt
+    // are extended, the right Shift is not.
     case SDL_SCANCODE_LCTRL:
-      return {162, false};
+      return {17, false};
     case SDL_SCANCODE_LSHIFT:
-      return {160, false};
+      return {16, false};
     case SDL_SCANCODE_LALT:
-      return {164, false};
+      return {18, false};
     case SDL_SCANCODE_LGUI:
       return {91, true};
     case SDL_SCANCODE_RCTRL:
-      return {163, true};
+      return {17, true};
     case SDL_SCANCODE_RSHIFT:
-      return {161, false};
+      return {16, false};
     case SDL_SCANCODE_RALT:
-      return {165, true};
+      return {18, true};
     case SDL_SCANCODE_RGUI:
       return {92, true};
     default:

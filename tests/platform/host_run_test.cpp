@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,9 +13,11 @@
 
 #include "droid/app/context.h"
 #include "droid/app/looper.h"
+#include "droid/app/support.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"
+#include "support/temp_dir.h"
 
 // Modules that SDL and Mesa load stay mapped until exit, so that the leak
 // checker can name (and the suppressions match) the driver's allocations.
@@ -283,11 +286,19 @@ TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
   EXPECT_FALSE(platform::detail::readFile(paths[0]).empty());
   // The same frame also made the QA capture.
   int qaShots = 0;
+  std::string qaName;
   if (DIR* d = opendir((dir + "/qa").c_str())) {
-    while (dirent* e = readdir(d)) qaShots += std::string(e->d_name).rfind("orvek-", 0) == 0;
+    while (dirent* e = readdir(d))
+      if (std::string(e->d_name).rfind("orvek-", 0) == 0) {
+        ++qaShots;
+        qaName = e->d_name;
+      }
     closedir(d);
   }
   EXPECT_EQ(qaShots, 1);
+  // Both files carry the one time of the frame.
+  const std::string stamp = paths[0].substr(folder.size(), 21);  // "orvek-YYYYMMDD-hhmmss"
+  EXPECT_EQ(qaName.substr(0, 21), stamp);
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
@@ -470,6 +481,301 @@ TEST(HostRun, FailedStartEndsWithCodeOne) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(err.find("O Orvek Devizu não conseguiu iniciar."), std::string::npos) << err;
   EXPECT_NE(err.find("sem atividade"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+void pushKeyWith(SDL_EventType type, SDL_Scancode sc, SDL_Keycode sym, Uint16 mod) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+// A key's modifiers are those it was typed with, even when the loop reads
+// it after they have been let go.
+TEST(HostRun, KeysCarryTheModifiersTheyWereTypedWith) {
+  std::vector<platform::KeyInput> keys;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_NONE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b, KMOD_CAPS);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_B, SDLK_b, KMOD_CAPS);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_CAPS | KMOD_RSHIFT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_C, SDLK_c, KMOD_CAPS | KMOD_RSHIFT);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_1, KMOD_LCTRL | KMOD_RALT);
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_1, SDLK_1, KMOD_NONE);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  struct Want {
+    bool down;
+    int keyCode, meta, character;
+  };
+  const Want want[] = {{true, 29, 1, 'A'},     {false, 29, 0, 'a'}, {true, 30, 0, 'B'},
+                       {false, 30, 0, 'B'},    {true, 31, 1, 'c'},  {false, 31, 1, 'c'},
+                       {true, 8, 0x1002, '1'}, {false, 8, 0, '1'}};
+  ASSERT_EQ(keys.size(), std::size(want));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].down, want[i].down) << i;
+    EXPECT_EQ(keys[i].keyCode, want[i].keyCode) << i;
+    EXPECT_EQ(keys[i].meta, want[i].meta) << i;
+    EXPECT_EQ(keys[i].character, want[i].character) << i;
+  }
+}
+
+// Alt+F4 closes the window, as the window's close button does; the key
+// reaches no view.
+TEST(HostRun, AltF4ClosesTheWindow) {
+  std::vector<platform::KeyInput> keys;
+  const auto start = std::chrono::steady_clock::now();
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=20"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);  // F4 alone is a key
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_F4, SDLK_F4, KMOD_NONE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4, KMOD_LALT);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(seconds, 15);
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].keyCode, 134);  // F4
+  EXPECT_EQ(keys[1].keyCode, 134);
+  EXPECT_EQ(keys[2].keyCode, 57);  // left Alt
+}
+
+// The wheel turns at the place it was turned; a sideways scroll is no wheel turn.
+TEST(HostRun, WheelAtItsOwnPlaceAndOnlyUpOrDown) {
+  struct Turn {
+    float x, y, steps;
+  };
+  std::vector<Turn> turns;
+  struct WheelClient : TestClient {
+    std::vector<Turn>* turns = nullptr;
+    void wheel(float x, float y, float steps) override { turns->push_back({x, y, steps}); }
+  };
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<WheelClient>();
+    c->turns = &turns;
+    c->onStart = [] {
+      SDL_Event wheel{};
+      wheel.type = SDL_MOUSEWHEEL;
+      wheel.wheel.y = 1;
+      wheel.wheel.preciseY = 1;
+      wheel.wheel.mouseX = 30;
+      wheel.wheel.mouseY = 40;
+      SDL_PushEvent(&wheel);
+      SDL_Event sideways{};
+      sideways.type = SDL_MOUSEWHEEL;
+      sideways.wheel.x = 1;
+      sideways.wheel.preciseX = 1;
+      sideways.wheel.mouseX = 50;
+      sideways.wheel.mouseY = 60;
+      SDL_PushEvent(&sideways);
+      wheel.wheel.y = -1;
+      wheel.wheel.preciseY = -1;
+      wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+      wheel.wheel.mouseX = 70;
+      wheel.wheel.mouseY = 80;
+      SDL_PushEvent(&wheel);
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(turns.size(), 2u);
+  EXPECT_FLOAT_EQ(turns[0].x, 30);
+  EXPECT_FLOAT_EQ(turns[0].y, 40);
+  EXPECT_FLOAT_EQ(turns[0].steps, 1);
+  EXPECT_FLOAT_EQ(turns[1].x, 70);
+  EXPECT_FLOAT_EQ(turns[1].y, 80);
+  EXPECT_FLOAT_EQ(turns[1].steps, 1);  // a flipped wheel turns the other way
+}
+
+// The exit code is the one in force once everything has shut down.
+TEST(HostRun, AnExitCodeGivenDuringShutDownIsReturned) {
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=0.5"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    c->onStop = [] { platform::quit(3); };
+    return c;
+  });
+  EXPECT_EQ(code, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A world whose last record asks for a second one that never comes.
+struct BrokenWorld : platform::FrameSource {
+  void frame(render::Backend&, std::vector<float>& quads, int, int, long long) override {
+    const float q[12] = {1, 10, 10, 4, 4, 0, 0, 1, 1, 1, 64, 0};
+    quads.insert(quads.end(), q, q + 12);
+  }
+  droid::Rect area() const override { return droid::Rect(0, 0, 100, 100); }
+};
+
+// A frame the presenter refuses is logged and recorded like any other failed
+// step, and the frames go on.
+TEST(HostRun, AFrameThePresenterRefusesIsRecorded) {
+  std::vector<std::string> recorded;
+  droid::detail::setFailureSink(
+      [&](const std::string&, const std::string&, std::exception_ptr failure) {
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+          recorded.push_back(e.what());
+        }
+      });
+  BrokenWorld world;
+  int frames = 0;
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [&] { platform::setFrameSource(&world); };
+    c->onStop = [self, &frames] {
+      frames = self->frames;
+      platform::setFrameSource(nullptr);
+    };
+    return c;
+  });
+  droid::detail::setFailureSink(nullptr);
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(recorded.empty());
+  EXPECT_EQ(recorded[0], "Geometria incompleta do personagem.");
+  EXPECT_GT(frames, 5);  // retried, one interval apart
+}
+
+}  // namespace
+
+namespace {
+
+void pushText(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+  SDL_PushEvent(&e);
+}
+
+// A key pressed with the left Alt is a shortcut, never typed text; the
+// right Alt, AltGr on most layouts, still types.
+TEST(HostRun, KeysPressedWithLeftAltTypeNothing) {
+  std::vector<char32_t> chars;
+  std::size_t keys = 0;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
+      pushText("a");
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LALT);
+      pushText("b");  // an input method's text, with no key of its own
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_2, SDLK_2, KMOD_MODE);
+      pushText("@");
+      pushKeyWith(SDL_KEYUP, SDL_SCANCODE_2, SDLK_2, KMOD_MODE);
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_RALT);
+      pushText("c");
+      pushKeyWith(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_NONE);
+      pushText("c");
+    };
+    c->onStop = [self, &chars, &keys] {
+      chars = self->chars;
+      keys = self->keys.size();
+    };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(chars, (std::vector<char32_t>{U'b', U'@', U'c', U'c'}));
+  EXPECT_EQ(keys, 6u);  // the keys themselves all arrive
+}
+
+}  // namespace
+
+namespace {
+
+// The frame log is the player's own file, as every file the client makes.
+TEST(HostRun, TheFrameLogIsPrivate) {
+  testing_support::TempDir dir("orvek-frame-log");
+  const std::string log = dir.path() + "/frames.log";
+  int code = platform::run(
+      {"--opengl", "--window=160x120", "--qa-exit-after=1.2", "--qa-frame-log=" + log},
+      [&] { return std::make_unique<TestClient>(); });
+  EXPECT_EQ(code, 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
+
+namespace {
+
+// A window that cannot be made ends start-up with the failed call's text.
+TEST(HostRun, AWindowThatCannotBeMadeEndsWithCodeOne) {
+  // SDL's dummy video driver starts but makes no OpenGL window.
+  const char* was = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = was ? was : "";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  testing::internal::CaptureStderr();
+  bool factoryRan = false;
+  int code = platform::run({"--opengl", "--window=320x200"}, [&] {
+    factoryRan = true;
+    return std::make_unique<TestClient>();
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  if (was)
+    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(factoryRan);
+  EXPECT_NE(err.find("SDL_CreateWindow falhou ("), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Only the system's auto-repeat counts up: a fresh press of a key whose
+// release never arrived (a grab elsewhere took it) starts at 0 again.
+TEST(HostRun, AFreshPressStartsItsRepeatsAtZero) {
+  std::vector<platform::KeyInput> keys;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    auto c = std::make_unique<TestClient>();
+    TestClient* self = c.get();
+    c->onStart = [] {
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 0);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 0);  // no release came between
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_W, 1);
+      pushKey(SDL_KEYUP, SDL_SCANCODE_W, 0);
+    };
+    c->onStop = [self, &keys] { keys = self->keys; };
+    return c;
+  });
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(keys.size(), 5u);
+  const int repeats[5] = {0, 1, 0, 1, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(keys[i].repeat, repeats[i]) << i;
+    EXPECT_EQ(keys[i].keyCode, 51) << i;  // W
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -317,6 +318,32 @@ TEST(HostFrame, WorldQuadsBeyondTheBudgetAreCut) {
   q = records(8, {0, 2});
   EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 5), 5);
   EXPECT_EQ(platform::keptWorldRecords(q.data(), 8, 3), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Key messages name the modifier keys by their generic virtual keys (Shift
+// 16, Ctrl 17, Alt 18), the right Ctrl and Alt marked as extended; both
+// Shift keys are the one Shift.
+TEST(HostUtil, ModifierKeysTakeTheirGenericVirtualKeys) {
+  using platform::detail::keyCodeFor;
+  using platform::detail::virtualKeyFor;
+  const struct {
+    int scancode;
+    unsigned vk;
+    bool extended;
+    int code;
+  } cases[] = {{SDL_SCANCODE_LSHIFT, 16, false, 59}, {SDL_SCANCODE_RSHIFT, 16, false, 59},
+               {SDL_SCANCODE_LCTRL, 17, false, 113}, {SDL_SCANCODE_RCTRL, 17, true, 114},
+               {SDL_SCANCODE_LALT, 18, false, 57},   {SDL_SCANCODE_RALT, 18, true, 58}};
+  for (const auto& c : cases) {
+    const platform::detail::VirtualKey k = virtualKeyFor(c.scancode);
+    EXPECT_EQ(k.vk, c.vk) << c.scancode;
+    EXPECT_EQ(k.extended, c.extended) << c.scancode;
+    EXPECT_EQ(keyCodeFor(k.vk, k.extended), c.code) << c.scancode;
+  }
 }
 
 }  // namespace
