@@ -41,7 +41,7 @@ class HostedTest : public ::testing::Test {
   droid::UiHost* host = nullptr;
 };
 
-// A view that always measures to its fixed size (clamped by the spec).
+// A view that always measures to its fixed size (clamped by the measure bounds).
 class FixedView : public droid::View {
  public:
   FixedView(int w, int h) : droid::View(nullptr), w(w), h(h) {}
