@@ -169,6 +169,11 @@ int batch_quads(const float* quads, int count, int width, int height, std::uint3
 
 namespace render {
 
+// The failure of a texture call naming an id that no live texture has.
+inline std::runtime_error missingTexture(unsigned id) {
+  return std::runtime_error("Textura inexistente: " + std::to_string(id));
+}
+
 // A GPU presenter: textures by id and the frame's quad list.
 class Backend {
  public:

@@ -47,10 +47,6 @@ void main() {
 }
 )";
 
-std::runtime_error missingTexture(unsigned id) {
-  return std::runtime_error("Textura inexistente: " + std::to_string(id));
-}
-
 class GlRenderer final : public Extended {
  public:
   explicit GlRenderer(SDL_Window* window) : window_(window) {}

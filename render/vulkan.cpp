@@ -28,10 +28,6 @@ constexpr std::uint32_t kDescriptorSets = 1024;
 constexpr VkDeviceSize kVertexBytes = VkDeviceSize(orvek::kVertexBudget) * sizeof(orvek::Vertex);
 constexpr const char* kTextureLimit = "Limite de textura excedido.";
 
-std::runtime_error missingTexture(unsigned id) {
-  return std::runtime_error("Textura inexistente: " + std::to_string(id));
-}
-
 class Renderer final : public Extended, private Api {
  public:
   explicit Renderer(SDL_Window* window) : window_(window) {}
