@@ -442,11 +442,7 @@ std::shared_ptr<droid::LayoutParams> GridLayout::generateDefaultLayoutParams() c
 
 std::shared_ptr<droid::LayoutParams> GridLayout::generateLayoutParams(
     const std::shared_ptr<droid::LayoutParams>& params) const {
-  if (std::dynamic_pointer_cast<LayoutParams>(params)) return params;
-  auto out = std::make_shared<LayoutParams>(params->width, params->height);
-  if (auto* mp = dynamic_cast<MarginLayoutParams*>(params.get()))
-    out->setMargins(mp->leftMargin, mp->topMargin, mp->rightMargin, mp->bottomMargin);
-  return out;
+  return t2::convertLayoutParams<LayoutParams>(params);
 }
 
 void GridLayout::onMeasure(int widthSpec, int heightSpec) {

@@ -136,11 +136,7 @@ std::shared_ptr<droid::LayoutParams> LinearLayout::generateDefaultLayoutParams()
 
 std::shared_ptr<droid::LayoutParams> LinearLayout::generateLayoutParams(
     const std::shared_ptr<droid::LayoutParams>& params) const {
-  if (std::dynamic_pointer_cast<LayoutParams>(params)) return params;
-  auto out = std::make_shared<LayoutParams>(params->width, params->height);
-  if (auto* mp = dynamic_cast<MarginLayoutParams*>(params.get()))
-    out->setMargins(mp->leftMargin, mp->topMargin, mp->rightMargin, mp->bottomMargin);
-  return out;
+  return t2::convertLayoutParams<LayoutParams>(params);
 }
 
 void LinearLayout::onMeasure(int widthSpec, int heightSpec) {

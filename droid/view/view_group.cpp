@@ -387,12 +387,7 @@ std::shared_ptr<droid::LayoutParams> FrameLayout::generateDefaultLayoutParams() 
 
 std::shared_ptr<droid::LayoutParams> FrameLayout::generateLayoutParams(
     const std::shared_ptr<droid::LayoutParams>& params) const {
-  if (std::dynamic_pointer_cast<LayoutParams>(params)) return params;
-  if (!params) return params;
-  auto result = std::make_shared<LayoutParams>(params->width, params->height);
-  if (auto* mp = dynamic_cast<const MarginLayoutParams*>(params.get()))
-    result->setMargins(mp->leftMargin, mp->topMargin, mp->rightMargin, mp->bottomMargin);
-  return result;
+  return t2::convertLayoutParams<LayoutParams>(params);
 }
 
 void FrameLayout::setForegroundGravity(int gravity) {

@@ -150,6 +150,19 @@ void frameMeasure(FrameLayout* frame, int widthSpec, int heightSpec, ScrollAxis 
 void frameLayoutChildren(FrameLayout* frame, int left, int top, int right, int bottom,
                          bool forceLeft);
 
+// A group's own kind of layout parameters made from any others: the size and,
+// from margin parameters, the margins carry over; parameters already of that
+// kind (or none) are returned as they are.
+template <class P>
+std::shared_ptr<droid::LayoutParams> convertLayoutParams(
+    const std::shared_ptr<droid::LayoutParams>& params) {
+  if (!params || std::dynamic_pointer_cast<P>(params)) return params;
+  auto out = std::make_shared<P>(params->width, params->height);
+  if (auto* mp = dynamic_cast<const MarginLayoutParams*>(params.get()))
+    out->setMargins(mp->leftMargin, mp->topMargin, mp->rightMargin, mp->bottomMargin);
+  return out;
+}
+
 }  // namespace t2
 
 }  // namespace droid

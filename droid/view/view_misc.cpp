@@ -13,59 +13,44 @@ namespace droid {
 // Gravity.
 
 namespace {
-int half(int v) { return v / 2; }
+
+// One axis of a placement: `bits` are the axis's two gravity bits (1 start,
+// 2 end, 3 fill, 0 centre), [lo, hi) the container's extent on it.
+void placeAxis(int bits, bool clip, int size, int lo, int hi, int adjust, int& outLo, int& outHi) {
+  switch (bits) {
+    case 1:
+      outLo = lo + adjust;
+      outHi = outLo + size;
+      if (clip && outHi > hi) outHi = hi;
+      break;
+    case 2:
+      outHi = hi - adjust;
+      outLo = outHi - size;
+      if (clip && outLo < lo) outLo = lo;
+      break;
+    case 3:
+      outLo = lo + adjust;
+      outHi = hi + adjust;
+      break;
+    default:
+      outLo = lo + (hi - lo - size) / 2 + adjust;
+      outHi = outLo + size;
+      if (clip) {
+        outLo = std::max(outLo, lo);
+        outHi = std::min(outHi, hi);
+      }
+      break;
+  }
+}
+
 }  // namespace
 
 void Gravity::apply(int gravity, int w, int h, const Rect& container, int xAdj, int yAdj,
                     Rect& out) {
-  switch (gravity & 0x06) {
-    case 0x02:
-      out.left = container.left + xAdj;
-      out.right = out.left + w;
-      if ((gravity & CLIP_HORIZONTAL) && out.right > container.right) out.right = container.right;
-      break;
-    case 0x04:
-      out.right = container.right - xAdj;
-      out.left = out.right - w;
-      if ((gravity & CLIP_HORIZONTAL) && out.left < container.left) out.left = container.left;
-      break;
-    case 0x06:
-      out.left = container.left + xAdj;
-      out.right = container.right + xAdj;
-      break;
-    default:
-      out.left = container.left + half(container.right - container.left - w) + xAdj;
-      out.right = out.left + w;
-      if (gravity & CLIP_HORIZONTAL) {
-        out.left = std::max(out.left, container.left);
-        out.right = std::min(out.right, container.right);
-      }
-      break;
-  }
-  switch (gravity & 0x60) {
-    case 0x20:
-      out.top = container.top + yAdj;
-      out.bottom = out.top + h;
-      if ((gravity & CLIP_VERTICAL) && out.bottom > container.bottom) out.bottom = container.bottom;
-      break;
-    case 0x40:
-      out.bottom = container.bottom - yAdj;
-      out.top = out.bottom - h;
-      if ((gravity & CLIP_VERTICAL) && out.top < container.top) out.top = container.top;
-      break;
-    case 0x60:
-      out.top = container.top + yAdj;
-      out.bottom = container.bottom + yAdj;
-      break;
-    default:
-      out.top = container.top + half(container.bottom - container.top - h) + yAdj;
-      out.bottom = out.top + h;
-      if (gravity & CLIP_VERTICAL) {
-        out.top = std::max(out.top, container.top);
-        out.bottom = std::min(out.bottom, container.bottom);
-      }
-      break;
-  }
+  placeAxis((gravity & 0x06) >> 1, (gravity & CLIP_HORIZONTAL) != 0, w, container.left,
+            container.right, xAdj, out.left, out.right);
+  placeAxis((gravity & 0x60) >> 5, (gravity & CLIP_VERTICAL) != 0, h, container.top,
+            container.bottom, yAdj, out.top, out.bottom);
 }
 
 int Gravity::getAbsoluteGravity(int gravity, int) {

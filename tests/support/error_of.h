@@ -1,5 +1,5 @@
 #pragma once
-// The message a call throws, or "" when it returns normally.
+// The message a call throws, for tests that check failure texts.
 
 #include <exception>
 #include <functional>
@@ -7,6 +7,7 @@
 
 namespace test {
 
+// The message of whatever the call throws, or "" when it returns normally.
 inline std::string errorOf(const std::function<void()>& f) {
   try {
     f();
@@ -14,6 +15,26 @@ inline std::string errorOf(const std::function<void()>& f) {
     return e.what();
   }
   return "";
+}
+
+// The message of the E the call throws; "<other: …>" for another exception
+// and "<no failure>" when it returns normally.
+template <class E, class F>
+std::string failure(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  } catch (...) {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      return std::string("<other: ") + e.what() + ">";
+    } catch (...) {
+      return "<other>";
+    }
+  }
+  return "<no failure>";
 }
 
 }  // namespace test

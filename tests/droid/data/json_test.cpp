@@ -10,21 +10,12 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
+#include "support/error_of.h"
 
 namespace droid {
 namespace {
 
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("wrong exception: ") + e.what();
-  }
-  return "no exception";
-}
+using ::test::failure;
 
 template <class F>
 std::string jsonFailure(F&& f) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "droid/lang/exceptions.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
@@ -15,17 +16,7 @@ using droid::JsonNull;
 using droid::JSONObject;
 using droid::Obj;
 
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("wrong exception: ") + e.what();
-  }
-  return "no exception";
-}
+using ::test::failure;
 
 TEST(GameJsonTest, ObjectAndArrayNeverGiveEmptyHandles) {
   JSONObject parent("{\"s\": \"x\", \"n\": null, \"o\": {\"a\": 1}, \"l\": [1]}");

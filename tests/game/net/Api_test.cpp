@@ -10,6 +10,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/net/NetErrors.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
@@ -19,15 +20,7 @@ using test::TestServer;
 
 droid::JSONArray replies(const std::string& json) { return droid::JSONArray(json); }
 
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no failure>";
-}
+using ::test::failure;
 
 TEST(ApiCall, BodiesMethodsAndHeaders) {
   droid::JSONObject routes;

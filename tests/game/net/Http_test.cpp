@@ -7,21 +7,14 @@
 #include "game/common/Json.h"
 #include "game/net/Api.h"
 #include "game/net/NetErrors.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
 
 using test::TestServer;
 
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "<no failure>";
-}
+using ::test::failure;
 
 TEST(HttpUrl, SplitsHttpAndHttpsUrlsAndRefusesOthers) {
   HttpURLConnection a("https://h");

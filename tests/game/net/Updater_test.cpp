@@ -11,6 +11,7 @@
 #include "game/net/BuildInfo.h"
 #include "game/net/NetErrors.h"
 #include "game/net/Sha256.h"
+#include "support/error_of.h"
 
 namespace orvek {
 namespace {
@@ -25,17 +26,7 @@ std::vector<uint8_t> bytesOf(const std::string& s) {
 }
 std::string shaOf(const std::vector<uint8_t>& b) { return Updater::hex(MessageDigest::sha256(b)); }
 
-template <class E, class F>
-std::string failure(F&& f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  } catch (const std::exception& e) {
-    return std::string("<other: ") + e.what() + ">";
-  }
-  return "<no failure>";
-}
+using ::test::failure;
 
 // A zip archive of stored entries; a name ending in "/" is a folder.
 std::vector<uint8_t> makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
