@@ -1,7 +1,5 @@
 #include "game/diag/Diagnostics.h"
 
-#include <unordered_set>
-
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jregex.h"
@@ -24,31 +22,18 @@ constexpr int DESCRIBED_FRAMES = 24;
 
 droid::JSONObject exceptionOf(const std::exception& failure) {
   droid::JSONArray list;
-  std::unordered_set<const void*> seen;
-  std::vector<std::exception_ptr> alive;  // keeps every rethrown cause until the walk ends
-  const std::exception* current = &failure;
-  while (current != nullptr && list.length() < DESCRIBED_EXCEPTIONS) {
-    if (!seen.insert(current).second) break;
+  FailureLog::forEachInChain(failure, [&](const std::exception& current, int) {
+    if (list.length() >= DESCRIBED_EXCEPTIONS) return false;
     droid::JSONArray frames;
-    for (const NativeFrame& f : FailureLog::frames(*current)) {
+    for (const NativeFrame& f : FailureLog::frames(current)) {
       if (frames.length() >= DESCRIBED_FRAMES) break;
       frames.put(orvek::Json::obj("class", Diagnostics::identifier(f.module), "method", "native",
                                   "line", detail::recordLine(f.offset)));
     }
-    list.put(orvek::Json::obj("class", Diagnostics::identifier(FailureLog::className(*current)),
+    list.put(orvek::Json::obj("class", Diagnostics::identifier(FailureLog::className(current)),
                               "frames", frames));
-    std::exception_ptr next = FailureLog::cause(*current);
-    current = nullptr;
-    if (next) {
-      alive.push_back(next);
-      try {
-        std::rethrow_exception(next);
-      } catch (const std::exception& c) {
-        current = &c;  // the object lives on in `alive`
-      } catch (...) {
-      }
-    }
-  }
+    return true;
+  });
   return orvek::Json::obj("exceptions", list);
 }
 

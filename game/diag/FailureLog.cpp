@@ -160,25 +160,13 @@ std::vector<NativeFrame> FailureLog::frames(const std::exception& e) {
   return {};
 }
 
-droid::JSONArray FailureLog::trace(const std::exception& e) {
-  droid::JSONArray lines;
+void FailureLog::forEachInChain(const std::exception& e,
+                                const std::function<bool(const std::exception&, int)>& visit) {
   std::unordered_set<const void*> seen;
   std::vector<std::exception_ptr> alive;  // keeps every rethrown cause until the walk ends
   const std::exception* current = &e;
   for (int depth = 0; current != nullptr; ++depth) {
-    if (!seen.insert(current).second || depth == TRACE_DEPTH) break;
-    std::string heading = depth > 0 ? "Caused by: " : "";
-    heading += className(*current);
-    const std::string text = cut(current->what(), TEXT_LIMIT);
-    if (!text.empty()) heading += ": " + text;
-    lines.put(heading);
-    const std::vector<NativeFrame> stack = frames(*current);
-    for (size_t i = 0; i < stack.size() && i < TRACE_FRAMES; ++i) {
-      lines.put("  at " + stack[i].toString());
-    }
-    if (stack.size() > TRACE_FRAMES) {
-      lines.put("  \u2026 " + std::to_string(stack.size() - TRACE_FRAMES));
-    }
+    if (!seen.insert(current).second || !visit(*current, depth)) break;
     std::exception_ptr next = cause(*current);
     current = nullptr;
     if (next) {
@@ -191,6 +179,26 @@ droid::JSONArray FailureLog::trace(const std::exception& e) {
       }
     }
   }
+}
+
+droid::JSONArray FailureLog::trace(const std::exception& e) {
+  droid::JSONArray lines;
+  forEachInChain(e, [&](const std::exception& current, int depth) {
+    if (depth == TRACE_DEPTH) return false;
+    std::string heading = depth > 0 ? "Caused by: " : "";
+    heading += className(current);
+    const std::string text = cut(current.what(), TEXT_LIMIT);
+    if (!text.empty()) heading += ": " + text;
+    lines.put(heading);
+    const std::vector<NativeFrame> stack = frames(current);
+    for (size_t i = 0; i < stack.size() && i < TRACE_FRAMES; ++i) {
+      lines.put("  at " + stack[i].toString());
+    }
+    if (stack.size() > TRACE_FRAMES) {
+      lines.put("  \u2026 " + std::to_string(stack.size() - TRACE_FRAMES));
+    }
+    return true;
+  });
   return lines;
 }
 

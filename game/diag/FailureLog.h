@@ -17,6 +17,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,10 @@ class FailureLog {
   // The cause held by a droid::Throwable; empty otherwise.
   static std::exception_ptr cause(const std::exception& e);
   static std::exception_ptr cause(std::exception_ptr failure);
+  // Calls visit with the failure and then each cause in turn (depth 0, 1, …),
+  // each exception once, until visit answers false or the chain ends.
+  static void forEachInChain(const std::exception& e,
+                             const std::function<bool(const std::exception&, int)>& visit);
   // The status of a web API failure; -1 otherwise.
   static int httpStatus(const std::exception& e);
   static int httpStatus(std::exception_ptr failure);

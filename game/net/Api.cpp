@@ -26,18 +26,6 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-// Lower-case hexadecimal, two digits per byte.
-std::string hexOf(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
-
 // An HTTP date as wall-clock milliseconds, or false when it cannot be read.
 bool parseHttpDate(const std::string& text, long long& ms) {
   const time_t t = curl_getdate(text.c_str(), nullptr);
@@ -287,7 +275,8 @@ void Api::restoreSession(const std::string& text, const std::string& token) {
 }
 
 std::string Api::errorKey(const std::string& text) {
-  return "transport.server." + hexOf(MessageDigest::sha256(droid::jstr::utf8Bytes(text)));
+  return "transport.server." +
+         MessageDigest::hex(MessageDigest::sha256(droid::jstr::utf8Bytes(text)));
 }
 
 std::string Api::localizedError(const std::exception& e) const {

@@ -54,4 +54,15 @@ std::vector<uint8_t> MessageDigest::sha256(const std::vector<uint8_t>& bytes) {
   return md.digest();
 }
 
+std::string MessageDigest::hex(const std::vector<uint8_t>& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
 }  // namespace orvek

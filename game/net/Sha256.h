@@ -3,6 +3,7 @@
 // objects and the client installer are named and checked by it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace orvek {
@@ -23,6 +24,8 @@ class MessageDigest {
   std::vector<uint8_t> digest();
 
   static std::vector<uint8_t> sha256(const std::vector<uint8_t>& bytes);
+  // Lower-case hexadecimal, two digits per byte.
+  static std::string hex(const std::vector<uint8_t>& bytes);
 
  private:
   void* ctx_ = nullptr;  // EVP_MD_CTX

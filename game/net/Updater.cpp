@@ -247,16 +247,7 @@ droid::JSONObject Updater::installedManifest() {
 
 // --- Content sync ------------------------------------------------------------------
 
-std::string Updater::hex(const std::vector<uint8_t>& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
-  }
-  return out;
-}
+std::string Updater::hex(const std::vector<uint8_t>& bytes) { return MessageDigest::hex(bytes); }
 
 std::string Updater::hash(const droid::File& file) {
   droid::FileInputStream in(file);
