@@ -264,13 +264,17 @@ TEST(HostRun, ScreenshotGoesToThePicturesFolderOnce) {
   std::vector<std::string> paths, errors;
   int calls = 0;
   int code = platform::run(
-      {"--opengl", "--window=160x120", "--qa-screenshot=" + dir + "/qa", "--qa-exit-after=1"}, [&] {
+      // The client ends once its capture is in; the time limit only bounds a
+      // loaded machine's wait for the first frame.
+      {"--opengl", "--window=160x120", "--qa-screenshot=" + dir + "/qa", "--qa-exit-after=20"},
+      [&] {
         auto c = std::make_unique<TestClient>();
         c->onStart = [&] {
           platform::captureScreen([&](const std::string& path, const std::string& error) {
             ++calls;
             paths.push_back(path);
             errors.push_back(error);
+            platform::quit(0);
           });
           // A second request while one waits is ignored.
           platform::captureScreen([&](const std::string&, const std::string&) { calls += 100; });
