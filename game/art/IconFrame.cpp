@@ -1,0 +1,61 @@
+#include "game/art/IconFrame.h"
+
+#include <limits>
+
+#include "droid/lang/exceptions.h"
+
+namespace orvek {
+
+IconFrame::IconFrame(const droid::JSONObject& item, int r, int W, int H, int f) {
+  if (r < 1 || r > 8) throw droid::IllegalArgumentException("Invalid icon pixel ratio");
+  const droid::JSONObject sprite = item ? item.optJSONObject("iconSprite") : nullptr;
+  const droid::JSONObject animation = item ? item.optJSONObject("animation") : nullptr;
+  // Products and sums in 64 bits: coordinates times the ratio may pass 32.
+  int64_t x64, y64, w64, h64, fw64, fh64;
+  if (item && item.has("iconIndex")) {
+    const int n = item.optInt("iconIndex", -1);
+    if (n < 0 || n / ATLAS_COLUMNS >= H / ATLAS_CELL) {
+      throw droid::IllegalArgumentException("Collection icon outside its atlas");
+    }
+    x64 = static_cast<int64_t>(n % ATLAS_COLUMNS) * ATLAS_CELL;
+    y64 = static_cast<int64_t>(n / ATLAS_COLUMNS) * ATLAS_CELL;
+    w64 = h64 = fw64 = fh64 = ATLAS_CELL;
+  } else if (sprite || !animation) {
+    const droid::JSONObject source = sprite ? sprite : item;
+    auto read = [&](const char* key, int fallback) {
+      const int own = item ? item.optInt(key, fallback) : fallback;
+      return static_cast<int64_t>(source ? source.optInt(key, own) : own) * r;
+    };
+    x64 = source ? static_cast<int64_t>(source.optInt("sx", 0)) * r : 0;
+    y64 = source ? static_cast<int64_t>(source.optInt("sy", 0)) * r : 0;
+    w64 = read("frameWidth", W / r);
+    h64 = read("frameHeight", H / r);
+    fw64 = w64;
+    fh64 = h64;
+  } else {
+    const droid::JSONArray frames = animation.optJSONArray("frames");
+    const droid::JSONArray entry = frames && f >= 0 ? frames.optJSONArray(f) : nullptr;
+    if (!entry || entry.length() != 4) {
+      throw droid::IllegalArgumentException("Missing item icon source rectangle");
+    }
+    x64 = static_cast<int64_t>(entry.optInt(0, -1)) * r;
+    y64 = static_cast<int64_t>(entry.optInt(1, -1)) * r;
+    w64 = static_cast<int64_t>(entry.optInt(2, 0)) * r;
+    h64 = static_cast<int64_t>(entry.optInt(3, 0)) * r;
+    fw64 = static_cast<int64_t>(animation.optInt("frameWidth", 0)) * r;
+    fh64 = static_cast<int64_t>(animation.optInt("frameHeight", 0)) * r;
+  }
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (x64 < 0 || y64 < 0 || w64 <= 0 || h64 <= 0 || w64 > fw64 || h64 > fh64 || x64 + w64 > W ||
+      y64 + h64 > H || fw64 > kMax || fh64 > kMax) {
+    throw droid::IllegalArgumentException("Icon rectangle outside source image or logical frame");
+  }
+  x = static_cast<int32_t>(x64);
+  y = static_cast<int32_t>(y64);
+  width = static_cast<int32_t>(w64);
+  height = static_cast<int32_t>(h64);
+  frameWidth = static_cast<int32_t>(fw64);
+  frameHeight = static_cast<int32_t>(fh64);
+}
+
+}  // namespace orvek

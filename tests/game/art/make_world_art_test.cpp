@@ -1,0 +1,103 @@
+// The world art generator: deterministic, and the committed sheet is its output.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "game/art/CharacterPack.h"
+#include "game/support/content_store.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace orvek {
+namespace {
+
+int runTool(const std::string& folder) {
+  std::vector<std::string> args = {MAKE_WORLD_ART, folder};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
+  testing_support::TempDir first, second;
+  ASSERT_EQ(runTool(first.path()), 0);
+  ASSERT_EQ(runTool(second.path()), 0);
+  const std::string sheet = "game-assets/characters/bodies.webp";
+  const auto a = droid::Files::readAllBytes(droid::File(first.file(sheet)));
+  EXPECT_EQ(a, droid::Files::readAllBytes(droid::File(second.file(sheet))));
+  EXPECT_EQ(a, test::fixtureBytes(sheet)) << "the committed sheet is out of date";
+}
+
+// Lightness, saturation and hue of a pixel, as the recolouring sees them.
+struct Hsl {
+  double h, s, l;
+};
+Hsl hsl(const uint8_t* p) {
+  const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
+  const double mx = std::max({r, g, b}), mn = std::min({r, g, b}), l = (mx + mn) / 2, d = mx - mn;
+  if (d == 0) return {0, 0, l};
+  const double s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+  double h = r == mx ? (g - b) / d + (g < b ? 6 : 0) : g == mx ? (b - r) / d + 2 : (r - g) / d + 4;
+  return {h * 60, s, l};
+}
+
+TEST(MakeWorldArt, SheetHoldsEveryKindOfPixel) {
+  const auto bytes = test::fixtureBytes("game-assets/characters/bodies.webp");
+  int w = 0, h = 0;
+  const auto rgba = CharacterPack::decode(bytes.data(), bytes.size(), w, h);
+  ASSERT_EQ(w, 528);
+  ASSERT_EQ(h, 160);  // 12 bodies
+  for (int i = 0; i < 22; ++i) {
+    int outline = 0, grey = 0, skin = 0, saturated = 0, opaque = 0, partial = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 48; ++x) {
+        const uint8_t* p =
+            rgba.data() + (static_cast<size_t>(i / 11 * 80 + y) * 528 + i % 11 * 48 + x) * 4;
+        if (p[3] == 0) continue;
+        if (p[3] != 255) ++partial;
+        ++opaque;
+        const Hsl c = hsl(p);
+        if (c.l < 0.16) {
+          ++outline;
+        } else if (c.s == 0) {
+          ++grey;
+        } else if (c.h >= 10 && c.h <= 45 && c.l > 0.55 && c.s > 0.25) {
+          ++skin;
+        } else if (c.s > 0.5) {
+          ++saturated;
+        }
+      }
+    }
+    if (i >= 12) {
+      EXPECT_EQ(opaque, 0) << "block place " << i << " after the last body";
+      continue;
+    }
+    EXPECT_EQ(partial, 0) << "body " << i;
+    EXPECT_GT(outline, 100) << "body " << i;
+    EXPECT_GT(grey, 20) << "body " << i;
+    EXPECT_GT(skin, 100) << "body " << i;
+    EXPECT_GT(saturated, 100) << "body " << i;
+  }
+}
+
+}  // namespace
+}  // namespace orvek

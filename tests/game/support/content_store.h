@@ -1,0 +1,76 @@
+#pragma once
+// A real updater over a signed test manifest: content files are laid out as
+// verified objects of an installed set in a temporary store, signed with a
+// key made for the test process, and installed the way a restart without
+// network installs them (Updater::resumeInstalled).
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/data/json.h"
+#include "game/common/Json.h"
+#include "game/net/NetTestSupport.h"
+#include "game/net/Sha256.h"
+#include "game/net/Updater.h"
+
+namespace orvek::test {
+
+// The fixture folder of the world and art tests (the canonical catalogue and
+// the generated content files, at their content paths).
+inline std::string fixturePath(const std::string& name) {
+  return std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name;
+}
+inline std::vector<uint8_t> fixtureBytes(const std::string& name) {
+  return droid::Files::readAllBytes(droid::File(fixturePath(name)));
+}
+// The canonical test catalogue.
+inline droid::JSONObject catalog() {
+  return droid::JSONObject(droid::Files::readString(droid::File(fixturePath("catalog.json"))));
+}
+
+class ContentStore {
+ public:
+  ContentStore() { Updater::setUpdateKeyForTesting(signer().publicKeyBase64()); }
+  ~ContentStore() { Updater::setUpdateKeyForTesting(""); }
+  ContentStore(const ContentStore&) = delete;
+  ContentStore& operator=(const ContentStore&) = delete;
+
+  // Puts a content file into the next installed set.
+  void put(const std::string& path, std::vector<uint8_t> bytes) { files_[path] = std::move(bytes); }
+  // Puts the fixture file of a content path ("/game-assets/…").
+  void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
+
+  // Signs and installs the set; an updater that hands out its files.
+  std::shared_ptr<Updater> install() {
+    droid::JSONObject list;
+    for (const auto& [path, data] : files_) {
+      const std::string sha = Updater::hex(MessageDigest::sha256(data));
+      writeFile(home_.file("updates/objects/" + sha), data);
+      list.put(path, Json::obj("sha256", sha, "size", static_cast<long long>(data.size())));
+    }
+    ++sequence_;
+    const std::string payload =
+        Json::obj("schema", 1, "package", Updater::PACKAGE, "sequence", sequence_, "files", list)
+            .toString();
+    writeText(home_.file("updates/active.json"), payload);
+    writeFile(home_.file("updates/active.signed"), signer().document(payload));
+    auto updater = std::make_shared<Updater>(droid::File(home_.path()), "https://127.0.0.1:9",
+                                             std::make_shared<FakeTranslator>());
+    updater->resumeInstalled();
+    return updater;
+  }
+
+ private:
+  static Signer& signer() {
+    static Signer s;
+    return s;
+  }
+  TempDir home_;
+  std::map<std::string, std::vector<uint8_t>> files_;
+  long long sequence_ = 0;
+};
+
+}  // namespace orvek::test

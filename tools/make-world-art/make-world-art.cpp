@@ -1,0 +1,216 @@
+// Draws the project's own world art and writes it as lossless WebP under an
+// output folder, at the content paths the game reads:
+//   game-assets/characters/bodies.webp  the character sheet (12 bodies)
+// Deterministic: the same build writes the same bytes. Usage:
+//   make-world-art <output folder>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
+
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// --- Character sheet ----------------------------------------------------------------
+
+constexpr int kCount = 12;
+constexpr int kPerRow = 11;
+constexpr int kFrameW = 16, kFrameH = 20;
+constexpr int kBlockW = 48, kBlockH = 80;
+
+// Dark enough (lightness below 0.16) that recolouring never touches it.
+constexpr Rgb kOutline{20, 16, 24};
+constexpr Rgb kBoots{84, 84, 84};
+constexpr Rgb kBelt{160, 160, 160};
+// Skin tones inside the band that recolouring leaves alone.
+constexpr std::array<Rgb, 3> kSkins{{{230, 170, 130}, {240, 190, 150}, {214, 160, 115}}};
+
+struct Body {
+  Rgb hair, shirt, trousers;
+  int skin;
+  bool longHair;
+  bool hat;
+  Rgb hatColour;
+};
+
+// Twelve bodies: saturated hair and clothes, grey and coloured trousers.
+const std::array<Body, kCount> kBodies{{
+    {{200, 40, 40}, {40, 90, 200}, {128, 128, 128}, 0, false, false, {}},
+    {{230, 200, 40}, {40, 160, 70}, {70, 50, 130}, 1, true, false, {}},
+    {{30, 25, 30}, {200, 60, 150}, {128, 128, 128}, 2, false, false, {}},
+    {{120, 70, 30}, {220, 120, 30}, {60, 60, 70}, 0, false, true, {130, 40, 160}},
+    {{140, 50, 180}, {30, 150, 160}, {110, 110, 110}, 1, true, false, {}},
+    {{40, 80, 200}, {180, 30, 40}, {50, 70, 120}, 2, false, false, {}},
+    {{240, 240, 240}, {90, 40, 140}, {128, 128, 128}, 0, true, false, {}},
+    {{200, 90, 20}, {50, 120, 50}, {100, 70, 40}, 1, false, true, {40, 60, 160}},
+    {{30, 25, 30}, {230, 210, 60}, {60, 60, 60}, 0, true, false, {}},
+    {{170, 30, 90}, {100, 100, 110}, {150, 40, 40}, 2, false, false, {}},
+    {{230, 200, 40}, {200, 40, 40}, {40, 40, 100}, 1, false, true, {30, 130, 60}},
+    {{80, 160, 60}, {60, 60, 200}, {128, 128, 128}, 0, true, false, {}},
+}};
+
+// One frame as a grid of colours; alpha 0 where nothing is drawn.
+struct Frame {
+  std::array<std::array<Rgb, kFrameW>, kFrameH> px{};
+  std::array<std::array<bool, kFrameW>, kFrameH> set{};
+
+  void fill(int x0, int y0, int x1, int y1, Rgb c) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        if (x < 0 || y < 0 || x >= kFrameW || y >= kFrameH) continue;
+        px[y][x] = c;
+        set[y][x] = true;
+      }
+    }
+  }
+  // Every empty pixel beside a drawn one (4-neighbourhood) becomes outline.
+  void outline() {
+    auto drawn = set;
+    for (int y = 0; y < kFrameH; ++y) {
+      for (int x = 0; x < kFrameW; ++x) {
+        if (drawn[y][x]) continue;
+        const bool edge = (x > 0 && drawn[y][x - 1]) || (x + 1 < kFrameW && drawn[y][x + 1]) ||
+                          (y > 0 && drawn[y - 1][x]) || (y + 1 < kFrameH && drawn[y + 1][x]);
+        if (edge) fill(x, y, x, y, kOutline);
+      }
+    }
+  }
+};
+
+// row: 0 south, 1 west, 2 east, 3 north; column: 0 and 2 are the walk's
+// strides, 1 stands.
+Frame drawBody(const Body& b, int row, int column) {
+  Frame f;
+  const Rgb skin = kSkins[static_cast<size_t>(b.skin)];
+  const int stride = column == 0 ? -1 : column == 2 ? 1 : 0;
+  const bool side = row == 1 || row == 2;
+  const int ahead = row == 2 ? 1 : -1;  // x direction the figure faces in side views
+
+  // Legs and boots.
+  if (!side) {
+    const int leftLift = stride > 0 ? 1 : 0, rightLift = stride < 0 ? 1 : 0;
+    f.fill(5, 15, 6, 18 - leftLift, b.trousers);
+    f.fill(5, 19 - leftLift, 6, 19 - leftLift, kBoots);
+    f.fill(9, 15, 10, 18 - rightLift, b.trousers);
+    f.fill(9, 19 - rightLift, 10, 19 - rightLift, kBoots);
+  } else {
+    const int front = 7 + stride * ahead, back = 7 - stride * ahead;
+    f.fill(back, 15, back + 1, 18, b.trousers);
+    f.fill(back, 19, back + 1, 19, kBoots);
+    f.fill(front, 15, front + 1, 18, b.trousers);
+    f.fill(front, 19, front + 1, 19, kBoots);
+  }
+  // Body, belt and arms.
+  f.fill(4, 9, 11, 14, b.shirt);
+  f.fill(4, 13, 11, 13, kBelt);
+  if (!side) {
+    const int swing = stride;
+    f.fill(3, 9 + (swing < 0), 3, 11 + (swing < 0), b.shirt);
+    f.fill(3, 12 + (swing < 0), 3, 13 + (swing < 0), skin);
+    f.fill(12, 9 + (swing > 0), 12, 11 + (swing > 0), b.shirt);
+    f.fill(12, 12 + (swing > 0), 12, 13 + (swing > 0), skin);
+  } else {
+    const int armX = 7 + stride * ahead;
+    f.fill(armX, 10, armX + 1, 11, b.shirt);
+    f.fill(armX, 12, armX + 1, 13, skin);
+  }
+  // Head.
+  f.fill(4, 2, 11, 8, skin);
+  switch (row) {
+    case 0:  // south: fringe, sides, eyes and mouth
+      f.fill(4, 2, 11, 3, b.hair);
+      f.fill(4, 4, 4, b.longHair ? 10 : 5, b.hair);
+      f.fill(11, 4, 11, b.longHair ? 10 : 5, b.hair);
+      f.fill(6, 6, 6, 6, kOutline);
+      f.fill(9, 6, 9, 6, kOutline);
+      f.fill(7, 8, 8, 8, Rgb{190, 90, 80});
+      break;
+    case 3:  // north: the back of the head
+      f.fill(4, 2, 11, 8, b.hair);
+      if (b.longHair) f.fill(5, 9, 10, 11, b.hair);
+      break;
+    default: {  // side: hair behind, one eye ahead
+      f.fill(4, 2, 11, 3, b.hair);
+      const int backX0 = ahead > 0 ? 4 : 9;
+      f.fill(backX0, 4, backX0 + 2, b.longHair ? 10 : 7, b.hair);
+      f.fill(ahead > 0 ? 10 : 5, 6, ahead > 0 ? 10 : 5, 6, kOutline);
+      break;
+    }
+  }
+  if (b.hat) {
+    f.fill(3, 2, 12, 2, b.hatColour);
+    f.fill(5, 0, 10, 1, b.hatColour);
+  }
+  f.outline();
+  return f;
+}
+
+std::shared_ptr<droid::Bitmap> characterSheet() {
+  const int height = (kCount - 1) / kPerRow * kBlockH + kBlockH;
+  auto sheet = droid::Bitmap::createBitmap(kPerRow * kBlockW, height, droid::Bitmap::ARGB_8888);
+  sheet->eraseColor(0);
+  droid::Canvas canvas(sheet);
+  droid::Paint paint(0);  // no anti-aliasing: whole pixels only
+  for (int i = 0; i < kCount; ++i) {
+    const int bx = i % kPerRow * kBlockW, by = i / kPerRow * kBlockH;
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 3; ++column) {
+        const Frame f = drawBody(kBodies[static_cast<size_t>(i)], row, column);
+        const int fx = bx + column * kFrameW, fy = by + row * kFrameH;
+        for (int y = 0; y < kFrameH; ++y) {
+          for (int x = 0; x < kFrameW; ++x) {
+            if (!f.set[y][x]) continue;
+            const Rgb c = f.px[y][x];
+            paint.setARGB(255, c.r, c.g, c.b);
+            canvas.drawRect(static_cast<float>(fx + x), static_cast<float>(fy + y),
+                            static_cast<float>(fx + x + 1), static_cast<float>(fy + y + 1), paint);
+          }
+        }
+      }
+    }
+  }
+  return sheet;
+}
+
+bool writeWebp(const std::filesystem::path& root, const std::string& path,
+               const droid::Bitmap& bitmap) {
+  std::vector<uint8_t> bytes;
+  if (!bitmap.compressToBytes(droid::Bitmap::WEBP, 100, bytes)) {
+    std::fprintf(stderr, "make-world-art: cannot encode %s\n", path.c_str());
+    return false;
+  }
+  const std::filesystem::path target = root / path;
+  std::filesystem::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "make-world-art: cannot write %s\n", target.c_str());
+    return false;
+  }
+  std::printf("%s (%dx%d, %zu bytes)\n", target.c_str(), bitmap.getWidth(), bitmap.getHeight(),
+              bytes.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make-world-art <output folder>\n");
+    return 2;
+  }
+  const std::filesystem::path root(argv[1]);
+  return writeWebp(root, "game-assets/characters/bodies.webp", *characterSheet()) ? 0 : 1;
+}
