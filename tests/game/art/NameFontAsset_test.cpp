@@ -1,0 +1,89 @@
+// The packaged name font: the committed atlas and descriptor build a font,
+// and the generator makes the same bytes again.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "game/art/NameFont.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace orvek {
+namespace {
+
+std::string asset(const std::string& path) {
+  return std::string(ORVEK_SOURCE_DIR) + "/assets/" + path;
+}
+
+TEST(NameFontAsset, CommittedFontBuilds) {
+  auto atlas = droid::BitmapFactory::decodeFile(asset(NameFont::TEXTURE));
+  ASSERT_TRUE(atlas);
+  ASSERT_EQ(atlas->getWidth(), 256);
+  ASSERT_EQ(atlas->getHeight(), 224);
+  std::vector<int> pixels(256 * 224);
+  atlas->getPixels(pixels.data(), 0, 256, 0, 0, 256, 224);
+  const NameFont font(droid::Files::readString(droid::File(asset(NameFont::DESCRIPTOR))), pixels,
+                      256, 224);
+  EXPECT_EQ(font.textHeight(), 14);
+  EXPECT_EQ(font.spacing.first, 1);
+  EXPECT_EQ(font.widths[32], 4);
+  EXPECT_EQ(font.widths[160], 4);
+  // Every printable code has ink; DEL (127) is a control character and has none.
+  for (int code = 33; code < 256; ++code) {
+    if (code == 127) continue;
+    const bool unassigned =
+        code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D;
+    bool ink = false;
+    for (int y = 0; y < 16 && !ink; ++y) {
+      for (int x = 0; x < 16 && !ink; ++x) {
+        ink = (static_cast<uint32_t>(pixels[static_cast<size_t>((font.sourceY(code) + y) * 256 +
+                                                                font.sourceX(code) + x)]) >>
+               24) != 0;
+      }
+    }
+    EXPECT_EQ(ink, !unassigned) << "code " << code;
+  }
+  EXPECT_EQ(font.width(NameFont::cp1252("Orvek")), font.widths['O'] + font.widths['r'] +
+                                                       font.widths['v'] + font.widths['e'] +
+                                                       font.widths['k'] + 4);
+}
+
+int run(const std::vector<std::string>& args) {
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(NameFontAsset, GeneratorMakesTheCommittedBytes) {
+  testing_support::TempDir out;
+  ASSERT_EQ(
+      run({MAKE_NAMEFONT, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", out.path()}), 0);
+  for (const std::string& name : {NameFont::TEXTURE, NameFont::DESCRIPTOR}) {
+    const std::string file = name.substr(name.rfind('/') + 1);
+    EXPECT_EQ(droid::Files::readAllBytes(droid::File(out.file(file))),
+              droid::Files::readAllBytes(droid::File(asset(name))))
+        << name << " is out of date";
+  }
+}
+
+}  // namespace
+}  // namespace orvek
