@@ -1,0 +1,17 @@
+#pragma once
+// How items are presented in windows: for now the accent code of a rarity.
+
+#include <string>
+
+namespace orvek {
+
+class ItemPresentation {
+ public:
+  ItemPresentation() = delete;
+
+  // 2 "Incomum", 4 "Raro", 6 "Épico", 8 "Lendário", 10 "Mítico",
+  // 11 "Divino"; 1 for "Comum" and any other text (exact comparison).
+  static int accent(const std::string& rarity);
+};
+
+}  // namespace orvek
