@@ -1,6 +1,5 @@
 #include "game/art/OverheadSpeech.h"
 
-#include "droid/lang/jregex.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/unicode.h"
 #include "game/common/Json.h"
@@ -11,28 +10,32 @@ namespace {
 
 bool high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+// White space as the regular expression "\\s" has it.
+bool blank(char16_t u) { return u == ' ' || (u >= '\t' && u <= '\r'); }
 
-// The UTF-16 units of a text split into characters (a surrogate pair is one).
-std::vector<std::u16string> characters(const std::string& text) {
-  const std::u16string units = droid::jstr::toU16(text);
-  std::vector<std::u16string> out;
-  out.reserve(units.size());
-  for (size_t i = 0; i < units.size(); ++i) {
-    if (high(units[i]) && i + 1 < units.size() && low(units[i + 1])) {
-      out.push_back(units.substr(i, 2));
-      ++i;
-    } else {
-      out.push_back(units.substr(i, 1));
-    }
+// The end of `count` characters of units from `at` (a surrogate pair is one).
+size_t advance(const std::u16string& units, size_t at, size_t end, int count) {
+  while (at < end && count > 0) {
+    at += high(units[at]) && at + 1 < end && low(units[at + 1]) ? 2 : 1;
+    --count;
   }
-  return out;
+  return at;
 }
 
-std::string join(const std::vector<std::u16string>& chars, size_t from, size_t to) {
-  std::u16string units;
-  for (size_t i = from; i < to; ++i) units += chars[i];
-  return droid::jstr::fromU16(units);
+int charactersIn(const std::u16string& units, size_t at, size_t end) {
+  int n = 0;
+  while (at < end) {
+    at = advance(units, at, end, 1);
+    ++n;
+  }
+  return n;
 }
+
+// A piece of a word: a range of units and its length in characters.
+struct Piece {
+  size_t start, end;
+  int length;
+};
 
 }  // namespace
 
@@ -45,7 +48,8 @@ double OverheadSpeech::Speech::alpha(int64_t now) const {
 }
 
 int OverheadSpeech::length(const std::string& text) {
-  return static_cast<int>(characters(text).size());
+  const std::u16string units = droid::jstr::toU16(text);
+  return charactersIn(units, 0, units.size());
 }
 
 bool OverheadSpeech::spoken(const std::string& channel) {
@@ -58,41 +62,49 @@ std::string OverheadSpeech::key(const droid::JSONObject& actor) {
 }
 
 std::vector<std::string> OverheadSpeech::wrap(const std::string& text) {
-  std::vector<std::vector<std::u16string>> words;
-  for (const std::string& word : droid::jstr::split(droid::jstr::trim(text), "\\s+", 0)) {
-    if (word.empty()) continue;
-    const auto chars = characters(word);
-    for (size_t at = 0; at < chars.size(); at += LINE) {
-      const size_t end = std::min(chars.size(), at + LINE);
-      words.emplace_back(chars.begin() + static_cast<std::ptrdiff_t>(at),
-                         chars.begin() + static_cast<std::ptrdiff_t>(end));
+  const std::u16string units = droid::jstr::toU16(droid::jstr::trim(text));
+  // Words between runs of white space, longer ones cut every 26 characters.
+  std::vector<Piece> pieces;
+  for (size_t i = 0; i < units.size();) {
+    while (i < units.size() && blank(units[i])) ++i;
+    const size_t start = i;
+    while (i < units.size() && !blank(units[i])) ++i;
+    for (size_t at = start; at < i;) {
+      const size_t end = advance(units, at, i, LINE);
+      pieces.push_back({at, end, charactersIn(units, at, end)});
+      at = end;
     }
   }
   std::vector<std::string> lines;
-  std::vector<std::u16string> current;
+  std::u16string current;
+  int currentLength = 0;
   bool cut = false;
-  for (const auto& word : words) {
-    if (current.empty()) {
-      current = word;
+  for (const Piece& piece : pieces) {
+    const std::u16string_view word(units.data() + piece.start, piece.end - piece.start);
+    if (currentLength == 0) {
+      current.assign(word);
+      currentLength = piece.length;
       continue;
     }
-    if (current.size() + 1 + word.size() <= static_cast<size_t>(LINE)) {
-      current.push_back(u" ");
-      current.insert(current.end(), word.begin(), word.end());
+    if (currentLength + 1 + piece.length <= LINE) {
+      current += u' ';
+      current += word;
+      currentLength += 1 + piece.length;
       continue;
     }
     if (lines.size() == static_cast<size_t>(MAX_LINES - 1)) {
       cut = true;
       break;
     }
-    lines.push_back(join(current, 0, current.size()));
-    current = word;
+    lines.push_back(droid::jstr::fromU16(current));
+    current.assign(word);
+    currentLength = piece.length;
   }
   if (cut) {
-    const size_t keep = std::min<size_t>(current.size(), LINE - 1);
-    lines.push_back(droid::jstr::trim(join(current, 0, keep)) + "\u2026");
-  } else if (!current.empty()) {
-    lines.push_back(join(current, 0, current.size()));
+    const size_t keep = advance(current, 0, current.size(), LINE - 1);
+    lines.push_back(droid::jstr::trim(droid::jstr::fromU16(current.substr(0, keep))) + "\u2026");
+  } else if (currentLength > 0) {
+    lines.push_back(droid::jstr::fromU16(current));
   }
   return lines;
 }
