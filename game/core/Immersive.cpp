@@ -16,10 +16,8 @@ void Immersive::keep(droid::Window* window) {
   if (decor == nullptr) return;
   // The decor view lives no longer than the activity's windows, and the
   // detach post goes through the activity's handler, which its end empties.
-  decor->addOnLayoutChangeListener(
-      [activity](droid::View*, int, int, int, int, int, int, int, int) {
-        activity->reflowNotice();
-      });
+  decor->addOnLayoutChangeListener([activity](droid::View*, int, int, int, int, int, int, int,
+                                              int) { activity->reflowNotice(); });
   decor->addOnAttachStateChangeListener(std::make_shared<droid::View::LambdaAttachListener>(
       [activity](droid::View*) {
         activity->raiseNotice();

@@ -75,11 +75,10 @@ MainActivity::~MainActivity() {
 void MainActivity::onCreate(droid::Bundle*) {
   diagnostics = Diagnostics::install(this);
   preferences = getSharedPreferences("preferences", 0);
-  i18n = std::make_shared<I18n>(this, preferences);
+  i18n = std::make_shared<I18n>(this, *preferences);
   if (!setup_.trustFile.empty()) HttpURLConnection::trustCertificatesForTesting(setup_.trustFile);
   api = std::make_shared<Api>(setup_.apiBase, i18n);
-  updater = setup_.updater ? setup_.updater
-                           : std::make_shared<Updater>(this, setup_.apiBase, i18n);
+  updater = setup_.updater ? setup_.updater : std::make_shared<Updater>(this, setup_.apiBase, i18n);
   if (setup_.catalog) {
     catalog = setup_.catalog;
     localizedCatalog = std::make_shared<I18nCatalog::Localized>(catalog, i18n);

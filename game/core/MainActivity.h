@@ -18,12 +18,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "droid/app/activity.h"
 #include "droid/app/concurrent.h"
+#include "droid/app/dialog.h"
 #include "droid/app/looper.h"
 #include "droid/app/preferences.h"
 #include "droid/data/json.h"
@@ -194,7 +196,8 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
   std::string targetId;
   // A ground-targeted rune or skill waiting for a tap.
   std::string areaSelection;
-  droid::SharedPreferences preferences;
+  // The preferences file "preferences", opened by onCreate.
+  std::optional<droid::SharedPreferences> preferences;
   int32_t cameraStep = 2;
   // Held movement direction (dx, dy).
   std::pair<int32_t, int32_t> heldDirection{0, 0};

@@ -79,7 +79,8 @@ NativeFit::Metrics::Metrics(droid::View* view) {
     lineHeight = text->getLineHeight();
     drawablePadding = text->drawablePadding;
     for (size_t side = 0; side < 4; ++side)
-      if (const auto& drawable = *compound(text, side)) drawableBounds[side] = drawable->getBounds();
+      if (const auto& drawable = *compound(text, side))
+        drawableBounds[side] = drawable->getBounds();
   }
 }
 
@@ -201,7 +202,7 @@ void NativeFit::onMeasure(int widthSpec, int heightSpec) {
   contentHeight = scaled(designHeight, scale);
   if (fitted)
     fitted->measure(MeasureSpec::makeMeasureSpec(contentWidth, MeasureSpec::EXACTLY),
-                      MeasureSpec::makeMeasureSpec(contentHeight, MeasureSpec::EXACTLY));
+                    MeasureSpec::makeMeasureSpec(contentHeight, MeasureSpec::EXACTLY));
   setMeasuredDimension(
       widthMode == MeasureSpec::EXACTLY ? MeasureSpec::getSize(widthSpec) : contentWidth,
       heightMode == MeasureSpec::EXACTLY ? MeasureSpec::getSize(heightSpec) : contentHeight);
