@@ -104,6 +104,9 @@ void NativeFit::Metrics::apply(droid::View* view, float s) const {
     if (textMinHeight >= 0) text->setMinHeight(scaled(textMinHeight, s));
     if (textSize > 0) {
       text->setTextSize(0, static_cast<float>(std::max(1, scaled(textSize, s))));
+      // setLineHeight keeps the extra spacing of an earlier height when the
+      // new one equals the font's own: start from none, or heights drift.
+      text->setLineSpacing(0.0f, 1.0f);
       text->setLineHeight(std::max(1, scaled(lineHeight, s)));
       text->setCompoundDrawablePadding(scaled(drawablePadding, s));
       for (size_t side = 0; side < 4; ++side) {
