@@ -9,6 +9,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
 #include "game/core/Immersive.h"
 #include "game/diag/Diagnostics.h"
@@ -92,6 +93,13 @@ void MainActivity::onCreate(droid::Bundle*) {
   getWindow()->addFlags(FLAG_KEEP_SCREEN_ON);
   Immersive::keep(getWindow());
   handler.post(tick);
+}
+
+std::shared_ptr<CharacterArt> MainActivity::characterArt() {
+  if (!characterArt_) {
+    characterArt_ = std::make_shared<CharacterArt>(updater, Json::object(catalog, "characters"));
+  }
+  return characterArt_;
 }
 
 void MainActivity::installFailureSink() {

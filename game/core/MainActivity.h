@@ -42,6 +42,7 @@ class View;
 namespace orvek {
 
 class Api;
+class CharacterArt;
 class Diagnostics;
 class GameSocket;
 class I18n;
@@ -117,6 +118,10 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
   static bool npcWindow(const std::string& key);
   // A window is open.
   bool covered() const { return openDialog != nullptr; }
+  // The character art of the windows (lobby, appearance editor, boards):
+  // the activity's own instance, made on first use from the catalogue's
+  // "characters" over the updater. UI thread.
+  std::shared_ptr<CharacterArt> characterArt();
 
   // --- Windows, notices and the feedback line -----------------------------------
 
@@ -272,6 +277,7 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
   void installFailureSink();
 
   Setup setup_;
+  std::shared_ptr<CharacterArt> characterArt_;
 };
 
 // The factory the host calls once at start.
