@@ -7,9 +7,9 @@
 #include <cmath>
 #include <utility>
 
-#include "droid/app/context.h"
-#include "droid/app/resources.h"
 #include "droid/app/ui_host_impl.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"

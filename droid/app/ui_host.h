@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/geometry.h"
 #include "droid/view/view_group.h"

@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/linear_layout.h"
