@@ -191,7 +191,10 @@ void BM_DrawTransformedBitmaps(benchmark::State& state) {
 BENCHMARK(BM_DrawTransformedBitmaps)->Unit(benchmark::kMillisecond);
 
 // The same sprites through Cairo alone: the sprite's pixels in an image
-// surface, placed by the matrix with bilinear filtering.
+// surface, placed by the matrix with bilinear filtering and painted (the
+// quickest plain Cairo way: the paint is bounded by the sprite's placed
+// extents and its edges fade through the filter; filling a rectangle path
+// under the same source instead takes about four times as long).
 void BM_CairoDrawTransformedBitmaps(benchmark::State& state) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
   cairo_t* cr = cairo_create(surface);
