@@ -35,38 +35,49 @@ class FrameReader:
         self.max_payload = max_payload
         self.deadline = deadline
         self.buffer = b""
+        self.closed = False  # the peer ended its side
 
-    def read_exact(self, count, timeout):
+    def fill(self, count, timeout):
+        """Buffers at least `count` bytes; False when the peer is gone or
+        silent first (what arrived stays buffered for the next call)."""
         end = time.monotonic() + timeout
         if self.deadline is not None:
             end = min(end, self.deadline)
         while len(self.buffer) < count:
             left = end - time.monotonic()
             if left <= 0:
-                return None
+                return False
             self.conn.settimeout(left)
             try:
                 chunk = self.conn.recv(65536)
             except (socket.timeout, OSError):
-                return None
+                return False
             if not chunk:
-                return None
+                self.closed = True
+                return False
             self.buffer += chunk
+        return True
+
+    def read_exact(self, count, timeout):
+        if not self.fill(count, timeout):
+            return None
         out, self.buffer = self.buffer[:count], self.buffer[count:]
         return out
 
     def read_raw(self, timeout):
-        """(type, payload bytes), or None when the peer is gone or silent.
-        Raises FrameTooLarge before reading a payload over the bound."""
-        head = self.read_exact(HEADER.size, timeout)
-        if head is None:
+        """(type, payload bytes), or None when the peer is gone or silent; a
+        frame that is not whole yet stays buffered. Raises FrameTooLarge
+        before reading a payload over the bound."""
+        end = time.monotonic() + timeout
+        if not self.fill(HEADER.size, timeout):
             return None
-        kind, length = HEADER.unpack(head)
+        kind, length = HEADER.unpack_from(self.buffer)
         if length > self.max_payload:
             raise FrameTooLarge(length)
-        body = self.read_exact(length, timeout)
-        if body is None:
+        if not self.fill(HEADER.size + length, max(end - time.monotonic(), 0.0)):
             return None
+        body = self.buffer[HEADER.size:HEADER.size + length]
+        self.buffer = self.buffer[HEADER.size + length:]
         return kind, body
 
     def read_frame(self, timeout):

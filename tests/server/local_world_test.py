@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""Checks of the local world that need no client: its bounds, its exit, where
+it listens, its data and the translation bundle of its texts.
+
+usage: local_world_test.py KEYDIR   (KEYDIR: the shared keys folder)
+"""
+import hashlib
+import http.client
+import json
+import os
+import socket
+import ssl
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+import orvek_wire  # noqa: E402
+
+KEYS = None
+
+
+class World:
+    """The world on free ports, alive for a `with` block."""
+
+    def __init__(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-")
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.dir.name,
+             "--port", "0", "--lifetime", "60", "--keys", KEYS],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self.proc.stdout.readline().decode()
+        assert line.startswith("PORTS "), line
+        self.http_port, self.game_port = map(int, line.split()[1:])
+        self.context = ssl.create_default_context(cafile=os.path.join(KEYS, "ca.pem"))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc.stdout.close()
+        self.dir.cleanup()
+
+    def request(self, method, path, body=None, headers=None):
+        conn = http.client.HTTPSConnection("127.0.0.1", self.http_port, context=self.context,
+                                           timeout=10)
+        data = None if body is None else (body if isinstance(body, bytes) else
+                                          json.dumps(body).encode())
+        conn.request(method, path, body=data, headers=headers or {})
+        reply = conn.getresponse()
+        out = reply.status, reply.read(), reply.getheaders()
+        conn.close()
+        return out
+
+    def ticket(self):
+        """Signs in as the demo account, enters its character and takes a ticket."""
+        status, body, headers = self.request("POST", "/api/login",
+                                             {"username": "orvek", "password": "orvek123"})
+        assert status == 200, body
+        csrf = json.loads(body)["csrf"]
+        cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+        h = {"Cookie": cookie, "X-CSRF-Token": csrf, "Content-Type": "application/json"}
+        assert self.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0] == 200
+        status, body, _ = self.request("POST", "/api/game/ticket", {}, h)
+        assert status == 200, body
+        return json.loads(body)["ticket"]
+
+    def game(self, ticket):
+        sock = socket.create_connection(("127.0.0.1", self.game_port), timeout=5)
+        sock.sendall(orvek_wire.frame(1, {"ticket": ticket}))
+        reader = orvek_wire.FrameReader(sock, 1 << 24)
+        return sock, reader
+
+    def log(self):
+        with open(os.path.join(self.dir.name, "world.log"), encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+
+class Limits(unittest.TestCase):
+    def test_body_over_the_bound_gets_413_and_one_at_it_is_read(self):
+        with World() as w:
+            status, body, _ = w.request("POST", "/api/login", b"x" * 65537,
+                                        {"Content-Type": "application/json"})
+            self.assertEqual(status, 413)
+            self.assertIn("error", json.loads(body))
+            status, _, _ = w.request("POST", "/api/login", b"{" + b" " * 65534 + b"}",
+                                     {"Content-Type": "application/json"})
+            self.assertEqual(status, 401)  # read and parsed: an empty object, no account
+
+    def test_oversized_frame_closes_only_its_connection(self):
+        with World() as w:
+            a, ra = w.game(w.ticket())
+            self.assertEqual(ra.read_frame(5)[0], 16)
+            # A second connection sends a frame one byte over the bound.
+            b = socket.create_connection(("127.0.0.1", w.game_port), timeout=5)
+            b.sendall(struct.pack(">HI", 2, 8199 - 6) + b"\x80" * (8199 - 6))
+            b.settimeout(5)
+            self.assertEqual(b.recv(1), b"")  # closed by the world
+            a.sendall(orvek_wire.frame(3, {"epoch": "x", "clientTime": 1.5}))
+            kind, pong = ra.read_frame(5)
+            while kind != 17:
+                kind, pong = ra.read_frame(5)
+            self.assertEqual(pong["clientTime"], 1.5)
+            # A whole frame of exactly 8198 bytes is read (and refused as no ticket).
+            c = socket.create_connection(("127.0.0.1", w.game_port), timeout=5)
+            whole = orvek_wire.frame(1, {"ticket": "t" * (8192 - 11)})
+            self.assertEqual(len(whole), 8198)
+            c.sendall(whole)
+            rc = orvek_wire.FrameReader(c, 1 << 20)
+            kind, message = rc.read_frame(5)
+            self.assertEqual(kind, 19)
+            self.assertEqual(message["message"], "Bilhete de acesso inválido.")
+            for s in (a, b, c):
+                s.close()
+            events = [e.get("event") for e in w.log() if e["kind"] == "event"]
+            self.assertIn("game.frame_too_large", events)
+
+    def test_exits_within_a_second_of_stdin_closing(self):
+        w = World()
+        try:
+            started = time.monotonic()
+            w.proc.stdin.close()
+            w.proc.wait(5)
+            self.assertLess(time.monotonic() - started, 1.0)
+            self.assertEqual(w.proc.returncode, 0)
+        finally:
+            w.close()
+
+    def test_listens_on_loopback_only(self):
+        with World() as w:
+            ports = {w.http_port, w.game_port}
+            found = set()
+            for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+                with open(name) as f:
+                    for line in f.readlines()[1:]:
+                        local, state = line.split()[1], line.split()[3]
+                        address, port = local.split(":")
+                        if state == "0A" and int(port, 16) in ports:
+                            found.add(int(port, 16))
+                            self.assertEqual(address, "0100007F", line)
+            self.assertEqual(found, ports)
+
+    def test_secrets_never_reach_the_log(self):
+        with World() as w:
+            ticket = w.ticket()
+            sock, reader = w.game(ticket)
+            reader.read_frame(5)
+            sock.close()
+            with open(os.path.join(w.dir.name, "world.log"), encoding="utf-8") as f:
+                text = f.read()
+            self.assertNotIn("orvek123", text)
+            self.assertNotIn(ticket, text)
+            self.assertIn('"password": "<hidden>"', text)
+            for entry in w.log():
+                if entry["kind"] == "http" and entry["path"] != "/api/login":
+                    self.assertEqual(entry["cookie"], "<hidden>")
+
+
+class Data(unittest.TestCase):
+    def test_make_world_is_deterministic_and_committed(self):
+        generated = os.path.join(HERE, "world", "generated")
+        bundle = os.path.join(ROOT, "assets", "i18n", "catalog.json")
+
+        def snapshot():
+            out = {}
+            for name in sorted(os.listdir(generated)):
+                with open(os.path.join(generated, name), "rb") as f:
+                    out[name] = f.read()
+            with open(bundle, "rb") as f:
+                out["bundle"] = f.read()
+            return out
+
+        before = snapshot()
+        subprocess.run([os.path.join(ROOT, "tools", "make-world")], check=True,
+                       stdout=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(snapshot(), before)
+
+    def test_every_world_text_has_its_key_in_all_three_languages(self):
+        with open(os.path.join(ROOT, "assets", "i18n", "catalog.json"), encoding="utf-8") as f:
+            bundle = json.load(f)
+        with open(os.path.join(HERE, "world", "generated", "catalog.json"),
+                  encoding="utf-8") as f:
+            catalog = json.load(f)
+        with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+            errors = json.load(f)
+
+        def texts(value):
+            if isinstance(value, dict):
+                for k, v in value.items():
+                    if k in ("name", "description", "greeting") and isinstance(v, str):
+                        yield v
+                    else:
+                        yield from texts(v)
+            elif isinstance(value, list):
+                for v in value:
+                    yield from texts(v)
+
+        wanted = [("catalog.", t) for t in texts(catalog)]
+        wanted += [("transport.server.", e["pt-BR"]) for e in errors.values()]
+        self.assertGreater(len(wanted), 40)
+        for prefix, text in wanted:
+            key = prefix + hashlib.sha256(text.encode("utf-8")).hexdigest()
+            self.assertIn(key, bundle, text)
+            entry = bundle[key]
+            self.assertEqual(sorted(entry), ["en", "es", "pt-BR"])
+            self.assertEqual(entry["pt-BR"], text)
+            self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
+        classes = [c["id"] for c in catalog["classes"]]
+        self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
+                                   "paladino"])
+        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes))
+
+    def test_terrain_never_uses_gid_zero(self):
+        import gzip
+        name = next(n for n in os.listdir(os.path.join(HERE, "world", "generated"))
+                    if n.startswith("terrain-"))
+        with open(os.path.join(HERE, "world", "generated", name), "rb") as f:
+            raw = gzip.decompress(f.read())
+        self.assertEqual(raw[:4], b"OVT1")
+        self.assertEqual(name[len("terrain-"):-len(".ovt.gz")],
+                         hashlib.sha256(raw).hexdigest()[:32])
+        pos = 6
+        for _ in range(raw[5]):
+            pos += 1 + raw[pos]
+        pos += 1 + raw[pos]
+        (count,) = struct.unpack_from("<i", raw, pos)
+        floors = set()
+        for i in range(count):
+            key, offset, size = struct.unpack_from("<iii", raw, pos + 4 + 12 * i)
+            floors.add(key >> 24)
+            body = offset + 24
+            body += 1 + 5 * raw[body]
+            (tiles,) = struct.unpack_from("<H", raw, body)
+            self.assertEqual(body + 2 + 6 * tiles, offset + size)
+            for t in range(tiles):
+                _cell, _layer, gid = struct.unpack_from("<BBi", raw, body + 2 + 6 * t)
+                self.assertNotEqual(gid, 0)
+        self.assertEqual(floors, {7, 8})
+
+
+if __name__ == "__main__":
+    KEYS = sys.argv.pop(1)
+    unittest.main()
