@@ -173,22 +173,20 @@ class Limits(unittest.TestCase):
 
 class Data(unittest.TestCase):
     def test_make_world_is_deterministic_and_committed(self):
-        generated = os.path.join(HERE, "world", "generated")
-        bundle = os.path.join(ROOT, "assets", "i18n", "catalog.json")
-
-        def snapshot():
+        def snapshot(root):
+            generated = os.path.join(root, "tests", "server", "world", "generated")
             out = {}
             for name in sorted(os.listdir(generated)):
                 with open(os.path.join(generated, name), "rb") as f:
                     out[name] = f.read()
-            with open(bundle, "rb") as f:
+            with open(os.path.join(root, "assets", "i18n", "catalog.json"), "rb") as f:
                 out["bundle"] = f.read()
             return out
 
-        before = snapshot()
-        subprocess.run([os.path.join(ROOT, "tools", "make-world")], check=True,
-                       stdout=subprocess.DEVNULL, timeout=60)
-        self.assertEqual(snapshot(), before)
+        with tempfile.TemporaryDirectory(prefix="orvek-make-world-") as out:
+            subprocess.run([os.path.join(ROOT, "tools", "make-world"), out], check=True,
+                           stdout=subprocess.DEVNULL, timeout=60)
+            self.assertEqual(snapshot(out), snapshot(ROOT))
 
     def test_every_world_text_has_its_key_in_all_three_languages(self):
         with open(os.path.join(ROOT, "assets", "i18n", "catalog.json"), encoding="utf-8") as f:
