@@ -130,6 +130,22 @@ class Limits(unittest.TestCase):
             events = [e.get("event") for e in w.log() if e["kind"] == "event"]
             self.assertIn("game.frame_too_large", events)
 
+    def test_connections_beyond_the_bounds_are_closed_at_once(self):
+        with World() as w:
+            for port, bound in ((w.game_port, 4), (w.http_port, 16)):
+                held = [socket.create_connection(("127.0.0.1", port), timeout=5)
+                        for _ in range(bound)]
+                time.sleep(0.3)  # every one of them is taken in
+                extra = socket.create_connection(("127.0.0.1", port), timeout=5)
+                extra.settimeout(5)
+                self.assertEqual(extra.recv(1), b"", port)  # closed without a word
+                for s in held:
+                    s.settimeout(0.05)
+                    with self.assertRaises(socket.timeout):
+                        s.recv(1)  # still open, waiting for its peer
+                for s in held + [extra]:
+                    s.close()
+
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()
         try:
