@@ -19,7 +19,9 @@ Usage:
       written as "<hidden>".
 
 The world's data is made by tools/make-world from tests/server/world/
-(world.json, catalog.json, errors.json) into tests/server/world/generated/.
+(world.json, catalog.json, errors.json) into tests/server/world/generated/;
+every file under generated/game-assets/ is served in the packs under its
+resource path ("/game-assets/...").
 
 Contract with the client
 ========================
@@ -198,12 +200,18 @@ def sign(folder, payload):
 
 class Content:
     def __init__(self, folder):
-        self.files = {}  # resource path -> bytes
-        for name in sorted(os.listdir(GENERATED)):
-            if name.startswith("terrain-") and name.endswith(".ovt.gz"):
-                self.files["/game-assets/world/" + name] = self.read(name)
-                self.terrain_key = name[len("terrain-"):-len(".ovt.gz")]
-                self.terrain_raw = gzip.decompress(self.files["/game-assets/world/" + name])
+        self.files = {}  # resource path -> bytes: everything under generated/game-assets
+        assets = os.path.join(GENERATED, "game-assets")
+        for top, folders, names in os.walk(assets):
+            folders.sort()
+            for name in sorted(names):
+                path = os.path.join(top, name)
+                with open(path, "rb") as f:
+                    self.files["/" + os.path.relpath(path, GENERATED)] = f.read()
+        terrain = next(p for p in sorted(self.files) if re.fullmatch(
+            r"/game-assets/world/terrain-[0-9a-f]{32}\.ovt\.gz", p))
+        self.terrain_key = terrain[len("/game-assets/world/terrain-"):-len(".ovt.gz")]
+        self.terrain_raw = gzip.decompress(self.files[terrain])
         objects = {}
         entries = {}
         for path, data in self.files.items():
@@ -225,11 +233,6 @@ class Content:
             "payload": base64.b64encode(raw).decode("ascii"),
             "signature": base64.b64encode(sign(folder, raw)).decode("ascii"),
         }).encode("utf-8")
-
-    @staticmethod
-    def read(name):
-        with open(os.path.join(GENERATED, name), "rb") as f:
-            return f.read()
 
     @staticmethod
     def sequence(folder, digest):

@@ -192,9 +192,10 @@ class Data(unittest.TestCase):
         def snapshot(root):
             generated = os.path.join(root, "tests", "server", "world", "generated")
             out = {}
-            for name in sorted(os.listdir(generated)):
-                with open(os.path.join(generated, name), "rb") as f:
-                    out[name] = f.read()
+            for top, _, names in os.walk(generated):
+                for name in names:
+                    with open(os.path.join(top, name), "rb") as f:
+                        out[os.path.relpath(os.path.join(top, name), generated)] = f.read()
             with open(os.path.join(root, "assets", "i18n", "catalog.json"), "rb") as f:
                 out["bundle"] = f.read()
             return out
@@ -241,9 +242,9 @@ class Data(unittest.TestCase):
 
     def test_terrain_never_uses_gid_zero(self):
         import gzip
-        name = next(n for n in os.listdir(os.path.join(HERE, "world", "generated"))
-                    if n.startswith("terrain-"))
-        with open(os.path.join(HERE, "world", "generated", name), "rb") as f:
+        folder = os.path.join(HERE, "world", "generated", "game-assets", "world")
+        name = next(n for n in os.listdir(folder) if n.startswith("terrain-"))
+        with open(os.path.join(folder, name), "rb") as f:
             raw = gzip.decompress(f.read())
         self.assertEqual(raw[:4], b"OVT1")
         self.assertEqual(name[len("terrain-"):-len(".ovt.gz")],
