@@ -187,6 +187,34 @@ class Limits(unittest.TestCase):
                     self.assertEqual(entry["cookie"], "<hidden>")
 
 
+class Keys(unittest.TestCase):
+    def test_keys_are_private_and_made_once(self):
+        import local_world
+        with tempfile.TemporaryDirectory(prefix="orvek-keys-") as root:
+            folder = os.path.join(root, "keys")
+            local_world.keys(folder)
+            self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+            names = sorted(os.listdir(folder))
+            for name in names:
+                self.assertEqual(os.stat(os.path.join(folder, name)).st_mode & 0o777, 0o600, name)
+            for wanted in ("update.key", "update-key.txt", "ca.pem", "server.pem", "server.key"):
+                self.assertIn(wanted, names)
+            with open(os.path.join(folder, "update-key.txt")) as f:
+                key = f.read()
+            self.assertEqual(len(key.strip()), 564)  # Base64 DER of an RSA-3072 public key
+            local_world.keys(folder)
+            with open(os.path.join(folder, "update-key.txt")) as f:
+                self.assertEqual(f.read(), key)
+
+    def test_manifest_sequence_rises_only_with_new_content(self):
+        import local_world
+        with tempfile.TemporaryDirectory(prefix="orvek-sequence-") as folder:
+            self.assertEqual(local_world.Content.sequence(folder, "a"), 1)
+            self.assertEqual(local_world.Content.sequence(folder, "a"), 1)
+            self.assertEqual(local_world.Content.sequence(folder, "b"), 2)
+            self.assertEqual(local_world.Content.sequence(folder, "b"), 2)
+
+
 class Data(unittest.TestCase):
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):
