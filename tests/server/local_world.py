@@ -665,8 +665,10 @@ class World:
         for item in list(bag["items"]):
             if wanted is not None and item["id"] not in wanted:
                 continue
-            take = item["quantity"] if wanted is None else min(item["quantity"],
-                                                               int(wanted[item["id"]] or 0))
+            asked = item["quantity"] if wanted is None else wanted[item["id"]]
+            if not isinstance(asked, int) or isinstance(asked, bool) or asked <= 0:
+                continue
+            take = min(item["quantity"], asked)
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
                 c.inventory.append(self.item_row(item["id"], take))
@@ -967,11 +969,15 @@ class GamePort:
     def clock(self):
         """The world's clock: 10 turns a second until the world stops."""
         while not STOP.wait(0.1):
-            with self.world.lock:
-                moved = self.world.tick()
-                connections = list(self.world.online.values())
-            for conn in connections:
-                conn.push(full=conn.character in moved)
+            try:
+                with self.world.lock:
+                    moved = self.world.tick()
+                    connections = list(self.world.online.values())
+                for conn in connections:
+                    conn.push(full=conn.character in moved)
+            except Exception as e:  # noqa: BLE001  one bad turn never stops the clock
+                self.world.log.write("event", event="clock.error", error=type(e).__name__,
+                                     message=str(e)[:200])
 
 
 # ---------------------------------------------------------------------------
@@ -1027,6 +1033,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             status, reply, headers = self.route(path, body)
         except Failure as f:
             self.fail(f, path, body)
+            return
+        except (TypeError, ValueError, KeyError, AttributeError):
+            self.fail(Failure("bad_request"), path, body)  # a body of the wrong shape
             return
         self.record(path, body, status)
         if isinstance(reply, bytes):

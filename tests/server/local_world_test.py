@@ -146,6 +146,34 @@ class Limits(unittest.TestCase):
                 for s in held + [extra]:
                     s.close()
 
+    def test_malformed_input_is_refused_and_the_world_goes_on(self):
+        with World() as w:
+            for body in (b"not json", b"[1, 2]", b'{"username": ["orvek"]}'):
+                status, reply, _ = w.request("POST", "/api/login", body,
+                                             {"Content-Type": "application/json"})
+                self.assertIn(status, (400, 401), body)
+                self.assertIn("error", json.loads(reply))
+            sock, reader = w.game(w.ticket())
+            epoch = reader.read_frame(5)[1]["epoch"]
+            actions = [{"type": 5}, {"type": "__init__"}, "walkStep", {"type": "move", "x": "a"},
+                       {"type": "collectLoot", "bagId": "b1", "items": [{"id": 1,
+                                                                        "quantity": "x"}]},
+                       {"type": "walkStep", "dx": 2, "dy": 0, "fromX": 10, "fromY": 10,
+                        "floor": 7}]
+            for n, action in enumerate(actions, 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, action)
+                    if item[1].get("reply") == n:
+                        break
+                if n < len(actions):
+                    self.assertIn("error", item[1], action)
+                else:  # a step of two tiles is refused where the player stands
+                    result = item[1]["state"]["player"]["walkResults"][0]
+                    self.assertEqual((result["accepted"], result["x"]), (False, 10))
+            sock.close()
+
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()
         try:
