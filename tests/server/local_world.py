@@ -79,6 +79,15 @@ cancelAttack; cast {skillId, targetId}; use {itemId}; interact {entityId}
 (reply carries "interaction"); collectLoot {bagId, all | items}; viewport
 {columns, rows}; close. An unknown type is answered with an error.
 
+The world (tests/server/world/world.json): the demo account "orvek" /
+"orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
+24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10) and
+"npc-mercador" (8,12); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
+back 30 s after they die; the hatch (9,8) down to the 8x8 cellar on floor 8.
+An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
+a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
+Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
+
 Teaching the world a new key or action: add it to `Character.record` /
 `World.view` (state) or a `do_<type>` method of `World` (action), its texts to
 tests/server/world/*.json, run tools/make-world, and extend the tests in
