@@ -199,6 +199,25 @@ class Limits(unittest.TestCase):
                             self.assertEqual(address, "0100007F", line)
             self.assertEqual(found, ports)
 
+    def test_a_second_connection_supersedes_the_first_and_tickets_are_single_use(self):
+        with World() as w:
+            ticket = w.ticket()
+            a, ra = w.game(ticket)
+            self.assertEqual(ra.read_frame(5)[0], 16)
+            again, r_again = w.game(ticket)  # the same ticket once more
+            self.assertEqual(r_again.read_frame(5)[0], 19)
+            b, rb = w.game(w.ticket())
+            self.assertEqual(rb.read_frame(5)[0], 16)
+            kinds = []
+            while True:
+                item = ra.read_frame(5)
+                if item is None:
+                    break
+                kinds.append(item[0])
+            self.assertEqual(kinds[-1:], [18])
+            for s in (a, again, b):
+                s.close()
+
     def test_secrets_never_reach_the_log(self):
         with World() as w:
             ticket = w.ticket()

@@ -193,6 +193,10 @@ class Player final : public GameSocket::Listener {
     std::lock_guard<std::mutex> hold(mutex);
     return messages.size();
   }
+  JSONObject latest() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return snapshots.back();
+  }
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -502,9 +506,7 @@ TEST(LocalWorld, CombatLootAndItems) {
   s.player.until(from, [](const JSONObject& snapshot) {
     return snapshot.getJSONObject("player").getInt("y") == 11;
   });
-  const int gold = s.player.until(0, [](const JSONObject&) { return true; })
-                       .getJSONObject("player")
-                       .getInt("gold");
+  const int gold = s.player.latest().getJSONObject("player").getInt("gold");
   auto [taken, full] = s.act(Json::obj("type", "collectLoot", "bagId", "b1", "all", true));
   EXPECT_FALSE(taken.has("error"));
   EXPECT_EQ(full.getJSONObject("player").getInt("gold"), gold + 15);
