@@ -24,6 +24,7 @@
 #include "droid/data/zip.h"
 #include "game/common/Json.h"
 #include "game/net/Api.h"
+#include "game/net/BuildInfo.h"
 #include "game/net/GameSocket.h"
 #include "game/net/Protocol2.h"
 #include "game/net/Updater.h"
@@ -240,6 +241,18 @@ struct Session {
 JSONObject entity(const JSONObject& snapshot, const std::string& id) {
   return Json::find(Json::array(snapshot, "entities"), id);
 }
+
+#ifdef ORVEK_LOCAL_WORLD_BUILD
+TEST(LocalWorld, BuildCarriesTheWorldsSettings) {
+  const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
+  EXPECT_EQ(BuildInfo::BASE, "https://127.0.0.1:47210");
+  EXPECT_EQ(BuildInfo::TRUST_FILE, keys + "/ca.pem");
+  EXPECT_EQ(BuildInfo::UPDATE_KEY.size(), 564u);
+  EXPECT_EQ(BuildInfo::UPDATE_KEY + "\n", test::readText(keys + "/update-key.txt"));
+}
+#else
+TEST(LocalWorld, OtherBuildsTrustTheSystem) { EXPECT_TRUE(BuildInfo::TRUST_FILE.empty()); }
+#endif
 
 TEST(LocalWorld, RoadThroughTheWebApi) {
   LocalWorld world;
