@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 #include "droid/lang/exceptions.h"
 #include "game/i18n/I18n.h"
 #include "i18n_support.h"
