@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/lang/system.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"

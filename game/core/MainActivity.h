@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "droid/app/activity.h"
-#include "droid/app/concurrent.h"
 #include "droid/app/dialog.h"
-#include "droid/app/looper.h"
-#include "droid/app/preferences.h"
+#include "droid/content/concurrent.h"
+#include "droid/content/looper.h"
+#include "droid/content/preferences.h"
 #include "droid/data/json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"

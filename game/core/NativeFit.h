@@ -16,7 +16,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/geometry.h"
 #include "droid/view/view_group.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "activity_fixture.h"
-#include "droid/app/resources.h"
+#include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"

@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "droid/app/assets.h"
-#include "droid/app/support.h"
 #include "droid/app/ui_host_test_util.h"
+#include "droid/content/assets.h"
+#include "droid/content/support.h"
 #include "droid/graphics/typeface.h"
 #include "game/core/MainActivity.h"
 

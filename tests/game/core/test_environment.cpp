@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "game/i18n/I18nCatalog.h"
 #include "support/temp_dir.h"
 
