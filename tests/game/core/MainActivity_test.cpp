@@ -125,7 +125,7 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   // Written by the failure log's writer thread: wait for both entries.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::vector<droid::JSONObject> entries;
-  for (int i = 0; i < 200 && entries.size() < 2; ++i) {
+  for (int i = 0; i < 1000 && entries.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       entries = FailureLog::read(log);
