@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 

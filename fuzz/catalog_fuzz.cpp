@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 #include "droid/lang/exceptions.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"

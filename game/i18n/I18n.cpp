@@ -7,7 +7,7 @@
 #include <exception>
 #include <utility>
 
-#include "droid/app/context.h"
+#include "droid/content/context.h"
 #include "droid/data/format.h"
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"

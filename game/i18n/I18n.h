@@ -22,8 +22,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "droid/app/assets.h"
-#include "droid/app/preferences.h"
+#include "droid/content/assets.h"
+#include "droid/content/preferences.h"
 #include "droid/data/json.h"
 #include "droid/lang/ordered_map.h"
 #include "droid/lang/system.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/lang/exceptions.h"
 #include "game/i18n/I18n.h"
 #include "i18n_support.h"

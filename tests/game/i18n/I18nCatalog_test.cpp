@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
 #include "game/net/Sha256.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/assets.h"
-#include "droid/app/context.h"
-#include "droid/app/preferences.h"
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
+#include "droid/content/preferences.h"
 #include "droid/lang/exceptions.h"
 #include "game/i18n/I18n.h"
 #include "i18n_support.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "game/i18n/I18n.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 #include "game/i18n/I18n.h"
 
 namespace i18n_test {
