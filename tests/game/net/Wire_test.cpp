@@ -166,5 +166,26 @@ TEST(WireTest, NestingLimit) {
   EXPECT_EQ(failure(full), "Mensagem aninhada demais.");
 }
 
+TEST(WireTest, RepeatedKeysKeepTheirFirstPlaceInLargeMaps) {
+  // 14 members (past the object's key index threshold) whose first and last
+  // keys repeat: the repeated key keeps its first place and the later value.
+  Bytes p = {0x8E};
+  for (int i = 0; i < 13; ++i) {
+    p.push_back(0xA2);
+    p.push_back('k');
+    p.push_back(static_cast<uint8_t>('a' + i));
+    p.push_back(static_cast<uint8_t>(i));
+  }
+  p.insert(p.end(), {0xA2, 'k', 'a', 0x63});
+  const droid::JSONObject o = Wire::unpack(p);
+  EXPECT_EQ(o.length(), 13);
+  EXPECT_EQ(o.keys().front(), "ka");
+  EXPECT_EQ(o.getInt("ka"), 0x63);
+  EXPECT_EQ(o.getInt("km"), 12);
+  // A NaN inside an array is refused as the JSON model refuses it.
+  EXPECT_EQ(failure(Bytes{0x81, 0xA1, 'a', 0x91, 0xCB, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}),
+            "Forbidden numeric value: NaN");
+}
+
 }  // namespace
 }  // namespace orvek
