@@ -303,22 +303,27 @@ std::unordered_map<std::string, I18n::Entry> I18n::parse(const Bundles& bundles)
 
 std::map<int, char> I18n::signature(const std::string& text, const std::string& key) {
   std::map<int, char> arguments;
-  // Without a percent sign nothing can be a placeholder.
-  if (text.find('%') == std::string::npos) return arguments;
-  try {
-    if (!positionalPattern().matcher(text).find()) return arguments;
-  } catch (const IllegalArgumentException&) {
-    // Longer than the pattern engine takes.
-    throw IllegalStateException("Invalid translation format: " + key, std::current_exception());
+  // Every match of both patterns starts at a percent sign, so each is tried
+  // on the text from there: a window well above any placeholder's length and
+  // below the pattern engine's input limit, cut at a character boundary. A
+  // placeholder is ASCII only, so the bytes of a match are its code units.
+  const auto windowAt = [&text](std::size_t at) {
+    std::size_t end = std::min(text.size(), at + 4096);
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(at, end - at);
+  };
+  bool positional = false;
+  for (std::size_t at = text.find('%'); at != std::string::npos && !positional;
+       at = text.find('%', at + 1)) {
+    positional = positionalPattern().matcher(windowAt(at)).lookingAt();
   }
-  // A placeholder is ASCII only, so the match's bytes are its code units;
-  // no placeholder is near the engine's length limit.
-  constexpr std::size_t kWindow = 4096;
+  // Without positions every percent sign is an ordinary character.
+  if (!positional) return arguments;
   std::size_t position = 0;
   while (position < text.size()) {
     const std::size_t at = text.find('%', position);
     if (at == std::string::npos) break;
-    droid::jregex::Matcher match = formatPattern().matcher(text.substr(at, kWindow));
+    droid::jregex::Matcher match = formatPattern().matcher(windowAt(at));
     if (!match.lookingAt()) throw IllegalStateException("Invalid translation format: " + key);
     position = at + match.group().size();
     const char conversion =

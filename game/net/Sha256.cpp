@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 namespace orvek {
 
@@ -28,6 +29,20 @@ bool injected(Step step) {
   const unsigned long code = ERR_peek_last_error();
   ERR_clear_error();
   throw DigestException(message, step, static_cast<long long>(code));
+}
+
+// SHA-256 from the default provider, fetched once per process (a fetch per
+// digest costs more than hashing a short text); a failed fetch is tried
+// again by the next digest. Kept until the process ends.
+const EVP_MD* sha256Algorithm() {
+  static std::atomic<EVP_MD*> fetched{nullptr};
+  static std::mutex fetching;
+  if (EVP_MD* md = fetched.load(std::memory_order_acquire)) return md;
+  std::lock_guard<std::mutex> guard(fetching);
+  if (EVP_MD* md = fetched.load(std::memory_order_relaxed)) return md;
+  EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  if (md) fetched.store(md, std::memory_order_release);
+  return md;
 }
 
 [[noreturn]] void failInjected(const char* message, Step step) {
@@ -56,7 +71,8 @@ MessageDigest::~MessageDigest() { EVP_MD_CTX_free(ctxOf(ctx_)); }
 
 void MessageDigest::begin() {
   if (injected(Step::Algorithm)) failInjected("SHA-256 indisponível.", Step::Algorithm);
-  if (EVP_DigestInit_ex(ctxOf(ctx_), EVP_sha256(), nullptr) != 1) {
+  const EVP_MD* md = sha256Algorithm();
+  if (!md || EVP_DigestInit_ex(ctxOf(ctx_), md, nullptr) != 1) {
     fail("SHA-256 indisponível.", Step::Algorithm);
   }
 }
@@ -78,7 +94,7 @@ std::vector<uint8_t> MessageDigest::digest() {
   unsigned int size = 0;
   const bool ok = EVP_DigestFinal_ex(ctxOf(ctx_), out.data(), &size) == 1 && size == 32;
   const unsigned long code = ok ? 0 : ERR_peek_last_error();
-  ERR_clear_error();
+  if (!ok) ERR_clear_error();
   begin();
   if (!ok) throw DigestException("SHA-256 falhou.", Step::Hash, static_cast<long long>(code));
   return out;

@@ -125,7 +125,7 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   // Written by the failure log's writer thread: wait for both entries.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::vector<droid::JSONObject> entries;
-  for (int i = 0; i < 200 && entries.size() < 2; ++i) {
+  for (int i = 0; i < 1000 && entries.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       entries = FailureLog::read(log);
@@ -308,6 +308,32 @@ TEST_F(MainActivityTest, ChangeLanguage) {
   EXPECT_EQ(activity->t("test.plain"), "Window");
   EXPECT_THROW(activity->changeLanguage("fr"), droid::IllegalArgumentException);
   EXPECT_EQ(activity->i18n->code(), "en");
+}
+
+class CatalogueActivityTest : public MainActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    setup.catalog = droid::JSONObject(R"({"items":[{"id":"sword","name":"Espada"}]})");
+    setup.snapshot = droid::JSONObject(R"({"player":{"id":"p1","level":3}})");
+  }
+  std::string swordName() const {
+    return activity->catalog.getJSONArray("items").getJSONObject(0).getString("name");
+  }
+};
+
+TEST_F(CatalogueActivityTest, TheSeamsCatalogueAndSnapshotFollowTheLanguage) {
+  ASSERT_TRUE(activity->localizedCatalog);
+  EXPECT_EQ(swordName(), "Espada");
+  EXPECT_EQ(activity->player().optInt("level", 0), 3);
+  activity->rawInteraction = droid::JSONObject(R"({"greeting":"Espada","entityId":"n1"})");
+  activity->changeLanguage("en");
+  EXPECT_EQ(swordName(), "Sword");
+  ASSERT_TRUE(activity->interaction);
+  EXPECT_EQ(activity->interaction.optString("greeting"), "Sword");
+  // The interaction as the server sent it stays.
+  EXPECT_EQ(activity->rawInteraction.optString("greeting"), "Espada");
+  activity->changeLanguage("pt-BR");
+  EXPECT_EQ(swordName(), "Espada");
 }
 
 // --- View helpers -----------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "droid/content/assets.h"
+#include "game/i18n/I18nCatalog.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,7 +25,10 @@ class InstallFolder : public ::testing::Environment {
     dir_->mkdirs("assets/i18n");
     std::ofstream(dir_->file("assets/i18n/core-test.json"))
         << R"({"test.hello": {"pt-BR": "Olá, %1$s", "en": "Hello, %1$s", "es": "Hola, %1$s"},)"
-        << R"( "test.plain": {"pt-BR": "Janela", "en": "Window", "es": "Ventana"}})";
+        << R"( "test.plain": {"pt-BR": "Janela", "en": "Window", "es": "Ventana"},)"
+        // A server text of the catalogue, under its digest key.
+        << " \"" << orvek::I18nCatalog::key("Espada")
+        << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
     const std::string source = ORVEK_SOURCE_DIR;
     std::filesystem::create_symlink(source + "/assets/fonts", assets + "/fonts");
     std::filesystem::create_symlink(source + "/res", dir_->file("res"));

@@ -92,6 +92,9 @@ TEST(I18nBundles, SignatureTakesKindsFromConversions) {
   EXPECT_EQ(I18n::signature("%2$,.2f %1$X %3$b %4$c %5$S %% %6$e", "k"),
             (std::map<int, char>{{0, 'd'}, {1, 'f'}, {2, 'b'}, {3, 'c'}, {4, 's'}, {5, 'f'}}));
   EXPECT_TRUE(I18n::signature("no placeholder %d here", "k").empty());
+  // Long texts are not limited by the pattern engine's input length.
+  EXPECT_EQ(I18n::signature(std::string(12000, 'x') + " %1$s " + std::string(12000, 'y'), "k"),
+            (std::map<int, char>{{0, 's'}}));
   EXPECT_THROW(I18n::signature("%99999999999$s", "k"), droid::NumberFormatException);
 }
 

@@ -258,6 +258,19 @@ TEST(I18nDigestGenerator, MakesABundleTheClientReads) {
       "transport.server." + orvek::MessageDigest::hex(orvek::MessageDigest::sha256(
                                 droid::jstr::utf8Bytes("Sessão expirada.")));
   EXPECT_EQ(i18n->t(serverKey), "Session expired.");
+
+  // Texts the client could not look up without arguments are refused, and
+  // nothing is written.
+  for (const std::string table :
+       {R"([{"prefix":"catalog.","text":"%1$s caiu","en":"x","es":"y"}])",
+        R"([{"prefix":"catalog.","text":"a","en":" ","es":"y"}])",
+        R"([{"prefix":"other.","text":"a","en":"x","es":"y"}])", R"([])"}) {
+    std::ofstream(root / "bad.json") << table;
+    const std::string bad = "python3 '" + tool + "' '" + (root / "bad.json") + "' '" +
+                            (root / "out.json") + "' 2>/dev/null";
+    EXPECT_NE(std::system(bad.c_str()), 0) << table;
+    EXPECT_FALSE(std::filesystem::exists(root / "out.json")) << table;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+// Every translation key the code looks up with a literal key is in the
+// packaged bundles, with the argument count that the call passes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "droid/content/assets.h"
+#include "game/i18n/I18n.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+  std::string file;
+  int line;
+  std::string key;
+  int arguments;  // -1: not known from the call site
+};
+
+// Keys that the code builds from a prefix and a member name; each area adds
+// its own families here.
+struct Family {
+  std::string prefix;
+  std::vector<std::string> members;
+  int arguments;
+};
+const std::vector<Family> kFamilies = {
+    // The language picker names each of I18n::CODES.
+    {"lang.", {"portuguese", "english", "spanish"}, 0},
+};
+
+// The position after the literal or bracket that starts at `at`.
+std::size_t skipToken(const std::string& s, std::size_t at) {
+  const char open = s[at];
+  if (open == '"' || open == '\'') {
+    std::size_t i = at + 1;
+    while (i < s.size() && s[i] != open) i += s[i] == '\\' ? 2 : 1;
+    return i + 1;
+  }
+  const std::string closers = open == '(' ? ")" : open == '{' ? "}" : "]";
+  int depth = 0;
+  for (std::size_t i = at; i < s.size();) {
+    const char c = s[i];
+    if (c == '"' || c == '\'') {
+      i = skipToken(s, i);
+      continue;
+    }
+    if (c == '(' || c == '{' || c == '[') ++depth;
+    if (c == ')' || c == '}' || c == ']') {
+      if (--depth == 0) return i + 1;
+    }
+    ++i;
+  }
+  return s.size();
+}
+
+// The top-level comma-separated pieces between `from` and the bracket that
+// closes the call, and the position after it.
+std::vector<std::string> pieces(const std::string& s, std::size_t from, char close,
+                                std::size_t* end) {
+  std::vector<std::string> out;
+  std::string current;
+  std::size_t i = from;
+  while (i < s.size() && s[i] != close) {
+    const char c = s[i];
+    if (c == '"' || c == '\'' || c == '(' || c == '{' || c == '[') {
+      const std::size_t next = skipToken(s, i);
+      current.append(s, i, next - i);
+      i = next;
+    } else if (c == ',') {
+      out.push_back(current);
+      current.clear();
+      ++i;
+    } else {
+      current += c;
+      ++i;
+    }
+  }
+  if (current.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(current);
+  if (end) *end = i + 1;
+  return out;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool wordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether the expression before ".has" / "->has" at `at` names the
+// translation service.
+bool translationReceiver(const std::string& text, std::size_t at) {
+  std::size_t begin = at;
+  while (begin > 0 && (wordChar(text[begin - 1]) || std::strchr(".->()*&:", text[begin - 1])))
+    --begin;
+  std::string receiver = text.substr(begin, at - begin);
+  std::transform(receiver.begin(), receiver.end(), receiver.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return receiver.find("i18n") != std::string::npos ||
+         receiver.find("translator") != std::string::npos;
+}
+
+// The lookups t("…", …), tv("…", …) and has("…") of one source file.
+std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Call> calls;
+  int line = 1;
+  std::size_t counted = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string name;
+    for (const char* candidate : {"tv", "has", "t"}) {
+      if (text.compare(at, std::strlen(candidate), candidate) == 0) {
+        name = candidate;
+        break;
+      }
+    }
+    if (name.empty() || (at > 0 && wordChar(text[at - 1]))) continue;
+    // JSON objects have has() too: only a translation service's counts
+    // (its receiver names it: i18n->has, translator.has, i18n().has).
+    if (name == "has" && !translationReceiver(text, at)) continue;
+    std::size_t i = at + name.size();
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != '(') continue;
+    ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != '"') continue;
+    const std::size_t keyEnd = skipToken(text, i);
+    const std::string key = text.substr(i + 1, keyEnd - i - 2);
+    const std::size_t lineStart =
+        text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    // Calls in line comments do not count.
+    if (text.substr(lineStart, at - lineStart).find("//") != std::string::npos) continue;
+    std::size_t after = keyEnd;
+    while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after]))) ++after;
+    // A key built from the literal ("prefix" + name) is not a literal key.
+    if (after >= text.size() || (text[after] != ',' && text[after] != ')')) continue;
+    line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
+                                        text.begin() + static_cast<long>(at), '\n'));
+    counted = at;
+    Call c{shown, line, key, 0};
+    if (text[after] == ',') {
+      const std::vector<std::string> args = pieces(text, after + 1, ')', nullptr);
+      c.arguments = static_cast<int>(args.size());
+      if (args.size() == 1) {
+        const std::string only = trimmed(args[0]);
+        if (!only.empty() && only.front() == '{') {
+          c.arguments = static_cast<int>(pieces(only, 1, '}', nullptr).size());
+        } else if (name == "tv") {
+          c.arguments = -1;  // a vector made elsewhere
+        }
+      }
+    }
+    if (name == "has") c.arguments = -1;
+    calls.push_back(c);
+  }
+  return calls;
+}
+
+std::vector<Call> sourceCalls() {
+  std::vector<Call> calls;
+  const fs::path root(ORVEK_SOURCE_DIR);
+  for (const char* folder : {"game", "platform"}) {
+    for (const auto& file : fs::recursive_directory_iterator(root / folder)) {
+      const std::string ext = file.path().extension().string();
+      if (!file.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      const std::vector<Call> found =
+          callsIn(file.path(), fs::relative(file.path(), root).string());
+      calls.insert(calls.end(), found.begin(), found.end());
+    }
+  }
+  for (const Family& family : kFamilies) {
+    for (const std::string& member : family.members) {
+      calls.push_back(
+          {"(family " + family.prefix + ")", 0, family.prefix + member, family.arguments});
+    }
+  }
+  return calls;
+}
+
+TEST(KeyCoverage, ScannerCountsArguments) {
+  const fs::path file =
+      fs::temp_directory_path() / ("i18n-scan-" + std::to_string(::getpid()) + ".cpp");
+  std::ofstream(file) << "a = i18n->t(\"k.none\");\n"
+                         "b = t(\"k.two\", name, f(1, 2));\n"
+                         "c = i18n.t(\"k.list\", {droid::Obj(1), droid::Obj(\"x,y\")});\n"
+                         "d = tv(\"k.empty\", {});\n"
+                         "e = tv(\"k.made\", values);\n"
+                         "// t(\"k.comment\")\n"
+                         "f = t(\"k.\" + name);\n"
+                         "g = format(\"k.not\");\n"
+                         "h = object.has(\"k.json\") && i18n->has(\"k.has\");\n";
+  const std::vector<Call> calls = callsIn(file, "x.cpp");
+  fs::remove(file);
+  std::vector<std::string> seen;
+  for (const Call& c : calls) seen.push_back(c.key + "/" + std::to_string(c.arguments));
+  EXPECT_EQ(seen, (std::vector<std::string>{"k.none/0", "k.two/2", "k.list/2", "k.empty/0",
+                                            "k.made/-1", "k.has/-1"}));
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[1].line, 2);
+}
+
+TEST(KeyCoverage, EveryLiteralKeyIsInTheBundles) {
+  // Reading checks every bundle: all three languages of a key agree on its
+  // arguments.
+  const auto table = orvek::I18n::parse(
+      orvek::I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets")));
+  const std::vector<Call> calls = sourceCalls();
+  EXPECT_GT(calls.size(), 20u);
+  for (const Call& c : calls) {
+    const auto entry = table.find(c.key);
+    if (entry == table.end()) {
+      ADD_FAILURE() << c.file << ":" << c.line << ": no translation for \"" << c.key << "\"";
+      continue;
+    }
+    if (c.arguments >= 0) {
+      EXPECT_EQ(static_cast<int>(entry->second.arguments.size()), c.arguments)
+          << c.file << ":" << c.line << ": \"" << c.key << "\" takes "
+          << entry->second.arguments.size() << " arguments";
+    }
+  }
+}
+
+}  // namespace
