@@ -132,8 +132,13 @@ class Api : public std::enable_shared_from_this<Api> {
   mutable std::mutex csrfMutex;
   std::string csrfToken;
 
-  // Test seam: the time-outs of every later connection (15000 and 30000 ms).
-  void setTimeoutsForTesting(int connectMillis, int readMillis);
+  // The longest time one call may take, whatever the peer does.
+  static constexpr int DEADLINE_MILLIS = 120000;
+
+  // Test seam: the time-outs of every later connection (15000 and 30000 ms)
+  // and, when given, the deadline of each call.
+  void setTimeoutsForTesting(int connectMillis, int readMillis,
+                             int deadlineMillis = DEADLINE_MILLIS);
 
  private:
   mutable std::mutex cookieMutex;
@@ -141,6 +146,7 @@ class Api : public std::enable_shared_from_this<Api> {
   SerialWorker worker;
   int connectTimeout_ = 15000;
   int readTimeout_ = 30000;
+  int deadline_ = DEADLINE_MILLIS;
 };
 
 }  // namespace orvek
