@@ -99,6 +99,9 @@ class Api : public std::enable_shared_from_this<Api> {
 
   // Blocking, from any thread; throws on every failure. A body handle that
   // holds an object (also an empty one) makes a POST, an empty handle a GET.
+  // A status outside 200 to 299 is an HttpFailure whatever the body holds
+  // (its "error" or "message" text when it is a JSON object, else "HTTP " +
+  // status); a failure of the reply's JSON never quotes the reply.
   droid::JSONObject call(const std::string& path, const droid::JSONObject& body);
   // Runs call on the worker "Orvek-Api" in queue order; the callback gets the
   // reply or the failure on that thread, exactly once.
