@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/glyph_cache.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"

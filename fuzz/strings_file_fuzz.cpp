@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "droid/app/resources.h"
+#include "droid/content/resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

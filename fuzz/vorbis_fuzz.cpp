@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "droid/app/sound_decoder.h"
+#include "droid/content/sound_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> bytes(data, data + size);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "droid/app/sound_decoder.h"
+#include "droid/content/sound_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   droid::detail::DecodedSound out;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "droid/app/game_controller.h"
+#include "droid/content/game_controller.h"
 
 namespace platform {
 

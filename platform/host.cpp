@@ -13,12 +13,12 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "droid/app/assets.h"
-#include "droid/app/context.h"
-#include "droid/app/looper.h"
-#include "droid/app/preferences.h"
-#include "droid/app/soundpool.h"
-#include "droid/app/support.h"
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
+#include "droid/content/looper.h"
+#include "droid/content/preferences.h"
+#include "droid/content/soundpool.h"
+#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"

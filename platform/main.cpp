@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "droid/app/activity.h"
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"

@@ -74,7 +74,7 @@ std::string frameLogLine(const FrameStats& stats);
 #include <functional>
 #include <memory>
 
-#include "droid/app/game_controller.h"
+#include "droid/content/game_controller.h"
 
 namespace droid {
 class Bitmap;

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "droid/app/activity.h"
-#include "droid/app/preferences.h"
-#include "droid/app/resources.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/preferences.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/view/view_misc.h"
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "droid/app/context.h"
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
 #include "droid/app/window.h"
+#include "droid/content/context.h"
+#include "droid/content/looper.h"
 #include "droid/data/coord_uri.h"
 #include "droid/data/json.h"
 

@@ -7,9 +7,9 @@
 #include <climits>
 #include <cmath>
 
-#include "droid/app/looper.h"
-#include "droid/app/resources.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"

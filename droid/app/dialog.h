@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "droid/app/context.h"
 #include "droid/app/window.h"
+#include "droid/content/context.h"
 #include "droid/graphics/text.h"
 
 namespace droid {

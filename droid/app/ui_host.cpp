@@ -7,9 +7,9 @@
 #include <cmath>
 #include <utility>
 
-#include "droid/app/context.h"
-#include "droid/app/resources.h"
 #include "droid/app/ui_host_impl.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -21,7 +21,10 @@ using Flags = WindowManager::LayoutParams;
 // ---------------------------------------------------------------------------
 // The host object.
 
-UiHost::UiHost() : impl_(std::make_shared<Impl>()) { t2::setViewHost(this); }
+UiHost::UiHost() : impl_(std::make_shared<Impl>()) {
+  t2::setViewHost(this);
+  t2::setWindowManager(this);
+}
 
 UiHost::~UiHost() = default;
 
@@ -41,6 +44,7 @@ void UiHost::resetForTesting() {
   if (!im.tooltipTimer.empty()) Looper::getMainLooper()->remove(im.tooltipTimer, nullptr);
   impl_ = std::make_shared<Impl>();
   t2::setViewHost(this);
+  t2::setWindowManager(this);
 }
 
 const std::vector<std::unique_ptr<UiHost::Window>>& UiHost::windows() const { return impl_->stack; }
@@ -136,11 +140,10 @@ UiHost::Window* UiHost::addWindow(const std::shared_ptr<View>& decor,
   return im.insertWindow(std::move(record), index);
 }
 
-namespace t2 {
-
-UiHost::Window* addSubWindow(ViewHost::Window* parentWindow, const std::shared_ptr<View>& decor,
-                             const WindowManager::LayoutParams& lp) {
-  UiHost::Impl& im = UiHost::get()->impl();
+UiHost::Window* UiHost::addSubWindow(ViewHost::Window* parentWindow,
+                                     const std::shared_ptr<View>& decor,
+                                     const WindowManager::LayoutParams& lp) {
+  Impl& im = *impl_;
   // Found by address: a stale handle may point at a freed record.
   UiHost::Window* parent = nullptr;
   for (const auto& record : im.stack)
@@ -161,8 +164,6 @@ UiHost::Window* addSubWindow(ViewHost::Window* parentWindow, const std::shared_p
   while (at < im.stack.size() && descends(im.stack[at].get())) ++at;
   return im.insertWindow(std::move(record), at);
 }
-
-}  // namespace t2
 
 // ---------------------------------------------------------------------------
 // Removing and updating windows.
@@ -307,28 +308,17 @@ std::shared_ptr<Drawable> UiHost::drawableResource(const Context* context, int i
   return (context ? context->getResources() : detail::resources()).getDrawable(id);
 }
 
+void UiHost::registerActivity(Activity* activity) { impl_->activity = activity; }
+
+Activity* UiHost::activity() const { return impl_->activity; }
+
 namespace t2 {
-
-UiHost::Window* uiWindowOf(const View* view) {
-  return dynamic_cast<UiHost::Window*>(windowOf(view));
-}
-
-UiHost::Window* findWindowOfRoot(const View* view) {
-  if (!view) return nullptr;
-  for (const auto& w : UiHost::get()->windows())
-    if (!w->removed && w->decor.get() == view) return w.get();
-  return nullptr;
-}
 
 void setWindowVisible(bool visible) {
   UiHost::Impl& im = UiHost::get()->impl();
   im.hostVisible = visible;
   im.updateWindowVisibility();
 }
-
-void registerActivity(Activity* activity) { UiHost::get()->impl().activity = activity; }
-
-Activity* activity() { return UiHost::get()->impl().activity; }
 
 }  // namespace t2
 

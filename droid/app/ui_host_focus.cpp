@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
 #include "droid/app/ui_host_impl.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "droid/app/context.h"
-#include "droid/app/resources.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/drawable.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "droid/app/resources.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"

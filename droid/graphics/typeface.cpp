@@ -8,8 +8,8 @@
 #include <cstring>
 #include <map>
 
-#include "droid/app/assets.h"
-#include "droid/app/concurrent.h"
+#include "droid/content/assets.h"
+#include "droid/content/concurrent.h"
 #include "droid/graphics/geometry.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"

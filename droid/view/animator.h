@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 
 namespace droid {
 

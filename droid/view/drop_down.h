@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/lang/system.h"
 
 namespace droid {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "droid/app/context.h"
+#include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"

@@ -54,10 +54,10 @@ WindowManager::LayoutParams PopupWindow::windowParams() const {
   return lp;
 }
 
-UiHost::Window* PopupWindow::findHostWindow(View* view) const {
+WindowManager::Window* PopupWindow::findHostWindow(View* view) const {
   if (view) {
-    if (UiHost::Window* w = t2::uiWindowOf(view)) return w;
-    if (UiHost::Window* w = t2::findWindowOfRoot(view->getRootView())) return w;
+    if (WindowManager::Window* w = t2::uiWindowOf(view)) return w;
+    if (WindowManager::Window* w = t2::findWindowOfRoot(view->getRootView())) return w;
   }
   throw IllegalStateException(kNoToken);
 }
@@ -89,7 +89,7 @@ void PopupWindow::prepareDecor() {
   decorView = std::move(decor);
 }
 
-void PopupWindow::open(UiHost::Window* host) {
+void PopupWindow::open(WindowManager::Window* host) {
   hostWindow = t2::addSubWindow(host, decorView, windowParams());
   // A popup whose host window goes away is dismissed and its listener told.
   hostWindow->onParentRemoved = [this] { dismiss(); };
@@ -97,7 +97,7 @@ void PopupWindow::open(UiHost::Window* host) {
 
 void PopupWindow::showAtLocation(View* parent, int g, int px, int py) {
   if (isShowing() || !contentView) return;
-  UiHost::Window* host = findHostWindow(parent);
+  WindowManager::Window* host = findHostWindow(parent);
   gravity = g;
   x = px;
   y = py;
@@ -107,7 +107,7 @@ void PopupWindow::showAtLocation(View* parent, int g, int px, int py) {
 
 void PopupWindow::showAsDropDown(View* anchor, int xoff, int yoff, int g) {
   if (isShowing() || !contentView || !anchor) return;
-  UiHost::Window* host = findHostWindow(anchor);
+  WindowManager::Window* host = findHostWindow(anchor);
   prepareDecor();
   int sw = t2::surfaceW(), sh = t2::surfaceH();
 
@@ -150,7 +150,7 @@ void PopupWindow::showAsDropDown(View* anchor, int xoff, int yoff, int g) {
 }
 
 void PopupWindow::update() {
-  if (isShowing()) UiHost::get()->updateWindow(hostWindow, windowParams());
+  if (isShowing()) t2::windowManager()->updateWindow(hostWindow, windowParams());
 }
 
 void PopupWindow::update(int px, int py, int w, int h) {
@@ -163,14 +163,14 @@ void PopupWindow::update(int px, int py, int w, int h) {
 }
 
 void PopupWindow::removeFromHost() {
-  UiHost::Window* window = hostWindow;
+  WindowManager::Window* window = hostWindow;
   hostWindow = nullptr;
   std::shared_ptr<View> decor = decorView;
   if (auto* d = static_cast<t2::PopupDecorView*>(decor.get())) d->popup = nullptr;
   // The handle is touched only while it is still this popup's live window.
   if (!t2::liveWindowOf(window, decor.get())) return;
   window->onParentRemoved = nullptr;
-  UiHost::get()->removeWindow(window);
+  t2::windowManager()->removeWindow(window);
 }
 
 void PopupWindow::dismiss() {
@@ -188,14 +188,6 @@ void PopupWindow::dismiss() {
 }
 
 namespace t2 {
-
-bool liveWindowOf(const UiHost::Window* window, const View* root) {
-  if (!window || !root) return false;
-  // Compared by address first: a stale handle is never read.
-  for (const auto& w : UiHost::get()->windows())
-    if (w.get() == window) return !w->removed && w->decor.get() == root;
-  return false;
-}
 
 PopupDecorView::~PopupDecorView() { popup = nullptr; }
 

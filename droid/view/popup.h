@@ -1,6 +1,6 @@
 #pragma once
 // A content view in a window of its own floating over the window of another
-// view: a sub-window of the UI host placed at a gravity inside that window,
+// view: a sub-window of the window manager placed at a gravity inside that window,
 // or hanging as a drop-down from an anchor view (above it when the surface
 // has no room below). While shown, its root dismisses it on the back key and
 // on presses outside the content.
@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "droid/app/ui_host.h"
 #include "droid/view/view_group.h"
+#include "droid/view/window_manager.h"
 
 namespace droid {
 
@@ -49,7 +49,7 @@ class PopupWindow {
   void dismiss();
 
   bool isShowing() const { return hostWindow != nullptr; }
-  UiHost::Window* getHostWindow() const { return hostWindow; }
+  WindowManager::Window* getHostWindow() const { return hostWindow; }
   View* getDecorView() const { return decorView.get(); }
   // The attributes sent to the host for the current settings.
   WindowManager::LayoutParams windowParams() const;
@@ -72,7 +72,7 @@ class PopupWindow {
   Context* context = nullptr;
   std::shared_ptr<View> contentView;
   std::shared_ptr<View> decorView;
-  UiHost::Window* hostWindow = nullptr;
+  WindowManager::Window* hostWindow = nullptr;
   int width = 0;
   int height = 0;
   int x = 0;
@@ -90,17 +90,16 @@ class PopupWindow {
   OnDismissListener dismissListener;
 
  private:
-  UiHost::Window* findHostWindow(View* view) const;
+  WindowManager::Window* findHostWindow(View* view) const;
   void prepareDecor();
-  void open(UiHost::Window* host);
+  void open(WindowManager::Window* host);
   void removeFromHost();
 };
 
 namespace t2 {
 
-// Whether the handle is a window of the host's stack, not removed, whose
-// root is the view; a stale handle is never read.
-bool liveWindowOf(const UiHost::Window* window, const View* root);
+// liveWindowOf, the liveness check of a window handle, is the window
+// manager's (droid/view/window_manager.h).
 
 // The root of a shown popup's window: dismisses the popup on the back key
 // and on presses outside its content, and hands touches to the popup's

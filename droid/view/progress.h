@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/drawable.h"
 #include "droid/view/view.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/view/view_group.h"
 
 namespace droid {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "droid/app/context.h"
-#include "droid/app/resources.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
 
 namespace droid::t2 {
 

@@ -6,8 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "droid/app/looper.h"
-#include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/linear_layout.h"
@@ -15,6 +14,7 @@
 #include "droid/view/popup.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
+#include "droid/view/window_manager.h"
 
 namespace droid {
 
@@ -29,7 +29,7 @@ struct ToastEntry {
   int gravity = 0;
   int xOffset = 0;
   int yOffset = 0;
-  UiHost::Window* window = nullptr;
+  WindowManager::Window* window = nullptr;
   Runnable timeout;
 };
 
@@ -66,9 +66,9 @@ std::shared_ptr<View> builtInLook(Context* context, const CharSequence& text) {
 }
 
 void removeEntryWindow(ToastEntry& entry) {
-  UiHost::Window* window = entry.window;
+  WindowManager::Window* window = entry.window;
   entry.window = nullptr;
-  if (t2::liveWindowOf(window, entry.view.get())) UiHost::get()->removeWindow(window);
+  if (t2::liveWindowOf(window, entry.view.get())) t2::windowManager()->removeWindow(window);
 }
 
 void showNext();
@@ -99,7 +99,9 @@ void showNext() {
                WindowManager::LayoutParams::FLAG_NOT_TOUCHABLE;
     lp.type = WindowManager::LayoutParams::TYPE_TOAST;
     try {
-      entry->window = UiHost::get()->addWindow(entry->view, lp, UiHost::LAYER_TOAST);
+      WindowManager* manager = t2::windowManager();
+      if (!manager) throw IllegalStateException("No window manager");
+      entry->window = manager->addWindow(entry->view, lp, WindowManager::LAYER_TOAST);
     } catch (const std::exception& e) {
       const auto* t = dynamic_cast<const Throwable*>(&e);
       Log::w("Toast", std::string("Toast not shown: ") + (t ? t->javaName() : "std::exception") +

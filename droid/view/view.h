@@ -11,7 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/data/json.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/drawable.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "droid/app/display_metrics.h"
-#include "droid/app/looper.h"
+#include "droid/content/display_metrics.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/geometry.h"
 
 namespace droid {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/display_metrics.h"
-#include "droid/app/looper.h"
+#include "droid/content/display_metrics.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/geometry.h"
 

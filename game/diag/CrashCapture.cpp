@@ -30,7 +30,7 @@
 #include <exception>
 #include <mutex>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"

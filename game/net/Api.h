@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 #include "droid/data/json.h"
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"

@@ -1,6 +1,6 @@
 #include <thread>
 
-#include "droid/app/concurrent.h"
+#include "droid/content/concurrent.h"
 #include "droid/lang/system.h"
 #include "game/net/Api.h"
 

@@ -15,9 +15,9 @@
 
 #include "droid/app/activity.h"
 #include "droid/app/dialog.h"
-#include "droid/app/looper.h"
-#include "droid/app/resources.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"

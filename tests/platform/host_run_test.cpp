@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/context.h"
-#include "droid/app/looper.h"
-#include "droid/app/support.h"
+#include "droid/content/context.h"
+#include "droid/content/looper.h"
+#include "droid/content/support.h"
 #include "droid/graphics/bitmap.h"
 #include "platform/platform.h"
 #include "platform/util.h"

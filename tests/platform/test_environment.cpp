@@ -6,7 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "support/temp_dir.h"
 #include "test_install.h"
 

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "droid/content/test_support.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "support/temp_dir.h"
-#include "test_support.h"
 #include "ui_fixture.h"
 
 namespace droid {

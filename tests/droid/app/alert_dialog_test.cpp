@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "droid/app/activity.h"
-#include "droid/app/assets.h"
 #include "droid/app/dialog.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"

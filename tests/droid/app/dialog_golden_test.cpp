@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "droid/app/activity.h"
-#include "droid/app/assets.h"
 #include "droid/app/dialog.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
 #include "droid/view/view.h"
 
 namespace testing_support {

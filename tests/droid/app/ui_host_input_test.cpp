@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "droid/app/activity.h"
-#include "droid/app/assets.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"

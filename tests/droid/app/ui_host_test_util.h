@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/looper.h"
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"

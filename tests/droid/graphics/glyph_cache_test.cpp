@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/shader.h"

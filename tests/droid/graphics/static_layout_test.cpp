@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/text.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/graphics/text_shape.h"

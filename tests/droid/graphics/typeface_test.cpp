@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/lang/exceptions.h"

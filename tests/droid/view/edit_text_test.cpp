@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/assets.h"
-#include "droid/app/context.h"
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/typeface.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/typeface.h"

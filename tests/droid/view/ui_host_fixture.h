@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "droid/app/assets.h"
-#include "droid/app/looper.h"
 #include "droid/app/ui_host.h"
+#include "droid/content/assets.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"

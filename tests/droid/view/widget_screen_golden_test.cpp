@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "droid/app/assets.h"
-#include "droid/app/context.h"
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/glyph_cache.h"

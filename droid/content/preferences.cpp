@@ -1,4 +1,4 @@
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/paths.h"

@@ -1,4 +1,4 @@
-#include "droid/app/audio_mixer.h"
+#include "droid/content/audio_mixer.h"
 
 #include <algorithm>
 #include <cmath>

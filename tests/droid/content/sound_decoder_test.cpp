@@ -1,4 +1,4 @@
-#include "droid/app/sound_decoder.h"
+#include "droid/content/sound_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST(SoundDecoder, StereoWaveKeepsInterleaving) {
 namespace {
 
 TEST(SoundDecoder, OggVorbisDecodesToSixteenBitSamples) {
-  std::ifstream in(std::string(ORVEK_SOURCE_DIR) + "/tests/droid/app/data/tone.ogg",
+  std::ifstream in(std::string(ORVEK_SOURCE_DIR) + "/tests/droid/content/data/tone.ogg",
                    std::ios::binary);
   Bytes ogg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(ogg.size(), 100u);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 
 namespace droid {
 

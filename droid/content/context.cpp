@@ -1,10 +1,10 @@
-#include "droid/app/context.h"
+#include "droid/content/context.h"
 
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
-#include "droid/app/system_info.h"
+#include "droid/content/system_info.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "droid/app/display_metrics.h"
+#include "droid/content/display_metrics.h"
 #include "droid/lang/system.h"
 
 namespace R {

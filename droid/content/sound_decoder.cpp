@@ -1,4 +1,4 @@
-#include "droid/app/sound_decoder.h"
+#include "droid/content/sound_decoder.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "droid/app/context.h"
+#include "droid/content/context.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/app/system_info.h"
+#include "droid/content/system_info.h"
 #include "droid/lang/exceptions.h"
 
 namespace {

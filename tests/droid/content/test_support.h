@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/looper.h"
-#include "droid/app/support.h"
+#include "droid/content/looper.h"
+#include "droid/content/support.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

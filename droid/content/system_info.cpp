@@ -1,6 +1,6 @@
 // Every read of the system's description of the machine lives here.
 
-#include "droid/app/system_info.h"
+#include "droid/content/system_info.h"
 
 #include <sys/utsname.h>
 
@@ -12,7 +12,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "droid/app/context.h"
+#include "droid/content/context.h"
 #include "droid/lang/jstr.h"
 
 namespace droid {

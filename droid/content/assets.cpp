@@ -1,4 +1,4 @@
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
-#include "droid/app/audio_device.h"
+#include "droid/content/audio_device.h"
 
 #include <SDL.h>
 
-#include "droid/app/audio_mixer.h"
+#include "droid/content/audio_mixer.h"
 
 namespace droid::detail {
 

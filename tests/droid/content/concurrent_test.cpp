@@ -1,4 +1,4 @@
-#include "droid/app/concurrent.h"
+#include "droid/content/concurrent.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "droid/app/assets.h"
-#include "droid/app/preferences.h"
-#include "droid/app/resources.h"
+#include "droid/content/assets.h"
+#include "droid/content/preferences.h"
+#include "droid/content/resources.h"
 #include "droid/data/io.h"
 
 namespace droid {

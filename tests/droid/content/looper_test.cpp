@@ -1,4 +1,4 @@
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 
 #include <gtest/gtest.h>
 

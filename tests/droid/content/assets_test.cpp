@@ -1,4 +1,4 @@
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST(Assets, ProcessManagerUsesTheInstallFolder) {
 
 TEST(Assets, InstallFolderIsTheProgramsFolder) {
   std::string folder = droid::detail::installDir();
-  EXPECT_TRUE(std::filesystem::exists(folder + "/droid_app_tests")) << folder;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/droid_content_tests")) << folder;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "droid/app/resources.h"
+#include "droid/content/resources.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "droid/app/assets.h"
-#include "droid/app/context.h"
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "droid/app/looper.h"
+#include "droid/content/looper.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {

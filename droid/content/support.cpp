@@ -1,4 +1,4 @@
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 
 #include <cxxabi.h>
 

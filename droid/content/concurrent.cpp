@@ -1,4 +1,4 @@
-#include "droid/app/concurrent.h"
+#include "droid/content/concurrent.h"
 
 #include <pthread.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/support.h"
+#include "droid/content/support.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {

@@ -1,4 +1,4 @@
-#include "droid/app/soundpool.h"
+#include "droid/content/soundpool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "droid/app/audio_device.h"
-#include "droid/app/audio_mixer.h"
-#include "droid/app/looper.h"
-#include "droid/app/sound_decoder.h"
-#include "droid/app/support.h"
+#include "droid/content/audio_device.h"
+#include "droid/content/audio_mixer.h"
+#include "droid/content/looper.h"
+#include "droid/content/sound_decoder.h"
+#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 

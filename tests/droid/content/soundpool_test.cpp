@@ -1,4 +1,4 @@
-#include "droid/app/soundpool.h"
+#include "droid/content/soundpool.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "droid/app/audio_mixer.h"
+#include "droid/content/audio_mixer.h"
 #include "test_support.h"
 
 namespace {

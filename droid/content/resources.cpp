@@ -1,10 +1,10 @@
-#include "droid/app/resources.h"
+#include "droid/content/resources.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "droid/app/assets.h"
+#include "droid/content/assets.h"
 #include "droid/data/io.h"
 #include "droid/lang/exceptions.h"
 

@@ -1,4 +1,4 @@
-#include "droid/app/preferences.h"
+#include "droid/content/preferences.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
