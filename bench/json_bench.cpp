@@ -1,7 +1,11 @@
 // Reading and writing a game-state document of about 1 MiB, against
-// nlohmann::json on the same text.
+// RapidJSON's DOM reader and writer (default flags) and nlohmann::json on the
+// same text in the same run.
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -73,6 +77,18 @@ void BM_ReadDroid(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDroid)->Unit(benchmark::kMillisecond);
 
+void BM_ReadRapidJson(benchmark::State& state) {
+  const std::string& text = document();
+  for (auto _ : state) {
+    rapidjson::Document d;
+    d.Parse(text.c_str(), text.size());
+    if (d.HasParseError()) state.SkipWithError("RapidJSON refused the document");
+    benchmark::DoNotOptimize(d);
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_ReadRapidJson)->Unit(benchmark::kMillisecond);
+
 void BM_ReadNlohmann(benchmark::State& state) {
   const std::string& text = document();
   for (auto _ : state) {
@@ -102,6 +118,19 @@ void BM_WriteDroid(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_WriteDroid)->Unit(benchmark::kMillisecond);
+
+void BM_WriteRapidJson(benchmark::State& state) {
+  rapidjson::Document d;
+  d.Parse(document().c_str(), document().size());
+  for (auto _ : state) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    d.Accept(writer);
+    benchmark::DoNotOptimize(buffer.GetString());
+  }
+  setBytes(state);
+}
+BENCHMARK(BM_WriteRapidJson)->Unit(benchmark::kMillisecond);
 
 void BM_WriteNlohmann(benchmark::State& state) {
   nlohmann::json j = nlohmann::json::parse(document());

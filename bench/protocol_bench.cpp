@@ -1,9 +1,11 @@
 // The reader's per-frame work on the game connection: decoding a payload and
-// merging a delta into the stored state.
+// merging a delta into the stored state. msgpack-c++'s `unpack` decodes the
+// same bytes in the same run as the peer.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <msgpack.hpp>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ std::vector<uint8_t> payloadOf(const droid::JSONObject& message) {
 }
 
 void BM_DeltaDecodeAndMerge(benchmark::State& bench) {
-  const droid::JSONObject base = bigState(5000);
+  const droid::JSONObject base = bigState(static_cast<int>(bench.range(0)));
   const std::vector<uint8_t> payload =
       payloadOf(orvek::Json::obj("epoch", "e", "sequence", 2, "delta", true, "state", delta50()));
   for (auto _ : bench) {
@@ -62,17 +64,27 @@ void BM_DeltaDecodeAndMerge(benchmark::State& bench) {
   }
   bench.counters["payload_bytes"] = static_cast<double>(payload.size());
 }
-BENCHMARK(BM_DeltaDecodeAndMerge)->Unit(benchmark::kMicrosecond);
+// The same 50-row delta against 5,000 and 50,000 rows held.
+BENCHMARK(BM_DeltaDecodeAndMerge)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// About 1 MiB of MessagePack: entities until the payload passes 1 MiB.
+const std::vector<uint8_t>& fullStatePayload(int* rowsOut = nullptr) {
+  static int rows = 1000;
+  static const std::vector<uint8_t> payload = [] {
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      bytes = payloadOf(orvek::Json::obj("epoch", "e", "sequence", 1, "state", bigState(rows)));
+      if (bytes.size() >= (1u << 20)) return bytes;
+      rows = static_cast<int>(rows * 1.2);
+    }
+  }();
+  if (rowsOut) *rowsOut = rows;
+  return payload;
+}
 
 void BM_FullStateDecode1MiB(benchmark::State& bench) {
-  // About 1 MiB of MessagePack: entities until the payload passes 1 MiB.
-  int rows = 1000;
-  std::vector<uint8_t> payload;
-  for (;;) {
-    payload = payloadOf(orvek::Json::obj("epoch", "e", "sequence", 1, "state", bigState(rows)));
-    if (payload.size() >= (1u << 20)) break;
-    rows = static_cast<int>(rows * 1.2);
-  }
+  int rows = 0;
+  const std::vector<uint8_t>& payload = fullStatePayload(&rows);
   for (auto _ : bench) {
     droid::JSONObject message = orvek::Wire::unpack(payload);
     benchmark::DoNotOptimize(message);
@@ -83,6 +95,19 @@ void BM_FullStateDecode1MiB(benchmark::State& bench) {
   bench.counters["payload_bytes"] = static_cast<double>(payload.size());
 }
 BENCHMARK(BM_FullStateDecode1MiB)->Unit(benchmark::kMillisecond);
+
+// The peer: msgpack-c++ unpacking the same bytes into its own object tree.
+void BM_FullStateDecode1MiBMsgpack(benchmark::State& bench) {
+  const std::vector<uint8_t>& payload = fullStatePayload();
+  for (auto _ : bench) {
+    msgpack::object_handle handle =
+        msgpack::unpack(reinterpret_cast<const char*>(payload.data()), payload.size());
+    benchmark::DoNotOptimize(handle.get());
+  }
+  bench.SetBytesProcessed(static_cast<int64_t>(bench.iterations()) *
+                          static_cast<int64_t>(payload.size()));
+}
+BENCHMARK(BM_FullStateDecode1MiBMsgpack)->Unit(benchmark::kMillisecond);
 
 void BM_FullStatePresent(benchmark::State& bench) {
   const droid::JSONObject state = bigState(5000);

@@ -12,6 +12,8 @@
 #include "droid/view/view_group.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Api.h"
+#include "game/net/BuildInfo.h"
+#include "game/net/Http.h"
 #include "platform/platform.h"
 #include "platform/ui_client.h"
 
@@ -55,6 +57,10 @@ class StartActivity : public droid::Activity {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   keepFailures();
+  // A build for the local world trusts that world's own CA, and only it.
+  if (!orvek::BuildInfo::TRUST_FILE.empty()) {
+    orvek::HttpURLConnection::trustCertificatesForTesting(orvek::BuildInfo::TRUST_FILE);
+  }
   const int code = platform::run(args, [] { return std::make_shared<StartActivity>(); });
   droid::detail::setFailureSink(nullptr);
   orvek::SerialWorker::setFailureListener(nullptr);

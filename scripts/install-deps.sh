@@ -9,8 +9,9 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # test and benchmark frameworks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the JSON benchmark compares with nlohmann::json (benchmark only)
-  nlohmann-json3-dev
+  # benchmark peers: nlohmann::json and RapidJSON for the JSON benchmark,
+  # msgpack-c++ for the game-frame benchmark (benchmarks only)
+  nlohmann-json3-dev rapidjson-dev libmsgpack-cxx-dev
   # libraries
   libsdl2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
   libssl-dev zlib1g-dev libstb-dev libwebp-dev libjpeg62-turbo-dev libvulkan-dev libgl-dev libegl-dev

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "droid/data/json_build.h"
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
 
@@ -625,3 +626,38 @@ Obj JSONArray::remove(int index) {
 }
 
 }  // namespace droid
+
+// ---------------------------------------------------------------------------
+// Building
+
+namespace droid::detail {
+
+JSONObject JsonBuild::object(std::size_t reserve) {
+  auto impl = std::make_shared<JSONObject::Impl>();
+  impl->entries.reserve(reserve);
+  return JsonAccess::make(std::move(impl));
+}
+
+JSONArray JsonBuild::array(std::size_t reserve) {
+  auto impl = std::make_shared<JSONArray::Impl>();
+  impl->values.reserve(reserve);
+  return JsonAccess::make(std::move(impl));
+}
+
+void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
+  JSONObject::Impl& d = JsonAccess::contents(object);
+  checkValue(value);
+  const std::ptrdiff_t at = d.find(key);
+  if (at >= 0) {
+    d.entries[static_cast<std::size_t>(at)].second = std::move(value);
+  } else {
+    d.append(std::move(key), std::move(value));
+  }
+}
+
+void JsonBuild::append(JSONArray& array, Obj&& value) {
+  checkValue(value);
+  JsonAccess::contents(array).values.push_back(std::move(value));
+}
+
+}  // namespace droid::detail

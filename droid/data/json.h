@@ -45,6 +45,9 @@ class JSONObject {
 
   // True when the handle refers to contents.
   explicit operator bool() const noexcept { return impl_ != nullptr; }
+  // The shared contents' identity: equal for handles that share them, null
+  // for an empty handle.
+  const Impl* identity() const noexcept { return impl_.get(); }
 
   int length() const;
   std::vector<std::string> keys() const;

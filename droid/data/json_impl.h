@@ -119,6 +119,7 @@ struct JsonAccess {
   static const JSONObject::Impl* get(const JSONObject& o) noexcept { return o.impl_.get(); }
   static const JSONArray::Impl* get(const JSONArray& a) noexcept { return a.impl_.get(); }
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
+  static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
 
 // Platform class name of a value's kind, as JSON failure messages print it.

@@ -20,6 +20,16 @@ namespace {
 // cannot exhaust the stack.
 constexpr int kMaxDepth = 512;
 
+// The values a read may make: every element and member counts one, every
+// object and array a further kContainerCost (the memory a container takes
+// beyond its place in its parent). A text may make kBudgetFloor plus one per
+// byte of its length; one whose values would pass that (millions of empty
+// objects) is refused, as an unterminated array or object after the
+// container being filled, before the memory is taken. Real documents stay far
+// below.
+constexpr std::int64_t kContainerCost = 32;
+constexpr std::int64_t kBudgetFloor = 65536;
+
 // Bytes that end an unquoted word.
 struct WordEnds {
   bool table[256] = {};
@@ -80,7 +90,11 @@ std::size_t scanPlain(const char* s, std::size_t pos, std::size_t n, char quote)
 class Parser {
  public:
   Parser(const std::string& text, std::uint64_t& position)
-      : text_(text), s_(text.data()), n_(text.size()), pos_(position) {}
+      : text_(text),
+        s_(text.data()),
+        n_(text.size()),
+        pos_(position),
+        budget_(static_cast<std::int64_t>(text.size()) + kBudgetFloor) {}
 
   void skipByteOrderMark() {
     if (pos_ == 0 && n_ > 2 && static_cast<unsigned char>(s_[0]) == 0xEF &&
@@ -126,7 +140,9 @@ class Parser {
     return -1;
   }
 
-  Obj nextValue(int depth) {
+  // `within`: the refusal of the container being filled, should the value
+  // pass the budget.
+  Obj nextValue(int depth, const char* within = "Unterminated array") {
     int c = nextCleanInternal();
     switch (c) {
       case -1:
@@ -136,9 +152,11 @@ class Parser {
         return Obj(nextString(static_cast<char>(c)));
       case '[':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
+        charge(kContainerCost, within);
         return readArray(depth + 1);
       case '{':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
+        charge(kContainerCost, within);
         return readObject(depth + 1);
       default:
         --pos_;
@@ -254,10 +272,17 @@ class Parser {
 
   // Elements and members are gathered on stacks shared by all nesting
   // levels, then moved into contents of their exact size.
+  // Takes the cost of a value from the budget.
+  void charge(std::int64_t cost, const char* refusal) {
+    budget_ -= cost;
+    if (budget_ < 0) syntaxError(refusal);
+  }
+
   Obj readArray(int depth) {
     const std::size_t base = elements_.size();
     bool separated = false;
     for (;;) {
+      charge(1, "Unterminated array");
       int c = nextCleanInternal();
       switch (c) {
         case -1:
@@ -305,13 +330,14 @@ class Parser {
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
+      charge(1, "Unterminated object");
       std::string key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
         syntaxError("Expected ':' after " + detail::echo(key));
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
-      Obj value = nextValue(depth);
+      Obj value = nextValue(depth, "Unterminated object");
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
       if (large) {
         large->set(key, std::move(value));
@@ -347,7 +373,7 @@ class Parser {
     int c = nextCleanInternal();
     if (c == '"' || c == '\'') return nextString(static_cast<char>(c));
     pos_ = before;
-    Obj name = nextValue(depth);
+    Obj name = nextValue(depth, "Unterminated object");
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
@@ -433,6 +459,7 @@ class Parser {
   const char* s_;
   std::size_t n_;
   std::uint64_t& pos_;
+  std::int64_t budget_;
   std::vector<Obj> elements_;
   std::vector<std::pair<std::string, Obj>> members_;
 };

@@ -1,7 +1,10 @@
 // The JSON text writer: compact text for bodies and records, indented text
 // for files people read. Output is UTF-8; "/" is written "\/".
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -26,22 +29,114 @@ constexpr EscapeTable kEscapes;
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void appendUnitEscape(std::string& out, unsigned unit) {
-  char buf[6] = {'\\',
-                 'u',
-                 kHex[(unit >> 12) & 0xF],
-                 kHex[(unit >> 8) & 0xF],
-                 kHex[(unit >> 4) & 0xF],
-                 kHex[unit & 0xF]};
-  out.append(buf, 6);
+// The output text, written through a pointer: the string is kept sized to its
+// capacity while writing and cut to what was written at the end, so that a
+// token is one bounds check and one copy.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out), at_(out.size()) {
+    out_.resize(out_.capacity() > at_ + 64 ? out_.capacity() : at_ + 256);
+  }
+  ~Sink() { out_.resize(at_); }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  // Room for `n` more bytes; returns where they go.
+  char* room(std::size_t n) {
+    if (out_.size() - at_ < n) grow(n);
+    return out_.data() + at_;
+  }
+  void advance(std::size_t n) { at_ += n; }
+
+  void put(char c) {
+    *room(1) = c;
+    ++at_;
+  }
+  void append(const char* p, std::size_t n) {
+    std::memcpy(room(n), p, n);
+    at_ += n;
+  }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  void spaces(std::size_t n) {
+    std::memset(room(n), ' ', n);
+    at_ += n;
+  }
+
+ private:
+  void grow(std::size_t n) {
+    std::size_t size = out_.size() * 2;
+    if (size < at_ + n) size = at_ + n;
+    out_.resize(size);
+  }
+
+  std::string& out_;
+  std::size_t at_;
+};
+
+void appendUnitEscape(Sink& out, unsigned unit) {
+  char* p = out.room(6);
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = kHex[(unit >> 12) & 0xF];
+  p[3] = kHex[(unit >> 8) & 0xF];
+  p[4] = kHex[(unit >> 4) & 0xF];
+  p[5] = kHex[unit & 0xF];
+  out.advance(6);
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
-  out.push_back('"');
+// The first position at or after `i` whose byte needs a look (below 0x20, a
+// quote, a backslash, a slash or 0xED), or `n`; eight bytes at a time.
+std::size_t scanPlain(const char* p, std::size_t i, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  auto zeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  while (i + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // Bytes below 0x20: (w - 0x20 per byte) borrows into the top bit only for
+    // them, as long as the byte's own top bit is clear.
+    const std::uint64_t hit = ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * '"')) |
+                              zeroByte(w ^ (kOnes * '\\')) | zeroByte(w ^ (kOnes * '/')) |
+                              zeroByte(w ^ (kOnes * 0xED));
+    if (hit != 0) return i + static_cast<std::size_t>(__builtin_ctzll(hit) / 8);
+    i += 8;
+  }
+  while (i < n && kEscapes.kind[static_cast<unsigned char>(p[i])] == 0) ++i;
+  return i;
+}
+
+void appendQuoted(Sink& out, std::string_view s) {
   const char* p = s.data();
   const std::size_t n = s.size();
+  // The common cases: a short text (a key, a word) copied and checked in one
+  // go, or a longer one without anything to escape.
+  if (n < 16) {
+    char* o = out.room(n + 2);
+    o[0] = '"';
+    unsigned char look = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const unsigned char c = static_cast<unsigned char>(p[k]);
+      o[k + 1] = static_cast<char>(c);
+      look |= kEscapes.kind[c];
+    }
+    if (look == 0) {
+      o[n + 1] = '"';
+      out.advance(n + 2);
+      return;
+    }
+  }
+  std::size_t i = scanPlain(p, 0, n);
+  if (i == n) {
+    char* o = out.room(n + 2);
+    o[0] = '"';
+    std::memcpy(o + 1, p, n);
+    o[n + 1] = '"';
+    out.advance(n + 2);
+    return;
+  }
+  out.put('"');
   std::size_t run = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (; i < n; i = scanPlain(p, i + 1, n)) {
     const unsigned char c = static_cast<unsigned char>(p[i]);
     const unsigned char kind = kEscapes.kind[c];
     if (kind == 0) continue;
@@ -91,29 +186,34 @@ void appendQuoted(std::string& out, std::string_view s) {
     }
   }
   out.append(p + run, n - run);
-  out.push_back('"');
+  out.put('"');
 }
 
-void appendNumber(std::string& out, double x) {
+void appendInteger(Sink& out, long long value) {
+  char* p = out.room(24);
+  out.advance(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p));
+}
+
+void appendNumber(Sink& out, double x) {
   detail::checkDouble(x);
   if (x == 0) {
-    out += std::signbit(x) ? "-0" : "0";
+    out.append(std::signbit(x) ? std::string_view("-0") : std::string_view("0"));
     return;
   }
   constexpr double kTwo63 = 9223372036854775808.0;
   if (x >= kTwo63) {
-    out += x == kTwo63 ? "9223372036854775807" : detail::doubleText(x);
+    out.append(x == kTwo63 ? std::string("9223372036854775807") : detail::doubleText(x));
     return;
   }
   if (x <= -kTwo63) {
-    out += x == -kTwo63 ? "-9223372036854775808" : detail::doubleText(x);
+    out.append(x == -kTwo63 ? std::string("-9223372036854775808") : detail::doubleText(x));
     return;
   }
   const long long whole = static_cast<long long>(x);
   if (static_cast<double>(whole) == x) {
-    detail::appendInteger(out, whole);
+    appendInteger(out, whole);
   } else {
-    out += detail::doubleText(x);
+    out.append(detail::doubleText(x));
   }
 }
 
@@ -124,10 +224,14 @@ class Stringer {
   void value(const Obj& v) {
     switch (v.index()) {
       case 2:
-        out_ += std::get<2>(v) ? "true" : "false";
+        if (std::get<2>(v)) {
+          out_.append("true", 4);
+        } else {
+          out_.append("false", 5);
+        }
         break;
       case 3:
-        detail::appendInteger(out_, std::get<3>(v));
+        appendInteger(out_, std::get<3>(v));
         break;
       case 4:
         appendNumber(out_, std::get<4>(v));
@@ -142,53 +246,53 @@ class Stringer {
         array(*detail::JsonAccess::get(std::get<7>(v)));
         break;
       default:
-        out_ += "null";
+        out_.append("null", 4);
         break;
     }
   }
 
   void object(const JSONObject::Impl& d) {
-    out_ += '{';
+    out_.put('{');
     if (d.entries.empty()) {
-      out_ += '}';
+      out_.put('}');
       return;
     }
     enter(&d);
     bool first = true;
     for (const auto& e : d.entries) {
-      if (!first) out_ += ',';
+      if (!first) out_.put(',');
       first = false;
       newline();
       appendQuoted(out_, e.first);
       if (indent_ > 0) {
         out_.append(": ", 2);
       } else {
-        out_ += ':';
+        out_.put(':');
       }
       value(e.second);
     }
     leave();
     newline();
-    out_ += '}';
+    out_.put('}');
   }
 
   void array(const JSONArray::Impl& d) {
-    out_ += '[';
+    out_.put('[');
     if (d.values.empty()) {
-      out_ += ']';
+      out_.put(']');
       return;
     }
     enter(&d);
     bool first = true;
     for (const Obj& v : d.values) {
-      if (!first) out_ += ',';
+      if (!first) out_.put(',');
       first = false;
       newline();
       value(v);
     }
     leave();
     newline();
-    out_ += ']';
+    out_.put(']');
   }
 
  private:
@@ -208,12 +312,12 @@ class Stringer {
 
   void newline() {
     if (indent_ > 0) {
-      out_ += '\n';
-      out_.append(path_.size() * static_cast<std::size_t>(indent_), ' ');
+      out_.put('\n');
+      out_.spaces(path_.size() * static_cast<std::size_t>(indent_));
     }
   }
 
-  std::string& out_;
+  Sink out_;
   const int indent_;
   std::vector<const void*> path_;
 };
@@ -268,13 +372,19 @@ std::string JSONArray::toString(int indent) const {
 std::string JSONObject::quote(const std::string& text) {
   std::string out;
   out.reserve(text.size() + 2);
-  appendQuoted(out, text);
+  {
+    Sink sink(out);
+    appendQuoted(sink, text);
+  }
   return out;
 }
 
 std::string JSONObject::numberToString(double value) {
   std::string out;
-  appendNumber(out, value);
+  {
+    Sink sink(out);
+    appendNumber(sink, value);
+  }
   return out;
 }
 

@@ -519,26 +519,52 @@ void gaussianBlurA8(unsigned char* data, int64_t stride, int width, int height, 
   size_t lead = 0;
   while (lead < w.size() / 2 && w[lead] == 0) lead++;
   if (lead > 0) w = std::vector<int32_t>(w.begin() + lead, w.end() - lead);
-  int r = static_cast<int>(w.size() / 2);
+  const int r = static_cast<int>(w.size() / 2);
+  // Pixels outside the image count as 0: a row padded with zeros gives
+  // exactly the sums of the clamped ranges, and taps farther away than the
+  // image is wide or high only ever meet padding. The weights are symmetric
+  // about the centre (the kernel is), so in the first pass each pair of taps
+  // at the same distance shares one multiplication.
+  const int rx = std::min(r, width - 1), ry = std::min(r, height - 1);
+  // Every product is of two 16-bit values (a weight is at most 4096, a pair
+  // of pixels at most 510, a pass-one value at most 65280), which vector
+  // units multiply eight at a time.
+  std::vector<uint16_t> wt(w.begin(), w.end());
   std::vector<uint16_t> h(static_cast<size_t>(width) * height);
+  std::vector<uint32_t> acc(width);
+  std::vector<uint16_t> padded(static_cast<size_t>(width) + 2 * rx, 0);
   for (int y = 0; y < height; y++) {
     const unsigned char* src = data + y * stride;
-    uint16_t* out = h.data() + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width; x++) {
-      int j0 = std::max(0, x - r), j1 = std::min(width - 1, x + r);
-      uint32_t acc = 0;
-      for (int j = j0; j <= j1; j++) acc += src[j] * static_cast<uint32_t>(w[j - x + r]);
-      out[x] = static_cast<uint16_t>(acc >> 4);
+    uint16_t* p = padded.data() + rx;
+    for (int x = 0; x < width; x++) p[x] = src[x];
+    const uint16_t wc = wt[r];
+    for (int x = 0; x < width; x++) acc[x] = static_cast<uint32_t>(wc) * p[x];
+    for (int k = 1; k <= rx; k++) {
+      const uint16_t wk = wt[r - k];
+      const uint16_t* lo = p - k;
+      const uint16_t* hi = p + k;
+      for (int x = 0; x < width; x++) {
+        uint16_t pair = static_cast<uint16_t>(lo[x] + hi[x]);
+        acc[x] += static_cast<uint32_t>(wk) * pair;
+      }
     }
+    uint16_t* out = h.data() + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; x++) out[x] = static_cast<uint16_t>(acc[x] >> 4);
   }
-  std::vector<uint32_t> acc(width);
   for (int y = 0; y < height; y++) {
-    std::fill(acc.begin(), acc.end(), 0u);
-    int i0 = std::max(0, y - r), i1 = std::min(height - 1, y + r);
-    for (int i = i0; i <= i1; i++) {
-      uint32_t wt = static_cast<uint32_t>(w[i - y + r]);
-      const uint16_t* row = h.data() + static_cast<size_t>(i) * width;
-      for (int x = 0; x < width; x++) acc[x] += wt * row[x];
+    const uint16_t* centre = h.data() + static_cast<size_t>(y) * width;
+    const uint16_t wc = wt[r];
+    for (int x = 0; x < width; x++) acc[x] = static_cast<uint32_t>(wc) * centre[x];
+    for (int k = 1; k <= ry; k++) {
+      const uint16_t wk = wt[r - k];
+      if (y - k >= 0) {
+        const uint16_t* a = centre - static_cast<size_t>(k) * width;
+        for (int x = 0; x < width; x++) acc[x] += static_cast<uint32_t>(wk) * a[x];
+      }
+      if (y + k < height) {
+        const uint16_t* b = centre + static_cast<size_t>(k) * width;
+        for (int x = 0; x < width; x++) acc[x] += static_cast<uint32_t>(wk) * b[x];
+      }
     }
     unsigned char* dst = data + y * stride;
     for (int x = 0; x < width; x++) {

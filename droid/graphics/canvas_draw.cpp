@@ -141,7 +141,35 @@ bool deviceBox(const Geometry& g, double outset, const Matrix2D& m, BoxI& out) {
   return true;
 }
 
+// A copy of a mask that the cache shares, for changing its pixels.
+gfx::Image privateCopy(const gfx::Image& mask) {
+  gfx::Image c = mask.deepCopy();
+  if (c.empty()) throw RuntimeException("Sem memória para a máscara");
+  return c;
+}
+
 }  // namespace
+
+MaskKey Canvas::Impl::maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill,
+                              bool stroke, const Matrix2D& m, const BoxI& n, double sigma) {
+  MaskKey key;
+  key.route = route;
+  key.fill = fill;
+  key.stroke = stroke;
+  key.inverse = g.inverse;
+  if (fill) key.fillRule = g.fillRule;
+  key.fakeBold = g.fakeBold;
+  if (stroke) key.strokeOptions = strokeOptions(paint);
+  key.sigma = sigma;
+  // The placement exactly as coverage() makes it.
+  key.matrix = m;
+  key.matrix.m20 -= n.x0;
+  key.matrix.m21 -= n.y0;
+  key.width = n.width();
+  key.height = n.height();
+  key.setPath(g.path);
+  return key;
+}
 
 // ---------------------------------------------------------------------------
 // drawGeometry
@@ -198,19 +226,35 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
            std::min(s.clip.x1 + e, dbox.x1 + 2 + e), std::min(s.clip.y1 + e, dbox.y1 + 2 + e)};
       if (n.empty()) return;
     }
-    gfx::Image c = coverage(n, m, paintCallback(g, paint, fill, stroke));
-    if (aliased) {
-      for (int y = 0; y < c.height(); y++) {
-        uint8_t* p = c.row(y);
-        for (int x = 0; x < c.width(); x++) p[x] = p[x] >= 128 ? 255 : 0;
-      }
+    // A blurred mask is worth keeping: equal draws reuse it.
+    const bool keep = blur && sigma > 0;
+    MaskKey key;
+    gfx::Image c;
+    if (keep) {
+      key = maskKey(0, g, paint, fill, stroke, m, n, sigma);
+      key.aliased = aliased;
+      key.blurStyle = blur->blurStyle;
+      c = maskCache.find(key);
     }
-    if (g.inverse) invertMask(c);
-    if (blur) applyMaskFilter(c, *blur, sigma);
+    if (c.empty()) {
+      c = coverage(n, m, paintCallback(g, paint, fill, stroke));
+      if (aliased) {
+        for (int y = 0; y < c.height(); y++) {
+          uint8_t* p = c.row(y);
+          for (int x = 0; x < c.width(); x++) p[x] = p[x] >= 128 ? 255 : 0;
+        }
+      }
+      if (g.inverse) invertMask(c);
+      if (blur) applyMaskFilter(c, *blur, sigma);
+      if (keep) maskCache.insert(std::move(key), c);
+    }
     gfx::Style st;
     double a;
     paintStyle(paint, &lm, st, a);
-    if (s.mask) multiplyMask(c, n, *s.mask);
+    if (s.mask) {
+      if (keep) c = privateCopy(c);
+      multiplyMask(c, n, *s.mask);
+    }
     prepareContext(l, s.clip);
     l.context.setCompOp(op);
     l.context.setGlobalAlpha(a);
@@ -292,12 +336,25 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
          std::min(b.y1 + ceilInt(dy), s.clip.y1) + margin};
   }
   if (n.empty()) return;
-  gfx::Image c = coverage(n, sm, paintCallback(g, paint, fill, stroke));
-  if (g.inverse) invertMask(c);
-  gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
+  const bool keep = sigma > 0;
+  MaskKey key;
+  gfx::Image c;
+  if (keep) {
+    key = maskKey(1, g, paint, fill, stroke, sm, n, sigma);
+    c = maskCache.find(key);
+  }
+  if (c.empty()) {
+    c = coverage(n, sm, paintCallback(g, paint, fill, stroke));
+    if (g.inverse) invertMask(c);
+    gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
+    if (keep) maskCache.insert(std::move(key), c);
+  }
   uint32_t sc = static_cast<uint32_t>(paint.shadowColor);
   uint32_t alpha = div255((sc >> 24) * (static_cast<uint32_t>(paint.color) >> 24));
-  if (s.mask) multiplyMask(c, n, *s.mask);
+  if (s.mask) {
+    if (keep) c = privateCopy(c);
+    multiplyMask(c, n, *s.mask);
+  }
   CanvasLayer& l = *layer();
   prepareContext(l, s.clip);
   l.context.setCompOp(gfx::compOp(paint.xfermode));

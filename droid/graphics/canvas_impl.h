@@ -7,6 +7,7 @@
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/gfx.h"
+#include "droid/graphics/mask_cache.h"
 #include "droid/graphics/shader.h"
 #include "droid/graphics/text_hook.h"
 
@@ -53,6 +54,8 @@ struct Canvas::Impl {
   std::shared_ptr<Bitmap> bitmap;
   std::vector<std::unique_ptr<CanvasLayer>> layers;
   std::vector<CanvasState> states;
+  // Blurred masks of shadows and blur mask filters, reused by equal draws.
+  MaskCache maskCache;
 
   Impl();
   ~Impl();
@@ -88,6 +91,9 @@ struct Canvas::Impl {
   // Drawing.
   void drawGeometry(const Geometry& g, const Paint& paint);
   void drawShadow(const Geometry& g, const Paint& paint, bool fill, bool stroke);
+  // The key of a blurred mask of the geometry over box n under matrix m.
+  static MaskKey maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill,
+                         bool stroke, const gfx::Matrix2D& m, const gfx::BoxI& n, double sigma);
   // Draws shaped text through cached glyph masks; false (nothing drawn) when
   // the paint or the transform needs the outline route.
   bool drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, double x, double y,

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "droid/data/json_build.h"
 #include "game/common/Json.h"
 #include "game/net/GameTerrain.h"
 
@@ -16,9 +17,11 @@ namespace orvek {
 namespace {
 
 // The rows of one list by key, in list order. Lookups go through an
-// open-addressed hash table of slot positions, so a delta costs one pass over
-// the list plus its own operations. An erased row leaves a dead slot that the
-// result skips; the table then points a re-inserted key at its new slot.
+// open-addressed hash table of slot positions, each beside the upper half of
+// its key's hash so that a probe rarely has to look at the slot itself; a
+// delta costs one pass over the list plus its own operations. An erased row
+// leaves a dead slot that the result skips; the table then points a
+// re-inserted key at its new slot.
 class RowIndex {
  public:
   // `capacity`: the most keys that will ever be stored.
@@ -32,27 +35,27 @@ class RowIndex {
   // Stores the row: a present key keeps its place and takes the new row.
   void put(std::string key, droid::JSONObject row) {
     const size_t hash = std::hash<std::string_view>()(key);
-    uint32_t& entry = probe(key, hash);
-    if (entry != 0 && slots_[entry - 1].alive) {
-      slots_[entry - 1].row = std::move(row);
+    uint64_t& entry = probe(key, hash);
+    if (entry != 0 && slots_[position(entry)].alive) {
+      slots_[position(entry)].row = std::move(row);
       return;
     }
-    slots_.push_back(Slot{std::move(key), hash, std::move(row), true});
-    entry = static_cast<uint32_t>(slots_.size());
+    slots_.push_back(Slot{std::move(key), std::move(row), true});
+    entry = (hash & kTagMask) | static_cast<uint64_t>(slots_.size());
     ++live_;
   }
 
   // The row under the key, or an empty handle.
   droid::JSONObject find(const std::string& key) {
-    const uint32_t entry = probe(key, std::hash<std::string_view>()(key));
-    if (entry == 0 || !slots_[entry - 1].alive) return droid::JSONObject(nullptr);
-    return slots_[entry - 1].row;
+    const uint64_t entry = probe(key, std::hash<std::string_view>()(key));
+    if (entry == 0 || !slots_[position(entry)].alive) return droid::JSONObject(nullptr);
+    return slots_[position(entry)].row;
   }
 
   bool erase(const std::string& key) {
-    const uint32_t entry = probe(key, std::hash<std::string_view>()(key));
-    if (entry == 0 || !slots_[entry - 1].alive) return false;
-    Slot& slot = slots_[entry - 1];
+    const uint64_t entry = probe(key, std::hash<std::string_view>()(key));
+    if (entry == 0 || !slots_[position(entry)].alive) return false;
+    Slot& slot = slots_[position(entry)];
     slot.alive = false;
     slot.row = droid::JSONObject(nullptr);
     --live_;
@@ -61,35 +64,39 @@ class RowIndex {
 
   size_t size() const { return live_; }
 
-  droid::JSONArray rows() const {
-    droid::JSONArray out;
-    for (const Slot& slot : slots_) {
-      if (slot.alive) out.put(droid::Obj(slot.row));
+  // The live rows in order, moved out: the index is spent afterwards.
+  droid::JSONArray take() {
+    droid::JSONArray out = droid::detail::JsonBuild::array(live_);
+    for (Slot& slot : slots_) {
+      if (slot.alive) droid::detail::JsonBuild::append(out, droid::Obj(std::move(slot.row)));
     }
     return out;
   }
 
  private:
+  static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
   struct Slot {
     std::string key;
-    size_t hash;
     droid::JSONObject row;
     bool alive;
   };
 
-  // The table entry of the key: its slot position plus one, or the free
-  // entry (0) where it would go.
-  uint32_t& probe(const std::string& key, size_t hash) {
+  static size_t position(uint64_t entry) { return static_cast<size_t>(entry & 0xFFFFFFFFu) - 1; }
+
+  // The table entry of the key: its hash tag and slot position plus one, or
+  // the free entry (0) where it would go.
+  uint64_t& probe(const std::string& key, size_t hash) {
     const size_t mask = table_.size() - 1;
+    const uint64_t tag = hash & kTagMask;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
-      uint32_t& entry = table_[at];
+      uint64_t& entry = table_[at];
       if (entry == 0) return entry;
-      const Slot& slot = slots_[entry - 1];
-      if (slot.hash == hash && slot.key == key) return entry;
+      if ((entry & kTagMask) == tag && slots_[position(entry)].key == key) return entry;
     }
   }
 
-  std::vector<uint32_t> table_;
+  std::vector<uint64_t> table_;
   std::vector<Slot> slots_;
   size_t live_ = 0;
 };
@@ -185,16 +192,16 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
     if (static_cast<size_t>(n) != index.size()) throw invalid();
     std::unordered_set<std::string> placed;
     placed.reserve(static_cast<size_t>(n));
-    droid::JSONArray out;
+    droid::JSONArray out = droid::detail::JsonBuild::array(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       std::string rowKey = key(order.get(i));
       droid::JSONObject row = index.find(rowKey);
       if (!row || !placed.insert(std::move(rowKey)).second) throw invalid();
-      out.put(droid::Obj(row));
+      droid::detail::JsonBuild::append(out, droid::Obj(std::move(row)));
     }
     return out;
   }
-  return index.rows();
+  return index.take();
 }
 
 void Protocol2::applyDelta(droid::JSONObject state, const droid::JSONObject& delta) {

@@ -1,44 +1,86 @@
 #include "game/net/Sha256.h"
 
+#include <openssl/err.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
-
-#include "droid/lang/exceptions.h"
+#include <atomic>
 
 namespace orvek {
 
 namespace {
 EVP_MD_CTX* ctxOf(void* p) { return static_cast<EVP_MD_CTX*>(p); }
+
+using Step = DigestException::Step;
+
+// The injected failure: step + 1 (0 for none) and its status.
+std::atomic<int> injectedStep{0};
+std::atomic<long long> injectedStatus{0};
+
+bool injected(Step step) {
+  int expected = static_cast<int>(step) + 1;
+  return injectedStep.load(std::memory_order_relaxed) != 0 &&
+         injectedStep.compare_exchange_strong(expected, 0);
+}
+
+// Fails with OpenSSL's latest error code, clearing this thread's queue.
+[[noreturn]] void fail(const char* message, Step step) {
+  const unsigned long code = ERR_peek_last_error();
+  ERR_clear_error();
+  throw DigestException(message, step, static_cast<long long>(code));
+}
+
+[[noreturn]] void failInjected(const char* message, Step step) {
+  throw DigestException(message, step, injectedStatus.load());
+}
 }  // namespace
 
+void MessageDigest::failNextForTesting(DigestException::Step step, long long status) {
+  injectedStatus.store(status);
+  injectedStep.store(static_cast<int>(step) + 1);
+}
+
 MessageDigest::MessageDigest() {
+  if (injected(Step::Create)) failInjected("SHA-256 indisponível.", Step::Create);
   ctx_ = EVP_MD_CTX_new();
-  if (!ctx_) throw droid::IllegalStateException("SHA-256 indisponível.");
-  begin();
+  if (!ctx_) fail("SHA-256 indisponível.", Step::Create);
+  try {
+    begin();
+  } catch (...) {
+    EVP_MD_CTX_free(ctxOf(ctx_));
+    throw;
+  }
 }
 
 MessageDigest::~MessageDigest() { EVP_MD_CTX_free(ctxOf(ctx_)); }
 
 void MessageDigest::begin() {
+  if (injected(Step::Algorithm)) failInjected("SHA-256 indisponível.", Step::Algorithm);
   if (EVP_DigestInit_ex(ctxOf(ctx_), EVP_sha256(), nullptr) != 1) {
-    throw droid::IllegalStateException("SHA-256 indisponível.");
+    fail("SHA-256 indisponível.", Step::Algorithm);
   }
 }
 
 void MessageDigest::update(const uint8_t* data, int offset, int length) {
   if (length <= 0) return;
+  if (injected(Step::Hash)) failInjected("SHA-256 falhou.", Step::Hash);
   if (EVP_DigestUpdate(ctxOf(ctx_), data + offset, static_cast<size_t>(length)) != 1) {
-    throw droid::IllegalStateException("SHA-256 falhou.");
+    fail("SHA-256 falhou.", Step::Hash);
   }
 }
 
 std::vector<uint8_t> MessageDigest::digest() {
+  if (injected(Step::Hash)) {
+    begin();
+    failInjected("SHA-256 falhou.", Step::Hash);
+  }
   std::vector<uint8_t> out(32);
   unsigned int size = 0;
   const bool ok = EVP_DigestFinal_ex(ctxOf(ctx_), out.data(), &size) == 1 && size == 32;
+  const unsigned long code = ok ? 0 : ERR_peek_last_error();
+  ERR_clear_error();
   begin();
-  if (!ok) throw droid::IllegalStateException("SHA-256 falhou.");
+  if (!ok) throw DigestException("SHA-256 falhou.", Step::Hash, static_cast<long long>(code));
   return out;
 }
 

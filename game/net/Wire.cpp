@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "droid/data/json_build.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
 
@@ -12,6 +13,19 @@ namespace orvek {
 namespace {
 
 [[noreturn]] void fail(const char* message) { throw droid::IOException(message); }
+
+// True when no byte has its top bit set; eight bytes at a time.
+bool isAscii(const uint8_t* p, size_t n) {
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    any |= word;
+  }
+  for (; i < n; ++i) any |= p[i];
+  return (any & 0x8080808080808080ULL) == 0;
+}
 
 }  // namespace
 
@@ -184,16 +198,19 @@ std::string Wire::In::string(uint64_t length) {
   const uint8_t* p = bytes.data() + position;
   position += static_cast<int32_t>(length);
   // Well-formed UTF-8 is taken as it is; anything else is repaired.
-  std::string_view view(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
-  bool ascii = true;
-  for (unsigned char c : view) {
-    if (c >= 0x80) {
-      ascii = false;
-      break;
-    }
+  if (isAscii(p, static_cast<size_t>(length))) {
+    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
   }
-  if (ascii) return std::string(view);
   return droid::jstr::fromUtf8Bytes(p, static_cast<size_t>(length));
+}
+
+size_t Wire::In::charge(long long count) {
+  budget_ -= CONTAINER_COST + count;
+  if (budget_ < 0) fail("Mensagem truncada.");
+  // Room for every member at once, unless there could not be that many
+  // containers left to fill it: then the room grows as members come.
+  const int64_t containers = budget_ / CONTAINER_COST + 16;
+  return static_cast<size_t>(count < containers ? count : containers);
 }
 
 droid::Obj Wire::In::value(int depth) {
@@ -260,7 +277,7 @@ droid::Obj Wire::In::map(long long count, int depth) {
   // Every member takes at least two bytes: a count the payload cannot hold is
   // refused before anything is built.
   need(static_cast<uint64_t>(count) * 2);
-  droid::JSONObject object;
+  droid::JSONObject object = droid::detail::JsonBuild::object(charge(count));
   for (long long i = 0; i < count; ++i) {
     if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
     need(1);
@@ -277,7 +294,7 @@ droid::Obj Wire::In::map(long long count, int depth) {
     }
     droid::Obj member = value(depth);
     try {
-      object.put(key, member);
+      droid::detail::JsonBuild::put(object, std::move(key), std::move(member));
     } catch (const droid::JSONException& e) {
       throw droid::IOException(e.what(), std::current_exception());
     }
@@ -287,11 +304,11 @@ droid::Obj Wire::In::map(long long count, int depth) {
 
 droid::Obj Wire::In::array(long long count, int depth) {
   need(static_cast<uint64_t>(count));
-  droid::JSONArray array;
+  droid::JSONArray array = droid::detail::JsonBuild::array(charge(count));
   for (long long i = 0; i < count; ++i) {
     droid::Obj element = value(depth);
     try {
-      array.put(element);
+      droid::detail::JsonBuild::append(array, std::move(element));
     } catch (const droid::JSONException& e) {
       throw droid::IOException(e.what(), std::current_exception());
     }

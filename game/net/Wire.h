@@ -45,9 +45,24 @@ class Wire {
   };
 
   // Reads values from one payload.
+  //
+  // Every member and element that a decode makes counts one against the
+  // payload's budget, and every map and array a further CONTAINER_COST (the
+  // memory a container takes beyond its place in its parent). The budget is
+  // BUDGET_PER_BYTE per payload byte plus BUDGET_FLOOR, so a payload whose
+  // values would take far more memory than its own bytes (millions of empty
+  // arrays) is refused as truncated before that memory is taken.
   class In {
    public:
-    explicit In(const std::vector<uint8_t>& bytes) : bytes(bytes) {}
+    explicit In(const std::vector<uint8_t>& bytes)
+        : bytes(bytes),
+          budget_(static_cast<int64_t>(bytes.size()) * BUDGET_PER_BYTE_NUM / BUDGET_PER_BYTE_DEN +
+                  BUDGET_FLOOR) {}
+
+    static constexpr int64_t CONTAINER_COST = 32;
+    static constexpr int64_t BUDGET_PER_BYTE_NUM = 3;
+    static constexpr int64_t BUDGET_PER_BYTE_DEN = 2;
+    static constexpr int64_t BUDGET_FLOOR = 65536;
 
     droid::Obj value(int depth);
     droid::Obj map(long long count, int depth);
@@ -61,6 +76,11 @@ class Wire {
     std::string string(uint64_t length);
     // Fails unless `count` bytes are left.
     void need(uint64_t count) const;
+    // Takes a container of `count` members or elements from the budget and
+    // returns how many of them to make room for at once.
+    size_t charge(long long count);
+
+    int64_t budget_;
   };
 };
 

@@ -635,6 +635,91 @@ TEST(JsonWriterTest, Strings) {
   EXPECT_EQ(keys.toString(), R"({"k\/\"":"v"})");
 }
 
+// The quoting rules written out byte by byte, as the reference for the
+// writer's word-at-a-time scan.
+std::string quoteByTable(const std::string& s) {
+  static const char* kHex = "0123456789abcdef";
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char b1 = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    const unsigned char b2 = i + 2 < s.size() ? static_cast<unsigned char>(s[i + 2]) : 0;
+    if (c == 0xED && i + 2 < s.size() && b1 >= 0xA0 && b1 <= 0xBF && (b2 & 0xC0) == 0x80) {
+      const unsigned unit = 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
+      i += 2;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '/':
+        out += "\\/";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+TEST(JsonWriterTest, QuotingMatchesTheByteRulesOnGeneratedTexts) {
+  // Texts of every length around the word and short-text boundaries, mixing
+  // plain bytes with every byte that needs a look (and ones just beside
+  // them: 0x1F/0x20, 0x7F, 0xEC/0xED/0xEE, surrogate tails).
+  const unsigned char alphabet[] = {'a',  'Z',  ' ',  0x1F, 0x20, 0x00, 0x7F, '"',  '\\', '/',
+                                    '\b', '\t', '\n', '\f', '\r', 0xC3, 0xA9, 0xEC, 0xED, 0xEE,
+                                    0xA0, 0xBF, 0x9F, 0x80, 0xC0, 0xFF, '.',  '0',  '\''};
+  std::uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t length = next() % 41;
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) {
+      // Mostly plain letters, so that long plain runs occur.
+      s += next() % 3 == 0 ? static_cast<char>(alphabet[next() % sizeof alphabet])
+                           : static_cast<char>('a' + next() % 26);
+    }
+    ASSERT_EQ(JSONObject::quote(s), quoteByTable(s)) << "round " << round;
+    JSONArray a;
+    a.put(s);
+    ASSERT_EQ(a.toString(), "[" + quoteByTable(s) + "]");
+  }
+  // A long text grows the output many times over.
+  std::string big;
+  for (int i = 0; i < 100000; ++i) big += (i % 97 == 0) ? "\"/\x01" : "plain text ";
+  EXPECT_EQ(JSONObject::quote(big), quoteByTable(big));
+}
+
 TEST(JsonWriterTest, LoneSurrogatesReadBackTheSame) {
   const std::string texts[] = {"\xED\xA0\xBD", "a\xED\xBF\xBF", "\xED\xB8\x80\xED\xA0\xBD"};
   for (const std::string& t : texts) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "droid/graphics/canvas.h"
@@ -51,6 +54,64 @@ TEST(BlurTest, NoSigmaNoChange) {
   gfx::gaussianBlurA8(v, 2, 0, 2, 1);
   EXPECT_EQ(v[0], 1);
   EXPECT_EQ(v[3], 4);
+}
+
+// The blur written straight from its formulas, one clamped sum per pixel.
+void referenceBlur(std::vector<unsigned char>& img, int stride, int width, int height,
+                   double sigma) {
+  std::vector<int32_t> w = gfx::blurWeights(sigma);
+  int r = static_cast<int>(w.size() / 2);
+  std::vector<uint16_t> h(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      uint32_t acc = 0;
+      for (int j = std::max(0, x - r); j <= std::min(width - 1, x + r); j++)
+        acc += img[y * stride + j] * static_cast<uint32_t>(w[j - x + r]);
+      h[y * width + x] = static_cast<uint16_t>(acc >> 4);
+    }
+  }
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      uint32_t acc = 0;
+      for (int i = std::max(0, y - r); i <= std::min(height - 1, y + r); i++)
+        acc += static_cast<uint32_t>(w[i - y + r]) * h[i * width + x];
+      img[y * stride + x] =
+          static_cast<unsigned char>(std::min<uint32_t>(255, (acc + 524288) >> 20));
+    }
+  }
+}
+
+// The vectorisable blur must give the formulas' values exactly: images
+// narrower and lower than the kernel, strides wider than the rows, masks with
+// solid runs (as shape coverage has) and noise.
+TEST(BlurTest, EqualsTheFormulasExactly) {
+  struct Case {
+    int width, height, stride;
+    double sigma;
+    bool solid;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0.3, false},       {3, 2, 5, 1.0, false},      {5, 40, 7, 2.5, false},
+      {40, 5, 40, 2.5, true},      {64, 48, 70, 0.5, true},    {178, 78, 180, 1.366, true},
+      {33, 17, 33, 7.0, false},    {9, 9, 9, 30.0, true},      {120, 3, 128, 1.0, false},
+      {200, 100, 201, 12.0, true}, {17, 29, 31, 100.0, false},
+  };
+  std::mt19937 rng(5);
+  for (const Case& c : cases) {
+    std::vector<unsigned char> img(static_cast<size_t>(c.stride) * c.height);
+    for (int y = 0; y < c.height; y++) {
+      for (int x = 0; x < c.stride; x++) {
+        bool inside =
+            x >= c.width / 4 && x < c.width * 3 / 4 && y >= c.height / 4 && y < c.height * 3 / 4;
+        img[y * c.stride + x] = c.solid ? (inside ? 255 : (x < c.width ? rng() % 2 * 128 : 77))
+                                        : static_cast<unsigned char>(rng());
+      }
+    }
+    std::vector<unsigned char> want = img;
+    referenceBlur(want, c.stride, c.width, c.height, c.sigma);
+    gfx::gaussianBlurA8(img.data(), c.stride, c.width, c.height, c.sigma);
+    EXPECT_EQ(img, want) << c.width << "x" << c.height << " sigma " << c.sigma;
+  }
 }
 
 }  // namespace

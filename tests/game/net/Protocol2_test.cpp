@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/common/Json.h"
 #include "game/net/GameTerrain.h"
@@ -99,6 +101,109 @@ TEST(Protocol2Test, RowsAreReplacedNeverChanged) {
   // Text 7, integer 7 and double 7.0 are three rows.
   EXPECT_NE(Protocol2::key(droid::Obj("7")), Protocol2::key(droid::Obj(7)));
   EXPECT_EQ(Protocol2::key(droid::Obj(7.0)), "n:7.0");
+}
+
+// The row rules written out over a plain list searched from the front, as
+// the reference for the hashed row index on long lists.
+droid::JSONArray rowsByList(const droid::JSONArray& rows, const droid::JSONObject& ops) {
+  std::vector<std::pair<std::string, droid::JSONObject>> list;
+  auto at = [&list](const std::string& k) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].first == k) return static_cast<long>(i);
+    }
+    return -1L;
+  };
+  for (int i = 0; i < rows.length(); ++i) {
+    const droid::JSONObject row = rows.getJSONObject(i);
+    const std::string k = Protocol2::key(row.get("id"));
+    if (long p = at(k); p >= 0) {
+      list[static_cast<size_t>(p)].second = row;
+    } else {
+      list.emplace_back(k, row);
+    }
+  }
+  if (droid::JSONArray remove = ops.optJSONArray("remove")) {
+    for (int i = 0; i < remove.length(); ++i) {
+      const long p = at(Protocol2::key(remove.get(i)));
+      if (p < 0) throw Protocol2::invalid();
+      list.erase(list.begin() + p);
+    }
+  }
+  if (droid::JSONArray upsert = ops.optJSONArray("upsert")) {
+    for (int i = 0; i < upsert.length(); ++i) {
+      const droid::JSONObject entry = upsert.getJSONObject(i);
+      const std::string k = Protocol2::key(entry.get("id"));
+      const long p = at(k);
+      droid::JSONObject row =
+          p >= 0 ? Json::copy(list[static_cast<size_t>(p)].second) : droid::JSONObject();
+      row.put("id", entry.get("id"));
+      if (droid::JSONObject set = entry.optJSONObject("set")) Json::merge(row, set);
+      if (p >= 0) {
+        list[static_cast<size_t>(p)].second = row;
+      } else {
+        list.emplace_back(k, row);
+      }
+    }
+  }
+  droid::JSONArray out;
+  if (droid::JSONArray order = ops.optJSONArray("order")) {
+    if (static_cast<size_t>(order.length()) != list.size()) throw Protocol2::invalid();
+    for (int i = 0; i < order.length(); ++i) {
+      const long p = at(Protocol2::key(order.get(i)));
+      if (p < 0) throw Protocol2::invalid();
+      out.put(droid::Obj(list[static_cast<size_t>(p)].second));
+    }
+    return out;
+  }
+  for (const auto& [k, row] : list) out.put(droid::Obj(row));
+  return out;
+}
+
+TEST(Protocol2Test, LongListsMatchThePlainListRules) {
+  // Lists of 3,000 rows with repeated ids, text and number ids that look
+  // alike, and deltas of random removals, upserts (new, existing, removed
+  // and upserted again) and a reversed order.
+  uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto id = [](uint32_t n) {
+    return n % 3 == 0 ? droid::Obj(static_cast<long long>(n / 3)) : droid::Obj(std::to_string(n));
+  };
+  for (int round = 0; round < 20; ++round) {
+    droid::JSONArray rows;
+    for (int i = 0; i < 3000; ++i) {
+      rows.put(droid::Obj(Json::obj("id", id(next() % 2500), "v", i)));
+    }
+    droid::JSONArray remove, upsert;
+    std::vector<std::string> removed;
+    for (int i = 0; i < 40; ++i) {
+      const droid::Obj victim = rows.getJSONObject(static_cast<int>(next() % 3000)).get("id");
+      bool again = false;
+      for (const std::string& k : removed) again = again || k == Protocol2::key(victim);
+      if (again) continue;
+      removed.push_back(Protocol2::key(victim));
+      remove.put(victim);
+      if (i % 4 == 0) upsert.put(droid::Obj(Json::obj("id", victim, "set", Json::obj("back", 1))));
+    }
+    for (int i = 0; i < 60; ++i) {
+      upsert.put(droid::Obj(Json::obj("id", id(next() % 3000), "set", Json::obj("hp", i))));
+    }
+    droid::JSONObject ops;
+    ops.put("remove", droid::Obj(remove)).put("upsert", droid::Obj(upsert));
+    const std::string expected = rowsByList(rows, ops).toString();
+    ASSERT_EQ(Protocol2::applyRows(rows, droid::Obj(ops)).toString(), expected) << round;
+
+    // The same list put in reverse order.
+    const droid::JSONArray merged = Protocol2::applyRows(rows, droid::Obj(ops));
+    droid::JSONArray order;
+    for (int i = merged.length() - 1; i >= 0; --i) order.put(merged.getJSONObject(i).get("id"));
+    droid::JSONObject reorder;
+    reorder.put("order", droid::Obj(order));
+    ASSERT_EQ(Protocol2::applyRows(merged, droid::Obj(reorder)).toString(),
+              rowsByList(merged, reorder).toString());
+  }
 }
 
 TEST(Protocol2Test, PlayerAndOtherKeys) {

@@ -61,8 +61,10 @@ TEST(WireTest, IntegersTakeTheSmallestForm) {
   for (const auto& [value, bytes] : cases) {
     EXPECT_EQ(payloadOf(droid::Obj(value)), bytes) << value;
     // And back: every form reads as the same integer.
+    // (Appended byte by byte: GCC 12 at -O2 takes a range insert into this
+    // three-byte vector for a copy out of its bounds, a false -Warray-bounds.)
     Bytes map = {0x81, 0xA1, 0x61};
-    map.insert(map.end(), bytes.begin(), bytes.end());
+    for (uint8_t b : bytes) map.push_back(b);
     EXPECT_EQ(Wire::unpack(map).getLong("a"), value) << value;
   }
 }
@@ -164,6 +166,27 @@ TEST(WireTest, NestingLimit) {
   full.back() = 0x81;
   full.insert(full.end(), {0xA1, 0x6B, 0x01});
   EXPECT_EQ(failure(full), "Mensagem aninhada demais.");
+}
+
+TEST(WireTest, RepeatedKeysKeepTheirFirstPlaceInLargeMaps) {
+  // 14 members (past the object's key index threshold) whose first and last
+  // keys repeat: the repeated key keeps its first place and the later value.
+  Bytes p = {0x8E};
+  for (int i = 0; i < 13; ++i) {
+    p.push_back(0xA2);
+    p.push_back('k');
+    p.push_back(static_cast<uint8_t>('a' + i));
+    p.push_back(static_cast<uint8_t>(i));
+  }
+  p.insert(p.end(), {0xA2, 'k', 'a', 0x63});
+  const droid::JSONObject o = Wire::unpack(p);
+  EXPECT_EQ(o.length(), 13);
+  EXPECT_EQ(o.keys().front(), "ka");
+  EXPECT_EQ(o.getInt("ka"), 0x63);
+  EXPECT_EQ(o.getInt("km"), 12);
+  // A NaN inside an array is refused as the JSON model refuses it.
+  EXPECT_EQ(failure(Bytes{0x81, 0xA1, 'a', 0x91, 0xCB, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}),
+            "Forbidden numeric value: NaN");
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Blurred coverage masks kept between draws. A mask is a pure function of the
+// geometry, its placement relative to the mask box, the box size and the blur,
+// so a draw whose inputs equal a stored entry's exactly reuses its pixels
+// instead of rasterising and blurring again (a window of like widgets draws
+// the same elevation shadow many times per frame).
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "droid/graphics/gfx.h"
+
+namespace droid {
+
+// Everything a blurred mask is made from. Fields that do not apply stay at
+// their defaults, so that equal inputs give equal keys.
+struct MaskKey {
+  uint8_t route = 0;  // 0: the paint's blur mask filter; 1: the paint's shadow
+  bool fill = false, stroke = false, aliased = false, inverse = false;
+  gfx::FillRule fillRule = gfx::FillRule::kNonZero;
+  int blurStyle = 0;
+  double sigma = 0;
+  double fakeBold = 0;
+  gfx::StrokeOptions strokeOptions;
+  gfx::Matrix2D matrix;  // user space to mask pixels
+  int width = 0, height = 0;
+  std::vector<uint8_t> cmds;
+  std::vector<gfx::PointD> pts;
+
+  // Fills the geometry fields from a path.
+  void setPath(const gfx::PathData& path);
+  uint64_t hash() const;
+  bool operator==(const MaskKey& o) const;
+};
+
+// A small least-recently-used store of A8 masks, bounded in entries and bytes.
+// One per canvas; used on the canvas's thread only.
+class MaskCache {
+ public:
+  static constexpr size_t kMaxEntries = 64;
+  static constexpr size_t kMaxBytes = 4u << 20;
+  static constexpr size_t kMaxEntryBytes = 1u << 20;
+
+  // The stored mask for the key, or an empty image. The mask is shared:
+  // callers that change pixels copy it first.
+  gfx::Image find(const MaskKey& key);
+  // Stores a mask made from the key (masks over the entry bound are not kept).
+  void insert(MaskKey key, const gfx::Image& mask);
+  void clear();
+  size_t size() const { return entries_.size(); }
+  size_t bytes() const { return bytes_; }
+  // Finds that returned a stored mask.
+  uint64_t hits() const { return hits_; }
+
+ private:
+  struct Entry {
+    uint64_t hash;
+    MaskKey key;
+    gfx::Image mask;
+    size_t bytes;
+  };
+  std::list<Entry> entries_;  // most recently used first
+  size_t bytes_ = 0;
+  uint64_t hits_ = 0;
+};
+
+}  // namespace droid

@@ -1,0 +1,111 @@
+// The JSON reader's value budget: a text that would make far more values
+// than its length can justify is refused as malformed before the memory is
+// taken, while real documents read as before.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "droid/data/json.h"
+#include "droid/lang/exceptions.h"
+#include "support/error_of.h"
+#include "support/heap_peak.h"
+
+namespace {
+
+// `{"a":[{},{},…]}` of about the given size.
+std::string arrayBomb(std::size_t bytes, const char* element) {
+  std::string s = "{\"a\":[";
+  const std::size_t step = std::char_traits<char>::length(element) + 1;
+  s.reserve(bytes + 16);
+  while (s.size() + step + 3 < bytes) {
+    s += element;
+    s += ',';
+  }
+  s += element;
+  s += "]}";
+  return s;
+}
+
+// A game state like the benchmark's: a player with an inventory and rows of
+// entities with nested looks and effects, about `bytes` long.
+std::string gameState(std::size_t bytes) {
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  std::string s = "{\"epoch\":7,\"player\":{\"id\":\"p1\",\"inventory\":[";
+  for (int i = 0; i < 40; ++i) {
+    if (i) s += ',';
+    s += "{\"id\":" + std::to_string(1000 + i) + ",\"baseId\":\"item_" +
+         std::to_string(next() % 500) + "\",\"quantity\":" + std::to_string(next() % 100) + "}";
+  }
+  s += "]},\"entities\":[";
+  for (int i = 0; s.size() < bytes; ++i) {
+    if (i) s += ',';
+    s += "{\"id\":\"e" + std::to_string(i) +
+         "\",\"kind\":\"monster\",\"x\":" + std::to_string(next() % 4096) +
+         ",\"y\":" + std::to_string(next() % 4096) + ",\"hp\":" + std::to_string(next() % 1000) +
+         ".5,\"moving\":true,\"look\":{\"sheet\":" + std::to_string(next() % 64) +
+         ",\"hue\":" + std::to_string(next() % 360) +
+         "},\"effects\":[{\"id\":" + std::to_string(next() % 40) +
+         ",\"left\":" + std::to_string(next() % 5000) + "}],\"title\":null}";
+  }
+  s += "]}";
+  return s;
+}
+
+TEST(JsonBudgetTest, ArrayBombIsRefusedWithinItsMemoryBound) {
+  // 33 MB of empty objects: without a budget this took 1.76 GB.
+  const std::string bomb = arrayBomb(33u << 20, "{}");
+  std::string message;
+  const std::size_t peak = test::HeapPeak::of(
+      [&] { message = test::failure<droid::JSONException>([&] { droid::JSONObject o(bomb); }); });
+  EXPECT_EQ(message.rfind("Unterminated array at character ", 0), 0u) << message.substr(0, 80);
+  if (!test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
+  RecordProperty("peak_bytes", std::to_string(peak));
+  EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
+  EXPECT_LT(peak, 8 * bomb.size()) << "peak " << peak << " for " << bomb.size() << " bytes";
+}
+
+TEST(JsonBudgetTest, DenseContainersAreRefusedWhereTheyStand) {
+  // Refused as the kind of container being filled when the budget runs out.
+  std::string members = "{";
+  for (int i = 0; members.size() < (4u << 20); ++i) members += "\"k" + std::to_string(i) + "\":{},";
+  members += "\"end\":1}";
+  struct Case {
+    std::string text;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{arrayBomb(4u << 20, "[]"), "Unterminated array"},
+                        Case{arrayBomb(4u << 20, "[[]]"), "Unterminated array"},
+                        Case{members, "Unterminated object"}}) {
+    const std::string message =
+        test::failure<droid::JSONException>([&] { droid::JSONObject o(c.text); });
+    EXPECT_EQ(message.rfind(std::string(c.refusal) + " at character ", 0), 0u)
+        << c.text.substr(0, 20) << ": " << message.substr(0, 80);
+  }
+}
+
+TEST(JsonBudgetTest, RealDocumentsAndSmallTextsReadUntouched) {
+  // A game state of 1 MiB and one of 64 KiB read whole and write back the
+  // same text.
+  for (std::size_t size : {std::size_t{1} << 20, std::size_t{64} << 10}) {
+    const std::string text = gameState(size);
+    droid::JSONObject state(text);
+    EXPECT_EQ(state.toString(), text);
+  }
+  // Small texts of nothing but empty containers are below the floor.
+  const std::string small = arrayBomb(4000, "[]");
+  EXPECT_EQ(droid::JSONObject(small).getJSONArray("a").length(),
+            static_cast<int>((small.size() - 7) / 3));
+  // A long array of small numbers costs one per element.
+  std::string numbers = "[";
+  for (int i = 0; i < 500000; ++i) numbers += "1,";
+  numbers += "1]";
+  EXPECT_EQ(droid::JSONArray(numbers).length(), 500001);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// The MessagePack decoder's value budget: a payload whose values would take
+// far more memory than its own bytes is refused as truncated before that
+// memory is taken; real game states decode as before.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/net/Wire.h"
+#include "support/error_of.h"
+#include "support/heap_peak.h"
+
+namespace orvek {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// {"a": [element × count]} with an array-32 header.
+Bytes bomb(size_t count, const Bytes& element) {
+  Bytes p = {0x81,
+             0xA1,
+             'a',
+             0xDD,
+             static_cast<uint8_t>(count >> 24),
+             static_cast<uint8_t>(count >> 16),
+             static_cast<uint8_t>(count >> 8),
+             static_cast<uint8_t>(count)};
+  p.reserve(p.size() + count * element.size());
+  for (size_t i = 0; i < count; ++i) p.insert(p.end(), element.begin(), element.end());
+  return p;
+}
+
+Bytes payloadOf(const droid::JSONObject& message) {
+  Bytes frame = Wire::frame(16, message);
+  return Bytes(frame.begin() + 6, frame.end());
+}
+
+TEST(WireBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
+  // An 8 MiB frame of empty arrays (without a budget: 640 MB), and one of
+  // [{}] pairs (736 MB).
+  struct Case {
+    size_t count;
+    Bytes element;
+  };
+  for (const Case& c : {Case{8400000, {0x90}}, Case{4200000, {0x91, 0x80}}}) {
+    const Bytes payload = bomb(c.count, c.element);
+    std::string message;
+    const size_t peak = test::HeapPeak::of(
+        [&] { message = test::failure<droid::IOException>([&] { Wire::unpack(payload); }); });
+    EXPECT_EQ(message, "Mensagem truncada.");
+    if (test::HeapPeak::available()) {
+      RecordProperty("peak_bytes_" + std::to_string(c.count), std::to_string(peak));
+      EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
+      EXPECT_LT(peak, 8 * payload.size()) << "peak " << peak << " for " << payload.size();
+    }
+  }
+}
+
+TEST(WireBudgetTest, RealStatesAndDenseScalarsDecodeUntouched) {
+  // A full state of rows like the game's, about 1 MiB.
+  droid::JSONArray entities;
+  for (int i = 0; i < 20000; ++i) {
+    entities.put(
+        droid::Obj(Json::obj("id", "e" + std::to_string(i), "x", i % 97, "y", i % 89, "hp", 100,
+                             "name", "Criatura " + std::to_string(i), "speed", 1.25)));
+  }
+  droid::JSONObject state =
+      Json::obj("time", 100.0, "map", Json::obj("name", "m"), "player", Json::obj("hp", 10));
+  state.put("entities", droid::Obj(entities));
+  const droid::JSONObject message = Json::obj("epoch", "e", "sequence", 1, "state", state);
+  const Bytes payload = payloadOf(message);
+  EXPECT_EQ(Wire::unpack(payload).toString(), message.toString());
+
+  // A long array of small integers costs one per element.
+  const Bytes numbers = bomb(1000000, {0x01});
+  EXPECT_EQ(Wire::unpack(numbers).getJSONArray("a").length(), 1000000);
+  // A small payload of nothing but empty containers is below the floor.
+  const Bytes small = bomb(1000, {0x90});
+  EXPECT_EQ(Wire::unpack(small).getJSONArray("a").length(), 1000);
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,87 @@
+#pragma once
+// The peak of the heap taken while a call runs, for tests that bound the
+// memory of a decode. Measured through AddressSanitizer's allocation hooks,
+// which see every allocation with its size; `available()` is false in builds
+// without it.
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_HEAP_PEAK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_HEAP_PEAK 1
+#endif
+#endif
+
+#if defined(TEST_HEAP_PEAK)
+// From the sanitizer runtime (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
+
+namespace test {
+
+class HeapPeak {
+ public:
+  static bool available() {
+#if defined(TEST_HEAP_PEAK)
+    return installed();
+#else
+    return false;
+#endif
+  }
+
+  // Runs the call (whatever it throws is swallowed) and returns the most
+  // bytes it held at once beyond what was held when it began.
+  static std::size_t of(const std::function<void()>& call) {
+    available();
+    state().current = 0;
+    state().peak = 0;
+    state().active = true;
+    try {
+      call();
+    } catch (...) {
+    }
+    state().active = false;
+    return static_cast<std::size_t>(state().peak.load());
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> active{false};
+    std::atomic<long long> current{0};
+    std::atomic<long long> peak{0};
+  };
+  static State& state() {
+    static State s;
+    return s;
+  }
+
+#if defined(TEST_HEAP_PEAK)
+  static void onMalloc(const volatile void*, std::size_t size) {
+    State& s = state();
+    if (!s.active.load(std::memory_order_relaxed)) return;
+    const long long now =
+        s.current.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+    long long peak = s.peak.load(std::memory_order_relaxed);
+    while (now > peak && !s.peak.compare_exchange_weak(peak, now)) {
+    }
+  }
+  static void onFree(const volatile void* ptr) {
+    State& s = state();
+    if (!s.active.load(std::memory_order_relaxed) || ptr == nullptr) return;
+    s.current.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(ptr)));
+  }
+  static bool installed() {
+    static const bool ok = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    return ok;
+  }
+#endif
+};
+
+}  // namespace test
