@@ -40,14 +40,16 @@ function(orvek_library target)
 endfunction()
 
 # orvek_tests(<name> DEPS <targets>... [ENV <VAR=value>...] [LABELS <labels>...])
-# One GoogleTest binary from every .cpp beside the calling CMakeLists.txt.
+# One GoogleTest binary from every .cpp beside the calling CMakeLists.txt, with
+# a private data folder per test process.
 function(orvek_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  # Every test process gets a data folder of its own (tests/support/test_data_home.cpp).
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_data_home.cpp)
   target_compile_options(${name} PRIVATE ${ORVEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

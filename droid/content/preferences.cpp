@@ -160,7 +160,9 @@ void openFile(SharedPreferences::Impl& store) {
     std::vector<std::uint8_t> bytes = Files::readAllBytes(File(store.path));
     store.values = parse(std::string(bytes.begin(), bytes.end()), store.path);
   } catch (const std::exception& e) {
-    // The file holds sealed secrets: name the failure, never the text.
+    // The values are stored as the callers gave them (a secret is sealed by
+    // its caller before it is put), so the log names the failure's class and
+    // never quotes the file.
     logError("Cannot read " + store.path + ": " + detail::failureClass(e));
     store.values.clear();
   }

@@ -172,9 +172,17 @@ const Obj& present(const JSONArray::Impl& d, int index) {
 
 }  // namespace
 
+namespace {
+thread_local bool quietFailures = false;
+}  // namespace
+
+JSONQuietScope::JSONQuietScope() noexcept : previous_(quietFailures) { quietFailures = true; }
+JSONQuietScope::~JSONQuietScope() { quietFailures = previous_; }
+
 namespace detail {
 
 std::string echo(std::string_view text) {
+  if (quietFailures) return "\xE2\x80\xA6";
   if (text.size() <= kEchoLimit) return std::string(text);
   std::size_t cut = kEchoLimit;
   // Never split a UTF-8 sequence: step back over continuation bytes.

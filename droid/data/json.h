@@ -210,6 +210,20 @@ class JSONTokener {
   std::string text_;
 };
 
+// While one lives on the calling thread, JSON failures name the kind and the
+// position of a fault but quote no input text or value ("…" stands in for
+// it): for text from a peer, whose failures reach logs and records. Scopes nest.
+class JSONQuietScope {
+ public:
+  JSONQuietScope() noexcept;
+  ~JSONQuietScope();
+  JSONQuietScope(const JSONQuietScope&) = delete;
+  JSONQuietScope& operator=(const JSONQuietScope&) = delete;
+
+ private:
+  bool previous_;
+};
+
 namespace jstr {
 // The text of a JSON value (`Obj::toString`).
 std::string valueOf(const Obj& value);

@@ -129,7 +129,7 @@ const char* javaClass(const Obj& value);
 constexpr std::size_t kEchoLimit = 200;
 
 // The text, cut to about kEchoLimit bytes (at a character boundary) with "…"
-// when longer.
+// when longer; "…" alone inside a JSONQuietScope.
 std::string echo(std::string_view text);
 
 // Fails with "Forbidden numeric value: " for NaN and infinities.

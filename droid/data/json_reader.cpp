@@ -222,7 +222,7 @@ class Parser {
           int h = hexValue(static_cast<unsigned char>(s[pos + static_cast<std::size_t>(i)]));
           if (h < 0) {
             pos_ = pos;
-            syntaxError("Invalid escape sequence: " + std::string(s + pos, 4));
+            syntaxError("Invalid escape sequence: " + detail::echo(std::string_view(s + pos, 4)));
           }
           unit = unit * 16 + static_cast<std::uint32_t>(h);
         }

@@ -27,11 +27,22 @@ namespace {
 // other: to the engine the text has ended everywhere, so it consumes nothing
 // more and unwinds by returning. Its result is then discarded. (Throwing from
 // that depth instead would leave AddressSanitizer's shadow of the deep stack stale.)
+//
+// The same way out ends a run that has taken more than its budget of steps
+// (position comparisons): a backtracking engine takes exponential time on some
+// patterns ("(.*)*x"), and a search must end in bounded time whatever the text.
 struct EngineControl {
   std::uintptr_t guard = 0;
   bool exhausted = false;
   std::uintptr_t lowest = UINTPTR_MAX;  // the deepest frame seen
+  std::uint64_t steps = 0;
+  std::uint64_t budget = UINT64_MAX;
 };
+
+// Steps a run may take: a floor, and a share for each unit of the text it
+// searches, far above what patterns that do not backtrack without bound need.
+constexpr std::uint64_t kMinimumSteps = 200000;
+constexpr std::uint64_t kStepsPerUnit = 2000;
 
 // A pointer into the widened text. The engine compares the current position
 // with the end before it consumes any character, and compares positions in its
@@ -70,7 +81,7 @@ struct GuardedIterator {
     if (EngineControl* control = a.control) {
       const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
       if (frame < control->lowest) control->lowest = frame;
-      if (frame < control->guard) control->exhausted = true;
+      if (frame < control->guard || ++control->steps > control->budget) control->exhausted = true;
       if (control->exhausted) return true;
     }
     return a.at == b.at;
@@ -178,8 +189,9 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
   const wchar_t* data = m.input.data();
   bool found = false;
   EngineControl control;
+  const std::uint64_t budget = kMinimumSteps + kStepsPerUnit * (m.input.size() - from);
   auto run = [&](std::uintptr_t guard) {
-    control = EngineControl{guard, false, UINTPTR_MAX};
+    control = EngineControl{guard, false, UINTPTR_MAX, 0, budget};
     const GuardedIterator first{data + from, &control};
     const GuardedIterator last{data + m.input.size(), &control};
     found = mode == Mode::Whole ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
@@ -187,8 +199,8 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
   };
   try {
     // Most runs fit in the thread's own stack; one that does not starts over on
-    // the deep stack.
-    if (!detail::runShallow(run) || control.exhausted) {
+    // the deep stack (one that ran out of steps is not tried again).
+    if (!detail::runShallow(run) || (control.exhausted && control.steps <= budget)) {
       detail::runDeep(run);
       detail::trimDeepStack(control.lowest);
     }

@@ -364,6 +364,13 @@ class Translator {
       output.push_back(L'?');
       ++position;
     }
+    // A quantifier has nothing to repeat after another one; the engine would
+    // take ".**" as a nested repetition and backtrack exponentially.
+    for (const char16_t meta : {u'*', u'+', u'?'}) {
+      if (isAt(position, meta)) {
+        fail(std::string("Dangling meta character '") + static_cast<char>(meta) + "'");
+      }
+    }
   }
 
   void countedClosure() {

@@ -66,6 +66,7 @@ struct LogFile {
   std::mutex mutex;
   int file = -1;
   bool opened = false;
+  std::string logs;  // the folder of the open file
 };
 
 LogFile& logFile() {
@@ -88,19 +89,40 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Called once, with the mutex held.
-int openLogFile() {
+std::string logsFolder() {
   const std::string folder = core::dataFolder();
-  if (folder.empty()) return -1;
-  const std::string logs = folder + "/logs";
-  if (!core::makePrivateFolders(logs)) return -1;
+  return folder.empty() ? std::string() : folder + "/logs";
+}
+
+// Moves a log that has passed the limit over the previous old log; a failed
+// move leaves the file to be appended to.
+void rotateIfLarge(const std::string& logs, const struct stat& st) {
+  if (S_ISREG(st.st_mode) && st.st_size > kRotateAbove) {
+    std::rename((logs + "/orvek-devizu.log").c_str(), (logs + "/orvek-devizu.old.log").c_str());
+  }
+}
+
+// Called once, with the mutex held.
+int openLogFile(std::string& logs) {
+  logs = logsFolder();
+  if (logs.empty() || !core::makePrivateFolders(logs)) return -1;
   const std::string path = logs + "/orvek-devizu.log";
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > kRotateAbove) {
-    // Replaces the previous old log; a failed move leaves the file to be appended to.
-    std::rename(path.c_str(), (logs + "/orvek-devizu.old.log").c_str());
-  }
+  if (stat(path.c_str(), &st) == 0) rotateIfLarge(logs, st);
   return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// The same rule while running, before each line: a long run never grows the
+// log much past the limit. Called with the mutex held.
+void rotateWhileRunning(LogFile& log) {
+  struct stat st {};
+  if (fstat(log.file, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= kRotateAbove) return;
+  rotateIfLarge(log.logs, st);
+  const int reopened = ::open((log.logs + "/orvek-devizu.log").c_str(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (reopened < 0) return;  // keep appending to the file already open
+  ::close(log.file);
+  log.file = reopened;
 }
 
 bool stderrIsTerminal() {
@@ -131,7 +153,9 @@ void write(char level, const std::string& tag, const std::string& message) noexc
     std::lock_guard<std::mutex> guard(log.mutex);
     if (!log.opened) {
       log.opened = true;
-      log.file = openLogFile();
+      log.file = openLogFile(log.logs);
+    } else if (log.file >= 0) {
+      rotateWhileRunning(log);
     }
     if (log.file >= 0) writeAll(log.file, line);
   } catch (...) {

@@ -364,7 +364,8 @@ void writeRecord(Diagnostics& d, const char* bytes, size_t size) {
   if (fd >= 0) {
     const bool written = writeAll(fd, bytes, size) && fsync(fd) == 0;
     close(fd);
-    if (written) rename(buffers.nextPath, buffers.recordPath);
+    // A record that could not be written whole (a full disk) is not left behind.
+    if (!written || rename(buffers.nextPath, buffers.recordPath) != 0) unlink(buffers.nextPath);
   }
   if (locked) lock.unlock();
 }

@@ -53,9 +53,10 @@ Api::Api(std::string base) : Api(std::move(base), nullptr) {}
 
 Api::~Api() { worker.shutdownNow(); }
 
-void Api::setTimeoutsForTesting(int connectMillis, int readMillis) {
+void Api::setTimeoutsForTesting(int connectMillis, int readMillis, int deadlineMillis) {
   connectTimeout_ = connectMillis;
   readTimeout_ = readMillis;
+  deadline_ = deadlineMillis;
 }
 
 std::shared_ptr<HttpURLConnection> Api::open(const std::string& path) {
@@ -63,6 +64,7 @@ std::shared_ptr<HttpURLConnection> Api::open(const std::string& path) {
   auto connection = std::make_shared<HttpURLConnection>(url);
   connection->setConnectTimeout(connectTimeout_);
   connection->setReadTimeout(readTimeout_);
+  connection->setDeadline(deadline_);
   connection->setInstanceFollowRedirects(false);
   const auto chosen = cookiesFor(parseUri(url).path);
   if (!chosen.empty()) {
@@ -101,19 +103,24 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
       status > 399 ? connection->getErrorStream() : connection->getInputStream();
   const std::string text =
       stream ? droid::jstr::fromUtf8Bytes(read(stream, REPLY_LIMIT)) : std::string("{}");
-  droid::JSONObject reply(text);
+  // Replies may hold the session's secrets: their failures never quote them.
+  droid::JSONQuietScope quiet;
   if (status < 200 || status > 299) {
-    std::string message;
-    if (reply.has("error")) {
-      message = reply.optString("error");
-    } else if (reply.has("message")) {
-      message = reply.optString("message");
-    } else {
-      message = "HTTP " + std::to_string(status);
+    // The status decides before the body: an error page that is no JSON
+    // object (a proxy's HTML, an empty 204) still fails with its status.
+    std::string message = "HTTP " + std::to_string(status);
+    try {
+      const droid::JSONObject reply(text);
+      if (reply.has("error")) {
+        message = reply.optString("error");
+      } else if (reply.has("message")) {
+        message = reply.optString("message");
+      }
+    } catch (const droid::JSONException&) {
     }
     throw HttpFailure(status, message);
   }
-  return reply;
+  return droid::JSONObject(text);
 }
 
 void Api::request(const std::string& path, const droid::JSONObject& body, Callback callback) {

@@ -99,6 +99,9 @@ class Api : public std::enable_shared_from_this<Api> {
 
   // Blocking, from any thread; throws on every failure. A body handle that
   // holds an object (also an empty one) makes a POST, an empty handle a GET.
+  // A status outside 200 to 299 is an HttpFailure whatever the body holds
+  // (its "error" or "message" text when it is a JSON object, else "HTTP " +
+  // status); a failure of the reply's JSON never quotes the reply.
   droid::JSONObject call(const std::string& path, const droid::JSONObject& body);
   // Runs call on the worker "Orvek-Api" in queue order; the callback gets the
   // reply or the failure on that thread, exactly once.
@@ -132,8 +135,13 @@ class Api : public std::enable_shared_from_this<Api> {
   mutable std::mutex csrfMutex;
   std::string csrfToken;
 
-  // Test seam: the time-outs of every later connection (15000 and 30000 ms).
-  void setTimeoutsForTesting(int connectMillis, int readMillis);
+  // The longest time one call may take, whatever the peer does.
+  static constexpr int DEADLINE_MILLIS = 120000;
+
+  // Test seam: the time-outs of every later connection (15000 and 30000 ms)
+  // and, when given, the deadline of each call.
+  void setTimeoutsForTesting(int connectMillis, int readMillis,
+                             int deadlineMillis = DEADLINE_MILLIS);
 
  private:
   mutable std::mutex cookieMutex;
@@ -141,6 +149,7 @@ class Api : public std::enable_shared_from_this<Api> {
   SerialWorker worker;
   int connectTimeout_ = 15000;
   int readTimeout_ = 30000;
+  int deadline_ = DEADLINE_MILLIS;
 };
 
 }  // namespace orvek

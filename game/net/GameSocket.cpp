@@ -1,5 +1,6 @@
 #include "game/net/GameSocket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -22,15 +23,37 @@ constexpr long long kSilenceNanos = 8000000000LL;
 constexpr size_t kReadBuffer = 65536;
 
 // Frames read through one buffer: one recv fills it with what is available.
+// Until the welcome, the whole handshake has a deadline besides the time-out of
+// each recv, so that a peer trickling bytes cannot keep the connection waiting.
 class FrameReader {
  public:
   explicit FrameReader(GameSocket::Connection& connection)
       : connection_(connection), buffer_(kReadBuffer) {}
 
+  // From now on, recv waits no later than `deadline` (System::nanoTime) and a
+  // read past it fails as a read time-out.
+  void setDeadline(long long deadline) { deadline_ = deadline; }
+  void clearDeadline() {
+    if (deadline_ == 0) return;
+    deadline_ = 0;
+    setReceiveTimeout(connection_, kReceiveTimeoutMillis);
+  }
+  void checkDeadline() {
+    if (deadline_ != 0 && droid::System::nanoTime() >= deadline_) {
+      throw droid::SocketTimeoutException("Read timed out");
+    }
+  }
+
   void read(uint8_t* out, size_t count) {
     while (count > 0) {
       if (head_ == tail_) {
         head_ = 0;
+        if (deadline_ != 0) {
+          checkDeadline();
+          const long long left = (deadline_ - droid::System::nanoTime()) / 1000000 + 1;
+          setReceiveTimeout(connection_,
+                            static_cast<int>(std::min<long long>(left, kReceiveTimeoutMillis)));
+        }
         tail_ = receiveSome(connection_, buffer_.data(), buffer_.size());
         if (tail_ == 0) throw droid::EOFException("");
       }
@@ -47,6 +70,7 @@ class FrameReader {
   std::vector<uint8_t> buffer_;
   size_t head_ = 0;
   size_t tail_ = 0;
+  long long deadline_ = 0;
 };
 
 }  // namespace
@@ -121,6 +145,8 @@ void GameSocket::connect() {
 
 void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
   // The ticket is a credential: it is sent on the socket and never logged.
+  // Failures of the ticket reply and of frames name the fault, never the content.
+  droid::JSONQuietScope quiet;
   const droid::JSONObject reply = api->call("/api/game/ticket", droid::JSONObject());
   const int port = reply.getInt("port");
   if (port < 1 || port > 65535) throw droid::IOException("Porta do jogo inválida.");
@@ -139,8 +165,15 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
   lastSequence = 0;
   state = droid::JSONObject(nullptr);
   lastReceive.store(droid::System::nanoTime());
+  // No welcome within the silence limit ends the connection like a silent peer.
+  reader.setDeadline(lastReceive.load() + kSilenceNanos);
 
   while (started.load() && connection->active.load()) {
+    if (ready.load()) {
+      reader.clearDeadline();
+    } else {
+      reader.checkDeadline();
+    }
     uint8_t header[6];
     reader.read(header, sizeof header);
     const Wire::Header head = Wire::header(header);

@@ -150,6 +150,7 @@ struct HttpURLConnection::State {
   bool secure = false;
   int connectTimeout = 0;
   int readTimeout = 0;
+  int deadline = 0;
   bool followRedirects = true;
   std::string method = "GET";
   std::vector<std::pair<std::string, std::string>> properties;
@@ -341,6 +342,15 @@ struct HttpURLConnection::State {
     if (connectTimeout > 0) {
       curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout));
     }
+    // The whole request, and the lowest speed held over the read time-out:
+    // both end a trickling transfer with a time-out. (A transfer paused for a
+    // slow reader is not judged by its speed.)
+    if (deadline > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline));
+    if (readTimeout > 0) {
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, LOWEST_SPEED);
+      curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                       std::max(1L, static_cast<long>((readTimeout + 999) / 1000)));
+    }
 
     if (method == "GET" && body.empty()) {
       curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
@@ -461,6 +471,7 @@ HttpURLConnection::~HttpURLConnection() = default;
 
 void HttpURLConnection::setConnectTimeout(int millis) { state_->connectTimeout = millis; }
 void HttpURLConnection::setReadTimeout(int millis) { state_->readTimeout = millis; }
+void HttpURLConnection::setDeadline(int millis) { state_->deadline = millis; }
 void HttpURLConnection::setInstanceFollowRedirects(bool follow) {
   state_->followRedirects = follow;
 }

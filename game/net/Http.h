@@ -31,6 +31,9 @@ class HttpURLConnection {
  public:
   struct State;
 
+  // Bytes a second that a transfer must hold over its read time-out.
+  static constexpr long LOWEST_SPEED = 64;
+
   // droid::IOException "URL inválida: " + url unless it is an http or https URL.
   explicit HttpURLConnection(const std::string& url);
   ~HttpURLConnection();
@@ -38,8 +41,13 @@ class HttpURLConnection {
   HttpURLConnection& operator=(const HttpURLConnection&) = delete;
 
   void setConnectTimeout(int millis);
-  // The longest time without any data from the peer, once connected.
+  // The longest time without any data from the peer, once connected; over a
+  // window of that length the transfer must also keep LOWEST_SPEED bytes a
+  // second, so that a peer trickling bytes cannot hold the request open.
   void setReadTimeout(int millis);
+  // The longest time the whole request may take, from the send to the last
+  // body byte (0: no limit). Passing it fails like a read time-out.
+  void setDeadline(int millis);
   void setInstanceFollowRedirects(bool follow);
   void setRequestMethod(const std::string& method);
   void setRequestProperty(const std::string& name, const std::string& value);

@@ -5,6 +5,7 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 
@@ -31,6 +32,9 @@ constexpr long long kMaxGap = 262144;           // bytes read and dropped betwee
 constexpr long long kProgressNs = 199999999;
 constexpr int kManifestLimit = 2097152;
 constexpr long long kMaxArchived = 33554432;
+// Deadlines of the downloads: every request gets two minutes, a range of a
+// pack or an installer one more second for each kDeadlineBytes it carries.
+constexpr long long kDeadlineBytes = 16384;
 
 std::mutex keyMutex;
 std::string keyOverride;  // guarded by keyMutex
@@ -56,21 +60,6 @@ std::string opensslError() {
 
 droid::JSONObject parseObject(const std::vector<uint8_t>& bytes) {
   return droid::JSONObject(droid::jstr::fromUtf8Bytes(bytes));
-}
-
-// Writes the bytes to `next`, makes them durable and moves them over `target`.
-void writeDurably(const droid::File& next, const droid::File& target,
-                  const std::vector<uint8_t>& bytes) {
-  {
-    droid::FileOutputStream out(next, false);
-    out.write(bytes.data(), 0, bytes.size());
-    out.sync();
-    try {
-      out.close();
-    } catch (const std::exception&) {
-    }
-  }
-  droid::Files::move(next, target, true, true);
 }
 
 void logFailure(const std::string& what, const std::exception& e) {
@@ -106,9 +95,49 @@ void Updater::setUpdateKeyForTesting(const std::string& base64Der) {
   keyOverride = base64Der;
 }
 
-void Updater::setTimeoutsForTesting(int connectMillis, int readMillis) {
+void Updater::setTimeoutsForTesting(int connectMillis, int readMillis, int deadlineMillis) {
   connectTimeout_ = connectMillis;
   readTimeout_ = readMillis;
+  deadline_ = deadlineMillis;
+}
+
+void Updater::setFaultForTesting(std::function<void(const std::string& step)> fault) {
+  fault_ = std::move(fault);
+}
+
+void Updater::writeDurably(const droid::File& next, const droid::File& target,
+                           const std::vector<uint8_t>& bytes) {
+  auto step = [&](const char* what) {
+    if (fault_) fault_(std::string(what) + " " + next.getName());
+  };
+  {
+    droid::FileOutputStream out(next, false);
+    try {
+      step("write");
+      out.write(bytes.data(), 0, bytes.size());
+      step("sync");
+      out.sync();
+    } catch (...) {
+      // A half-written file (a full disk) is never left behind.
+      try {
+        out.close();
+      } catch (...) {
+      }
+      droid::Files::deleteIfExists(next);
+      throw;
+    }
+    try {
+      out.close();
+    } catch (const std::exception&) {
+    }
+  }
+  try {
+    step("rename");
+    droid::Files::move(next, target, true, true);
+  } catch (...) {
+    droid::Files::deleteIfExists(next);
+    throw;
+  }
 }
 
 bool Updater::signatureValid(const std::vector<unsigned char>& payload,
@@ -147,6 +176,14 @@ bool Updater::signatureValid(const std::vector<unsigned char>& payload,
 
 droid::JSONObject Updater::verify(const std::vector<uint8_t>& document) {
   std::lock_guard<std::recursive_mutex> lock(updateLock);
+  droid::JSONObject payload = signedPayload(document);
+  checkSequence(payload.getLong("sequence"));
+  return payload;
+}
+
+droid::JSONObject Updater::signedPayload(const std::vector<uint8_t>& document) const {
+  // The document comes from the server: its failures never quote it.
+  droid::JSONQuietScope quiet;
   const droid::JSONObject doc = parseObject(document);
   const std::vector<uint8_t> payloadBytes = droid::Base64::decode(doc.getString("payload"), false);
   const std::vector<uint8_t> signature = droid::Base64::decode(doc.getString("signature"), false);
@@ -159,7 +196,6 @@ droid::JSONObject Updater::verify(const std::vector<uint8_t>& document) {
   if (schema != 1 || payload.optString("package") != PACKAGE || sequence <= 0) {
     throw droid::SecurityException(i18n->t("transport.update.manifest"));
   }
-  checkSequence(sequence);
   return payload;
 }
 
@@ -227,16 +263,47 @@ void Updater::saveSequence(const droid::File& target, long long sequence) {
 
 droid::JSONObject Updater::resumeInstalled() {
   std::lock_guard<std::recursive_mutex> lock(updateLock);
-  const droid::JSONObject payload =
-      verify(droid::Files::readAllBytes(droid::File(updatesDir, "active.signed")));
-  if (payload.getLong("sequence") != trustedSequence(droid::File(updatesDir, "active.json"))) {
-    throw droid::IOException(i18n->t("transport.update.manifest"));
+  const droid::File active(updatesDir, "active.json");
+  const droid::File signedFile(updatesDir, "active.signed");
+  const droid::File signedNext(updatesDir, "active.signed.next");
+  droid::JSONObject payload = signedPayload(droid::Files::readAllBytes(signedFile));
+  long long sequence = payload.getLong("sequence");
+  const long long listed = installedSequence();
+  if (sequence != listed && signedNext.isFile()) {
+    // An older client moved the payload text first: a whole signed document
+    // that names the same sequence may still wait beside it.
+    try {
+      droid::JSONObject waiting = signedPayload(droid::Files::readAllBytes(signedNext));
+      if (waiting.getLong("sequence") == listed) {
+        droid::Files::move(signedNext, signedFile, true, true);
+        payload = waiting;
+        sequence = listed;
+      }
+    } catch (const std::exception& e) {
+      logFailure("unusable " + signedNext.getName() + " removed", e);
+    }
+    droid::Files::deleteIfExists(signedNext);
+  }
+  if (sequence != listed) {
+    // A pair left mixed by an interrupted switch: the signed document is what
+    // verifies, so the payload text is made again from it. Only the record
+    // judges its sequence, since the payload text cannot be trusted alone.
+    if (sequence < recordedSequence()) {
+      throw droid::SecurityException(i18n->t("transport.update.old"));
+    }
+    droid::Log::w("OrvekUpdate", "installed set repaired from its signed manifest (sequence " +
+                                     std::to_string(sequence) + ", listed " +
+                                     std::to_string(listed) + ")");
+    writeDurably(droid::File(updatesDir, "active.next"), active,
+                 droid::jstr::utf8Bytes(payload.toString()));
+  } else {
+    checkSequence(sequence);
   }
   {
     std::lock_guard<std::recursive_mutex> instance(instanceLock);
     installed = payload;
   }
-  rememberSequence(payload.getLong("sequence"));
+  rememberSequence(sequence);
   return payload;
 }
 
@@ -273,11 +340,13 @@ std::string Updater::hash(const droid::File& file) {
   return hex(md.digest());
 }
 
-std::shared_ptr<HttpURLConnection> Updater::connect(const std::string& path) {
+std::shared_ptr<HttpURLConnection> Updater::connect(const std::string& path, long long bytes) {
   auto c = std::make_shared<HttpURLConnection>(baseUrl + path);
   c->setInstanceFollowRedirects(false);
   c->setConnectTimeout(connectTimeout_);
   c->setReadTimeout(readTimeout_);
+  const long long deadline = deadline_ + std::max(0LL, bytes) / kDeadlineBytes * 1000;
+  c->setDeadline(static_cast<int>(std::min<long long>(deadline, INT_MAX)));
   return c;
 }
 
@@ -357,6 +426,7 @@ void Updater::store(const std::string& sha256, long long size, long long have,
 
 bool Updater::sync(const Progress& progress, bool windows) {
   std::lock_guard<std::recursive_mutex> lock(updateLock);
+  droid::JSONQuietScope quiet;  // the manifest is the server's text
   const std::vector<uint8_t> document = get("/android/latest.json", kManifestLimit);
   const droid::JSONObject payload = verify(document);
   if (windows && installWindowsUpdate(payload.getJSONObject("windows"), progress)) return true;
@@ -416,11 +486,14 @@ bool Updater::sync(const Progress& progress, bool windows) {
   }
   if (!missing.empty()) fetch(payload, wanted, missing, total, progress);
 
-  // Switch: the payload first, then the signed document, then the set in use.
+  // Switch. The signed document is the one step that commits: once it is in
+  // place the set is the new one, and the payload text beside it, written
+  // next, is only what can be made again from it (resumeInstalled repairs a
+  // pair whose second write did not happen).
   updatesDir.mkdirs();
-  writeDurably(droid::File(updatesDir, "active.next"), active, droid::jstr::utf8Bytes(payloadText));
   writeDurably(droid::File(updatesDir, "active.signed.next"),
                droid::File(updatesDir, "active.signed"), document);
+  writeDurably(droid::File(updatesDir, "active.next"), active, droid::jstr::utf8Bytes(payloadText));
   {
     std::lock_guard<std::recursive_mutex> instance(instanceLock);
     installed = payload;
@@ -521,7 +594,7 @@ void Updater::fetch(const droid::JSONObject& payload,
     }
     const long long start = ranges[i].offset;
     const long long end = ranges[j - 1].offset + ranges[j - 1].size;
-    auto c = connect("/android/packs/" + packSha);
+    auto c = connect("/android/packs/" + packSha, end - start);
     struct Closer {
       HttpURLConnection& c;
       ~Closer() { c.disconnect(); }
@@ -731,27 +804,32 @@ droid::File Updater::fileLocked(const std::string& path) {
   const droid::File next(target.getPath() + ".next");
   droid::CRC32 crc;
   long long count = 0;
-  {
-    auto in = zip.getInputStream(*zipEntry);
-    droid::FileOutputStream out(next, false);
-    std::vector<uint8_t> buffer(65536);
-    for (;;) {
-      const int n = in->read(buffer.data(), 0, static_cast<int>(buffer.size()));
-      if (n < 0) break;
-      count += n;
-      if (count > static_cast<long long>(zipEntry->size)) {
-        throw droid::IOException("Archived resource size mismatch");
+  try {
+    {
+      auto in = zip.getInputStream(*zipEntry);
+      droid::FileOutputStream out(next, false);
+      std::vector<uint8_t> buffer(65536);
+      for (;;) {
+        const int n = in->read(buffer.data(), 0, static_cast<int>(buffer.size()));
+        if (n < 0) break;
+        count += n;
+        if (count > static_cast<long long>(zipEntry->size)) {
+          throw droid::IOException("Archived resource size mismatch");
+        }
+        crc.update(buffer.data(), 0, n);
+        out.write(buffer.data(), 0, static_cast<size_t>(n));
       }
-      crc.update(buffer.data(), 0, n);
-      out.write(buffer.data(), 0, static_cast<size_t>(n));
+      out.sync();
+      out.close();
     }
-    out.sync();
-    out.close();
+    if (count != static_cast<long long>(zipEntry->size) || crc.getValue() != zipEntry->crc) {
+      throw droid::IOException("Archived resource checksum mismatch");
+    }
+    droid::Files::move(next, target, true, true);
+  } catch (...) {
+    droid::Files::deleteIfExists(next);  // never a half-extracted member left behind
+    throw;
   }
-  if (count != static_cast<long long>(zipEntry->size) || crc.getValue() != zipEntry->crc) {
-    throw droid::IOException("Archived resource checksum mismatch");
-  }
-  droid::Files::move(next, target, true, true);
   return target;
 }
 
@@ -797,7 +875,7 @@ droid::File Updater::downloadInstaller(const droid::JSONObject& windows, const P
   const Release r = checkRelease(windows, *i18n);
   const droid::File installer(updatesDir, "OrvekDevizu-Update.exe");
   progress(i18n->t("main.update.downloading_app"), 0, r.size);
-  auto c = connect("/android/objects/" + r.sha);
+  auto c = connect("/android/objects/" + r.sha, r.size);
   struct Closer {
     HttpURLConnection& c;
     ~Closer() { c.disconnect(); }

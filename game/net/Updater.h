@@ -6,8 +6,9 @@
 // The update store is the folder "updates" of the application's files folder:
 // "objects/<sha256>" (one file per distinct content), "archive-files/<sha256>/"
 // (members extracted from resource archives), "active.json" and
-// "active.signed" (the installed set), "highest-sequence.json" (the highest
-// sequence of an installed set, so that an accepted manifest never goes back).
+// "active.signed" (the installed set: the signed manifest, and its payload's
+// text made from it), "highest-sequence.json" (the highest sequence of an
+// installed set, so that an accepted manifest never goes back).
 
 #include <functional>
 #include <map>
@@ -90,10 +91,13 @@ class Updater {
   // Process-wide: every operation that reads the network manifest or writes the store.
   static std::recursive_mutex updateLock;
 
-  // Test seams: the update key (Base64 DER; empty restores the build's) and
-  // the time-outs of later downloads.
+  // Test seams: the update key (Base64 DER; empty restores the build's), the
+  // time-outs and the base deadline of later downloads, and a fault called
+  // before each write, flush and rename of the store's small files with that
+  // step and the ".next" file's name ("write active.next"), which may throw.
   static void setUpdateKeyForTesting(const std::string& base64Der);
-  void setTimeoutsForTesting(int connectMillis, int readMillis);
+  void setTimeoutsForTesting(int connectMillis, int readMillis, int deadlineMillis = 120000);
+  void setFaultForTesting(std::function<void(const std::string& step)> fault);
 
  private:
   void checkSequence(long long sequence);
@@ -101,7 +105,14 @@ class Updater {
   long long installedSequence();
   void cleanUp(const droid::JSONObject& payload);
   droid::File fileLocked(const std::string& path);
-  std::shared_ptr<HttpURLConnection> connect(const std::string& path);
+  // A download of about `bytes` bytes: its deadline grows with them.
+  std::shared_ptr<HttpURLConnection> connect(const std::string& path, long long bytes = 0);
+  // Signature, schema and package of a signed manifest document; its payload.
+  droid::JSONObject signedPayload(const std::vector<uint8_t>& document) const;
+  // Writes `next`, makes it durable and moves it over `target`; `next` is
+  // removed when any step fails.
+  void writeDurably(const droid::File& next, const droid::File& target,
+                    const std::vector<uint8_t>& bytes);
 
   std::shared_ptr<const Translator> i18n;
   std::string baseUrl;
@@ -111,6 +122,8 @@ class Updater {
   std::recursive_mutex instanceLock;
   int connectTimeout_ = 15000;
   int readTimeout_ = 30000;
+  int deadline_ = 120000;
+  std::function<void(const std::string&)> fault_;
 };
 
 }  // namespace orvek

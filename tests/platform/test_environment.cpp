@@ -1,5 +1,5 @@
-// Every test process of the host gets its own data folder and an
-// installation folder of its own.
+// Every test process of the host gets an installation folder of its own (its
+// data folder comes with every test binary).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,8 +11,6 @@
 #include "test_install.h"
 
 namespace {
-
-const testing_support::PrivateDataHome dataHome("orvek-host-data");
 
 class TestInstallation : public ::testing::Environment {
  public:

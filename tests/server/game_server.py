@@ -137,6 +137,12 @@ def run(scenario, peer):
             time.sleep(0.25)
             peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
         peer.serve(1, timeout=5)
+    elif scenario == "trickle":
+        # The welcome one byte a second: never a whole frame within the silence limit.
+        data = frame(16, welcome("e1", 1))
+        for i in range(min(len(data), 20)):
+            peer.conn.sendall(data[i:i + 1])
+            time.sleep(1.0)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)

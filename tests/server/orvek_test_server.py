@@ -17,7 +17,10 @@ script.json:
      reply: "status", "headers" [[name, value], ...], "body" (text),
             "jsonSize" n (a JSON object of exactly n bytes), "mode":
             "stall" (head, then silence), "stallHead" (silence at once),
-            "close" (close without answering), "chunked"
+            "close" (close without answering), "chunked",
+            "trickle" (head, then "chunk" body bytes, default 1, every
+            "interval" seconds, default 1.5, for at most "seconds", default 20),
+            "trickleHead" (the head itself trickled the same way)
   Files under WORKDIR/www are served for GET when no route matches:
      /android/packs/<name> honours "Range" (206 + Content-Range) and the
      script's "packMode": "ok", "full200", "wrongRange", "cut", "flip",
@@ -136,6 +139,9 @@ class Handler(BaseHTTPRequestHandler):
             body = b'{"a":"' + b"x" * (n - 8) + b'"}'
         else:
             body = reply.get("body", "").encode("utf-8")
+        if mode in ("trickle", "trickleHead"):
+            self.trickle(reply, status, headers, body, mode == "trickleHead")
+            return
         if mode == "stall":
             self.send_response_only(status)
             self.send_header("Content-Length", str(len(body) + 10))
@@ -157,6 +163,32 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
             return
         self.answer(status, headers, body)
+
+    def trickle(self, reply, status, headers, body, head_too):
+        """A peer that is never silent for long and never done: the bytes come
+        a few at a time until the client gives up or the time is over."""
+        head = "HTTP/1.1 %d Scripted\r\n" % status
+        for k, v in headers:
+            head += "%s: %s\r\n" % (k, v)
+        head += "Content-Length: %d\r\nConnection: close\r\n\r\n" % (len(body) + 100000)
+        data = head.encode("latin-1") + body + b"x" * 100000
+        sent = 0
+        if not head_too:
+            self.wfile.write(data[:len(head)])
+            self.wfile.flush()
+            sent = len(head)
+        chunk = reply.get("chunk", 1)
+        interval = reply.get("interval", 1.5)
+        deadline = time.monotonic() + reply.get("seconds", 20)
+        try:
+            while sent < len(data) and time.monotonic() < deadline and not STOP.is_set():
+                self.wfile.write(data[sent:sent + chunk])
+                self.wfile.flush()
+                sent += chunk
+                self.stall(interval)
+        except OSError:
+            pass
+        self.close_connection = True
 
     def file(self, path):
         name = os.path.join(WORK, "www", path.lstrip("/"))

@@ -24,7 +24,8 @@ class HostedTest : public ::testing::Test {
   }
   void TearDown() override {
     drain();
-    host->resetForTesting();
+    // A set-up that failed before the host was made leaves nothing to reset.
+    if (host != nullptr) host->resetForTesting();
     drain();
   }
 

@@ -114,8 +114,11 @@ class UiHostTest : public ::testing::Test {
     host->setSurfaceSize(1280, 720, 1.0f);
   }
   void TearDown() override {
-    host->resetForTesting();
-    Looper::getMainLooper()->runDue(std::numeric_limits<long long>::max() / 2);
+    // A set-up that failed before the host was made leaves nothing to reset.
+    if (host != nullptr) {
+      host->resetForTesting();
+      Looper::getMainLooper()->runDue(std::numeric_limits<long long>::max() / 2);
+    }
     SystemClock::resetUptimeForTesting();
   }
   // One frame; the rectangles drawn.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
@@ -788,6 +789,40 @@ TEST(JsonWriterTest, RoundTrip) {
   JSONObject o(text);
   EXPECT_EQ(o.toString(), text);
   EXPECT_EQ(JSONObject(o.toString(3)).toString(), text);
+}
+
+// Inside a quiet scope a failure names the fault and its position but quotes
+// no input; outside it (local files) the echo stays.
+TEST(JsonQuietScopeTest, FailuresQuoteNoInput) {
+  struct Case {
+    std::string text, kind;
+  };
+  const std::vector<Case> cases = {
+      {"{\"a\":\"SECRET", "Unterminated string at character "},
+      {"{\"a\" \"SECRET\"}", "Expected ':' after … at character "},
+      {"{\"a\":\"\\uSECRET\"}", "Invalid escape sequence: … at character "},
+      {"[\"SECRET\"]", "Value … of type org.json.JSONArray cannot be converted to JSONObject"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_NE(jsonFailure([&] { JSONObject{c.text}; }).find("SECRET"), std::string::npos);
+    std::string quiet;
+    {
+      JSONQuietScope scope;
+      quiet = jsonFailure([&] { JSONObject{c.text}; });
+    }
+    EXPECT_EQ(quiet.find("SECRET"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.rfind(c.kind, 0), 0u) << quiet;
+  }
+  JSONObject o;
+  o.put("token", JSONArray("[\"SECRET\"]"));
+  {
+    JSONQuietScope outer;
+    { JSONQuietScope inner; }
+    EXPECT_EQ(jsonFailure([&] { o.getJSONObject("token"); }),
+              "Value … at token of type org.json.JSONArray cannot be converted to JSONObject");
+  }
+  EXPECT_NE(jsonFailure([&] { o.getJSONObject("token"); }).find("SECRET"), std::string::npos);
 }
 
 }  // namespace

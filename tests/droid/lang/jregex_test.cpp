@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,6 +126,12 @@ TEST(JregexTranslate, RefusalsNameTheirReason) {
       {"(?x)abc", 0, "Unsupported embedded flag"},
       {"a*+", 0, "Possessive quantifiers are not supported"},
       {"a{2}+", 0, "Possessive quantifiers are not supported"},
+      {".**", 0, "Dangling meta character '*'"},
+      {".****\\a", 0, "Dangling meta character '*'"},
+      {"a*?+", 0, "Dangling meta character '+'"},
+      {"a??\?", 0, "Dangling meta character '?'"},
+      {"a{2}*", 0, "Dangling meta character '*'"},
+      {"a+*", 0, "Dangling meta character '*'"},
       {"a{x}", 0, "Illegal repetition"},
       {"a{2", 0, "Unclosed counted closure"},
       {"a{1,2147483648}", 0, "Illegal repetition range"},
@@ -474,6 +481,30 @@ TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {
   EXPECT_EQ(messageOf<IllegalStateException>([&] { m.group(); }), "No match found");
   // The stack is usable again afterwards.
   EXPECT_TRUE(deep.matcher("aaa").matches());
+}
+
+TEST(JregexLimits, RunawayBacktrackingEndsWithinItsStepBudget) {
+  // Nested repetitions that Java accepts and a backtracking engine explores
+  // exponentially: the search ends at its step budget, quickly.
+  const Pattern runaway = Pattern::compile("(?:(?:.*)*)*\\a", 0);
+  for (const int length : {4, 8, 12}) {
+    SCOPED_TRACE(length);
+    Matcher m = runaway.matcher(std::string(static_cast<size_t>(length), 'x'));
+    const auto began = std::chrono::steady_clock::now();
+    const std::string message = messageOf<IllegalArgumentException>([&] { m.find(); });
+    EXPECT_EQ(message.rfind("Regular expression too complex for a text of ", 0), 0u) << message;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 1.0);
+  }
+  // Searches that do not run away stay inside the budget: one that tries a
+  // scan from every start position of a long text, and many short matches on
+  // the longest text.
+  EXPECT_FALSE(Pattern::compile("x*y", 0).matcher(std::string(1000, 'x')).find());
+  const std::string text(static_cast<size_t>(kMaxInputLength) - 1, 'x');
+  EXPECT_FALSE(Pattern::compile("(?:x|z)y", 0).matcher(text).find());
+  Matcher words = Pattern::compile("\\w+?", 0).matcher(text);
+  int found = 0;
+  while (words.find()) ++found;
+  EXPECT_EQ(found, kMaxInputLength - 1);
 }
 
 }  // namespace

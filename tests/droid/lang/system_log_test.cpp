@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -181,7 +182,7 @@ TEST_F(LogFileTest, LargerFileIsRotatedOverThePreviousOne) {
   EXPECT_EQ(text.substr(text.size() - 5), "T: m\n");
 }
 
-TEST_F(LogFileTest, RotationHappensOnlyAtTheFirstOpening) {
+TEST_F(LogFileTest, RunningLogRotatesOnceItPassesTheLimit) {
   ASSERT_EQ(logInChild([&] {
               droid::Log::i("T", "first");
               std::ofstream(logs_ + "/orvek-devizu.log", std::ios::app)
@@ -189,8 +190,30 @@ TEST_F(LogFileTest, RotationHappensOnlyAtTheFirstOpening) {
               droid::Log::i("T", "second");
             }).status,
             0);
-  EXPECT_FALSE(fs::exists(logs_ + "/orvek-devizu.old.log"));
-  EXPECT_GT(fs::file_size(logs_ + "/orvek-devizu.log"), 9000000u);
+  EXPECT_GT(fs::file_size(logs_ + "/orvek-devizu.old.log"), 9000000u);
+  const std::string text = read(logs_ + "/orvek-devizu.log");
+  EXPECT_EQ(text.find("first"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 10), "T: second\n");
+}
+
+TEST_F(LogFileTest, LongRunStaysNearTheLimitWithOneOldFile) {
+  const std::string message(999, 'm');
+  constexpr int kLines = 20000;  // about 20 MB of lines
+  ASSERT_EQ(logInChild([&] {
+              for (int i = 0; i < kLines; ++i) droid::Log::i("T", message);
+            }).status,
+            0);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(logs_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"orvek-devizu.log", "orvek-devizu.old.log"}));
+  // At most one line beyond the limit, never the whole run.
+  const uintmax_t line = 1100;
+  EXPECT_LE(fs::file_size(logs_ + "/orvek-devizu.log"), 8388608u + line);
+  EXPECT_LE(fs::file_size(logs_ + "/orvek-devizu.old.log"), 8388608u + line);
+  EXPECT_GT(fs::file_size(logs_ + "/orvek-devizu.old.log"), 8388608u);
 }
 
 TEST_F(LogFileTest, WithoutDataFolderNothingIsEverWritten) {

@@ -33,8 +33,11 @@ class UiHostTest : public ::testing::Test {
     frame();
   }
   void TearDown() override {
-    host->resetForTesting();
-    drain();
+    // A set-up that failed before the host was made leaves nothing to reset.
+    if (host != nullptr) {
+      host->resetForTesting();
+      drain();
+    }
     SystemClock::resetUptimeForTesting();
   }
 

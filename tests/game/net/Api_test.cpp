@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "droid/lang/system.h"
@@ -50,26 +53,42 @@ TEST(ApiCall, BodiesMethodsAndHeaders) {
 }
 
 TEST(ApiCall, FailedReplies) {
+  // The status is judged before the body: an error page that is no JSON object
+  // still gives the status and its failure text.
+  struct Case {
+    int status;
+    std::string body, message, key;
+  };
+  const std::vector<Case> cases = {
+      {401, "{\"error\":\"x\"}", "x", "transport.request_failed"},
+      {401, "{\"message\":\"y\"}", "y", "transport.request_failed"},
+      {401, "{}", "HTTP 401", "transport.request_failed"},
+      {503, "", "HTTP 503", "transport.unavailable"},
+      {503, "<html><body>Service Unavailable</body></html>", "HTTP 503", "transport.unavailable"},
+      {502, "<html>bad gateway</html>", "HTTP 502", "transport.unavailable"},
+      {429, "<html>slow down</html>", "HTTP 429", "transport.busy"},
+      {302, "<a href=\"/elsewhere\">moved</a>", "HTTP 302", "transport.request_failed"},
+  };
+  droid::JSONArray list;
+  for (const Case& c : cases) list.put(Json::obj("status", c.status, "body", c.body));
+  list.put(Json::obj("status", 204));
   droid::JSONObject routes;
-  routes.put("/e", replies("[{\"status\":401,\"body\":\"{\\\"error\\\":\\\"x\\\"}\"},"
-                           "{\"status\":401,\"body\":\"{\\\"message\\\":\\\"y\\\"}\"},"
-                           "{\"status\":401,\"body\":\"{}\"},"
-                           "{\"status\":503},"
-                           "{\"status\":204},"
-                           "{\"status\":502,\"body\":\"<html>bad gateway</html>\"}]"));
+  routes.put("/e", list);
   TestServer server(Json::obj("routes", routes));
   auto api = std::make_shared<Api>(server.base(), std::make_shared<FakeTranslator>());
-  for (const std::string expected : {"x", "y", "HTTP 401", "HTTP 503"}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
     try {
       api->call("/e", nullptr);
-      ADD_FAILURE() << "no failure for " << expected;
+      ADD_FAILURE() << "no failure for " << c.message;
     } catch (const Api::HttpFailure& f) {
-      EXPECT_EQ(std::string(f.what()), expected);
-      EXPECT_EQ(f.status, expected == "HTTP 503" ? 503 : 401);
+      EXPECT_EQ(std::string(f.what()), c.message);
+      EXPECT_EQ(f.status, c.status);
       EXPECT_STREQ(f.javaName(), "devizu.orvek.client.Api$HttpFailure");
+      EXPECT_EQ(api->localizedError(f), c.key);
     }
   }
-  EXPECT_NE(failure<droid::JSONException>([&] { api->call("/e", nullptr); }), "<no failure>");
+  // A success without a JSON body is still the parser's failure.
   try {
     api->call("/e", nullptr);
     ADD_FAILURE();
@@ -141,6 +160,36 @@ TEST(ApiRequest, CallbackRunsOnceOnTheWorkerEvenWhenItThrows) {
   Api unowned("https://h");
   EXPECT_THROW(unowned.request("/x", nullptr, [](droid::JSONObject, std::exception_ptr) {}),
                std::bad_weak_ptr);
+}
+
+TEST(ApiRequest, TricklingReplyEndsAndTheNextRequestRuns) {
+  droid::JSONObject routes;
+  routes.put("/slow", replies("[{\"mode\":\"trickle\",\"body\":\"{\\\"a\\\":1\"}]"));
+  routes.put("/ok", replies("[{\"status\":200,\"body\":\"{\\\"n\\\":7}\"}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base(), std::make_shared<FakeTranslator>());
+  api->setTimeoutsForTesting(15000, 2000);
+  using Clock = std::chrono::steady_clock;
+  const auto began = Clock::now();
+  std::mutex lock;
+  std::vector<std::string> seen;
+  std::atomic<int> done{0};
+  api->request("/slow", nullptr, [&](droid::JSONObject, std::exception_ptr f) {
+    std::lock_guard<std::mutex> hold(lock);
+    seen.push_back(f ? api->localizedError(f) : "reply");
+    ++done;
+  });
+  api->request("/ok", nullptr, [&](droid::JSONObject reply, std::exception_ptr f) {
+    std::lock_guard<std::mutex> hold(lock);
+    seen.push_back(f ? api->localizedError(f) : "n=" + std::to_string(reply.optInt("n", 0)));
+    ++done;
+  });
+  for (int i = 0; i < 3000 && done.load() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_LE(std::chrono::duration<double>(Clock::now() - began).count(), 8.0);
+  std::lock_guard<std::mutex> hold(lock);
+  EXPECT_EQ(seen, (std::vector<std::string>{"transport.timeout", "n=7"}));
 }
 
 TEST(ApiCookies, StoringAndChoosing) {

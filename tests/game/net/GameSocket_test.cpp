@@ -293,6 +293,22 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
   EXPECT_LE(silent, 13.0);  // the next heartbeat after 8 s, plus slack for a busy machine
 }
 
+TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
+  GameServer server("trickle");
+  ASSERT_GT(server.port, 0);
+  Recorder listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  const auto began = Clock::now();
+  socket->start();
+  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 20));
+  const double took = std::chrono::duration<double>(Clock::now() - began).count();
+  std::lock_guard<std::mutex> hold(listener.mutex);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"error:Read timed out", "status:0",
+                                                       "status:0", "disconnected"}));
+  EXPECT_GE(took, 7.5);
+  EXPECT_LE(took, 12.0);  // the 8 s limit, plus slack for a busy machine
+}
+
 TEST(GameSocketTest, CloseIsFinal) {
   GameServer server("close");
   ASSERT_GT(server.port, 0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "NetTestSupport.h"
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
@@ -156,6 +159,41 @@ TEST(HttpTransport, SilentServerTimesOut) {
   EXPECT_EQ(body.getResponseCode(), 200);
   auto in = body.getInputStream();
   EXPECT_EQ(failure<droid::SocketTimeoutException>([&] { Api::read(in, 100); }), "timeout");
+}
+
+// A peer that sends a byte every 1.5 s never meets a 2 s read time-out, but
+// it stays below the lowest speed over that window; one that is fast enough
+// for the window still meets the request's deadline.
+TEST(HttpTransport, TricklingServerEndsWithATimeOut) {
+  droid::JSONObject routes;
+  routes.put("/body", droid::JSONArray("[{\"mode\":\"trickle\",\"body\":\"{}\"}]"));
+  routes.put("/head", droid::JSONArray("[{\"mode\":\"trickleHead\"}]"));
+  routes.put("/steady", droid::JSONArray("[{\"mode\":\"trickle\",\"chunk\":40,\"interval\":0.1}]"));
+  TestServer server(Json::obj("routes", routes));
+  using Clock = std::chrono::steady_clock;
+  struct Case {
+    std::string path;
+    int readTimeout, deadline;
+    double most;  // seconds
+  };
+  for (const Case& c : std::vector<Case>{
+           {"/body", 2000, 0, 6.0}, {"/head", 2000, 0, 6.0}, {"/steady", 30000, 2500, 5.0}}) {
+    SCOPED_TRACE(c.path);
+    const auto began = Clock::now();
+    HttpURLConnection connection(server.base() + c.path);
+    connection.setReadTimeout(c.readTimeout);
+    connection.setDeadline(c.deadline);
+    EXPECT_EQ(failure<droid::SocketTimeoutException>([&] {
+                connection.getResponseCode();
+                Api::read(connection.getInputStream(), 1 << 20);
+              }),
+              "timeout");
+    const double took = std::chrono::duration<double>(Clock::now() - began).count();
+    EXPECT_LE(took, c.most);
+    if (c.deadline > 0) {
+      EXPECT_GE(took, c.deadline / 1000.0 - 0.2);
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <thread>
 
 #include "NetTestSupport.h"
 #include "droid/data/codec.h"
@@ -484,11 +487,87 @@ TEST_F(UpdaterTest, FailedSyncLeavesTheInstalledSetUsableOffline) {
   EXPECT_EQ(record(), 8);
   auto restarted = make("https://127.0.0.1:1");
   EXPECT_EQ(restarted->resumeInstalled().getLong("sequence"), 8);
-  // A switch cut between its two moves is refused.
+  // A pair mixed by an older client's switch, cut between its two moves (the
+  // payload text at 13, the signed manifest at 8), is repaired from what verifies.
+  const std::string installedText = test::readText(store("active.json"));
   writeRecord("active.json", 13);
   auto cut = make("https://127.0.0.1:1");
-  EXPECT_THROW(cut->resumeInstalled(), droid::Exception);
-  EXPECT_EQ(failure<droid::NullPointerException>([&] { cut->file("/a"); }), "manifest");
+  EXPECT_EQ(cut->resumeInstalled().getLong("sequence"), 8);
+  EXPECT_EQ(test::readText(store("active.json")), installedText);
+  EXPECT_EQ(test::readText(cut->file("/a").getPath()), "eight");
+  // A signed manifest below the record is still refused.
+  writeRecord("active.json", 13);
+  writeRecord("highest-sequence.json", 13);
+  auto old = make("https://127.0.0.1:1");
+  EXPECT_EQ(failure<droid::SecurityException>([&] { old->resumeInstalled(); }),
+            "transport.update.old");
+  EXPECT_EQ(failure<droid::NullPointerException>([&] { old->file("/a"); }), "manifest");
+}
+
+TEST_F(UpdaterTest, SwitchInterruptedAtEveryStepLeavesAWholePair) {
+  TestServer server(droid::JSONObject{});
+  Publisher pub(server, signer);
+  pub.files["/a"] = bytesOf("one");
+  pub.sequence = 1;
+  pub.publish();
+  ASSERT_FALSE(make(server.base())->sync(progress(), false));
+  pub.files["/a"] = bytesOf("two");
+  pub.sequence = 2;
+  pub.publish();
+  // Count the steps of the second switch, then fail each of them in turn.
+  std::vector<std::string> steps;
+  {
+    TempDir probeHome;
+    std::filesystem::copy(home.path(), probeHome.path(), std::filesystem::copy_options::recursive);
+    auto probe = std::make_unique<Updater>(droid::File(probeHome.path()), server.base(),
+                                           std::make_shared<FakeTranslator>());
+    probe->setFaultForTesting([&](const std::string& step) { steps.push_back(step); });
+    ASSERT_FALSE(probe->sync(progress(), false));
+  }
+  ASSERT_GE(steps.size(), 6u);  // write, sync and rename of both files at least
+  const std::string before = home.path() + "-before";
+  std::filesystem::copy(home.path(), before, std::filesystem::copy_options::recursive);
+  std::set<long long> resumed;
+  for (const std::string& failing : steps) {
+    SCOPED_TRACE(failing);
+    std::filesystem::remove_all(home.path());
+    std::filesystem::copy(before, home.path(), std::filesystem::copy_options::recursive);
+    auto u = make(server.base());
+    u->setFaultForTesting([&](const std::string& step) {
+      if (step == failing) throw droid::IOException("No space left on device");
+    });
+    EXPECT_EQ(failure<droid::IOException>([&] { u->sync(progress(), false); }),
+              "No space left on device");
+    for (const auto& entry : std::filesystem::directory_iterator(store(""))) {
+      EXPECT_NE(entry.path().extension(), ".next") << entry.path();
+    }
+    // An offline start accepts what is there: the old pair or the new one.
+    auto restarted = make("https://127.0.0.1:1");
+    const long long sequence = restarted->resumeInstalled().getLong("sequence");
+    EXPECT_EQ(test::readText(restarted->file("/a").getPath()), sequence == 1 ? "one" : "two");
+    EXPECT_EQ(droid::JSONObject(test::readText(store("active.json"))).getLong("sequence"),
+              sequence);
+    resumed.insert(sequence);
+  }
+  std::filesystem::remove_all(before);
+  EXPECT_EQ(resumed, (std::set<long long>{1, 2}));
+}
+
+TEST_F(UpdaterTest, TricklingManifestEndsAndFreesTheUpdateLock) {
+  droid::JSONObject routes;
+  routes.put("/android/latest.json", droid::JSONArray("[{\"mode\":\"trickle\"}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto u = make(server.base());
+  u->setTimeoutsForTesting(5000, 2000);
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(failure<droid::SocketTimeoutException>([&] { u->sync(progress(), false); }), "timeout");
+  EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 6.0);
+  bool free = false;
+  std::thread([&] {
+    free = Updater::updateLock.try_lock();
+    if (free) Updater::updateLock.unlock();
+  }).join();
+  EXPECT_TRUE(free);
 }
 
 // --- Resource lookup ----------------------------------------------------------------
