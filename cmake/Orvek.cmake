@@ -1,6 +1,14 @@
 # Shared helpers: one static library per layer, one test binary per area.
 
-set(ORVEK_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# Warnings stop the build only where ORVEK_WERROR is on: in the presets that
+# scripts/test and CI use (asan, debug, fuzz). A plain build (for example
+# cmake -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo, or a packager's compiler
+# with other warnings) reports them and goes on.
+set(ORVEK_WARNINGS -Wall -Wextra)
+if(ORVEK_WERROR)
+  list(APPEND ORVEK_WARNINGS -Werror)
+endif()
+list(APPEND ORVEK_WARNINGS -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GCC" OR CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 at -O2/-O3 reports std::string assignments of short literals as
   # overlapping copies (a false -Wrestrict, GCC bug 105329).

@@ -721,6 +721,9 @@ int run(const std::vector<std::string>& args,
     return 1;
   }
   droid::Looper::getMainLooper()->setWakeHook([] { detail::wake(); });
+  // The screen may blank as usual; only an activity that keeps the screen on
+  // holds the screen saver off (ActivityClient).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) !=
       0) {
     fatal(std::string("Não foi possível iniciar o SDL: ") + SDL_GetError());

@@ -1,17 +1,18 @@
 // The entry point of the client: failures that reach a boundary are kept in
-// the failure log, then the host runs the first activity.
+// the failure log, then the host runs the game activity.
 #include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "droid/app/activity.h"
 #include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
-#include "droid/view/view_group.h"
+#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Api.h"
+#include "game/net/BuildInfo.h"
+#include "game/net/Http.h"
 #include "platform/platform.h"
 #include "platform/ui_client.h"
 
@@ -26,7 +27,8 @@ droid::File filesFolder() {
 
 // Failures that escape a looper entry, an executor task, the host's frame
 // and input steps, or a network worker's task are logged where they are
-// caught; these sinks also record them in the failure log.
+// caught; these sinks also record them in the failure log. The game
+// activity replaces the framework's sink with its own once it is created.
 void keepFailures() {
   droid::detail::setFailureSink(
       [](const std::string&, const std::string&, std::exception_ptr failure) {
@@ -41,21 +43,16 @@ void keepFailures() {
       });
 }
 
-// The first screen until the game's activity takes its place: an empty
-// content view.
-class StartActivity : public droid::Activity {
- public:
-  void onCreate(droid::Bundle*) override {
-    setContentView(std::make_shared<droid::FrameLayout>(this));
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   keepFailures();
-  const int code = platform::run(args, [] { return std::make_shared<StartActivity>(); });
+  // A build for the local world trusts that world's own CA, and only it.
+  if (!orvek::BuildInfo::TRUST_FILE.empty()) {
+    orvek::HttpURLConnection::trustCertificatesForTesting(orvek::BuildInfo::TRUST_FILE);
+  }
+  const int code = platform::run(args, [] { return orvek::createMainActivity(); });
   droid::detail::setFailureSink(nullptr);
   orvek::SerialWorker::setFailureListener(nullptr);
   return code;

@@ -8,6 +8,7 @@
 #include "droid/content/resources.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/view/view_misc.h"
+#include "platform/util.h"
 
 namespace platform {
 
@@ -47,6 +48,16 @@ void ActivityClient::start() {
   if (!activity_) throw std::runtime_error("A fábrica não criou a atividade.");
   activity_->performCreate(nullptr);
   activity_->performResume();
+  keepScreen();
+}
+
+void ActivityClient::keepScreen() {
+  constexpr int FLAG_KEEP_SCREEN_ON = 128;
+  const bool wanted =
+      activity_ && (activity_->getWindow()->getAttributes().flags & FLAG_KEEP_SCREEN_ON) != 0;
+  if (wanted == screenKept_) return;
+  screenKept_ = wanted;
+  detail::keepScreenOn(wanted);
 }
 
 void ActivityClient::stop() {
@@ -54,6 +65,10 @@ void ActivityClient::stop() {
   std::shared_ptr<droid::Activity> activity = std::move(activity_);
   activity->onStop();
   activity->performDestroy();
+  if (screenKept_) {
+    screenKept_ = false;
+    detail::keepScreenOn(false);
+  }
 }
 
 void ActivityClient::pause() {
@@ -63,6 +78,7 @@ void ActivityClient::pause() {
 
 void ActivityClient::resume() {
   if (activity_) activity_->performResume();
+  keepScreen();
 }
 
 bool ActivityClient::finishing() const { return activity_ && activity_->finishing; }

@@ -28,9 +28,11 @@ class ActivityClient : public Client {
   ~ActivityClient() override;
 
   // Creates the activity (an empty factory or a null activity fails), then
-  // its create and resume steps.
+  // its create and resume steps. While the activity's window holds the
+  // keep-screen-on flag (128) the screen saver stays off.
   void start() override;
-  // The activity's onStop and destroy steps; the activity is released.
+  // The activity's onStop and destroy steps; the activity is released and
+  // the screen saver allowed again.
   void stop() override;
   // The activity's pause step, then the pending preferences are written.
   void pause() override;
@@ -56,8 +58,12 @@ class ActivityClient : public Client {
   droid::Activity* activity() const { return activity_.get(); }
 
  private:
+  // Follows the activity window's keep-screen-on flag.
+  void keepScreen();
+
   Factory factory_;
   std::shared_ptr<droid::Activity> activity_;
+  bool screenKept_ = false;
 };
 
 // The framework's events for the host's input.

@@ -1,6 +1,7 @@
 #include "platform/util.h"
 
 #include <SDL2/SDL_scancode.h>
+#include <SDL2/SDL_video.h>
 #include <fcntl.h>
 #include <stb/stb_image_write.h>
 #include <sys/stat.h>
@@ -361,6 +362,14 @@ void makeFolder(const std::string& path) {
   struct stat st {};
   if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
   throw std::runtime_error("Não foi possível criar " + path);
+}
+
+void keepScreenOn(bool on) {
+  if (on) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
 }
 
 }  // namespace platform::detail

@@ -1,5 +1,6 @@
 // Small services of the host: text conversion for system calls, whole-file
-// reading, PNG screenshots, key-code translation and the user's folders.
+// reading, PNG screenshots, key-code translation, the user's folders and the
+// screen saver.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,9 @@ std::string picturesDir();
 // Creates a folder (mode 0700); an existing folder is fine. Throws
 // std::runtime_error "Não foi possível criar " + path.
 void makeFolder(const std::string& path);
+
+// Keeps the display from blanking while `on` (the screen saver is off), or
+// lets it blank again.
+void keepScreenOn(bool on);
 
 }  // namespace platform::detail

@@ -13,6 +13,7 @@
 // "diagnostic-crash.json" and a "crash" entry in the failure log, then the
 // process dies as it would have without capture.
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -69,6 +70,29 @@ class Diagnostics {
   // The text with every character outside [A-Za-z0-9 ._+()-] replaced by "_",
   // trimmed and cut to `maximum` characters; "unknown" when nothing is left.
   static std::string label(const std::string& text, int maximum);
+
+  // --- Loop and frame samples ----------------------------------------------
+  //
+  // Two rings that the game activity feeds on the UI thread: one beat of the
+  // main loop every 250 ms (uptime, the world view's presented-frame count
+  // and what the screen showed: 0 no world or paused, 1 covered by a window,
+  // 2 uncovered) and one sample per drawn UI frame. Sample n lives in slot
+  // n mod the ring's size; the counts are never reset. No lock, no
+  // allocation.
+
+  static constexpr int BEATS = 128;
+  static constexpr int FRAMES = 512;
+
+  void beat(long long time, long long presented, int state);
+  void frame(long long time, float ms);
+
+  std::array<int64_t, BEATS> beatTime{};
+  std::array<int64_t, BEATS> beatPresented{};
+  std::array<int, BEATS> beatState{};
+  int64_t beatCount = 0;
+  std::array<int64_t, FRAMES> frameTime{};
+  std::array<float, FRAMES> frameMs{};
+  int64_t frameCount = 0;
 
   // --- Crash capture ---------------------------------------------------------
 

@@ -1,7 +1,8 @@
 #pragma once
 // Build constants seen by every game unit. BASE and UPDATE_KEY belong to the
 // deployment: they come from the build settings ORVEK_API_BASE and
-// ORVEK_UPDATE_KEY and are empty in a build that sets neither.
+// ORVEK_UPDATE_KEY and are empty in a build that sets neither. A build for
+// the local world (ORVEK_LOCAL_WORLD) gets the world's base, key and CA file.
 
 #include <string>
 
@@ -15,6 +16,9 @@ struct BuildInfo {
   static const std::string BASE;
   // The public key of update manifests: Base64 of a DER SubjectPublicKeyInfo.
   static const std::string UPDATE_KEY;
+  // A PEM file of the CA that the client trusts instead of the system's; set
+  // only in a build for the local world, empty otherwise.
+  static const std::string TRUST_FILE;
   // "OrvekDevizu-Linux/" + VERSION: the User-Agent of every HTTP request.
   static const std::string USER_AGENT;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // A complete installation folder for host tests: the packaged fonts and the
-// resources of the source tree, with stand-ins for the other files the
-// installation check looks for.
+// resources of the source tree, a small translation bundle, and stand-ins
+// for the other files the installation check looks for.
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,9 @@ inline void layOutTestInstall(const std::filesystem::path& root) {
   fs::create_directories(root / "assets" / "ui");
   fs::create_directory_symlink(source / "assets" / "fonts", root / "assets" / "fonts");
   fs::create_directory_symlink(source / "res", root / "res");
-  std::ofstream(root / "assets" / "i18n" / "main.json") << "{}";
+  // A bundle the translation service accepts: one key in the three languages.
+  std::ofstream(root / "assets" / "i18n" / "main.json")
+      << R"({"test.window": {"pt-BR": "Janela", "en": "Window", "es": "Ventana"}})";
   std::ofstream(root / "assets" / "ui" / "window.webp") << "RIFF";
 }
 

@@ -2,7 +2,7 @@
 # The include check (scripts/check-layers): passes on this source tree and on
 # a small tree whose includes keep to the layer order, and fails, naming the
 # file, the line and the include, on a tree with one include of a higher layer
-# (and on a relative include that climbs into one).
+# (and on a relative include or one in angle brackets that reaches one).
 set -uo pipefail
 check="$1/scripts/check-layers"
 source_dir="$1"
@@ -43,19 +43,24 @@ grep -q 'droid/view/popup.h:3: #include "droid/app/ui_host.h"' <<<"$out" ||
   fail "the failure does not name the file, the line and the include: $out"
 [ "$(grep -c 'may not include' <<<"$out")" = 1 ] || fail "not exactly one offending include: $out"
 
-# The lowest layer including a platform header, and a relative include that
-# climbs from the graphics into the UI host.
+# The lowest layer including a platform header, a relative include that
+# climbs from the graphics into the UI host, and an include in angle brackets
+# of the UI host from the content.
 worse="$work/worse"
 cp -r "$good" "$worse"
 mkdir -p "$worse/platform"
 echo '#pragma once' >"$worse/platform/host.h"
 printf '#include "platform/host.h"\n' >>"$worse/droid/lang/jstr.h"
 printf '#include "../app/ui_host.h"\n' >>"$worse/droid/graphics/canvas.h"
+printf '#include <droid/app/ui_host.h>\n' >>"$worse/droid/content/looper.h"
 if out=$("$check" "$worse" 2>&1); then fail "includes of higher layers passed: $out"; fi
 grep -q 'droid/lang/jstr.h:2: #include "platform/host.h"' <<<"$out" ||
   fail "droid/lang including platform not named: $out"
 grep -q 'droid/graphics/canvas.h:3: #include "../app/ui_host.h"' <<<"$out" ||
   fail "the relative include into droid/app not named: $out"
+grep -q 'droid/content/looper.h:3: #include <droid/app/ui_host.h>' <<<"$out" ||
+  fail "the include in angle brackets not named: $out"
+[ "$(grep -c 'may not include' <<<"$out")" = 3 ] || fail "not exactly three offending includes: $out"
 
 if [ "$failures" != 0 ]; then exit 1; fi
 echo "check-layers: all cases behave"

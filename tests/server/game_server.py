@@ -10,6 +10,7 @@ usage: game_server.py SCENARIO RECORD_FILE
 """
 import http.server
 import json
+import os
 import socket
 import struct
 import sys
@@ -18,49 +19,28 @@ import time
 
 import msgpack
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import orvek_wire  # noqa: E402
+
 TICKET = "t-secret"
 DEADLINE = time.monotonic() + 40  # the whole run, whatever happens
 
 
-def frame(kind, message):
-    payload = msgpack.packb(message, use_bin_type=True)
-    return struct.pack(">HI", kind, len(payload)) + payload
+frame = orvek_wire.frame
 
 
 class Peer:
     def __init__(self, conn, record):
         self.conn = conn
         self.record = record
-        self.buffer = b""
-
-    def read_exact(self, count, timeout):
-        end = min(time.monotonic() + timeout, DEADLINE)
-        while len(self.buffer) < count:
-            left = end - time.monotonic()
-            if left <= 0:
-                return None
-            self.conn.settimeout(left)
-            try:
-                chunk = self.conn.recv(65536)
-            except socket.timeout:
-                return None
-            except OSError:
-                return None
-            if not chunk:
-                return None
-            self.buffer += chunk
-        out, self.buffer = self.buffer[:count], self.buffer[count:]
-        return out
+        # Large enough for every scenario; the limits are the client's to test.
+        self.reader = orvek_wire.FrameReader(conn, 1 << 31, DEADLINE)
 
     def read_frame(self, timeout=15):
-        head = self.read_exact(6, timeout)
-        if head is None:
+        try:
+            return self.reader.read_frame(timeout)
+        except ValueError:
             return None
-        kind, length = struct.unpack(">HI", head)
-        body = self.read_exact(length, timeout)
-        if body is None:
-            return None
-        return kind, msgpack.unpackb(body, raw=False)
 
     def send(self, kind, message):
         self.conn.sendall(frame(kind, message))

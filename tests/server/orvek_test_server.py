@@ -30,11 +30,13 @@ import os
 import re
 import socket
 import ssl
-import subprocess
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import orvek_wire  # noqa: E402
 
 WORK = sys.argv[1]
 with open(os.path.join(WORK, "script.json"), encoding="utf-8") as f:
@@ -44,28 +46,8 @@ COUNTS = {}
 STOP = threading.Event()
 
 
-def openssl(*args):
-    subprocess.run(["openssl", *args], cwd=WORK, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-
-
 def make_certificates():
-    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes"]
-    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-            "-subj", "/CN=Orvek Test CA",
-            "-addext", "basicConstraints=critical,CA:TRUE",
-            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    with open(os.path.join(WORK, "server.ext"), "w", encoding="ascii") as f:
-        f.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                "extendedKeyUsage=serverAuth\n")
-    if SCRIPT.get("untrusted"):
-        openssl("req", "-x509", *ec, "-keyout", "server.key", "-out", "server.pem",
-                "-days", "2", "-subj", "/CN=127.0.0.1",
-                "-addext", "subjectAltName=IP:127.0.0.1")
-        return
-    openssl("req", *ec, "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1")
-    openssl("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-            "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "server.ext")
+    orvek_wire.make_certificates(WORK, untrusted=bool(SCRIPT.get("untrusted")))
 
 
 def next_reply(path):

@@ -39,6 +39,23 @@ TEST(DiagnosticsTest, EnvelopeComesFirst) {
             "{\"schema\":1,\"package\":\"devizu.orvek.client\",\"code\":70,\"kind\":\"metrics\"}");
 }
 
+TEST(DiagnosticsTest, BeatAndFrameRingsWrapAround) {
+  TempDir dir;
+  Diagnostics d{droid::File(dir.path())};
+  for (int n = 0; n < Diagnostics::BEATS + 2; ++n) d.beat(1000 + n, n * 15, n % 3);
+  EXPECT_EQ(d.beatCount, Diagnostics::BEATS + 2);
+  // Samples 128 and 129 overwrote slots 0 and 1; slot 2 keeps sample 2.
+  EXPECT_EQ(d.beatTime[0], 1000 + Diagnostics::BEATS);
+  EXPECT_EQ(d.beatPresented[1], (Diagnostics::BEATS + 1) * 15);
+  EXPECT_EQ(d.beatState[1], (Diagnostics::BEATS + 1) % 3);
+  EXPECT_EQ(d.beatTime[2], 1002);
+  for (int n = 0; n < Diagnostics::FRAMES + 1; ++n)
+    d.frame(5000 + n, 16.5f + static_cast<float>(n));
+  EXPECT_EQ(d.frameCount, Diagnostics::FRAMES + 1);
+  EXPECT_EQ(d.frameTime[0], 5000 + Diagnostics::FRAMES);
+  EXPECT_FLOAT_EQ(d.frameMs[1], 17.5f);
+}
+
 TEST(DiagnosticsTest, IdentifiersAndLabels) {
   EXPECT_EQ(Diagnostics::identifier("java.io.IOException"), "java.io.IOException");
   EXPECT_EQ(Diagnostics::identifier("$inner_1.x"), "$inner_1.x");

@@ -61,8 +61,10 @@ TEST(WireTest, IntegersTakeTheSmallestForm) {
   for (const auto& [value, bytes] : cases) {
     EXPECT_EQ(payloadOf(droid::Obj(value)), bytes) << value;
     // And back: every form reads as the same integer.
+    // (Appended byte by byte: GCC 12 at -O2 takes a range insert into this
+    // three-byte vector for a copy out of its bounds, a false -Warray-bounds.)
     Bytes map = {0x81, 0xA1, 0x61};
-    map.insert(map.end(), bytes.begin(), bytes.end());
+    for (uint8_t b : bytes) map.push_back(b);
     EXPECT_EQ(Wire::unpack(map).getLong("a"), value) << value;
   }
 }

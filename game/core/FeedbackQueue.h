@@ -1,0 +1,89 @@
+#pragma once
+// The bookkeeping of the feedback line shown during play: which message is
+// on screen at a given uptime, how long it stays, which messages wait, which
+// are too old to be worth showing and which are refused as repeats.
+//
+// It owns no view and reads no clock: the activity offers messages with the
+// current uptime, asks for the message to show, draws it and asks again at
+// the moment the queue names (shownUntil). UI thread only.
+//
+// Errors take priority: an error replaces information on screen at once and
+// waits ahead of every information message, newest error first.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/data/json.h"
+
+namespace orvek {
+
+class FeedbackQueue {
+ public:
+  // One message, shared between the queue and the activity, which keeps the
+  // entry it displayed last.
+  struct Entry {
+    Entry(std::string key, std::string text, bool error, int64_t offeredAt,
+          droid::JSONObject payload)
+        : key(std::move(key)),
+          text(std::move(text)),
+          error(error),
+          offeredAt(offeredAt),
+          payload(std::move(payload)) {}
+
+    // "error:" or "info:" followed by the text.
+    std::string key;
+    std::string text;
+    bool error;
+    // Uptime in milliseconds of the offer.
+    int64_t offeredAt;
+    // Shown with the message (a loot receipt); an empty handle for none.
+    droid::JSONObject payload;
+  };
+
+  // A key of the repeat memory with the uptime of its last accepted offer.
+  struct RecentKey {
+    std::string key;
+    int64_t offeredAt = 0;
+  };
+
+  static constexpr int INFO_MS = 2400;
+  static constexpr int ERROR_MS = 4200;
+  static constexpr int64_t INFO_STALE_MS = 4000;
+  static constexpr int64_t ERROR_STALE_MS = 12000;
+  static constexpr int64_t REPEAT_MS = 3000;
+  static constexpr size_t WAITING_LIMIT = 8;
+  static constexpr size_t RECENT_LIMIT = 32;
+
+  // The display time of a message: 4200 ms for an error, else 2400 ms.
+  static int duration(bool error) { return error ? ERROR_MS : INFO_MS; }
+
+  // True when the message was accepted (shown at once or queued), false when
+  // it was refused as a repeat. `force`, or a payload that holds an object,
+  // switches the repeat filter off for this message.
+  bool offer(const std::string& text, bool error, bool force, int64_t now,
+             droid::JSONObject payload);
+  // The entry to show at `now`, or none; may advance the queue. After an
+  // entry, shownUntil tells when to ask again.
+  std::shared_ptr<Entry> current(int64_t now);
+  // Forgets everything.
+  void clear();
+
+  // Uptime at which the shown entry's display ends; 0 after clear().
+  int64_t shownUntil = 0;
+  // Front first; at most WAITING_LIMIT entries.
+  std::deque<std::shared_ptr<Entry>> waiting;
+  // Insertion order; at most RECENT_LIMIT records.
+  std::vector<RecentKey> recent;
+  // The entry on screen, or none.
+  std::shared_ptr<Entry> shown;
+
+ private:
+  // The repeat filter: false to refuse; records the key when it passes.
+  bool admit(const std::string& key, int64_t now);
+  void evictOne();
+};
+
+}  // namespace orvek

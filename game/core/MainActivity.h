@@ -1,0 +1,280 @@
+#pragma once
+// The game activity: the one activity of the client and the hub through
+// which the game's subsystems reach each other. It owns the long-lived
+// services (web API client, updater, translation, diagnostics, preferences),
+// the game-time state (the connection, the latest snapshot, the one open
+// window) and the shared helpers that windows call: posting to the UI
+// thread, translation, unit conversion, notices and the feedback line, and a
+// few view factories.
+//
+// Everything runs on the UI thread except ui(), toast() and showBroadcast(),
+// which any thread may call; they copy their arguments and post.
+//
+// Headless seam: a test makes the real activity with a Setup (API base,
+// trust file, updater, catalogue, snapshot) and drives it on the UI host
+// without a window or a connection.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/app/activity.h"
+#include "droid/app/dialog.h"
+#include "droid/content/concurrent.h"
+#include "droid/content/looper.h"
+#include "droid/content/preferences.h"
+#include "droid/data/json.h"
+#include "game/core/FeedbackQueue.h"
+#include "game/i18n/I18nCatalog.h"
+
+namespace droid {
+class EditText;
+class LinearLayout;
+class ScrollView;
+class View;
+}  // namespace droid
+
+namespace orvek {
+
+class Api;
+class Diagnostics;
+class GameSocket;
+class I18n;
+class Updater;
+
+class MainActivity : public droid::Activity, public std::enable_shared_from_this<MainActivity> {
+ public:
+  // What the activity is built on. The defaults are the build's own; a
+  // test passes its own base, trust, updater and game state.
+  struct Setup {
+    Setup();
+    // Base URL of the web API and of the update service.
+    std::string apiBase;
+    // A PEM file whose certificates the web API and the updater trust
+    // instead of the system's (verification stays on); empty for none.
+    std::string trustFile;
+    // The content updater; made on apiBase when empty.
+    std::shared_ptr<Updater> updater;
+    // The server catalogue and the latest state to start from; empty
+    // handles for none.
+    droid::JSONObject catalog{nullptr};
+    droid::JSONObject snapshot{nullptr};
+  };
+
+  MainActivity();
+  explicit MainActivity(Setup setup);
+  ~MainActivity() override;
+
+  // --- Lifecycle ---------------------------------------------------------------
+
+  // Crash capture, "preferences", translation, the web API client and the
+  // updater, the frame listener, the keep-screen-on flag and the window
+  // hooks, the failure sink, then the first tick. The bundle is not read.
+  // Failures propagate to the host (a fatal start failure).
+  void onCreate(droid::Bundle* savedInstanceState) override;
+  void onResume() override;
+  void onPause() override;
+  // Stops the tick and every post, closes the connection, drops the queued
+  // background work and closes the web API client. Any phase.
+  void onDestroy() override;
+  void onConfigurationChanged(droid::Configuration& configuration) override;
+  // The back key never finishes the game: it closes the open window.
+  void onBackPressed() override;
+
+  // --- Posting, translation and units -------------------------------------------
+
+  // Posts to the UI thread from any thread; dropped once destroyed, also
+  // when it was queued before and runs after onDestroy.
+  void ui(droid::Runnable runnable);
+  std::string t(const std::string& key, const std::vector<droid::Obj>& args);
+  std::string t(const std::string& key) { return t(key, std::vector<droid::Obj>{}); }
+  template <class First, class... Rest>
+  std::string t(const std::string& key, const First& first, const Rest&... rest) {
+    std::vector<droid::Obj> values;
+    values.reserve(1 + sizeof...(Rest));
+    values.emplace_back(first);
+    (values.emplace_back(rest), ...);
+    return t(key, values);
+  }
+  // floor(x × density + 0.5).
+  int dp(float x) const;
+  // floor(hudScale × x × density + 0.5): HUD units in pixels.
+  int hu(float x) const;
+
+  // --- State ----------------------------------------------------------------------
+
+  // The snapshot's "player" object; an empty object when there is none.
+  droid::JSONObject player() const;
+  // The item's "baseId" when it has one, else its "id".
+  static std::string baseOf(const droid::JSONObject& item);
+  // The non-player-character service windows: "shop", "bank", "depot",
+  // "travel", "blessings" and "arena".
+  static bool npcWindow(const std::string& key);
+  // A window is open.
+  bool covered() const { return openDialog != nullptr; }
+
+  // --- Windows, notices and the feedback line -----------------------------------
+
+  // Closes the open window; windowKey is emptied in any case.
+  void closeDialog();
+  // A notice; from any thread. In the world it takes its turn in the
+  // feedback queue, outside it shows at once.
+  void toast(const std::string& text, bool error);
+  void toast(const std::string& text) { toast(text, false); }
+  // Shows a notice now (UI thread). Nothing is drawn until the notice view
+  // exists; the feedback bookkeeping around it is complete.
+  void showToast(const std::string& text, bool error, droid::JSONObject payload);
+  // A server broadcast for the banner; from any thread. Dropped outside the
+  // world, and until the banner exists.
+  void showBroadcast(const std::string& text);
+  // Re-place the notice after the HUD or the window stack changed; bring it
+  // to the front. Nothing to do while there is no notice.
+  void reflowNotice();
+  void raiseNotice();
+
+  // Offers a message to the feedback queue and schedules its display: an
+  // error at once, information after 120 ms (several offers, one pass).
+  void queueFeedback(const std::string& text, bool error);
+  void queueFeedback(const std::string& text, bool error, bool force, droid::JSONObject payload);
+  // Shows what the queue says is current and schedules the next call.
+  void showNextFeedback();
+  // Forgets all feedback and hides the notice.
+  void clearFeedback();
+
+  // Switches the interface language; the current code changes nothing.
+  void changeLanguage(const std::string& code);
+
+  // --- View helpers -----------------------------------------------------------------
+
+  // Horizontal, centred vertically.
+  std::shared_ptr<droid::LinearLayout> row();
+  std::shared_ptr<droid::LinearLayout> col();
+  // A vertical scroll view holding the child.
+  std::shared_ptr<droid::ScrollView> scroll(const std::shared_ptr<droid::View>& child);
+  // Adds the child with width and height in HUD units (negative values are
+  // match-parent and wrap-content as they are) and margins of hu(3).
+  void space(droid::LinearLayout* layout, const std::shared_ptr<droid::View>& child, int width,
+             int height);
+  // Every change of the field's text reaches `remember` (windows keep typed
+  // texts across re-renders this way).
+  void rememberText(droid::EditText* field, std::function<void(const std::string&)> remember);
+
+  // --- Fields -----------------------------------------------------------------------
+
+  // Every delayed or posted task of the activity.
+  droid::Handler handler;
+  // Blocking background work, one task at a time.
+  droid::Executor loader;
+  std::shared_ptr<Diagnostics> diagnostics;
+  std::shared_ptr<I18n> i18n;
+  std::shared_ptr<Api> api;
+  std::shared_ptr<Updater> updater;
+  // The game connection while in the world.
+  std::shared_ptr<GameSocket> socket;
+  // Root view of the current pre-game screen.
+  std::shared_ptr<droid::View> screenRoot;
+  // The game's content root: world view, HUD and notices.
+  std::shared_ptr<droid::FrameLayout> contentFrame;
+  // The translated server catalogue.
+  droid::JSONObject catalog{nullptr};
+  droid::JSONObject worldDocument{nullptr};
+  // The latest presented game state.
+  droid::JSONObject snapshot{nullptr};
+  // The catalogue with the server's text behind each translated value.
+  std::shared_ptr<I18nCatalog::Localized> localizedCatalog;
+  // The one open window.
+  std::shared_ptr<droid::Dialog> openDialog;
+  std::string windowKey;
+  std::string characterId;
+  // Id of the signed-in account.
+  std::string account;
+  std::string targetId;
+  // A ground-targeted rune or skill waiting for a tap.
+  std::string areaSelection;
+  // The preferences file "preferences", opened by onCreate.
+  std::optional<droid::SharedPreferences> preferences;
+  int32_t cameraStep = 2;
+  // Held movement direction (dx, dy).
+  std::pair<int32_t, int32_t> heldDirection{0, 0};
+  bool moving = false;
+  // Set by onDestroy, never cleared; read by ui() on any thread. (It hides
+  // the framework's own flag of the same name.)
+  std::atomic<bool> destroyed{false};
+
+ private:
+  // The in-world flag lives on its own, so that the failure sink, which may
+  // run on any thread and outlive the activity, can read it.
+  std::shared_ptr<std::atomic<bool>> inWorld_ = std::make_shared<std::atomic<bool>>(false);
+
+ public:
+  // In the world: set when the game is built, cleared when it is torn down.
+  std::atomic<bool>& gameBuilt = *inWorld_;
+  // Uptime of the last HUD refresh.
+  int64_t lastHudUpdate = 0;
+  // Elapsed-realtime time base of the snapshot's cooldowns.
+  int64_t snapshotReceivedAt = 0;
+  // Hotkey slot bindings ("i:" + base id), eleven.
+  std::vector<std::string> slots = std::vector<std::string>(11);
+  // The HUD's scale (set by the HUD when built).
+  float hudScale = 1.0f;
+  int32_t hudWidth = 0;
+  int32_t hudHeight = 0;
+  std::string inventoryTab = "all";
+  uint32_t inventoryPage = 0;
+  // The current non-player-character interaction, translated and as sent.
+  droid::JSONObject interaction{nullptr};
+  droid::JSONObject rawInteraction{nullptr};
+  droid::JSONObject lastFeature{nullptr};
+  // Hotkey slot whose binding picker is open; -1 for none.
+  int32_t bindingSlot = -1;
+  std::string spellsFilter;
+  std::string chatDraft;
+  std::vector<std::string> bankFields = std::vector<std::string>(4);
+  std::string skillsTab = "training";
+  // Window to re-render after the next layout.
+  std::string reflowKey;
+  // The 250 ms activity tick.
+  droid::Runnable tick;
+  // In the foreground. (It hides the framework's own flag.)
+  bool resumed = false;
+  int32_t rankingPage = 0;
+  // Sequence number of the last "interact" action.
+  int32_t pendingInteraction = 0;
+  std::vector<std::string> seenEvents;
+  bool eventsPrimed = false;
+  int64_t attackCycleAt = 0;
+  std::string attackCycleTarget;
+  std::string openBag;
+  int32_t communityRequest = 0;
+  // Key codes of the held movement keys.
+  std::vector<int> heldDirectionKeys;
+  std::string keybindOwner;
+  droid::JSONObject keybinds{nullptr};
+  // The viewport last sent (columns, rows); (0, 0) = never.
+  std::pair<int32_t, int32_t> lastViewport{0, 0};
+  std::shared_ptr<FeedbackQueue> feedback;
+  // The entry last handed to the display.
+  std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
+  // The end time for which the next display call is scheduled; 0 = none.
+  int64_t feedbackUntil = 0;
+  // A display call is pending after an offer.
+  bool feedbackPosted = false;
+  droid::Runnable nextFeedbackRunnable;
+  droid::Runnable feedbackRunnable;
+
+ private:
+  void runTick();
+  void installFailureSink();
+
+  Setup setup_;
+};
+
+// The factory the host calls once at start.
+std::shared_ptr<droid::Activity> createMainActivity();
+
+}  // namespace orvek

@@ -1,0 +1,1379 @@
+#!/usr/bin/python3
+"""The local world: one scripted loopback game server for development, the
+tests and `scripts/run`. Python 3 with python3-msgpack only; every piece of
+game state lives in memory and is gone when the process ends.
+
+Usage:
+  local_world.py keys DIR
+      Makes, once, the update-signing key (RSA-3072: DIR/update.key, its Base64
+      DER public key in DIR/update-key.txt), a CA (DIR/ca.pem) and a
+      certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
+  local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
+      Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
+      game port on a free port of 127.0.0.1, then prints one line
+      "PORTS <https port> <game port>". Ends when standard input closes or
+      after S seconds (default 120). Runs the keys step first when needed
+      (in KEYDIR when given, else in DIR).
+      DIR/world.log gets one JSON line per HTTP request, game action (with its
+      result) and event; passwords, cookies, the CSRF token and tickets are
+      written as "<hidden>".
+
+The world's data is made by tools/make-world from tests/server/world/
+(world.json, catalog.json, errors.json) into tests/server/world/generated/;
+every file under generated/game-assets/ is served in the packs under its
+resource path ("/game-assets/...").
+
+Contract with the client
+========================
+Web API (JSON bodies; a POST carries "X-CSRF-Token"; the session is the
+cookie "orvek_session"; failures are {"error": text} with a text of
+errors.json, whose key the client forms as "transport.server." + SHA-256):
+  GET  /android/latest.json      {"payload": b64, "signature": b64}, RSA-SHA256 with
+                                 update.key; payload {"schema": 1, "package",
+                                 "sequence" (rises only when the content changes),
+                                 "files" {path: {"sha256", "size"}}, "packs" {"full"},
+                                 "windows" {"code": 70, ...}}
+  GET  /android/packs/<sha256>   the full pack: the objects in ascending SHA-256
+                                 order; "Range: bytes=a-b" gives 206 + Content-Range
+  POST /api/login                {"username", "password"} -> {"csrf", "user" {"id",
+                                 "username", "hasEmail"}} + session cookie; 401
+  POST /api/register             {"username", "email", "emailConfirmation",
+                                 "password", "sex"} -> as /api/login
+  POST /api/reset-password       always 403: this world changes no password
+  POST /api/logout               {} -> {}; the session ends (later calls get 401)
+  GET  /api/game/catalog         the catalogue (classes, skills, items, monsters, npcs)
+  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}
+  POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
+                                 a 7th character gets 409
+  POST /api/game/characters/sex  {"characterId", "sex"} -> {"characters"}
+  POST /api/game/start           {"characterId"} -> world entry {"state", "player"}
+  GET  /api/game/world           the world document ("width", "height", "tilesets")
+  POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
+  POST /api/game/leave           {} -> {}; the character's game connection closes
+Without a session: 401. A POST whose CSRF token is not the session's: 403.
+
+Game port: frames of a u16 type and u32 length (big-endian) and a MessagePack
+map. Client: 1 {"ticket"} first, within 10 s; 2 {"epoch", "id", "action"};
+3 {"epoch", "clientTime"} (answered by 17 with both). Server: 16 states
+{"epoch", "sequence", "state", "welcome"/"protocol": 3 on the first,
+"delta": true on deltas, "reply": the action's id, "error": text,
+"interaction": {...}}; 18 when the character connects elsewhere; 19 {"message"}
+for a bad ticket. Deltas patch "entities" and "player"."inventory" by row
+operations and replace the other keys; a floor change sends a full state.
+
+State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "zone"}, "map"
+{"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
+"entities" (rows: "kind" "npc", "monster", "loot" or "player"), "player",
+"combatEvents", "events", "effects" (empty). The player: "characterId",
+"name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
+"prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
+"moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
+"walkResults" [{"id", "accepted", "x", "y", "floor"}], "hp", "maxHp", "mp",
+"maxMp", "gold", "inventory" (rows "id", "quantity", ...), "cooldownUntil"
+{skill: time}, "target".
+
+Actions ("type" plus; other keys such as "language" and "terrainKey" are
+ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
+world, one step per 300 ms); stop; attack/selectTarget {targetId};
+cancelAttack; cast {skillId, targetId}; use {itemId}; interact {entityId}
+(reply carries "interaction"); collectLoot {bagId, all | items}; viewport
+{columns, rows}; close. An unknown type is answered with an error.
+
+The world (tests/server/world/world.json): the demo account "orvek" /
+"orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
+24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10) and
+"npc-mercador" (8,12); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
+back 30 s after they die; the hatch (9,8) down to the 8x8 cellar on floor 8.
+An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
+a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
+Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
+
+Teaching the world a new key or action: add it to `Character.record` /
+`World.view` (state) or a `do_<type>` method of `World` (action), its texts to
+tests/server/world/*.json, run tools/make-world, and extend the tests in
+tests/game/net/local_world_test.cpp and tests/server/local_world_test.py.
+"""
+
+import base64
+import fcntl
+import gzip
+import hashlib
+import http.server
+import json
+import os
+import random
+import re
+import secrets
+import socket
+import ssl
+import struct
+import sys
+import threading
+import time
+from collections import deque
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import orvek_wire  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "world")
+GENERATED = os.path.join(DATA, "generated")
+
+MAX_BODY = 65536
+MAX_HTTP = 16
+MAX_GAME = 4
+SOCKET_TIMEOUT = 30
+MAX_FRAME = 8198  # whole incoming frame, header included
+STEP_MS = 300
+HIT_MS = 1000
+DAY_SECONDS = 1200.0
+SECRET_KEYS = {"password", "confirmation", "passwordConfirmation", "deletePassword", "csrf",
+               "ticket", "cookie", "set-cookie", "x-csrf-token"}
+HIDDEN = "<hidden>"
+PACKAGE = "devizu.orvek.client"
+CLIENT_CODE = 70
+CLIENT_VERSION = "1.0.74"
+
+STOP = threading.Event()
+
+
+def load_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def hide(value):
+    """A copy of a request body with every secret member written as "<hidden>"."""
+    if isinstance(value, dict):
+        return {k: (HIDDEN if k in SECRET_KEYS or k.lower() in SECRET_KEYS else hide(v))
+                for k, v in value.items()}
+    if isinstance(value, list):
+        return [hide(v) for v in value]
+    return value
+
+
+class WorldLog:
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_APPEND, 0o600)
+        self.file = os.fdopen(fd, "a", encoding="utf-8")
+
+    def write(self, kind, **fields):
+        entry = {"t": round(time.time(), 3), "kind": kind}
+        entry.update(fields)
+        with self.lock:
+            self.file.write(json.dumps(entry, ensure_ascii=False) + "\n")
+            self.file.flush()
+
+
+# ---------------------------------------------------------------------------
+# Keys
+
+
+def keys(folder):
+    """The keys step: makes what is missing, never replaces what exists. Runs
+    under a lock on the folder, so that worlds started at once share one set."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    os.chmod(folder, 0o700)
+    fd = os.open(os.path.join(folder, ".lock"), os.O_WRONLY | os.O_CREAT, 0o600)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX)
+        make_keys(folder)
+    finally:
+        os.close(fd)
+
+
+def make_keys(folder):
+    key = os.path.join(folder, "update.key")
+    if not os.path.exists(key):
+        orvek_wire.openssl(folder, "genpkey", "-algorithm", "RSA", "-pkeyopt",
+                           "rsa_keygen_bits:3072", "-out", "update.key")
+        os.chmod(key, 0o600)
+    public = os.path.join(folder, "update-key.txt")
+    if not os.path.exists(public):
+        der = orvek_wire.openssl(folder, "pkey", "-in", "update.key", "-pubout", "-outform", "DER")
+        orvek_wire.private_file(public, base64.b64encode(der).decode("ascii") + "\n", "w")
+    if not all(os.path.exists(os.path.join(folder, n)) for n in ("ca.pem", "server.pem",
+                                                                 "server.key")):
+        orvek_wire.make_certificates(folder, ca_name="Orvek Local World CA", days="3650")
+
+
+def sign(folder, payload):
+    return orvek_wire.openssl(folder, "dgst", "-sha256", "-sign", "update.key", data=payload)
+
+
+# ---------------------------------------------------------------------------
+# Content: the signed manifest and the pack
+
+
+class Content:
+    def __init__(self, folder):
+        self.files = {}  # resource path -> bytes: everything under generated/game-assets
+        assets = os.path.join(GENERATED, "game-assets")
+        for top, folders, names in os.walk(assets):
+            folders.sort()
+            for name in sorted(names):
+                path = os.path.join(top, name)
+                with open(path, "rb") as f:
+                    self.files["/" + os.path.relpath(path, GENERATED)] = f.read()
+        terrain = next(p for p in sorted(self.files) if re.fullmatch(
+            r"/game-assets/world/terrain-[0-9a-f]{32}\.ovt\.gz", p))
+        self.terrain_key = terrain[len("/game-assets/world/terrain-"):-len(".ovt.gz")]
+        self.terrain_raw = gzip.decompress(self.files[terrain])
+        objects = {}
+        entries = {}
+        for path, data in self.files.items():
+            sha = hashlib.sha256(data).hexdigest()
+            objects[sha] = data
+            entries[path] = {"sha256": sha, "size": len(data)}
+        self.pack = b"".join(objects[sha] for sha in sorted(objects))
+        self.pack_sha = hashlib.sha256(self.pack).hexdigest()
+        digest = hashlib.sha256(json.dumps(entries, sort_keys=True).encode()).hexdigest()
+        sequence = self.sequence(folder, digest)
+        payload = {
+            "schema": 1, "package": PACKAGE, "sequence": sequence, "files": entries,
+            "packs": {"full": {"sha256": self.pack_sha, "size": len(self.pack)}},
+            "windows": {"code": CLIENT_CODE, "version": CLIENT_VERSION, "size": 0,
+                        "sha256": hashlib.sha256(b"").hexdigest()},
+        }
+        raw = json.dumps(payload, separators=(",", ":")).encode("utf-8")
+        self.manifest = json.dumps({
+            "payload": base64.b64encode(raw).decode("ascii"),
+            "signature": base64.b64encode(sign(folder, raw)).decode("ascii"),
+        }).encode("utf-8")
+
+    @staticmethod
+    def sequence(folder, digest):
+        """The manifest's sequence: raised only when the content digest changes."""
+        path = os.path.join(folder, "manifest-sequence.json")
+        try:
+            record = load_json(path)
+        except (OSError, ValueError):
+            record = {"digest": "", "sequence": 0}
+        if record.get("digest") != digest:
+            record = {"digest": digest, "sequence": int(record.get("sequence", 0)) + 1}
+            orvek_wire.private_file(path, json.dumps(record), "w")
+        return record["sequence"]
+
+
+def parse_terrain(raw):
+    """{(floor, x, y): (navigable, blocked, door, roof)} from an "OVT1" file."""
+    if raw[:4] != b"OVT1" or raw[4] != 8:
+        raise ValueError("not a terrain file")
+    pos = 6
+    for _ in range(raw[5]):
+        pos += 1 + raw[pos]
+    pos += 1 + raw[pos]
+    (count,) = struct.unpack_from("<i", raw, pos)
+    pos += 4
+    cells = {}
+    for i in range(count):
+        key, offset, _size = struct.unpack_from("<iii", raw, pos + 12 * i)
+        key &= 0xFFFFFFFF
+        floor, cy, cx = key >> 24, (key >> 12) & 0xFFF, key & 0xFFF
+        nav, block, door = struct.unpack_from("<QQQ", raw, offset)
+        roofs = {}
+        for r in range(raw[offset + 24]):
+            cell, roof = struct.unpack_from("<Bi", raw, offset + 25 + 5 * r)
+            roofs[cell] = roof
+        for c in range(64):
+            if nav >> c & 1:
+                cells[(floor, cx * 8 + c % 8, cy * 8 + c // 8)] = (
+                    True, bool(block >> c & 1), bool(door >> c & 1), roofs.get(c, 0))
+    return cells
+
+
+# ---------------------------------------------------------------------------
+# The world
+
+
+class Failure(Exception):
+    """An action or request refused with one of the world's error texts."""
+
+    def __init__(self, name, status=400):
+        super().__init__(name)
+        self.name = name
+        self.status = status
+
+
+def now_ms():
+    return time.monotonic() * 1000.0
+
+
+class Character:
+    def __init__(self, cid, account, name, class_id, sex, wardrobe, spawn):
+        self.id = cid
+        self.account = account
+        self.name = name
+        self.class_id = class_id
+        self.sex = sex
+        self.wardrobe = wardrobe
+        self.x, self.y, self.floor = spawn["x"], spawn["y"], spawn["floor"]
+        self.prev = (self.x, self.y)
+        self.next = (self.x, self.y)
+        self.move_sequence = 0
+        self.move_started = now_ms() - STEP_MS
+        self.direction = "S"
+        self.hp, self.max_hp, self.mp, self.max_mp = 70, 100, 40, 40
+        self.gold = 0
+        self.inventory = []  # rows {"id", "quantity", ...}
+        self.cooldowns = {}  # skill id -> world time (s)
+        self.target = ""
+        self.last_hit = -10000.0
+        self.path = deque()
+
+    def summary(self):
+        return {"id": self.id, "name": self.name, "level": 1, "classId": self.class_id,
+                "sex": self.sex, "nameChangeRequired": False, "wardrobe": self.wardrobe}
+
+    def record(self, world, walk_results):
+        """The "player" object of a state."""
+        t = now_ms()
+        elapsed = min(max(t - self.move_started, 0.0), float(STEP_MS))
+        return {
+            "characterId": self.id, "name": self.name, "classId": self.class_id, "level": 1,
+            "sex": self.sex, "x": self.x, "y": self.y, "prevX": self.prev[0],
+            "prevY": self.prev[1], "nextX": self.next[0], "nextY": self.next[1],
+            "floor": self.floor, "moveSequence": self.move_sequence,
+            "moveElapsedMs": round(elapsed, 1),
+            "moveStartedAt": round(self.move_started - world.epoch_ms, 1),
+            "moveDurationMs": STEP_MS, "moving": elapsed < STEP_MS, "direction": self.direction,
+            "walkResults": walk_results, "hp": self.hp, "maxHp": self.max_hp, "mp": self.mp,
+            "maxMp": self.max_mp, "gold": self.gold,
+            "inventory": [dict(row) for row in self.inventory],
+            "cooldownUntil": dict(self.cooldowns), "target": self.target,
+        }
+
+
+class World:
+    def __init__(self, log):
+        self.log = log
+        self.lock = threading.RLock()
+        self.data = load_json(os.path.join(DATA, "world.json"))
+        self.errors = {k: v["pt-BR"] for k, v in load_json(os.path.join(DATA,
+                                                                         "errors.json")).items()}
+        self.catalog = load_json(os.path.join(GENERATED, "catalog.json"))
+        self.document = load_json(os.path.join(GENERATED, "world-document.json"))
+        self.epoch_ms = now_ms()
+        self.accounts = {}  # username -> {"id", "password", "email"}
+        self.characters = {}  # id -> Character
+        self.sessions = {}  # cookie value -> {"account", "csrf", "character"}
+        self.tickets = {}  # ticket -> (account, character id)
+        self.online = {}  # character id -> GameConnection
+        self.monsters = {}
+        self.bags = {}
+        self.bag_counter = 0
+        self.respawns = []  # (ms, monster spawn record)
+        self.cells = {}
+        self.skills = {s["id"]: s for s in self.catalog["skills"]}
+        self.items = {i["id"]: i for i in self.catalog["items"]}
+        self.kinds = {m["id"]: m for m in self.catalog["monsters"]}
+        self.npcs = {n["id"]: dict(n, **self.npc_record(n["id"])) for n in self.data["npcs"]}
+        account = self.data["account"]
+        self.add_account(account["username"], account["password"], account["email"])
+        self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
+                           {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        for spawn in self.data["monsters"]:
+            self.spawn_monster(spawn)
+
+    def npc_record(self, npc_id):
+        return next(n for n in self.catalog["npcs"] if n["id"] == npc_id)
+
+    def text(self, name):
+        return self.errors[name]
+
+    # Accounts and characters -------------------------------------------------
+
+    def add_account(self, username, password, email):
+        self.accounts[username.lower()] = {"id": "a%d" % (len(self.accounts) + 1),
+                                           "username": username, "password": password,
+                                           "email": email}
+
+    def add_character(self, username, name, class_id, sex, wardrobe):
+        cid = "c%d" % (len(self.characters) + 1)
+        self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
+                                         self.data["spawn"])
+        return self.characters[cid]
+
+    def roster(self, account):
+        return [c.summary() for c in self.characters.values() if c.account == account]
+
+    def spawn_monster(self, spawn):
+        kind = self.kinds[spawn["monsterId"]]
+        self.monsters[spawn["id"]] = {"spawn": spawn, "x": spawn["x"], "y": spawn["y"],
+                                      "floor": spawn["floor"], "hp": kind["maxHp"],
+                                      "maxHp": kind["maxHp"]}
+
+    # Ground -----------------------------------------------------------------
+
+    def occupied(self, floor, x, y, mover=None):
+        if any(n["floor"] == floor and (n["x"], n["y"]) == (x, y) for n in self.npcs.values()):
+            return True
+        if any(m["floor"] == floor and (m["x"], m["y"]) == (x, y) for m in self.monsters.values()):
+            return True
+        return any(c is not mover and c.floor == floor and (c.x, c.y) == (x, y)
+                   for cid, c in self.characters.items() if cid in self.online)
+
+    def walkable(self, floor, x, y, mover=None):
+        cell = self.cells.get((floor, x, y))
+        return cell is not None and not cell[1] and not self.occupied(floor, x, y, mover)
+
+    def stair(self, floor, x, y):
+        return next((s for s in self.data["stairs"]
+                     if (s["floor"], s["x"], s["y"]) == (floor, x, y)), None)
+
+    def route(self, c, goal):
+        """The 4-way shortest path to `goal` (excluded: stairs on the way)."""
+        start = (c.x, c.y)
+        seen = {start: None}
+        queue = deque([start])
+        limit = 4096
+        while queue and limit > 0:
+            limit -= 1
+            here = queue.popleft()
+            if here == goal:
+                break
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                there = (here[0] + dx, here[1] + dy)
+                if there in seen or not self.walkable(c.floor, there[0], there[1], c):
+                    continue
+                if there != goal and self.stair(c.floor, *there):
+                    continue
+                seen[there] = here
+                queue.append(there)
+        if goal not in seen:
+            return None
+        path = deque()
+        while goal != start:
+            path.appendleft(goal)
+            goal = seen[goal]
+        return path
+
+    def step(self, c, x, y):
+        """Moves one tile (already checked); returns True on a floor change."""
+        t = now_ms()
+        c.direction = "E" if x > c.x else "W" if x < c.x else "S" if y > c.y else "N"
+        c.prev = (c.x, c.y)
+        c.x, c.y = x, y
+        c.move_sequence += 1
+        c.move_started = t
+        stair = self.stair(c.floor, x, y)
+        if stair:
+            to = stair["to"]
+            c.floor, c.x, c.y = to["floor"], to["x"], to["y"]
+            c.prev = (c.x, c.y)
+            c.path.clear()
+            self.log.write("event", event="floor", character=c.id, floor=c.floor)
+        c.next = c.path[0] if c.path else (c.x, c.y)
+        return stair is not None
+
+    # State ------------------------------------------------------------------
+
+    def map_of(self, c):
+        floor = self.data["floors"][str(c.floor)]
+        cell = self.cells.get((c.floor, c.x, c.y))
+        roofs = [cell[3]] if cell and cell[3] else []
+        blocked = sorted([n["x"], n["y"]] for n in self.npcs.values() if n["floor"] == c.floor)
+        doors = []
+        house = self.data["house"]
+        if c.floor == 7:
+            doors.append([house["door"][0], house["door"][1], 1, 6, False])
+        view = {"floor": c.floor, "bounds": {"x": 0, "y": 0, "width": floor["width"],
+                                             "height": floor["height"]},
+                "roofs": roofs, "blocked": blocked, "doors": doors}
+        key = hashlib.sha256(json.dumps(view, sort_keys=True).encode()).hexdigest()[:12]
+        return dict({"terrain": self.content.terrain_key, "terrainKey": "f%d-%s" % (c.floor, key)},
+                    **view)
+
+    def entities(self, c):
+        rows = []
+        for npc_id, n in self.npcs.items():
+            if n["floor"] == c.floor:
+                rows.append({"id": npc_id, "kind": "npc", "npcId": npc_id, "name": n["name"],
+                             "x": n["x"], "y": n["y"], "floor": n["floor"], "direction": "S"})
+        for mid, m in self.monsters.items():
+            if m["floor"] == c.floor:
+                kind = m["spawn"]["monsterId"]
+                rows.append({"id": mid, "kind": "monster", "monsterId": kind,
+                             "name": self.kinds[kind]["name"], "x": m["x"], "y": m["y"],
+                             "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]})
+        for bid, b in self.bags.items():
+            if b["floor"] == c.floor:
+                rows.append({"id": bid, "kind": "loot", "x": b["x"], "y": b["y"],
+                             "floor": b["floor"], "reach": 4, "gold": b["gold"],
+                             "items": [dict(i) for i in b["items"]]})
+        for cid, other in self.characters.items():
+            if cid != c.id and cid in self.online and other.floor == c.floor:
+                rows.append({"id": "p-" + cid, "kind": "player", "name": other.name,
+                             "x": other.x, "y": other.y, "floor": other.floor,
+                             "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp})
+        return rows
+
+    def view(self, c, walk_results):
+        seconds = (now_ms() - self.epoch_ms) / 1000.0
+        zone = self.data["floors"][str(c.floor)]["zone"]
+        return {
+            "time": round(seconds, 3),
+            "daylight": {"dayTime": round((0.35 + seconds / DAY_SECONDS) % 1.0, 5), "zone": zone},
+            "map": self.map_of(c),
+            "player": c.record(self, walk_results),
+            "entities": self.entities(c),
+            "combatEvents": [], "events": [], "effects": [],
+        }
+
+    def entry(self, c):
+        state = self.view(c, [])
+        return {"state": state, "player": state["player"]}
+
+    # Actions ----------------------------------------------------------------
+
+    def act(self, c, conn, action):
+        """Runs one action; returns (extra frame members, floor changed)."""
+        kind = action.get("type") if isinstance(action, dict) else None
+        handler = getattr(self, "do_" + kind, None) if isinstance(kind, str) and \
+            re.fullmatch(r"[a-zA-Z]+", kind) else None
+        if handler is None:
+            raise Failure("unknown_action")
+        return handler(c, conn, action) or ({}, False)
+
+    def do_walkStep(self, c, conn, a):
+        dx, dy = a.get("dx"), a.get("dy")
+        accepted = (isinstance(dx, int) and isinstance(dy, int) and abs(dx) + abs(dy) == 1
+                    and a.get("fromX") == c.x and a.get("fromY") == c.y
+                    and a.get("floor") == c.floor
+                    and self.walkable(c.floor, c.x + dx, c.y + dy, c))
+        changed = False
+        if accepted:
+            c.path.clear()
+            changed = self.step(c, c.x + dx, c.y + dy)
+        conn.walk_results.append({"id": conn.current_id, "accepted": bool(accepted), "x": c.x,
+                                  "y": c.y, "floor": c.floor})
+        return {}, changed
+
+    def do_move(self, c, conn, a):
+        x, y = a.get("x"), a.get("y")
+        if not isinstance(x, int) or not isinstance(y, int):
+            raise Failure("bad_request")
+        path = self.route(c, (x, y))
+        if path is None:
+            raise Failure("no_path")
+        c.path = path
+        c.next = path[0] if path else (c.x, c.y)
+
+    def do_stop(self, c, conn, a):
+        c.path.clear()
+        c.target = ""
+
+    def do_viewport(self, c, conn, a):
+        conn.viewport = (a.get("columns"), a.get("rows"))
+
+    def do_close(self, c, conn, a):
+        pass
+
+    def monster(self, c, target):
+        m = self.monsters.get(target) if isinstance(target, str) else None
+        if m is None or m["floor"] != c.floor:
+            raise Failure("no_target")
+        return m
+
+    def do_selectTarget(self, c, conn, a):
+        self.monster(c, a.get("targetId"))
+        c.target = a["targetId"]
+
+    def do_attack(self, c, conn, a):
+        self.do_selectTarget(c, conn, a)
+        self.fight(c)
+
+    def do_cancelAttack(self, c, conn, a):
+        c.target = ""
+
+    def fight(self, c):
+        """One combat turn when one is due: 10 hp per 1000 ms to an adjacent target."""
+        m = self.monsters.get(c.target)
+        if m is None or m["floor"] != c.floor:
+            c.target = "" if m is None else c.target
+            return
+        if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1 or now_ms() - c.last_hit < HIT_MS:
+            return
+        c.last_hit = now_ms()
+        self.hurt(c, c.target, 10)
+
+    def hurt(self, c, mid, damage):
+        m = self.monsters[mid]
+        m["hp"] = max(0, m["hp"] - damage)
+        if m["hp"] > 0:
+            return
+        del self.monsters[mid]
+        for other in self.characters.values():
+            if other.target == mid:
+                other.target = ""
+        kind = self.kinds[m["spawn"]["monsterId"]]
+        self.bag_counter += 1
+        bid = "b%d" % self.bag_counter
+        self.bags[bid] = {"x": m["x"], "y": m["y"], "floor": m["floor"], "gold": kind["gold"],
+                          "items": [self.item_row(i["id"], i["quantity"]) for i in kind["loot"]],
+                          "until": now_ms() + 120000}
+        self.respawns.append((now_ms() + 30000, m["spawn"]))
+        self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
+
+    def item_row(self, item_id, quantity):
+        item = self.items[item_id]
+        return {"id": item_id, "baseId": item_id, "name": item["name"], "kind": item["kind"],
+                "quantity": quantity}
+
+    def do_cast(self, c, conn, a):
+        skill = self.skills.get(a.get("skillId"))
+        if skill is None:
+            raise Failure("unknown_skill")
+        t = (now_ms() - self.epoch_ms) / 1000.0
+        if c.cooldowns.get(skill["id"], 0) > t:
+            raise Failure("cooldown")
+        if "heal" in skill:
+            c.hp = min(c.max_hp, c.hp + skill["heal"])
+        else:
+            m = self.monster(c, a.get("targetId"))
+            if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > skill["range"]:
+                raise Failure("too_far")
+            self.hurt(c, a["targetId"], skill["damage"])
+        c.mp = max(0, c.mp - skill.get("mana", 0))
+        c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
+
+    def do_use(self, c, conn, a):
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        if row is None or row["quantity"] <= 0:
+            raise Failure("no_item")
+        item = self.items[row["id"]]
+        if item.get("behavior") == "health":
+            if c.hp >= c.max_hp:
+                raise Failure("full_health")
+            c.hp = min(c.max_hp, c.hp + item["heal"])
+        row["quantity"] -= 1
+        if row["quantity"] == 0:
+            c.inventory.remove(row)
+
+    def do_interact(self, c, conn, a):
+        npc = self.npcs.get(a.get("entityId")) if isinstance(a.get("entityId"), str) else None
+        if npc is None or npc["floor"] != c.floor:
+            raise Failure("no_target")
+        if max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
+            raise Failure("too_far")
+        return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
+                                "name": npc["name"], "greeting": npc["greeting"]}}, False
+
+    def do_collectLoot(self, c, conn, a):
+        bag = self.bags.get(a.get("bagId")) if isinstance(a.get("bagId"), str) else None
+        if bag is None or bag["floor"] != c.floor:
+            raise Failure("no_bag")
+        if max(abs(bag["x"] - c.x), abs(bag["y"] - c.y)) > 4:
+            raise Failure("too_far")
+        wanted = None
+        if not a.get("all"):
+            wanted = {i.get("id"): i.get("quantity") for i in a.get("items") or []
+                      if isinstance(i, dict)}
+        for item in list(bag["items"]):
+            if wanted is not None and item["id"] not in wanted:
+                continue
+            asked = item["quantity"] if wanted is None else wanted[item["id"]]
+            if not isinstance(asked, int) or isinstance(asked, bool) or asked <= 0:
+                continue
+            take = min(item["quantity"], asked)
+            row = next((r for r in c.inventory if r["id"] == item["id"]), None)
+            if row is None:
+                c.inventory.append(self.item_row(item["id"], take))
+            else:
+                row["quantity"] += take
+            item["quantity"] -= take
+            if item["quantity"] <= 0:
+                bag["items"].remove(item)
+        if wanted is None or not bag["items"]:
+            c.gold += bag["gold"]
+            bag["gold"] = 0
+        if not bag["items"] and bag["gold"] == 0:
+            del self.bags[a["bagId"]]
+
+    # Time -------------------------------------------------------------------
+
+    def tick(self):
+        """Walks the server-driven paths, runs combat turns, respawns and ages bags.
+        Returns the characters whose floor changed."""
+        t = now_ms()
+        moved = []
+        for cid in list(self.online):
+            c = self.characters[cid]
+            if c.path and t - c.move_started >= STEP_MS:
+                x, y = c.path[0]
+                if self.walkable(c.floor, x, y, c):
+                    c.path.popleft()
+                    if self.step(c, x, y):
+                        moved.append(c)
+                else:
+                    c.path.clear()
+                    c.next = (c.x, c.y)
+            if c.target:
+                self.fight(c)
+        for due, spawn in list(self.respawns):
+            if t >= due and not self.occupied(spawn["floor"], spawn["x"], spawn["y"]):
+                self.respawns.remove((due, spawn))
+                self.spawn_monster(spawn)
+        for bid in [b for b, bag in self.bags.items() if t >= bag["until"]]:
+            del self.bags[bid]
+        return moved
+
+
+# ---------------------------------------------------------------------------
+# Deltas
+
+
+def diff_rows(old_rows, new_rows):
+    """Row operations that turn old_rows into new_rows, or None when equal."""
+    old = {r["id"]: r for r in old_rows}
+    new_ids = [r["id"] for r in new_rows]
+    remove = [i for i in old if i not in set(new_ids)]
+    upsert = []
+    for row in new_rows:
+        before = old.get(row["id"])
+        if before == row:
+            continue
+        entry = {"id": row["id"]}
+        changed = {k: v for k, v in row.items() if k != "id" and (before is None or
+                                                                   before.get(k, entry) != v)}
+        if changed:
+            entry["set"] = changed
+        gone = [k for k in (before or {}) if k not in row]
+        if gone:
+            entry["unset"] = gone
+        upsert.append(entry)
+    if not remove and not upsert:
+        return None
+    ops = {}
+    if remove:
+        ops["remove"] = remove
+    if upsert:
+        ops["upsert"] = upsert
+    kept = [i for i in old if i in set(new_ids)]
+    result = kept + [e["id"] for e in upsert if e["id"] not in old]
+    if result != new_ids:
+        ops["order"] = new_ids
+    return ops
+
+
+VOLATILE = {"time", "daylight"}
+VOLATILE_PLAYER = {"moveElapsedMs"}
+
+
+def diff_state(old, new):
+    """(delta, changed): the delta from old to new; changed is False when only
+    the clock-driven keys moved."""
+    delta = {k: new[k] for k in VOLATILE}
+    changed = False
+    for key, value in new.items():
+        if key in VOLATILE or key == "player":
+            continue
+        if key == "entities":
+            ops = diff_rows(old.get("entities", []), value)
+            if ops:
+                delta[key] = ops
+                changed = True
+        elif old.get(key) != value:
+            delta[key] = value
+            changed = True
+    player = {}
+    for key, value in new["player"].items():
+        before = old["player"].get(key)
+        if key == "inventory":
+            ops = diff_rows(before or [], value)
+            if ops:
+                player[key] = ops
+        elif before != value:
+            player[key] = value
+    if any(k not in VOLATILE_PLAYER for k in player):
+        changed = True
+    if player:
+        delta["player"] = player
+    return delta, changed
+
+
+# ---------------------------------------------------------------------------
+# Game port
+
+
+class GameConnection:
+    def __init__(self, server, sock):
+        self.server = server
+        self.world = server.world
+        self.sock = sock
+        self.write_lock = threading.Lock()
+        self.reader = orvek_wire.FrameReader(sock, MAX_FRAME - orvek_wire.HEADER.size)
+        self.epoch = secrets.token_hex(8)
+        self.sequence = 0
+        self.sent = None  # the last state sent
+        self.sent_at = 0.0
+        self.character = None
+        self.walk_results = []
+        self.current_id = 0
+        self.viewport = None
+        self.open = True
+
+    def send(self, kind, message):
+        data = orvek_wire.frame(kind, message)
+        with self.write_lock:
+            if not self.open:
+                return
+            try:
+                self.sock.sendall(data)
+            except OSError:
+                self.open = False
+
+    def state_frame(self, full=False, **extra):
+        """Builds the next state frame (under the world lock), or None when
+        nothing is worth sending."""
+        c = self.character
+        state = self.world.view(c, self.walk_results)
+        self.walk_results = []
+        if self.sent is None or full:
+            body, delta = state, False
+        else:
+            body, changed = diff_state(self.sent, state)
+            if not changed and not extra and time.monotonic() - self.sent_at < 1.0:
+                return None
+            delta = True
+        self.sent = state
+        self.sent_at = time.monotonic()
+        self.sequence += 1
+        message = {"epoch": self.epoch, "sequence": self.sequence, "state": body}
+        if delta:
+            message["delta"] = True
+        message.update(extra)
+        return message
+
+    def run(self):
+        self.sock.settimeout(SOCKET_TIMEOUT)
+        try:
+            self.serve()
+        except orvek_wire.FrameTooLarge as e:
+            self.world.log.write("event", event="game.frame_too_large", length=e.args[0])
+        except Exception as e:  # noqa: BLE001  a bad peer ends only its own connection
+            self.world.log.write("event", event="game.error", error=type(e).__name__)
+        finally:
+            self.close()
+
+    def serve(self):
+        first = self.reader.read_frame(10)
+        with self.world.lock:
+            ticket = first[1].get("ticket") if first and first[0] == 1 and \
+                isinstance(first[1], dict) else None
+            owner = self.world.tickets.pop(ticket, None) if isinstance(ticket, str) else None
+            if owner is None:
+                self.world.log.write("event", event="game.bad_ticket", ticket=HIDDEN)
+                self.send(19, {"message": self.world.text("bad_ticket")})
+                return
+            previous = self.world.online.get(owner[1])
+            self.character = self.world.characters[owner[1]]
+            self.world.online[owner[1]] = self
+            self.world.log.write("event", event="game.connect", character=owner[1],
+                                 ticket=HIDDEN)
+            welcome = self.state_frame(full=True, welcome=True, protocol=3)
+        if previous is not None:
+            previous.send(18, {})
+            previous.close()
+        self.send(16, welcome)
+        last = time.monotonic()
+        while not STOP.is_set() and self.open:
+            item = self.reader.read_frame(0.5)
+            if item is None:
+                if self.reader.closed or time.monotonic() - last > SOCKET_TIMEOUT:
+                    return
+                continue
+            last = time.monotonic()
+            kind, message = item
+            if not isinstance(message, dict):
+                return
+            if kind == 3:
+                self.send(17, {"epoch": message.get("epoch"),
+                               "clientTime": message.get("clientTime")})
+            elif kind == 2:
+                self.action(message)
+            else:
+                return
+
+    def action(self, envelope):
+        action = envelope.get("action")
+        self.current_id = envelope.get("id") if isinstance(envelope.get("id"), int) else 0
+        extra = {"reply": self.current_id}
+        with self.world.lock:
+            if envelope.get("epoch") != self.epoch or self.world.online.get(
+                    self.character.id) is not self:
+                return
+            full = False
+            try:
+                more, full = self.world.act(self.character, self, action)
+                extra.update(more)
+                result = "ok"
+            except Failure as f:
+                extra["error"] = result = self.world.text(f.name)
+            self.world.log.write("action", character=self.character.id, id=self.current_id,
+                                 type=action.get("type") if isinstance(action, dict) else None,
+                                 action=hide(action), result=result)
+            message = self.state_frame(full=full, **extra)
+        self.send(16, message)
+
+    def push(self, full=False):
+        """A state when something changed (called by the world's clock)."""
+        with self.world.lock:
+            if not self.open or self.character is None:
+                return
+            message = self.state_frame(full=full)
+        if message is not None:
+            self.send(16, message)
+
+    def close(self):
+        with self.world.lock:
+            if self.character is not None and self.world.online.get(self.character.id) is self:
+                del self.world.online[self.character.id]
+                self.character.path.clear()
+                self.world.log.write("event", event="game.close", character=self.character.id)
+        with self.write_lock:
+            self.open = False
+        try:
+            self.sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        self.sock.close()
+
+
+class GamePort:
+    def __init__(self, world):
+        self.world = world
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind(("127.0.0.1", 0))
+        self.listener.listen(8)
+        self.listener.settimeout(0.2)
+        self.port = self.listener.getsockname()[1]
+        self.slots = threading.BoundedSemaphore(MAX_GAME)
+
+    def serve(self):
+        while not STOP.is_set():
+            try:
+                sock, _ = self.listener.accept()
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            if not self.slots.acquire(blocking=False):
+                self.world.log.write("event", event="game.refused", reason="too many connections")
+                sock.close()
+                continue
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            threading.Thread(target=self.connection, args=(sock,), daemon=True).start()
+        self.listener.close()
+
+    def connection(self, sock):
+        try:
+            GameConnection(self, sock).run()
+        finally:
+            self.slots.release()
+
+    def clock(self):
+        """The world's clock: 10 turns a second until the world stops."""
+        while not STOP.wait(0.1):
+            try:
+                with self.world.lock:
+                    moved = self.world.tick()
+                    connections = list(self.world.online.values())
+                for conn in connections:
+                    conn.push(full=conn.character in moved)
+            except Exception as e:  # noqa: BLE001  one bad turn never stops the clock
+                self.world.log.write("event", event="clock.error", error=type(e).__name__,
+                                     message=str(e)[:200])
+
+
+# ---------------------------------------------------------------------------
+# Web API
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    timeout = SOCKET_TIMEOUT
+    server_version = "OrvekLocalWorld"
+    sys_version = ""
+
+    def log_message(self, *args):
+        pass
+
+    @property
+    def world(self):
+        return self.server.world
+
+    def do_GET(self):
+        self.handle_any()
+
+    def do_POST(self):
+        self.handle_any()
+
+    def handle_any(self):
+        path = self.path.split("?", 1)[0]
+        if self.headers.get("Transfer-Encoding"):
+            self.fail(Failure("bad_request", 411), path, None)
+            return
+        try:
+            length = int(self.headers.get("Content-Length") or 0)
+        except ValueError:
+            length = -1
+        if length < 0:
+            self.fail(Failure("bad_request", 400), path, None)
+            return
+        if length > MAX_BODY:
+            self.fail(Failure("too_large", 413), path, None)
+            return
+        raw = self.rfile.read(length) if length else b""
+        body = None
+        if self.command == "POST":
+            try:
+                body = json.loads(raw.decode("utf-8")) if raw else {}
+            except (UnicodeDecodeError, ValueError):
+                self.fail(Failure("bad_request"), path, None)
+                return
+            if not isinstance(body, dict):
+                self.fail(Failure("bad_request"), path, None)
+                return
+        try:
+            status, reply, headers = self.route(path, body)
+        except Failure as f:
+            self.fail(f, path, body)
+            return
+        except (TypeError, ValueError, KeyError, AttributeError):
+            self.fail(Failure("bad_request"), path, body)  # a body of the wrong shape
+            return
+        self.record(path, body, status)
+        if isinstance(reply, bytes):
+            self.answer(status, reply, headers)
+        else:
+            self.answer(status, json.dumps(reply, ensure_ascii=False).encode("utf-8"),
+                        [("Content-Type", "application/json; charset=utf-8")] + headers)
+
+    def record(self, path, body, status):
+        self.world.log.write("http", method=self.command, path=path, status=status,
+                             body=hide(body) if body is not None else None,
+                             cookie=HIDDEN if self.headers.get("Cookie") else None)
+
+    def fail(self, failure, path, body):
+        self.record(path, body, failure.status)
+        text = self.world.text(failure.name)
+        data = json.dumps({"error": text}, ensure_ascii=False).encode("utf-8")
+        self.answer(failure.status, data, [("Content-Type", "application/json; charset=utf-8")])
+        if failure.status in (411, 413):
+            self.close_connection = True
+            self.discard()
+
+    def discard(self):
+        """Throws away what the peer still sends of a refused body (at most
+        1 MiB or 2 s), so that closing does not reset the reply away."""
+        left, end = 1 << 20, time.monotonic() + 2
+        try:
+            while left > 0 and time.monotonic() < end:
+                self.connection.settimeout(max(end - time.monotonic(), 0.01))
+                chunk = self.connection.recv(min(left, 65536))
+                if not chunk:
+                    break
+                left -= len(chunk)
+        except OSError:
+            pass
+
+    def answer(self, status, data, headers):
+        self.send_response_only(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(data)
+        self.wfile.flush()
+
+    # Routing ----------------------------------------------------------------
+
+    def session(self, body):
+        """The caller's session: 401 without one, 403 for a POST without its CSRF token."""
+        cookies = {}
+        for part in (self.headers.get("Cookie") or "").split(";"):
+            name, _, value = part.strip().partition("=")
+            cookies[name] = value
+        session = self.world.sessions.get(cookies.get("orvek_session", ""))
+        if session is None:
+            raise Failure("signed_out", 401)
+        token = self.headers.get("X-CSRF-Token") or ""
+        if body is not None and not secrets.compare_digest(token.encode(),
+                                                           session["csrf"].encode()):
+            raise Failure("csrf", 403)
+        return session
+
+    def character(self, session, body):
+        c = self.world.characters.get(body.get("characterId"))
+        if c is None or c.account != session["account"]:
+            raise Failure("no_character", 404)
+        return c
+
+    def route(self, path, body):
+        w = self.world
+        if self.command == "GET" and path == "/android/latest.json":
+            return 200, w.content.manifest, [("Content-Type", "application/json")]
+        if self.command == "GET" and path.startswith("/android/packs/"):
+            return self.pack(path[len("/android/packs/"):])
+        with w.lock:
+            handler = ROUTES.get((self.command, path))
+            if handler is None:
+                raise Failure("not_found", 404)
+            return handler(self, body)
+
+    def pack(self, name):
+        content = self.world.content
+        if name != content.pack_sha:
+            raise Failure("not_found", 404)
+        data = content.pack
+        match = re.fullmatch(r"bytes=(\d+)-(\d+)", self.headers.get("Range", ""))
+        if not match:
+            return 200, data, [("Content-Type", "application/octet-stream")]
+        start, end = int(match.group(1)), int(match.group(2))
+        if start > end or end >= len(data):
+            raise Failure("bad_request", 416)
+        return 206, data[start:end + 1], [
+            ("Content-Type", "application/octet-stream"),
+            ("Content-Range", "bytes %d-%d/%d" % (start, end, len(data)))]
+
+    def signed_in(self, account):
+        w = self.world
+        cookie = secrets.token_hex(24)
+        csrf = secrets.token_hex(24)
+        w.sessions[cookie] = {"account": account["username"].lower(), "csrf": csrf,
+                              "character": None}
+        reply = {"csrf": csrf, "user": {"id": account["id"], "username": account["username"],
+                                        "hasEmail": bool(account["email"])}}
+        return 200, reply, [("Set-Cookie", "orvek_session=%s; Path=/; Secure; HttpOnly; "
+                                           "SameSite=Strict" % cookie)]
+
+    def login(self, body):
+        name = body.get("username")
+        account = self.world.accounts.get(name.strip().lower()) if isinstance(name, str) else None
+        password = body.get("password")
+        if account is None or not isinstance(password, str) or not secrets.compare_digest(
+                password.encode(), account["password"].encode()):
+            raise Failure("bad_login", 401)
+        return self.signed_in(account)
+
+    def register(self, body):
+        name, email = body.get("username"), body.get("email")
+        password = body.get("password")
+        if not all(isinstance(v, str) for v in (name, email, password)) or \
+                not re.fullmatch(r"[A-Za-z0-9_.-]{3,40}", name.strip()) or "@" not in email or \
+                email.strip() != str(body.get("emailConfirmation", "")).strip() or \
+                not 6 <= len(password.encode()) <= 128:
+            raise Failure("bad_registration")
+        if name.strip().lower() in self.world.accounts:
+            raise Failure("username_taken", 409)
+        self.world.add_account(name.strip(), password, email.strip())
+        return self.signed_in(self.world.accounts[name.strip().lower()])
+
+    def reset_password(self, body):
+        # No password changes here: nothing proves that the caller owns the account.
+        raise Failure("reset_refused", 403)
+
+    def logout(self, body):
+        session = self.session(body)
+        for cookie, s in list(self.world.sessions.items()):
+            if s is session:
+                del self.world.sessions[cookie]
+        return 200, {}, [("Set-Cookie", "orvek_session=; Path=/; Max-Age=0; Secure; HttpOnly")]
+
+    def catalog(self, body):
+        self.session(body)
+        return 200, self.world.catalog, []
+
+    def characters(self, body):
+        session = self.session(body)
+        return 200, {"characters": self.world.roster(session["account"]), "defaultSex": "",
+                     "vipUntil": 0}, []
+
+    def create(self, body):
+        session = self.session(body)
+        w = self.world
+        if len(w.roster(session["account"])) >= 6:
+            raise Failure("too_many_characters", 409)
+        name = body.get("name")
+        if not isinstance(name, str) or not re.fullmatch(r"[^\W\d_]+( [^\W\d_]+)*", name.strip()) \
+                or not 3 <= len(name.strip()) <= 32:
+            raise Failure("bad_name")
+        if any(c.name.lower() == name.strip().lower() for c in w.characters.values()):
+            raise Failure("name_taken", 409)
+        if not any(k["id"] == body.get("classId") for k in w.catalog["classes"]):
+            raise Failure("bad_class")
+        if body.get("sex") not in ("female", "male"):
+            raise Failure("bad_sex")
+        wardrobe = body.get("wardrobe") if isinstance(body.get("wardrobe"), dict) else {}
+        c = w.add_character(session["account"], name.strip(), body["classId"], body["sex"],
+                            wardrobe)
+        session["character"] = c.id
+        return 200, w.entry(c), []
+
+    def set_sex(self, body):
+        session = self.session(body)
+        c = self.character(session, body)
+        if body.get("sex") not in ("female", "male"):
+            raise Failure("bad_sex")
+        c.sex = body["sex"]
+        return 200, {"characters": self.world.roster(session["account"])}, []
+
+    def start(self, body):
+        session = self.session(body)
+        c = self.character(session, body)
+        session["character"] = c.id
+        return 200, self.world.entry(c), []
+
+    def world_document(self, body):
+        self.session(body)
+        return 200, self.world.document, []
+
+    def ticket(self, body):
+        session = self.session(body)
+        if session["character"] is None:
+            raise Failure("not_in_world", 409)
+        ticket = secrets.token_hex(24)
+        self.world.tickets[ticket] = (session["account"], session["character"])
+        return 200, {"port": self.server.game_port, "ticket": ticket}, []
+
+    def leave(self, body):
+        session = self.session(body)
+        conn = self.world.online.get(session["character"]) if session["character"] else None
+        session["character"] = None
+        if conn is not None:
+            threading.Thread(target=conn.close, daemon=True).start()
+        return 200, {}, []
+
+
+ROUTES = {
+    ("POST", "/api/login"): Handler.login,
+    ("POST", "/api/register"): Handler.register,
+    ("POST", "/api/reset-password"): Handler.reset_password,
+    ("POST", "/api/logout"): Handler.logout,
+    ("GET", "/api/game/catalog"): Handler.catalog,
+    ("GET", "/api/game/characters"): Handler.characters,
+    ("POST", "/api/game/characters"): Handler.create,
+    ("POST", "/api/game/characters/sex"): Handler.set_sex,
+    ("POST", "/api/game/start"): Handler.start,
+    ("GET", "/api/game/world"): Handler.world_document,
+    ("POST", "/api/game/ticket"): Handler.ticket,
+    ("POST", "/api/game/leave"): Handler.leave,
+}
+
+
+class WebServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, port, world):
+        self.world = world
+        self.game_port = 0
+        self.slots = threading.BoundedSemaphore(MAX_HTTP)
+        super().__init__(("127.0.0.1", port), Handler)
+
+    def process_request(self, request, client_address):
+        if not self.slots.acquire(blocking=False):
+            self.world.log.write("event", event="http.refused", reason="too many connections")
+            self.shutdown_request(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except Exception:
+            self.slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
+
+    def handle_error(self, request, client_address):
+        pass  # a client that hangs up or refuses the certificate ends only its own connection
+
+
+def serve(folder, port, lifetime, key_folder):
+    keys(key_folder)
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    log = WorldLog(os.path.join(folder, "world.log"))
+    world = World(log)
+    world.content = Content(key_folder)
+    world.cells = parse_terrain(world.content.terrain_raw)
+    try:
+        web = WebServer(port, world)
+    except OSError as e:
+        sys.stderr.write("local world: cannot listen on 127.0.0.1:%d: %s\n" % (port, e.strerror))
+        return 3
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.minimum_version = ssl.TLSVersion.TLSv1_2
+    context.load_cert_chain(os.path.join(key_folder, "server.pem"),
+                            os.path.join(key_folder, "server.key"))
+    web.socket = context.wrap_socket(web.socket, server_side=True, do_handshake_on_connect=False)
+    game = GamePort(world)
+    web.game_port = game.port
+    log.write("event", event="start", https=web.server_address[1], game=game.port)
+    threading.Thread(target=game.serve, daemon=True).start()
+    threading.Thread(target=game.clock, daemon=True).start()
+
+    def watch_stdin():
+        try:
+            while sys.stdin.buffer.read1(65536):
+                pass
+        except (OSError, ValueError):
+            pass
+        STOP.set()
+
+    def watch_lifetime():
+        STOP.wait(lifetime)
+        STOP.set()
+
+    def stopper():
+        STOP.wait()
+        web.shutdown()
+
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    threading.Thread(target=watch_lifetime, daemon=True).start()
+    threading.Thread(target=stopper, daemon=True).start()
+    sys.stdout.write("PORTS %d %d\n" % (web.server_address[1], game.port))
+    sys.stdout.flush()
+    web.serve_forever(poll_interval=0.1)
+    web.server_close()
+    log.write("event", event="stop")
+    return 0
+
+
+def main(argv):
+    if len(argv) == 2 and argv[0] == "keys":
+        keys(argv[1])
+        return 0
+    if len(argv) >= 2 and argv[0] == "serve":
+        folder, port, lifetime = argv[1], 47210, 120.0
+        key_folder = folder
+        rest = argv[2:]
+        while rest:
+            if rest[0] == "--port" and len(rest) > 1 and rest[1].isdigit():
+                port = int(rest[1])
+            elif rest[0] == "--lifetime" and len(rest) > 1 and re.fullmatch(r"\d+(\.\d+)?",
+                                                                            rest[1]):
+                lifetime = float(rest[1])
+            elif rest[0] == "--keys" and len(rest) > 1:
+                key_folder = rest[1]
+            else:
+                break
+            rest = rest[2:]
+        if not rest and 0 <= port <= 65535 and lifetime > 0:
+            return serve(folder, port, lifetime, key_folder)
+    sys.stderr.write("usage: local_world.py keys DIR | "
+                     "serve DIR [--port N] [--lifetime S] [--keys KEYDIR]\n")
+    return 2
+
+
+if __name__ == "__main__":
+    socket.setdefaulttimeout(SOCKET_TIMEOUT)
+    random.seed(0)
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,348 @@
+#!/usr/bin/python3
+"""Checks of the local world that need no client: its bounds, its exit, where
+it listens, its data and the translation bundle of its texts.
+
+usage: local_world_test.py KEYDIR   (KEYDIR: the shared keys folder)
+"""
+import hashlib
+import http.client
+import json
+import os
+import socket
+import ssl
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+import orvek_wire  # noqa: E402
+
+KEYS = None
+
+
+class World:
+    """The world on free ports, alive for a `with` block."""
+
+    def __init__(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-")
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.dir.name,
+             "--port", "0", "--lifetime", "60", "--keys", KEYS],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        line = self.proc.stdout.readline().decode()
+        assert line.startswith("PORTS "), line
+        self.http_port, self.game_port = map(int, line.split()[1:])
+        self.context = ssl.create_default_context(cafile=os.path.join(KEYS, "ca.pem"))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc.stdout.close()
+        self.dir.cleanup()
+
+    def request(self, method, path, body=None, headers=None):
+        conn = http.client.HTTPSConnection("127.0.0.1", self.http_port, context=self.context,
+                                           timeout=10)
+        data = None if body is None else (body if isinstance(body, bytes) else
+                                          json.dumps(body).encode())
+        conn.request(method, path, body=data, headers=headers or {})
+        reply = conn.getresponse()
+        out = reply.status, reply.read(), reply.getheaders()
+        conn.close()
+        return out
+
+    def ticket(self):
+        """Signs in as the demo account, enters its character and takes a ticket."""
+        status, body, headers = self.request("POST", "/api/login",
+                                             {"username": "orvek", "password": "orvek123"})
+        assert status == 200, body
+        csrf = json.loads(body)["csrf"]
+        cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+        h = {"Cookie": cookie, "X-CSRF-Token": csrf, "Content-Type": "application/json"}
+        assert self.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0] == 200
+        status, body, _ = self.request("POST", "/api/game/ticket", {}, h)
+        assert status == 200, body
+        return json.loads(body)["ticket"]
+
+    def game(self, ticket):
+        sock = socket.create_connection(("127.0.0.1", self.game_port), timeout=5)
+        sock.sendall(orvek_wire.frame(1, {"ticket": ticket}))
+        reader = orvek_wire.FrameReader(sock, 1 << 24)
+        return sock, reader
+
+    def log(self):
+        with open(os.path.join(self.dir.name, "world.log"), encoding="utf-8") as f:
+            return [json.loads(line) for line in f]
+
+
+class Limits(unittest.TestCase):
+    def test_body_over_the_bound_gets_413_and_one_at_it_is_read(self):
+        with World() as w:
+            status, body, _ = w.request("POST", "/api/login", b"x" * 65537,
+                                        {"Content-Type": "application/json"})
+            self.assertEqual(status, 413)
+            self.assertIn("error", json.loads(body))
+            status, _, _ = w.request("POST", "/api/login", b"{" + b" " * 65534 + b"}",
+                                     {"Content-Type": "application/json"})
+            self.assertEqual(status, 401)  # read and parsed: an empty object, no account
+
+    def test_oversized_frame_closes_only_its_connection(self):
+        with World() as w:
+            a, ra = w.game(w.ticket())
+            self.assertEqual(ra.read_frame(5)[0], 16)
+            # A second connection sends a frame one byte over the bound.
+            b = socket.create_connection(("127.0.0.1", w.game_port), timeout=5)
+            b.sendall(struct.pack(">HI", 2, 8199 - 6) + b"\x80" * (8199 - 6))
+            b.settimeout(5)
+            self.assertEqual(b.recv(1), b"")  # closed by the world
+            a.sendall(orvek_wire.frame(3, {"epoch": "x", "clientTime": 1.5}))
+            kind, pong = ra.read_frame(5)
+            while kind != 17:
+                kind, pong = ra.read_frame(5)
+            self.assertEqual(pong["clientTime"], 1.5)
+            # A whole frame of exactly 8198 bytes is read (and refused as no ticket).
+            c = socket.create_connection(("127.0.0.1", w.game_port), timeout=5)
+            whole = orvek_wire.frame(1, {"ticket": "t" * (8192 - 11)})
+            self.assertEqual(len(whole), 8198)
+            c.sendall(whole)
+            rc = orvek_wire.FrameReader(c, 1 << 20)
+            kind, message = rc.read_frame(5)
+            self.assertEqual(kind, 19)
+            self.assertEqual(message["message"], "Bilhete de acesso inválido.")
+            for s in (a, b, c):
+                s.close()
+            events = [e.get("event") for e in w.log() if e["kind"] == "event"]
+            self.assertIn("game.frame_too_large", events)
+
+    def test_connections_beyond_the_bounds_are_closed_at_once(self):
+        with World() as w:
+            for port, bound in ((w.game_port, 4), (w.http_port, 16)):
+                held = [socket.create_connection(("127.0.0.1", port), timeout=5)
+                        for _ in range(bound)]
+                time.sleep(0.3)  # every one of them is taken in
+                extra = socket.create_connection(("127.0.0.1", port), timeout=5)
+                extra.settimeout(5)
+                self.assertEqual(extra.recv(1), b"", port)  # closed without a word
+                for s in held:
+                    s.settimeout(0.05)
+                    with self.assertRaises(socket.timeout):
+                        s.recv(1)  # still open, waiting for its peer
+                for s in held + [extra]:
+                    s.close()
+
+    def test_malformed_input_is_refused_and_the_world_goes_on(self):
+        with World() as w:
+            for body in (b"not json", b"[1, 2]", b'{"username": ["orvek"]}'):
+                status, reply, _ = w.request("POST", "/api/login", body,
+                                             {"Content-Type": "application/json"})
+                self.assertIn(status, (400, 401), body)
+                self.assertIn("error", json.loads(reply))
+            sock, reader = w.game(w.ticket())
+            epoch = reader.read_frame(5)[1]["epoch"]
+            actions = [{"type": 5}, {"type": "__init__"}, "walkStep", {"type": "move", "x": "a"},
+                       {"type": "collectLoot", "bagId": "b1", "items": [{"id": 1,
+                                                                        "quantity": "x"}]},
+                       {"type": "walkStep", "dx": 2, "dy": 0, "fromX": 10, "fromY": 10,
+                        "floor": 7}]
+            for n, action in enumerate(actions, 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, action)
+                    if item[1].get("reply") == n:
+                        break
+                if n < len(actions):
+                    self.assertIn("error", item[1], action)
+                else:  # a step of two tiles is refused where the player stands
+                    result = item[1]["state"]["player"]["walkResults"][0]
+                    self.assertEqual((result["accepted"], result["x"]), (False, 10))
+            sock.close()
+
+    def test_exits_within_a_second_of_stdin_closing(self):
+        w = World()
+        try:
+            started = time.monotonic()
+            w.proc.stdin.close()
+            w.proc.wait(5)
+            self.assertLess(time.monotonic() - started, 1.0)
+            self.assertEqual(w.proc.returncode, 0)
+        finally:
+            w.close()
+
+    def test_listens_on_loopback_only(self):
+        with World() as w:
+            ports = {w.http_port, w.game_port}
+            found = set()
+            for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+                with open(name) as f:
+                    for line in f.readlines()[1:]:
+                        local, state = line.split()[1], line.split()[3]
+                        address, port = local.split(":")
+                        if state == "0A" and int(port, 16) in ports:
+                            found.add(int(port, 16))
+                            self.assertEqual(address, "0100007F", line)
+            self.assertEqual(found, ports)
+
+    def test_a_second_connection_supersedes_the_first_and_tickets_are_single_use(self):
+        with World() as w:
+            ticket = w.ticket()
+            a, ra = w.game(ticket)
+            self.assertEqual(ra.read_frame(5)[0], 16)
+            again, r_again = w.game(ticket)  # the same ticket once more
+            self.assertEqual(r_again.read_frame(5)[0], 19)
+            b, rb = w.game(w.ticket())
+            self.assertEqual(rb.read_frame(5)[0], 16)
+            kinds = []
+            while True:
+                item = ra.read_frame(5)
+                if item is None:
+                    break
+                kinds.append(item[0])
+            self.assertEqual(kinds[-1:], [18])
+            for s in (a, again, b):
+                s.close()
+
+    def test_secrets_never_reach_the_log(self):
+        with World() as w:
+            ticket = w.ticket()
+            sock, reader = w.game(ticket)
+            reader.read_frame(5)
+            sock.close()
+            with open(os.path.join(w.dir.name, "world.log"), encoding="utf-8") as f:
+                text = f.read()
+            self.assertNotIn("orvek123", text)
+            self.assertNotIn(ticket, text)
+            self.assertIn('"password": "<hidden>"', text)
+            for entry in w.log():
+                if entry["kind"] == "http" and entry["path"] != "/api/login":
+                    self.assertEqual(entry["cookie"], "<hidden>")
+
+
+class Keys(unittest.TestCase):
+    def test_keys_are_private_and_made_once(self):
+        import local_world
+        with tempfile.TemporaryDirectory(prefix="orvek-keys-") as root:
+            folder = os.path.join(root, "keys")
+            local_world.keys(folder)
+            self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700)
+            names = sorted(os.listdir(folder))
+            for name in names:
+                self.assertEqual(os.stat(os.path.join(folder, name)).st_mode & 0o777, 0o600, name)
+            for wanted in ("update.key", "update-key.txt", "ca.pem", "server.pem", "server.key"):
+                self.assertIn(wanted, names)
+            with open(os.path.join(folder, "update-key.txt")) as f:
+                key = f.read()
+            self.assertEqual(len(key.strip()), 564)  # Base64 DER of an RSA-3072 public key
+            local_world.keys(folder)
+            with open(os.path.join(folder, "update-key.txt")) as f:
+                self.assertEqual(f.read(), key)
+
+    def test_manifest_sequence_rises_only_with_new_content(self):
+        import local_world
+        with tempfile.TemporaryDirectory(prefix="orvek-sequence-") as folder:
+            self.assertEqual(local_world.Content.sequence(folder, "a"), 1)
+            self.assertEqual(local_world.Content.sequence(folder, "a"), 1)
+            self.assertEqual(local_world.Content.sequence(folder, "b"), 2)
+            self.assertEqual(local_world.Content.sequence(folder, "b"), 2)
+
+
+class Data(unittest.TestCase):
+    def test_make_world_is_deterministic_and_committed(self):
+        def snapshot(root):
+            generated = os.path.join(root, "tests", "server", "world", "generated")
+            out = {}
+            for top, _, names in os.walk(generated):
+                for name in names:
+                    with open(os.path.join(top, name), "rb") as f:
+                        out[os.path.relpath(os.path.join(top, name), generated)] = f.read()
+            with open(os.path.join(root, "assets", "i18n", "catalog.json"), "rb") as f:
+                out["bundle"] = f.read()
+            return out
+
+        with tempfile.TemporaryDirectory(prefix="orvek-make-world-") as out:
+            subprocess.run([os.path.join(ROOT, "tools", "make-world"), out], check=True,
+                           stdout=subprocess.DEVNULL, timeout=60)
+            self.assertEqual(snapshot(out), snapshot(ROOT))
+
+    def test_every_world_text_has_its_key_in_all_three_languages(self):
+        with open(os.path.join(ROOT, "assets", "i18n", "catalog.json"), encoding="utf-8") as f:
+            bundle = json.load(f)
+        with open(os.path.join(HERE, "world", "generated", "catalog.json"),
+                  encoding="utf-8") as f:
+            catalog = json.load(f)
+        with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+            errors = json.load(f)
+
+        def texts(value):
+            if isinstance(value, dict):
+                for k, v in value.items():
+                    if k in ("name", "description", "greeting") and isinstance(v, str):
+                        yield v
+                    else:
+                        yield from texts(v)
+            elif isinstance(value, list):
+                for v in value:
+                    yield from texts(v)
+
+        wanted = [("catalog.", t) for t in texts(catalog)]
+        wanted += [("transport.server.", e["pt-BR"]) for e in errors.values()]
+        self.assertGreater(len(wanted), 40)
+        for prefix, text in wanted:
+            key = prefix + hashlib.sha256(text.encode("utf-8")).hexdigest()
+            self.assertIn(key, bundle, text)
+            entry = bundle[key]
+            self.assertEqual(sorted(entry), ["en", "es", "pt-BR"])
+            self.assertEqual(entry["pt-BR"], text)
+            self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
+        classes = [c["id"] for c in catalog["classes"]]
+        self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
+                                   "paladino"])
+        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes))
+
+    def test_terrain_never_uses_gid_zero(self):
+        import gzip
+        folder = os.path.join(HERE, "world", "generated", "game-assets", "world")
+        name = next(n for n in os.listdir(folder) if n.startswith("terrain-"))
+        with open(os.path.join(folder, name), "rb") as f:
+            raw = gzip.decompress(f.read())
+        self.assertEqual(raw[:4], b"OVT1")
+        self.assertEqual(name[len("terrain-"):-len(".ovt.gz")],
+                         hashlib.sha256(raw).hexdigest()[:32])
+        pos = 6
+        for _ in range(raw[5]):
+            pos += 1 + raw[pos]
+        pos += 1 + raw[pos]
+        (count,) = struct.unpack_from("<i", raw, pos)
+        floors = set()
+        for i in range(count):
+            key, offset, size = struct.unpack_from("<iii", raw, pos + 4 + 12 * i)
+            floors.add(key >> 24)
+            body = offset + 24
+            body += 1 + 5 * raw[body]
+            (tiles,) = struct.unpack_from("<H", raw, body)
+            self.assertEqual(body + 2 + 6 * tiles, offset + size)
+            for t in range(tiles):
+                _cell, _layer, gid = struct.unpack_from("<BBi", raw, body + 2 + 6 * t)
+                self.assertNotEqual(gid, 0)
+        self.assertEqual(floors, {7, 8})
+
+
+if __name__ == "__main__":
+    KEYS = sys.argv.pop(1)
+    unittest.main()
