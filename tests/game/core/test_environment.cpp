@@ -1,7 +1,6 @@
-// Every test process gets its own data folder, so that the log, the
-// preferences and the failure log never touch the user's files, and its own
-// install folder: a small translation bundle of its own beside the
-// project's fonts and resources.
+// Every test process gets its own install folder: a small translation bundle
+// of its own beside the project's fonts and resources. (Its data folder comes
+// with every test binary.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +13,6 @@
 #include "support/temp_dir.h"
 
 namespace {
-
-const testing_support::PrivateDataHome dataHome("orvek-core-data");
 
 class InstallFolder : public ::testing::Environment {
  public:
