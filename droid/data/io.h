@@ -76,6 +76,11 @@ class Files {
   // Whole-file writers over droid::FileOutputStream (droid/data/streams.h).
   static void write(const File& f, const std::vector<uint8_t>& bytes);
   static void writeString(const File& f, const std::string& text);
+  // Writes the bytes to `temporary`, syncs them and renames it over `target`
+  // in one step, so a reader sees the old file or the new one, never a part;
+  // a write that fails (a full disk) removes `temporary` and rethrows.
+  static void writeReplacing(const File& temporary, const File& target,
+                             const std::vector<uint8_t>& bytes);
 };
 
 namespace detail {

@@ -215,4 +215,26 @@ void Files::write(const File& f, const std::vector<uint8_t>& bytes) {
 
 void Files::writeString(const File& f, const std::string& text) { write(f, jstr::utf8Bytes(text)); }
 
+void Files::writeReplacing(const File& temporary, const File& target,
+                           const std::vector<uint8_t>& bytes) {
+  try {
+    FileOutputStream out(temporary, false);
+    try {
+      out.write(bytes.data(), 0, bytes.size());
+      out.sync();
+      out.close();
+    } catch (...) {
+      try {
+        out.close();
+      } catch (...) {
+      }
+      throw;
+    }
+    move(temporary, target, true, true);
+  } catch (...) {
+    deleteIfExists(temporary);
+    throw;
+  }
+}
+
 }  // namespace droid

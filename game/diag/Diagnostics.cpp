@@ -66,25 +66,8 @@ void Diagnostics::save(const std::string& name, const droid::JSONObject& record)
   const std::vector<uint8_t> bytes = bounded(record);
   const droid::File target(files_, name);
   const droid::File temporary(files_, name + ".next");
-  try {
-    droid::FileOutputStream out(temporary, false);
-    try {
-      out.write(bytes.data(), 0, bytes.size());
-      out.sync();
-      out.close();
-    } catch (...) {
-      try {
-        out.close();
-      } catch (...) {
-      }
-      throw;
-    }
-    droid::Files::move(temporary, target, true, true);
-  } catch (...) {
-    // A record that could not be written whole (a full disk) is not left behind.
-    droid::Files::deleteIfExists(temporary);
-    throw;
-  }
+  // A record that could not be written whole (a full disk) is not left behind.
+  droid::Files::writeReplacing(temporary, target, bytes);
 }
 
 std::vector<uint8_t> Diagnostics::read(const droid::File& file) {

@@ -304,25 +304,8 @@ void FailureLog::write(const droid::File& file, const std::vector<droid::JSONObj
   for (const droid::JSONObject& e : list) array.put(e);
   const std::vector<uint8_t> bytes = droid::jstr::utf8Bytes(array.toString());
   const droid::File temporary(file.getPath() + ".next");
-  try {
-    droid::FileOutputStream out(temporary, false);
-    try {
-      out.write(bytes.data(), 0, bytes.size());
-      out.sync();
-      out.close();
-    } catch (...) {
-      try {
-        out.close();
-      } catch (...) {
-      }
-      throw;
-    }
-    droid::Files::move(temporary, file, true, true);
-  } catch (...) {
-    // A list that could not be written whole (a full disk) is not left behind.
-    droid::Files::deleteIfExists(temporary);
-    throw;
-  }
+  // A list that could not be written whole (a full disk) is not left behind.
+  droid::Files::writeReplacing(temporary, file, bytes);
 }
 
 void FailureLog::add(const droid::File& folder, const droid::JSONObject& entry, bool now) {
