@@ -649,7 +649,7 @@ TEST(HostRun, AFrameThePresenterRefusesIsRecorded) {
       });
   BrokenWorld world;
   int frames = 0;
-  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=1"}, [&] {
+  int code = platform::run({"--opengl", "--window=160x120", "--qa-exit-after=3"}, [&] {
     auto c = std::make_unique<TestClient>();
     TestClient* self = c.get();
     c->onStart = [&] { platform::setFrameSource(&world); };
