@@ -30,6 +30,9 @@ class ActivityTest : public droid::test::UiHostTest {
     activity->performResume();
   }
   void TearDown() override {
+    // Every test starts from empty preferences, also when several run in one
+    // process: a language one test chose must not reach the next.
+    if (activity->preferences) activity->preferences->edit().clear().commit();
     if (!activity->isDestroyed()) {
       activity->performPause();
       activity->performDestroy();
