@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -51,13 +52,13 @@ inline std::string readText(const std::string& path) {
   return droid::Files::readString(droid::File(path));
 }
 
-// The test server on a free port of 127.0.0.1, alive as long as this object.
-class TestServer {
+// A loopback server script run as a child process: its standard input is
+// held open (the script ends when it closes) and its first line of output,
+// which it prints once it listens, is kept. The destructor closes standard
+// input, waits up to 10 s for the child to end and kills it after that.
+class ChildServer {
  public:
-  explicit TestServer(const droid::JSONObject& script) {
-    writeText(dir.file("script.json"), script.toString());
-    dir.mkdirs("www/android/packs");
-    dir.mkdirs("www/android/objects");
+  explicit ChildServer(std::vector<std::string> args) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -66,9 +67,6 @@ class TestServer {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string script_path =
-        std::string(ORVEK_SOURCE_DIR) + "/tests/server/orvek_test_server.py";
-    std::vector<std::string> args = {"/usr/bin/python3", script_path, dir.path()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -77,36 +75,61 @@ class TestServer {
     close(in[0]);
     close(out[1]);
     stdin_ = in[1];
-    if (rc != 0) throw std::runtime_error("posix_spawn");
-    // The first line is "PORT <n>"; certificates are made before it.
-    std::string line;
+    if (rc != 0) {
+      close(out[0]);
+      throw std::runtime_error("posix_spawn");
+    }
+    // Certificates and keys are made before the first line.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (line.find('\n') == std::string::npos) {
+    while (firstLine.find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       pollfd p{out[0], POLLIN, 0};
-      if (std::chrono::steady_clock::now() > deadline || poll(&p, 1, 1000) < 0) break;
+      if (poll(&p, 1, 1000) < 0) break;
       if (!(p.revents & (POLLIN | POLLHUP))) continue;
       char c[64];
       const ssize_t n = ::read(out[0], c, sizeof c);
       if (n <= 0) break;
-      line.append(c, static_cast<size_t>(n));
+      firstLine.append(c, static_cast<size_t>(n));
     }
     close(out[0]);
+  }
+  ~ChildServer() {
+    close(stdin_);
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ChildServer(const ChildServer&) = delete;
+  ChildServer& operator=(const ChildServer&) = delete;
+
+  std::string firstLine;
+
+ private:
+  pid_t pid_ = -1;
+  int stdin_ = -1;
+};
+
+// The test server on a free port of 127.0.0.1, alive as long as this object.
+class TestServer {
+ public:
+  explicit TestServer(const droid::JSONObject& script) {
+    writeText(dir.file("script.json"), script.toString());
+    dir.mkdirs("www/android/packs");
+    dir.mkdirs("www/android/objects");
+    server_ = std::make_unique<ChildServer>(std::vector<std::string>{
+        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/orvek_test_server.py",
+        dir.path()});
+    // The first line is "PORT <n>".
+    const std::string& line = server_->firstLine;
     if (line.rfind("PORT ", 0) != 0) throw std::runtime_error("test server did not start");
     port = std::atoi(line.c_str() + 5);
     plain_ = script.optBoolean("plain", false);
     if (!plain_) HttpURLConnection::trustCertificatesForTesting(dir.file("ca.pem"));
   }
 
-  ~TestServer() {
-    close(stdin_);
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-  }
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
@@ -143,8 +166,7 @@ class TestServer {
   int port = 0;
 
  private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
+  std::unique_ptr<ChildServer> server_;
   bool plain_ = false;
 };
 

@@ -43,45 +43,10 @@ class LocalWorld {
  public:
   LocalWorld() {
     const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {"/usr/bin/python3",
-                                     std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py",
-                                     "serve",
-                                     dir.path(),
-                                     "--port",
-                                     "0",
-                                     "--lifetime",
-                                     "120",
-                                     "--keys",
-                                     keys};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    stdin_ = in[1];
-    if (rc != 0) throw std::runtime_error("posix_spawn");
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 1000) < 0) break;
-      if (!(p.revents & (POLLIN | POLLHUP))) continue;
-      char c[64];
-      const ssize_t n = ::read(out[0], c, sizeof c);
-      if (n <= 0) break;
-      line.append(c, static_cast<size_t>(n));
-    }
-    close(out[0]);
+    server_ = std::make_unique<test::ChildServer>(std::vector<std::string>{
+        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
+        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
+    const std::string& line = server_->firstLine;
     if (std::sscanf(line.c_str(), "PORTS %d %d", &port, &gamePort) != 2) {
       throw std::runtime_error("the local world did not start: " + line);
     }
@@ -89,15 +54,6 @@ class LocalWorld {
     std::string key = test::readText(keys + "/update-key.txt");
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
     Updater::setUpdateKeyForTesting(key);
-  }
-  ~LocalWorld() {
-    close(stdin_);
-    for (int i = 0; i < 200; ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
   }
   LocalWorld(const LocalWorld&) = delete;
   LocalWorld& operator=(const LocalWorld&) = delete;
@@ -117,8 +73,7 @@ class LocalWorld {
   int gamePort = 0;
 
  private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
+  std::unique_ptr<test::ChildServer> server_;
 };
 
 std::shared_ptr<Api> signedIn(const LocalWorld& world) {
