@@ -269,8 +269,12 @@ class Data(unittest.TestCase):
             out = {}
             for top, _, names in os.walk(generated):
                 for name in names:
+                    path = os.path.relpath(os.path.join(top, name), generated)
+                    # tools/make-skin writes these and its own test checks them.
+                    if path.startswith(os.path.join("game-assets", "hud-royal") + os.sep):
+                        continue
                     with open(os.path.join(top, name), "rb") as f:
-                        out[os.path.relpath(os.path.join(top, name), generated)] = f.read()
+                        out[path] = f.read()
             with open(os.path.join(root, "assets", "i18n", "catalog.json"), "rb") as f:
                 out["bundle"] = f.read()
             return out

@@ -1,0 +1,146 @@
+// The window skin generator: deterministic, and the committed files are its
+// output; the art keeps the proportions the skin's drawables rely on.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "game/ui/CartoonPalette.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace orvek {
+namespace {
+
+int runTool(const std::string& assets, const std::string& content) {
+  std::vector<std::string> args = {MAKE_SKIN, assets, content};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> bytes(const std::string& path) {
+  return droid::Files::readAllBytes(droid::File(path));
+}
+
+const std::string kSource = ORVEK_SOURCE_DIR;
+const std::string kWorld = "/tests/server/world/generated";
+
+// Each output: where the tool writes it (under the assets or the content
+// folder) and where it is committed.
+struct Output {
+  bool content;
+  std::string path;
+};
+const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
+                           {false, "hud-cartoon/frame.webp"},
+                           {false, "hud-cartoon/ribbon.webp"},
+                           {false, "ui/window.webp"},
+                           {false, "ui/circle.webp"},
+                           {true, "game-assets/hud-royal/window.webp"},
+                           {true, "game-assets/hud-royal/circle.webp"}};
+
+TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
+  testing_support::TempDir first, second;
+  ASSERT_EQ(runTool(first.file("assets"), first.file("content")), 0);
+  ASSERT_EQ(runTool(second.file("assets"), second.file("content")), 0);
+  for (const Output& o : kOutputs) {
+    const std::string folder = o.content ? "content/" : "assets/";
+    const auto a = bytes(first.file(folder + o.path));
+    ASSERT_FALSE(a.empty()) << o.path;
+    EXPECT_EQ(a, bytes(second.file(folder + o.path))) << o.path;
+    const std::string committed =
+        kSource + (o.content ? kWorld + "/" : std::string("/assets/")) + o.path;
+    EXPECT_EQ(a, bytes(committed)) << o.path << ": the committed file is out of date";
+  }
+}
+
+std::shared_ptr<droid::Bitmap> image(const std::string& path) {
+  const auto data = bytes(path);
+  return droid::BitmapFactory::decodeByteArray(data.data(), 0, static_cast<int>(data.size()));
+}
+
+// The middle band of every edge is the same along the edge, so tiling and
+// stretching it leaves no seams.
+void expectUniformEdges(const droid::Bitmap& art, int border, const std::string& name) {
+  const int w = art.getWidth(), h = art.getHeight();
+  int mismatches = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = border; x < w - border; ++x) {
+      if (art.getPixel(x, y) != art.getPixel(border, y)) ++mismatches;
+    }
+  }
+  for (int x = 0; x < w; ++x) {
+    for (int y = border; y < h - border; ++y) {
+      if (art.getPixel(x, y) != art.getPixel(x, border)) ++mismatches;
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << name;
+}
+
+TEST(MakeSkin, ArtSizesAndBands) {
+  const auto frame = image(kSource + "/assets/hud-cartoon/frame.webp");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_GT(frame->getWidth(), 180);
+  EXPECT_GT(frame->getHeight(), 180);
+  expectUniformEdges(*frame, 90, "frame");
+
+  const auto ribbon = image(kSource + "/assets/hud-cartoon/ribbon.webp");
+  ASSERT_NE(ribbon, nullptr);
+  EXPECT_GT(ribbon->getWidth(), 240);
+  EXPECT_NEAR(ribbon->getHeight(), 145, 5);
+  int mismatches = 0;
+  for (int y = 0; y < ribbon->getHeight(); ++y) {
+    for (int x = 120; x < ribbon->getWidth() - 120; ++x) {
+      if (ribbon->getPixel(x, y) != ribbon->getPixel(120, y)) ++mismatches;
+    }
+  }
+  // The stitching repeats every 12 px: the middle is uniform except for it.
+  EXPECT_LT(mismatches, ribbon->getWidth() * 8) << "ribbon middle";
+
+  for (const std::string& path : {kSource + "/assets/ui/window.webp",
+                                  kSource + kWorld + "/game-assets/hud-royal/window.webp"}) {
+    const auto window = image(path);
+    ASSERT_NE(window, nullptr) << path;
+    EXPECT_GT(window->getWidth(), 96) << path;
+    EXPECT_GT(window->getHeight(), 96) << path;
+    expectUniformEdges(*window, 48, path);
+  }
+  const auto circle = image(kSource + "/assets/ui/circle.webp");
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->getPixel(0, 0), 0) << "transparent outside the disc";
+  EXPECT_EQ(
+      static_cast<uint32_t>(circle->getPixel(circle->getWidth() / 2, circle->getHeight() / 2)) >>
+          24,
+      0xFFu);
+}
+
+TEST(MakeSkin, LayoutHoldsTheWholePalette) {
+  const droid::JSONObject layout(
+      droid::Files::readString(droid::File(kSource + "/assets/hud-cartoon/layout.json")));
+  const CartoonPalette palette(layout.getJSONObject("palette"));
+  EXPECT_EQ(static_cast<uint32_t>(palette.cream), 0xFFFBF3DAu);
+  EXPECT_NE(palette.ink, palette.paper);
+  EXPECT_EQ(layout.getJSONObject("palette").length(), 11);
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,221 @@
+// Draws the project's own window skin and writes it, as lossless WebP and
+// JSON, at the paths the game reads:
+//   <assets>/hud-cartoon/layout.json   the palette of the cartoon windows
+//   <assets>/hud-cartoon/frame.webp    the window frame (90-px border band)
+//   <assets>/hud-cartoon/ribbon.webp   the title ribbon (120-px caps)
+//   <assets>/ui/window.webp            the HUD window texture (48-px border)
+//   <assets>/ui/circle.webp            the round HUD badge
+//   <content>/game-assets/hud-royal/window.webp and circle.webp, the same two
+//   for the local world's content
+// Deterministic: the same build writes the same bytes. Usage:
+//   make-skin <assets folder> <world content folder>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
+
+namespace {
+
+// The palette, in the order the skin reads it.
+const std::vector<std::pair<std::string, uint32_t>> kPalette = {
+    {"ink", 0xFF2B1A10u},     {"label", 0xFF7A3F14u}, {"help", 0xFF6E5E4Au},
+    {"hint", 0xFFA4927Au},    {"bad", 0xFFD23A2Au},   {"good", 0xFF46A83Cu},
+    {"onColor", 0xFFFFFFFFu}, {"paper", 0xFFFFF6E0u}, {"cream", 0xFFFBF3DAu},
+    {"gold", 0xFFF6B73Cu},    {"red", 0xFFE0483Au}};
+
+constexpr uint32_t kInk = 0xFF2B1A10u;
+constexpr uint32_t kCream = 0xFFFBF3DAu;
+constexpr uint32_t kGold = 0xFFF6B73Cu;
+constexpr uint32_t kRed = 0xFFE0483Au;
+
+int argb(uint32_t c) { return static_cast<int>(c); }
+
+droid::Paint fill(uint32_t colour) {
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  paint.setColor(argb(colour));
+  paint.setStyle(droid::Paint::FILL);
+  return paint;
+}
+
+droid::Paint stroke(uint32_t colour, float width) {
+  droid::Paint paint = fill(colour);
+  paint.setStyle(droid::Paint::STROKE);
+  paint.setStrokeWidth(width);
+  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
+  return paint;
+}
+
+void roundRect(droid::Canvas& canvas, float inset, float w, float h, float radius,
+               uint32_t colour) {
+  canvas.drawRoundRect(droid::RectF(inset, inset, w - inset, h - inset), radius, radius,
+                       fill(colour));
+}
+
+void polygon(droid::Canvas& canvas, const std::vector<std::pair<float, float>>& points,
+             uint32_t colour, float rim) {
+  droid::Path path;
+  path.moveTo(points[0].first, points[0].second);
+  for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].first, points[i].second);
+  path.close();
+  canvas.drawPath(path, fill(colour));
+  canvas.drawPath(path, stroke(kInk, rim));
+}
+
+std::shared_ptr<droid::Bitmap> blank(int w, int h) {
+  auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  bitmap->eraseColor(0);
+  return bitmap;
+}
+
+// A wooden frame around a cream page, with gold studs in the corners. Every
+// ring is concentric and its corner arcs end inside the 90-px band, so the
+// edges' middle bands are the same all along and tile cleanly.
+std::shared_ptr<droid::Bitmap> frame() {
+  constexpr int kSize = 256;
+  constexpr float S = kSize;
+  auto bitmap = blank(kSize, kSize);
+  droid::Canvas canvas(bitmap);
+  roundRect(canvas, 0, S, S, 64, kInk);
+  roundRect(canvas, 6, S, S, 58, 0xFF8A5428u);
+  roundRect(canvas, 12, S, S, 52, 0xFFB9793Bu);
+  roundRect(canvas, 20, S, S, 44, 0xFF9A602Eu);
+  roundRect(canvas, 34, S, S, 32, kInk);
+  roundRect(canvas, 39, S, S, 27, kGold);
+  roundRect(canvas, 45, S, S, 21, kInk);
+  roundRect(canvas, 49, S, S, 17, kCream);
+  canvas.drawRect(90, 49, S - 90, S - 49, fill(kCream));
+  canvas.drawRect(49, 90, S - 49, S - 90, fill(kCream));
+  for (float x : {22.0f, S - 22}) {
+    for (float y : {22.0f, S - 22}) {
+      canvas.drawCircle(x, y, 9, fill(kInk));
+      canvas.drawCircle(x, y, 6, fill(kGold));
+      canvas.drawCircle(x - 2, y - 2, 2, fill(0xFFFFF2C0u));
+    }
+  }
+  return bitmap;
+}
+
+// A red banner with folded swallow-tail ends; the middle between the two
+// 120-px caps is the same in every column.
+std::shared_ptr<droid::Bitmap> ribbon() {
+  constexpr int kW = 360, kH = 145;
+  constexpr float W = kW;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  const uint32_t dark = 0xFFA52A1Eu, shade = 0xFF6E1A12u;
+  // Tails behind the band.
+  polygon(canvas, {{4, 46}, {78, 46}, {78, 140}, {4, 140}, {30, 93}}, dark, 6);
+  polygon(canvas, {{W - 4, 46}, {W - 78, 46}, {W - 78, 140}, {W - 4, 140}, {W - 30, 93}}, dark, 6);
+  // The folds under the band's ends.
+  polygon(canvas, {{46, 112}, {78, 112}, {78, 140}}, shade, 6);
+  polygon(canvas, {{W - 46, 112}, {W - 78, 112}, {W - 78, 140}}, shade, 6);
+  // The band, its highlight and its lower shade.
+  canvas.drawRect(46, 10, W - 46, 112, fill(kRed));
+  canvas.drawRect(46, 20, W - 46, 36, fill(0xFFF2715Fu));
+  canvas.drawRect(46, 94, W - 46, 104, fill(0xFFC23A2Cu));
+  canvas.drawRect(46, 10, W - 46, 112, stroke(kInk, 6));
+  // Stitching along both edges.
+  droid::Paint stitch = stroke(0xFFFFD9A0u, 2);
+  for (float x = 58; x < W - 58; x += 12) {
+    canvas.drawLine(x, 17, x + 6, 17, stitch);
+    canvas.drawLine(x, 105, x + 6, 105, stitch);
+  }
+  return bitmap;
+}
+
+// The HUD window: a deep blue panel with a gold rim and a lighter inner page.
+std::shared_ptr<droid::Bitmap> window() {
+  constexpr int kSize = 160;
+  constexpr float S = kSize;
+  auto bitmap = blank(kSize, kSize);
+  droid::Canvas canvas(bitmap);
+  roundRect(canvas, 0, S, S, 36, kInk);
+  roundRect(canvas, 5, S, S, 31, 0xFFE9A93Au);
+  roundRect(canvas, 10, S, S, 26, 0xFFFFD77Au);
+  roundRect(canvas, 14, S, S, 22, kInk);
+  roundRect(canvas, 18, S, S, 18, 0xFF23407Au);
+  roundRect(canvas, 24, S, S, 12, 0xFF2E5296u);
+  canvas.drawRect(48, 24, S - 48, S - 24, fill(0xFF2E5296u));
+  canvas.drawRect(24, 48, S - 24, S - 48, fill(0xFF2E5296u));
+  return bitmap;
+}
+
+// The round badge: a gold ring around a blue disc with a soft highlight.
+std::shared_ptr<droid::Bitmap> circle() {
+  constexpr int kSize = 96;
+  auto bitmap = blank(kSize, kSize);
+  droid::Canvas canvas(bitmap);
+  const float c = kSize / 2.0f;
+  canvas.drawCircle(c, c, 47, fill(kInk));
+  canvas.drawCircle(c, c, 43, fill(0xFFE9A93Au));
+  canvas.drawCircle(c, c, 38, fill(kInk));
+  canvas.drawCircle(c, c, 35, fill(0xFF2E5296u));
+  canvas.drawCircle(c - 10, c - 12, 12, fill(0x40FFFFFFu));
+  return bitmap;
+}
+
+std::string layoutJson() {
+  std::string text = "{\n  \"palette\": {\n";
+  for (size_t i = 0; i < kPalette.size(); ++i) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06X", kPalette[i].second & 0xFFFFFFu);
+    text += "    \"" + kPalette[i].first + "\": \"" + colour + "\"";
+    text += i + 1 < kPalette.size() ? ",\n" : "\n";
+  }
+  return text + "  }\n}\n";
+}
+
+bool writeBytes(const std::filesystem::path& target, const void* data, size_t size) {
+  std::filesystem::create_directories(target.parent_path());
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "make-skin: cannot write %s\n", target.c_str());
+    return false;
+  }
+  std::printf("%s (%zu bytes)\n", target.c_str(), size);
+  return true;
+}
+
+bool writeWebp(const std::filesystem::path& target, const droid::Bitmap& bitmap) {
+  std::vector<uint8_t> bytes;
+  // The bitmap's WebP encoding is always lossless.
+  if (!bitmap.compressToBytes(droid::Bitmap::WEBP, 100, bytes)) {
+    std::fprintf(stderr, "make-skin: cannot encode %s\n", target.c_str());
+    return false;
+  }
+  return writeBytes(target, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make-skin <assets folder> <world content folder>\n");
+    return 2;
+  }
+  const std::filesystem::path assets(argv[1]);
+  const std::filesystem::path content = std::filesystem::path(argv[2]) / "game-assets/hud-royal";
+  const std::string layout = layoutJson();
+  const auto windowArt = window();
+  const auto circleArt = circle();
+  const bool ok = writeBytes(assets / "hud-cartoon/layout.json", layout.data(), layout.size()) &&
+                  writeWebp(assets / "hud-cartoon/frame.webp", *frame()) &&
+                  writeWebp(assets / "hud-cartoon/ribbon.webp", *ribbon()) &&
+                  writeWebp(assets / "ui/window.webp", *windowArt) &&
+                  writeWebp(assets / "ui/circle.webp", *circleArt) &&
+                  writeWebp(content / "window.webp", *windowArt) &&
+                  writeWebp(content / "circle.webp", *circleArt);
+  return ok ? 0 : 1;
+}
