@@ -1,10 +1,7 @@
 // The packaged name font: the committed atlas and descriptor build a font,
 // and the generator makes the same bytes again.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -12,9 +9,8 @@
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "game/art/NameFont.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace orvek {
 namespace {
@@ -56,22 +52,7 @@ TEST(NameFontAsset, CommittedFontBuilds) {
                                                        font.widths['k'] + 4);
 }
 
-int run(const std::vector<std::string>& args) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int run(const std::vector<std::string>& args) { return testing_support::runTool(args); }
 
 TEST(NameFontAsset, GeneratorMakesTheCommittedBytes) {
   testing_support::TempDir out;

@@ -1,10 +1,7 @@
 // The window skin generator: deterministic, and the committed files are its
 // output; the art keeps the proportions the skin's drawables rely on.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <memory>
 #include <string>
@@ -13,28 +10,14 @@
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "game/ui/CartoonPalette.h"
+#include "support/run_tool.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace orvek {
 namespace {
 
 int runTool(const std::string& assets, const std::string& content) {
-  std::vector<std::string> args = {MAKE_SKIN, assets, content};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testing_support::runTool({MAKE_SKIN, assets, content});
 }
 
 std::vector<uint8_t> bytes(const std::string& path) {
