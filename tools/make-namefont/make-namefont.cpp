@@ -20,6 +20,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/unicode.h"
 #include "game/art/NameFont.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ const char* const kDescriptor =
 int codePoint(int code) {
   if (code < 0x80 || code >= 0xA0) return code;
   return orvek::NameFont::CP1252_80_9F[static_cast<size_t>(code - 0x80)];
-}
-
-bool writeBytes(const std::filesystem::path& path, const void* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -113,15 +108,11 @@ int main(int argc, char** argv) {
   }
 
   const std::filesystem::path root(argv[2]);
-  std::filesystem::create_directories(root);
-  std::vector<uint8_t> webp;
-  if (!atlas->compressToBytes(droid::Bitmap::WEBP, 100, webp) ||
-      !writeBytes(root / "sans-11px-rounded_cp1252.webp", webp.data(), webp.size()) ||
-      !writeBytes(root / "sans-11px-rounded.namefont", kDescriptor, std::strlen(kDescriptor))) {
-    std::fprintf(stderr, "make-namefont: cannot write into %s\n", argv[2]);
+  if (!tools::writeWebp("make-namefont", root / "sans-11px-rounded_cp1252.webp", *atlas) ||
+      !tools::writeBytes("make-namefont", root / "sans-11px-rounded.namefont", kDescriptor,
+                         std::strlen(kDescriptor))) {
     return 1;
   }
-  std::printf("atlas %dx%d, %zu bytes\n", atlas->getWidth(), atlas->getHeight(), webp.size());
   if (!cut.empty()) {
     std::printf("ink past its cell, cut:");
     for (int code : cut) std::printf(" %d", code);

@@ -23,6 +23,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ constexpr uint32_t kInk = 0xFF2B1A10u;
 constexpr uint32_t kCream = 0xFFFBF3DAu;
 constexpr uint32_t kGold = 0xFFF6B73Cu;
 constexpr uint32_t kRed = 0xFFE0483Au;
+
+constexpr const char* kTool = "make-skin";
 
 int argb(uint32_t c) { return static_cast<int>(c); }
 
@@ -175,29 +178,6 @@ std::string layoutJson() {
   return text + "  }\n}\n";
 }
 
-bool writeBytes(const std::filesystem::path& target, const void* data, size_t size) {
-  std::filesystem::create_directories(target.parent_path());
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "make-skin: cannot write %s\n", target.c_str());
-    return false;
-  }
-  std::printf("%s (%zu bytes)\n", target.c_str(), size);
-  return true;
-}
-
-bool writeWebp(const std::filesystem::path& target, const droid::Bitmap& bitmap) {
-  std::vector<uint8_t> bytes;
-  // The bitmap's WebP encoding is always lossless.
-  if (!bitmap.compressToBytes(droid::Bitmap::WEBP, 100, bytes)) {
-    std::fprintf(stderr, "make-skin: cannot encode %s\n", target.c_str());
-    return false;
-  }
-  return writeBytes(target, bytes.data(), bytes.size());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,12 +190,13 @@ int main(int argc, char** argv) {
   const std::string layout = layoutJson();
   const auto windowArt = window();
   const auto circleArt = circle();
-  const bool ok = writeBytes(assets / "hud-cartoon/layout.json", layout.data(), layout.size()) &&
-                  writeWebp(assets / "hud-cartoon/frame.webp", *frame()) &&
-                  writeWebp(assets / "hud-cartoon/ribbon.webp", *ribbon()) &&
-                  writeWebp(assets / "ui/window.webp", *windowArt) &&
-                  writeWebp(assets / "ui/circle.webp", *circleArt) &&
-                  writeWebp(content / "window.webp", *windowArt) &&
-                  writeWebp(content / "circle.webp", *circleArt);
+  const bool ok =
+      tools::writeBytes(kTool, assets / "hud-cartoon/layout.json", layout.data(), layout.size()) &&
+      tools::writeWebp(kTool, assets / "hud-cartoon/frame.webp", *frame()) &&
+      tools::writeWebp(kTool, assets / "hud-cartoon/ribbon.webp", *ribbon()) &&
+      tools::writeWebp(kTool, assets / "ui/window.webp", *windowArt) &&
+      tools::writeWebp(kTool, assets / "ui/circle.webp", *circleArt) &&
+      tools::writeWebp(kTool, content / "window.webp", *windowArt) &&
+      tools::writeWebp(kTool, content / "circle.webp", *circleArt);
   return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -183,27 +184,6 @@ std::shared_ptr<droid::Bitmap> characterSheet() {
   return sheet;
 }
 
-bool writeWebp(const std::filesystem::path& root, const std::string& path,
-               const droid::Bitmap& bitmap) {
-  std::vector<uint8_t> bytes;
-  if (!bitmap.compressToBytes(droid::Bitmap::WEBP, 100, bytes)) {
-    std::fprintf(stderr, "make-world-art: cannot encode %s\n", path.c_str());
-    return false;
-  }
-  const std::filesystem::path target = root / path;
-  std::filesystem::create_directories(target.parent_path());
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    std::fprintf(stderr, "make-world-art: cannot write %s\n", target.c_str());
-    return false;
-  }
-  std::printf("%s (%dx%d, %zu bytes)\n", target.c_str(), bitmap.getWidth(), bitmap.getHeight(),
-              bytes.size());
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,5 +192,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root(argv[1]);
-  return writeWebp(root, "game-assets/characters/bodies.webp", *characterSheet()) ? 0 : 1;
+  return tools::writeWebp("make-world-art", root / "game-assets/characters/bodies.webp",
+                          *characterSheet())
+             ? 0
+             : 1;
 }
