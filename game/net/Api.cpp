@@ -30,7 +30,10 @@ std::string lowerAscii(std::string s) {
 bool parseHttpDate(const std::string& text, long long& ms) {
   const time_t t = curl_getdate(text.c_str(), nullptr);
   if (t == static_cast<time_t>(-1)) return false;
-  ms = static_cast<long long>(t) * 1000;
+  // Dates past any clock we can hold are clamped: far-future means "never
+  // expires", far-past means "already gone", and neither may overflow.
+  constexpr long long kLimit = std::numeric_limits<long long>::max() / 4000;
+  ms = std::clamp(static_cast<long long>(t), -kLimit, kLimit) * 1000;
   return true;
 }
 

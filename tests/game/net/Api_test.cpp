@@ -238,6 +238,16 @@ TEST(ApiCookies, MaxAgeBeatsExpiresInEitherOrder) {
   EXPECT_EQ(jar[3].name, "e");    // not a number: ignored
 }
 
+TEST(ApiCookies, FarFutureAndFarPastExpiresDoNotOverflow) {
+  Api api("https://h");
+  api.putCookies("/", {"f=1; Expires=Fri, 01 Jan 999999999 00:00:00 GMT",
+                       "p=1; Expires=Sat, 01 Jan 1600 00:00:00 GMT"});
+  const auto jar = api.cookiesFor("/");
+  ASSERT_EQ(jar.size(), 1u);
+  EXPECT_EQ(jar[0].name, "f");
+  EXPECT_GT(jar[0].expires, 32503680000000LL);  // well past the year 3000
+}
+
 TEST(ApiCookies, SavedSessionText) {
   Api api("https://h");
   EXPECT_EQ(api.cookie(), "");
