@@ -45,9 +45,10 @@ int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::E
 int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
 
 // The room of the activity's content frame in pixels; the screen's until the
-// frame exists.
+// frame exists and has been laid out.
 std::pair<int, int> room(MainActivity* activity) {
-  if (activity->contentFrame) {
+  if (activity->contentFrame && activity->contentFrame->getWidth() > 0 &&
+      activity->contentFrame->getHeight() > 0) {
     return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
   }
   const auto& metrics = activity->getResources().getDisplayMetrics();
@@ -203,7 +204,12 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
                                       nearest(static_cast<float>(w - activity->hu(36)) * k)});
     root->addView(skin->ribbon(title, 26), frameParams(ribbonWidth, skin->u(52), 49));
 
-    auto close = skin->close(droid::Runnable([activity] { activity->closeDialog(); }));
+    // The window's listeners are held by the dialog, which the activity
+    // holds: they point back at it weakly.
+    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    auto close = skin->close(droid::Runnable([owner] {
+      if (auto self = owner.lock()) self->closeDialog();
+    }));
     auto closeParams = frameParams(skin->u(44), skin->u(44), TOP_RIGHT);
     closeParams->topMargin = c;
     closeParams->rightMargin = skin->u(4);
@@ -217,12 +223,14 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     }
 
     droid::Dialog* identity = dialog.get();
-    dialog->setOnDismissListener([activity, identity, key](droid::Dialog*) {
-      if (activity->openDialog.get() == identity) {
-        activity->openDialog.reset();
-        activity->windowKey.clear();
+    dialog->setOnDismissListener([owner, identity, key](droid::Dialog*) {
+      const std::shared_ptr<MainActivity> self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == identity) {
+        self->openDialog.reset();
+        self->windowKey.clear();
       }
-      activity->npcDismissed(key);
+      self->npcDismissed(key);
     });
 
     Immersive::show(dialog.get());

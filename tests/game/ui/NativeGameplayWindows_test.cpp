@@ -107,6 +107,21 @@ TEST_F(WindowShellTest, PlainWindowsTakeTheirWidthFromTheScreen) {
   }
 }
 
+TEST_F(WindowShellTest, TheGameContentFrameDecidesOnceItIsLaidOut) {
+  screen(1280, 720);
+  // Made, not laid out yet: the screen's room.
+  activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 200), "inventory")).width(), 819);
+  activity->contentFrame->measure(
+      droid::MeasureSpec::makeMeasureSpec(600, droid::MeasureSpec::EXACTLY),
+      droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
+  activity->contentFrame->layout(0, 0, 600, 720);
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 200), "inventory")).width(), 568);
+  activity->contentFrame->layout(0, 0, 600, 900);
+  EXPECT_TRUE(NativeGameplayWindows::portrait(activity.get()));
+  activity->contentFrame.reset();
+}
+
 TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
   struct Case {
     int width, height, ribbon;
