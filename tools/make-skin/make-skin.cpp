@@ -7,6 +7,9 @@
 //   <assets>/ui/circle.webp            the round HUD badge
 //   <content>/game-assets/hud-royal/window.webp and circle.webp, the same two
 //   for the local world's content
+//   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
+//   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
+//   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp: the HUD's art
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
@@ -178,6 +181,103 @@ std::string layoutJson() {
   return text + "  }\n}\n";
 }
 
+// --- HUD art -------------------------------------------------------------------
+
+// A round HUD button: a dark disc in a gold ring with a light emblem made of
+// the polygon given in unit coordinates (-1 to 1 about the centre).
+std::shared_ptr<droid::Bitmap> hudButton(uint32_t disc, uint32_t emblem,
+                                         const std::vector<std::pair<float, float>>& shape) {
+  constexpr int S = 96;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  canvas.drawCircle(S / 2.0f, S / 2.0f, S / 2.0f - 1, fill(kGold));
+  canvas.drawCircle(S / 2.0f, S / 2.0f, S / 2.0f - 7, fill(disc));
+  std::vector<std::pair<float, float>> points;
+  for (const auto& [x, y] : shape) points.emplace_back(S / 2.0f + x * 26, S / 2.0f + y * 26);
+  polygon(canvas, points, emblem, 3);
+  return bitmap;
+}
+
+const std::vector<std::pair<float, float>> kDiamond = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+const std::vector<std::pair<float, float>> kArrow = {{-1, -0.4f}, {0.2f, -0.4f}, {0.2f, -1}, {1, 0},
+                                                     {0.2f, 1},   {0.2f, 0.4f},  {-1, 0.4f}};
+const std::vector<std::pair<float, float>> kBlade = {
+    {-0.2f, 1}, {-0.2f, -0.6f}, {0, -1}, {0.2f, -0.6f}, {0.2f, 1}};
+const std::vector<std::pair<float, float>> kEnvelope = {
+    {-1, -0.6f}, {0, 0.1f}, {1, -0.6f}, {1, 0.7f}, {-1, 0.7f}};
+const std::vector<std::pair<float, float>> kBell = {{-0.2f, -1}, {0.2f, -1}, {0.7f, 0.5f},
+                                                    {1, 0.8f},   {-1, 0.8f}, {-0.7f, 0.5f}};
+const std::vector<std::pair<float, float>> kBubble = {
+    {-1, -0.8f}, {1, -0.8f}, {1, 0.4f}, {-0.2f, 0.4f}, {-0.7f, 1}, {-0.6f, 0.4f}, {-1, 0.4f}};
+const std::vector<std::pair<float, float>> kBag = {{-0.4f, -1}, {0.4f, -1}, {0.2f, -0.6f},
+                                                   {1, 1},      {-1, 1},    {-0.2f, -0.6f}};
+const std::vector<std::pair<float, float>> kPeople = {{-1, 1},       {-0.6f, -0.2f}, {-0.2f, 0.2f},
+                                                      {0.2f, -0.6f}, {0.6f, -0.2f},  {1, 1}};
+const std::vector<std::pair<float, float>> kBars = {{-1, -0.8f},    {1, -0.8f},   {1, -0.4f},
+                                                    {0.4f, -0.4f},  {0.4f, 0.8f}, {-0.4f, 0.8f},
+                                                    {-0.4f, -0.4f}, {-1, -0.4f}};
+const std::vector<std::pair<float, float>> kCross = {
+    {-1, -0.6f}, {-0.6f, -1}, {0, -0.4f}, {0.6f, -1}, {1, -0.6f}, {0.4f, 0},
+    {1, 0.6f},   {0.6f, 1},   {0, 0.4f},  {-0.6f, 1}, {-1, 0.6f}, {-0.4f, 0}};
+
+struct HudButtonArt {
+  const char* name;
+  uint32_t disc;
+  uint32_t emblem;
+  const std::vector<std::pair<float, float>>* shape;
+};
+const HudButtonArt kHudButtons[] = {
+    {"mail", 0xFF3E1F32u, kCream, &kEnvelope},         {"events", 0xFF3E1F32u, kCream, &kBell},
+    {"chat", 0xFF3E1F32u, kCream, &kBubble},           {"bag", 0xFF3E1F32u, kCream, &kBag},
+    {"party", 0xFF3E1F32u, kCream, &kPeople},          {"menu", 0xFF3E1F32u, kCream, &kBars},
+    {"attack", 0xFF5A1A1Au, kCream, &kBlade},          {"follow-on", 0xFF2E6B2Eu, kCream, &kArrow},
+    {"follow-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kArrow}, {"pvp-on", 0xFF8A1A1Au, kCream, &kBlade},
+    {"pvp-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kBlade}};
+
+// The connection's wifi mark: three arcs and a dot on a clear ground.
+std::shared_ptr<droid::Bitmap> wifi() {
+  constexpr int S = 40;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  for (int i = 0; i < 3; ++i) {
+    const float r = 8.0f + 9.0f * static_cast<float>(i);
+    canvas.drawArc(droid::RectF(S / 2.0f - r, 34 - r, S / 2.0f + r, 34 + r), 225, 90, false,
+                   stroke(0xFFFFF3D6u, 4));
+  }
+  canvas.drawCircle(S / 2.0f, 32, 3.5f, fill(0xFFFFF3D6u));
+  return bitmap;
+}
+
+// The gem of the diamonds pill.
+std::shared_ptr<droid::Bitmap> diamond() {
+  constexpr int S = 32;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  polygon(canvas, {{8, 4}, {24, 4}, {30, 12}, {16, 29}, {2, 12}}, 0xFF6FD8FFu, 1.5f);
+  polygon(canvas, {{8, 4}, {24, 4}, {20, 12}, {12, 12}}, 0xFFC8F2FFu, 1);
+  return bitmap;
+}
+
+// The guild-war sprite sheet: 72 px wide, 4008 px high; the guild banner
+// sits in the 48 x 48 cell at (24, 3960), the rest of the sheet is a column
+// of plain tokens.
+std::shared_ptr<droid::Bitmap> gvgSprites() {
+  auto bitmap = blank(72, 4008);
+  droid::Canvas canvas(bitmap);
+  for (int y = 0; y + 48 <= 3960; y += 48) {
+    canvas.drawCircle(36, static_cast<float>(y) + 24, 18, fill(y % 96 == 0 ? kGold : kRed));
+  }
+  polygon(canvas, {{30, 3964}, {66, 3964}, {66, 3992}, {48, 4004}, {30, 3992}}, kRed, 3);
+  polygon(canvas, {{40, 3972}, {56, 3972}, {48, 3990}}, kGold, 2);
+  return bitmap;
+}
+
+bool writePng(const std::filesystem::path& target, const droid::Bitmap& bitmap) {
+  std::vector<uint8_t> bytes;
+  if (!bitmap.compressToBytes(droid::Bitmap::PNG, 100, bytes)) return false;
+  return tools::writeBytes(kTool, target, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,5 +298,19 @@ int main(int argc, char** argv) {
       tools::writeWebp(kTool, assets / "ui/circle.webp", *circleArt) &&
       tools::writeWebp(kTool, content / "window.webp", *windowArt) &&
       tools::writeWebp(kTool, content / "circle.webp", *circleArt);
-  return ok ? 0 : 1;
+  const std::filesystem::path world(argv[2]);
+  bool art = ok && writePng(assets / "treasure/diamond.png", *diamond()) &&
+             tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
+             tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&
+             tools::writeWebp(kTool, world / "game-assets/hud-cartoon/pvp-cancel.webp",
+                              *hudButton(0xFF8A1A1Au, kCream, kCross)) &&
+             tools::writeWebp(kTool, world / "game-assets/hud-actions/loot-collect.webp",
+                              *hudButton(0xFF3E1F32u, kGold, kDiamond));
+  for (const HudButtonArt& b : kHudButtons) {
+    art = art && tools::writeWebp(kTool,
+                                  world / "game-assets/reference-ui-v3" /
+                                      (std::string("hud-btn-") + b.name + ".webp"),
+                                  *hudButton(b.disc, b.emblem, *b.shape));
+  }
+  return art ? 0 : 1;
 }

@@ -1,0 +1,411 @@
+#include "game/hud/NativeHud.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "droid/content/resources.h"
+#include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/HudArt.h"
+#include "game/hud/WholeNumber.h"
+#include "game/i18n/I18n.h"
+#include "game/ui/ApprovedSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+const std::string NativeHud::KIT = "/game-assets/reference-ui-v3/";
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+double number(const droid::JSONObject& object, const std::string& key, double fallback) {
+  return object ? object.optDouble(key, fallback) : fallback;
+}
+
+}  // namespace
+
+// --- Placement helpers --------------------------------------------------------------
+
+int NativeHud::px(float length) const { return static_cast<int>(std::floor(length * unit + 0.5f)); }
+
+void NativeHud::add(droid::FrameLayout* parent, const std::shared_ptr<droid::View>& view, float x,
+                    float y, float width, float height) {
+  if (parent == this) parent = content.get();
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(px(width), px(height), -1);
+  params->leftMargin = px(x);
+  params->topMargin = px(y);
+  parent->addView(view, params);
+}
+
+void NativeHud::add(const std::shared_ptr<droid::View>& view,
+                    const NativeHudGeometry::Bounds& bounds) {
+  add(content.get(), view, bounds.x, bounds.y, bounds.width, bounds.height);
+}
+
+std::shared_ptr<droid::FrameLayout> NativeHud::frame() {
+  auto layout = std::make_shared<droid::FrameLayout>(activity);
+  layout->setClipChildren(false);
+  layout->setClipToPadding(false);
+  return layout;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::text(MainActivity* activity, const std::string& text,
+                                                 float size, int colour, int weight) {
+  auto view = std::make_shared<droid::TextView>(activity);
+  view->setText(text);
+  view->setTextColor(colour);
+  view->setTypeface(NativeGameplayWindows::font(activity, weight));
+  view->setTextSize(0, static_cast<float>(activity->hu(std::trunc(size))));
+  view->setIncludeFontPadding(false);
+  return view;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, float size, int colour,
+                                                  int weight) {
+  auto view = text(activity, value, size, colour, weight);
+  view->setSingleLine(true);
+  view->setEllipsize(3);  // at the end
+  const float d = std::floor(unit + 0.5f);
+  view->setShadowLayer(d, 0, d, static_cast<int>(0xFF08040Cu));
+  return view;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
+  auto view = label("", size, colour, 700);
+  const int low = std::max(1, px(6));
+  view->setAutoSizeTextTypeUniformWithConfiguration(low, std::max(low + 1, px(size)), 1, 0);
+  return view;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float width, int colour) {
+  auto view = autoLabel(8.5f, colour);
+  view->setGravity(17);
+  view->setPadding(px(2), 0, px(2), 0);
+  view->setTag(droid::Obj(key));
+  pillRow->addView(view, std::make_shared<droid::LinearLayout::LayoutParams>(
+                             px(width), droid::LayoutParams::MATCH_PARENT));
+  return view;
+}
+
+void NativeHud::guard(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    // Once per HUD for the same failure; the next step still runs.
+    if (recorded_.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
+      FailureLog::record(activity, "game", e);
+    }
+  }
+}
+
+std::string prefKey(MainActivity* activity, const std::string& name) {
+  return "character." + activity->account + "." + activity->characterId + "." + name;
+}
+
+void NativeHud::storeFlag(const std::string& name, bool value) {
+  if (activity->preferences) {
+    activity->preferences->edit().putBoolean(prefKey(activity, name), value).apply();
+  }
+}
+
+// --- Construction -------------------------------------------------------------------
+
+NativeHud::NativeHud(MainActivity* owner, int width, int height)
+    : droid::FrameLayout(owner),
+      activity(owner),
+      geometry(width, height, owner->getResources().getDisplayMetrics().density),
+      unit(geometry.unit),
+      self_(std::make_shared<NativeHud*>(this)) {
+  activity->hudScale = geometry.scale;
+  setClipChildren(false);
+  setClipToPadding(false);
+
+  // The timers hold the HUD weakly: one that outlives it runs nothing.
+  const std::weak_ptr<NativeHud*> weak = self_;
+  cooldownTick = droid::Runnable([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* hud = *self;
+    hud->postDelayed(hud->cooldownTick, 100);
+    hud->guard([hud] {
+      // The cooldown captions of the slot and spell buttons refresh here.
+      (void)hud;
+    });
+  });
+  fpsTick = droid::Runnable([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* hud = *self;
+    hud->postDelayed(hud->fpsTick, 1000);
+    hud->guard([hud] { hud->updateFps(droid::SystemClock::uptimeMillis()); });
+  });
+  statusTick = droid::Runnable([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    // The status icon row reschedules itself from here.
+  });
+
+  content = frame();
+  addView(content, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+
+  profileFrame = frame();
+  add(profileFrame, geometry.profile);
+  nameLabel = autoLabel(12, static_cast<int>(0xFFFFFFFFu));
+  levelLabel = autoLabel(12, static_cast<int>(0xFFFFB660u));
+  levelLabel->setGravity(21);
+  add(profileFrame.get(), nameLabel, 0, 0, 81, 15);
+  add(profileFrame.get(), levelLabel, 82, 0, 42, 15);
+
+  hpMeter = std::make_shared<Meter>(
+      this,
+      std::vector<int>{static_cast<int>(0xFFFF7063u), static_cast<int>(0xFFDB1219u),
+                       static_cast<int>(0xFF780611u)},
+      0.5f);
+  mpMeter = std::make_shared<Meter>(
+      this,
+      std::vector<int>{static_cast<int>(0xFF62D4FFu), static_cast<int>(0xFF087BE3u),
+                       static_cast<int>(0xFF073575u)},
+      0.5f);
+  xpMeter = std::make_shared<Meter>(
+      this, std::vector<int>{static_cast<int>(0xFFE979FFu), static_cast<int>(0xFFA124EBu)}, 0.5f);
+  add(profileFrame.get(), hpMeter, 1, 19, 123, 10);
+  add(profileFrame.get(), mpMeter, 1, 33, 123, 10);
+  add(profileFrame.get(), xpMeter, 1, 48, 123, 4);
+
+  hpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
+  mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
+  hpText->setGravity(17);
+  mpText->setGravity(17);
+  add(profileFrame.get(), hpText, 0, 17, 124, 13);
+  add(profileFrame.get(), mpText, 0, 31, 124, 13);
+
+  pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
+  pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
+  pinLabel->setGravity(17);
+  pinLabel->setVisibility(GONE);
+  const auto& hotbar = geometry.hotbar;
+  add(content.get(), pinLabel, hotbar.x, hotbar.y - 20, hotbar.width, 18);
+
+  profileFrame->setClickable(true);
+  profileFrame->setLongClickable(true);
+  profileFrame->setOnClickListener([weak](droid::View*) {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* hud = *self;
+    hud->guard([hud] {
+      if (hud->activity->player().has("collectionAttributes")) {
+        if (hud->sendAction) hud->sendAction("profileSkins", droid::JSONObject());
+      }
+      // Without it the inventory opens (the inventory window's own issue).
+    });
+  });
+  profileFrame->setOnLongClickListener([](droid::View*) {
+    // The game menu opens from here.
+    return true;
+  });
+  profileFrame->contentDescription = activity->t("hud.open_profile");
+
+  pillRow = activity->row();
+  {
+    auto background = std::make_shared<droid::GradientDrawable>(
+        droid::GradientDrawable::TOP_BOTTOM,
+        std::vector<int>{static_cast<int>(0xDA512039u), static_cast<int>(0xD632172Au)});
+    background->setCornerRadius(static_cast<float>(px(7)));
+    pillRow->setBackground(background);
+    auto divider = std::make_shared<droid::GradientDrawable>();
+    divider->setColor(static_cast<int>(0x90F4DCC9u));
+    divider->setSize(std::max(1, px(0.65f)), px(9));
+    pillRow->setDivider(divider);
+    pillRow->setShowDividers(droid::LinearLayout::SHOW_DIVIDER_MIDDLE);
+    pillRow->setDividerPadding(px(3));
+    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+        droid::LayoutParams::WRAP_CONTENT, px(geometry.connection.height), -1);
+    params->leftMargin = px(geometry.connection.x);
+    params->topMargin = px(geometry.connection.y);
+    content->addView(pillRow, params);
+  }
+  pingPill = pill("hud.ping", geometry.connection.width, static_cast<int>(0xFFFFFFFFu));
+  pingPill->setCompoundDrawablePadding(px(2));
+  fpsPill = pill("hud.fps", geometry.fps.width, static_cast<int>(0xFFFFFFFFu));
+  bonusPill = pill("hud.event.bonus", 35, static_cast<int>(0xFFFFCA55u));
+  if (activity->worldDocument && activity->worldDocument.has("campfires")) {
+    diamondsPill = pill("hud.diamonds", 49, static_cast<int>(0xFFFFFFFFu));
+    auto diamond = std::make_shared<droid::BitmapDrawable>(HudArt::diamond(activity));
+    diamond->setBounds(0, 0, px(10), px(10));
+    diamondsPill->setCompoundDrawables(diamond, nullptr, nullptr, nullptr);
+    diamondsPill->setCompoundDrawablePadding(px(2));
+  }
+
+  statusRow = activity->row();
+  statusRow->setGravity(16);
+  statusRow->setTag(droid::Obj(std::string("hud.status")));
+  statusRow->setVisibility(GONE);
+  add(statusRow, geometry.resource);  // the status icon row sets its own place
+
+  mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
+                        auto self = weak.lock();
+                        if (self && (*self)->sendAction) {
+                          (*self)->sendAction("socialView", Json::obj("view", std::string("mail")));
+                        }
+                      }),
+                      activity->t("menu.mail"));
+  eventsButton = button("events", geometry.bell, nullptr, activity->t("menu.events"));
+  shortcutButtons.push_back(mailButton);
+  shortcutButtons.push_back(eventsButton);
+
+  chatButton = button("chat", geometry.chat, nullptr, activity->t("hud.open_chat"));
+  chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
+  chatBadge->setGravity(17);
+  chatBadge->setEllipsize(0);
+  {
+    auto oval = std::make_shared<droid::GradientDrawable>();
+    oval->setShape(droid::GradientDrawable::OVAL);
+    oval->setColor(static_cast<int>(0xFFD8263Au));
+    oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
+    chatBadge->setBackground(oval);
+  }
+  chatBadge->setVisibility(GONE);
+  chatBadge->setTag(droid::Obj(std::string("hud.chat.unread")));
+  const auto& chat = geometry.chat;
+  add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
+
+  bagButton = button("bag", geometry.bag, nullptr, activity->t("hud.open_bag"));
+  partyButton = button("party", geometry.party, nullptr, activity->t("menu.team"));
+  shortcutButtons.push_back(partyButton);
+
+  buildMountSoon();
+  buildToggles();
+
+  menuButton = button("menu", geometry.menu, nullptr, activity->t("hud.game_menu"));
+  shortcutButtons.push_back(menuButton);
+  attackButton = button("attack", geometry.attack, nullptr, activity->t("hud.basic_attack"));
+
+  lootButton = std::make_shared<RoundButton>(
+      this, ApprovedSkin::bitmap(activity, "/game-assets/hud-actions/loot-collect.webp"),
+      "hud.loot", activity->t("hud.collect_loot"), nullptr);
+  add(lootButton, geometry.loot);
+  guildButton =
+      std::make_shared<RoundButton>(this, HudArt::guild(activity), "hud.guild",
+                                    activity->t("royal.ranking.guild"), droid::Runnable([weak] {
+                                      auto self = weak.lock();
+                                      if (self && (*self)->sendAction) {
+                                        (*self)->sendAction("guildPanel", droid::JSONObject());
+                                      }
+                                    }));
+  add(guildButton, geometry.guild);
+
+  buildMinimapToggles();
+
+  if (activity->snapshot) update(activity->snapshot);
+}
+
+NativeHud::~NativeHud() {
+  // Nothing queued outlives the HUD, attached or not.
+  removeCallbacks(cooldownTick);
+  removeCallbacks(fpsTick);
+  removeCallbacks(statusTick);
+  if (auto* handler = getHandler(); handler == nullptr) {
+    activity->handler.removeCallbacks(cooldownTick);
+    activity->handler.removeCallbacks(fpsTick);
+    activity->handler.removeCallbacks(statusTick);
+  }
+  self_.reset();
+}
+
+// --- Timers -------------------------------------------------------------------------
+
+void NativeHud::onAttachedToWindow() {
+  droid::FrameLayout::onAttachedToWindow();
+  post(cooldownTick);
+  post(fpsTick);
+}
+
+void NativeHud::onDetachedFromWindow() {
+  removeCallbacks(cooldownTick);
+  removeCallbacks(fpsTick);
+  removeCallbacks(statusTick);
+  droid::FrameLayout::onDetachedFromWindow();
+}
+
+// --- Refresh ------------------------------------------------------------------------
+
+void NativeHud::update(const droid::JSONObject& snapshot) {
+  if (!snapshot) return;
+  const droid::JSONObject player = Json::object(snapshot, "player");
+
+  guard([this] { refreshToggles(); });
+
+  guard([&] {
+    droid::JSONObject target{nullptr};
+    if (targetOf) target = targetOf(snapshot, Json::text(player, "target"));
+    const std::string kind = Json::text(target, "kind");
+    const bool mode = target && (kind == "player" || kind == "gvg");
+    if (mode == cancelMode) return;
+    cancelMode = mode;
+    if (mode) {
+      attackButton->setBackground(
+          ApprovedSkin::image(activity, "/game-assets/hud-cartoon/pvp-cancel.webp"));
+      attackButton->contentDescription = activity->t("hud.cancel_attack");
+    } else {
+      attackButton->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
+      attackButton->contentDescription = activity->t("hud.basic_attack");
+    }
+  });
+
+  guard([&] {
+    const droid::JSONObject pin = Json::object(player, "genesisPin");
+    const std::string code = activity->i18n->code();
+    const std::string text = Json::text(pin, code == "pt-BR" ? "pt" : code);
+    pinLabel->setText(text);
+    pinLabel->setVisibility(text.empty() ? GONE : VISIBLE);
+  });
+
+  guard([&] {
+    nameLabel->setText(Json::text(player, "name"));
+    const long long level = player && player.has("level") ? player.optLong("level", 1) : 1;
+    levelLabel->setText(
+        droid::jstr::trim(activity->t("hud.profile_name", activity->i18n->integer(level), "")));
+  });
+
+  guard([&] {
+    const double nan = std::nan("");
+    const double hp = number(player, "hp", nan), maxHp = number(player, "maxHp", nan);
+    const double mp = number(player, "mp", nan), maxMp = number(player, "maxMp", nan);
+    const double exp = number(player, "exp", nan), next = number(player, "nextLevelExp", 100);
+    auto& i18n = *activity->i18n;
+    hpText->setText(activity->t("hud.meter", i18n.integer(saturate64(std::ceil(hp))),
+                                i18n.integer(saturate64(std::ceil(maxHp)))));
+    mpText->setText(activity->t("hud.meter", i18n.integer(saturate64(std::floor(mp))),
+                                i18n.integer(saturate64(std::ceil(maxMp)))));
+    hpMeter->set(maxHp > 1 ? hp / maxHp : hp);
+    mpMeter->set(maxMp > 1 ? mp / maxMp : mp);
+    const double x = next > 1 ? exp / next : exp;
+    xpMeter->set(x);
+    // A missing experience reads as 0 in the text; the bar follows the fraction rule.
+    const double percent = std::isfinite(x) ? x * 100 : 0.0;
+    const std::string percentText = activity->t("hud.percent", percent);
+    xpMeter->contentDescription = percentText;
+    profileFrame->contentDescription = activity->t("hud.open_profile") + " · XP " + percentText;
+  });
+
+  if (diamondsPill) {
+    guard([&] {
+      const long long diamonds = player ? player.optLong("diamonds", 0) : 0;
+      diamondsPill->setText(activity->i18n->integer(diamonds));
+    });
+  }
+
+  guard([this] { updateConnection(); });
+}
+
+}  // namespace orvek

@@ -1,0 +1,224 @@
+#pragma once
+// The in-game overlay over the world view: one view tree built for one size
+// of the activity's HUD host frame and refreshed from every state snapshot.
+// The constructor creates the children in a fixed order (their drawing
+// order) and places them at the HUD geometry's rectangles; `update` refreshes
+// them in a fixed order, each step on its own, so that one failing step is
+// recorded and the rest still runs. Three timers run on the UI thread while
+// the HUD is attached: the cooldown refresh, the frame-rate pill and the
+// status refresh.
+//
+// Everything here runs on the UI thread. The connection's flag and
+// round-trip time and the world view's paused flag and frame counter are
+// written by other threads and read as atomic values.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "droid/content/looper.h"
+#include "droid/data/json.h"
+#include "droid/graphics/paint.h"
+#include "droid/view/image_view.h"
+#include "droid/view/view_group.h"
+#include "game/core/NativeHudGeometry.h"
+
+namespace droid {
+class Bitmap;
+class Button;
+class Drawable;
+class LinearLayout;
+class TextView;
+}  // namespace droid
+
+namespace orvek {
+
+class MainActivity;
+
+class NativeHud : public droid::FrameLayout {
+ public:
+  // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
+  static const std::string KIT;
+
+  // A rounded bar filled from the left by a fraction.
+  class Meter : public droid::View {
+   public:
+    Meter(NativeHud* hud, std::vector<int> colours, float cornerFactor);
+    ~Meter() override;
+    // The fraction clamped to [0, 1] (not a number fills it); redraws on change.
+    void set(double fraction);
+    void onDraw(droid::Canvas& canvas) override;
+
+    droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG};
+    std::vector<int> colours;
+    float cornerFactor;
+    double value = 0;
+  };
+
+  // A dark disc with a picture in its middle (the loot and guild buttons).
+  class RoundButton : public droid::View {
+   public:
+    RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitmap> icon, const std::string& tag,
+                const std::string& label, droid::Runnable runnable);
+    ~RoundButton() override;
+    void onDraw(droid::Canvas& canvas) override;
+
+    droid::Paint paint;
+    std::shared_ptr<droid::Bitmap> icon;
+    droid::RectF iconRect;
+  };
+
+  // The toggle of the shortcut row beside the minimap: three lines while the
+  // row is hidden, a cross while it is shown (its activated state).
+  class ShortcutsButton : public droid::ImageButton {
+   public:
+    explicit ShortcutsButton(droid::Context* context);
+    ~ShortcutsButton() override;
+    void onDraw(droid::Canvas& canvas) override;
+
+    droid::Paint paint;
+  };
+
+  // What the frame-rate pill samples: the world view (its identity), its
+  // paused flag and its count of presented frames.
+  struct FrameSource {
+    const void* view = nullptr;
+    const std::atomic<bool>* paused = nullptr;
+    const std::atomic<unsigned long long>* frames = nullptr;
+  };
+
+  // Builds the whole overlay for a host frame of width x height pixels
+  // (both positive) and refreshes it with the activity's latest snapshot.
+  NativeHud(MainActivity* activity, int width, int height);
+  ~NativeHud() override;
+
+  void onAttachedToWindow() override;
+  void onDetachedFromWindow() override;
+
+  // Refreshes every control from the snapshot; an empty handle does nothing.
+  void update(const droid::JSONObject& snapshot);
+
+  // --- Read-outs ------------------------------------------------------------------
+
+  // The ping pill from the activity's connection.
+  void updateConnection();
+  // The frame-rate pill at the uptime `now`.
+  void updateFps(int64_t now);
+  // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative
+  // count or a span that is not positive.
+  static int framesPerSecond(int64_t frames, int64_t ms);
+  void setChatUnread(int count);
+  void setChatVisible(bool shown);
+
+  // --- Toggles and the shortcut row -------------------------------------------------
+
+  void refreshToggles();
+  void refreshMinimapShortcuts();
+  void layoutShortcutRow();
+
+  // --- Placement helpers ------------------------------------------------------------
+
+  // floor(length × unit + 0.5).
+  int px(float length) const;
+  // Adds the view at (x, y, width, height) in HUD units; the HUD itself as
+  // the parent means `content`.
+  void add(droid::FrameLayout* parent, const std::shared_ptr<droid::View>& view, float x, float y,
+           float width, float height);
+  void add(const std::shared_ptr<droid::View>& view, const NativeHudGeometry::Bounds& bounds);
+  // An empty frame that clips neither its children nor to its padding.
+  std::shared_ptr<droid::FrameLayout> frame();
+  static std::shared_ptr<droid::TextView> text(MainActivity* activity, const std::string& text,
+                                               float size, int colour, int weight);
+  // A single-line, shadowed label.
+  std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour,
+                                         int weight);
+  std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour) {
+    return label(text, size, colour, 700);
+  }
+
+  // --- Button factories -------------------------------------------------------------
+
+  // The art button KIT + "hud-btn-" + name + ".webp" at the rectangle, clipped
+  // to its inscribed ellipse.
+  std::shared_ptr<droid::View> button(const std::string& name,
+                                      const NativeHudGeometry::Bounds& bounds,
+                                      droid::Runnable runnable, const std::string& label);
+  // The styled text button used outside the HUD frame.
+  static std::shared_ptr<droid::Button> button(MainActivity* activity, const std::string& text,
+                                               droid::Runnable runnable);
+
+  // --- Seams -----------------------------------------------------------------------
+
+  // The world view that the frame-rate pill samples; none by default (the
+  // activity holds no world view yet).
+  std::function<FrameSource()> frameSource;
+  // The selected target for the snapshot and the player's "target" key;
+  // none by default (the target selection of the world scene answers it).
+  std::function<droid::JSONObject(const droid::JSONObject& snapshot, const std::string& key)>
+      targetOf;
+  // Sends a game action; by default nothing is sent (the activity's action
+  // sender takes this over).
+  std::function<void(const std::string& name, const droid::JSONObject& payload)> sendAction;
+
+  // --- Members ----------------------------------------------------------------------
+
+  MainActivity* activity;
+  NativeHudGeometry geometry;
+  float unit;
+  std::shared_ptr<droid::TextView> pinLabel;
+  std::shared_ptr<droid::TextView> nameLabel, levelLabel;
+  std::shared_ptr<droid::TextView> hpText, mpText;
+  std::shared_ptr<droid::TextView> bonusPill, diamondsPill, pingPill, fpsPill;
+  std::shared_ptr<Meter> hpMeter, mpMeter, xpMeter;
+  std::shared_ptr<droid::TextView> chatBadge;
+  std::shared_ptr<droid::FrameLayout> content;
+  std::shared_ptr<droid::LinearLayout> pillRow;
+  std::shared_ptr<droid::LinearLayout> statusRow;
+  bool chatVisible = false;
+  std::shared_ptr<droid::TextView> mountSoon;
+  droid::Runnable cooldownTick;
+  std::vector<std::shared_ptr<droid::View>> shortcutButtons;
+  bool minimapHidden = false;
+  bool shortcutsHidden = true;
+  std::shared_ptr<droid::View> bagButton;
+  std::shared_ptr<droid::View> followToggle, pvpToggle;
+  std::shared_ptr<ShortcutsButton> shortcutsToggle;
+  bool lastFollow = false, followKnown = false;
+  bool lastPvp = false, pvpKnown = false;
+  droid::Runnable statusTick;
+  std::shared_ptr<droid::Drawable> wifiIcon;
+  bool connectedShown = false, connectionInitialised = false;
+  int64_t fpsFrames = -1;
+  int64_t fpsTime = 0;
+  const void* fpsView = nullptr;
+  droid::Runnable fpsTick;
+  std::shared_ptr<droid::View> attackButton;
+  std::shared_ptr<RoundButton> lootButton, guildButton;
+  bool cancelMode = false;
+  std::shared_ptr<droid::FrameLayout> profileFrame;
+  std::shared_ptr<droid::View> mailButton, eventsButton, partyButton, menuButton, chatButton;
+  // How many times a toggle face was built (the art is loaded only on a change).
+  int faceBuilds = 0;
+
+ private:
+  // Runs one step as its own failure boundary.
+  void guard(const std::function<void()>& step);
+  void buildMountSoon();
+  void buildToggles();
+  void buildMinimapToggles();
+  std::shared_ptr<droid::TextView> autoLabel(float size, int colour);
+  std::shared_ptr<droid::TextView> pill(const std::string& key, float width, int colour);
+  std::shared_ptr<droid::Drawable> toggleFace(const std::string& image);
+  void storeFlag(const std::string& name, bool value);
+
+  // Failure messages already recorded by this HUD.
+  std::set<std::string> recorded_;
+  // Held by the three runnables, which see the HUD through it weakly.
+  std::shared_ptr<NativeHud*> self_;
+};
+
+}  // namespace orvek

@@ -1,0 +1,278 @@
+// The HUD's buttons: the art button, the text button, the round button, the
+// follow and PvP toggles, the mount-soon marker, the shortcuts toggle and
+// the layout of the shortcut row.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/shader.h"
+#include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/ui/ApprovedSkin.h"
+#include "game/ui/HudSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+std::string prefKey(MainActivity* activity, const std::string& name);
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+// An oval over the whole view.
+class OvalOutline : public droid::ViewOutlineProvider {
+ public:
+  void getOutline(droid::View& view, droid::Outline& outline) override {
+    outline.setOval(droid::Rect(0, 0, view.getWidth(), view.getHeight()));
+  }
+};
+
+droid::View::OnClickListener clicks(droid::Runnable runnable) {
+  return [runnable](droid::View*) { runnable.run(); };
+}
+
+}  // namespace
+
+std::shared_ptr<droid::View> NativeHud::button(const std::string& name,
+                                               const NativeHudGeometry::Bounds& bounds,
+                                               droid::Runnable runnable,
+                                               const std::string& description) {
+  auto view = frame();
+  view->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-" + name + ".webp"));
+  view->setOutlineProvider(std::make_shared<OvalOutline>());
+  view->setClipToOutline(true);
+  view->contentDescription = description;
+  view->setFocusable(true);
+  view->setClickable(true);
+  if (runnable) view->setOnClickListener(clicks(runnable));
+  add(view, bounds);
+  return view;
+}
+
+std::shared_ptr<droid::Button> NativeHud::button(MainActivity* activity, const std::string& text,
+                                                 droid::Runnable runnable) {
+  auto view = std::make_shared<droid::Button>(activity);
+  view->setText(text);
+  view->setAllCaps(false);
+  view->setTypeface(NativeGameplayWindows::font(activity, 700));
+  view->setTextSize(0, static_cast<float>(activity->hu(13)));
+  view->setTextColor(static_cast<int>(0xFFFFE9C7u));
+  view->setMinHeight(activity->hu(38));
+  view->setMinimumHeight(activity->hu(38));
+  view->setMinWidth(0);
+  view->setMinimumWidth(0);
+  view->setPadding(activity->hu(13), activity->hu(7), activity->hu(13), activity->hu(7));
+  auto background = std::make_shared<droid::GradientDrawable>(
+      droid::GradientDrawable::TOP_BOTTOM,
+      std::vector<int>{static_cast<int>(0xFF503053u), static_cast<int>(0xFF2D1932u)});
+  background->setCornerRadius(static_cast<float>(activity->hu(8)));
+  background->setStroke(std::max(1, activity->hu(1)), static_cast<int>(0xFF9B6A67u));
+  view->setBackground(background);
+  view->contentDescription = text;
+  if (runnable) view->setOnClickListener(clicks(runnable));
+  return view;
+}
+
+// --- Round button ---------------------------------------------------------------------
+
+NativeHud::RoundButton::RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitmap> picture,
+                                    const std::string& tag, const std::string& label,
+                                    droid::Runnable runnable)
+    : droid::View(hud->activity), icon(std::move(picture)) {
+  setBackground(ApprovedSkin::image(hud->activity, KIT + "hud-btn-attack.webp"));
+  setClickable(true);
+  setFocusable(true);
+  setTag(droid::Obj(tag));
+  contentDescription = label;
+  tooltipText = label;
+  if (runnable) setOnClickListener(clicks(runnable));
+}
+
+NativeHud::RoundButton::~RoundButton() = default;
+
+void NativeHud::RoundButton::onDraw(droid::Canvas& canvas) {
+  const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float r = std::min(w, h) * 0.8369f * 0.5f;
+  const float cx = w / 2, cy = h / 2;
+  paint.setShader(
+      std::make_shared<droid::LinearGradient>(0, cy - r, 0, cy + r, static_cast<int>(0xFF3E1F32u),
+                                              static_cast<int>(0xFF261022u), droid::Shader::CLAMP));
+  canvas.drawCircle(cx, cy, r, paint);
+  paint.setShader(nullptr);
+  if (!icon) return;
+  const float s = 2 * r * 0.86f * 0.5f;
+  iconRect = droid::RectF(cx - s, cy - s, cx + s, cy + s);
+  canvas.drawBitmap(*icon, nullptr, iconRect, &paint);
+}
+
+// --- Shortcuts button -------------------------------------------------------------------
+
+NativeHud::ShortcutsButton::ShortcutsButton(droid::Context* context) : droid::ImageButton(context) {
+  setBackground(nullptr);
+}
+
+NativeHud::ShortcutsButton::~ShortcutsButton() = default;
+
+void NativeHud::ShortcutsButton::onDraw(droid::Canvas& canvas) {
+  const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float R = std::min(w / 2, h / 2), cx = w / 2, cy = h / 2;
+  paint.setStyle(droid::Paint::FILL);
+  paint.setColor(static_cast<int>(0xDC160E1Du));
+  canvas.drawCircle(cx, cy, R, paint);
+  paint.setColor(static_cast<int>(0xFFEFAC4Du));
+  canvas.drawCircle(cx, cy, 0.95f * R, paint);
+  paint.setColor(static_cast<int>(isActivated() ? 0xFF64364Au : 0xFF301C31u));
+  canvas.drawCircle(cx, cy, 0.88f * R, paint);
+  paint.setStyle(droid::Paint::STROKE);
+  paint.setColor(static_cast<int>(0xFFFFCC69u));
+  paint.setStrokeWidth(0.14f * R);
+  if (isActivated()) {
+    canvas.drawLine(cx - 0.31f * R, cy - 0.31f * R, cx + 0.31f * R, cy + 0.31f * R, paint);
+    canvas.drawLine(cx + 0.31f * R, cy - 0.31f * R, cx - 0.31f * R, cy + 0.31f * R, paint);
+  } else {
+    for (const float dy : {-0.29f, 0.0f, 0.29f}) {
+      canvas.drawLine(cx - 0.37f * R, cy + dy * R, cx + 0.37f * R, cy + dy * R, paint);
+    }
+  }
+}
+
+// --- Toggles ------------------------------------------------------------------------------
+
+void NativeHud::buildToggles() {
+  const std::weak_ptr<NativeHud*> weak = self_;
+  auto toggle = [&](const std::string& tag, const std::string& flag,
+                    const NativeHudGeometry::Bounds& bounds) {
+    auto view = frame();
+    view->setTag(droid::Obj(tag));
+    view->setFocusable(true);
+    view->setClickable(true);
+    view->setOnClickListener([weak, flag](droid::View*) {
+      auto self = weak.lock();
+      if (!self) return;
+      NativeHud* hud = *self;
+      hud->guard([hud, &flag] {
+        // The face follows the server's answer in the next snapshot.
+        const droid::JSONObject player = hud->activity->player();
+        const bool on = player.optBoolean(flag, false);
+        if (hud->sendAction) hud->sendAction(flag, Json::obj("enabled", !on));
+      });
+    });
+    add(view, bounds);
+    return view;
+  };
+  followToggle = toggle("hud.follow", "chaseMode", geometry.follow);
+  pvpToggle = toggle("hud.pvp", "pvp", geometry.pvp);
+}
+
+std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image) {
+  ++faceBuilds;
+  const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + image + ".webp");
+  const int w = bitmap->getWidth(), h = bitmap->getHeight();
+  const int s = static_cast<int>(std::floor(std::min(w, h) * 0.64 + 0.5));
+  // The centred square of the art, drawn round.
+  auto crop = droid::Bitmap::createBitmap(bitmap, (w - s) / 2, (h - s) / 2, s, s);
+  auto face = std::make_shared<droid::BitmapDrawable>(crop);
+  return face;
+}
+
+void NativeHud::refreshToggles() {
+  const droid::JSONObject player = activity->player();
+  const bool chase = player.optBoolean("chaseMode", false);
+  const bool pvp = player.optBoolean("pvp", false);
+  if (!followKnown || chase != lastFollow) {
+    lastFollow = chase;
+    followKnown = true;
+    followToggle->setBackground(toggleFace(chase ? "follow-on" : "follow-off"));
+    followToggle->contentDescription = activity->t(chase ? "hud.follow.on" : "hud.follow.off");
+  }
+  if (!pvpKnown || pvp != lastPvp) {
+    lastPvp = pvp;
+    pvpKnown = true;
+    pvpToggle->setBackground(toggleFace(pvp ? "pvp-on" : "pvp-off"));
+    pvpToggle->contentDescription = activity->t(pvp ? "hud.pvp.on" : "hud.pvp.off");
+  }
+}
+
+void NativeHud::buildMountSoon() {
+  const std::string caption = activity->t("character.pc.soon");
+  mountSoon = text(activity, caption, 8, static_cast<int>(0xFFFFEDC8u), 700);
+  mountSoon->setBackground(activity->hudSkin->circle());
+  mountSoon->contentDescription = caption;
+  mountSoon->setGravity(17);
+  mountSoon->setShadowLayer(static_cast<float>(px(1)), 0, static_cast<float>(px(1)),
+                            static_cast<int>(0xFF08040Cu));
+  const int side = static_cast<int>(std::floor(0.12f * geometry.mount.width * unit + 0.5f));
+  mountSoon->setPadding(side, 0, side, 0);
+  mountSoon->setTag(droid::Obj(std::string("hud.mount")));
+  NativeGameplayWindows::fit(mountSoon.get(), 2);
+  add(mountSoon, geometry.mount);
+}
+
+void NativeHud::buildMinimapToggles() {
+  if (activity->preferences) {
+    shortcutsHidden =
+        activity->preferences->getBoolean(prefKey(activity, "minimap.shortcutsHidden"), true);
+    minimapHidden = activity->preferences->getBoolean(prefKey(activity, "minimap.hidden"), false);
+  }
+  shortcutsToggle = std::make_shared<ShortcutsButton>(activity);
+  shortcutsToggle->setTag(droid::Obj(std::string("hud.shortcuts.toggle")));
+  const std::weak_ptr<NativeHud*> weak = self_;
+  shortcutsToggle->setOnClickListener([weak](droid::View*) {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* hud = *self;
+    hud->guard([hud] {
+      hud->shortcutsHidden = !hud->shortcutsHidden;
+      hud->storeFlag("minimap.shortcutsHidden", hud->shortcutsHidden);
+      hud->refreshMinimapShortcuts();
+    });
+  });
+  add(shortcutsToggle, geometry.shortcuts);
+  refreshMinimapShortcuts();
+}
+
+void NativeHud::refreshMinimapShortcuts() {
+  for (const auto& view : shortcutButtons) view->setVisibility(shortcutsHidden ? GONE : VISIBLE);
+  // The guild button also needs the minimap, which the minimap panel brings.
+  guildButton->setVisibility(GONE);
+  layoutShortcutRow();
+  shortcutsToggle->setActivated(!shortcutsHidden);
+  const std::string text =
+      activity->t(shortcutsHidden ? "hud.shortcuts.show" : "hud.shortcuts.hide");
+  shortcutsToggle->contentDescription = text;
+  shortcutsToggle->tooltipText = text;
+}
+
+void NativeHud::layoutShortcutRow() {
+  mountSoon->setVisibility(shortcutsHidden ? GONE : VISIBLE);
+  // Without a minimap on screen the row keeps its rectangles.
+  auto place = [this](const std::shared_ptr<droid::View>& view,
+                      const NativeHudGeometry::Bounds& bounds, float shift) {
+    auto params =
+        std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(view->getLayoutParams());
+    if (!params) return;
+    const int top = px(bounds.y - shift);
+    if (params->topMargin == top) return;
+    params->topMargin = top;
+    view->setLayoutParams(params);
+  };
+  place(pvpToggle, geometry.pvp, 0);
+  place(followToggle, geometry.follow, 0);
+  place(mailButton, geometry.mail, 0);
+  place(eventsButton, geometry.bell, 0);
+  place(partyButton, geometry.party, 0);
+  place(menuButton, geometry.menu, 0);
+  place(guildButton, geometry.guild, 0);
+  place(mountSoon, geometry.mount, 0);
+}
+
+}  // namespace orvek

@@ -1,0 +1,137 @@
+// The HUD's numeric read-outs: the meters, the ping pill, the frame-rate
+// pill and the chat badge.
+
+#include <cmath>
+#include <string>
+
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/shader.h"
+#include "droid/view/text_view.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/hud/WholeNumber.h"
+#include "game/i18n/I18n.h"
+#include "game/net/GameSocket.h"
+#include "game/ui/ApprovedSkin.h"
+
+namespace orvek {
+
+NativeHud::Meter::Meter(NativeHud* hud, std::vector<int> list, float factor)
+    : droid::View(hud->activity), colours(std::move(list)), cornerFactor(factor) {}
+
+NativeHud::Meter::~Meter() = default;
+
+void NativeHud::Meter::set(double fraction) {
+  double v = fraction;
+  if (!(v < 1)) {
+    v = 1;  // also not a number
+  } else if (!(v > 0)) {
+    v = 0;
+  }
+  if (v == value) return;
+  value = v;
+  invalidate();
+}
+
+void NativeHud::Meter::onDraw(droid::Canvas& canvas) {
+  const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float r = h * cornerFactor;
+  const droid::RectF all(0, 0, w, h);
+  paint.setShader(nullptr);
+  paint.setColor(static_cast<int>(0xFF130C1Du));
+  canvas.drawRoundRect(all, r, r, paint);
+  std::vector<float> positions;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    positions.push_back(colours.size() > 1 ? static_cast<float>(i) / (colours.size() - 1) : 0.0f);
+  }
+  paint.setShader(std::make_shared<droid::LinearGradient>(0, 0, 0, h, colours, positions,
+                                                          droid::Shader::CLAMP));
+  canvas.save();
+  canvas.clipRect(0, 0, w * static_cast<float>(value), h);
+  canvas.drawRoundRect(all, r, r, paint);
+  canvas.restore();
+}
+
+void NativeHud::updateConnection() {
+  const bool connected = activity->socket && activity->socket->isReady();
+  const double rtt = connected ? activity->socket->latencyMillis() : std::nan("");
+  if (!wifiIcon) {
+    wifiIcon = ApprovedSkin::image(activity, "/game-assets/hud-reference/wifi.webp");
+    wifiIcon->setBounds(0, 0, px(10), px(10));
+  }
+  if (!connectionInitialised || connected != connectedShown) {
+    connectedShown = connected;
+    connectionInitialised = true;
+    pingPill->setCompoundDrawables(connected ? wifiIcon : nullptr, nullptr, nullptr, nullptr);
+    pingPill->setTextColor(static_cast<int>(connected ? 0xFFFFF3D6u : 0xFFFFB39Cu));
+  }
+  std::string text;
+  if (!connected) {
+    text = activity->t("main.connection.reconnecting");
+  } else if (std::isfinite(rtt)) {
+    text = std::to_string(saturate64(std::floor(rtt + 0.5))) + " ms";
+  } else {
+    text = "\u2014";
+  }
+  pingPill->setText(text);
+  pingPill->contentDescription = pingPill->text.toString();
+}
+
+int NativeHud::framesPerSecond(int64_t frames, int64_t ms) {
+  if (frames < 0 || ms <= 0) return -1;
+  return static_cast<int>(
+      std::floor(static_cast<float>(frames) * 1000.0f / static_cast<float>(ms) + 0.5f));
+}
+
+void NativeHud::updateFps(int64_t now) {
+  const FrameSource source = frameSource ? frameSource() : FrameSource{};
+  std::string text = "\u2014";
+  if (source.view == nullptr || source.frames == nullptr) {
+    fpsView = nullptr;
+    fpsFrames = -1;
+    fpsTime = now;
+  } else if (source.paused != nullptr && source.paused->load()) {
+    fpsView = source.view;
+    fpsFrames = -1;
+    fpsTime = now;
+  } else {
+    const unsigned long long count = source.frames->load();
+    const int64_t frames =
+        count > static_cast<unsigned long long>(INT64_MAX) ? -1 : static_cast<int64_t>(count);
+    if (source.view != fpsView || fpsFrames < 0 || frames < 0 || frames - fpsFrames < 0 ||
+        now - fpsTime <= 0) {
+      // A new measurement starts here.
+    } else {
+      const int rate = framesPerSecond(frames - fpsFrames, now - fpsTime);
+      if (rate >= 0) text = std::to_string(rate);
+    }
+    fpsView = source.view;
+    fpsFrames = frames;
+    fpsTime = now;
+  }
+  text += " FPS";
+  if (fpsPill->text.toString() != text) {
+    fpsPill->setText(text);
+    fpsPill->contentDescription = text;
+  }
+}
+
+void NativeHud::setChatUnread(int count) {
+  const std::string exact = activity->i18n->integer(count);
+  if (count <= 0) {
+    chatBadge->setVisibility(8);
+    chatBadge->setText(exact);
+  } else {
+    chatBadge->setVisibility(0);
+    chatBadge->setText(count <= 9 ? exact : std::string("9+"));
+  }
+  chatBadge->contentDescription = activity->t("hud.chat_unread", exact);
+}
+
+void NativeHud::setChatVisible(bool shown) {
+  // The direction pad gives up its touch when the chat panel opens.
+  chatVisible = shown;
+}
+
+}  // namespace orvek
