@@ -39,7 +39,14 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {false, "ui/window.webp"},
                            {false, "ui/circle.webp"},
                            {true, "game-assets/hud-royal/window.webp"},
-                           {true, "game-assets/hud-royal/circle.webp"}};
+                           {true, "game-assets/hud-royal/circle.webp"},
+                           {false, "treasure/diamond.png"},
+                           {false, "gvg/sprites.webp"},
+                           {true, "game-assets/hud-reference/wifi.webp"},
+                           {true, "game-assets/hud-cartoon/pvp-cancel.webp"},
+                           {true, "game-assets/hud-actions/loot-collect.webp"},
+                           {true, "game-assets/reference-ui-v3/hud-btn-attack.webp"},
+                           {true, "game-assets/reference-ui-v3/hud-btn-pvp-off.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;

@@ -1,0 +1,261 @@
+// The HUD on the real activity and UI host: its placement, refresh steps,
+// read-outs, toggles and timers.
+
+#include "game/hud/NativeHud.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/lang/jstr.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/activity_fixture.h"
+#include "game/i18n/I18n.h"
+#include "game/support/content_store.h"
+
+namespace orvek {
+namespace {
+
+const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+
+droid::JSONObject parse(const std::string& text) { return droid::JSONObject(text); }
+
+class HudTest : public test::ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The HUD art as the local world serves it.
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions"}) {
+      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+    setup.updater = store.install();
+  }
+
+  std::shared_ptr<NativeHud> build(const std::string& player, int w = 1280, int h = 720) {
+    activity->snapshot = parse(R"({"player": )" + player + "}");
+    auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
+    hud->sendAction = [this](const std::string& name, const droid::JSONObject& payload) {
+      sent.push_back(name + " " + payload.toString());
+    };
+    return hud;
+  }
+  void refresh(NativeHud& hud, const std::string& player) {
+    activity->snapshot = parse(R"({"player": )" + player + "}");
+    hud.update(activity->snapshot);
+  }
+  static const droid::FrameLayout::LayoutParams& params(const droid::View& view) {
+    return *std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(view.getLayoutParams());
+  }
+
+  test::ContentStore store;
+  std::vector<std::string> sent;
+};
+
+TEST_F(HudTest, LandscapePlacesTheProfileThePinAndThreePills) {
+  auto hud = build(R"({"name": "Ana", "level": 7, "diamonds": 9})");
+  EXPECT_FLOAT_EQ(hud->unit, 1280.0f / 923.0f);
+  const auto& profile = params(*hud->profileFrame);
+  EXPECT_EQ(profile.leftMargin, 36);
+  EXPECT_EQ(profile.topMargin, 14);
+  EXPECT_EQ(profile.width, 172);
+  EXPECT_EQ(profile.height, 75);
+  EXPECT_EQ(params(*hud->pinLabel).topMargin, hud->px(hud->geometry.hotbar.y - 20));
+  EXPECT_EQ(hud->pillRow->getChildCount(), 3);
+  EXPECT_EQ(hud->pingPill->getTag().toString(), "hud.ping");
+  EXPECT_EQ(hud->diamondsPill, nullptr);
+  EXPECT_EQ(hud->nameLabel->text.toString(), "Ana");
+  EXPECT_EQ(hud->levelLabel->text.toString(),
+            droid::jstr::trim(activity->t("hud.profile_name", "7", "")));
+}
+
+TEST_F(HudTest, CampfiresAddTheDiamondsPill) {
+  activity->worldDocument = parse(R"({"campfires": []})");
+  auto hud = build(R"({"diamonds": 1234})");
+  ASSERT_NE(hud->diamondsPill, nullptr);
+  EXPECT_EQ(hud->pillRow->getChildCount(), 4);
+  EXPECT_EQ(hud->diamondsPill->text.toString(), activity->i18n->integer(1234));
+  EXPECT_NE(hud->diamondsPill->drawableLeft, nullptr);
+}
+
+TEST_F(HudTest, PinnedNoticeFollowsTheLanguage) {
+  activity->changeLanguage("pt-BR");
+  auto hud = build(R"({"genesisPin": {"pt": "Olá"}})");
+  EXPECT_EQ(hud->pinLabel->getVisibility(), 0);
+  EXPECT_EQ(hud->pinLabel->text.toString(), "Olá");
+  activity->changeLanguage("en");
+  hud->update(activity->snapshot);
+  EXPECT_EQ(hud->pinLabel->getVisibility(), 8);
+}
+
+TEST_F(HudTest, MetersAndTheirTexts) {
+  auto hud = build("{}");
+  // A missing number reads as 0 in the texts and fills its bar.
+  struct Case {
+    const char* player;
+    const char* hp;
+    double hpFill;
+    const char* mp;
+    double xpFill;
+  } cases[] = {
+      {R"({"hp": 0.4, "maxHp": 120, "mp": 0.6, "maxMp": 50})", "1", 0.4 / 120, "0", 1},
+      {R"({"hp": 0.5})", "1", 0.5, "0", 1},
+      {R"({"mp": 3})", "0", 1, "3", 1},
+      {R"({"exp": 250, "nextLevelExp": 200})", "0", 1, "0", 1},
+      {R"({"exp": 50})", "0", 1, "0", 0.5},
+      {R"({"hp": -1e30, "maxHp": 1e300})", "-9223372036854775808", 0, "0", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    refresh(*hud, c.player);
+    EXPECT_EQ(hud->hpText->text.toString().rfind(activity->i18n->integer(std::stoll(c.hp)), 0), 0u);
+    EXPECT_DOUBLE_EQ(hud->hpMeter->value, c.hpFill);
+    EXPECT_EQ(hud->mpText->text.toString().rfind(c.mp, 0), 0u);
+    EXPECT_DOUBLE_EQ(hud->xpMeter->value, c.xpFill);
+  }
+  refresh(*hud, R"({"hp": 0.4, "maxHp": 120})");
+  EXPECT_EQ(hud->hpText->text.toString(), activity->t("hud.meter", "1", "120"));
+  refresh(*hud, R"({"exp": 250, "nextLevelExp": 200})");
+  EXPECT_EQ(hud->xpMeter->contentDescription, activity->t("hud.percent", 125.0));
+  EXPECT_EQ(hud->profileFrame->contentDescription,
+            activity->t("hud.open_profile") + " · XP " + activity->t("hud.percent", 125.0));
+  // No experience: the text says 0, the bar is full by the fraction rule.
+  refresh(*hud, "{}");
+  EXPECT_EQ(hud->xpMeter->contentDescription, activity->t("hud.percent", 0.0));
+  EXPECT_DOUBLE_EQ(hud->xpMeter->value, 1);
+}
+
+TEST_F(HudTest, FrameRateRule) {
+  EXPECT_EQ(NativeHud::framesPerSecond(119, 2000), 60);
+  EXPECT_EQ(NativeHud::framesPerSecond(0, 1000), 0);
+  EXPECT_EQ(NativeHud::framesPerSecond(10, 0), -1);
+  EXPECT_EQ(NativeHud::framesPerSecond(-1, 1000), -1);
+}
+
+TEST_F(HudTest, FrameRatePillSamplesTheWorldView) {
+  auto hud = build("{}");
+  const std::string dash = "\u2014 FPS";
+  hud->updateFps(1000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), dash);
+  std::atomic<bool> paused{false};
+  std::atomic<unsigned long long> frames{100};
+  int view = 0;
+  hud->frameSource = [&] { return NativeHud::FrameSource{&view, &paused, &frames}; };
+  hud->updateFps(2000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), dash);  // the first sample
+  frames = 160;
+  hud->updateFps(3000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), "60 FPS");
+  EXPECT_EQ(hud->fpsPill->contentDescription, "60 FPS");
+  paused = true;
+  hud->updateFps(4000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), dash);
+  paused = false;
+  frames = 200;
+  hud->updateFps(5000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), dash);  // measuring again
+}
+
+TEST_F(HudTest, PingPillWithoutAConnectionReconnects) {
+  auto hud = build("{}");
+  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
+  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
+  EXPECT_EQ(hud->pingPill->contentDescription, hud->pingPill->text.toString());
+}
+
+TEST_F(HudTest, ChatBadge) {
+  auto hud = build("{}");
+  struct Case {
+    int count;
+    int visibility;
+    const char* text;
+  } cases[] = {{0, 8, "0"}, {-2, 8, "-2"}, {9, 0, "9"}, {10, 0, "9+"}, {250, 0, "9+"}};
+  for (const Case& c : cases) {
+    hud->setChatUnread(c.count);
+    EXPECT_EQ(hud->chatBadge->getVisibility(), c.visibility) << c.count;
+    if (c.count > 0) {
+      EXPECT_EQ(hud->chatBadge->text.toString(), c.text);
+    }
+    EXPECT_EQ(hud->chatBadge->contentDescription,
+              activity->t("hud.chat_unread", activity->i18n->integer(c.count)));
+  }
+}
+
+TEST_F(HudTest, AttackFaceFollowsTheTargetKindAndLoadsOncePerChange) {
+  auto hud = build("{}");
+  droid::JSONObject target{nullptr};
+  hud->targetOf = [&](const droid::JSONObject&, const std::string&) { return target; };
+  const auto plain = hud->attackButton->getBackground();
+  target = parse(R"({"kind": "player"})");
+  hud->update(activity->snapshot);
+  EXPECT_TRUE(hud->cancelMode);
+  EXPECT_EQ(hud->attackButton->contentDescription, activity->t("hud.cancel_attack"));
+  const auto cancel = hud->attackButton->getBackground();
+  EXPECT_NE(cancel, plain);
+  target = parse(R"({"kind": "gvg"})");
+  hud->update(activity->snapshot);
+  EXPECT_EQ(hud->attackButton->getBackground(), cancel);
+  target = droid::JSONObject(nullptr);
+  hud->update(activity->snapshot);
+  EXPECT_FALSE(hud->cancelMode);
+  EXPECT_EQ(hud->attackButton->contentDescription, activity->t("hud.basic_attack"));
+}
+
+TEST_F(HudTest, ProfileClickSendsSkinsOnlyWithCollections) {
+  auto hud = build("{}");
+  hud->profileFrame->performClick();
+  EXPECT_TRUE(sent.empty());
+  refresh(*hud, R"({"collectionAttributes": {}})");
+  hud->profileFrame->performClick();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], "profileSkins {}");
+  EXPECT_TRUE(hud->profileFrame->performLongClick());
+}
+
+TEST_F(HudTest, TogglesAndShortcutRow) {
+  auto hud = build("{}");
+  EXPECT_EQ(hud->followToggle->contentDescription, activity->t("hud.follow.off"));
+  const int builds = hud->faceBuilds;
+  refresh(*hud, R"({"pvp": false})");
+  EXPECT_EQ(hud->faceBuilds, builds);  // the same values build nothing
+  refresh(*hud, R"({"pvp": true})");
+  EXPECT_EQ(hud->faceBuilds, builds + 1);
+  EXPECT_EQ(hud->pvpToggle->contentDescription, activity->t("hud.pvp.on"));
+  hud->followToggle->performClick();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back(), R"(chaseMode {"enabled":true})");
+
+  // A first visit hides the shortcut row.
+  EXPECT_TRUE(hud->shortcutsHidden);
+  EXPECT_EQ(hud->mailButton->getVisibility(), 8);
+  EXPECT_EQ(hud->shortcutsToggle->contentDescription, activity->t("hud.shortcuts.show"));
+  hud->shortcutsToggle->performClick();
+  for (const auto& view : hud->shortcutButtons) EXPECT_EQ(view->getVisibility(), 0);
+  EXPECT_TRUE(hud->shortcutsToggle->isActivated());
+  const std::string key =
+      "character." + activity->account + "." + activity->characterId + ".minimap.shortcutsHidden";
+  EXPECT_FALSE(activity->preferences->getBoolean(key, true));
+  // A new HUD reads the stored flag.
+  auto next = build("{}");
+  EXPECT_FALSE(next->shortcutsHidden);
+}
+
+TEST_F(HudTest, PortraitMovesTheHotbarUp) {
+  auto hud = build("{}", 720, 1280);
+  EXPECT_TRUE(hud->geometry.portrait);
+  EXPECT_FLOAT_EQ(hud->geometry.height - hud->geometry.hotbar.y, 61);
+}
+
+}  // namespace
+}  // namespace orvek
