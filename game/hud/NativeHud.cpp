@@ -250,7 +250,16 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusRow->setGravity(16);
   statusRow->setTag(droid::Obj(std::string("hud.status")));
   statusRow->setVisibility(GONE);
-  add(statusRow, geometry.resource);  // the status icon row sets its own place
+  {
+    // The status icon row starts after the resource rectangle; its width
+    // follows its icons.
+    const auto& resource = geometry.resource;
+    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+        droid::LayoutParams::WRAP_CONTENT, px(resource.height), -1);
+    params->leftMargin = px(resource.x + resource.width);
+    params->topMargin = px(resource.y);
+    content->addView(statusRow, params);
+  }
 
   mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
                         auto self = weak.lock();
@@ -314,11 +323,6 @@ NativeHud::~NativeHud() {
   removeCallbacks(cooldownTick);
   removeCallbacks(fpsTick);
   removeCallbacks(statusTick);
-  if (auto* handler = getHandler(); handler == nullptr) {
-    activity->handler.removeCallbacks(cooldownTick);
-    activity->handler.removeCallbacks(fpsTick);
-    activity->handler.removeCallbacks(statusTick);
-  }
   self_.reset();
 }
 

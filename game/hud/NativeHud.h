@@ -118,6 +118,7 @@ class NativeHud : public droid::FrameLayout {
 
   void refreshToggles();
   void refreshMinimapShortcuts();
+  void refreshMinimapVisibility();
   void layoutShortcutRow();
 
   // --- Placement helpers ------------------------------------------------------------
@@ -147,6 +148,8 @@ class NativeHud : public droid::FrameLayout {
   std::shared_ptr<droid::View> button(const std::string& name,
                                       const NativeHudGeometry::Bounds& bounds,
                                       droid::Runnable runnable, const std::string& label);
+  // An arrow that turns over at image level 1; the caller adds it.
+  std::shared_ptr<droid::ImageButton> foldButton(const std::string& name, droid::Runnable runnable);
   // The styled text button used outside the HUD frame.
   static std::shared_ptr<droid::Button> button(MainActivity* activity, const std::string& text,
                                                droid::Runnable runnable);
@@ -187,6 +190,7 @@ class NativeHud : public droid::FrameLayout {
   std::shared_ptr<droid::View> bagButton;
   std::shared_ptr<droid::View> followToggle, pvpToggle;
   std::shared_ptr<ShortcutsButton> shortcutsToggle;
+  std::shared_ptr<droid::ImageButton> mapToggle;
   bool lastFollow = false, followKnown = false;
   bool lastPvp = false, pvpKnown = false;
   droid::Runnable statusTick;

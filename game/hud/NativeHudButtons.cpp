@@ -82,6 +82,30 @@ std::shared_ptr<droid::Button> NativeHud::button(MainActivity* activity, const s
   return view;
 }
 
+std::shared_ptr<droid::ImageButton> NativeHud::foldButton(const std::string& name,
+                                                          droid::Runnable runnable) {
+  auto view = std::make_shared<droid::ImageButton>(activity);
+  auto& resources = activity->getResources();
+  constexpr int FOLD = 0x7f020001;  // drawable-nodpi/hud_fold.png
+  auto arrow = resources.getDrawable(FOLD);
+  auto turned = std::make_shared<droid::RotateDrawable>();
+  turned->setDrawable(resources.getDrawable(FOLD));
+  turned->setFromDegrees(180);
+  turned->setToDegrees(180);
+  turned->setPivotX(0.5f);
+  turned->setPivotY(0.5f);
+  auto levels = std::make_shared<droid::LevelListDrawable>();
+  levels->addLevel(0, 0, arrow);
+  levels->addLevel(1, 1, turned);
+  view->setImageDrawable(levels);
+  view->setScaleType(droid::ImageView::FIT_CENTER);
+  view->setBackgroundColor(0);
+  view->setPadding(px(1), 0, px(1), px(3));
+  view->setTag(droid::Obj(name));
+  if (runnable) view->setOnClickListener(clicks(runnable));
+  return view;
+}
+
 // --- Round button ---------------------------------------------------------------------
 
 NativeHud::RoundButton::RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitmap> picture,
@@ -155,6 +179,9 @@ void NativeHud::buildToggles() {
     view->setTag(droid::Obj(tag));
     view->setFocusable(true);
     view->setClickable(true);
+    // The face is round.
+    view->setOutlineProvider(std::make_shared<OvalOutline>());
+    view->setClipToOutline(true);
     view->setOnClickListener([weak, flag](droid::View*) {
       auto self = weak.lock();
       if (!self) return;
@@ -178,7 +205,7 @@ std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image)
   const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + image + ".webp");
   const int w = bitmap->getWidth(), h = bitmap->getHeight();
   const int s = static_cast<int>(std::floor(std::min(w, h) * 0.64 + 0.5));
-  // The centred square of the art, drawn round.
+  // The centred square of the art (the toggle draws it round).
   auto crop = droid::Bitmap::createBitmap(bitmap, (w - s) / 2, (h - s) / 2, s, s);
   auto face = std::make_shared<droid::BitmapDrawable>(crop);
   return face;
@@ -237,7 +264,28 @@ void NativeHud::buildMinimapToggles() {
     });
   });
   add(shortcutsToggle, geometry.shortcuts);
+  mapToggle = foldButton("hud.minimap.toggle", droid::Runnable([weak] {
+                           auto self = weak.lock();
+                           if (!self) return;
+                           NativeHud* hud = *self;
+                           hud->guard([hud] {
+                             hud->minimapHidden = !hud->minimapHidden;
+                             hud->storeFlag("minimap.hidden", hud->minimapHidden);
+                             hud->refreshMinimapVisibility();
+                           });
+                         }));
+  add(mapToggle, geometry.mapToggleBounds());
   refreshMinimapShortcuts();
+  refreshMinimapVisibility();
+}
+
+void NativeHud::refreshMinimapVisibility() {
+  layoutShortcutRow();
+  // The minimap panel folds to its day clock from here.
+  mapToggle->setImageLevel(minimapHidden ? 1 : 0);
+  const std::string text = activity->t(minimapHidden ? "hud.map.show" : "hud.map.hide");
+  mapToggle->contentDescription = text;
+  mapToggle->tooltipText = text;
 }
 
 void NativeHud::refreshMinimapShortcuts() {

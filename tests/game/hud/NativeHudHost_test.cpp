@@ -1,0 +1,144 @@
+// The HUD inside the activity's window on the UI host: its timers follow
+// attach and detach, its refresh steps fail one at a time, and the whole
+// overlay over a fixed snapshot matches its golden images.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/text_view.h"
+#include "game/core/activity_fixture.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
+#include "game/i18n/I18n.h"
+#include "game/support/content_store.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
+
+class HudHostTest : public test::ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions"}) {
+      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+    setup.updater = store.install();
+    setup.snapshot = droid::JSONObject(
+        droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/game/hud/snapshot.json")));
+  }
+  // The host frame that holds the HUD, shown as the activity's content.
+  std::shared_ptr<droid::FrameLayout> showHost() {
+    auto frame = std::make_shared<droid::FrameLayout>(activity.get());
+    frame->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    activity->setContentView(frame);
+    return frame;
+  }
+  std::vector<droid::JSONObject> failures() {
+    const droid::File file(activity->getFilesDir(), FailureLog::FILE);
+    return FailureLog::read(file);
+  }
+
+  test::ContentStore store;
+};
+
+TEST_F(HudHostTest, TimersFollowAttachAndDetach) {
+  auto frame = showHost();
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  EXPECT_EQ(hud->fpsPill->text.toString(), "");
+  std::atomic<bool> paused{false};
+  std::atomic<unsigned long long> frames{0};
+  int view = 0;
+  hud->frameSource = [&] { return NativeHud::FrameSource{&view, &paused, &frames}; };
+
+  frame->addView(hud, MATCH, MATCH);
+  this->frame();
+  advance(0);  // attach posts the frame-rate tick at once
+  EXPECT_EQ(hud->fpsPill->text.toString(), "\u2014 FPS");
+  frames = 30;
+  advance(1000);
+  EXPECT_EQ(hud->fpsPill->text.toString(), "30 FPS");
+
+  frame->removeView(hud.get());
+  frames = 90;
+  advance(3000);  // detached: nothing runs
+  EXPECT_EQ(hud->fpsPill->text.toString(), "30 FPS");
+
+  frame->addView(hud, MATCH, MATCH);
+  this->frame();
+  advance(0);  // re-attached: at once, over the whole gap since the last sample
+  EXPECT_EQ(hud->fpsPill->text.toString(), "20 FPS");
+
+  // A HUD dropped while attached or never attached leaves nothing queued
+  // that could reach it.
+  frame->removeView(hud.get());
+  hud.reset();
+  auto unattached = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  unattached.reset();
+  advance(5000);
+}
+
+TEST_F(HudHostTest, AFailingStepIsRecordedOnceAndTheRestRuns) {
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  hud->targetOf = [](const droid::JSONObject&, const std::string&) -> droid::JSONObject {
+    throw droid::IllegalStateException("target lookup broke");
+  };
+  auto snapshot = droid::JSONObject(R"({"player": {"hp": 30, "maxHp": 60}})");
+  hud->update(snapshot);
+  hud->update(snapshot);
+  EXPECT_DOUBLE_EQ(hud->hpMeter->value, 0.5);  // the later steps ran
+  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  std::vector<droid::JSONObject> list;
+  for (int i = 0; i < 300 && list.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    list = failures();
+  }
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].optString("stage", ""), "game");
+  EXPECT_EQ(list[0].optString("message", ""), "target lookup broke");
+  EXPECT_EQ(list[0].optInt("count", 1), 1);
+}
+
+class HudGolden : public HudHostTest {
+ protected:
+  void shoot(int w, int h, const std::string& name) {
+    host->setSurfaceSize(w, h, 1.0f);
+    activity->changeLanguage("pt-BR");
+    auto frame = showHost();
+    auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
+    hud->setChatUnread(3);
+    frame->addView(hud, MATCH, MATCH);
+    this->frame();
+    advance(0);
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) this->frame();
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_EQ(layer->getWidth(), w);
+    ASSERT_EQ(layer->getHeight(), h);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
+    frame->removeView(hud.get());
+  }
+};
+
+TEST_F(HudGolden, Landscape) { shoot(1280, 720, "hud_landscape"); }
+TEST_F(HudGolden, Portrait) { shoot(720, 1280, "hud_portrait"); }
+
+}  // namespace
+}  // namespace orvek
