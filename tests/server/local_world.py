@@ -69,15 +69,15 @@ State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "zone"}, "map"
 "prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
 "walkResults" [{"id", "accepted", "x", "y", "floor"}], "hp", "maxHp", "mp",
-"maxMp", "gold", "inventory" (rows "id", "quantity", ...), "cooldownUntil"
-{skill: time}, "target".
+"maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "inventory" (rows
+"id", "quantity", ...), "cooldownUntil" {skill: time}, "target".
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack/selectTarget {targetId};
-cancelAttack; cast {skillId, targetId}; use {itemId}; interact {entityId}
-(reply carries "interaction"); collectLoot {bagId, all | items}; viewport
-{columns, rows}; close. An unknown type is answered with an error.
+cancelAttack; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
+use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
+{bagId, all | items}; viewport {columns, rows}; close. An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
@@ -317,6 +317,8 @@ class Character:
         self.direction = "S"
         self.hp, self.max_hp, self.mp, self.max_mp = 70, 100, 40, 40
         self.gold = 0
+        self.exp, self.next_level_exp = 40, 100
+        self.chase_mode, self.pvp = False, False
         self.inventory = []  # rows {"id", "quantity", ...}
         self.cooldowns = {}  # skill id -> world time (s)
         self.target = ""
@@ -340,7 +342,8 @@ class Character:
             "moveStartedAt": round(self.move_started - world.epoch_ms, 1),
             "moveDurationMs": STEP_MS, "moving": elapsed < STEP_MS, "direction": self.direction,
             "walkResults": walk_results, "hp": self.hp, "maxHp": self.max_hp, "mp": self.mp,
-            "maxMp": self.max_mp, "gold": self.gold,
+            "maxMp": self.max_mp, "gold": self.gold, "exp": self.exp,
+            "nextLevelExp": self.next_level_exp, "chaseMode": self.chase_mode, "pvp": self.pvp,
             "inventory": [dict(row) for row in self.inventory],
             "cooldownUntil": dict(self.cooldowns), "target": self.target,
         }
@@ -587,6 +590,12 @@ class World:
 
     def do_cancelAttack(self, c, conn, a):
         c.target = ""
+
+    def do_chaseMode(self, c, conn, a):
+        c.chase_mode = a.get("enabled") is True
+
+    def do_pvp(self, c, conn, a):
+        c.pvp = a.get("enabled") is True
 
     def fight(self, c):
         """One combat turn when one is due: 10 hp per 1000 ms to an adjacent target."""

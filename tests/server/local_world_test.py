@@ -91,6 +91,10 @@ class World:
             return [json.loads(line) for line in f]
 
 
+# The content folders of tools/make-skin.
+SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions")
+
+
 class Limits(unittest.TestCase):
     def test_body_over_the_bound_gets_413_and_one_at_it_is_read(self):
         with World() as w:
@@ -172,6 +176,27 @@ class Limits(unittest.TestCase):
                 else:  # a step of two tiles is refused where the player stands
                     result = item[1]["state"]["player"]["walkResults"][0]
                     self.assertEqual((result["accepted"], result["x"]), (False, 10))
+            sock.close()
+
+    def test_follow_and_pvp_toggles_answer_with_the_new_flags(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            epoch = first["epoch"]
+            player = first["state"]["player"]
+            self.assertEqual((player["chaseMode"], player["pvp"]), (False, False))
+            self.assertEqual((player["exp"], player["nextLevelExp"]), (40, 100))
+            for n, (kind, enabled) in enumerate((("chaseMode", True), ("pvp", True),
+                                                 ("chaseMode", False)), 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": {
+                    "type": kind, "enabled": enabled}}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, kind)
+                    if item[1].get("reply") == n:
+                        break
+                self.assertNotIn("error", item[1])
+                self.assertEqual(item[1]["state"]["player"][kind], enabled)
             sock.close()
 
     def test_exits_within_a_second_of_stdin_closing(self):
@@ -271,7 +296,7 @@ class Data(unittest.TestCase):
                 for name in names:
                     path = os.path.relpath(os.path.join(top, name), generated)
                     # tools/make-skin writes these and its own test checks them.
-                    if path.startswith(os.path.join("game-assets", "hud-royal") + os.sep):
+                    if path.split(os.sep)[:2] in (["game-assets", d] for d in SKIN_FOLDERS):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()
