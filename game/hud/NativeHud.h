@@ -106,6 +106,9 @@ class NativeHud : public droid::FrameLayout {
 
   // The ping pill from the activity's connection.
   void updateConnection();
+  // The pill's text while connected: the round trip rounded half up, then
+  // " ms"; "—" while none is known (not a finite number).
+  static std::string roundTrip(double rtt);
   // The frame-rate pill at the uptime `now`.
   void updateFps(int64_t now);
   // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative

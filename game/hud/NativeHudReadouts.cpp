@@ -69,13 +69,16 @@ void NativeHud::updateConnection() {
   std::string text;
   if (!connected) {
     text = activity->t("main.connection.reconnecting");
-  } else if (std::isfinite(rtt)) {
-    text = std::to_string(saturate64(std::floor(rtt + 0.5))) + " ms";
   } else {
-    text = "\u2014";
+    text = roundTrip(rtt);
   }
   pingPill->setText(text);
   pingPill->contentDescription = pingPill->text.toString();
+}
+
+std::string NativeHud::roundTrip(double rtt) {
+  if (!std::isfinite(rtt)) return "\u2014";
+  return std::to_string(saturate64(std::floor(rtt + 0.5))) + " ms";
 }
 
 int NativeHud::framesPerSecond(int64_t frames, int64_t ms) {

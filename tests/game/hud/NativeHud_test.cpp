@@ -174,6 +174,15 @@ TEST_F(HudTest, PingPillWithoutAConnectionReconnects) {
   EXPECT_EQ(hud->pingPill->contentDescription, hud->pingPill->text.toString());
 }
 
+TEST(NativeHudRules, RoundTripText) {
+  EXPECT_EQ(NativeHud::roundTrip(12.5), "13 ms");
+  EXPECT_EQ(NativeHud::roundTrip(12.49), "12 ms");
+  EXPECT_EQ(NativeHud::roundTrip(0), "0 ms");
+  EXPECT_EQ(NativeHud::roundTrip(std::nan("")), "\u2014");
+  EXPECT_EQ(NativeHud::roundTrip(INFINITY), "\u2014");
+  EXPECT_EQ(NativeHud::roundTrip(1e300), "9223372036854775807 ms");
+}
+
 TEST_F(HudTest, ChatBadge) {
   auto hud = build("{}");
   struct Case {

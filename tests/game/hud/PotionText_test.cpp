@@ -23,6 +23,7 @@ TEST(PotionText, AmountLineThenExclamation) {
       {R"({"fx":"potion","type":"health","amount":0})", "", 0},
       {R"({"fx":"potion","type":"health","amount":-3})", "", 0},
       {R"({"fx":"potion","type":"health","amount":-1e300})", "", 0},
+      {R"({"fx":"potion","type":"health","amount":-1e30})", "", 0},
       {R"({"fx":"potion","type":"health"})", "", 0},
       {R"({"fx":"potion","type":"health","amount":"lots"})", "", 0},
   };
