@@ -47,11 +47,11 @@ TEST(NativeStepMotion, DiagonalIntentKeepsOneAxis) {
     int previousX, previousY, dx, dy, wantX, wantY;
   };
   const Case cases[] = {
-      {0, 1, 3, -3, 0, -1},   // equal after a vertical intent: vertical
-      {1, 0, 3, -3, 1, 0},    // equal after a horizontal one: horizontal
-      {0, 0, 3, -3, 1, 0},    // equal after none: horizontal
-      {0, 0, 2, -5, 0, -1},   // the larger magnitude wins
-      {0, 0, -4, 0, -1, 0},   // one axis: its sign
+      {0, 1, 3, -3, 0, -1},  // equal after a vertical intent: vertical
+      {1, 0, 3, -3, 1, 0},   // equal after a horizontal one: horizontal
+      {0, 0, 3, -3, 1, 0},   // equal after none: horizontal
+      {0, 0, 2, -5, 0, -1},  // the larger magnitude wins
+      {0, 0, -4, 0, -1, 0},  // one axis: its sign
   };
   for (const Case& c : cases) {
     Motion m;
@@ -163,8 +163,7 @@ TEST(NativeStepMotion, RecordsThatChangeNothingOrSnap) {
 }
 
 TEST(NativeStepMotion, ASenderWithoutConnectionStartsNoStep) {
-  NativeStepMotion motion([](int, int, int) { return true; },
-                          [](droid::JSONObject) { return 0; });
+  NativeStepMotion motion([](int, int, int) { return true; }, [](droid::JSONObject) { return 0; });
   motion.reset(record(1, 1, 1), 0);
   motion.setIntent(1, 0, 0);
   EXPECT_FALSE(motion.current);

@@ -19,7 +19,9 @@ class CountingBackend : public render::Backend {
     real_.update(id, p, s, x, y, w, h);
   }
   void release(unsigned id) override { real_.release(id); }
-  bool draw(const float* q, int n, int w, int h, bool r) override { return real_.draw(q, n, w, h, r); }
+  bool draw(const float* q, int n, int w, int h, bool r) override {
+    return real_.draw(q, n, w, h, r);
+  }
   void setVsync(bool on) override { real_.setVsync(on); }
   const char* api() const override { return real_.api(); }
   std::string deviceName() const override { return real_.deviceName(); }

@@ -49,31 +49,35 @@ TEST_F(WorldTest, TracksFollowSteps) {
   EXPECT_FLOAT_EQ(track.duration, 140);
   // Mid-segment, the next step starts from the drawn point.
   world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 3, "y", 1), 1170);
-  EXPECT_FLOAT_EQ(track.from.x, 2.5f);
-  EXPECT_FLOAT_EQ(track.sample(1240).x, 3);
+  EXPECT_FLOAT_EQ(track.from.x, 1.5f);
+  EXPECT_FLOAT_EQ(track.sample(1240).x, 2.25f);
+  EXPECT_FLOAT_EQ(track.sample(1310).x, 3);
   // 300 ms after: a new walk.
   world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1470);
   EXPECT_EQ(track.walkSince, 1470);
   // The same point and floor again: nothing changes.
   world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1500);
   EXPECT_EQ(track.start, 1470);
-  // A floor change in place: a zero-length segment.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1, "floor", 6), 1600);
-  EXPECT_EQ(track.start, 1600);
-  EXPECT_FLOAT_EQ(track.sample(1650).x, 4);
-  // Dead, then back: a jump without sliding.
+  // A floor change in place: a zero-length segment with a new duration.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1, "floor", 6), 1700);
+  EXPECT_EQ(track.start, 1700);
+  EXPECT_TRUE(track.moving);
+  EXPECT_FLOAT_EQ(track.sample(1750).x, 4);
+  // Dead, it still slides to its last points; back alive, it jumps.
   world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 5, "y", 1, "floor", 6, "hp", 0),
-                      1700);
-  EXPECT_TRUE(track.dead);
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5),
-                      1710);
-  EXPECT_FALSE(track.moving);
-  EXPECT_FLOAT_EQ(track.sample(1710).x, 9);
-  // State text changes are timed.
-  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5,
-                                "state", "attack"),
                       1800);
-  EXPECT_EQ(track.stateSince, 1800);
+  EXPECT_TRUE(track.dead);
+  EXPECT_TRUE(track.moving);
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5),
+                      1810);
+  EXPECT_FALSE(track.moving);
+  EXPECT_FLOAT_EQ(track.sample(1810).x, 9);
+  EXPECT_EQ(track.walkSince, 1810);
+  // State text changes are timed.
+  world->receiveActor(
+      Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5, "state", "attack"),
+      1900);
+  EXPECT_EQ(track.stateSince, 1900);
 }
 
 TEST_F(WorldTest, AMonsterWithoutDefinitionFailsWhenItMoves) {
@@ -86,7 +90,7 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
   s.put("effects", droid::JSONArray()
                        .put(Json::obj("id", "a", "fx", "flash", "x", 1, "y", 1))
                        .put(Json::obj("effectId", "b", "fx", "spark", "x", 1, "y", 1))
-                       .put(Json::obj("fx", "spark", "x", 1, "y", 1))       // no key
+                       .put(Json::obj("fx", "spark", "x", 1, "y", 1))              // no key
                        .put(Json::obj("id", "c", "fx", "silent", "x", 1, "y", 1))  // no url
                        .put(Json::obj("id", "d", "skillId", "fire", "type", "cast")));
   world->accept(s, false, 5000);
@@ -115,8 +119,7 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
 
 TEST_F(WorldTest, ActorsWithPets) {
   auto s = Json::obj(
-      "entities",
-      droid::JSONArray().put(Json::obj("id", "a", "pet", Json::obj("id", "ap"))).put(3),
+      "entities", droid::JSONArray().put(Json::obj("id", "a", "pet", Json::obj("id", "ap"))).put(3),
       "player", Json::obj("id", "p", "pet", Json::obj("id", "pp")));
   std::string ids;
   for (const auto& a : WorldView::actorsWithPets(s)) ids += a.optString("id") + ",";
@@ -154,10 +157,8 @@ TEST_F(WorldTest, FrameRateChoices) {
     int hz;
     std::vector<int> want;
   };
-  const Case cases[] = {{144, {30, 60, 90, 120}},
-                        {119, {30, 60, 90, 120}},
-                        {90, {30, 60, 90}},
-                        {60, {30, 60}}};
+  const Case cases[] = {
+      {144, {30, 60, 90, 120}}, {119, {30, 60, 90, 120}}, {90, {30, 60, 90}}, {60, {30, 60}}};
   for (const Case& c : cases) {
     droid::detail::setDisplayModeProvider(std::make_shared<FixedModes>(c.hz));
     EXPECT_EQ(WorldView::rates(activity.get()), c.want) << c.hz;

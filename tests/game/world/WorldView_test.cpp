@@ -87,7 +87,8 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   const float* m = q + 2 * WorldView::kFloats;
   EXPECT_EQ(m[0], static_cast<float>(marker->id));
   EXPECT_FLOAT_EQ(m[3], 24);  // 24 px at density 1
-  EXPECT_EQ(world->framesPublished.load(), 1u);
+  // Both frames reached the host, the empty one too.
+  EXPECT_EQ(world->framesPublished.load(), 2u);
 
   // Without reading markers only the sprites remain.
   world->genesisIndicators = false;
@@ -96,13 +97,13 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
+  // The frame index is below "frames": the division fails, texture or not.
   world->accept(effectsState(1, "broken"));
-  draw();
-  settle(kSpark);
   draw();
   ASSERT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(recorder.failures[0], "/ by zero");
   EXPECT_EQ(records(), 0);
+  EXPECT_EQ(world->backend, nullptr);
   draw();
   EXPECT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(records(), 0);
@@ -111,7 +112,13 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
   content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
   ActivityTest::frame();
   draw();
-  settle(kSpark);
+  draw();
+  EXPECT_EQ(recorder.failures.size(), 2u);
+  // Once the sprite's frames have run out it draws and fails nothing.
+  content->removeView(world.get());
+  content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
+  ActivityTest::frame();
+  at(now() + 400);
   draw();
   EXPECT_EQ(recorder.failures.size(), 2u);
 }
@@ -123,9 +130,10 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   draw();
   EXPECT_EQ(records(), View::kQuadRecords);
   EXPECT_TRUE(recorder.failures.empty());
-  EXPECT_EQ(world->framesPublished.load(), 1u);
+  EXPECT_EQ(world->framesPublished.load(), 2u);
   // The presenter draws what the host keeps of it.
-  const int kept = platform::keptWorldRecords(hostQuads.data(), records(), platform::kWorldQuadBudget);
+  const int kept =
+      platform::keptWorldRecords(hostQuads.data(), records(), platform::kWorldQuadBudget);
   EXPECT_EQ(kept, platform::kWorldQuadBudget);
   EXPECT_TRUE(backend->draw(hostQuads.data(), kept, 1280, 720, false));
 }
@@ -136,11 +144,11 @@ TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
   auto white = world->whiteTexture();
   const float w = static_cast<float>(world->getWidth());
   world->quadCount = 0;
-  world->quad(white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);   // x + w = 0
-  world->quad(white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x = width
+  world->quad(white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x + w = 0
+  world->quad(white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);       // x = width
   world->quad(white, -10.5f, 5, 10, 10, 0, 0, 1, 1, 1, 0);  // x + w = -0.5
-  world->quad(white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);   // below the view
-  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);   // no texture
+  world->quad(white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);     // below the view
+  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
   EXPECT_EQ(world->quadCount, 2);
   EXPECT_EQ(world->quads[12 + 1], w);
   // A paired record needs room for its partner.
@@ -293,20 +301,19 @@ TEST_F(WorldTest, CameraLogLines) {
   draw();
   at(1000016);
   draw();
-  world.reset();  // closes the log
-  content.reset();
+  std::fflush(world->cameraLog);
   std::ifstream in(path);
   std::string first, second;
   std::getline(in, first);
   std::getline(in, second);
   char want[128];
-  const float ox = 640 - 10.5f * 720.0f / 11, oy = 0;
-  (void)ox;
   std::snprintf(want, sizeof want, "%lld %.4f %.4f", 1000000LL, 10.0, 8.0);
   EXPECT_EQ(first.substr(0, std::string(want).size()), want);
   EXPECT_EQ(second.substr(0, 7), "1000016");
-  // Map 30 x 20 at 65.45 px is wider than 1280: the player at x 10 is centred.
-  std::snprintf(want, sizeof want, " %.2f %.2f", 640 - 10.5 * (720.0f / 11), static_cast<double>(oy));
+  // The map (30 x 20 at 65.45 px) is larger than the view: the player's
+  // cell (10, 8) is centred.
+  const double tile = 720.0f / 11;
+  std::snprintf(want, sizeof want, " %.2f %.2f", 640 - 10.5 * tile, 360 - 8.5 * tile);
   EXPECT_NE(first.find(want), std::string::npos) << first;
   unsetenv("ORVEK_QA_CAMERA_LOG");
 }
@@ -319,12 +326,12 @@ TEST(WorldViewCamera, OriginTable) {
     float want;
   };
   const Case cases[] = {
-      {800, 3, 20, 80},          // a map narrower than the view is centred
+      {800, 3, 20, 80},  // a map narrower than the view is centred
       {800, 17, 20, 80},
-      {800, 30, 100, -576},      // away from the edges: centred
-      {800, 0, 100, 0},          // the left edge
-      {800, 99, 100, -2400},     // the right edge
-      {640, 5, 20, 0},           // exactly as wide as the view
+      {800, 30, 100, -576},            // away from the edges: centred
+      {800, 0, 100, 0},                // the left edge
+      {800, 99, 100, -2400},           // the right edge
+      {640, 5, 20, 0},                 // exactly as wide as the view
       {800, 50, 0, 400 - 50.5f * 32},  // no map size: no limit
   };
   for (const Case& c : cases) {

@@ -81,7 +81,8 @@ class WorldTest : public ActivityTest {
     ActivityTest::SetUp();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     render::prepareOpenGLWindow();
-    window = SDL_CreateWindow("Orvek Devizu", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    window =
+        SDL_CreateWindow("Orvek Devizu", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     backend = render::createOpenGL(window);
     ASSERT_TRUE(backend);
@@ -115,7 +116,6 @@ class WorldTest : public ActivityTest {
   }
   void at(long long ms) { droid::SystemClock::setUptimeForTesting(ms); }
   long long now() const { return droid::SystemClock::uptimeMillis(); }
-
 
   ContentStore store;
   RecordingHost recorder;
