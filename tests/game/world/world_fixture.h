@@ -71,9 +71,10 @@ class WorldTest : public ActivityTest {
 
   void configure(MainActivity::Setup& setup) override {
     store.putFixture("/game-assets/characters/bodies.webp");
-    // The effect sheet: 4 columns of 32-px frames in two rows.
-    store.put(kSpark, encodeWebp(solidRgba(128, 64, 0xF0C020FF), 128, 64));
-    store.put(WorldView::kReadingMarker, encodeWebp(solidRgba(32, 32, 0x30A0F0FF), 32, 32));
+    // The effect sheet (4 columns of 32-px frames in two rows) and the
+    // reading marker strip.
+    store.putFixture(kSpark);
+    store.putFixture(WorldView::kReadingMarker);
     setup.updater = store.install();
   }
 
