@@ -16,6 +16,7 @@
 #include "game/hud/HudArt.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
+#include "game/pvp/GuildScene.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -346,6 +347,14 @@ void NativeHud::onDetachedFromWindow() {
 void NativeHud::update(const droid::JSONObject& snapshot) {
   if (!snapshot) return;
   const droid::JSONObject player = Json::object(snapshot, "player");
+
+  // A guild-war spectator sees only the war's overlay; nothing else refreshes.
+  bool spectating = false;
+  guard([&] { spectating = GuildScene::spectator(player); });
+  if (spectating) {
+    removeCallbacks(statusTick);
+    return;
+  }
 
   guard([this] { refreshToggles(); });
 
