@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,10 +17,12 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/net/GameSocket.h"
 #include "game/support/content_store.h"
 #include "support/golden_image.h"
 
@@ -113,6 +116,68 @@ TEST_F(HudHostTest, AFailingStepIsRecordedOnceAndTheRestRuns) {
   EXPECT_EQ(list[0].optString("stage", ""), "game");
   EXPECT_EQ(list[0].optString("message", ""), "target lookup broke");
   EXPECT_EQ(list[0].optInt("count", 1), 1);
+}
+
+// The game port of the tests' scripted server: a welcome, then it waits.
+class GamePort final : public GameSocket::Endpoint, public GameSocket::Listener {
+ public:
+  GamePort() {
+    char dir[] = "/tmp/orvek-hud-XXXXXX";
+    const std::string record = std::string(mkdtemp(dir)) + "/actions.jsonl";
+    const std::string command =
+        "/usr/bin/python3 " ORVEK_SOURCE_DIR "/tests/server/game_server.py sizes " + record;
+    pipe_ = popen(command.c_str(), "r");
+    char line[64] = {};
+    if (pipe_ && fgets(line, sizeof line, pipe_)) std::sscanf(line, "%d", &port);
+  }
+  ~GamePort() override {
+    if (pipe_) pclose(pipe_);
+  }
+  droid::JSONObject call(const std::string&, const droid::JSONObject&) override {
+    return Json::obj("port", port, "ticket", "t-secret");
+  }
+  std::string baseUrl() const override { return "https://127.0.0.1:443"; }
+  void message(droid::JSONObject, droid::JSONObject) override {}
+  void status(bool) override {}
+  void error(std::exception_ptr failure) override {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "game port: %s %s\n", typeid(e).name(), e.what());
+    }
+  }
+
+  int port = 0;
+
+ private:
+  FILE* pipe_ = nullptr;
+};
+
+TEST_F(HudHostTest, PingPillFollowsTheConnection) {
+  auto port = std::make_shared<GamePort>();
+  ASSERT_GT(port->port, 0);
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
+  auto socket = std::make_shared<GameSocket>(std::static_pointer_cast<GameSocket::Endpoint>(port),
+                                             port.get());
+  activity->socket = socket;
+  socket->start();
+  for (int i = 0; i < 1500 && !socket->isReady(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(socket->isReady());
+  hud->updateConnection();
+  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFF3D6u));
+  EXPECT_NE(hud->wifiIcon, nullptr);
+  EXPECT_EQ(hud->pingPill->drawableLeft, hud->wifiIcon);
+  EXPECT_EQ(hud->pingPill->text.toString(), NativeHud::roundTrip(socket->latencyMillis()));
+
+  socket->close();
+  hud->updateConnection();
+  EXPECT_EQ(hud->pingPill->getCurrentTextColor(), static_cast<int>(0xFFFFB39Cu));
+  EXPECT_EQ(hud->pingPill->drawableLeft, nullptr);
+  EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  activity->socket.reset();
 }
 
 class HudGolden : public HudHostTest {
