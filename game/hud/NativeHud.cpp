@@ -109,13 +109,13 @@ void NativeHud::guard(const std::function<void()>& step) {
   }
 }
 
-std::string prefKey(MainActivity* activity, const std::string& name) {
+std::string NativeHud::preferenceKey(const std::string& name) const {
   return "character." + activity->account + "." + activity->characterId + "." + name;
 }
 
 void NativeHud::storeFlag(const std::string& name, bool value) {
   if (activity->preferences) {
-    activity->preferences->edit().putBoolean(prefKey(activity, name), value).apply();
+    activity->preferences->edit().putBoolean(preferenceKey(name), value).apply();
   }
 }
 

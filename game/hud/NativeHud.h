@@ -220,6 +220,8 @@ class NativeHud : public droid::FrameLayout {
   std::shared_ptr<droid::TextView> autoLabel(float size, int colour);
   std::shared_ptr<droid::TextView> pill(const std::string& key, float width, int colour);
   std::shared_ptr<droid::Drawable> toggleFace(const std::string& image);
+  // The per-character preference key of the name.
+  std::string preferenceKey(const std::string& name) const;
   void storeFlag(const std::string& name, bool value);
 
   // Failure messages already recorded by this HUD.

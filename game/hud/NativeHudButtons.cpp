@@ -21,8 +21,6 @@
 
 namespace orvek {
 
-std::string prefKey(MainActivity* activity, const std::string& name);
-
 namespace {
 
 constexpr int GONE = 8;
@@ -247,8 +245,8 @@ void NativeHud::buildMountSoon() {
 void NativeHud::buildMinimapToggles() {
   if (activity->preferences) {
     shortcutsHidden =
-        activity->preferences->getBoolean(prefKey(activity, "minimap.shortcutsHidden"), true);
-    minimapHidden = activity->preferences->getBoolean(prefKey(activity, "minimap.hidden"), false);
+        activity->preferences->getBoolean(preferenceKey("minimap.shortcutsHidden"), true);
+    minimapHidden = activity->preferences->getBoolean(preferenceKey("minimap.hidden"), false);
   }
   shortcutsToggle = std::make_shared<ShortcutsButton>(activity);
   shortcutsToggle->setTag(droid::Obj(std::string("hud.shortcuts.toggle")));
