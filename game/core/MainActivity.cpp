@@ -19,7 +19,6 @@
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
-#include "game/login/LoginSkin.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
@@ -28,6 +27,7 @@
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -127,6 +127,9 @@ void MainActivity::onCreate(droid::Bundle*) {
   if (!setup_.trustFile.empty()) HttpURLConnection::trustCertificatesForTesting(setup_.trustFile);
   api = std::make_shared<Api>(setup_.apiBase, i18n);
   updater = setup_.updater ? setup_.updater : std::make_shared<Updater>(this, setup_.apiBase, i18n);
+  // The packaged HUD art until the content is verified; the start-up road
+  // swaps in one over the updater.
+  hudSkin = std::make_shared<HudSkin>(this, nullptr);
   if (setup_.catalog) {
     catalog = setup_.catalog;
     localizedCatalog = std::make_shared<I18nCatalog::Localized>(catalog, i18n);
@@ -143,11 +146,6 @@ void MainActivity::onCreate(droid::Bundle*) {
   launchUpdate();
 }
 
-std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
-  if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
-  return cartoon_;
-}
-
 // --- Start-up road ------------------------------------------------------------------
 
 void MainActivity::launchUpdate() {
@@ -156,16 +154,16 @@ void MainActivity::launchUpdate() {
   const CartoonPalette& palette = skin->palette;
 
   std::shared_ptr<droid::LinearLayout> panel = col();
-  panel->setBackground(login::frame(*skin));
+  panel->setBackground(skin->frame());
   panel->setPadding(skin->u(26), skin->u(14), skin->u(26), skin->u(26));
 
-  addUpdateRow(panel.get(), login::ribbon(*skin, "Orvek Devizu", 26), skin->u(52), 0);
+  addUpdateRow(panel.get(), skin->ribbon("Orvek Devizu", 26), skin->u(52), 0);
 
-  updateStatus = login::label(*skin, t("main.update.checking"), 16, palette.ink, 800);
+  updateStatus = skin->label(t("main.update.checking"), 16, palette.ink, 800);
   updateStatus->setGravity(17);
   addUpdateRow(panel.get(), updateStatus, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
 
-  updateProgress = login::bar(*skin, palette.gold);
+  updateProgress = skin->bar(palette.gold);
   updateProgress->setProgressTintList(droid::ColorStateList::valueOf(palette.label));
   updateProgress->invalidate();
   updateProgress->setMax(1000);
@@ -173,7 +171,7 @@ void MainActivity::launchUpdate() {
   addUpdateRow(panel.get(), updateProgress, skin->u(16), skin->u(12));
 
   auto screen = std::make_shared<UpdateScreen>(this, panel, skin->u(440), skin->u(12));
-  screen->setBackground(login::backdrop(*skin));
+  screen->setBackground(CartoonSkin::backdrop());
   screen->setPadding(screen->inset, screen->inset, screen->inset, screen->inset);
   screen->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(
                              0, droid::LayoutParams::WRAP_CONTENT, 17));
@@ -214,8 +212,8 @@ void MainActivity::launchUpdate() {
             activity->updateStatus->setText(activity->updateError(failure));
           }
           std::shared_ptr<droid::Button> retry =
-              login::button(*skin, activity->t("main.retry"), CartoonSkin::Kind::Gold,
-                            droid::Runnable([activity] { activity->launchUpdate(); }));
+              skin->button(activity->t("main.retry"), CartoonSkin::Kind::Gold,
+                           droid::Runnable([activity] { activity->launchUpdate(); }));
           addUpdateRow(panel.get(), retry, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
         }));
         return;
@@ -224,6 +222,7 @@ void MainActivity::launchUpdate() {
     activity->ui(droid::Runnable([activity] {
       activity->updateStatus.reset();
       activity->updateProgress.reset();
+      activity->hudSkin = std::make_shared<HudSkin>(activity, activity->updater);
       activity->characterArt_.reset();
       activity->accountUI()->showLogin();
     }));

@@ -22,7 +22,6 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/login/AccountEmail.h"
 #include "game/login/AccountStatus.h"
-#include "game/login/LoginSkin.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
 #include "game/net/Updater.h"
@@ -237,7 +236,7 @@ void LoginUI::render() {
   const float widthDp = static_cast<float>(metrics.widthPixels) / metrics.density;
   const bool lobby = lobbyMode();
   root = std::make_shared<droid::FrameLayout>(activity);
-  root->setBackground(login::backdrop(*skin));
+  root->setBackground(CartoonSkin::backdrop());
   const droid::Configuration& configuration = activity->getResources().getConfiguration();
   if (configuration.orientation == 2 && configuration.screenHeightDp <= 899) {
     compact = true;
@@ -267,7 +266,7 @@ bool LoginUI::isShowing() const {
 void LoginUI::compactCard(bool lobby) {
   std::shared_ptr<droid::LinearLayout> card = row();
   card->setBaselineAligned(false);
-  card->setBackground(login::frame(*skin));
+  card->setBackground(skin->frame());
   card->setPadding(dp(20), dp(20), dp(20), dp(20));
 
   std::shared_ptr<droid::LinearLayout> left = column();
@@ -300,7 +299,7 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
     card = column();
     card->setGravity(48);
   }
-  card->setBackground(login::frame(*skin));
+  card->setBackground(skin->frame());
   const int p = dp(20);
   card->setPadding(p, p, p, p);
   std::shared_ptr<droid::FrameLayout> art = artwork();
@@ -363,7 +362,7 @@ std::shared_ptr<droid::FrameLayout> LoginUI::artwork() {
   auto outer = std::make_shared<droid::FrameLayout>(activity);
   auto plate = std::make_shared<ArtworkPlate>(activity);
   plate->setTag(droid::Obj("account.artwork"));
-  plate->setBackground(login::box(*skin, skin->palette.ink, 3, 16));
+  plate->setBackground(skin->box(skin->palette.ink, 3, 16));
   plate->setClipToOutline(true);
   const int pad = std::max(1, skin->u(3));
   plate->setPadding(pad, pad, pad, pad);
@@ -379,7 +378,7 @@ std::shared_ptr<droid::FrameLayout> LoginUI::artwork() {
 void LoginUI::brandHeader(bool withAccount) {
   std::shared_ptr<droid::LinearLayout> line = row();
   std::shared_ptr<droid::LinearLayout> col = column();
-  std::shared_ptr<droid::TextView> brand = login::title(*skin, "ORVEK", 34);
+  std::shared_ptr<droid::TextView> brand = skin->title("ORVEK", 34);
   brand->setTextColor(skin->palette.gold);
   brand->setGravity(8388627);
   brand->setIncludeFontPadding(true);
@@ -620,7 +619,7 @@ void LoginUI::gap(droid::LinearLayout* layout, int height) {
 std::shared_ptr<droid::TextView> LoginUI::text(const std::string& value, int size, int colour,
                                                int weight) {
   std::shared_ptr<droid::TextView> view =
-      login::label(*skin, value, static_cast<float>(size), colour, weight);
+      skin->label(value, static_cast<float>(size), colour, weight);
   view->setLineSpacing(static_cast<float>(dp(2)), 1.0f);
   return view;
 }
@@ -650,7 +649,7 @@ std::shared_ptr<droid::EditText> LoginUI::field(droid::LinearLayout* layout,
                                                 const std::string& label, const std::string& hint,
                                                 bool isPassword, int maxLength) {
   add(layout, text(label, 13, skin->palette.label, 900), compact ? 5 : 16);
-  std::shared_ptr<droid::EditText> input = login::field(*skin, hint);
+  std::shared_ptr<droid::EditText> input = skin->field(hint);
   input->setId(droid::View::generateViewId());
   input->contentDescription = label;
   input->setInputType(isPassword ? 129 : 0x80001);
@@ -660,8 +659,8 @@ std::shared_ptr<droid::EditText> LoginUI::field(droid::LinearLayout* layout,
   input->setPadding(dp(14), dp(10), dp(14), dp(10));
   input->setMinHeight(dp(48));
   auto states = std::make_shared<droid::StateListDrawable>();
-  states->addState({STATE_FOCUSED}, login::box(*skin, static_cast<int>(0xFFFFFBEEu), 4, 14));
-  states->addState({}, login::fieldBox(*skin));
+  states->addState({STATE_FOCUSED}, skin->box(static_cast<int>(0xFFFFFBEEu), 4, 14));
+  states->addState({}, skin->field());
   input->setBackground(states);
   input->setImeOptions(5);
   add(layout, input, compact ? 2 : 7);
@@ -676,8 +675,8 @@ std::shared_ptr<droid::EditText> LoginUI::field(const std::string& label, const 
 
 std::shared_ptr<droid::Button> LoginUI::button(const std::string& value, bool primary,
                                                droid::Runnable action) {
-  std::shared_ptr<droid::Button> view = login::button(
-      *skin, value, primary ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
+  std::shared_ptr<droid::Button> view = skin->button(
+      value, primary ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
   if (primary) view->setMinimumHeight(dp(52));
   if (primary) view->setMinHeight(dp(52));
   busyControls.push_back(view);
@@ -708,7 +707,8 @@ std::shared_ptr<droid::Button> LoginUI::link(const std::string& value, droid::Ru
 std::shared_ptr<droid::ImageView> LoginUI::checkMark() {
   auto view = std::make_shared<droid::ImageView>(activity);
   view->setScaleType(3);
-  view->setImageDrawable(login::check(skin->palette.ink, static_cast<float>(dp(20))));
+  view->setImageDrawable(
+      std::make_shared<CartoonSkin::Check>(skin->palette.ink, static_cast<float>(dp(20))));
   return view;
 }
 
@@ -720,7 +720,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::window(const std::string& title,
   scrim->setClickable(true);
   scrim->setFocusable(true);
   std::shared_ptr<droid::LinearLayout> panel = column();
-  panel->setBackground(login::frame(*skin));
+  panel->setBackground(skin->frame());
   panel->setPadding(dp(30), dp(30), dp(30), dp(28));
   add(panel.get(), text(title, 22, skin->palette.ink, 900), 0);
   if (!subtitle.empty()) add(panel.get(), text(subtitle, 14, skin->palette.help, 700), 8);
@@ -740,7 +740,7 @@ std::shared_ptr<droid::Button> LoginUI::windowActions(droid::LinearLayout* panel
   backParams->setMargins(0, 0, dp(10), 0);
   line->addView(button(activity->t("auth.delete_back"), false, std::move(back)), backParams);
   std::shared_ptr<droid::Button> confirmButton =
-      login::button(*skin, confirmText, CartoonSkin::Kind::Red, std::move(confirm));
+      skin->button(confirmText, CartoonSkin::Kind::Red, std::move(confirm));
   confirmButton->setMinimumHeight(dp(52));
   confirmButton->setMinHeight(dp(52));
   busyControls.push_back(confirmButton);
@@ -773,10 +773,10 @@ void LoginUI::languagePicker(droid::LinearLayout* layout, bool stacked) {
     const std::string name = activity->i18n->tv(NAMES[i], {});
     const bool selected = code == current;
     std::shared_ptr<droid::Button> choice =
-        login::choice(*skin, name, selected, droid::Runnable([this, code] {
-          rememberFields();
-          activity->changeLanguage(code);
-        }));
+        skin->choice(name, selected, droid::Runnable([this, code] {
+                       rememberFields();
+                       activity->changeLanguage(code);
+                     }));
     choice->setTextSize(0, 12 * skin->unit());
     choice->setMinHeight(dp(38));
     choice->setMinimumHeight(dp(38));
@@ -826,7 +826,7 @@ void LoginUI::auth(bool showBrand) {
   std::shared_ptr<droid::LinearLayout> tabs = row();
   const auto addTab = [&](const std::string& key, bool selected, droid::Runnable action,
                           int leftMargin) {
-    std::shared_ptr<droid::Button> view = login::tab(*skin, activity->t(key), selected, action);
+    std::shared_ptr<droid::Button> view = skin->tab(activity->t(key), selected, action);
     view->setTextSize(0, 16 * skin->unit());
     view->setMinHeight(dp(compact ? 42 : 48));
     view->setMinimumHeight(dp(compact ? 42 : 48));
@@ -921,12 +921,12 @@ void LoginUI::sexChoice(droid::LinearLayout* layout) {
   for (const char* value : {"female", "male"}) {
     const std::string sex = value;
     std::shared_ptr<droid::Button> choice =
-        login::choice(*skin, activity->t(std::string("realmShop.") + value), registrationSex == sex,
-                      droid::Runnable([this, sex] {
-                        rememberFields();
-                        registrationSex = sex;
-                        render();
-                      }));
+        skin->choice(activity->t(std::string("realmShop.") + value), registrationSex == sex,
+                     droid::Runnable([this, sex] {
+                       rememberFields();
+                       registrationSex = sex;
+                       render();
+                     }));
     busyControls.push_back(choice);
     auto p = params(0, WRAP, 1);
     p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);
@@ -1157,13 +1157,14 @@ void LoginUI::emailNotice() {
   std::shared_ptr<droid::LinearLayout> line = row();
   line->setPadding(dp(14), dp(8), dp(12), dp(12));
   line->setMinimumHeight(dp(44));
-  login::pressOn(*line, login::chunky(*skin, CartoonSkin::Kind::Gold, 14, 4));
+  CartoonSkin::pressOn(line.get(), skin->chunky(CartoonSkin::Kind::Gold, 14, 4));
   line->addView(text("@", 17, skin->palette.ink, 900), params(WRAP, WRAP));
   auto noticeParams = params(0, WRAP, 1);
   noticeParams->setMargins(dp(9), 0, 0, 0);
   line->addView(text(activity->t("auth.email_notice"), 14, skin->palette.ink, 800), noticeParams);
   auto arrow = std::make_shared<droid::View>(activity);
-  arrow->setBackground(login::chevron(skin->palette.ink, static_cast<float>(skin->u(3)), true));
+  arrow->setBackground(std::make_shared<CartoonSkin::Chevron>(
+      skin->palette.ink, static_cast<float>(skin->u(3)), true));
   line->addView(arrow, params(dp(18), dp(18)));
   line->setClickable(true);
   line->setFocusable(true);

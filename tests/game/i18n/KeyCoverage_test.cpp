@@ -39,6 +39,8 @@ const std::vector<Family> kFamilies = {
     {"lang.", {"portuguese", "english", "spanish"}, 0},
     // The sex choice captions of the registration form.
     {"realmShop.", {"female", "male"}, 0},
+    // Rune requirements name a training skill by its stat label.
+    {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
 };
 
 // The position after the literal or bracket that starts at `at`.
