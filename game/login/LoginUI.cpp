@@ -351,9 +351,9 @@ std::shared_ptr<droid::Bitmap> LoginUI::illustration() {
           droid::BitmapFactory::decodeFile(activity->updater->file(ARTWORK).getAbsolutePath());
     } catch (const std::exception& e) {
       artworkBitmap.reset();
-      FailureLog::record(activity, "account", e);
+      droid::Log::w("OrvekLogin", "branding artwork unavailable: " + FailureLog::className(e));
     }
-    if (!artworkBitmap) droid::Log::w("OrvekLogin", "branding artwork unavailable");
+    if (!artworkBitmap) droid::Log::w("OrvekLogin", "the card is drawn without its artwork");
   }
   return artworkBitmap;
 }
