@@ -251,3 +251,77 @@ TEST_F(EmailRefusal, AsksForTheEmailAndRecordsNothing) {
 
 }  // namespace
 }  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+class Account : public LoginTest {
+ protected:
+  droid::JSONObject routes() override {
+    droid::JSONObject r = LoginTest::routes();
+    droid::JSONArray email;
+    email.put(reply(200, R"({"email":"ana@x.org"})"));
+    r.put("/api/account/email", email);
+    droid::JSONArray remove;
+    remove.put(reply(403, R"({"error":"Senha incorreta."})"));
+    remove.put(reply(200, "{}"));
+    r.put("/api/account/delete", remove);
+    return r;
+  }
+  void SetUp() override {
+    LoginTest::SetUp();
+    signIn("Ana", "pw-123");
+    ASSERT_TRUE(waitFor([this] { return ui->mode == "characters" && !ui->busy; }));
+  }
+};
+
+TEST_F(Account, EmailEntriesGoOutTrimmedAndMoveTheRememberedLogin) {
+  ui->openEmail();
+  ASSERT_TRUE(ui->emailField);
+  ui->emailField->setText("   ");
+  ui->emailConfirmationField->setText("   ");
+  ui->saveEmail();
+  EXPECT_EQ(ui->statusMessageKey, "auth.fill_email");
+  EXPECT_TRUE(sent("/api/account/email").empty());
+
+  ui->emailField->setText("  Ana@X.org ");
+  ui->emailConfirmationField->setText("ana@x.org");
+  ui->saveEmail();
+  ASSERT_TRUE(waitFor([this] { return !ui->busy && !ui->emailOpen; }));
+  const auto requests = sent("/api/account/email");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].optString("body"), R"({"email":"Ana@X.org","confirmation":"ana@x.org"})");
+  EXPECT_EQ(ui->statusMessageKey, "auth.email_saved");
+  EXPECT_EQ(activity->preferences->getString("username", ""), "ana@x.org");
+  EXPECT_EQ(ui->savedLogin->password("ana@x.org"), "pw-123");
+}
+
+TEST_F(Account, DeletionEndsOnTheSignInCardAndForgetsTheAccount) {
+  ui->openAccountDelete();
+  ASSERT_TRUE(ui->deleteAccountButton);
+  EXPECT_FALSE(ui->deleteAccountButton->isEnabled());
+  ui->deletePasswordField->setText("wrong");
+  EXPECT_TRUE(ui->deleteAccountButton->isEnabled());
+  ui->deleteAccountButton->performClick();
+  ASSERT_TRUE(idle());
+  // Refused: the window stays, with the server's text.
+  EXPECT_TRUE(ui->accountDeleteOpen);
+  EXPECT_TRUE(ui->statusError);
+  EXPECT_EQ(activity->preferences->getString("username", ""), "Ana");
+
+  ui->deletePasswordField->setText("pw-123");
+  ui->deleteAccountButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return ui->mode == "login" && !ui->busy; }));
+  ASSERT_EQ(sent("/api/account/delete").size(), 2u);
+  EXPECT_EQ(sent("/api/account/delete")[1].optString("body"), R"({"password":"pw-123"})");
+  EXPECT_EQ(ui->statusMessageKey, "auth.account_deleted");
+  EXPECT_EQ(ui->statusView->text.toString(), activity->t("auth.account_deleted"));
+  EXPECT_FALSE(activity->preferences->contains("username"));
+  EXPECT_FALSE(activity->preferences->contains(SavedLogin::SEALED));
+  EXPECT_TRUE(activity->resumeStore().getAll().empty());
+  EXPECT_EQ(activity->api->cookie(), "");
+  EXPECT_FALSE(ui->accountDeleteOpen);
+}
+
+}  // namespace
+}  // namespace orvek::test
