@@ -254,9 +254,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root(argv[1]);
-  const bool sheet = tools::writeWebp(
-      "make-world-art", root / "game-assets/characters/bodies.webp", *characterSheet());
-  const bool art = tools::writeWebp(
-      "make-world-art", root / "game-assets/branding/orvek-devizu.webp", *branding());
+  const bool sheet = tools::writeWebp("make-world-art", root / "game-assets/characters/bodies.webp",
+                                      *characterSheet());
+  const bool art = tools::writeWebp("make-world-art",
+                                    root / "game-assets/branding/orvek-devizu.webp", *branding());
   return sheet && art ? 0 : 1;
 }
