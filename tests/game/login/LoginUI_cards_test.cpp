@@ -168,5 +168,25 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
       "register_lobby"));
 }
 
+// A branding picture that does not decode leaves the card without artwork.
+class CorruptArtwork : public Cards {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    Cards::configure(setup);
+    store.put("/game-assets/branding/orvek-devizu.webp", {'R', 'I', 'F', 'F', 0, 1, 2, 3});
+    setup.updater = store.install();
+  }
+  ContentStore store;
+};
+
+TEST_F(CorruptArtwork, TheCardIsDrawnWithoutIt) {
+  EXPECT_FALSE(ui->illustration());
+  ASSERT_TRUE(ui->root);
+  EXPECT_EQ(activity->screenRoot, ui->root);
+  resize(1280, 900);
+  frame();
+  EXPECT_GT(ui->primaryButton->getWidth(), 0);
+}
+
 }  // namespace
 }  // namespace orvek::test
