@@ -31,6 +31,18 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
     EXPECT_EQ(a, droid::Files::readAllBytes(droid::File(second.file(sheet)))) << sheet;
     EXPECT_EQ(a, test::fixtureBytes(sheet)) << sheet << ": the committed file is out of date";
   }
+  // The branding picture, also served by the local world.
+  const std::string branding = "game-assets/branding/orvek-devizu.webp";
+  const auto art = droid::Files::readAllBytes(droid::File(first.file(branding)));
+  EXPECT_EQ(art, droid::Files::readAllBytes(droid::File(second.file(branding))));
+  EXPECT_EQ(art, test::fixtureBytes(branding)) << "the committed branding is out of date";
+  EXPECT_EQ(art, droid::Files::readAllBytes(droid::File(
+                     std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + branding)))
+      << "the local world serves another branding picture";
+  int w = 0, h = 0;
+  CharacterPack::decode(art.data(), art.size(), w, h);
+  EXPECT_EQ(w, 960);
+  EXPECT_EQ(h, 540);
 }
 
 // Lightness, saturation and hue of a pixel, as the recolouring sees them.
