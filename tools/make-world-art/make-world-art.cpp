@@ -1,8 +1,11 @@
 // Draws the project's own world art and writes it as lossless WebP under an
 // output folder, at the content paths the game reads:
 //   game-assets/characters/bodies.webp  the character sheet (12 bodies)
+//   assets/tilesets/fixture.webp        the world tests' tileset
+// and, when a second folder is given, the local world's content there:
+//   game-assets/world/tilesets/campo.webp  the local world's tileset
 // Deterministic: the same build writes the same bytes. Usage:
-//   make-world-art <output folder>
+//   make-world-art <output folder> [<local world folder>]
 
 #include <array>
 #include <cstdint>
@@ -15,6 +18,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -187,13 +191,21 @@ std::shared_ptr<droid::Bitmap> characterSheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-world-art <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make-world-art <output folder> [<local world folder>]\n");
     return 2;
   }
   const std::filesystem::path root(argv[1]);
-  return tools::writeWebp("make-world-art", root / "game-assets/characters/bodies.webp",
-                          *characterSheet())
-             ? 0
-             : 1;
+  bool ok = tools::writeWebp("make-world-art", root / "game-assets/characters/bodies.webp",
+                             *characterSheet());
+  ok = tools::writeWebp("make-world-art", root / "assets/tilesets/fixture.webp",
+                        *tilesets::fixture()) &&
+       ok;
+  if (argc == 3) {
+    const std::filesystem::path world(argv[2]);
+    ok = tools::writeWebp("make-world-art", world / "game-assets/world/tilesets/campo.webp",
+                          *tilesets::campo()) &&
+         ok;
+  }
+  return ok ? 0 : 1;
 }
