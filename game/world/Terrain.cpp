@@ -11,12 +11,25 @@
 #include "droid/data/zip.h"
 #include "droid/lang/unicode.h"
 #include "game/net/GameTerrain.h"
+#include "game/net/Updater.h"
 
 namespace orvek {
 
 std::function<droid::File(const std::string&)> Terrain::files;
 std::shared_ptr<Terrain> Terrain::held;
 std::mutex Terrain::heldLock;
+
+namespace {
+// The key of the held terrain, for `atHand`: it must answer at once, also
+// while another thread holds `heldLock` for a whole file fetch.
+std::mutex heldKeyLock;
+std::string heldKey;
+
+void publishHeld(const std::string& key) {
+  std::lock_guard<std::mutex> hold(heldKeyLock);
+  heldKey = key;
+}
+}  // namespace
 
 namespace {
 
@@ -148,15 +161,36 @@ std::shared_ptr<Terrain> Terrain::of(const std::string& mapKeyText) {
   }
   // Never two terrains at once: the old one goes before the new one is parsed.
   held.reset();
+  publishHeld("");
   held = std::make_shared<Terrain>(mapKeyText, std::move(data));
+  publishHeld(held->key);
   return held;
+}
+
+void Terrain::install(const std::shared_ptr<Updater>& updater) {
+  std::weak_ptr<Updater> weak = updater;
+  {
+    std::lock_guard<std::mutex> hold(heldLock);
+    files = [weak](const std::string& path) {
+      const std::shared_ptr<Updater> live = weak.lock();
+      if (!live) throw droid::IllegalStateException("The updater is gone");
+      return live->named(path);
+    };
+  }
+  GameTerrain::install(loader());
+}
+
+void Terrain::release() {
+  std::lock_guard<std::mutex> hold(heldLock);
+  held.reset();
+  publishHeld("");
 }
 
 bool Terrain::atHand(const droid::JSONObject& map) {
   if (!map.has("terrain")) return true;
   const std::string wanted = map.optString("terrain");
-  std::lock_guard<std::mutex> hold(heldLock);
-  return held && held->key == wanted;
+  std::lock_guard<std::mutex> hold(heldKeyLock);
+  return !heldKey.empty() && heldKey == wanted;
 }
 
 std::shared_ptr<GameTerrain> Terrain::loader() { return std::make_shared<TerrainLoader>(); }

@@ -26,6 +26,7 @@
 namespace orvek {
 
 class GameTerrain;
+class Updater;
 
 class Terrain {
  public:
@@ -45,8 +46,13 @@ class Terrain {
   static void resolve(droid::JSONObject map);
   // True when `resolve(map)` needs no file: no "terrain", or the held one.
   static bool atHand(const droid::JSONObject& map);
+  // Lets go of the held terrain (callers that hold it keep theirs).
+  static void release();
   // The loader that the game connection and the world entry call.
   static std::shared_ptr<GameTerrain> loader();
+  // Points `files` at the updater's named resources (which may sync) and
+  // installs the loader for the game connection and the world entry.
+  static void install(const std::shared_ptr<Updater>& updater);
 
   // Rebuilds the tiles and navigation arrays for the view the map describes.
   // Only `resolve` calls it, with `mutex` held.

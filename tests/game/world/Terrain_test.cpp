@@ -66,7 +66,7 @@ droid::JSONObject tileAt(const droid::JSONArray& tiles, int x, int y, const std:
 class TerrainFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    Terrain::held.reset();
+    Terrain::release();
     Terrain::files = [this](const std::string& path) {
       ++calls;
       asked = path;
@@ -74,7 +74,7 @@ class TerrainFiles : public ::testing::Test {
     };
   }
   void TearDown() override {
-    Terrain::held.reset();
+    Terrain::release();
     Terrain::files = nullptr;
   }
   void write(const std::vector<uint8_t>& raw, bool compress = true) {
