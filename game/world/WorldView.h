@@ -320,6 +320,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   static constexpr long long kTileIdMask = 0xFFFFFFF;
 
   static int rank(const std::string& layer);
+  // The first record on the floor drawn over the actors (rank 3000 or more);
+  // the end of the list when there is none.
+  static size_t splitPoint(const std::vector<TileDraw>& draws, int floor);
   Sheet* sheetOf(long long gid);
   const TileArt* tileArt(long long gid);
   // The source square an art shows at a time of the frame clock.

@@ -234,14 +234,15 @@ void WorldView::tile(const TileDraw& draw, long long now, const std::string& fad
   if (!art->durations.empty()) recordAnimatedUv(id, s.x, s.y);
 }
 
-size_t WorldView::groundTiles(long long now, int floor, const std::string& fadedLayer) {
-  size_t split = tileDraws.size();
-  for (size_t i = 0; i < tileDraws.size(); ++i) {
-    if (tileDraws[i].floor == floor && tileDraws[i].rank >= 3000) {
-      split = i;
-      break;
-    }
+size_t WorldView::splitPoint(const std::vector<TileDraw>& draws, int floor) {
+  for (size_t i = 0; i < draws.size(); ++i) {
+    if (draws[i].floor == floor && draws[i].rank >= 3000) return i;
   }
+  return draws.size();
+}
+
+size_t WorldView::groundTiles(long long now, int floor, const std::string& fadedLayer) {
+  const size_t split = splitPoint(tileDraws, floor);
   for (size_t i = 0; i < split; ++i) tile(tileDraws[i], now, fadedLayer);
   return split;
 }
