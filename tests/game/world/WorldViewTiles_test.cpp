@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "droid/graphics/bitmap.h"
 #include "game/common/Json.h"
+#include "game/world/Terrain.h"
 #include "game/world/world_fixture.h"
+#include "render/backend.h"
+#include "support/golden_image.h"
 
 namespace orvek::test {
 namespace {
@@ -198,6 +202,69 @@ TEST_F(TileTest, TileLightsAndTheOverlay) {
   draw();
   ASSERT_EQ(recorder.failures.size(), 1u);
   EXPECT_EQ(recorder.failures[0], "Day cycle is missing from the server state");
+}
+
+}  // namespace
+}  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+// The fixture terrain through the terrain reader, at dusk, on the OpenGL
+// presenter: grass with flowers, the path edge, rocks and bushes, the pond,
+// the walled house under its faded eaves (its roof is listed, so the roof
+// layer is hidden), the gate half sunk, and the torch, brazier and player
+// lights in the overlay.
+TEST_F(TileTest, GoldenTerrainAtDusk) {
+  const std::string key = "a1b2c3d4e5f60718293a4b5c6d7e8f90";
+  Terrain::release();
+  Terrain::files = [](const std::string& path) {
+    return droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture" + path);
+  };
+  const auto stateWithGate = [&](bool open) {
+    droid::JSONObject s = withTiles({});
+    s.put("daylight", droid::Obj(Json::obj("dayTime", 0.78, "zone", "surface")));
+    droid::JSONObject player = Json::object(s, "player");
+    for (const char* k : {"x", "prevX", "nextX"}) player.put(k, droid::Obj(8));
+    for (const char* k : {"y", "prevY", "nextY"}) player.put(k, droid::Obj(6));
+    s.put("entities", droid::Obj(droid::JSONArray()));
+    droid::JSONObject map =
+        Json::obj("terrain", key, "terrainKey", open ? "open" : "closed", "floor", 7, "bounds",
+                  Json::obj("x", 0, "y", 0, "width", 16, "height", 12), "roofs",
+                  droid::JSONArray("[1]"), "blocked", droid::JSONArray(), "doors",
+                  droid::JSONArray(std::string("[[12, 5, 2, 0, false, ") +
+                                   (open ? "true" : "false") + ", 5, 1]]"));
+    map.put("navigation", droid::Obj(Json::array(Json::object(state(), "map"), "navigation")));
+    Terrain::resolve(map);
+    s.put("map", droid::Obj(map));
+    return s;
+  };
+  at(500000);
+  world->accept(stateWithGate(false));
+  drawTiles();
+  world->accept(stateWithGate(true));
+  at(500100);
+  draw();
+  at(500450);  // half way: the gate stands at 0.875
+  draw();
+  Terrain::files = nullptr;
+  Terrain::release();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
+
+  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
+  ASSERT_NE(presenter, nullptr);
+  presenter->requestCapture();
+  ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+  // The capture is B, G, R, A per pixel: one 0xAARRGGBB word each.
+  auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
+                                           droid::Bitmap::ARGB_8888);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/terrain-dusk.png",
+      "terrain-dusk"));
 }
 
 }  // namespace
