@@ -82,8 +82,7 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
     }
   }
   definitionCount = loadSheets();
-  counters.store(
-      std::make_shared<const AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
+  counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
   setFocusable(true);
 }
 
@@ -324,8 +323,7 @@ void WorldView::render(long long now) {
   // 15. Publication.
   if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
   // 16, 17.
-  counters.store(std::make_shared<const AnimationCounters>(
-      AnimationCounters{definitionCount, visibleCount, transitionCount, clockSteps}));
+  publishCounters();
   measuredRate = static_cast<float>(framesPublished.load() - rateStartFrames) * 1000.0f /
                  static_cast<float>(std::max(now - rateStart, 1LL));
 }
@@ -334,7 +332,7 @@ void WorldView::drawEffects(long long now) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
   for (const Fx& fx : effects) {
     const droid::JSONObject& sheet = fx.sheet;
-    const std::shared_ptr<Texture> tex = texture(sheet.optString("url"));
+    const std::shared_ptr<Texture> tex = texture(fx.url);
     const int frameWidth = sheet.optInt("frameWidth", 32);
     const int frameHeight = sheet.optInt("frameHeight", 32);
     const int columns = sheet.optInt("columns", 1);
@@ -364,7 +362,8 @@ void WorldView::drawReadingMarkers(const droid::JSONObject& player) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
   const float size =
       std::min(24.0f * getContext()->getResources().getDisplayMetrics().density, tile);
-  const std::shared_ptr<Texture> tex = texture(kReadingMarker);
+  static const std::string marker = kReadingMarker;
+  const std::shared_ptr<Texture> tex = texture(marker);
   const droid::JSONArray readings = player.getJSONArray("genesisReadings");
   for (int i = 0; i < readings.length(); ++i) {
     const droid::JSONArray at = readings.getJSONArray(i);
@@ -379,6 +378,20 @@ void WorldView::frame(const droid::JSONObject& actor, long long time, bool comba
   const float tile = tileSize.load();
   quad(frameTexture(combat), p.x * tile + cameraX.load(), p.y * tile + cameraY.load(), tile, tile,
        0, 0, 64, 64, 1, 0);
+}
+
+void WorldView::publishCounters() {
+  const AnimationCounters values{definitionCount, visibleCount, transitionCount, clockSteps};
+  std::shared_ptr<const AnimationCounters> next;
+  if (spareCounters_ && spareCounters_.use_count() == 1) {
+    // Nobody reads the spare record any more (every record is made
+    // mutable and only ever written here, before it is published again).
+    *const_cast<AnimationCounters*>(spareCounters_.get()) = values;
+    next = std::move(spareCounters_);
+  } else {
+    next = std::make_shared<AnimationCounters>(values);
+  }
+  spareCounters_ = counters.exchange(std::move(next));
 }
 
 void WorldView::overflow() {

@@ -112,6 +112,8 @@ class WorldView : public droid::View, public platform::FrameSource {
     droid::JSONObject sheet{nullptr};
     droid::JSONObject effect{nullptr};
     long long start = 0;
+    // The sheet's "url", read once.
+    std::string url;
   };
 
   struct AnimationCounters {
@@ -381,8 +383,13 @@ class WorldView : public droid::View, public platform::FrameSource {
   void daylight(const droid::JSONObject& state, const droid::JSONObject& player, PointF position,
                 long long now);
 
+  void publishCounters();
+
   // The surface generation in which the full quad list was last logged.
   long long overflowLogged_ = -1;
+  // The counters record published before the current one, reused when no
+  // reader holds it any more, so that a steady frame allocates nothing.
+  std::shared_ptr<const AnimationCounters> spareCounters_;
 };
 
 }  // namespace orvek

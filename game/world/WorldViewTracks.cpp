@@ -134,7 +134,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       else
         sprite = visual.optString("impact");
       const droid::JSONObject sheet = Json::object(sheets, sprite);
-      if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now});
+      if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
       // "potion" goes to the combat visuals once they exist.
     }
     if (seenEffects.size() > 4000) seenEffects.clear();

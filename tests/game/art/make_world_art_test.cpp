@@ -29,7 +29,8 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
   ASSERT_EQ(runTool(first.path(), firstWorld.path()), 0);
   ASSERT_EQ(runTool(second.path(), secondWorld.path()), 0);
   for (const std::string sheet :
-       {"game-assets/characters/bodies.webp", "assets/tilesets/fixture.webp"}) {
+       {"game-assets/characters/bodies.webp", "game-assets/hud-cartoon/npc-hints.webp",
+        "game-assets/topdown-fx/spark.webp", "assets/tilesets/fixture.webp"}) {
     const auto a = bytesOf(first.file(sheet));
     EXPECT_EQ(a, bytesOf(second.file(sheet))) << sheet;
     EXPECT_EQ(a, test::fixtureBytes(sheet)) << "the committed " << sheet << " is out of date";

@@ -21,6 +21,7 @@
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 #include "render/opengl.h"
+#include "render/vulkan.h"
 
 namespace orvek::test {
 
@@ -77,20 +78,31 @@ class WorldTest : public ActivityTest {
 
   void configure(MainActivity::Setup& setup) override {
     store.putFixture("/game-assets/characters/bodies.webp");
-    // The effect sheet: 4 columns of 32-px frames in two rows.
-    store.put(kSpark, encodeWebp(solidRgba(128, 64, 0xF0C020FF), 128, 64));
-    store.put(WorldView::kReadingMarker, encodeWebp(solidRgba(32, 32, 0x30A0F0FF), 32, 32));
+    // The effect sheet (4 columns of 32-px frames in two rows) and the
+    // reading marker strip.
+    store.putFixture(kSpark);
+    store.putFixture(WorldView::kReadingMarker);
     setup.updater = store.install();
   }
+
+  // Whether the presenter is Vulkan (lavapipe) instead of OpenGL.
+  virtual bool vulkan() const { return false; }
 
   void SetUp() override {
     ActivityTest::SetUp();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    render::prepareOpenGLWindow();
-    window =
-        SDL_CreateWindow("Orvek Devizu", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    backend = render::createOpenGL(window);
+    if (vulkan()) {
+      window =
+          SDL_CreateWindow("Orvek Devizu", 0, 0, 1280, 720, SDL_WINDOW_VULKAN | SDL_WINDOW_SHOWN);
+      ASSERT_NE(window, nullptr) << SDL_GetError();
+      backend = render::createVulkan(window);
+    } else {
+      render::prepareOpenGLWindow();
+      window =
+          SDL_CreateWindow("Orvek Devizu", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+      ASSERT_NE(window, nullptr) << SDL_GetError();
+      backend = render::createOpenGL(window);
+    }
     ASSERT_TRUE(backend);
     world = std::make_shared<WorldView>(activity.get(), activity->updater, catalog(),
                                         fixtureJson("world.json"), &recorder);
