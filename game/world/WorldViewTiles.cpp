@@ -261,7 +261,12 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   dayCycle.beginLights();
   if (!GuildScene::spectator(player)) dayCycle.addPlayer(at.x, at.y);
   const std::string self = player.optString("id", "");
-  for (const droid::JSONObject& entity : Json::list(Json::array(state, "entities"))) {
+  // Walked in place: a frame allocates no list of its own.
+  const droid::JSONArray entities = state.optJSONArray("entities");
+  const int count = entities ? entities.length() : 0;
+  for (int i = 0; i < count; ++i) {
+    const droid::JSONObject entity = entities.optJSONObject(i);
+    if (!entity) continue;
     if (entity.optString("kind", "") != "player" || entity.optInt("floor", 0) != floor) continue;
     if (!self.empty() && entity.optString("id", "") == self) continue;
     const PointF p = position(entity, now);
