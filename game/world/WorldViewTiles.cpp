@@ -193,8 +193,11 @@ void WorldView::recordAnimatedUv(long long gid, int x, int y) {
   ++visibleCount;
   const long long packed = static_cast<long long>(
       static_cast<unsigned long long>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y));
-  const auto [at, inserted] = lastUv.emplace(gid, packed);
-  if (!inserted && at->second != packed) {
+  // Looked up first: an emplace would allocate its node on every call.
+  const auto at = lastUv.find(gid);
+  if (at == lastUv.end()) {
+    lastUv.emplace(gid, packed);
+  } else if (at->second != packed) {
     ++transitionCount;
     at->second = packed;
   }
