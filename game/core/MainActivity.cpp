@@ -20,6 +20,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -80,6 +81,9 @@ void MainActivity::onCreate(droid::Bundle*) {
   if (!setup_.trustFile.empty()) HttpURLConnection::trustCertificatesForTesting(setup_.trustFile);
   api = std::make_shared<Api>(setup_.apiBase, i18n);
   updater = setup_.updater ? setup_.updater : std::make_shared<Updater>(this, setup_.apiBase, i18n);
+  // The packaged HUD art until the content is verified; the start-up road
+  // swaps in one over the updater.
+  hudSkin = std::make_shared<HudSkin>(this, nullptr);
   if (setup_.catalog) {
     catalog = setup_.catalog;
     localizedCatalog = std::make_shared<I18nCatalog::Localized>(catalog, i18n);
@@ -204,8 +208,22 @@ void MainActivity::closeDialog() {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();
     dialog->dismiss();
+    // Whatever of the window is running now (a listener of its own) must
+    // not lose its views under it: the last reference goes later.
+    handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
+}
+
+void MainActivity::npcDismissed(const std::string&) {
+  // Only a service window closed while in the world concerns the server,
+  // and its "close" goes out through the game connection's action road.
+}
+
+void MainActivity::stopMoving() {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
 }
 
 void MainActivity::toast(const std::string& text, bool error) {

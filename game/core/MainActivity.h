@@ -43,9 +43,11 @@ class View;
 namespace orvek {
 
 class Api;
+class CartoonSkin;
 class CharacterArt;
 class Diagnostics;
 class GameSocket;
+class HudSkin;
 class I18n;
 class Updater;
 
@@ -125,11 +127,22 @@ class MainActivity : public droid::Activity,
   // the activity's own instance, made on first use from the catalogue's
   // "characters" over the updater. UI thread.
   std::shared_ptr<CharacterArt> characterArt();
+  // The window skin that every window shares, made on first use; its unit
+  // follows hudScale. UI thread. (It lives with the skin, in game/ui.)
+  std::shared_ptr<CartoonSkin> cartoon();
 
   // --- Windows, notices and the feedback line -----------------------------------
 
-  // Closes the open window; windowKey is emptied in any case.
+  // Closes the open window; windowKey is emptied in any case. The closed
+  // dialog lives on until a later looper turn, since it may be closing from
+  // one of its own listeners (its close button).
   void closeDialog();
+  // Told when a window closes, with its key: closing a non-player-character
+  // service window ends the service on the server. Without a game
+  // connection there is nothing to tell.
+  virtual void npcDismissed(const std::string& key);
+  // Stops all movement input of the player: the held direction and its keys.
+  void stopMoving();
   // A notice; from any thread. In the world it takes its turn in the
   // feedback queue, outside it shows at once.
   void toast(const std::string& text, bool error);
@@ -194,6 +207,9 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<I18n> i18n;
   std::shared_ptr<Api> api;
   std::shared_ptr<Updater> updater;
+  // The HUD's frame art: made without an updater by onCreate (the packaged
+  // images); the start-up road replaces it with one over the updater.
+  std::shared_ptr<HudSkin> hudSkin;
   // The game connection while in the world.
   std::shared_ptr<GameSocket> socket;
   // Root view of the current pre-game screen.
@@ -293,6 +309,7 @@ class MainActivity : public droid::Activity,
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
+  std::shared_ptr<CartoonSkin> cartoon_;
 };
 
 // The factory the host calls once at start.
