@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_misc.h"
 #include "world_fixture.h"
@@ -136,6 +137,14 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
       platform::keptWorldRecords(hostQuads.data(), records(), platform::kWorldQuadBudget);
   EXPECT_EQ(kept, platform::kWorldQuadBudget);
   EXPECT_TRUE(backend->draw(hostQuads.data(), kept, 1280, 720, false));
+  // The next frame is full too; the log says so once for this attachment.
+  draw();
+  EXPECT_EQ(records(), View::kQuadRecords);
+  std::ifstream log(droid::detail::dataDir() + "/logs/orvek-devizu.log");
+  int said = 0;
+  for (std::string line; std::getline(log, line);)
+    said += line.find("Cena excedeu limite de desenho.") != std::string::npos;
+  EXPECT_EQ(said, 1);
 }
 
 TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
