@@ -191,8 +191,22 @@ void MainActivity::closeDialog() {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();
     dialog->dismiss();
+    // Whatever of the window is running now (a listener of its own) must
+    // not lose its views under it: the last reference goes later.
+    handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
+}
+
+void MainActivity::npcDismissed(const std::string&) {
+  // Only a service window closed while in the world concerns the server,
+  // and its "close" goes out through the game connection's action road.
+}
+
+void MainActivity::stopMoving() {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
 }
 
 void MainActivity::toast(const std::string& text, bool error) {

@@ -125,8 +125,16 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
 
   // --- Windows, notices and the feedback line -----------------------------------
 
-  // Closes the open window; windowKey is emptied in any case.
+  // Closes the open window; windowKey is emptied in any case. The closed
+  // dialog lives on until a later looper turn, since it may be closing from
+  // one of its own listeners (its close button).
   void closeDialog();
+  // Told when a window closes, with its key: closing a non-player-character
+  // service window ends the service on the server. Without a game
+  // connection there is nothing to tell.
+  virtual void npcDismissed(const std::string& key);
+  // Stops all movement input of the player: the held direction and its keys.
+  void stopMoving();
   // A notice; from any thread. In the world it takes its turn in the
   // feedback queue, outside it shows at once.
   void toast(const std::string& text, bool error);
