@@ -271,7 +271,8 @@ class Data(unittest.TestCase):
                 for name in names:
                     path = os.path.relpath(os.path.join(top, name), generated)
                     # tools/make-skin writes these and its own test checks them.
-                    if path.startswith(os.path.join("game-assets", "hud-royal") + os.sep):
+                    if any(path.startswith(os.path.join("game-assets", folder) + os.sep)
+                           for folder in ("hud-royal", "reference-ui-cartoon", "royal-windows")):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()
