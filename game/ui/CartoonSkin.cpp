@@ -37,8 +37,8 @@ std::shared_ptr<droid::Bitmap> artwork(MainActivity* activity, const std::string
 CartoonSkin::CartoonSkin(MainActivity* owner)
     : activity(owner),
       palette(paletteOf(owner)),
-      frame(artwork(owner, "frame.webp")),
-      ribbon(artwork(owner, "ribbon.webp")),
+      frameArt(artwork(owner, "frame.webp")),
+      ribbonArt(artwork(owner, "ribbon.webp")),
       typefaces(std::make_shared<Typefaces>()) {
   typefaces->max_load_factor(1.0f);
   unitFunction = [owner] {
@@ -49,8 +49,8 @@ CartoonSkin::CartoonSkin(MainActivity* owner)
 CartoonSkin::CartoonSkin(const CartoonSkin& other, float fixed)
     : activity(other.activity),
       palette(other.palette),
-      frame(other.frame),
-      ribbon(other.ribbon),
+      frameArt(other.frameArt),
+      ribbonArt(other.ribbonArt),
       typefaces(other.typefaces),
       unitFunction([fixed] { return fixed; }) {}
 
