@@ -111,4 +111,11 @@ std::shared_ptr<droid::Typeface> CartoonSkin::text(int weight) { return typeface
 
 std::shared_ptr<droid::Typeface> CartoonSkin::title() { return typeface(LUCKIEST, 400); }
 
+// The activity's skin lives here, with the skin, so that the game activity
+// can hold it without linking the window kit.
+std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
+  if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
+  return cartoon_;
+}
+
 }  // namespace orvek

@@ -45,13 +45,19 @@ int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::E
 int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
 
 // The room of the activity's content frame in pixels; the screen's until the
-// frame exists.
+// frame exists and has been laid out.
 std::pair<int, int> room(MainActivity* activity) {
-  if (activity->contentFrame) {
+  if (activity->contentFrame && activity->contentFrame->getWidth() > 0 &&
+      activity->contentFrame->getHeight() > 0) {
     return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
   }
   const auto& metrics = activity->getResources().getDisplayMetrics();
   return {metrics.widthPixels, metrics.heightPixels};
+}
+
+// The activity's skin.
+std::shared_ptr<CartoonSkin> skinOf(MainActivity* activity) {
+  return std::make_shared<CartoonSkin>(activity);
 }
 
 std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int height, int gravity) {
@@ -151,7 +157,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     const auto [W, H] = room(activity);
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
-    CartoonSkin skin(activity);
+    const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
 
     const int w = skills || key == "attributes"
                       ? activity->hu(g.width)
@@ -159,17 +165,17 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
                                           std::max(activity->dp(680), nearest(0.64f * W))),
                                  W - activity->dp(32));
     const int o = activity->hu(g.inset);
-    const int c = std::max(0, o - skin.u(8));
+    const int c = std::max(0, o - skin->u(8));
 
     auto root = std::make_shared<droid::FrameLayout>(activity);
     root->setClipChildren(false);
     root->setClipToPadding(false);
     auto column = activity->col();
-    // TODO(skin): the skin's window frame.
-    column->setBackground(std::make_shared<droid::ColorDrawable>(static_cast<int>(0xFFFBF3DA)));
-    if (key == "pass") column->getBackground()->setAlpha(165);
+    auto frame = skin->frame();
+    if (key == "pass") frame->setAlpha(165);
+    column->setBackground(frame);
     const int top = skills ? activity->hu(g.top)
-                           : std::max(activity->hu(g.top), c + skin.u(44) + activity->dp(6) - o);
+                           : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
     column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));
 
     std::shared_ptr<droid::View> inner = NativeFit::content(content);
@@ -194,19 +200,19 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     root->addView(column, columnParams);
 
     const float k = W < H ? 0.95f : 0.8f;
-    const int ribbonWidth = std::min({w - 2 * (skin.u(44) + skin.u(4)), activity->hu(350),
+    const int ribbonWidth = std::min({w - 2 * (skin->u(44) + skin->u(4)), activity->hu(350),
                                       nearest(static_cast<float>(w - activity->hu(36)) * k)});
-    // TODO(skin): the skin's ribbon.
-    auto ribbon = std::make_shared<droid::TextView>(activity);
-    ribbon->setText(title);
-    root->addView(ribbon, frameParams(ribbonWidth, skin.u(52), 49));
+    root->addView(skin->ribbon(title, 26), frameParams(ribbonWidth, skin->u(52), 49));
 
-    // TODO(skin): the skin's close button.
-    auto close = std::make_shared<droid::Button>(activity);
-    close->setOnClickListener([activity](droid::View*) { activity->closeDialog(); });
-    auto closeParams = frameParams(skin.u(44), skin.u(44), TOP_RIGHT);
+    // The window's listeners are held by the dialog, which the activity
+    // holds: they point back at it weakly.
+    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    auto close = skin->close(droid::Runnable([owner] {
+      if (auto self = owner.lock()) self->closeDialog();
+    }));
+    auto closeParams = frameParams(skin->u(44), skin->u(44), TOP_RIGHT);
     closeParams->topMargin = c;
-    closeParams->rightMargin = skin.u(4);
+    closeParams->rightMargin = skin->u(4);
     root->addView(close, closeParams);
 
     if (skills) {
@@ -217,12 +223,14 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     }
 
     droid::Dialog* identity = dialog.get();
-    dialog->setOnDismissListener([activity, identity, key](droid::Dialog*) {
-      if (activity->openDialog.get() == identity) {
-        activity->openDialog.reset();
-        activity->windowKey.clear();
+    dialog->setOnDismissListener([owner, identity, key](droid::Dialog*) {
+      const std::shared_ptr<MainActivity> self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == identity) {
+        self->openDialog.reset();
+        self->windowKey.clear();
       }
-      activity->npcDismissed(key);
+      self->npcDismissed(key);
     });
 
     Immersive::show(dialog.get());
@@ -286,6 +294,63 @@ void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
   const float size = view->effectiveTextSize();
   view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f)),
                                                     std::max(2, nearest(size)), 1, BITMAP_UNIT_PX);
+}
+
+std::shared_ptr<droid::TextView> NativeGameplayWindows::text(MainActivity* activity,
+                                                             const std::string& text, float size,
+                                                             int color, int weight) {
+  return skinOf(activity)->label(text, size, color, weight);
+}
+
+std::shared_ptr<droid::Button> NativeGameplayWindows::button(MainActivity* activity,
+                                                             const std::string& caption,
+                                                             bool selected,
+                                                             droid::Runnable action) {
+  auto view = skinOf(activity)->button(
+      caption, selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
+  view->setSelected(selected);
+  return view;
+}
+
+std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(MainActivity* activity, bool next,
+                                                            droid::Runnable action,
+                                                            const std::string& tag) {
+  const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
+  auto view = skin->button("", CartoonSkin::Kind::Base, std::move(action));
+  view->contentDescription = activity->t(next ? "main.shop.next" : "main.shop.previous");
+  view->setForeground(std::make_shared<CartoonSkin::Chevron>(skin->palette.ink,
+                                                             static_cast<float>(skin->u(3)), next));
+  view->setTag(droid::Obj(tag));
+  return view;
+}
+
+std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* activity, int page,
+                                                                  int pages,
+                                                                  std::function<void(int)> onPage,
+                                                                  const std::string& prefix) {
+  const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
+  auto row = activity->row();
+  row->setGravity(CENTER);
+  const int width = skin->u(64);
+  const int height = skin->u(46);
+
+  auto previous = arrow(activity, false, droid::Runnable([onPage, page] { onPage(page - 1); }),
+                        prefix + ".previous");
+  previous->setEnabled(page > 0);
+  row->addView(previous, std::make_shared<droid::LinearLayout::LayoutParams>(width, height));
+
+  auto label = skin->label(activity->t("main.ranking.page", activity->i18n->integer(page + 1),
+                                       activity->i18n->integer(pages)),
+                           15, skin->palette.label, 900);
+  label->setGravity(CENTER);
+  fit(label.get(), 1);
+  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+
+  auto next = arrow(activity, true, droid::Runnable([onPage, page] { onPage(page + 1); }),
+                    prefix + ".next");
+  next->setEnabled(page < pages - 1);
+  row->addView(next, std::make_shared<droid::LinearLayout::LayoutParams>(width, height));
+  return row;
 }
 
 void NativeGameplayWindows::full(MainActivity* activity, droid::LinearLayout* layout,

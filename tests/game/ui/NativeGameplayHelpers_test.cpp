@@ -4,11 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "droid/graphics/drawable.h"
+#include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/core/activity_fixture.h"
+#include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -128,6 +131,74 @@ TEST_F(WindowHelpersTest, RowsAreFullWidthWithTheMarginAboveAndGapsOnePixelWide)
   const auto& gap = column.getChildAt(1)->getLayoutParams();
   EXPECT_EQ(gap->width, 1);
   EXPECT_EQ(gap->height, 8);
+}
+
+TEST_F(WindowHelpersTest, PagerArrowsLeadOnlyToPagesThatExist) {
+  struct Case {
+    int page, pages;
+    bool previous, next;
+    const char* label;
+  };
+  for (const Case& c :
+       {Case{0, 1, false, false, "Página 1 de 1"}, Case{2, 3, true, false, "Página 3 de 3"},
+        Case{1, 3, true, true, "Página 2 de 3"}, Case{0, 0, false, false, "Página 1 de 0"},
+        Case{1234, 2000, true, true, "Página 1.235 de 2.000"}}) {
+    std::vector<int> asked;
+    auto row = Windows::pager(
+        activity.get(), c.page, c.pages, [&](int page) { asked.push_back(page); }, "rank");
+    ASSERT_EQ(row->getChildCount(), 3);
+    EXPECT_EQ(row->getGravity(), 17);
+    droid::View* previous = row->getChildAt(0);
+    auto* label = dynamic_cast<droid::TextView*>(row->getChildAt(1));
+    droid::View* next = row->getChildAt(2);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(previous->isEnabled(), c.previous) << c.page << "/" << c.pages;
+    EXPECT_EQ(next->isEnabled(), c.next) << c.page << "/" << c.pages;
+    EXPECT_EQ(label->text.text, c.label);
+    EXPECT_EQ(label->maxLines, 1);
+    EXPECT_FLOAT_EQ(label->autoSizeMaxTextSize, 15.0f);
+    EXPECT_FLOAT_EQ(label->autoSizeMinTextSize, 8.0f);
+    EXPECT_EQ(std::get<std::string>(previous->getTag()), "rank.previous");
+    EXPECT_EQ(std::get<std::string>(next->getTag()), "rank.next");
+    EXPECT_EQ(previous->contentDescription, "Página anterior");
+    EXPECT_EQ(next->contentDescription, "Próxima página");
+    EXPECT_EQ(previous->getLayoutParams()->width, 64);
+    EXPECT_EQ(next->getLayoutParams()->height, 46);
+    auto* weighted =
+        dynamic_cast<droid::LinearLayout::LayoutParams*>(label->getLayoutParams().get());
+    EXPECT_EQ(weighted->width, 0);
+    EXPECT_FLOAT_EQ(weighted->weight, 1.0f);
+    // The arrows point their own way.
+    auto* left = dynamic_cast<CartoonSkin::Chevron*>(previous->getForeground().get());
+    auto* right = dynamic_cast<CartoonSkin::Chevron*>(next->getForeground().get());
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(left->right);
+    EXPECT_TRUE(right->right);
+    previous->callOnClick();
+    next->callOnClick();
+    EXPECT_EQ(asked, (std::vector<int>{c.page - 1, c.page + 1}));
+  }
+}
+
+TEST_F(WindowHelpersTest, SelectedButtonsAreGoldAndSayTheyAreSelected) {
+  const CartoonSkin skin(activity.get());
+  int clicks = 0;
+  for (bool selected : {true, false}) {
+    auto button =
+        Windows::button(activity.get(), "Loja", selected, droid::Runnable([&] { ++clicks; }));
+    EXPECT_EQ(button->isSelected(), selected);
+    auto* face = dynamic_cast<CartoonSkin::Chunky*>(button->getBackground().get());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->colors,
+              skin.colors(selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base));
+    EXPECT_EQ(button->text.text, "Loja");
+    button->callOnClick();
+  }
+  EXPECT_EQ(clicks, 2);
+  auto label = Windows::text(activity.get(), "Nível", 20, static_cast<int>(0xFF112233), 700);
+  EXPECT_EQ(label->text.text, "Nível");
+  EXPECT_FLOAT_EQ(label->effectiveTextSize(), 20.0f);
 }
 
 TEST_F(WindowHelpersTest, OneWindowTypefacePerWeight) {

@@ -17,6 +17,7 @@
 #include "droid/view/scroll_view.h"
 #include "game/core/MainActivity.h"
 #include "game/core/activity_fixture.h"
+#include "game/ui/CartoonSkin.h"
 
 namespace orvek {
 namespace {
@@ -106,6 +107,63 @@ TEST_F(WindowShellTest, PlainWindowsTakeTheirWidthFromTheScreen) {
   }
 }
 
+TEST_F(WindowShellTest, TheGameContentFrameDecidesOnceItIsLaidOut) {
+  screen(1280, 720);
+  // Made, not laid out yet: the screen's room.
+  activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 200), "inventory")).width(), 819);
+  activity->contentFrame->measure(
+      droid::MeasureSpec::makeMeasureSpec(600, droid::MeasureSpec::EXACTLY),
+      droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
+  activity->contentFrame->layout(0, 0, 600, 720);
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 200), "inventory")).width(), 568);
+  activity->contentFrame->layout(0, 0, 600, 900);
+  EXPECT_TRUE(NativeGameplayWindows::portrait(activity.get()));
+  activity->contentFrame.reset();
+}
+
+TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
+  struct Case {
+    int width, height, ribbon;
+  };
+  // 1280 x 720: the ribbon's 350 HUD units are the narrowest bound; 400 x
+  // 800 (portrait): the window's width less two close buttons, 368 − 96.
+  for (const Case& c : {Case{1280, 720, 350}, Case{400, 800, 272}}) {
+    screen(c.width, c.height);
+    droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), "inventory");
+    droid::FrameLayout* root = rootOf(dialog);
+    ASSERT_EQ(root->getChildCount(), 3);
+    EXPECT_FALSE(root->getClipChildren());
+    EXPECT_FALSE(root->clipToPadding);
+
+    droid::View* column = root->getChildAt(0);
+    auto* columnParams =
+        dynamic_cast<droid::FrameLayout::LayoutParams*>(column->getLayoutParams().get());
+    EXPECT_EQ(columnParams->topMargin, 15);
+    EXPECT_EQ(columnParams->height, droid::LayoutParams::WRAP_CONTENT);
+    // Side padding 30 (21 in portrait), the top band clear of the close button.
+    const bool portrait = c.width < c.height;
+    EXPECT_EQ(column->getPaddingLeft(), portrait ? 21 : 30);
+    EXPECT_EQ(column->getPaddingTop(), portrait ? 46 : 47);
+    EXPECT_EQ(column->getPaddingBottom(), portrait ? 25 : 29);
+
+    auto* ribbon = dynamic_cast<CartoonSkin::Outlined*>(root->getChildAt(1));
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->text.text, "Janela");
+    EXPECT_EQ(ribbon->getWidth(), c.ribbon) << c.width;
+    EXPECT_EQ(ribbon->getHeight(), 52);
+    EXPECT_EQ(ribbon->getLeft(), (root->getWidth() - c.ribbon) / 2);
+    EXPECT_EQ(ribbon->getTop(), 0);
+
+    droid::View* close = root->getChildAt(2);
+    EXPECT_NE(dynamic_cast<CartoonSkin::Close*>(close->getBackground().get()), nullptr);
+    EXPECT_EQ(close->getWidth(), 44);
+    EXPECT_EQ(close->getHeight(), 44);
+    EXPECT_EQ(close->getTop(), 7);
+    EXPECT_EQ(close->getRight(), root->getWidth() - 4);
+  }
+}
+
 TEST_F(WindowShellTest, ScrollViewsAreUnwrappedAndTallContentShrinks) {
   screen(1280, 720);
   auto tall = std::make_shared<Probe>(300, 2000);
@@ -137,14 +195,17 @@ TEST_F(WindowShellTest, KeysWithTheirOwnFrameVeilAndWidth) {
   screen(1280, 720);
   droid::Dialog* pass = show(std::make_shared<Probe>(300, 200), "pass");
   EXPECT_FLOAT_EQ(pass->getWindow()->getAttributes().dimAmount, 0.14f);
-  auto* column = rootOf(pass)->getChildAt(0);
-  EXPECT_EQ(column->getBackground()->getAlpha(), 165);
+  auto frameOfColumn = [](droid::Dialog* dialog) {
+    return dynamic_cast<CartoonSkin::Frame*>(rootOf(dialog)->getChildAt(0)->getBackground().get());
+  };
+  ASSERT_NE(frameOfColumn(pass), nullptr);
+  EXPECT_EQ(frameOfColumn(pass)->paint.getAlpha(), 165);
   // Half the 15-unit overhang upwards.
   EXPECT_EQ(pass->getWindow()->getAttributes().y, -8);
 
   droid::Dialog* plain = show(std::make_shared<Probe>(300, 200), "depot");
   EXPECT_FLOAT_EQ(plain->getWindow()->getAttributes().dimAmount, 0.42f);
-  EXPECT_EQ(rootOf(plain)->getChildAt(0)->getBackground()->getAlpha(), 255);
+  EXPECT_EQ(frameOfColumn(plain)->paint.getAlpha(), 255);
 
   // The geometry's width: min(1280 − 28, 850); placed like a plain window.
   droid::Dialog* attributes = show(std::make_shared<Probe>(300, 200), "attributes");
