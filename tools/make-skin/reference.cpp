@@ -64,6 +64,14 @@ std::shared_ptr<droid::Bitmap> plate(int w, int h, float header) {
   canvas.drawRect(18, 18 + header, W - 18, 18 + header + 3, fill(kInk));
   // A soft inner page.
   rounded(canvas, 30, 30 + header, W - 30, H - 30, 10, 0xFFF4E6C2u);
+  // The close button painted where every variant's "close" box lies.
+  const float cx = W - 37, cy = 34;
+  canvas.drawCircle(cx, cy, 15, fill(kInk));
+  canvas.drawCircle(cx, cy, 12, fill(0xFFFF7A62u));
+  canvas.drawCircle(cx, cy + 1.5f, 10.5f, fill(0xFFA92B1Cu));
+  canvas.drawCircle(cx, cy - 0.5f, 10, fill(kRed));
+  canvas.drawLine(cx - 5, cy - 5, cx + 5, cy + 5, stroke(kCream, 3.5f));
+  canvas.drawLine(cx + 5, cy - 5, cx - 5, cy + 5, stroke(kCream, 3.5f));
   return bitmap;
 }
 
@@ -135,11 +143,11 @@ std::string variant(int w, int h, const std::string& plateName) {
   const int titleW = w * 2 / 5;
   const int tx = (w - titleW) / 2;
   return "{\"size\": [" + std::to_string(w) + ", " + std::to_string(h) + "], \"plate\": \"" +
-         plateName + "\", \"title\": {\"rect\": [" + std::to_string(tx) + ", 20, " +
+         plateName + "\", \"title\": {\"rect\": [" + std::to_string(tx) + ", 34, " +
          std::to_string(tx + titleW) +
-         ", 76], \"size\": 40, \"color\": \"#FFFFFF\", \"align\": \"center\", \"upper\": "
+         ", 100], \"size\": 40, \"color\": \"#FFFFFF\", \"align\": \"center\", \"upper\": "
          "true}, \"close\": [" +
-         std::to_string(w - 82) + ", 20, " + std::to_string(w - 26) + ", 76]}";
+         std::to_string(w - 104) + ", 38, " + std::to_string(w - 44) + ", 98]}";
 }
 
 std::string kind(const std::string& name, int lw, int lh, int pw, int ph) {

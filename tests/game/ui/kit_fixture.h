@@ -1,0 +1,53 @@
+#pragma once
+// The real activity with an updater whose installed set holds the art
+// windows' kit and the boards' art strips as the skin generator made them.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/core/activity_fixture.h"
+#include "game/support/content_store.h"
+#include "game/ui/CartoonBoard.h"
+#include "game/ui/ReferenceWindow.h"
+
+namespace orvek::test {
+
+// The committed content of the local world.
+inline std::string worldContent() {
+  return std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated";
+}
+
+// Every file of a content folder ("/game-assets/…/") into the store.
+inline void putFolder(ContentStore& store, const std::string& folder) {
+  const std::filesystem::path root(worldContent() + folder);
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    store.put(folder + name, droid::Files::readAllBytes(droid::File(entry.path().string())));
+  }
+}
+
+class KitTest : public ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    putFolder(store, ReferenceWindow::KIT);
+    putFolder(store, "/game-assets/royal-windows/");
+    setup.updater = store.install();
+  }
+  void TearDown() override {
+    // Each test starts from empty caches: their keys are content paths, and
+    // another test may have put other content under them.
+    ReferenceWindow::layoutCache = droid::JSONObject(nullptr);
+    ReferenceWindow::layoutObject.clear();
+    ReferenceWindow::bitmaps.clear();
+    CartoonBoard::icons.clear();
+    // The windows go while the activity whose hooks they carry still lives.
+    if (activity) activity->closeDialog();
+    host->resetForTesting();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+    ActivityTest::TearDown();
+  }
+  ContentStore store;
+};
+
+}  // namespace orvek::test
