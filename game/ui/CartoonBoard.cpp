@@ -250,13 +250,18 @@ void CartoonBoard::present(MainActivity* activity, const std::shared_ptr<droid::
     dialog = std::make_shared<droid::Dialog>(activity, 0);
     activity->openDialog = dialog;
     activity->windowKey = key;
+    // The dialog that the activity holds keeps this listener: it points
+    // back at the activity weakly.
+    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
     droid::Dialog* made = dialog.get();
-    dialog->setOnDismissListener([activity, made, key](droid::Dialog*) {
-      if (activity->openDialog.get() == made) {
-        activity->openDialog.reset();
-        activity->windowKey.clear();
+    dialog->setOnDismissListener([owner, made, key](droid::Dialog*) {
+      const auto self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == made) {
+        self->openDialog.reset();
+        self->windowKey.clear();
       }
-      activity->npcDismissed(key);
+      self->npcDismissed(key);
     });
   }
   dialog->setContentView(content);

@@ -35,6 +35,12 @@ constexpr float DIM = 0.42f;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
+// Posts the last references of detached windows and boards.
+droid::Handler& releaser() {
+  static droid::Handler handler(droid::Looper::getMainLooper());
+  return handler;
+}
+
 // The size of the activity's content view; the screen's while it has none.
 std::pair<int, int> contentSize(MainActivity* activity) {
   if (activity->contentFrame) {
@@ -70,7 +76,7 @@ void ReferenceWindow::Root::onDetachedFromWindow() {
   // close button's click): it goes with a runnable on a later turn.
   std::shared_ptr<void> held = std::move(keep);
   keep.reset();
-  droid::Handler(droid::Looper::getMainLooper()).post(droid::Runnable([held] {}));
+  releaser().post(droid::Runnable([held] {}));
 }
 
 // --- HSlice ---------------------------------------------------------------------------
@@ -160,8 +166,12 @@ ReferenceWindow::ReferenceWindow(MainActivity* activity, const std::string& kind
 void ReferenceWindow::show(const std::string& key, const std::string& title) {
   label(title, o(spec, "title"));
   const droid::JSONArray closeBox = list(spec, "close");
-  hit(box(closeBox), activity->t("main.window.close"),
-      droid::Runnable([activity = activity] { activity->closeDialog(); }));
+  // The dialog that the activity holds keeps these listeners: they point
+  // back at the activity weakly.
+  const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+  hit(box(closeBox), activity->t("main.window.close"), droid::Runnable([owner] {
+        if (const auto self = owner.lock()) self->closeDialog();
+      }));
 
   std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
   const bool reuse = dialog && dialog->isShowing() && activity->windowKey == key;
@@ -171,14 +181,15 @@ void ReferenceWindow::show(const std::string& key, const std::string& title) {
     dialog = std::make_shared<droid::Dialog>(activity, 0);
     activity->openDialog = dialog;
     activity->windowKey = key;
-    MainActivity* host = activity;
     droid::Dialog* made = dialog.get();
-    dialog->setOnDismissListener([host, made, key](droid::Dialog*) {
-      if (host->openDialog.get() == made) {
-        host->openDialog.reset();
-        host->windowKey.clear();
+    dialog->setOnDismissListener([owner, made, key](droid::Dialog*) {
+      const auto self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == made) {
+        self->openDialog.reset();
+        self->windowKey.clear();
       }
-      host->npcDismissed(key);
+      self->npcDismissed(key);
     });
   }
   root->keep = shared_from_this();

@@ -227,6 +227,7 @@ TEST_F(CartoonBoardTest, PresentUnderAnotherKeyClosesTheOldWindow) {
   advance(0);
   EXPECT_EQ(activity->windowKey, "shop");
   EXPECT_TRUE(activity->openDialog->isShowing());
+  EXPECT_EQ(dismissed(), std::vector<std::string>{"ranking"});
 }
 
 TEST_F(CartoonBoardTest, BackIsReadAtEveryKeyAndRunsOnRelease) {

@@ -264,6 +264,7 @@ TEST_F(ReferenceWindowTest, TheSameKeyKeepsTheDialogAndReplacesTheContent) {
   EXPECT_EQ(activity->openDialog, dialog);
   frame();
   EXPECT_FALSE(firstWindow.expired()) << "released on a later looper turn, never at once";
+  EXPECT_TRUE(dismissed().empty());
   advance(0);
   EXPECT_TRUE(firstWindow.expired());
   EXPECT_TRUE(key(droid::KeyEvent::ACTION_DOWN));
@@ -329,9 +330,11 @@ TEST_F(ReferenceWindowTest, ADismissalAfterAReplacementLeavesTheNewWindowAlone) 
   advance(0);
   EXPECT_EQ(activity->openDialog, newer);
   EXPECT_EQ(activity->windowKey, "vip");
+  EXPECT_EQ(dismissed(), std::vector<std::string>{"trade"}) << "the old key, reported all the same";
   activity->closeDialog();
   advance(0);
   EXPECT_FALSE(activity->openDialog);
+  EXPECT_EQ(dismissed(), (std::vector<std::string>{"trade", "vip"}));
 }
 
 }  // namespace

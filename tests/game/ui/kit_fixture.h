@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/core/activity_fixture.h"
@@ -27,8 +28,23 @@ inline void putFolder(ContentStore& store, const std::string& folder) {
   }
 }
 
+// The real activity, also keeping the keys of the windows it was told closed.
+class DismissalLog : public MainActivity {
+ public:
+  using MainActivity::MainActivity;
+  void npcDismissed(const std::string& key) override {
+    dismissed.push_back(key);
+    MainActivity::npcDismissed(key);
+  }
+  std::vector<std::string> dismissed;
+};
+
 class KitTest : public ActivityTest {
  protected:
+  std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
+    return std::make_shared<DismissalLog>(std::move(setup));
+  }
+  std::vector<std::string>& dismissed() { return static_cast<DismissalLog&>(*activity).dismissed; }
   void configure(MainActivity::Setup& setup) override {
     putFolder(store, ReferenceWindow::KIT);
     putFolder(store, "/game-assets/royal-windows/");
