@@ -326,3 +326,45 @@ TEST_F(CartoonWidgetsTest, OutlinedTextDrawsItsOutlineAndShadow) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST_F(CartoonWidgetsTest, APressedButtonSinksOnTheHost) {
+  int clicks = 0;
+  const auto button = skin->at(2)->button("Ir", CartoonSkin::Kind::Gold, [&clicks] { ++clicks; });
+  auto root = std::make_shared<droid::FrameLayout>(activity.get());
+  auto lp = std::make_shared<droid::FrameLayout::LayoutParams>(200, 100);
+  lp->leftMargin = 100;
+  lp->topMargin = 100;
+  root->addView(button, lp);
+  activity->setContentView(root);
+  frame();
+  ASSERT_EQ(button->getHeight(), 100);
+  EXPECT_FLOAT_EQ(button->getTranslationY(), 0);
+
+  auto down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, 200, 150,
+                                 droid::MotionEvent::BUTTON_PRIMARY);
+  host->dispatchMotion(down);
+  for (int i = 0; i < 10; ++i) {
+    advance(16);
+    frame();
+  }
+  // Depth 4 units sinking to 1: 3 units of 2 pixels.
+  EXPECT_FLOAT_EQ(button->getTranslationY(), 6);
+  const auto face = std::dynamic_pointer_cast<CartoonSkin::Chunky>(button->getBackground());
+  EXPECT_TRUE(face->pressed);
+
+  auto up = droid::test::mouse(droid::MotionEvent::ACTION_UP, 200, 150);
+  host->dispatchMotion(up);
+  for (int i = 0; i < 10; ++i) {
+    advance(16);
+    frame();
+  }
+  EXPECT_FLOAT_EQ(button->getTranslationY(), 0);
+  EXPECT_FALSE(face->pressed);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace orvek
