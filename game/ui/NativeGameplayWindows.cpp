@@ -55,11 +55,6 @@ std::pair<int, int> room(MainActivity* activity) {
   return {metrics.widthPixels, metrics.heightPixels};
 }
 
-// The activity's skin.
-std::shared_ptr<CartoonSkin> skinOf(MainActivity* activity) {
-  return std::make_shared<CartoonSkin>(activity);
-}
-
 std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int height, int gravity) {
   return std::make_shared<droid::FrameLayout::LayoutParams>(width, height, gravity);
 }
@@ -157,7 +152,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     const auto [W, H] = room(activity);
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
-    const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
+    const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
 
     const int w = skills || key == "attributes"
                       ? activity->hu(g.width)
@@ -299,14 +294,14 @@ void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
 std::shared_ptr<droid::TextView> NativeGameplayWindows::text(MainActivity* activity,
                                                              const std::string& text, float size,
                                                              int color, int weight) {
-  return skinOf(activity)->label(text, size, color, weight);
+  return activity->cartoon()->label(text, size, color, weight);
 }
 
 std::shared_ptr<droid::Button> NativeGameplayWindows::button(MainActivity* activity,
                                                              const std::string& caption,
                                                              bool selected,
                                                              droid::Runnable action) {
-  auto view = skinOf(activity)->button(
+  auto view = activity->cartoon()->button(
       caption, selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
   view->setSelected(selected);
   return view;
@@ -315,7 +310,7 @@ std::shared_ptr<droid::Button> NativeGameplayWindows::button(MainActivity* activ
 std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(MainActivity* activity, bool next,
                                                             droid::Runnable action,
                                                             const std::string& tag) {
-  const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
+  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
   auto view = skin->button("", CartoonSkin::Kind::Base, std::move(action));
   view->contentDescription = activity->t(next ? "main.shop.next" : "main.shop.previous");
   view->setForeground(std::make_shared<CartoonSkin::Chevron>(skin->palette.ink,
@@ -328,7 +323,7 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* 
                                                                   int pages,
                                                                   std::function<void(int)> onPage,
                                                                   const std::string& prefix) {
-  const std::shared_ptr<CartoonSkin> skin = skinOf(activity);
+  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
   auto row = activity->row();
   row->setGravity(CENTER);
   const int width = skin->u(64);

@@ -55,7 +55,7 @@ TEST_F(ShellGolden, AWindowWithEachWidget) {
   backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
   activity->setContentView(backdrop);
 
-  CartoonSkin skin(activity.get());
+  CartoonSkin& skin = *activity->cartoon();
   const CartoonPalette& p = skin.palette;
   auto column = activity->col();
 

@@ -219,9 +219,12 @@ TEST_F(WindowShellTest, SkillsDocksAndLetsTouchesReachTheGame) {
   auto game = std::make_shared<droid::test::TouchLog>();
   activity->setContentView(game);
   struct Case {
-    int width, height, gravity, x, y;
+    int width, height, gravity, x, y, windowWidth, windowHeight;
   };
-  for (const Case& c : {Case{1280, 720, 0x15, 8, 0}, Case{720, 1280, 0x31, 0, 8}}) {
+  // The geometry's width; the content, the frame's paddings and the
+  // overhang high.
+  for (const Case& c :
+       {Case{1280, 720, 0x15, 8, 0, 850, 291}, Case{720, 1280, 0x31, 0, 8, 696, 286}}) {
     screen(c.width, c.height);
     droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), "skills");
     ASSERT_NE(dialog, nullptr);
@@ -231,6 +234,9 @@ TEST_F(WindowShellTest, SkillsDocksAndLetsTouchesReachTheGame) {
     EXPECT_EQ(attributes.gravity, c.gravity);
     EXPECT_EQ(attributes.x, c.x);
     EXPECT_EQ(attributes.y, c.y);
+    EXPECT_EQ(attributes.width, c.windowWidth);
+    EXPECT_EQ(attributes.height, c.windowHeight);
+    EXPECT_FALSE(dialog->canceledOnTouchOutside);
     EXPECT_EQ(fitOf(dialog), nullptr);
 
     // A touch beside the docked window goes to the game and leaves the
