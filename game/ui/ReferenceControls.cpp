@@ -12,6 +12,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
+#include "game/art/RarityArt.h"
 #include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
 #include "game/ui/CartoonSkin.h"
@@ -265,6 +266,13 @@ std::shared_ptr<droid::EditText> ReferenceWindow::input(const std::string& text,
   field->setImeOptions(IME_DONE_NO_EXTRACT);
   atView(field, x, y, w, h);
   return field;
+}
+
+void ReferenceWindow::markRarity(droid::View& view, const droid::JSONObject& item) {
+  const auto& params = view.getLayoutParams();
+  const int m = params ? std::min(params->width, params->height) : 0;
+  view.setForeground(RarityArt::frame(item, 0, palette.ink, nearest(static_cast<float>(m) * 0.05f),
+                                      nearest(static_cast<float>(m) * 0.12f)));
 }
 
 std::shared_ptr<droid::View> ReferenceWindow::disabled(

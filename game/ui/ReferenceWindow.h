@@ -178,6 +178,9 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   std::shared_ptr<droid::EditText> input(const std::string& text, const droid::JSONObject& style,
                                          float x, float y, float w, float h,
                                          const std::string& hint);
+  // Puts the item's rarity frame on the view's foreground (none for a
+  // rarity without a frame).
+  void markRarity(droid::View& view, const droid::JSONObject& item);
   // Disables the control and covers the rectangle with a translucent layer.
   std::shared_ptr<droid::View> disabled(const std::vector<float>& rect,
                                         const std::shared_ptr<droid::View>& control);

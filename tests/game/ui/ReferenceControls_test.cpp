@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
+#include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
+#include "game/art/RarityArt.h"
 #include "game/i18n/I18n.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/ReferenceWindow.h"
@@ -208,6 +211,19 @@ TEST_F(ReferenceControlsTest, InputsAndTheDisabledLook) {
   auto* cover = dynamic_cast<droid::GradientDrawable*>(layer->getBackground().get());
   ASSERT_NE(cover, nullptr);
   EXPECT_EQ(static_cast<uint32_t>(cover->solidColor) >> 24, 115u);
+}
+
+TEST_F(ReferenceControlsTest, RarityFramesFollowTheCellSize) {
+  const auto cell = window->image(10, 10, 100, 80);
+  const int m = std::min(paramsOf(*cell).width, paramsOf(*cell).height);
+  window->markRarity(*cell, droid::JSONObject(R"({"id": "a1", "rarity": "Mítico"})"));
+  auto* frame = dynamic_cast<RarityArt*>(cell->getForeground().get());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->rarity().framed);
+  const int border = static_cast<int>(std::floor(m * 0.05 + 0.5));
+  EXPECT_EQ(frame->lineWidth(), std::max(1, static_cast<int>(std::floor(border / 3.0 + 0.5))));
+  window->markRarity(*cell, droid::JSONObject(R"({"id": "a2", "rarity": "Comum"})"));
+  EXPECT_FALSE(cell->getForeground()) << "a rarity without a frame";
 }
 
 }  // namespace
