@@ -15,6 +15,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/core/activity_fixture.h"
 #include "game/ui/CartoonSkin.h"
@@ -291,6 +292,22 @@ TEST_F(WindowShellTest, TheCloseButtonClearsTheRecordAndReportsTheKey) {
   frame();
   EXPECT_TRUE(alive.expired());
   EXPECT_FALSE(NativeGameplayWindows::portrait(activity.get()));
+}
+
+TEST_F(WindowShellTest, TheBackKeyClosesEveryWindowAlsoTheDockedOne) {
+  screen(1280, 720);
+  for (const char* key : {"travel", "skills"}) {
+    droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), key);
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent back(action, droid::KeyEvent::KEYCODE_BACK);
+      host->dispatchKey(back);
+    }
+    EXPECT_FALSE(dialog->isShowing()) << key;
+    advance(0);
+    EXPECT_EQ(activity->openDialog, nullptr) << key;
+    EXPECT_EQ(activity->windowKey, "") << key;
+  }
+  EXPECT_EQ(recording->dismissed, (std::vector<std::string>{"travel", "skills"}));
 }
 
 // Runs under ASan: the old window's views are still in use while their own
