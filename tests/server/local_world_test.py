@@ -306,9 +306,9 @@ class Data(unittest.TestCase):
                     path = os.path.relpath(os.path.join(top, name), generated)
                     # tools/make-skin and tools/make-world-art write these, and their
                     # own tests check them.
-                    if path.startswith((os.path.join("game-assets", "hud-royal") + os.sep,
-                                        os.path.join("game-assets", "branding") + os.sep,
-                                        os.path.join("game-assets", "world", "tilesets") + os.sep)):
+                    if any(path.startswith(os.path.join("game-assets", *folder.split("/")) + os.sep)
+                           for folder in ("hud-royal", "reference-ui-cartoon", "royal-windows",
+                                          "branding", "world/tilesets")):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()
