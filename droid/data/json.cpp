@@ -2,6 +2,7 @@
 
 #include "droid/data/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,22 @@
 #include "droid/lang/exceptions.h"
 
 namespace droid {
+
+namespace detail {
+
+// Starts fetching the shared block of a container handle (its reference
+// counts lie just before the contents).
+void prefetchHandle(const Obj& value) {
+  const void* contents = nullptr;
+  if (value.index() == 6) {
+    contents = JsonAccess::get(std::get<6>(value));
+  } else if (value.index() == 7) {
+    contents = JsonAccess::get(std::get<7>(value));
+  }
+  if (contents != nullptr) __builtin_prefetch(static_cast<const char*>(contents) - 16, 1);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -512,8 +529,23 @@ const JSONArray::Impl& JSONArray::impl() const {
   return *impl_;
 }
 
+JSONArray::Impl::~Impl() {
+  // A long list of rows lets go of them in order, fetching the shared blocks
+  // of the containers ahead so that their reference counts do not wait on one
+  // cache miss after another.
+  constexpr std::size_t kAhead = 12;
+  const std::size_t n = values.size();
+  if (n < 64) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) detail::prefetchHandle(values[i + kAhead]);
+    values[i] = Obj();
+  }
+}
+
 JSONArray::Impl& JSONArray::implMutable() {
   if (!impl_) throw NullPointerException("JSONArray null");
+  // A record derived from the values no longer holds once they change.
+  impl_->memo.reset();
   return *impl_;
 }
 
@@ -658,6 +690,32 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
 void JsonBuild::append(JSONArray& array, Obj&& value) {
   checkValue(value);
   JsonAccess::contents(array).values.push_back(std::move(value));
+}
+
+void JsonBuild::appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
+                            std::size_t end) {
+  const std::vector<Obj>& source = JsonAccess::get(from)->values;
+  std::vector<Obj>& values = JsonAccess::contents(array).values;
+  end = std::min(end, source.size());
+  if (begin >= end) return;
+  values.reserve(values.size() + (end - begin));
+  // Each copy of a container handle counts a reference in the container's
+  // shared block; fetching those blocks ahead lets the counts of a long row
+  // list overlap their cache misses.
+  constexpr std::size_t kAhead = 12;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i + kAhead < end) prefetchHandle(source[i + kAhead]);
+    values.push_back(source[i]);
+  }
+}
+
+const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
+  const JSONArray::Impl* impl = JsonAccess::get(array);
+  return impl ? impl->memo.get() : nullptr;
+}
+
+void JsonBuild::keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo) {
+  JsonAccess::contents(array).memo = std::move(memo);
 }
 
 }  // namespace droid::detail

@@ -5,11 +5,19 @@
 // `JSONObject::put` and `JSONArray::put`; only the copies are left out.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "droid/data/json.h"
 
 namespace droid::detail {
+
+// A record that a caller derives from an array's values and keeps with them
+// (the game's row index of a row list), so that the next pass over the same
+// contents need not derive it again. Any change of the contents drops it.
+struct JsonMemo {
+  virtual ~JsonMemo() = default;
+};
 
 struct JsonBuild {
   // New contents with room for `reserve` members or elements.
@@ -23,6 +31,16 @@ struct JsonBuild {
   // As `JSONArray::put`: a double passes the number check, then the value is
   // appended.
   static void append(JSONArray& array, Obj&& value);
+
+  // Appends the elements [begin, end) of `from` (shared, as handles).
+  static void appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
+                          std::size_t end);
+
+  // The record kept with the array's contents, or null (also for an empty
+  // handle).
+  static const JsonMemo* memo(const JSONArray& array) noexcept;
+  // Keeps the record with the array's contents until they change.
+  static void keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo);
 };
 
 }  // namespace droid::detail

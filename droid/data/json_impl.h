@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "droid/data/json_build.h"
 
 namespace droid {
 
@@ -103,7 +104,15 @@ struct JSONObject::Impl {
 };
 
 struct JSONArray::Impl {
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl();
+
   std::vector<Obj> values;
+  // A record derived from the values (a caller's index of them), kept until
+  // the contents first change.
+  std::shared_ptr<const detail::JsonMemo> memo;
 };
 
 namespace detail {
@@ -121,6 +130,10 @@ struct JsonAccess {
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
   static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
+
+// Starts fetching the shared block of a container value, ahead of a copy or
+// release of its handle.
+void prefetchHandle(const Obj& value);
 
 // Platform class name of a value's kind, as JSON failure messages print it.
 const char* javaClass(const Obj& value);
