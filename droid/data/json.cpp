@@ -355,7 +355,7 @@ std::string valueOf(const Obj& value) { return value.toString(); }
 // ---------------------------------------------------------------------------
 // JSONObject
 
-JSONObject::JSONObject() : impl_(std::make_shared<Impl>()) {}
+JSONObject::JSONObject() : impl_(detail::newObject()) {}
 
 JSONObject::JSONObject(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -512,7 +512,7 @@ Obj JSONObject::remove(const std::string& key) { return implMutable().erase(key)
 // ---------------------------------------------------------------------------
 // JSONArray
 
-JSONArray::JSONArray() : impl_(std::make_shared<Impl>()) {}
+JSONArray::JSONArray() : impl_(detail::newArray()) {}
 
 JSONArray::JSONArray(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -533,11 +533,11 @@ JSONArray::Impl::~Impl() {
   // A long list of rows lets go of them in order, fetching the shared blocks
   // of the containers ahead so that their reference counts do not wait on one
   // cache miss after another.
-  constexpr std::size_t kAhead = 12;
   const std::size_t n = values.size();
   if (n < 64) return;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) detail::prefetchHandle(values[i + kAhead]);
+    if (i + detail::kPrefetchFar < n) detail::prefetchHandle(values[i + detail::kPrefetchFar]);
+    if (i + detail::kPrefetchNear < n) detail::prefetchMembers(values[i + detail::kPrefetchNear]);
     values[i] = Obj();
   }
 }
@@ -665,13 +665,13 @@ Obj JSONArray::remove(int index) {
 namespace droid::detail {
 
 JSONObject JsonBuild::object(std::size_t reserve) {
-  auto impl = std::make_shared<JSONObject::Impl>();
+  auto impl = detail::newObject();
   impl->entries.reserve(reserve);
   return JsonAccess::make(std::move(impl));
 }
 
 JSONArray JsonBuild::array(std::size_t reserve) {
-  auto impl = std::make_shared<JSONArray::Impl>();
+  auto impl = detail::newArray();
   impl->values.reserve(reserve);
   return JsonAccess::make(std::move(impl));
 }
@@ -687,6 +687,18 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
   }
 }
 
+Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
+  JSONObject::Impl& d = JsonAccess::contents(object);
+  const std::ptrdiff_t at = d.find(key);
+  if (at >= 0) return d.entries[static_cast<std::size_t>(at)].second;
+  d.append(std::string(key), Obj());
+  return d.entries.back().second;
+}
+
+Obj& JsonBuild::slot(JSONArray& array) { return JsonAccess::contents(array).values.emplace_back(); }
+
+void JsonBuild::check(const Obj& value) { checkValue(value); }
+
 void JsonBuild::append(JSONArray& array, Obj&& value) {
   checkValue(value);
   JsonAccess::contents(array).values.push_back(std::move(value));
@@ -694,8 +706,8 @@ void JsonBuild::append(JSONArray& array, Obj&& value) {
 
 void JsonBuild::appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
                             std::size_t end) {
-  const std::vector<Obj>& source = JsonAccess::get(from)->values;
-  std::vector<Obj>& values = JsonAccess::contents(array).values;
+  const auto& source = JsonAccess::get(from)->values;
+  auto& values = JsonAccess::contents(array).values;
   end = std::min(end, source.size());
   if (begin >= end) return;
   values.reserve(values.size() + (end - begin));

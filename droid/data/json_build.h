@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "droid/data/json.h"
 
@@ -31,6 +32,15 @@ struct JsonBuild {
   // As `JSONArray::put`: a double passes the number check, then the value is
   // appended.
   static void append(JSONArray& array, Obj&& value);
+
+  // The place of the key's value, for a decoder to fill in: a present key's
+  // (which keeps its position), else a new member holding nothing. The
+  // decoder must fill it, then pass it to `check`.
+  static Obj& slot(JSONObject& object, std::string_view key);
+  // A new element holding nothing, to be filled and checked the same way.
+  static Obj& slot(JSONArray& array);
+  // The number check of a filled place ("Forbidden numeric value: ").
+  static void check(const Obj& value);
 
   // Appends the elements [begin, end) of `from` (shared, as handles).
   static void appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,

@@ -12,6 +12,7 @@
 
 #include "droid/data/json.h"
 #include "droid/data/json_build.h"
+#include "droid/data/json_pool.h"
 
 namespace droid {
 
@@ -19,11 +20,12 @@ struct JSONObject::Impl {
   // Below this many entries lookups scan; from it on the key index is kept.
   static constexpr std::size_t kIndexFrom = 12;
 
-  std::vector<std::pair<std::string, Obj>> entries;
+  using Entry = std::pair<std::string, Obj>;
+  std::vector<Entry, detail::JsonPoolAllocator<Entry>> entries;
   // The key index: an open-addressed table of entry positions plus one (0 is
   // a free slot), probed linearly from the key's hash; its size is a power of
   // two at least twice the entry count. Empty below kIndexFrom entries.
-  std::vector<std::uint32_t> index;
+  std::vector<std::uint32_t, detail::JsonPoolAllocator<std::uint32_t>> index;
 
   static bool sameKey(const std::string& a, std::string_view b) noexcept {
     return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
@@ -109,13 +111,21 @@ struct JSONArray::Impl {
   Impl& operator=(const Impl&) = delete;
   ~Impl();
 
-  std::vector<Obj> values;
+  std::vector<Obj, detail::JsonPoolAllocator<Obj>> values;
   // A record derived from the values (a caller's index of them), kept until
   // the contents first change.
   std::shared_ptr<const detail::JsonMemo> memo;
 };
 
 namespace detail {
+
+// New, empty contents from the pool.
+inline std::shared_ptr<JSONObject::Impl> newObject() {
+  return std::allocate_shared<JSONObject::Impl>(JsonPoolAllocator<JSONObject::Impl>());
+}
+inline std::shared_ptr<JSONArray::Impl> newArray() {
+  return std::allocate_shared<JSONArray::Impl>(JsonPoolAllocator<JSONArray::Impl>());
+}
 
 // Reaches the contents behind handles, for the reader and the writer.
 struct JsonAccess {
@@ -134,6 +144,29 @@ struct JsonAccess {
 // Starts fetching the shared block of a container value, ahead of a copy or
 // release of its handle.
 void prefetchHandle(const Obj& value);
+
+// Starts fetching the first members or elements of a container value whose
+// shared block is at hand (fetched a few steps before), ahead of a walk
+// through them. A long list of containers is walked fetching the block of
+// the one kPrefetchFar ahead and the members of the one kPrefetchNear ahead.
+inline void prefetchMembers(const Obj& value) {
+  const void* first = nullptr;
+  if (value.index() == 6) {
+    const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
+    first = d->entries.data();
+  } else if (value.index() == 7) {
+    const JSONArray::Impl* d = JsonAccess::get(std::get<7>(value));
+    first = d->values.data();
+  }
+  if (first != nullptr) {
+    __builtin_prefetch(first);
+    __builtin_prefetch(static_cast<const char*>(first) + 64);
+    __builtin_prefetch(static_cast<const char*>(first) + 128);
+    __builtin_prefetch(static_cast<const char*>(first) + 192);
+  }
+}
+constexpr std::size_t kPrefetchFar = 12;
+constexpr std::size_t kPrefetchNear = 6;
 
 // Platform class name of a value's kind, as JSON failure messages print it.
 const char* javaClass(const Obj& value);

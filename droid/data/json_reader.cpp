@@ -314,7 +314,7 @@ class Parser {
   }
 
   Obj finishArray(std::size_t base) {
-    auto impl = std::make_shared<JSONArray::Impl>();
+    auto impl = detail::newArray();
     auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
     impl->values.assign(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
     elements_.erase(from, elements_.end());
@@ -385,7 +385,7 @@ class Parser {
   static constexpr std::size_t kScanMembers = 32;
 
   std::shared_ptr<JSONObject::Impl> moveMembers(std::size_t base, std::size_t reserve) {
-    auto impl = std::make_shared<JSONObject::Impl>();
+    auto impl = detail::newObject();
     auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
     impl->entries.reserve(std::max(reserve, members_.size() - base));
     impl->entries.insert(impl->entries.end(), std::make_move_iterator(from),
