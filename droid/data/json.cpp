@@ -383,7 +383,7 @@ std::vector<std::string> JSONObject::keys() const {
   const Impl& d = impl();
   std::vector<std::string> out;
   out.reserve(d.entries.size());
-  for (const auto& e : d.entries) out.push_back(e.first);
+  for (const auto& e : d.entries) out.push_back(e.first.str());
   return out;
 }
 
@@ -683,7 +683,7 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
   if (at >= 0) {
     d.entries[static_cast<std::size_t>(at)].second = std::move(value);
   } else {
-    d.append(std::move(key), std::move(value));
+    d.append(JsonKey(key), std::move(value));
   }
 }
 
@@ -691,7 +691,7 @@ Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
   JSONObject::Impl& d = JsonAccess::contents(object);
   const std::ptrdiff_t at = d.find(key);
   if (at >= 0) return d.entries[static_cast<std::size_t>(at)].second;
-  d.append(std::string(key), Obj());
+  d.append(JsonKey(key), Obj());
   return d.entries.back().second;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,18 +17,90 @@
 
 namespace droid {
 
+namespace detail {
+
+// A member name in 16 bytes: up to 15 bytes inside, a longer one in a block
+// of the pool. Half the size of a std::string and moved by a plain copy of
+// its bytes, so that members are cheap to gather and to move into place.
+class JsonKey {
+ public:
+  JsonKey() noexcept { clear(); }
+  explicit JsonKey(std::string_view text) {
+    if (text.size() <= kInline) {
+      std::memset(bytes_, 0, sizeof bytes_);
+      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      bytes_[kInline] = static_cast<char>(kInline - text.size());
+    } else {
+      if (text.size() > 0xFFFFFFFFu) throw std::length_error("JSON name too long");
+      char* block = static_cast<char*>(JsonPool::allocate(text.size()));
+      std::memcpy(block, text.data(), text.size());
+      const auto size = static_cast<std::uint32_t>(text.size());
+      std::memcpy(bytes_, &block, sizeof block);
+      std::memcpy(bytes_ + 8, &size, sizeof size);
+      bytes_[kInline] = kLong;
+    }
+  }
+  JsonKey(const JsonKey& other) : JsonKey(other.view()) {}
+  JsonKey(JsonKey&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.clear();
+  }
+  JsonKey& operator=(JsonKey other) noexcept {
+    release();
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.clear();
+    return *this;
+  }
+  ~JsonKey() { release(); }
+
+  std::string_view view() const noexcept {
+    if (bytes_[kInline] != kLong) {
+      return std::string_view(bytes_, kInline - static_cast<std::size_t>(bytes_[kInline]));
+    }
+    return std::string_view(longData(), longSize());
+  }
+  operator std::string_view() const noexcept { return view(); }
+  std::string str() const { return std::string(view()); }
+
+ private:
+  static constexpr std::size_t kInline = 15;
+  static constexpr char kLong = static_cast<char>(0x7F);
+
+  void clear() noexcept {
+    std::memset(bytes_, 0, sizeof bytes_);
+    bytes_[kInline] = static_cast<char>(kInline);
+  }
+  char* longData() const noexcept {
+    char* p;
+    std::memcpy(&p, bytes_, sizeof p);
+    return p;
+  }
+  std::uint32_t longSize() const noexcept {
+    std::uint32_t n;
+    std::memcpy(&n, bytes_ + 8, sizeof n);
+    return n;
+  }
+  void release() noexcept {
+    if (bytes_[kInline] == kLong) JsonPool::release(longData(), longSize());
+  }
+
+  char bytes_[16];
+};
+
+}  // namespace detail
+
 struct JSONObject::Impl {
   // Below this many entries lookups scan; from it on the key index is kept.
   static constexpr std::size_t kIndexFrom = 12;
 
-  using Entry = std::pair<std::string, Obj>;
+  using Entry = std::pair<detail::JsonKey, Obj>;
   std::vector<Entry, detail::JsonPoolAllocator<Entry>> entries;
   // The key index: an open-addressed table of entry positions plus one (0 is
   // a free slot), probed linearly from the key's hash; its size is a power of
   // two at least twice the entry count. Empty below kIndexFrom entries.
   std::vector<std::uint32_t, detail::JsonPoolAllocator<std::uint32_t>> index;
 
-  static bool sameKey(const std::string& a, std::string_view b) noexcept {
+  static bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
   }
 
@@ -53,7 +126,7 @@ struct JSONObject::Impl {
   }
 
   // Appends a key known to be absent.
-  void append(std::string key, Obj value) {
+  void append(detail::JsonKey key, Obj value) {
     entries.emplace_back(std::move(key), std::move(value));
     if (!index.empty()) {
       if (entries.size() * 2 > index.size()) {
@@ -68,12 +141,12 @@ struct JSONObject::Impl {
 
   // Stores a value that is not nothing: in place for a present key, else
   // appended.
-  void set(const std::string& key, Obj value) {
+  void set(std::string_view key, Obj value) {
     std::ptrdiff_t at = find(key);
     if (at >= 0) {
       entries[static_cast<std::size_t>(at)].second = std::move(value);
     } else {
-      append(key, std::move(value));
+      append(detail::JsonKey(key), std::move(value));
     }
   }
 

@@ -331,7 +331,7 @@ class Parser {
     if (first != -1) --pos_;
     for (;;) {
       charge(1, "Unterminated object");
-      std::string key = nextName(depth);
+      detail::JsonKey key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
         syntaxError("Expected ':' after " + detail::echo(key));
@@ -368,17 +368,26 @@ class Parser {
   }
 
   // A member name: any value that is a string.
-  std::string nextName(int depth) {
+  detail::JsonKey nextName(int depth) {
     const std::uint64_t before = pos_;
     int c = nextCleanInternal();
-    if (c == '"' || c == '\'') return nextString(static_cast<char>(c));
+    if (c == '"' || c == '\'') {
+      // The common name has no escapes: taken straight from the text.
+      const std::size_t end = scanPlain(s_, pos_, n_, static_cast<char>(c));
+      if (end < n_ && s_[end] == c) {
+        detail::JsonKey key(std::string_view(s_ + pos_, end - pos_));
+        pos_ = end + 1;
+        return key;
+      }
+      return detail::JsonKey(nextString(static_cast<char>(c)));
+    }
     pos_ = before;
     Obj name = nextValue(depth, "Unterminated object");
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
     }
-    return std::move(std::get<5>(name));
+    return detail::JsonKey(std::get<5>(name));
   }
 
   // Up to this many members, repeated names are found by a scan of the stack.
@@ -461,7 +470,7 @@ class Parser {
   std::uint64_t& pos_;
   std::int64_t budget_;
   std::vector<Obj> elements_;
-  std::vector<std::pair<std::string, Obj>> members_;
+  std::vector<JSONObject::Impl::Entry> members_;
 };
 
 }  // namespace
