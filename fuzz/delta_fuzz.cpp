@@ -44,11 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         holder.put(name, droid::Obj(copy));
       }
     };
-    for (const char* name : orvek::Protocol2::ROW_LISTS) unindexed(fresh, name);
-    if (droid::JSONObject player = state.optJSONObject("player")) {
-      droid::JSONObject own = orvek::Json::copy(player);
-      unindexed(own, "inventory");
-      fresh.put("player", droid::Obj(own));
+    try {
+      for (const char* name : orvek::Protocol2::ROW_LISTS) unindexed(fresh, name);
+      if (droid::JSONObject player = state.optJSONObject("player")) {
+        droid::JSONObject own = orvek::Json::copy(player);
+        unindexed(own, "inventory");
+        fresh.put("player", droid::Obj(own));
+      }
+    } catch (const droid::JSONException&) {
+      return 0;  // a list holding a number that cannot be stored again (NaN)
     }
     std::string first, second;
     try {

@@ -689,9 +689,10 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
 
 Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
   JSONObject::Impl& d = JsonAccess::contents(object);
-  const std::ptrdiff_t at = d.find(key);
+  JsonKey name(key);
+  const std::ptrdiff_t at = d.find(name);
   if (at >= 0) return d.entries[static_cast<std::size_t>(at)].second;
-  d.append(JsonKey(key), Obj());
+  d.append(std::move(name), Obj());
   return d.entries.back().second;
 }
 

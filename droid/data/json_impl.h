@@ -60,6 +60,17 @@ class JsonKey {
     return std::string_view(longData(), longSize());
   }
   operator std::string_view() const noexcept { return view(); }
+
+  // Names held inside compare as their 16 bytes (the room after the name is
+  // zero); true only for equal names, false also when either is held apart.
+  bool sameInside(const JsonKey& other) const noexcept {
+    if (bytes_[kInline] == kLong) return false;
+    std::uint64_t a[2], b[2];
+    std::memcpy(a, bytes_, sizeof a);
+    std::memcpy(b, other.bytes_, sizeof b);
+    return a[0] == b[0] && a[1] == b[1];
+  }
+  bool inside() const noexcept { return bytes_[kInline] != kLong; }
   std::string str() const { return std::string(view()); }
 
  private:
@@ -121,6 +132,17 @@ struct JSONObject::Impl {
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
       if (sameKey(entries[i].first, key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+
+  // Position of the key, or -1; a short key without the index is compared
+  // as its bytes.
+  std::ptrdiff_t find(const detail::JsonKey& key) const {
+    if (!index.empty() || !key.inside()) return find(key.view());
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (entries[i].first.sameInside(key)) return static_cast<std::ptrdiff_t>(i);
     }
     return -1;
   }
@@ -223,20 +245,19 @@ void prefetchHandle(const Obj& value);
 // through them. A long list of containers is walked fetching the block of
 // the one kPrefetchFar ahead and the members of the one kPrefetchNear ahead.
 inline void prefetchMembers(const Obj& value) {
-  const void* first = nullptr;
+  const char* first = nullptr;
+  std::size_t bytes = 0;
   if (value.index() == 6) {
     const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
-    first = d->entries.data();
+    first = reinterpret_cast<const char*>(d->entries.data());
+    bytes = d->entries.size() * sizeof(JSONObject::Impl::Entry);
   } else if (value.index() == 7) {
     const JSONArray::Impl* d = JsonAccess::get(std::get<7>(value));
-    first = d->values.data();
+    first = reinterpret_cast<const char*>(d->values.data());
+    bytes = d->values.size() * sizeof(Obj);
   }
-  if (first != nullptr) {
-    __builtin_prefetch(first);
-    __builtin_prefetch(static_cast<const char*>(first) + 64);
-    __builtin_prefetch(static_cast<const char*>(first) + 128);
-    __builtin_prefetch(static_cast<const char*>(first) + 192);
-  }
+  if (bytes > 1024) bytes = 1024;
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
 }
 constexpr std::size_t kPrefetchFar = 12;
 constexpr std::size_t kPrefetchNear = 6;

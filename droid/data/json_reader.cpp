@@ -344,7 +344,8 @@ class Parser {
       } else {
         bool repeated = false;
         for (std::size_t i = base; i < members_.size(); ++i) {
-          if (JSONObject::Impl::sameKey(members_[i].first, key)) {
+          if (key.inside() ? members_[i].first.sameInside(key)
+                           : JSONObject::Impl::sameKey(members_[i].first, key)) {
             members_[i].second = std::move(value);
             repeated = true;
             break;
