@@ -1,9 +1,12 @@
 #pragma once
-// The level-up and skill-up banners above the player: the art of each, its
-// frames side by side in one image of frames `frameWidth` pixels wide.
+// The short banners shown above a character that gains a level or a skill
+// level, queued per entity so that banners of one character play one after
+// another. A banner sheet is one row of 8 frames, `frameWidth` x 32 pixels;
+// a banner lasts 800 ms at 100 ms a frame. UI thread only.
 
+#include <deque>
 #include <string>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace orvek {
@@ -11,29 +14,50 @@ namespace orvek {
 class LevelUpVisual {
  public:
   struct Banner {
-    std::string path;
+    std::string url;
     int frameWidth = 0;
     friend bool operator==(const Banner&, const Banner&) = default;
+  };
+  struct Skill {
+    std::string skill;
+    Banner banner;
+  };
+  struct Entry {
+    long long start;
+    const Banner* banner;
   };
 
   static inline const std::string URL = "/game-assets/overhead/level-up.webp";
   static inline const Banner LEVEL{URL, 128};
-  // The skill-up banners by skill, in the order melee, magic, distance, shield.
-  static inline const std::vector<std::pair<std::string, Banner>> SKILLS = [] {
-    std::vector<std::pair<std::string, Banner>> list;
+  // The skill-up banners in the order melee, magic, distance, shield.
+  static inline const std::vector<Skill> SKILLS = [] {
+    std::vector<Skill> list;
     for (const char* skill : {"melee", "magic", "distance", "shield"}) {
-      Banner banner{std::string("/game-assets/overhead/skill-up-") + skill + ".webp", 166};
-      bool replaced = false;
-      for (auto& entry : list) {
-        if (entry.first == skill) {
-          entry.second = banner;
-          replaced = true;
-        }
-      }
-      if (!replaced) list.emplace_back(skill, std::move(banner));
+      list.push_back(
+          {skill, {std::string("/game-assets/overhead/skill-up-") + skill + ".webp", 166}});
     }
     return list;
   }();
+
+  void add(const std::string& key, long long now, const Banner* banner);
+  void add(const std::string& key, long long now) { add(key, now, &LEVEL); }
+  // False, with nothing queued, for a skill without a banner.
+  bool addSkill(const std::string& key, long long now, const std::string& skill);
+  // The entry showing now; none while the next one waits for its turn.
+  const Entry* current(const std::string& key, long long now);
+  int frame(const std::string& key, long long now);
+  const Banner* banner(const std::string& key, long long now);
+  void expire(long long now);
+  void clear() { queues_.clear(); }
+  bool empty() const { return queues_.empty(); }
+
+  // Screen y of a banner's top edge above an overhead label.
+  static float top(float labelTop, float titleTop, bool hasTitle, float scale) {
+    return (hasTitle ? titleTop : labelTop) - 34 * scale;
+  }
+
+ private:
+  std::unordered_map<std::string, std::deque<Entry>> queues_;
 };
 
 }  // namespace orvek

@@ -20,6 +20,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -80,6 +81,9 @@ void MainActivity::onCreate(droid::Bundle*) {
   if (!setup_.trustFile.empty()) HttpURLConnection::trustCertificatesForTesting(setup_.trustFile);
   api = std::make_shared<Api>(setup_.apiBase, i18n);
   updater = setup_.updater ? setup_.updater : std::make_shared<Updater>(this, setup_.apiBase, i18n);
+  // The packaged HUD art until the content is verified; the start-up road
+  // swaps in one over the updater.
+  hudSkin = std::make_shared<HudSkin>(this, nullptr);
   if (setup_.catalog) {
     catalog = setup_.catalog;
     localizedCatalog = std::make_shared<I18nCatalog::Localized>(catalog, i18n);

@@ -42,9 +42,11 @@ class View;
 namespace orvek {
 
 class Api;
+class CartoonSkin;
 class CharacterArt;
 class Diagnostics;
 class GameSocket;
+class HudSkin;
 class I18n;
 class Updater;
 
@@ -122,6 +124,9 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
   // the activity's own instance, made on first use from the catalogue's
   // "characters" over the updater. UI thread.
   std::shared_ptr<CharacterArt> characterArt();
+  // The window skin that every window shares, made on first use; its unit
+  // follows hudScale. UI thread. (It lives with the skin, in game/ui.)
+  std::shared_ptr<CartoonSkin> cartoon();
 
   // --- Windows, notices and the feedback line -----------------------------------
 
@@ -179,6 +184,9 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
   std::shared_ptr<I18n> i18n;
   std::shared_ptr<Api> api;
   std::shared_ptr<Updater> updater;
+  // The HUD's frame art: made without an updater by onCreate (the packaged
+  // images); the start-up road replaces it with one over the updater.
+  std::shared_ptr<HudSkin> hudSkin;
   // The game connection while in the world.
   std::shared_ptr<GameSocket> socket;
   // Root view of the current pre-game screen.
@@ -278,6 +286,7 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
+  std::shared_ptr<CartoonSkin> cartoon_;
 };
 
 // The factory the host calls once at start.

@@ -12,4 +12,8 @@ int ItemPresentation::accent(const std::string& rarity) {
   return 1;
 }
 
+std::string ItemPresentation::trainingLabelKey(const std::string& name) {
+  return "item.stat." + (name == "shield" ? std::string("shieldSkill") : name);
+}
+
 }  // namespace orvek

@@ -37,8 +37,8 @@ std::shared_ptr<droid::Bitmap> artwork(MainActivity* activity, const std::string
 CartoonSkin::CartoonSkin(MainActivity* owner)
     : activity(owner),
       palette(paletteOf(owner)),
-      frame(artwork(owner, "frame.webp")),
-      ribbon(artwork(owner, "ribbon.webp")),
+      frameArt(artwork(owner, "frame.webp")),
+      ribbonArt(artwork(owner, "ribbon.webp")),
       typefaces(std::make_shared<Typefaces>()) {
   typefaces->max_load_factor(1.0f);
   unitFunction = [owner] {
@@ -49,8 +49,8 @@ CartoonSkin::CartoonSkin(MainActivity* owner)
 CartoonSkin::CartoonSkin(const CartoonSkin& other, float fixed)
     : activity(other.activity),
       palette(other.palette),
-      frame(other.frame),
-      ribbon(other.ribbon),
+      frameArt(other.frameArt),
+      ribbonArt(other.ribbonArt),
       typefaces(other.typefaces),
       unitFunction([fixed] { return fixed; }) {}
 
@@ -110,5 +110,12 @@ std::shared_ptr<droid::Typeface> CartoonSkin::typeface(const std::string& family
 std::shared_ptr<droid::Typeface> CartoonSkin::text(int weight) { return typeface(NUNITO, weight); }
 
 std::shared_ptr<droid::Typeface> CartoonSkin::title() { return typeface(LUCKIEST, 400); }
+
+// The activity's skin lives here, with the skin, so that the game activity
+// can hold it without linking the window kit.
+std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
+  if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
+  return cartoon_;
+}
 
 }  // namespace orvek

@@ -1,7 +1,11 @@
 #pragma once
 // The game's cartoon look for windows: the palette, the frame and ribbon
 // artwork, skin units (one HUD unit each) and the two packaged font families
-// with one shared typeface cache.
+// with one shared typeface cache; the drawables that paint in this look and
+// the factories that build panels, faces and ready-made widgets from it.
+//
+// Drawables compute what depends only on their bounds in onBoundsChange;
+// draw() allocates nothing of its own. UI thread only.
 
 #include <functional>
 #include <memory>
@@ -9,10 +13,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
+#include "droid/graphics/shader.h"
 #include "droid/graphics/typeface.h"
+#include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
 #include "game/ui/CartoonPalette.h"
+
+namespace droid {
+class EditText;
+class ProgressBar;
+class SeekBar;
+class View;
+}  // namespace droid
 
 namespace orvek {
 
@@ -51,10 +68,312 @@ class CartoonSkin {
   std::shared_ptr<droid::Typeface> text(int weight);
   std::shared_ptr<droid::Typeface> title();
 
+  // --- Drawables -------------------------------------------------------------------
+
+  // The window frame cut from the frame artwork: corners of `size` pixels,
+  // edges laid as whole tiles, the centre stretched.
+  class Frame : public droid::Drawable {
+   public:
+    Frame(std::shared_ptr<droid::Bitmap> art, int border, float size);
+    ~Frame() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+    // Draws a source rectangle of the art into a destination; nothing for an
+    // empty destination.
+    void part(droid::Canvas& canvas, int sl, int st, int sr, int sb, int dl, int dt, int dr,
+              int db);
+
+    std::shared_ptr<droid::Bitmap> art;
+    int border;
+    float size;
+    droid::Paint paint;
+    droid::Rect source;
+    droid::Rect destination;
+    int corner = 0;
+    std::vector<int> columns;
+    std::vector<int> rows;
+  };
+
+  // The title ribbon: two end caps and a stretched middle.
+  class Ribbon : public droid::Drawable {
+   public:
+    Ribbon(std::shared_ptr<droid::Bitmap> art, int cap);
+    ~Ribbon() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+
+    std::shared_ptr<droid::Bitmap> art;
+    int cap;
+    droid::Paint paint;
+    droid::Rect source;
+    droid::Rect destination;
+  };
+
+  // The raised 3-D face of buttons and cards: a base band below a rimmed,
+  // gradient-filled face that sinks while pressed.
+  class Chunky : public droid::Drawable {
+   public:
+    Chunky(int base, std::vector<int> colors, std::vector<float> stops, float outline, float radius,
+           float depth, float pressedDepth);
+    ~Chunky() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    bool isStateful() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+    bool onStateChange(const std::vector<int>& state) override;
+    // How far a pressed view sinks.
+    float pressDistance() const;
+
+    int base;
+    std::vector<int> colors;
+    std::vector<float> stops;
+    float outline, radius, depth, pressedDepth;
+    droid::Paint paint;
+    droid::RectF rect;
+    std::shared_ptr<droid::Shader> shader;
+    bool pressed = false;
+    bool enabled = true;
+    int alpha = 255;
+  };
+
+  // The toggle switch: a rounded track and a round knob.
+  class Switch : public droid::Drawable {
+   public:
+    Switch(int rim, int on, float u);
+    ~Switch() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    int getIntrinsicWidth() const override;
+    int getIntrinsicHeight() const override;
+    bool isStateful() const override;
+    bool onStateChange(const std::vector<int>& state) override;
+
+    int rim;
+    int on;
+    float u;
+    droid::Paint paint;
+    droid::RectF rect;
+    bool checked = false;
+    bool enabled = true;
+  };
+
+  // The slider bar, filled up to the drawable level.
+  class Track : public droid::Drawable {
+   public:
+    Track(int rim, int fill, int track, float u);
+    ~Track() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    bool onLevelChange(int level) override;
+
+    int rim, fill, track;
+    float u;
+    droid::Paint paint;
+    droid::RectF rect;
+  };
+
+  // The slider thumb: a round knob with a highlight.
+  class Knob : public droid::Drawable {
+   public:
+    Knob(int color, float u);
+    ~Knob() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    int getIntrinsicWidth() const override;
+    int getIntrinsicHeight() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+
+    int color;
+    float u;
+    droid::Paint paint;
+    std::shared_ptr<droid::Shader> shader;
+  };
+
+  // A stroked check mark.
+  class Check : public droid::Drawable {
+   public:
+    Check(int color, float size);
+    ~Check() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    int getIntrinsicWidth() const override;
+    int getIntrinsicHeight() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+
+    int color;
+    float size;
+    droid::Paint paint;
+    droid::Path path;
+  };
+
+  // The check box: a rimmed square with a white check mark when checked.
+  class Tick : public droid::Drawable {
+   public:
+    Tick(int rim, int fill, float u, int size);
+    ~Tick() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    int getIntrinsicWidth() const override;
+    int getIntrinsicHeight() const override;
+    bool isStateful() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+    bool onStateChange(const std::vector<int>& state) override;
+
+    int rim, fill;
+    int size;
+    float u;
+    droid::Paint paint;
+    droid::RectF rect;
+    Check mark;
+    bool checked = false;
+  };
+
+  // The page arrow, pointing right or left; dimmed while disabled.
+  class Chevron : public droid::Drawable {
+   public:
+    Chevron(int color, float strokeWidth, bool right);
+    ~Chevron() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    bool isStateful() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+    bool onStateChange(const std::vector<int>& state) override;
+
+    bool right;
+    droid::Paint paint;
+    droid::Path path;
+    bool enabled = true;
+  };
+
+  // The round close button with its "×".
+  class Close : public droid::Drawable {
+   public:
+    Close(int rim, int face, std::shared_ptr<droid::Typeface> typeface, float u);
+    ~Close() override;
+    void draw(droid::Canvas& canvas) override;
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+    void onBoundsChange(const droid::Rect& bounds) override;
+
+    int rim, face;
+    float u;
+    droid::Paint paint;
+    droid::Paint textPaint;
+    std::shared_ptr<droid::Shader> shader;
+    float centerX = 0, centerY = 0, radius = 0;
+    // Where the glyph's baseline goes for the current bounds.
+    float baseline = 0;
+  };
+
+  // How outlined text is drawn: a stroke of `width` in `color` round the
+  // glyphs, and a filled copy `offset` pixels lower as a drop shadow.
+  struct Outline {
+    int color = 0;
+    float width = 0;
+    float offset = 0;
+    // Draws the view's text layout with its outline in place of the view's
+    // own text drawing.
+    void draw(droid::TextView& view, droid::Canvas& canvas) const;
+  };
+
+  class Outlined : public droid::TextView {
+   public:
+    Outlined(MainActivity* activity, int color, float width, float offset);
+    ~Outlined() override;
+    void onDraw(droid::Canvas& canvas) override;
+    Outline outline;
+  };
+
+  class OutlinedButton : public droid::Button {
+   public:
+    OutlinedButton(MainActivity* activity, int color, float width, float offset);
+    ~OutlinedButton() override;
+    void onDraw(droid::Canvas& canvas) override;
+    Outline outline;
+  };
+
+  // --- Drawable factories (sizes in skin units) -----------------------------------
+
+  // A rectangle of the colour with corner radius; an ink stroke of at least
+  // one pixel when stroke > 0.
+  std::shared_ptr<droid::GradientDrawable> box(int color, float stroke, float radius) const;
+  // The pale group panel.
+  std::shared_ptr<droid::GradientDrawable> group() const;
+  // The inset field panel.
+  std::shared_ptr<droid::GradientDrawable> field() const;
+  // An ink panel without stroke.
+  std::shared_ptr<droid::GradientDrawable> dark(float radius) const;
+  // A raised card that does not sink.
+  std::shared_ptr<Chunky> card() const;
+  // A raised face of the kind that sinks to one unit while pressed.
+  std::shared_ptr<Chunky> chunky(Kind kind, float radius, float depth) const;
+  std::shared_ptr<Frame> frame() const;
+  std::shared_ptr<Ribbon> ribbon() const;
+  // The dark brown background of full-screen boards.
+  static std::shared_ptr<droid::GradientDrawable> backdrop();
+
+  // The chunky as the view's background, and a 60 ms sink while pressed.
+  static void pressOn(droid::View* view, const std::shared_ptr<Chunky>& chunky);
+
+  // --- View factories ------------------------------------------------------------
+
+  std::shared_ptr<droid::TextView> label(const std::string& text, float size, int color,
+                                         int weight);
+  // An upper-cased section heading.
+  std::shared_ptr<droid::TextView> section(const std::string& text);
+  std::shared_ptr<droid::TextView> help(const std::string& text);
+  // Light text on an ink strip.
+  std::shared_ptr<droid::TextView> strip(const std::string& text);
+  // A key cap.
+  std::shared_ptr<droid::TextView> key(const std::string& text);
+  // Gold title-font text on an ink plaque.
+  std::shared_ptr<droid::TextView> plaque(const std::string& text);
+  // One line of outlined white title text, shrinking to fit.
+  std::shared_ptr<Outlined> title(const std::string& text, float size);
+  // A title on the ribbon artwork.
+  std::shared_ptr<Outlined> ribbon(const std::string& text, float size);
+  std::shared_ptr<droid::CheckBox> toggle(const std::string& text, bool checked);
+  std::shared_ptr<droid::SeekBar> slider(int max, int progress);
+  std::shared_ptr<droid::ProgressBar> bar(int color);
+  // The round close button; its accessible name is "main.window.close".
+  std::shared_ptr<droid::Button> close(droid::Runnable action);
+  // A raised button of the kind; Red buttons have outlined title captions.
+  std::shared_ptr<droid::Button> button(const std::string& text, Kind kind, float radius,
+                                        droid::Runnable action);
+  std::shared_ptr<droid::Button> button(const std::string& text, Kind kind, droid::Runnable action);
+  std::shared_ptr<droid::Button> tab(const std::string& text, bool selected,
+                                     droid::Runnable action);
+  // A button with a check mark at the right while chosen.
+  std::shared_ptr<droid::Button> choice(const std::string& text, bool chosen,
+                                        droid::Runnable action);
+  // A single-line text input with the hint.
+  std::shared_ptr<droid::EditText> field(const std::string& hint);
+
   MainActivity* activity;
   CartoonPalette palette;
-  std::shared_ptr<droid::Bitmap> frame;
-  std::shared_ptr<droid::Bitmap> ribbon;
+  // The artwork "frame.webp" and "ribbon.webp".
+  std::shared_ptr<droid::Bitmap> frameArt;
+  std::shared_ptr<droid::Bitmap> ribbonArt;
   std::shared_ptr<Typefaces> typefaces;
   std::function<float()> unitFunction;
 };

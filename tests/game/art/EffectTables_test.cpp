@@ -31,10 +31,10 @@ TEST(EffectTables, Banners) {
   ASSERT_EQ(LevelUpVisual::SKILLS.size(), 4u);
   const char* order[] = {"melee", "magic", "distance", "shield"};
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(LevelUpVisual::SKILLS[i].first, order[i]);
-    EXPECT_EQ(LevelUpVisual::SKILLS[i].second.path,
+    EXPECT_EQ(LevelUpVisual::SKILLS[i].skill, order[i]);
+    EXPECT_EQ(LevelUpVisual::SKILLS[i].banner.url,
               std::string("/game-assets/overhead/skill-up-") + order[i] + ".webp");
-    EXPECT_EQ(LevelUpVisual::SKILLS[i].second.frameWidth, 166);
+    EXPECT_EQ(LevelUpVisual::SKILLS[i].banner.frameWidth, 166);
   }
 }
 

@@ -23,10 +23,10 @@ class CartoonSkinTest : public test::ActivityTest {
 TEST_F(CartoonSkinTest, LoadsThePackagedSkin) {
   const CartoonSkin skin(activity.get());
   EXPECT_EQ(static_cast<uint32_t>(skin.palette.cream), 0xFFFBF3DAu);
-  ASSERT_NE(skin.frame, nullptr);
-  ASSERT_NE(skin.ribbon, nullptr);
-  EXPECT_GT(skin.frame->getWidth(), 180);
-  EXPECT_GT(skin.ribbon->getWidth(), 240);
+  ASSERT_NE(skin.frameArt, nullptr);
+  ASSERT_NE(skin.ribbonArt, nullptr);
+  EXPECT_GT(skin.frameArt->getWidth(), 180);
+  EXPECT_GT(skin.ribbonArt->getWidth(), 240);
   EXPECT_TRUE(skin.typefaces->empty());
 }
 
@@ -45,7 +45,7 @@ TEST_F(CartoonSkinTest, UnitsFollowTheHudScaleExceptInFixedCopies) {
   const CartoonSkin half(skin, 1.5f);
   EXPECT_EQ(half.u(3), 5);
   EXPECT_EQ(half.u(14), 21);
-  EXPECT_EQ(fixed->frame, skin.frame);
+  EXPECT_EQ(fixed->frameArt, skin.frameArt);
   EXPECT_EQ(fixed->palette.ink, skin.palette.ink);
   activity->hudScale = 1.0f;
 }

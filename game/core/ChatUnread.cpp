@@ -1,0 +1,62 @@
+#include "game/core/ChatUnread.h"
+
+#include <algorithm>
+
+#include "game/common/Json.h"
+
+namespace orvek {
+
+int ChatUnread::accept(const droid::JSONObject& state, const std::optional<std::string>& openTab) {
+  const droid::JSONObject social = Json::object(state, "social");
+  const std::string self = Json::text(social, "selfId");
+  for (const droid::JSONObject& message : Json::list(Json::array(social, "messages"))) {
+    std::string id = Json::text(message, "id");
+    if (id.empty() || std::find(seenIds.begin(), seenIds.end(), id) != seenIds.end()) continue;
+    seenIds.push_back(std::move(id));
+    if (!primed || Json::text(message, "senderId") == self) continue;
+    const std::string tabName = tabOf(message);
+    if (openTab) {
+      if (*openTab != "all" && *openTab != tabName) ++tabCounts[tabName];
+    } else {
+      ++total;
+      ++tabCounts[tabName];
+    }
+  }
+  if (seenIds.size() > kRemembered) {
+    seenIds.erase(seenIds.begin(),
+                  seenIds.begin() + static_cast<std::ptrdiff_t>(seenIds.size() - kRemembered));
+  }
+  primed = true;
+  if (openTab) {
+    total = 0;
+    shown(*openTab);
+  }
+  return total;
+}
+
+void ChatUnread::shown(const std::string& name) {
+  if (name == "all") {
+    tabCounts.clear();
+  } else {
+    tabCounts.erase(name);
+  }
+}
+
+int ChatUnread::tab(const std::string& name) const {
+  const auto found = tabCounts.find(name);
+  return found == tabCounts.end() ? 0 : found->second;
+}
+
+std::string ChatUnread::tabOf(const droid::JSONObject& message) {
+  std::string channel = Json::text(message, "channel");
+  return channel == "local" ? std::string("all") : channel;
+}
+
+void ChatUnread::reset() {
+  seenIds.clear();
+  tabCounts.clear();
+  primed = false;
+  total = 0;
+}
+
+}  // namespace orvek
