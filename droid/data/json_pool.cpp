@@ -31,6 +31,12 @@ namespace {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = JsonPool::kLargest / kStep;
 constexpr std::size_t kSlab = 64 * 1024;
+// A thread keeps at most kKeep free blocks of a class; beyond that it passes
+// kBatch of them to the shared batches, where a thread that runs short takes
+// them again. So blocks freed on one thread (a reader dropping what another
+// decoded) flow back instead of piling up there while the other cuts slabs.
+constexpr std::size_t kBatch = 256;
+constexpr std::size_t kKeep = 2 * kBatch;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -39,12 +45,32 @@ struct FreeBlock {
 std::size_t classOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
 std::size_t blockSize(std::size_t cls) { return (cls + 1) * kStep; }
 
+// A free block's link, read through the poisoning of a free block.
+FreeBlock* linkOf(FreeBlock* block, std::size_t cls) {
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  FreeBlock* next = block->next;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+  return next;
+}
+
+void setLink(FreeBlock* block, FreeBlock* next, std::size_t cls) {
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  block->next = next;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+}
+
+// A chain of free blocks of one class.
+struct Batch {
+  FreeBlock* head;
+  std::size_t count;
+};
+
 // What all threads share: the slabs (kept for the life of the process) and
-// the free blocks left by threads that have ended.
+// the batches of free blocks passed on by threads.
 struct Shared {
   std::mutex lock;
   std::vector<void*> slabs;
-  std::array<FreeBlock*, kClasses> reserve{};
+  std::array<std::vector<Batch>, kClasses> batches;
 };
 
 Shared& shared() {
@@ -56,6 +82,7 @@ Shared& shared() {
 // One thread's lists and the rest of its current slab.
 struct Lists {
   std::array<FreeBlock*, kClasses> free{};
+  std::array<std::size_t, kClasses> count{};
   char* cursor = nullptr;
   char* end = nullptr;
   bool ended = false;
@@ -63,37 +90,61 @@ struct Lists {
 
 thread_local Lists tLists;
 
-// Hands the thread's free blocks to the reserve when the thread ends.
+void giveBatch(FreeBlock* head, std::size_t count, std::size_t cls) {
+  if (head == nullptr) return;
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.batches[cls].push_back(Batch{head, count});
+}
+
+// Hands the thread's free blocks to the shared batches when the thread ends.
 struct Handover {
   bool armed = false;
   ~Handover() {
     Lists& lists = tLists;
-    Shared& all = shared();
-    std::lock_guard<std::mutex> hold(all.lock);
+    lists.ended = true;
     for (std::size_t cls = 0; cls < kClasses; ++cls) {
-      FreeBlock* block = lists.free[cls];
-      while (block != nullptr) {
-        ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
-        FreeBlock* next = block->next;
-        block->next = all.reserve[cls];
-        ORVEK_POOL_POISON(block, blockSize(cls));
-        all.reserve[cls] = block;
-        block = next;
+      try {
+        giveBatch(lists.free[cls], lists.count[cls], cls);
+      } catch (...) {
+        // No room to record the batch: its blocks are not used again.
       }
       lists.free[cls] = nullptr;
+      lists.count[cls] = 0;
     }
-    lists.ended = true;
   }
 };
 
 thread_local Handover tHandover;
 
-void* sharedAllocate(std::size_t cls) {
+// A shared batch of the class as the thread's list; false when there is none.
+bool takeBatch(Lists& lists, std::size_t cls) {
   Shared& all = shared();
   std::lock_guard<std::mutex> hold(all.lock);
-  if (FreeBlock* block = all.reserve[cls]) {
+  std::vector<Batch>& batches = all.batches[cls];
+  if (batches.empty()) return false;
+  lists.free[cls] = batches.back().head;
+  lists.count[cls] = batches.back().count;
+  batches.pop_back();
+  return true;
+}
+
+// A block for a thread that has ended (its lists are gone): from a shared
+// batch, else one of its own from the general allocator (kept as a slab).
+void* endedAllocate(std::size_t cls) {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::vector<Batch>& batches = all.batches[cls];
+  while (!batches.empty()) {
+    Batch& batch = batches.back();
+    if (batch.head == nullptr) {
+      batches.pop_back();
+      continue;
+    }
+    FreeBlock* block = batch.head;
+    batch.head = linkOf(block, cls);
+    --batch.count;
     ORVEK_POOL_UNPOISON(block, blockSize(cls));
-    all.reserve[cls] = block->next;
     return block;
   }
   void* block = ::operator new(blockSize(cls));
@@ -101,13 +152,15 @@ void* sharedAllocate(std::size_t cls) {
   return block;
 }
 
-void sharedRelease(void* p, std::size_t cls) {
+void endedRelease(void* p, std::size_t cls) {
+  auto* block = static_cast<FreeBlock*>(p);
   Shared& all = shared();
   std::lock_guard<std::mutex> hold(all.lock);
-  auto* block = static_cast<FreeBlock*>(p);
-  block->next = all.reserve[cls];
-  ORVEK_POOL_POISON(block, blockSize(cls));
-  all.reserve[cls] = block;
+  std::vector<Batch>& batches = all.batches[cls];
+  if (batches.empty() || batches.back().count >= kBatch) batches.push_back(Batch{nullptr, 0});
+  setLink(block, batches.back().head, cls);
+  batches.back().head = block;
+  ++batches.back().count;
 }
 
 void* carve(Lists& lists, std::size_t cls) {
@@ -118,10 +171,9 @@ void* carve(Lists& lists, std::size_t cls) {
       const std::size_t rest = static_cast<std::size_t>(lists.end - lists.cursor);
       const std::size_t fit = classOf(rest < JsonPool::kLargest ? rest : JsonPool::kLargest);
       auto* block = reinterpret_cast<FreeBlock*>(lists.cursor);
-      ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
-      block->next = lists.free[fit];
-      ORVEK_POOL_POISON(block, blockSize(fit));
+      setLink(block, lists.free[fit], fit);
       lists.free[fit] = block;
+      ++lists.count[fit];
       lists.cursor += blockSize(fit);
     }
     char* slab = static_cast<char*>(::operator new(kSlab));
@@ -133,26 +185,6 @@ void* carve(Lists& lists, std::size_t cls) {
     ORVEK_POOL_POISON(slab, kSlab);
     lists.cursor = slab;
     lists.end = slab + kSlab;
-    // Take what ended threads left first, before cutting into the new slab.
-    Shared& all = shared();
-    std::lock_guard<std::mutex> hold(all.lock);
-    for (std::size_t c = 0; c < kClasses; ++c) {
-      if (all.reserve[c] == nullptr) continue;
-      FreeBlock* first = all.reserve[c];
-      all.reserve[c] = nullptr;
-      // Appends the reserve's chain to the thread's list.
-      FreeBlock* last = first;
-      for (;;) {
-        ORVEK_POOL_UNPOISON(last, sizeof(FreeBlock));
-        FreeBlock* next = last->next;
-        if (next == nullptr) break;
-        ORVEK_POOL_POISON(last, blockSize(c));
-        last = next;
-      }
-      last->next = lists.free[c];
-      ORVEK_POOL_POISON(last, blockSize(c));
-      lists.free[c] = first;
-    }
   }
   void* block = lists.cursor;
   lists.cursor += size;
@@ -167,17 +199,19 @@ void* JsonPool::allocate(std::size_t bytes) {
   if (bytes > kLargest) return ::operator new(bytes);
   const std::size_t cls = classOf(bytes);
   Lists& lists = tLists;
-  if (FreeBlock* block = lists.free[cls]) {
-    ORVEK_POOL_UNPOISON(block, blockSize(cls));
-    FreeBlock* next = block->next;
-    lists.free[cls] = next;
-    // The next block of the class is fetched while this one is filled.
-    if (next != nullptr) __builtin_prefetch(next, 1);
-    return block;
+  if (lists.free[cls] == nullptr) {
+    if (lists.ended) return endedAllocate(cls);
+    (void)tHandover.armed;  // registers the handover at the thread's end
+    if (!takeBatch(lists, cls)) return carve(lists, cls);
   }
-  if (lists.ended) return sharedAllocate(cls);
-  (void)tHandover.armed;  // registers the handover at the thread's end
-  return carve(lists, cls);
+  FreeBlock* block = lists.free[cls];
+  ORVEK_POOL_UNPOISON(block, blockSize(cls));
+  FreeBlock* next = block->next;
+  lists.free[cls] = next;
+  --lists.count[cls];
+  // The next block of the class is fetched while this one is filled.
+  if (next != nullptr) __builtin_prefetch(next, 1);
+  return block;
 }
 
 void JsonPool::release(void* p, std::size_t bytes) noexcept {
@@ -190,13 +224,29 @@ void JsonPool::release(void* p, std::size_t bytes) noexcept {
   const std::size_t cls = classOf(bytes);
   Lists& lists = tLists;
   if (lists.ended) {
-    sharedRelease(p, cls);
+    endedRelease(p, cls);
     return;
   }
   auto* block = static_cast<FreeBlock*>(p);
-  block->next = lists.free[cls];
-  ORVEK_POOL_POISON(block, blockSize(cls));
+  setLink(block, lists.free[cls], cls);
   lists.free[cls] = block;
+  if (++lists.count[cls] > kKeep) {
+    // The newest kBatch blocks go to the shared batches.
+    FreeBlock* last = block;
+    for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    FreeBlock* rest = linkOf(last, cls);
+    setLink(last, nullptr, cls);
+    lists.free[cls] = rest;
+    lists.count[cls] -= kBatch;
+    try {
+      giveBatch(block, kBatch, cls);
+    } catch (...) {
+      // No room to record the batch: the blocks stay with this thread.
+      setLink(last, rest, cls);
+      lists.free[cls] = block;
+      lists.count[cls] += kBatch;
+    }
+  }
 }
 
 }  // namespace droid::detail

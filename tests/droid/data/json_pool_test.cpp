@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -101,6 +102,26 @@ TEST(JsonPoolTest, ValuesCrossAndOutliveThreads) {
   for (int i = 0; i < 40; ++i) more.push_back(tree(200));
   for (const droid::JSONObject& t : more) ASSERT_EQ(t.toString(), more.front().toString());
   EXPECT_EQ(tree(300).toString(), expected);
+}
+
+TEST(JsonPoolTest, BlocksFreedOnAnotherThreadFlowBack) {
+  // A decoding thread's blocks dropped by a reading thread: the reader keeps
+  // a few, the rest serve the next decoding thread instead of new slabs.
+  constexpr std::size_t kSize = 48;
+  std::vector<void*> made(6000);
+  std::thread([&made] {
+    for (void*& p : made) p = JsonPool::allocate(kSize);
+  }).join();
+  std::unordered_set<void*> dropped(made.begin(), made.end());
+  for (void* p : made) JsonPool::release(p, kSize);
+  std::size_t reused = 0;
+  std::thread([&dropped, &reused] {
+    std::vector<void*> again(5000);
+    for (void*& p : again) p = JsonPool::allocate(kSize);
+    for (void* p : again) reused += dropped.count(p);
+    for (void* p : again) JsonPool::release(p, kSize);
+  }).join();
+  EXPECT_GE(reused, 4000u);
 }
 
 }  // namespace
