@@ -283,21 +283,12 @@ class Stringer {
       return;
     }
     enter(&d);
-    // A long list of containers lies scattered in memory: their blocks and
-    // members are fetched a few elements ahead.
-    const std::size_t n = d.values.size();
-    const bool ahead = n >= 16;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i != 0) out_.put(',');
-      if (ahead) {
-        if (i + detail::kPrefetchFar < n)
-          detail::prefetchHandle(d.values[i + detail::kPrefetchFar]);
-        if (i + detail::kPrefetchNear < n) {
-          detail::prefetchMembers(d.values[i + detail::kPrefetchNear]);
-        }
-      }
+    bool first = true;
+    for (const Obj& v : d.values) {
+      if (!first) out_.put(',');
+      first = false;
       newline();
-      value(d.values[i]);
+      value(v);
     }
     leave();
     newline();
