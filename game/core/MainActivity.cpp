@@ -106,6 +106,19 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
+void MainActivity::tap(int, int, const std::string&) {}
+
+void MainActivity::failure(const std::exception& e) {
+  FailureLog::record(droid::File(getFilesDir()), "game", e);
+}
+
+int MainActivity::walkStep(droid::JSONObject step) {
+  if (!socket) return 0;
+  step.put("language", i18n ? i18n->code() : std::string("pt-BR"));
+  step.put("terrainKey", Json::object(snapshot, "map").optString("terrainKey"));
+  return socket->send(step);
+}
+
 void MainActivity::installFailureSink() {
   // A failure that escapes a looper entry, a listener or a posted runnable
   // goes to the failure log under the stage of the phase it happened in.
@@ -195,8 +208,22 @@ void MainActivity::closeDialog() {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();
     dialog->dismiss();
+    // Whatever of the window is running now (a listener of its own) must
+    // not lose its views under it: the last reference goes later.
+    handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
+}
+
+void MainActivity::npcDismissed(const std::string&) {
+  // Only a service window closed while in the world concerns the server,
+  // and its "close" goes out through the game connection's action road.
+}
+
+void MainActivity::stopMoving() {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
 }
 
 void MainActivity::toast(const std::string& text, bool error) {

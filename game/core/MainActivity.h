@@ -31,6 +31,7 @@
 #include "droid/data/json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"
+#include "game/world/WorldView.h"
 
 namespace droid {
 class EditText;
@@ -50,7 +51,9 @@ class HudSkin;
 class I18n;
 class Updater;
 
-class MainActivity : public droid::Activity, public std::enable_shared_from_this<MainActivity> {
+class MainActivity : public droid::Activity,
+                     public WorldView::Host,
+                     public std::enable_shared_from_this<MainActivity> {
  public:
   // What the activity is built on. The defaults are the build's own; a
   // test passes its own base, trust, updater and game state.
@@ -130,8 +133,16 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
 
   // --- Windows, notices and the feedback line -----------------------------------
 
-  // Closes the open window; windowKey is emptied in any case.
+  // Closes the open window; windowKey is emptied in any case. The closed
+  // dialog lives on until a later looper turn, since it may be closing from
+  // one of its own listeners (its close button).
   void closeDialog();
+  // Told when a window closes, with its key: closing a non-player-character
+  // service window ends the service on the server. Without a game
+  // connection there is nothing to tell.
+  virtual void npcDismissed(const std::string& key);
+  // Stops all movement input of the player: the held direction and its keys.
+  void stopMoving();
   // A notice; from any thread. In the world it takes its turn in the
   // feedback queue, outside it shows at once.
   void toast(const std::string& text, bool error);
@@ -158,6 +169,18 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
 
   // Switches the interface language; the current code changes nothing.
   void changeLanguage(const std::string& code);
+
+  // --- The world view's host (UI thread) -----------------------------------------
+
+  // A tap on a world cell: nothing yet.
+  void tap(int x, int y, const std::string& speaker) override;
+  // A failed world frame: recorded in the failure log under "game".
+  void failure(const std::exception& e) override;
+  // Sends a predicted step over the game connection with the interface
+  // language and the current terrain key; its sequence, 0 without a
+  // connection.
+  int walkStep(droid::JSONObject step) override;
+  std::string selectedTarget() override { return targetId; }
 
   // --- View helpers -----------------------------------------------------------------
 

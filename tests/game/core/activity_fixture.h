@@ -25,7 +25,7 @@ class ActivityTest : public droid::test::UiHostTest {
     MainActivity::Setup setup;
     setup.apiBase = "https://127.0.0.1:9";
     configure(setup);
-    activity = std::make_shared<MainActivity>(std::move(setup));
+    activity = make(std::move(setup));
     activity->performCreate(nullptr);
     activity->performResume();
   }
@@ -43,6 +43,11 @@ class ActivityTest : public droid::test::UiHostTest {
   }
   // A test's own catalogue, snapshot or updater.
   virtual void configure(MainActivity::Setup&) {}
+  // The activity under test: the real one, or one that also records what
+  // it is told.
+  virtual std::shared_ptr<MainActivity> make(MainActivity::Setup setup) {
+    return std::make_shared<MainActivity>(std::move(setup));
+  }
 
   std::shared_ptr<MainActivity> activity;
 };

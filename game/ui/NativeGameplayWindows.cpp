@@ -1,0 +1,379 @@
+#include "game/ui/NativeGameplayWindows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <unordered_map>
+#include <utility>
+
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
+#include "droid/content/assets.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/typeface.h"
+#include "droid/view/animator.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "droid/view/window_manager.h"
+#include "game/core/Immersive.h"
+#include "game/core/MainActivity.h"
+#include "game/core/NativeFit.h"
+#include "game/core/NativeWindowGeometry.h"
+#include "game/i18n/I18n.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+
+namespace {
+
+using droid::MeasureSpec;
+using WindowParams = droid::WindowManager::LayoutParams;
+
+constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
+constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+constexpr int TRANSPARENT = 0x0106000D;
+constexpr int TOP_CENTER = 0x31;
+constexpr int RIGHT_CENTER = 0x15;
+constexpr int TOP_RIGHT = 53;
+constexpr int CENTER = 17;
+constexpr int BITMAP_UNIT_PX = 0;
+const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
+
+int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::EXACTLY); }
+int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
+
+// The room of the activity's content frame in pixels; the screen's until the
+// frame exists and has been laid out.
+std::pair<int, int> room(MainActivity* activity) {
+  if (activity->contentFrame && activity->contentFrame->getWidth() > 0 &&
+      activity->contentFrame->getHeight() > 0) {
+    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
+  }
+  const auto& metrics = activity->getResources().getDisplayMetrics();
+  return {metrics.widthPixels, metrics.heightPixels};
+}
+
+std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int height, int gravity) {
+  return std::make_shared<droid::FrameLayout::LayoutParams>(width, height, gravity);
+}
+
+}  // namespace
+
+// --- WindowFit ------------------------------------------------------------------
+
+NativeGameplayWindows::WindowFit::WindowFit(MainActivity* activity,
+                                            const std::shared_ptr<droid::View>& view, int maximum,
+                                            bool stretch)
+    : droid::FrameLayout(activity), content(view), maxHeight(maximum), fill(stretch) {
+  setClipChildren(false);
+  addView(content, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+}
+
+NativeGameplayWindows::WindowFit::~WindowFit() = default;
+
+void NativeGameplayWindows::WindowFit::onMeasure(int widthSpec, int) {
+  const int w = MeasureSpec::getSize(widthSpec);
+  content->measure(exactly(w), unspecified());
+  int h = std::max(1, content->getMeasuredHeight());
+  scale = std::min(static_cast<float>(maxHeight) / static_cast<float>(h), 1.0f);
+  if (fill && maxHeight > h) {
+    content->measure(exactly(w), exactly(maxHeight));
+    h = maxHeight;
+  }
+  setMeasuredDimension(w, nearest(static_cast<float>(h) * scale));
+}
+
+void NativeGameplayWindows::WindowFit::onLayout(bool, int left, int, int right, int) {
+  const int width = right - left;
+  content->layout(0, 0, width, content->getMeasuredHeight());
+  content->setPivotX(static_cast<float>(width) * 0.5f);
+  content->setPivotY(0);
+  content->setScaleX(scale);
+  content->setScaleY(scale);
+}
+
+// --- Pages ------------------------------------------------------------------------
+
+NativeGameplayWindows::Pages::Pages(MainActivity* activity, std::shared_ptr<droid::View> shrunk,
+                                    std::shared_ptr<droid::View> measure)
+    : droid::FrameLayout(activity), content(std::move(shrunk)), frame(std::move(measure)) {
+  setClipChildren(false);
+  addView(content);
+  addView(frame);
+}
+
+NativeGameplayWindows::Pages::~Pages() = default;
+
+void NativeGameplayWindows::Pages::onMeasure(int widthSpec, int) {
+  const int w = MeasureSpec::getSize(widthSpec);
+  frame->measure(exactly(w), unspecified());
+  const int f = frame->getMeasuredHeight();
+  content->measure(exactly(w), unspecified());
+  const int c = content->getMeasuredHeight();
+  const float e = static_cast<float>(f) / static_cast<float>(std::max(1, c));
+  if (e < 1.0f) {
+    scale = e;
+    content->measure(exactly(nearest(static_cast<float>(w) / e)), unspecified());
+  } else {
+    scale = 1.0f;
+  }
+  setMeasuredDimension(w, f);
+}
+
+void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
+  content->layout(0, 0, content->getMeasuredWidth(), content->getMeasuredHeight());
+  frame->layout(0, 0, frame->getMeasuredWidth(), frame->getMeasuredHeight());
+  content->setPivotX(0);
+  content->setPivotY(0);
+  content->setScaleX(scale);
+  content->setScaleY(scale);
+}
+
+// --- The shell ----------------------------------------------------------------------
+
+bool NativeGameplayWindows::portrait(MainActivity* activity) {
+  const auto [width, height] = room(activity);
+  return width < height;
+}
+
+void NativeGameplayWindows::open(MainActivity* activity, const std::string& title,
+                                 const std::shared_ptr<droid::View>& content,
+                                 const std::string& key) {
+  activity->stopMoving();
+  activity->closeDialog();
+
+  auto dialog = std::make_shared<droid::Dialog>(activity, 0);
+  activity->openDialog = dialog;
+  activity->windowKey = key;
+  try {
+    const bool skills = key == "skills";
+    const auto [W, H] = room(activity);
+    const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
+    const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
+    const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+
+    const int w = skills || key == "attributes"
+                      ? activity->hu(g.width)
+                      : std::min(std::min(std::max(activity->hu(690), activity->dp(1120)),
+                                          std::max(activity->dp(680), nearest(0.64f * W))),
+                                 W - activity->dp(32));
+    const int o = activity->hu(g.inset);
+    const int c = std::max(0, o - skin->u(8));
+
+    auto root = std::make_shared<droid::FrameLayout>(activity);
+    root->setClipChildren(false);
+    root->setClipToPadding(false);
+    auto column = activity->col();
+    auto frame = skin->frame();
+    if (key == "pass") frame->setAlpha(165);
+    column->setBackground(frame);
+    const int top = skills ? activity->hu(g.top)
+                           : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
+    column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));
+
+    std::shared_ptr<droid::View> inner = NativeFit::content(content);
+    if (inner) {
+      column->addView(inner, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP));
+    }
+
+    int columnHeight = WRAP;
+    int windowHeight = WRAP;
+    if (skills) {
+      int measured = 0;
+      if (inner) {
+        inner->measure(exactly(w - column->getPaddingLeft() - column->getPaddingRight()),
+                       unspecified());
+        measured = inner->getMeasuredHeight();
+      }
+      columnHeight = measured + column->getPaddingTop() + column->getPaddingBottom();
+      windowHeight = columnHeight + o;
+    }
+    auto columnParams = frameParams(MATCH, columnHeight, -1);
+    columnParams->topMargin = o;
+    root->addView(column, columnParams);
+
+    const float k = W < H ? 0.95f : 0.8f;
+    const int ribbonWidth = std::min({w - 2 * (skin->u(44) + skin->u(4)), activity->hu(350),
+                                      nearest(static_cast<float>(w - activity->hu(36)) * k)});
+    root->addView(skin->ribbon(title, 26), frameParams(ribbonWidth, skin->u(52), 49));
+
+    // The window's listeners are held by the dialog, which the activity
+    // holds: they point back at it weakly.
+    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    auto close = skin->close(droid::Runnable([owner] {
+      if (auto self = owner.lock()) self->closeDialog();
+    }));
+    auto closeParams = frameParams(skin->u(44), skin->u(44), TOP_RIGHT);
+    closeParams->topMargin = c;
+    closeParams->rightMargin = skin->u(4);
+    root->addView(close, closeParams);
+
+    if (skills) {
+      dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
+    } else {
+      const int maximum = H - std::max(activity->dp(48), nearest(0.12f * static_cast<float>(H)));
+      dialog->setContentView(std::make_shared<WindowFit>(activity, root, maximum, false));
+    }
+
+    droid::Dialog* identity = dialog.get();
+    dialog->setOnDismissListener([owner, identity, key](droid::Dialog*) {
+      const std::shared_ptr<MainActivity> self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == identity) {
+        self->openDialog.reset();
+        self->windowKey.clear();
+      }
+      self->npcDismissed(key);
+    });
+
+    Immersive::show(dialog.get());
+    droid::Window* window = dialog->getWindow();
+    window->setBackgroundDrawableResource(TRANSPARENT);
+    if (skills) {
+      NativeFit::size(activity, window, w, windowHeight);
+    } else {
+      window->setLayout(w, WRAP);
+    }
+
+    WindowParams attributes = window->getAttributes();
+    if (skills) {
+      dialog->setCanceledOnTouchOutside(false);
+      attributes.flags |= WindowParams::FLAG_NOT_TOUCH_MODAL;
+      attributes.dimAmount = 0;
+      if (W < H) {
+        attributes.gravity = TOP_CENTER;
+        attributes.x = 0;
+        attributes.y = activity->hu(8);
+      } else {
+        attributes.gravity = RIGHT_CENTER;
+        attributes.x = activity->hu(8);
+        attributes.y = 0;
+      }
+    } else {
+      attributes.dimAmount = key == "pass" ? 0.14f : 0.42f;
+      attributes.y = -activity->hu(g.inset * 0.5f);
+    }
+    window->setAttributes(attributes);
+  } catch (...) {
+    // Nothing may stay recorded (or on screen) of a window that failed to
+    // build.
+    if (activity->openDialog == dialog) {
+      activity->openDialog.reset();
+      activity->windowKey.clear();
+    }
+    dialog->dismiss();
+    throw;
+  }
+}
+
+// --- Helpers ------------------------------------------------------------------------
+
+std::shared_ptr<droid::Typeface> NativeGameplayWindows::font(MainActivity* activity, int weight) {
+  static std::shared_ptr<droid::Typeface> family;
+  static std::unordered_map<int, std::shared_ptr<droid::Typeface>> weights;
+  auto found = weights.find(weight);
+  if (found != weights.end()) return found->second;
+  if (!family) {
+    family = droid::Typeface::createFromAsset(
+        const_cast<droid::AssetManager&>(activity->getAssets()), WINDOW_FONT);
+  }
+  auto face = droid::Typeface::create(family, weight, false);
+  weights.emplace(weight, face);
+  return face;
+}
+
+void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
+  view->setMaxLines(lines);
+  const float size = view->effectiveTextSize();
+  view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f)),
+                                                    std::max(2, nearest(size)), 1, BITMAP_UNIT_PX);
+}
+
+std::shared_ptr<droid::TextView> NativeGameplayWindows::text(MainActivity* activity,
+                                                             const std::string& text, float size,
+                                                             int color, int weight) {
+  return activity->cartoon()->label(text, size, color, weight);
+}
+
+std::shared_ptr<droid::Button> NativeGameplayWindows::button(MainActivity* activity,
+                                                             const std::string& caption,
+                                                             bool selected,
+                                                             droid::Runnable action) {
+  auto view = activity->cartoon()->button(
+      caption, selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
+  view->setSelected(selected);
+  return view;
+}
+
+std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(MainActivity* activity, bool next,
+                                                            droid::Runnable action,
+                                                            const std::string& tag) {
+  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  auto view = skin->button("", CartoonSkin::Kind::Base, std::move(action));
+  view->contentDescription = activity->t(next ? "main.shop.next" : "main.shop.previous");
+  view->setForeground(std::make_shared<CartoonSkin::Chevron>(skin->palette.ink,
+                                                             static_cast<float>(skin->u(3)), next));
+  view->setTag(droid::Obj(tag));
+  return view;
+}
+
+std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* activity, int page,
+                                                                  int pages,
+                                                                  std::function<void(int)> onPage,
+                                                                  const std::string& prefix) {
+  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  auto row = activity->row();
+  row->setGravity(CENTER);
+  const int width = skin->u(64);
+  const int height = skin->u(46);
+
+  auto previous = arrow(activity, false, droid::Runnable([onPage, page] { onPage(page - 1); }),
+                        prefix + ".previous");
+  previous->setEnabled(page > 0);
+  row->addView(previous, std::make_shared<droid::LinearLayout::LayoutParams>(width, height));
+
+  auto label = skin->label(activity->t("main.ranking.page", activity->i18n->integer(page + 1),
+                                       activity->i18n->integer(pages)),
+                           15, skin->palette.label, 900);
+  label->setGravity(CENTER);
+  fit(label.get(), 1);
+  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+
+  auto next = arrow(activity, true, droid::Runnable([onPage, page] { onPage(page + 1); }),
+                    prefix + ".next");
+  next->setEnabled(page < pages - 1);
+  row->addView(next, std::make_shared<droid::LinearLayout::LayoutParams>(width, height));
+  return row;
+}
+
+void NativeGameplayWindows::full(MainActivity* activity, droid::LinearLayout* layout,
+                                 std::shared_ptr<droid::View> view, float margin) {
+  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP);
+  params->topMargin = activity->hu(margin);
+  layout->addView(view, params);
+}
+
+void NativeGameplayWindows::gap(MainActivity* activity, droid::LinearLayout* layout, float height) {
+  layout->addView(std::make_shared<droid::View>(activity),
+                  std::make_shared<droid::LinearLayout::LayoutParams>(1, activity->hu(height)));
+}
+
+std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(MainActivity* activity,
+                                                                    int fill, int stroke,
+                                                                    float radius) {
+  auto drawable = std::make_shared<droid::GradientDrawable>();
+  drawable->setColor(fill);
+  drawable->setCornerRadius(static_cast<float>(activity->hu(radius)));
+  if (stroke != 0) drawable->setStroke(std::max(1, activity->hu(1)), stroke);
+  return drawable;
+}
+
+void NativeGameplayWindows::pulse(droid::View* view) {
+  view->setScaleX(1.12f);
+  view->setScaleY(1.12f);
+  view->animate().scaleX(1.0f).scaleY(1.0f).setDuration(520).setStartDelay(60).start();
+}
+
+}  // namespace orvek
