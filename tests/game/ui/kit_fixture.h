@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "droid/view/view_group.h"
 #include "game/core/activity_fixture.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonBoard.h"
@@ -45,6 +46,14 @@ class KitTest : public ActivityTest {
     return std::make_shared<DismissalLog>(std::move(setup));
   }
   std::vector<std::string>& dismissed() { return static_cast<DismissalLog&>(*activity).dismissed; }
+  void SetUp() override {
+    ActivityTest::SetUp();
+    // The start-up check answers first and sets the activity's content (the
+    // sign-in interface); the kit's windows and screens then stand over a
+    // plain one, whatever the check showed.
+    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    activity->setContentView(std::make_shared<droid::FrameLayout>(activity.get()));
+  }
   void configure(MainActivity::Setup& setup) override {
     putFolder(store, ReferenceWindow::KIT);
     putFolder(store, "/game-assets/royal-windows/");
