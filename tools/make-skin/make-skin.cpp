@@ -7,6 +7,8 @@
 //   <assets>/ui/circle.webp            the round HUD badge
 //   <content>/game-assets/hud-royal/window.webp and circle.webp, the same two
 //   for the local world's content
+//   <content>/game-assets/reference-ui-cartoon/ and royal-windows/, the art
+//   windows' layout and art and the boards' art strips (reference.cpp)
 //   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp: the HUD's art
@@ -26,6 +28,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-skin/reference.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -297,7 +300,8 @@ int main(int argc, char** argv) {
       tools::writeWebp(kTool, assets / "ui/window.webp", *windowArt) &&
       tools::writeWebp(kTool, assets / "ui/circle.webp", *circleArt) &&
       tools::writeWebp(kTool, content / "window.webp", *windowArt) &&
-      tools::writeWebp(kTool, content / "circle.webp", *circleArt);
+      tools::writeWebp(kTool, content / "circle.webp", *circleArt) &&
+      tools::writeReferenceKit(kTool, argv[2]);
   const std::filesystem::path world(argv[2]);
   bool art = ok && writePng(assets / "treasure/diamond.png", *diamond()) &&
              tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&

@@ -46,7 +46,19 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/hud-cartoon/pvp-cancel.webp"},
                            {true, "game-assets/hud-actions/loot-collect.webp"},
                            {true, "game-assets/reference-ui-v3/hud-btn-attack.webp"},
-                           {true, "game-assets/reference-ui-v3/hud-btn-pvp-off.webp"}};
+                           {true, "game-assets/reference-ui-v3/hud-btn-pvp-off.webp"},
+                           {true, "game-assets/reference-ui-cartoon/layout.json"},
+                           {true, "game-assets/reference-ui-cartoon/plate.webp"},
+                           {true, "game-assets/reference-ui-cartoon/plate-tall.webp"},
+                           {true, "game-assets/reference-ui-cartoon/tab-gold.webp"},
+                           {true, "game-assets/reference-ui-cartoon/tab-purple.webp"},
+                           {true, "game-assets/reference-ui-cartoon/checkbox-on.webp"},
+                           {true, "game-assets/reference-ui-cartoon/checkbox-off.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-ruby.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-gold.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-silver.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-copper.webp"},
+                           {true, "game-assets/royal-windows/cells.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;
