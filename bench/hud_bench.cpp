@@ -75,7 +75,8 @@ struct Game {
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     droid::Typeface::initialize(assets);
     droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions"}) {
+    for (const auto& folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),

@@ -35,7 +35,8 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 class HudHostTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions"}) {
+    for (const auto& folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -45,6 +46,12 @@ class HudHostTest : public test::ActivityTest {
     setup.updater = store.install();
     setup.snapshot = droid::JSONObject(
         droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/game/hud/snapshot.json")));
+  }
+  void SetUp() override {
+    ActivityTest::SetUp();
+    // The start-up check answers first and sets its own content; the HUD
+    // then stands over a frame of its own.
+    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
   }
   // The host frame that holds the HUD, shown as the activity's content.
   std::shared_ptr<droid::FrameLayout> showHost() {
@@ -107,14 +114,21 @@ TEST_F(HudHostTest, AFailingStepIsRecordedOnceAndTheRestRuns) {
   hud->update(snapshot);
   EXPECT_DOUBLE_EQ(hud->hpMeter->value, 0.5);  // the later steps ran
   EXPECT_EQ(hud->pingPill->text.toString(), activity->t("main.connection.reconnecting"));
+  // Only this HUD's entry counts (the start-up road may record its own).
+  auto mine = [this] {
+    std::vector<droid::JSONObject> out;
+    for (const auto& entry : failures()) {
+      if (entry.optString("message", "") == "target lookup broke") out.push_back(entry);
+    }
+    return out;
+  };
   std::vector<droid::JSONObject> list;
   for (int i = 0; i < 300 && list.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    list = failures();
+    list = mine();
   }
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].optString("stage", ""), "game");
-  EXPECT_EQ(list[0].optString("message", ""), "target lookup broke");
   EXPECT_EQ(list[0].optInt("count", 1), 1);
 }
 
