@@ -246,6 +246,9 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<LoginUI> loginUi;
   // The game's content root: world view, HUD and notices.
   std::shared_ptr<droid::FrameLayout> contentFrame;
+  // The size of the content frame in pixels; the screen's until the frame
+  // exists and has been laid out.
+  std::pair<int, int> contentSize() const;
   // The translated server catalogue.
   droid::JSONObject catalog{nullptr};
   droid::JSONObject worldDocument{nullptr};

@@ -44,17 +44,6 @@ int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::EXACTLY); }
 int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
 
-// The room of the activity's content frame in pixels; the screen's until the
-// frame exists and has been laid out.
-std::pair<int, int> room(MainActivity* activity) {
-  if (activity->contentFrame && activity->contentFrame->getWidth() > 0 &&
-      activity->contentFrame->getHeight() > 0) {
-    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
-  }
-  const auto& metrics = activity->getResources().getDisplayMetrics();
-  return {metrics.widthPixels, metrics.heightPixels};
-}
-
 std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int height, int gravity) {
   return std::make_shared<droid::FrameLayout::LayoutParams>(width, height, gravity);
 }
@@ -134,7 +123,7 @@ void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
 // --- The shell ----------------------------------------------------------------------
 
 bool NativeGameplayWindows::portrait(MainActivity* activity) {
-  const auto [width, height] = room(activity);
+  const auto [width, height] = activity->contentSize();
   return width < height;
 }
 
@@ -149,7 +138,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
   activity->windowKey = key;
   try {
     const bool skills = key == "skills";
-    const auto [W, H] = room(activity);
+    const auto [W, H] = activity->contentSize();
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
     const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
