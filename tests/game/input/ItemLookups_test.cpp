@@ -307,3 +307,21 @@ TEST_F(ItemLookups, DrawablesAreStillOrAnimated) {
 
 }  // namespace
 }  // namespace orvek
+
+namespace orvek {
+namespace {
+
+TEST(PackagedAtlas, HoldsTwoRowsOfThirtyTwoCells) {
+  const auto atlas =
+      droid::BitmapFactory::decodeFile(ORVEK_SOURCE_DIR "/assets/survival-icons.png");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->getWidth(), 48 * 32);
+  EXPECT_EQ(atlas->getHeight(), 48 * 2);
+  // Every cell is drawn: its centre is not transparent.
+  for (int index = 0; index < 64; ++index) {
+    EXPECT_NE(atlas->getPixel(index % 32 * 48 + 24, index / 32 * 48 + 24) >> 24, 0) << index;
+  }
+}
+
+}  // namespace
+}  // namespace orvek
