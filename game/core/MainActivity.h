@@ -32,6 +32,7 @@
 #include "droid/data/json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"
+#include "game/world/WorldView.h"
 
 namespace droid {
 class Bitmap;
@@ -54,7 +55,9 @@ class HudSkin;
 class I18n;
 class Updater;
 
-class MainActivity : public droid::Activity, public std::enable_shared_from_this<MainActivity> {
+class MainActivity : public droid::Activity,
+                     public WorldView::Host,
+                     public std::enable_shared_from_this<MainActivity> {
  public:
   // What the activity is built on. The defaults are the build's own; a
   // test passes its own base, trust, updater and game state.
@@ -170,6 +173,18 @@ class MainActivity : public droid::Activity, public std::enable_shared_from_this
 
   // Switches the interface language; the current code changes nothing.
   void changeLanguage(const std::string& code);
+
+  // --- The world view's host (UI thread) -----------------------------------------
+
+  // A tap on a world cell: nothing yet.
+  void tap(int x, int y, const std::string& speaker) override;
+  // A failed world frame: recorded in the failure log under "game".
+  void failure(const std::exception& e) override;
+  // Sends a predicted step over the game connection with the interface
+  // language and the current terrain key; its sequence, 0 without a
+  // connection.
+  int walkStep(droid::JSONObject step) override;
+  std::string selectedTarget() override { return targetId; }
 
   // --- Item lookups (UI thread; they live with the command layer, game/input) ---
 

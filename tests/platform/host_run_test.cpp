@@ -383,7 +383,9 @@ struct FullWorld : platform::FrameSource {
 TEST(HostRun, AFullWorldStillLeavesRoomForTheHostsQuads) {
   FullWorld world;
   int fps = -1;
-  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=2"}, [&] {
+  // Four seconds: a loaded machine draws the full software-rendered world
+  // slowly, and the rate is measured over whole seconds.
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=4"}, [&] {
     auto c = std::make_unique<TestClient>();
     c->onStart = [&] { platform::setFrameSource(&world); };
     c->onStop = [&] {

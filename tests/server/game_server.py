@@ -79,8 +79,34 @@ def welcome(epoch, sequence):
     return state(epoch, sequence, BASE, welcome=True, protocol=3)
 
 
+def walker(x, sequence, results):
+    """A player standing at (x, 8) on floor 7, with every motion field."""
+    return {"id": "p1", "kind": "player", "x": x, "y": 8, "floor": 7, "hp": 10, "prevX": x,
+            "prevY": 8, "nextX": x, "nextY": 8, "moveSequence": sequence, "moveElapsedMs": 0,
+            "moveStartedAt": 0, "moveDurationMs": 140, "moving": False, "walkResults": results}
+
+
+WALK_MAP = {"terrainKey": "0123456789abcdef0123456789abcdef",
+            "navigation": [[x, 8, True] for x in range(8, 14)]}
+
+
 def run(scenario, peer):
-    if scenario == "basic":
+    if scenario == "walk":
+        # One walking step: the action is answered by its accepted result.
+        peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
+                                      "entities": []}, welcome=True, protocol=3))
+        actions = peer.serve(1)
+        if actions:
+            step = actions[0].get("action", {})
+            accepted = step.get("type") == "walkStep" and step.get("fromX") == 10 and \
+                step.get("dx") == 1 and step.get("dy") == 0
+            x = 11 if accepted else 10
+            result = {"id": actions[0].get("id"), "accepted": accepted, "x": x, "y": 8,
+                      "floor": 7}
+            peer.send(16, state("e1", 2, {"time": 101, "map": WALK_MAP,
+                                          "player": walker(x, 2, [result]), "entities": []}))
+        peer.serve(1)  # the test's "done" action
+    elif scenario == "basic":
         peer.send(16, welcome("e1", 1))
         peer.serve(2)
         peer.send(16, welcome("e2", 2))

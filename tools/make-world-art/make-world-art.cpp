@@ -1,6 +1,8 @@
 // Draws the project's own world art and writes it as lossless WebP under an
 // output folder, at the content paths the game reads:
-//   game-assets/characters/bodies.webp  the character sheet (12 bodies)
+//   game-assets/characters/bodies.webp     the character sheet (12 bodies)
+//   game-assets/hud-cartoon/npc-hints.webp  the reading marker strip (32-px frames)
+//   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-world-art <output folder>
 
@@ -184,6 +186,57 @@ std::shared_ptr<droid::Bitmap> characterSheet() {
   return sheet;
 }
 
+// --- Reading markers and effects ------------------------------------------------------
+
+// Three 32-px frames of the marker over a cell that holds a reading: a
+// round badge with a bright point that grows, frame by frame.
+std::shared_ptr<droid::Bitmap> readingMarkers() {
+  auto strip = droid::Bitmap::createBitmap(96, 32, droid::Bitmap::ARGB_8888);
+  strip->eraseColor(0);
+  droid::Canvas canvas(strip);
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  for (int i = 0; i < 3; ++i) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(i);
+    paint.setStyle(droid::Paint::FILL);
+    paint.setARGB(200, 20, 16, 24);
+    canvas.drawCircle(cx, 16, 14, paint);
+    paint.setARGB(255, 60, 170, 240);
+    canvas.drawCircle(cx, 16, 11, paint);
+    paint.setARGB(255, 250, 250, 210);
+    canvas.drawRect(cx - 2, 7, cx + 2, 19, paint);
+    canvas.drawCircle(cx, 23.5f, 2.0f + 0.5f * static_cast<float>(i), paint);
+  }
+  return strip;
+}
+
+// An impact: a ring that widens and fades over eight frames, with four
+// sparks flying out.
+std::shared_ptr<droid::Bitmap> sparkSheet() {
+  auto sheet = droid::Bitmap::createBitmap(128, 64, droid::Bitmap::ARGB_8888);
+  sheet->eraseColor(0);
+  droid::Canvas canvas(sheet);
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  for (int i = 0; i < 8; ++i) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(i % 4);
+    const float cy = 16.0f + 32.0f * static_cast<float>(i / 4);
+    const float t = static_cast<float>(i) / 7.0f;
+    const int alpha = 255 - i * 24;
+    paint.setStyle(droid::Paint::STROKE);
+    paint.setStrokeWidth(3.0f - 2.0f * t);
+    paint.setARGB(alpha, 255, 200, 60);
+    canvas.drawCircle(cx, cy, 3.0f + 10.0f * t, paint);
+    paint.setStyle(droid::Paint::FILL);
+    paint.setARGB(alpha, 255, 250, 220);
+    const float d = 2.0f + 11.0f * t;
+    const float r = 2.0f - t;
+    canvas.drawCircle(cx - d, cy, r, paint);
+    canvas.drawCircle(cx + d, cy, r, paint);
+    canvas.drawCircle(cx, cy - d, r, paint);
+    canvas.drawCircle(cx, cy + d, r, paint);
+  }
+  return sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,8 +245,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path root(argv[1]);
-  return tools::writeWebp("make-world-art", root / "game-assets/characters/bodies.webp",
-                          *characterSheet())
-             ? 0
-             : 1;
+  const char* tool = "make-world-art";
+  const bool ok =
+      tools::writeWebp(tool, root / "game-assets/characters/bodies.webp", *characterSheet()) &&
+      tools::writeWebp(tool, root / "game-assets/hud-cartoon/npc-hints.webp", *readingMarkers()) &&
+      tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet());
+  return ok ? 0 : 1;
 }

@@ -24,10 +24,13 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;
   ASSERT_EQ(runTool(first.path()), 0);
   ASSERT_EQ(runTool(second.path()), 0);
-  const std::string sheet = "game-assets/characters/bodies.webp";
-  const auto a = droid::Files::readAllBytes(droid::File(first.file(sheet)));
-  EXPECT_EQ(a, droid::Files::readAllBytes(droid::File(second.file(sheet))));
-  EXPECT_EQ(a, test::fixtureBytes(sheet)) << "the committed sheet is out of date";
+  for (const std::string sheet :
+       {"game-assets/characters/bodies.webp", "game-assets/hud-cartoon/npc-hints.webp",
+        "game-assets/topdown-fx/spark.webp"}) {
+    const auto a = droid::Files::readAllBytes(droid::File(first.file(sheet)));
+    EXPECT_EQ(a, droid::Files::readAllBytes(droid::File(second.file(sheet)))) << sheet;
+    EXPECT_EQ(a, test::fixtureBytes(sheet)) << sheet << ": the committed file is out of date";
+  }
 }
 
 // Lightness, saturation and hue of a pixel, as the recolouring sees them.

@@ -1,0 +1,620 @@
+#include "game/world/WorldView.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/view_misc.h"
+#include "game/art/CharacterPack.h"
+#include "game/common/Json.h"
+#include "game/core/Camera.h"
+#include "render/backend.h"
+
+namespace orvek {
+
+WorldView* WorldView::current = nullptr;
+
+namespace {
+
+constexpr const char* kRenderTag = "OrvekRender";
+constexpr const char* kFullList = "Cena excedeu limite de desenho.";
+
+long long nowMillis() { return droid::SystemClock::uptimeMillis(); }
+
+// A float to an int with saturation; NaN gives 0.
+int saturate(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= static_cast<float>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (v <= static_cast<float>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+// The truncating remainder with the sign of a; a zero divisor throws.
+int imod(int a, int b) {
+  if (b == 0) throw droid::ArithmeticException("/ by zero");
+  return a % b;
+}
+
+int idiv(int a, int b) {
+  if (b == 0) throw droid::ArithmeticException("/ by zero");
+  return a / b;
+}
+
+}  // namespace
+
+// --- Construction ----------------------------------------------------------------
+
+WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn,
+                     droid::JSONObject catalogIn, droid::JSONObject worldIn, Host* hostIn)
+    : droid::View(context),
+      updater(std::move(updaterIn)),
+      catalog(std::move(catalogIn)),
+      world(std::move(worldIn)),
+      host(hostIn),
+      characterArt(updater, catalog.getJSONObject("characters")),
+      decodes(std::make_shared<TextureDecodes>()),
+      decoder(std::make_unique<droid::Executor>("texturas", 0)),
+      motion([this](int x, int y, int floor) { return canWalk(x, y, floor); },
+             [this](droid::JSONObject step) { return host ? host->walkStep(std::move(step)) : 0; }),
+      quads(static_cast<size_t>(kQuadRecords) * kFloats, 0.0f) {
+  for (const char* section : {"npcs", "monsters"}) {
+    for (const droid::JSONObject& entry : Json::list(Json::array(catalog, section))) {
+      const std::string id = entry.optString("id");
+      if (id.empty())
+        throw droid::IllegalStateException(std::string("Definição sem ID: ") + section);
+      definitions[std::string(section) + "/" + id] = entry;
+    }
+  }
+  definitionCount = loadSheets();
+  counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
+  setFocusable(true);
+}
+
+WorldView::~WorldView() {
+  if (current == this) {
+    current = nullptr;
+    platform::setFrameSource(nullptr);
+  }
+  decoder->shutdownNow();
+  if (cameraLog) std::fclose(cameraLog);
+}
+
+// --- State intake -------------------------------------------------------------------
+
+void WorldView::accept(const droid::JSONObject& state) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  accept(state, false, nowMillis());
+}
+
+void WorldView::accept(const droid::JSONObject& state, bool welcome) {
+  accept(state, welcome, nowMillis());
+}
+
+void WorldView::accept(const droid::JSONObject& state, bool welcome, long long time) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  const droid::JSONObject previousPlayer =
+      latestState ? Json::object(latestState, "player") : droid::JSONObject();
+  latestState = state;
+  acceptTime = time;
+  speech.accept(state, welcome, time);
+
+  const droid::JSONObject map = Json::object(state, "map");
+  const droid::JSONObject player = Json::object(state, "player");
+
+  if (map.has("tiles")) {
+    const std::string key = map.optString("terrainKey");
+    const std::string& built = pendingMap ? pendingMap.optString("terrainKey") : terrainKey;
+    if (key != built) pendingMap = map;
+  }
+
+  if (player.optInt("floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
+    readNavigation(map, player);
+
+  blockedCells = closedCells;
+  for (const droid::JSONObject& entity : Json::list(Json::array(state, "entities"))) {
+    if (entity.optInt("floor", 0) != navigationFloor) continue;
+    const std::string kind = entity.optString("kind");
+    if (kind != "npc" && !(entity.optDouble("hp", 0) > 0)) continue;
+    if (kind == "player" && entity.optBoolean("protectionZone", false)) continue;
+    blockedCells.insert(cell(entity.optInt("x", 0), entity.optInt("y", 0)));
+  }
+
+  const bool spectatorChange =
+      GuildScene::spectator(player) &&
+      (!GuildScene::spectator(previousPlayer) ||
+       Json::object(player, "gvg").optBoolean("inCave", false) !=
+           Json::object(previousPlayer, "gvg").optBoolean("inCave", false));
+  if (welcome || !motion.hasPosition() || spectatorChange) {
+    motion.reset(player, static_cast<double>(acceptTime));
+  } else {
+    motion.accept(player, static_cast<double>(nowMillis()), static_cast<double>(acceptTime));
+  }
+
+  const std::string self = player.optString("id");
+  std::unordered_set<std::string> carried;
+  for (const droid::JSONObject& event : Json::list(Json::array(state, "combatEvents"))) {
+    if (event.optString("sourceId") != self) continue;
+    const std::string type = event.optString("type");
+    if (type != "teleport" && type != "dash" && type != "resurrection") continue;
+    const std::string id = event.optString("id");
+    carried.insert(id);
+    if (movementEvents.insert(id).second) motion.reset(player, static_cast<double>(acceptTime));
+  }
+  for (auto it = movementEvents.begin(); it != movementEvents.end();) {
+    if (carried.count(*it))
+      ++it;
+    else
+      it = movementEvents.erase(it);
+  }
+}
+
+// The navigation of the player's floor and terrain. The cells are read into
+// new sets and taken only when every cell is valid, so that a rejected
+// navigation is read again from the next state.
+void WorldView::readNavigation(const droid::JSONObject& map, const droid::JSONObject& player) {
+  const droid::JSONArray navigation = map.optJSONArray("navigation");
+  if (!navigation) throw droid::IllegalArgumentException("Authoritative navigation is missing");
+  std::unordered_set<long long> cells;
+  std::unordered_set<long long> closed;
+  cells.reserve(static_cast<size_t>(navigation.length()));
+  for (int i = 0; i < navigation.length(); ++i) {
+    const droid::JSONArray entry = navigation.optJSONArray(i);
+    if (!entry || entry.length() != 3 || entry.opt(2).index() != 2)
+      throw droid::IllegalArgumentException("Invalid authoritative navigation cell");
+    const long long key = cell(entry.optInt(0, 0), entry.optInt(1, 0));
+    cells.insert(key);
+    if (!std::get<2>(entry.opt(2))) closed.insert(key);
+  }
+  navigationCells = std::move(cells);
+  closedCells = std::move(closed);
+  navigationFloor = player.optInt("floor", 0);
+  navigationKey = map.optString("terrainKey");
+}
+
+void WorldView::setIntent(int dx, int dy) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  motion.setIntent(dx, dy, static_cast<double>(nowMillis()));
+}
+
+void WorldView::resetMotion() {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  if (!latestState) return;
+  motion.reset(Json::object(latestState, "player"), static_cast<double>(nowMillis()));
+}
+
+long long WorldView::cell(int x, int y) {
+  return static_cast<long long>((static_cast<unsigned long long>(static_cast<long long>(x)) << 32) |
+                                static_cast<unsigned long long>(static_cast<uint32_t>(y)));
+}
+
+bool WorldView::canWalk(int x, int y, int floor) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  if (latestState) {
+    const droid::JSONObject player = Json::object(latestState, "player");
+    if (GuildScene::spectator(player))
+      return GuildScene::cameraCell(Json::object(player, "gvg"), x, y, floor);
+  }
+  const long long key = cell(x, y);
+  return floor == navigationFloor && navigationCells.count(key) && !blockedCells.count(key);
+}
+
+// --- Frame road ---------------------------------------------------------------------
+
+droid::Rect WorldView::area() const {
+  int at[2] = {0, 0};
+  getLocationInWindow(at);
+  return droid::Rect{at[0], at[1], at[0] + getWidth(), at[1] + getHeight()};
+}
+
+void WorldView::frame(render::Backend& presenter, std::vector<float>& hostQuads, int, int,
+                      long long) {
+  if (!surfaceReady.load() || drawGeneration != static_cast<long long>(surfaceGeneration.load()) ||
+      getWidth() <= 0 || getHeight() <= 0)
+    return;
+  frameQuads = &hostQuads;
+  struct Reset {
+    std::vector<float>*& target;
+    ~Reset() { target = nullptr; }
+  } reset{frameQuads};
+  try {
+    const long long now = nowMillis();
+    if (&presenter != backend) {
+      if (backend) {
+        backend = nullptr;
+        textures.clear();
+      }
+      backend = &presenter;
+      deviceName = presenter.deviceName();
+      apiName = presenter.api();
+      rateStart = now;
+      rateStartFrames = framesPublished.load();
+    }
+    if (paused.load()) {
+      if (backend && frameQuads) frame(backend, quads, quadCount, 0, 0, false);
+    } else {
+      render(now);
+    }
+  } catch (const std::exception& e) {
+    droid::Log::e(kRenderTag, "Native scene failure (" + apiName + "): " + e.what());
+    if (surfaceReady.load() && drawGeneration == static_cast<long long>(surfaceGeneration.load()) &&
+        host)
+      host->failure(e);
+    drawGeneration = -1;
+    destroy();
+  }
+}
+
+void WorldView::render(long long now) {
+  std::lock_guard<std::mutex> lock(renderLock);
+  // 1. Tracks.
+  const droid::JSONObject state = updateTracks(now);
+  if (!state) return;
+
+  // 2. Frame set-up and camera.
+  frameState = state;
+  const droid::JSONObject player = Json::object(state, "player");
+  const PointF at = position(player, now);
+  const int width = getWidth(), height = getHeight();
+  int step = cameraStep.load();
+  if (step < 1 || step > 4) {
+    droid::Log::w(kRenderTag, "Camera step " + std::to_string(step) + " reset to 2");
+    int expected = step;
+    cameraStep.compare_exchange_strong(expected, 2);
+    step = 2;
+  }
+  const float tile = Camera::tileSize(width, height, step);
+  tileSize.store(tile);
+  worldScale = CharacterPack::worldScale(tile);
+  characterHeight = worldScale * 20 / tile;
+  const auto origin = playerCamera(width, height, tile, at.x, at.y, world, player);
+  cameraX.store(origin.first);
+  cameraY.store(origin.second);
+
+  // 3. QA camera log.
+  writeCameraLog(now, at);
+
+  // 4. Counters.
+  quadCount = 0;
+  visibleCount = 0;
+  if (now != lastClock) {
+    ++clockSteps;
+    lastClock = now;
+  }
+  const int floor = player.optInt("floor", 0);
+  const std::string fadedLayer = Json::object(state, "map").optString("fadedLayer");
+
+  // 5. Tiles under the actors.
+  const size_t split = groundTiles(now, floor, fadedLayer);
+  // 6. Combat floor pass: no combat visuals yet.
+  // 7. Actors: drawn by the actor pass once it exists; the war scene adds
+  //    its own (none while it is neutral).
+  {
+    std::vector<droid::JSONObject> actors;
+    GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), actors, now);
+  }
+  // 8. Tiles over the actors.
+  upperTiles(split, now, fadedLayer);
+  // 9. Day cycle.
+  daylight(state, player, at, now);
+  // 10. Effect sprites.
+  drawEffects(now);
+  // 11. War effects.
+  GuildScene::effects(guildScene, *this, player, now);
+  // 12. Combat upper pass: no combat visuals yet.
+  // 13. Reading markers.
+  drawReadingMarkers(player);
+  // 14. Names and bubbles: no name renderer yet.
+  // 15. Publication.
+  if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
+  // 16, 17.
+  publishCounters();
+  measuredRate = static_cast<float>(framesPublished.load() - rateStartFrames) * 1000.0f /
+                 static_cast<float>(std::max(now - rateStart, 1LL));
+}
+
+void WorldView::drawEffects(long long now) {
+  const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
+  for (const Fx& fx : effects) {
+    const droid::JSONObject& sheet = fx.sheet;
+    const std::shared_ptr<Texture> tex = texture(fx.url);
+    const int frameWidth = sheet.optInt("frameWidth", 32);
+    const int frameHeight = sheet.optInt("frameHeight", 32);
+    const int columns = sheet.optInt("columns", 1);
+    const int frames = sheet.optInt("frames", 1);
+    const int ms = std::max(sheet.optInt("ms", 100), 1);
+    const long long index64 = (now - fx.start) / ms;
+    if (index64 >= frames) continue;
+    const int index = static_cast<int>(index64);
+    const float s = tile * 0.0625f * 0.5f;
+    const float cx = static_cast<float>((fx.effect.optDouble("x") + 0.5) * tile + ox);
+    const float cy = static_cast<float>((fx.effect.optDouble("y") + 0.5) * tile + oy);
+    int column = imod(index, columns);
+    if (column < 0) column += std::abs(columns);
+    const float srcX = static_cast<float>(column * frameWidth);
+    const float srcY = static_cast<float>(idiv(index, columns) * frameHeight);
+    const droid::JSONArray anchor = sheet.optJSONArray("anchor");
+    const double a0 = anchor ? anchor.optDouble(0, frameWidth * 0.5) : frameWidth * 0.5;
+    const double a1 = anchor ? anchor.optDouble(1, frameHeight * 0.5) : frameHeight * 0.5;
+    quad(tex, cx - static_cast<float>(a0) * s, cy - static_cast<float>(a1) * s,
+         static_cast<float>(frameWidth) * s, static_cast<float>(frameHeight) * s, srcX, srcY,
+         static_cast<float>(frameWidth), static_cast<float>(frameHeight), 1, 0);
+  }
+}
+
+void WorldView::drawReadingMarkers(const droid::JSONObject& player) {
+  if (!genesisIndicators.load() || !player.has("genesisReadings")) return;
+  const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
+  const float size =
+      std::min(24.0f * getContext()->getResources().getDisplayMetrics().density, tile);
+  static const std::string marker = kReadingMarker;
+  const std::shared_ptr<Texture> tex = texture(marker);
+  const droid::JSONArray readings = player.getJSONArray("genesisReadings");
+  for (int i = 0; i < readings.length(); ++i) {
+    const droid::JSONArray at = readings.getJSONArray(i);
+    const float x = static_cast<float>(at.getInt(0)), y = static_cast<float>(at.getInt(1));
+    quad(tex, (x + 0.5f) * tile + ox - size / 2, (y + 0.5f) * tile + oy - size / 2, size, size, 0,
+         0, 32, 32, 1, 0);
+  }
+}
+
+void WorldView::frame(const droid::JSONObject& actor, long long time, bool combat) {
+  const PointF p = position(actor, time);
+  const float tile = tileSize.load();
+  quad(frameTexture(combat), p.x * tile + cameraX.load(), p.y * tile + cameraY.load(), tile, tile,
+       0, 0, 64, 64, 1, 0);
+}
+
+void WorldView::publishCounters() {
+  const AnimationCounters values{definitionCount, visibleCount, transitionCount, clockSteps};
+  std::shared_ptr<const AnimationCounters> next;
+  if (spareCounters_ && spareCounters_.use_count() == 1) {
+    // Nobody reads the spare record any more (every record is made
+    // mutable and only ever written here, before it is published again).
+    *const_cast<AnimationCounters*>(spareCounters_.get()) = values;
+    next = std::move(spareCounters_);
+  } else {
+    next = std::make_shared<AnimationCounters>(values);
+  }
+  spareCounters_ = counters.exchange(std::move(next));
+}
+
+void WorldView::overflow() {
+  const long long generation = static_cast<long long>(surfaceGeneration.load());
+  if (overflowLogged_ == generation) return;
+  overflowLogged_ = generation;
+  droid::Log::e(kRenderTag, kFullList);
+}
+
+void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, float w, float h,
+                     float srcX, float srcY, float srcW, float srcH, float alpha, int flags) {
+  if (!tex) return;
+  const float vw = static_cast<float>(getWidth()), vh = static_cast<float>(getHeight());
+  if (x + w < 0 || y + h < 0 || x > vw || y > vh) return;
+  // A paired record needs room for its partner too.
+  const int needed = (flags & kPairFlag) ? 2 : 1;
+  if (quadCount + needed > kQuadRecords) {
+    overflow();
+    return;
+  }
+  float* r = quads.data() + static_cast<size_t>(quadCount) * kFloats;
+  r[0] = static_cast<float>(tex->id);
+  r[1] = x;
+  r[2] = y;
+  r[3] = w;
+  r[4] = h;
+  r[5] = srcX;
+  r[6] = srcY;
+  r[7] = srcW;
+  r[8] = srcH;
+  r[9] = alpha;
+  r[10] = static_cast<float>(flags);
+  r[11] = 0;
+  ++quadCount;
+}
+
+void WorldView::publish(const float* records, int count, float originX, float originY,
+                        std::vector<float>& out) {
+  if (count <= 0) return;
+  // The pairs are checked before anything is copied.
+  for (int i = 0; i < count; ++i) {
+    const int flags = static_cast<int>(records[static_cast<size_t>(i) * kFloats + 10]);
+    if (flags & kPairFlag) {
+      if (i + 1 >= count) throw droid::IllegalStateException(kIncompleteGeometryMessage);
+      ++i;
+    }
+  }
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>(count) * kFloats);
+  std::memcpy(out.data() + base, records, static_cast<size_t>(count) * kFloats * sizeof(float));
+  float* r = out.data() + base;
+  for (int i = 0; i < count; ++i) {
+    float* q = r + static_cast<size_t>(i) * kFloats;
+    q[1] += originX;
+    q[2] += originY;
+    if (static_cast<int>(q[10]) & kPairFlag) ++i;  // the partner stays as written
+  }
+}
+
+bool WorldView::frame(render::Backend* presenter, const std::vector<float>& records, int count, int,
+                      int, bool) {
+  if (!presenter || !frameQuads) return false;
+  const droid::Rect a = area();
+  const int n = std::clamp(count, 0, static_cast<int>(records.size() / kFloats));
+  publish(records.data(), n, static_cast<float>(a.left), static_cast<float>(a.top), *frameQuads);
+  return true;
+}
+
+// --- Touch, attachment and surface ------------------------------------------------------
+
+bool WorldView::onTouchEvent(droid::MotionEvent& event) {
+  if (event.getActionMasked() == droid::MotionEvent::ACTION_UP && latestState && host) {
+    const float px = event.getX(), py = event.getY();
+    const std::string speaker;  // no overhead names yet
+    const float tile = tileSize.load();
+    const int x = saturate(std::floor((px - cameraX.load()) / tile));
+    const int y = saturate(std::floor((py - cameraY.load()) / tile));
+    host->tap(x, y, speaker);
+  }
+  return true;
+}
+
+void WorldView::onAttachedToWindow() {
+  droid::View::onAttachedToWindow();
+  surfaceCreated();
+  current = this;
+  platform::setFrameSource(this);
+}
+
+void WorldView::onDetachedFromWindow() {
+  if (current == this) {
+    current = nullptr;
+    platform::setFrameSource(nullptr);
+  }
+  surfaceDestroyed();
+  droid::View::onDetachedFromWindow();
+}
+
+void WorldView::onSizeChanged(int w, int h, int oldW, int oldH) {
+  droid::View::onSizeChanged(w, h, oldW, oldH);
+}
+
+void WorldView::surfaceCreated() {
+  platform::setFrameRate(fps.load());
+  surfaceReady = true;
+  if (backend) destroy();
+  drawGeneration = static_cast<long long>(++surfaceGeneration);
+}
+
+void WorldView::surfaceDestroyed() {
+  surfaceReady = false;
+  ++surfaceGeneration;
+  drawGeneration = -1;
+  destroy();
+}
+
+void WorldView::destroy() {
+  if (backend && backend == platform::backend()) {
+    for (const auto& [key, tex] : textures)
+      if (tex) backend->release(tex->id);
+  }
+  backend = nullptr;
+  textures.clear();
+}
+
+std::vector<int> WorldView::rates(droid::Context* context) {
+  float highest = 0;
+  droid::WindowManagerService* service =
+      context ? context->getSystemService<droid::WindowManagerService>()
+              : &droid::detail::windowManagerService();
+  for (float r : service->getSupportedRefreshRates()) highest = std::max(highest, r);
+  if (highest >= 119) return {30, 60, 90, 120};
+  if (highest >= 89) return {30, 60, 90};
+  return {30, 60};
+}
+
+void WorldView::frameRate(int value) {
+  fps = value;
+  platform::setFrameRate(value);
+}
+
+std::string WorldView::info(render::Backend* presenter) {
+  return presenter ? presenter->deviceName() : std::string();
+}
+
+std::string WorldView::api(render::Backend* presenter) {
+  return presenter ? std::string(presenter->api()) : std::string();
+}
+
+long long WorldView::frameNanos(int value) { return 1000000000LL / std::max(value, 30); }
+
+float WorldView::sessionFps(long long frames, long long startFrames, long long now,
+                            long long start) {
+  return static_cast<float>(frames - startFrames) * 1000.0f /
+         static_cast<float>(std::max(now - start, 1LL));
+}
+
+unsigned long long WorldView::animationDefinitions() const { return counters.load()->definitions; }
+unsigned long long WorldView::visibleAnimatedTiles() const { return counters.load()->visible; }
+unsigned long long WorldView::animatedUvTransitions() const { return counters.load()->transitions; }
+unsigned long long WorldView::animationClockSteps() const { return counters.load()->clockSteps; }
+
+// --- Camera ---------------------------------------------------------------------------------
+
+std::pair<float, float> WorldView::cameraOrigin(int width, int height, float tile, float x, float y,
+                                                int mapWidth, int mapHeight) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  float ox = w / 2 - (x + 0.5f) * tile;
+  float oy = h / 2 - (y + 0.5f) * tile;
+  const float mw = static_cast<float>(mapWidth) * tile;
+  if (mw > 0) {
+    if (w >= mw)
+      ox = (w - mw) / 2;
+    else
+      ox = std::min(std::max(ox, w - mw), 0.0f);
+  }
+  const float mh = static_cast<float>(mapHeight) * tile;
+  if (mh > 0) {
+    if (h >= mh)
+      oy = (h - mh) / 2;
+    else
+      oy = std::min(std::max(oy, h - mh), 0.0f);
+  }
+  return {ox, oy};
+}
+
+std::pair<float, float> WorldView::playerCamera(int width, int height, float tile, float x, float y,
+                                                const droid::JSONObject& worldDoc,
+                                                const droid::JSONObject& player) {
+  const droid::JSONObject gvg = player ? player.optJSONObject("gvg") : droid::JSONObject(nullptr);
+  if (gvg && gvg.has("id")) {
+    const int gx = gvg.optInt("x", 0), gy = gvg.optInt("y", 0);
+    auto o =
+        cameraOrigin(width, height, tile, x - static_cast<float>(gx), y - static_cast<float>(gy),
+                     gvg.optInt("width", 0), gvg.optInt("height", 0));
+    return {o.first - static_cast<float>(gx) * tile, o.second - static_cast<float>(gy) * tile};
+  }
+  return cameraOrigin(width, height, tile, x, y, worldDoc ? worldDoc.optInt("width", 0) : 0,
+                      worldDoc ? worldDoc.optInt("height", 0) : 0);
+}
+
+void WorldView::writeCameraLog(long long now, PointF at) {
+  static const std::string path = [] {
+    const char* value = std::getenv("ORVEK_QA_CAMERA_LOG");
+    return std::string(value ? value : "");
+  }();
+  if (path.empty()) return;
+  if (!cameraLog) {
+    // A new or emptied file with the rights of every file the client makes;
+    // a failed open is tried again by the next frame.
+    const int fd = droid::detail::openPath(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return;
+    cameraLog = ::fdopen(fd, "w");
+    if (!cameraLog) {
+      ::close(fd);
+      return;
+    }
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%lld %.4f %.4f %.2f %.2f\n", now, static_cast<double>(at.x),
+                static_cast<double>(at.y), static_cast<double>(cameraX.load()),
+                static_cast<double>(cameraY.load()));
+  std::fputs(line, cameraLog);
+}
+
+}  // namespace orvek

@@ -1,0 +1,332 @@
+#pragma once
+// The game world on screen. One view of the game activity's tree (the area
+// the HUD leaves for the world) and, at the same time, the host's frame
+// source: once per presented frame the host asks for its rectangle and its
+// quads, and the world view renders the latest authoritative state as one
+// list of textured quads, in a fixed order of passes.
+//
+// It takes every state the activity hands it (`accept`), keeps smooth tracks
+// of the actors, predicts the player's own steps (NativeStepMotion), keeps
+// the navigation for that prediction, and owns the texture cache whose
+// images are decoded on the executor "texturas".
+//
+// Threads: the UI thread, except the decoder. Locks: `renderLock` for a
+// whole render, `sceneLock` (recursive) for the state, the tracks, the
+// navigation and the predictor, always in that order.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "droid/content/concurrent.h"
+#include "droid/data/json.h"
+#include "droid/view/view.h"
+#include "game/art/CharacterArt.h"
+#include "game/art/OverheadSpeech.h"
+#include "game/pvp/GuildScene.h"
+#include "game/world/NativeStepMotion.h"
+#include "platform/platform.h"
+
+namespace droid {
+class Bitmap;
+class Context;
+class MotionEvent;
+}  // namespace droid
+
+namespace render {
+class Backend;
+}
+
+namespace orvek {
+
+class Updater;
+
+class WorldView : public droid::View, public platform::FrameSource {
+ public:
+  // Records in the scene's quad list, and floats per record.
+  static constexpr int kQuadRecords = 30000;
+  static constexpr int kFloats = 12;
+  // The record flag whose record is followed by a second one that belongs
+  // to it.
+  static constexpr int kPairFlag = 0x40;
+
+  static constexpr const char* kReadingMarker = "/game-assets/hud-cartoon/npc-hints.webp";
+
+  // A point of the map in tiles.
+  struct PointF {
+    float x = 0;
+    float y = 0;
+  };
+
+  // An uploaded texture of the current presenter.
+  struct Texture {
+    unsigned id = 0;
+    int width = 0;
+    int height = 0;
+  };
+
+  // Pending and finished background decodes; shared with every decode task.
+  struct TextureDecodes {
+    std::mutex mutex;
+    std::unordered_set<std::string> pending;
+    std::unordered_map<std::string, std::pair<std::shared_ptr<droid::Bitmap>, std::exception_ptr>>
+        finished;
+    std::condition_variable ready;
+  };
+
+  // The interpolated track of one actor.
+  struct Track {
+    PointF from;
+    PointF to;
+    long long start = 0;
+    long long stateSince = 0;
+    long long walkSince = 0;
+    int floor = 0;
+    std::string state;
+    float duration = 140;
+    bool moving = false;
+    bool dead = false;
+
+    PointF sample(long long t) const;
+    void follow(float x, float y, int floor, bool dead, long long now,
+                const std::function<double()>& duration);
+  };
+
+  // One running sprite of the state's "effects".
+  struct Fx {
+    droid::JSONObject sheet{nullptr};
+    droid::JSONObject effect{nullptr};
+    long long start = 0;
+    // The sheet's "url", read once.
+    std::string url;
+  };
+
+  struct AnimationCounters {
+    unsigned long long definitions = 0;
+    unsigned long long visible = 0;
+    unsigned long long transitions = 0;
+    unsigned long long clockSteps = 0;
+  };
+
+  // The game activity, as the world view reaches it.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // A touch ended on cell (x, y); `speaker` is the key of the speaker whose
+    // name or bubble was touched, empty when none.
+    virtual void tap(int x, int y, const std::string& speaker) = 0;
+    // A frame failed (already logged); at most once per surface generation.
+    virtual void failure(const std::exception& e) = 0;
+    // Sends a predicted step; its sequence, 0 without a connection.
+    virtual int walkStep(droid::JSONObject step) = 0;
+    // The selected target's id, empty when none.
+    virtual std::string selectedTarget() = 0;
+  };
+
+  WorldView(droid::Context* context, std::shared_ptr<Updater> updater, droid::JSONObject catalog,
+            droid::JSONObject world, Host* host);
+  ~WorldView() override;
+
+  // --- State intake (UI thread, sceneLock) -------------------------------------
+
+  void accept(const droid::JSONObject& state);
+  void accept(const droid::JSONObject& state, bool welcome);
+  void accept(const droid::JSONObject& state, bool welcome, long long time);
+  void setIntent(int dx, int dy);
+  void resetMotion();
+
+  // --- Frame source ----------------------------------------------------------------
+
+  void frame(render::Backend& backend, std::vector<float>& quads, int width, int height,
+             long long uptime) override;
+  droid::Rect area() const override;
+
+  // Appends one record to the scene's list (inside render).
+  void quad(const std::shared_ptr<Texture>& texture, float x, float y, float w, float h, float srcX,
+            float srcY, float srcW, float srcH, float alpha, int flags);
+  // Publishes `count` records to the host's list; false without a backend
+  // or outside a frame.
+  bool frame(render::Backend* backend, const std::vector<float>& quads, int count, int, int, bool);
+  // Copies `count` records to the end of `out`, each moved by the origin;
+  // a record with kPairFlag takes its partner along unmoved. A list that
+  // ends on a lone such record throws "Geometria incompleta do personagem.".
+  static void publish(const float* records, int count, float originX, float originY,
+                      std::vector<float>& out);
+  // The target frame under an actor (inside render).
+  void frame(const droid::JSONObject& actor, long long time, bool combat);
+
+  // --- Textures (UI thread) ----------------------------------------------------------
+
+  std::shared_ptr<Texture> texture(const std::string& path);
+  std::shared_ptr<Texture> textureNow(const std::string& path);
+  void prefetch(const std::string& path);
+  void submitDecode(const std::string& path);
+  static unsigned upload(render::Backend* backend, const std::shared_ptr<droid::Bitmap>& bitmap);
+  std::shared_ptr<Texture> whiteTexture();
+  std::shared_ptr<Texture> frameTexture(bool combat);
+
+  // --- Tracks --------------------------------------------------------------------------
+
+  static PointF sampleTrack(const Track& track, long long t);
+  void receiveActor(const droid::JSONObject& actor, long long time);
+  float actorMoveDuration(const droid::JSONObject& actor);
+  droid::JSONObject updateTracks(long long now);
+  static std::vector<droid::JSONObject> actorsWithPets(const droid::JSONObject& state);
+  PointF position(const droid::JSONObject& actor, long long t);
+  PointF actorFoot(const droid::JSONObject& actor, long long t);
+
+  // --- Camera --------------------------------------------------------------------------
+
+  static std::pair<float, float> cameraOrigin(int width, int height, float tile, float x, float y,
+                                              int mapWidth, int mapHeight);
+  static std::pair<float, float> playerCamera(int width, int height, float tile, float x, float y,
+                                              const droid::JSONObject& world,
+                                              const droid::JSONObject& player);
+
+  // --- Walkability ---------------------------------------------------------------------
+
+  bool canWalk(int x, int y, int floor);
+  // x << 32 | (uint32_t) y.
+  static long long cell(int x, int y);
+
+  // --- View and surface ------------------------------------------------------------------
+
+  bool onTouchEvent(droid::MotionEvent& event) override;
+  void onAttachedToWindow() override;
+  void onDetachedFromWindow() override;
+  void onSizeChanged(int w, int h, int oldW, int oldH) override;
+  void surfaceCreated();
+  void surfaceDestroyed();
+  void surfaceChanged(int, int) {}
+  // Releases the GPU textures and forgets the backend.
+  void destroy();
+
+  static std::vector<int> rates(droid::Context* context);
+  void frameRate(int fps);
+  static std::string info(render::Backend* backend);
+  static std::string api(render::Backend* backend);
+  static long long frameNanos(int fps);
+  static float sessionFps(long long frames, long long startFrames, long long now, long long start);
+
+  unsigned long long animationDefinitions() const;
+  unsigned long long visibleAnimatedTiles() const;
+  unsigned long long animatedUvTransitions() const;
+  unsigned long long animationClockSteps() const;
+
+  // The world view that is attached and is the host's frame source.
+  static WorldView* current;
+
+  // --- Members ---------------------------------------------------------------------------
+
+  std::shared_ptr<Updater> updater;
+  droid::JSONObject catalog{nullptr};
+  droid::JSONObject world{nullptr};
+  Host* host = nullptr;
+  GuildScene guildScene;
+  // Catalogue entries under "npcs/" + id and "monsters/" + id.
+  std::unordered_map<std::string, droid::JSONObject> definitions;
+  droid::JSONObject latestState{nullptr};
+  std::atomic<bool> surfaceReady{false};
+  std::atomic<bool> paused{false};
+  std::atomic<bool> genesisIndicators{true};
+  std::atomic<int> cameraStep{2};
+  std::atomic<int> fps{60};
+  std::atomic<float> cameraX{0};
+  std::atomic<float> cameraY{0};
+  std::atomic<float> tileSize{0};
+  float worldScale = 0;
+  float characterHeight = 0;
+  render::Backend* backend = nullptr;
+  CharacterArt characterArt;
+  std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
+  std::shared_ptr<TextureDecodes> decodes;
+  std::unique_ptr<droid::Executor> decoder;
+  std::unordered_map<std::string, std::shared_ptr<Track>> tracks;
+  std::unordered_set<std::string> seenEffects;
+  std::vector<Fx> effects;
+  NativeStepMotion motion;
+  std::optional<NativeStepMotion::Sample> playerFrame;
+  droid::JSONObject lastState{nullptr};
+  std::unordered_set<std::string> movementEvents;
+  std::unordered_set<long long> navigationCells;
+  std::unordered_set<long long> closedCells;
+  std::unordered_set<long long> blockedCells;
+  std::string navigationKey;
+  int navigationFloor = -1;
+  OverheadSpeech speech;
+  std::atomic<std::shared_ptr<const AnimationCounters>> counters;
+  unsigned long long definitionCount = 0;
+  unsigned long long visibleCount = 0;
+  unsigned long long transitionCount = 0;
+  unsigned long long clockSteps = 0;
+  long long lastClock = std::numeric_limits<long long>::min();
+
+  // Tiles: the map's tile records in drawing order and their terrain key.
+  // The tile passes (WorldViewTiles.cpp) own the rest of the tile state.
+  std::vector<droid::JSONObject> terrainTiles;
+  droid::JSONObject pendingMap{nullptr};
+  std::string terrainKey;
+
+  droid::JSONObject frameState{nullptr};
+  std::mutex renderLock;
+  long long acceptTime = 0;
+  // 30000 records, allocated once and never resized.
+  std::vector<float> quads;
+  int quadCount = 0;
+  std::string deviceName;
+  std::string apiName;
+  std::atomic<unsigned long long> framesPublished{0};
+  long long rateStart = 0;
+  unsigned long long rateStartFrames = 0;
+  std::atomic<unsigned long long> surfaceGeneration{0};
+  float measuredRate = 0;
+  // The QA camera log (buffered), null unless enabled.
+  std::FILE* cameraLog = nullptr;
+  std::recursive_mutex sceneLock;
+  std::vector<float>* frameQuads = nullptr;
+  long long drawGeneration = -1;
+
+ private:
+  void render(long long now);
+  void drawEffects(long long now);
+  void drawReadingMarkers(const droid::JSONObject& player);
+  void writeCameraLog(long long now, PointF position);
+  void readNavigation(const droid::JSONObject& map, const droid::JSONObject& player);
+  void overflow();
+
+  // --- Tile and light passes (WorldViewTiles.cpp) ---
+  // Construction: the tilesets of the world document; returns the number
+  // of animated tile definitions.
+  unsigned long long loadSheets();
+  // Builds the drawing-order tile list from a state's map.
+  void buildTileList(const droid::JSONObject& map);
+  // Draws the tiles under the actors and returns the split point.
+  size_t groundTiles(long long now, int floor, const std::string& fadedLayer);
+  // Draws the tiles from the split point on.
+  void upperTiles(size_t split, long long now, const std::string& fadedLayer);
+  // The day-cycle overlay.
+  void daylight(const droid::JSONObject& state, const droid::JSONObject& player, PointF position,
+                long long now);
+
+  void publishCounters();
+
+  // The surface generation in which the full quad list was last logged.
+  long long overflowLogged_ = -1;
+  // The counters record published before the current one, reused when no
+  // reader holds it any more, so that a steady frame allocates nothing.
+  std::shared_ptr<const AnimationCounters> spareCounters_;
+};
+
+}  // namespace orvek

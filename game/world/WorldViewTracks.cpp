@@ -1,0 +1,179 @@
+// Actor tracks and the per-frame intake of the world view.
+#include <algorithm>
+#include <cmath>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+WorldView::PointF WorldView::sampleTrack(const Track& track, long long t) {
+  float p = static_cast<float>(t - track.start) / track.duration;
+  if (!std::isnan(p)) p = std::clamp(p, 0.0f, 1.0f);
+  return PointF{track.from.x + (track.to.x - track.from.x) * p,
+                track.from.y + (track.to.y - track.from.y) * p};
+}
+
+WorldView::PointF WorldView::Track::sample(long long t) const { return sampleTrack(*this, t); }
+
+void WorldView::Track::follow(float x, float y, int newFloor, bool newDead, long long now,
+                              const std::function<double()>& stepDuration) {
+  if (dead && !newDead) {
+    from = to = PointF{x, y};
+    start = walkSince = now;
+    moving = false;
+  } else if (!(x == to.x && y == to.y && newFloor == floor)) {
+    const long long elapsed = now - start;
+    const PointF at = sample(now);
+    const bool sameFloor = newFloor == floor;
+    const bool continued = sameFloor && static_cast<double>(duration) + 150 >= elapsed;
+    from = at;
+    to = PointF{x, y};
+    if (!continued) walkSince = now;
+    start = now;
+    duration = static_cast<float>(stepDuration());
+    moving = true;
+  }
+  floor = newFloor;
+  dead = newDead;
+}
+
+float WorldView::actorMoveDuration(const droid::JSONObject& actor) {
+  if (actor.optString("kind") != "monster") return 140;
+  const std::string type = actor.optString("typeId");
+  const auto it = definitions.find("monsters/" + type);
+  const double speed = it == definitions.end() ? NAN : it->second.optDouble("speed");
+  if (!std::isfinite(speed))
+    throw droid::IllegalArgumentException("Monster movement definition is missing: " + type);
+  if (speed >= 2000) return 2000;
+  if (speed <= 250) return 300;
+  return static_cast<float>(std::ceil(std::clamp(speed, 250.0, 2000.0) / 100.0) * 100.0);
+}
+
+void WorldView::receiveActor(const droid::JSONObject& actor, long long time) {
+  const std::string id = actor.optString("id");
+  const std::string state = actor.optString("state", "idle");
+  const float x = static_cast<float>(actor.optDouble("x", 0));
+  const float y = static_cast<float>(actor.optDouble("y", 0));
+  const int floor = actor.optInt("floor", 0);
+  const bool dead = actor.optDouble("hp", 1) <= 0;
+  std::shared_ptr<Track>& slot = tracks[id];
+  if (!slot) {
+    slot = std::make_shared<Track>();
+    slot->from = slot->to = PointF{x, y};
+    slot->start = slot->stateSince = slot->walkSince = time;
+    slot->floor = floor;
+    slot->dead = dead;
+  }
+  Track& track = *slot;
+  track.follow(x, y, floor, dead, time,
+               [this, actor]() { return static_cast<double>(actorMoveDuration(actor)); });
+  if (state != track.state) {
+    track.stateSince = time;
+    track.state = state;
+  }
+}
+
+std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
+  std::vector<droid::JSONObject> actors;
+  const droid::JSONArray entities = Json::array(state, "entities");
+  actors.reserve(static_cast<size_t>(entities.length()) + 1);
+  for (int i = 0; i < entities.length(); ++i) {
+    droid::JSONObject entity = entities.optJSONObject(i);
+    if (entity) actors.push_back(std::move(entity));
+  }
+  const droid::JSONObject player = Json::object(state, "player");
+  if (!GuildScene::spectator(player)) actors.push_back(player);
+  const size_t owners = actors.size();
+  for (size_t i = 0; i < owners; ++i) {
+    droid::JSONObject pet = actors[i].optJSONObject("pet");
+    if (pet) actors.push_back(std::move(pet));
+  }
+  return actors;
+}
+
+droid::JSONObject WorldView::updateTracks(long long now) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  const droid::JSONObject state = latestState;
+  if (!state) return droid::JSONObject(nullptr);
+
+  if (pendingMap) {
+    buildTileList(pendingMap);
+    pendingMap = droid::JSONObject(nullptr);
+  }
+
+  if (state.identity() != lastState.identity()) {
+    std::unordered_set<std::string> seen;
+    for (const droid::JSONObject& actor : actorsWithPets(state)) {
+      seen.insert(actor.optString("id"));
+      receiveActor(actor, acceptTime);
+    }
+    for (auto it = tracks.begin(); it != tracks.end();) {
+      if (seen.count(it->first))
+        ++it;
+      else
+        it = tracks.erase(it);
+    }
+
+    const droid::JSONArray skills = Json::array(catalog, "skills");
+    const droid::JSONObject sheets = Json::object(catalog, "combatFX");
+    for (const droid::JSONObject& entry : Json::list(Json::array(state, "effects"))) {
+      const std::string key = entry.has("id") ? entry.optString("id") : entry.optString("effectId");
+      if (key.empty() || !seenEffects.insert(key).second) continue;
+      const droid::JSONObject skill = Json::find(skills, entry.optString("skillId"));
+      const droid::JSONObject visual = Json::object(skill, "visual");
+      const std::string type = entry.optString("type");
+      std::string sprite;
+      if (entry.has("fx"))
+        sprite = entry.optString("fx");
+      else if (type == "cast")
+        sprite = visual.optString("cast");
+      else if (type == "projectile")
+        sprite = visual.optString("projectile");
+      else
+        sprite = visual.optString("impact");
+      const droid::JSONObject sheet = Json::object(sheets, sprite);
+      if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
+      // "potion" goes to the combat visuals once they exist.
+    }
+    if (seenEffects.size() > 4000) seenEffects.clear();
+    lastState = state;
+  }
+
+  playerFrame = motion.sample(static_cast<double>(now));
+
+  effects.erase(std::remove_if(effects.begin(), effects.end(),
+                               [now](const Fx& fx) {
+                                 const long long frames = fx.sheet.optInt("frames", 1);
+                                 const long long ms = fx.sheet.optInt("ms", 100);
+                                 const long long life =
+                                     std::max(fx.sheet.optLong("durationMs", frames * ms), 100LL);
+                                 return now - fx.start > life;
+                               }),
+                effects.end());
+  return state;
+}
+
+WorldView::PointF WorldView::position(const droid::JSONObject& actor, long long t) {
+  const droid::JSONObject player =
+      frameState ? frameState.optJSONObject("player") : droid::JSONObject(nullptr);
+  if (player && actor.identity() == player.identity()) {
+    if (!playerFrame) throw droid::IllegalStateException("Player motion frame is missing");
+    return PointF{static_cast<float>(playerFrame->x), static_cast<float>(playerFrame->y)};
+  }
+  const auto it = tracks.find(actor.optString("id"));
+  if (it != tracks.end() && it->second) return it->second->sample(t);
+  return PointF{static_cast<float>(actor.optDouble("x", 0)),
+                static_cast<float>(actor.optDouble("y", 0))};
+}
+
+WorldView::PointF WorldView::actorFoot(const droid::JSONObject& actor, long long t) {
+  if (actor.optString("kind") == "magicWall")
+    return PointF{static_cast<float>(actor.optInt("x", 0)) + 0.5f,
+                  static_cast<float>(actor.optInt("y", 0)) + 1.0f};
+  const PointF p = position(actor, t);
+  return PointF{p.x + 0.5f, p.y + 0.5f};
+}
+
+}  // namespace orvek

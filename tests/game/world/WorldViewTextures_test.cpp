@@ -1,0 +1,129 @@
+// The world view's texture cache and its background decodes.
+#include <string>
+
+#include "droid/lang/exceptions.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+// A presenter that counts its uploads and forwards everything else.
+class CountingBackend : public render::Backend {
+ public:
+  explicit CountingBackend(render::Backend& real) : real_(real) {}
+  unsigned texture(const std::uint8_t* p, int w, int h, int stride) override {
+    ++uploads;
+    return real_.texture(p, w, h, stride);
+  }
+  void update(unsigned id, const std::uint8_t* p, int s, int x, int y, int w, int h) override {
+    real_.update(id, p, s, x, y, w, h);
+  }
+  void release(unsigned id) override { real_.release(id); }
+  bool draw(const float* q, int n, int w, int h, bool r) override {
+    return real_.draw(q, n, w, h, r);
+  }
+  void setVsync(bool on) override { real_.setVsync(on); }
+  const char* api() const override { return real_.api(); }
+  std::string deviceName() const override { return real_.deviceName(); }
+  int uploads = 0;
+
+ private:
+  render::Backend& real_;
+};
+
+class WorldTextures : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    counting = std::make_unique<CountingBackend>(*backend);
+    // The first frame adopts the presenter.
+    hostQuads.clear();
+    world->frame(*counting, hostQuads, 1280, 720, now());
+    ASSERT_EQ(world->backend, counting.get());
+  }
+  void TearDown() override {
+    WorldTest::TearDown();
+    counting.reset();
+  }
+  std::string unreadable(const std::string& path) {
+    try {
+      world->textureNow(path);
+    } catch (const droid::IllegalStateException& e) {
+      return e.what();
+    }
+    return "(none)";
+  }
+  std::unique_ptr<CountingBackend> counting;
+};
+
+TEST_F(WorldTextures, DecodeOnceThenUpload) {
+  EXPECT_FALSE(world->texture(kSpark));
+  EXPECT_FALSE(world->texture(kSpark));
+  {
+    std::lock_guard<std::mutex> lock(world->decodes->mutex);
+    EXPECT_TRUE(world->decodes->pending.count(kSpark) || world->decodes->finished.count(kSpark));
+  }
+  EXPECT_EQ(world->decoder->queued() <= 1, true);
+  auto t = world->textureNow(kSpark);
+  ASSERT_TRUE(t);
+  EXPECT_NE(t->id, 0u);
+  EXPECT_EQ(t->width, 128);
+  EXPECT_EQ(t->height, 64);
+  EXPECT_EQ(counting->uploads, 1);
+  EXPECT_EQ(world->texture(kSpark), t);
+  world->prefetch(kSpark);  // cached: nothing
+  EXPECT_EQ(counting->uploads, 1);
+  std::lock_guard<std::mutex> lock(world->decodes->mutex);
+  EXPECT_TRUE(world->decodes->pending.empty());
+  EXPECT_TRUE(world->decodes->finished.empty());
+}
+
+TEST_F(WorldTextures, AnUnreadablePathFailsOnceThenQueuesAgain) {
+  const std::string path = "/game-assets/missing.webp";
+  EXPECT_EQ(unreadable(path), "Não foi possível ler o recurso: " + path);
+  // The failure was reported; the next request decodes again.
+  EXPECT_FALSE(world->texture(path));
+  std::lock_guard<std::mutex> lock(world->decodes->mutex);
+  EXPECT_TRUE(world->decodes->pending.count(path) || world->decodes->finished.count(path));
+}
+
+TEST_F(WorldTextures, PackagedOrContentByThePathsStart) {
+  // From the packaged assets of the install folder.
+  EXPECT_EQ(world->textureNow("gvg/x")->width, 3);
+  EXPECT_EQ(world->textureNow("plunder/x")->width, 5);
+  EXPECT_EQ(world->textureNow("survival-icons.png")->width, 7);
+  // From the content files, which hold none of these.
+  EXPECT_EQ(unreadable("gvg"), "Não foi possível ler o recurso: gvg");
+  EXPECT_EQ(unreadable("a/gvg/x"), "Não foi possível ler o recurso: a/gvg/x");
+}
+
+TEST_F(WorldTextures, BuiltInTextures) {
+  auto white = world->whiteTexture();
+  EXPECT_EQ(world->whiteTexture(), white);
+  EXPECT_EQ(counting->uploads, 1);
+  EXPECT_EQ(white->width, 1);
+  auto combat = world->frameTexture(true);
+  auto peaceful = world->frameTexture(false);
+  EXPECT_NE(combat->id, peaceful->id);
+  EXPECT_EQ(combat->width, 64);
+  EXPECT_EQ(world->frameTexture(true), combat);
+  EXPECT_EQ(counting->uploads, 3);
+  // A new presenter forgets the old one's textures.
+  hostQuads.clear();
+  world->frame(*backend, hostQuads, 1280, 720, now());
+  EXPECT_TRUE(world->textures.empty());
+  EXPECT_EQ(world->apiName, std::string(backend->api()));
+}
+
+TEST_F(WorldTextures, UploadNeedsAPresenter) {
+  auto bitmap = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
+  try {
+    WorldView::upload(nullptr, bitmap);
+    ADD_FAILURE();
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Renderizador nativo indisponível.");
+  }
+}
+
+}  // namespace
+}  // namespace orvek::test

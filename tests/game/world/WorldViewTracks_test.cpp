@@ -1,0 +1,170 @@
+// Actor tracks, step durations, effect sprites and the frame-rate choices.
+#include <cmath>
+#include <memory>
+
+#include "droid/content/context.h"
+#include "droid/lang/exceptions.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+droid::JSONObject monster(const std::string& type, double x = 1) {
+  return Json::obj("id", "m", "kind", "monster", "typeId", type, "x", x, "y", 0, "hp", 10);
+}
+
+TEST_F(WorldTest, MonsterStepDurations) {
+  struct Case {
+    double speed;
+    float want;
+  };
+  const Case cases[] = {{100, 300}, {250, 300}, {251, 300}, {301, 400}, {1999, 2000}, {5000, 2000}};
+  for (const Case& c : cases) {
+    world->definitions["monsters/t"] = Json::obj("id", "t", "speed", c.speed);
+    EXPECT_FLOAT_EQ(world->actorMoveDuration(monster("t")), c.want) << c.speed;
+  }
+  world->definitions["monsters/t"] = Json::obj("id", "t");
+  try {
+    world->actorMoveDuration(monster("t"));
+    ADD_FAILURE() << "no failure";
+  } catch (const droid::IllegalArgumentException& e) {
+    EXPECT_STREQ(e.what(), "Monster movement definition is missing: t");
+  }
+  EXPECT_FLOAT_EQ(world->actorMoveDuration(Json::obj("kind", "npc")), 140);
+  // The catalogue's definitions are there under their sections.
+  EXPECT_EQ(world->definitions.count("npcs/guard"), 1u);
+  EXPECT_EQ(world->definitions.count("monsters/rat"), 1u);
+}
+
+TEST_F(WorldTest, TracksFollowSteps) {
+  auto actor = Json::obj("id", "a", "kind", "npc", "x", 1, "y", 1);
+  world->receiveActor(actor, 1000);
+  auto& track = *world->tracks.at("a");
+  EXPECT_FALSE(track.moving);
+  EXPECT_EQ(track.walkSince, 1000);
+  // A step 100 ms later keeps the walk going.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 2, "y", 1), 1100);
+  EXPECT_TRUE(track.moving);
+  EXPECT_EQ(track.walkSince, 1000);
+  EXPECT_FLOAT_EQ(track.duration, 140);
+  // Mid-segment, the next step starts from the drawn point.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 3, "y", 1), 1170);
+  EXPECT_FLOAT_EQ(track.from.x, 1.5f);
+  EXPECT_FLOAT_EQ(track.sample(1240).x, 2.25f);
+  EXPECT_FLOAT_EQ(track.sample(1310).x, 3);
+  // 300 ms after: a new walk.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1470);
+  EXPECT_EQ(track.walkSince, 1470);
+  // The same point and floor again: nothing changes.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1), 1500);
+  EXPECT_EQ(track.start, 1470);
+  // A floor change in place: a zero-length segment with a new duration.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 4, "y", 1, "floor", 6), 1700);
+  EXPECT_EQ(track.start, 1700);
+  EXPECT_TRUE(track.moving);
+  EXPECT_FLOAT_EQ(track.sample(1750).x, 4);
+  // Dead, it still slides to its last points; back alive, it jumps.
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 5, "y", 1, "floor", 6, "hp", 0),
+                      1800);
+  EXPECT_TRUE(track.dead);
+  EXPECT_TRUE(track.moving);
+  world->receiveActor(Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5),
+                      1810);
+  EXPECT_FALSE(track.moving);
+  EXPECT_FLOAT_EQ(track.sample(1810).x, 9);
+  EXPECT_EQ(track.walkSince, 1810);
+  // State text changes are timed.
+  world->receiveActor(
+      Json::obj("id", "a", "kind", "npc", "x", 9, "y", 9, "floor", 6, "hp", 5, "state", "attack"),
+      1900);
+  EXPECT_EQ(track.stateSince, 1900);
+}
+
+TEST_F(WorldTest, AMonsterWithoutDefinitionFailsWhenItMoves) {
+  world->receiveActor(monster("ghost", 1), 1000);  // a new track asks for no duration
+  EXPECT_THROW(world->receiveActor(monster("ghost", 2), 1100), droid::IllegalArgumentException);
+}
+
+TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
+  auto s = state();
+  s.put("effects", droid::JSONArray()
+                       .put(Json::obj("id", "a", "fx", "flash", "x", 1, "y", 1))
+                       .put(Json::obj("effectId", "b", "fx", "spark", "x", 1, "y", 1))
+                       .put(Json::obj("fx", "spark", "x", 1, "y", 1))              // no key
+                       .put(Json::obj("id", "c", "fx", "silent", "x", 1, "y", 1))  // no url
+                       .put(Json::obj("id", "d", "skillId", "fire", "type", "cast")));
+  world->accept(s, false, 5000);
+  ASSERT_TRUE(world->updateTracks(5000));
+  ASSERT_EQ(world->effects.size(), 3u);
+  EXPECT_EQ(world->tracks.size(), 5u);  // four entities and the player
+  // "durationMs" 50 still lives 100 ms; 8 frames of 100 ms live 800 ms.
+  world->updateTracks(5100);
+  EXPECT_EQ(world->effects.size(), 3u);
+  world->updateTracks(5101);
+  EXPECT_EQ(world->effects.size(), 2u);
+  world->updateTracks(5801);
+  EXPECT_TRUE(world->effects.empty());
+  // The same ids in a new state start nothing again.
+  world->accept(Json::copy(s), false, 6000);
+  world->updateTracks(6000);
+  EXPECT_TRUE(world->effects.empty());
+  // Tracks of actors that left are dropped.
+  auto alone = Json::copy(s);
+  alone.put("entities", droid::JSONArray());
+  world->accept(alone, false, 6100);
+  world->updateTracks(6100);
+  EXPECT_EQ(world->tracks.size(), 1u);
+  EXPECT_TRUE(world->playerFrame.has_value());
+}
+
+TEST_F(WorldTest, ActorsWithPets) {
+  auto s = Json::obj(
+      "entities", droid::JSONArray().put(Json::obj("id", "a", "pet", Json::obj("id", "ap"))).put(3),
+      "player", Json::obj("id", "p", "pet", Json::obj("id", "pp")));
+  std::string ids;
+  for (const auto& a : WorldView::actorsWithPets(s)) ids += a.optString("id") + ",";
+  EXPECT_EQ(ids, "a,p,ap,pp,");
+  EXPECT_EQ(WorldView::actorsWithPets(droid::JSONObject()).size(), 1u);
+}
+
+TEST_F(WorldTest, PositionsAndFeet) {
+  world->accept(state());
+  // No track yet: the record's own point.
+  EXPECT_FLOAT_EQ(world->position(Json::obj("id", "zz", "x", 4, "y", 2), 0).x, 4);
+  draw();
+  const auto player = world->frameState.getJSONObject("player");
+  EXPECT_FLOAT_EQ(world->position(player, now()).x, 10);
+  // An equal copy of the player is an ordinary record.
+  EXPECT_FLOAT_EQ(world->actorFoot(Json::copy(player), now()).x, 10.5f);
+  EXPECT_FLOAT_EQ(world->actorFoot(Json::obj("kind", "magicWall", "x", 3, "y", 4), 0).y, 5);
+}
+
+class FixedModes : public droid::DisplayModeProvider {
+ public:
+  explicit FixedModes(int hz) : hz_(hz) {}
+  bool currentMode(Mode& out) override {
+    out = {1280, 720, hz_};
+    return true;
+  }
+  std::vector<Mode> modes() override { return {{1280, 720, 60}, {1280, 720, hz_}}; }
+
+ private:
+  int hz_;
+};
+
+TEST_F(WorldTest, FrameRateChoices) {
+  struct Case {
+    int hz;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {144, {30, 60, 90, 120}}, {119, {30, 60, 90, 120}}, {90, {30, 60, 90}}, {60, {30, 60}}};
+  for (const Case& c : cases) {
+    droid::detail::setDisplayModeProvider(std::make_shared<FixedModes>(c.hz));
+    EXPECT_EQ(WorldView::rates(activity.get()), c.want) << c.hz;
+  }
+  droid::detail::setDisplayModeProvider(nullptr);
+}
+
+}  // namespace
+}  // namespace orvek::test

@@ -1,0 +1,369 @@
+// The world view's frame road, state intake, touch and camera, through the
+// real activity and the OpenGL presenter.
+#include "game/world/WorldView.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "droid/content/context.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/view_misc.h"
+#include "world_fixture.h"
+
+// Modules that SDL and Mesa load stay mapped until exit, so that the leak
+// checker can name (and the suppressions match) the driver's allocations.
+extern "C" int dlclose(void*) { return 0; }
+
+namespace orvek::test {
+namespace {
+
+using View = WorldView;
+
+std::string failureOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+droid::JSONObject effectsState(int count, const std::string& fx) {
+  auto s = state();
+  droid::JSONArray list;
+  for (int i = 0; i < count; ++i)
+    list.put(Json::obj("id", "fx" + std::to_string(i), "fx", fx, "x", 10, "y", 8));
+  s.put("effects", list);
+  s.remove("player");
+  s.put("player", state().getJSONObject("player"));
+  s.getJSONObject("player").remove("genesisReadings");
+  return s;
+}
+
+TEST_F(WorldTest, NothingBeforeTheFirstStateAndNoTap) {
+  EXPECT_EQ(world->getWidth(), 1280);
+  EXPECT_EQ(WorldView::current, world.get());
+  draw();
+  EXPECT_EQ(records(), 0);
+  auto up = droid::MotionEvent::obtain(now(), now(), droid::MotionEvent::ACTION_UP, 50, 50, 0);
+  EXPECT_TRUE(world->onTouchEvent(*up));
+  EXPECT_TRUE(recorder.taps.empty());
+}
+
+TEST_F(WorldTest, AViewWithoutSizeAddsNothing) {
+  world->accept(state());
+  world->layout(0, 0, 0, 720);
+  draw();
+  EXPECT_EQ(records(), 0);
+  EXPECT_EQ(world->framesPublished.load(), 0u);
+}
+
+TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
+  world->accept(state(), true, now());
+  draw();  // queues the two decodes
+  EXPECT_EQ(records(), 0);
+  auto spark = settle(kSpark);
+  auto marker = settle(WorldView::kReadingMarker);
+  ASSERT_TRUE(spark && marker);
+  EXPECT_EQ(spark->width, 128);
+  EXPECT_EQ(spark->height, 64);
+  at(now() + 250);  // frame index 2 of the spark
+  draw();
+  // Two effect sprites ("fx" spark, the skill's impact) and two markers.
+  ASSERT_EQ(records(), 4);
+  const float tile = world->tileSize.load();
+  EXPECT_FLOAT_EQ(tile, 720.0f / 11);
+  const float* q = hostQuads.data();
+  EXPECT_EQ(q[0], static_cast<float>(spark->id));
+  const float s = tile * 0.0625f * 0.5f;
+  // Centre of cell (11, 8), less the sheet's anchor (16, 24).
+  EXPECT_NEAR(q[1], (11 + 0.5f) * tile + world->cameraX.load() - 16 * s, 1e-3);
+  EXPECT_NEAR(q[2], (8 + 0.5f) * tile + world->cameraY.load() - 24 * s, 1e-3);
+  EXPECT_EQ(q[5], 64);  // column 2 of 4
+  EXPECT_EQ(q[6], 0);
+  EXPECT_EQ(q[7], 32);
+  const float* m = q + 2 * WorldView::kFloats;
+  EXPECT_EQ(m[0], static_cast<float>(marker->id));
+  EXPECT_FLOAT_EQ(m[3], 24);  // 24 px at density 1
+  // Both frames reached the host, the empty one too.
+  EXPECT_EQ(world->framesPublished.load(), 2u);
+
+  // Without reading markers only the sprites remain.
+  world->genesisIndicators = false;
+  draw();
+  EXPECT_EQ(records(), 2);
+}
+
+TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
+  // The frame index is below "frames": the division fails, texture or not.
+  world->accept(effectsState(1, "broken"));
+  draw();
+  ASSERT_EQ(recorder.failures.size(), 1u);
+  EXPECT_EQ(recorder.failures[0], "/ by zero");
+  EXPECT_EQ(records(), 0);
+  EXPECT_EQ(world->backend, nullptr);
+  draw();
+  EXPECT_EQ(recorder.failures.size(), 1u);
+  EXPECT_EQ(records(), 0);
+  // A new attachment draws again (and fails again, once).
+  content->removeView(world.get());
+  content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
+  ActivityTest::frame();
+  draw();
+  draw();
+  EXPECT_EQ(recorder.failures.size(), 2u);
+  // Once the sprite's frames have run out it draws and fails nothing.
+  content->removeView(world.get());
+  content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
+  ActivityTest::frame();
+  at(now() + 400);
+  draw();
+  EXPECT_EQ(recorder.failures.size(), 2u);
+}
+
+TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
+  world->accept(effectsState(View::kQuadRecords + 1, "spark"));
+  draw();
+  settle(kSpark);
+  draw();
+  EXPECT_EQ(records(), View::kQuadRecords);
+  EXPECT_TRUE(recorder.failures.empty());
+  EXPECT_EQ(world->framesPublished.load(), 2u);
+  // The presenter draws what the host keeps of it.
+  const int kept =
+      platform::keptWorldRecords(hostQuads.data(), records(), platform::kWorldQuadBudget);
+  EXPECT_EQ(kept, platform::kWorldQuadBudget);
+  EXPECT_TRUE(backend->draw(hostQuads.data(), kept, 1280, 720, false));
+  // The next frame is full too; the log says so once for this attachment.
+  draw();
+  EXPECT_EQ(records(), View::kQuadRecords);
+  std::ifstream log(droid::detail::dataDir() + "/logs/orvek-devizu.log");
+  int said = 0;
+  for (std::string line; std::getline(log, line);)
+    said += line.find("Cena excedeu limite de desenho.") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
+TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
+  world->accept(state());
+  draw();
+  auto white = world->whiteTexture();
+  const float w = static_cast<float>(world->getWidth());
+  world->quadCount = 0;
+  world->quad(white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x + w = 0
+  world->quad(white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);       // x = width
+  world->quad(white, -10.5f, 5, 10, 10, 0, 0, 1, 1, 1, 0);  // x + w = -0.5
+  world->quad(white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);     // below the view
+  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
+  EXPECT_EQ(world->quadCount, 2);
+  EXPECT_EQ(world->quads[12 + 1], w);
+  // A paired record needs room for its partner.
+  world->quadCount = View::kQuadRecords - 1;
+  world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
+  EXPECT_EQ(world->quadCount, View::kQuadRecords - 1);
+  world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);
+  EXPECT_EQ(world->quadCount, View::kQuadRecords);
+}
+
+TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
+  std::vector<float> list(3 * 12, 0.0f);
+  list[1] = 1;
+  list[2] = 2;
+  list[10] = View::kPairFlag;
+  list[12 + 0] = 7;  // the partner's corner offsets
+  list[12 + 1] = 8;
+  list[24 + 1] = 3;
+  list[24 + 2] = 4;
+  std::vector<float> out{99};
+  View::publish(list.data(), 3, 100, 200, out);
+  ASSERT_EQ(out.size(), 1u + 36);
+  EXPECT_EQ(out[1 + 1], 101);
+  EXPECT_EQ(out[1 + 2], 202);
+  EXPECT_EQ(out[1 + 12], 7);
+  EXPECT_EQ(out[1 + 13], 8);
+  EXPECT_EQ(out[1 + 24 + 1], 103);
+  EXPECT_EQ(out[1 + 24 + 2], 204);
+  // A list ending on a lone paired record is refused whole.
+  std::vector<float> none;
+  EXPECT_EQ(failureOf([&] { View::publish(list.data(), 1, 0, 0, none); }),
+            "Geometria incompleta do personagem.");
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
+  world->accept(state());
+  draw();
+  settle(kSpark);
+  settle(WorldView::kReadingMarker);
+  draw();
+  const int drawn = records();
+  ASSERT_GT(drawn, 0);
+  world->paused = true;
+  at(now() + 5000);  // the sprites would have ended
+  draw();
+  EXPECT_EQ(records(), drawn);
+  world->paused = false;
+  draw();
+  EXPECT_EQ(records(), 2);  // only the markers remain
+}
+
+TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {
+  world->accept(state());
+  EXPECT_EQ(world->navigationFloor, 7);
+  EXPECT_EQ(world->navigationCells.size(), 16u * 12);
+  EXPECT_TRUE(world->canWalk(10, 9, 7));
+  EXPECT_FALSE(world->canWalk(10, 9, 6));   // another floor
+  EXPECT_FALSE(world->canWalk(11, 10, 7));  // closed
+  EXPECT_FALSE(world->canWalk(30, 30, 7));  // not in the navigation
+  EXPECT_FALSE(world->canWalk(12, 6, 7));   // an NPC, even with hp 0
+  EXPECT_FALSE(world->canWalk(14, 9, 7));   // a live monster
+  EXPECT_TRUE(world->canWalk(15, 9, 7));    // a dead monster
+  EXPECT_TRUE(world->canWalk(9, 8, 7));     // a player in a protection zone
+  // A new terrain key on the same floor reads the navigation again.
+  auto next = state();
+  next.getJSONObject("map").put("terrainKey", "ffffffffffffffffffffffffffffffff");
+  next.getJSONObject("map").put("navigation", droid::JSONArray("[[1,1,true]]"));
+  world->accept(next);
+  EXPECT_EQ(world->navigationCells.size(), 1u);
+  EXPECT_TRUE(world->canWalk(1, 1, 7));
+  // Without a navigation the intake fails.
+  auto bare = state();
+  bare.getJSONObject("player").put("floor", 6);
+  bare.getJSONObject("map").remove("navigation");
+  EXPECT_EQ(failureOf([&] { world->accept(bare); }), "Authoritative navigation is missing");
+}
+
+TEST_F(WorldTest, ARejectedNavigationIsReadAgain) {
+  auto bad = state();
+  bad.getJSONObject("map").put("navigation", droid::JSONArray("[[1,1,true],[2,2]]"));
+  EXPECT_EQ(failureOf([&] { world->accept(bad); }), "Invalid authoritative navigation cell");
+  EXPECT_EQ(world->navigationFloor, -1);
+  EXPECT_TRUE(world->navigationCells.empty());
+  world->accept(state());
+  EXPECT_EQ(world->navigationCells.size(), 16u * 12);
+}
+
+TEST_F(WorldTest, WelcomeAndOwnDashResetThePredictor) {
+  world->accept(state());
+  world->setIntent(1, 0);
+  ASSERT_EQ(recorder.steps.size(), 1u);
+  EXPECT_TRUE(world->motion.current);
+  // A welcome starts the prediction again.
+  world->accept(state(), true, now());
+  EXPECT_FALSE(world->motion.current);
+  world->setIntent(1, 0);
+  ASSERT_TRUE(world->motion.current);
+  // The player's own new dash resets once; the same id later does not.
+  auto dashed = state();
+  dashed.put("combatEvents",
+             droid::JSONArray().put(Json::obj("id", "d1", "type", "dash", "sourceId", "p1")));
+  world->accept(dashed, false, now());
+  EXPECT_FALSE(world->motion.current);
+  world->setIntent(0, 0);
+  world->setIntent(0, 1);
+  ASSERT_TRUE(world->motion.current);
+  auto again = state();
+  again.put("combatEvents", dashed.getJSONArray("combatEvents"));
+  world->accept(again, false, now());
+  EXPECT_TRUE(world->motion.current);
+}
+
+TEST_F(WorldTest, TouchMapsToCells) {
+  world->accept(state());
+  draw();
+  world->tileSize = 32;
+  world->cameraX = 100;
+  world->cameraY = 50;
+  auto up = [&](float x, float y) {
+    auto e = droid::MotionEvent::obtain(now(), now(), droid::MotionEvent::ACTION_UP, x, y, 0);
+    return world->onTouchEvent(*e);
+  };
+  EXPECT_TRUE(up(99.5f, 50));
+  EXPECT_TRUE(up(164, 81.9f));
+  auto down = droid::MotionEvent::obtain(now(), now(), droid::MotionEvent::ACTION_DOWN, 5, 5, 0);
+  world->onTouchEvent(*down);
+  ASSERT_EQ(recorder.taps.size(), 2u);
+  EXPECT_EQ(recorder.taps[0].x, -1);
+  EXPECT_EQ(recorder.taps[0].y, 0);
+  EXPECT_EQ(recorder.taps[1].x, 2);
+  EXPECT_EQ(recorder.taps[1].y, 0);
+}
+
+TEST_F(WorldTest, ABadCameraStepIsResetAndTheFrameGoesOn) {
+  world->accept(state());
+  world->cameraStep = 5;
+  draw();
+  EXPECT_EQ(world->cameraStep.load(), 2);
+  EXPECT_TRUE(recorder.failures.empty());
+  EXPECT_FLOAT_EQ(world->tileSize.load(), 720.0f / 11);
+}
+
+TEST_F(WorldTest, CameraLogLines) {
+  const std::string path = std::string(getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "/tmp") +
+                           "/camera-" + std::to_string(::getpid()) + ".log";
+  setenv("ORVEK_QA_CAMERA_LOG", path.c_str(), 1);
+  world->accept(state());
+  at(1000000);
+  draw();
+  at(1000016);
+  draw();
+  std::fflush(world->cameraLog);
+  std::ifstream in(path);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  char want[128];
+  std::snprintf(want, sizeof want, "%lld %.4f %.4f", 1000000LL, 10.0, 8.0);
+  EXPECT_EQ(first.substr(0, std::string(want).size()), want);
+  EXPECT_EQ(second.substr(0, 7), "1000016");
+  // The map (30 x 20 at 65.45 px) is larger than the view: the player's
+  // cell (10, 8) is centred.
+  const double tile = 720.0f / 11;
+  std::snprintf(want, sizeof want, " %.2f %.2f", 640 - 10.5 * tile, 360 - 8.5 * tile);
+  EXPECT_NE(first.find(want), std::string::npos) << first;
+  unsetenv("ORVEK_QA_CAMERA_LOG");
+}
+
+TEST(WorldViewCamera, OriginTable) {
+  struct Case {
+    int width;
+    float x;
+    int mapWidth;
+    float want;
+  };
+  const Case cases[] = {
+      {800, 3, 20, 80},  // a map narrower than the view is centred
+      {800, 17, 20, 80},
+      {800, 30, 100, -576},            // away from the edges: centred
+      {800, 0, 100, 0},                // the left edge
+      {800, 99, 100, -2400},           // the right edge
+      {640, 5, 20, 0},                 // exactly as wide as the view
+      {800, 50, 0, 400 - 50.5f * 32},  // no map size: no limit
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(View::cameraOrigin(c.width, 600, 32, c.x, 0, c.mapWidth, 0).first, c.want)
+        << c.width << " " << c.x << " " << c.mapWidth;
+  }
+  // In a guild war the war area is the map.
+  auto player = Json::obj("gvg", Json::obj("id", "w", "x", 100, "y", 0, "width", 20, "height", 0));
+  EXPECT_FLOAT_EQ(View::playerCamera(800, 600, 32, 105, 0, Json::obj("width", 1000), player).first,
+                  80 - 3200);
+  // Without "id" it is no war.
+  auto outside = Json::obj("gvg", Json::obj("x", 100, "width", 20));
+  EXPECT_FLOAT_EQ(View::playerCamera(800, 600, 32, 30, 0, Json::obj("width", 100), outside).first,
+                  -576);
+}
+
+TEST(WorldViewStatics, RatesAndTimings) {
+  EXPECT_EQ(View::frameNanos(0), 33333333);
+  EXPECT_EQ(View::frameNanos(120), 8333333);
+  EXPECT_FLOAT_EQ(View::sessionFps(70, 10, 500, 500), 60000);
+  EXPECT_EQ(View::cell(-1, -1), static_cast<long long>(0xFFFFFFFFFFFFFFFFull));
+  EXPECT_EQ(View::cell(1, 2), (1LL << 32) | 2);
+}
+
+}  // namespace
+}  // namespace orvek::test
