@@ -44,7 +44,12 @@ class InstallFolder : public ::testing::Environment {
     text(out, "Pedra", "Stone", true);
     out << "}";
     out.close();
-    std::filesystem::create_symlink(source + "/assets/fonts", assets + "/fonts");
+    // Every other packaged asset as it is; the item pictures are the tests' own.
+    for (const auto& entry : std::filesystem::directory_iterator(source + "/assets")) {
+      const std::string name = entry.path().filename().string();
+      if (name == "i18n" || name == "treasure" || name == "survival-icons.png") continue;
+      std::filesystem::create_symlink(entry.path(), assets + "/" + name);
+    }
     std::filesystem::create_symlink(source + "/res", folder->file("res"));
     droid::detail::setInstallDirForTesting(folder->path());
   }
