@@ -11,8 +11,10 @@
 #include "droid/content/assets.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/animator.h"
 #include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "droid/view/window_manager.h"
@@ -359,10 +361,31 @@ std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(MainActivity
   return drawable;
 }
 
+std::shared_ptr<droid::ImageView> NativeGameplayWindows::icon(
+    MainActivity* activity, const droid::JSONObject& description) {
+  auto view = std::make_shared<droid::ImageView>(activity);
+  view->setScaleType(droid::ImageView::FIT_CENTER);
+  try {
+    auto drawable = std::make_shared<droid::BitmapDrawable>(activity->icon(description));
+    drawable->setGravity(0x77);
+    drawable->getPaint().setFilterBitmap(false);
+    view->setImageDrawable(std::move(drawable));
+  } catch (const std::exception&) {
+    throw droid::IllegalStateException(activity->t("hud.art_error"), std::current_exception());
+  }
+  return view;
+}
+
 void NativeGameplayWindows::pulse(droid::View* view) {
   view->setScaleX(1.12f);
   view->setScaleY(1.12f);
   view->animate().scaleX(1.0f).scaleY(1.0f).setDuration(520).setStartDelay(60).start();
+}
+
+// The activity's way into the shell; it lives here with it.
+void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,
+                        const std::string& key) {
+  NativeGameplayWindows::open(this, title, content, key);
 }
 
 }  // namespace orvek
