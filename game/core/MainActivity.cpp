@@ -361,6 +361,14 @@ int MainActivity::dp(float x) const {
   return static_cast<int>(std::floor(x * getResources().getDisplayMetrics().density + 0.5f));
 }
 
+std::pair<int, int> MainActivity::contentSize() const {
+  if (contentFrame && contentFrame->getWidth() > 0 && contentFrame->getHeight() > 0) {
+    return {contentFrame->getWidth(), contentFrame->getHeight()};
+  }
+  const auto& metrics = getResources().getDisplayMetrics();
+  return {metrics.widthPixels, metrics.heightPixels};
+}
+
 int MainActivity::hu(float x) const {
   return static_cast<int>(
       std::floor(hudScale * x * getResources().getDisplayMetrics().density + 0.5f));

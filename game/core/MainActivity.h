@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "game/world/WorldView.h"
 
 namespace droid {
+class Bitmap;
+class Drawable;
 class EditText;
 class LinearLayout;
 class ProgressBar;
@@ -45,6 +48,7 @@ class View;
 namespace orvek {
 
 class Api;
+class Backpack;
 class CartoonSkin;
 class CharacterArt;
 class Diagnostics;
@@ -207,6 +211,44 @@ class MainActivity : public droid::Activity,
   int walkStep(droid::JSONObject step) override;
   std::string selectedTarget() override { return targetId; }
 
+  // --- Item lookups (UI thread; they live with the command layer, game/input) ---
+
+  // The translated owned item with this instance id, else the catalogue's
+  // own record of that base id (shared: callers must not change it), else
+  // an empty object.
+  droid::JSONObject item(const std::string& id);
+  // The index of the player's items, rebuilt only when the player's
+  // inventory or equipment changed.
+  std::shared_ptr<Backpack> backpackIndex();
+  // The carried rows of the index.
+  std::vector<droid::JSONObject> backpack();
+  // The unequipped stack of a base id; an empty handle when there is none.
+  droid::JSONObject pile(const std::string& baseId);
+  // Translates the server catalogue into the display catalogue, drops the
+  // character art made from the previous one.
+  void setCatalog(const droid::JSONObject& serverCatalog);
+  // A value of the display catalogue with the server's own texts.
+  droid::Obj catalogSource(const droid::Obj& value);
+  // A fresh copy of the record the item card shows: the owned row, else the
+  // item with the catalogue's untranslated texts.
+  droid::JSONObject itemSource(const droid::JSONObject& item, bool shop);
+  // Copies "name", "description" and "displayName" texts of the source into
+  // the target, descending into objects both hold.
+  static void restoreItemDisplaySource(droid::JSONObject target, const droid::JSONObject& source);
+  // Opens the item card of the item beside the anchor.
+  void inspect(const droid::JSONObject& item, bool equipped, const std::string& slot, bool shop,
+               droid::View* anchor, droid::Runnable onClose);
+  void inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
+               droid::View* anchor, droid::Runnable onClose);
+  // The item's icon, cached by picture and frame; null when it has none.
+  std::shared_ptr<droid::Bitmap> icon(const droid::JSONObject& item);
+  // A still or animated drawable of the item's picture; null when it has none.
+  std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item, bool filter);
+
+  // Opens a window through the window shell. (It lives with the shell, in game/ui.)
+  void show(const std::string& title, const std::shared_ptr<droid::View>& content,
+            const std::string& key);
+
   // --- View helpers -----------------------------------------------------------------
 
   // Horizontal, centred vertically.
@@ -246,6 +288,9 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<LoginUI> loginUi;
   // The game's content root: world view, HUD and notices.
   std::shared_ptr<droid::FrameLayout> contentFrame;
+  // The size of the content frame in pixels; the screen's until the frame
+  // exists and has been laid out.
+  std::pair<int, int> contentSize() const;
   // The translated server catalogue.
   droid::JSONObject catalog{nullptr};
   droid::JSONObject worldDocument{nullptr};
@@ -340,6 +385,11 @@ class MainActivity : public droid::Activity,
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
   std::shared_ptr<CartoonSkin> cartoon_;
+  // Item lookups: the backpack index and the icons by picture and frame
+  // (atlas cells by index); they only grow.
+  std::shared_ptr<Backpack> backpack_;
+  std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> icons_;
+  std::unordered_map<int, std::shared_ptr<droid::Bitmap>> atlasIcons_;
 };
 
 // The factory the host calls once at start.

@@ -37,16 +37,7 @@ std::shared_ptr<droid::Drawable>* compound(droid::TextView* text, size_t side) {
 // The free space of the content frame: its size less 16 HUD units. Without
 // a content frame yet, the screen's.
 std::pair<float, float> freeSpace(MainActivity* activity) {
-  int width = 0;
-  int height = 0;
-  if (activity->contentFrame) {
-    width = activity->contentFrame->getWidth();
-    height = activity->contentFrame->getHeight();
-  } else {
-    const auto& metrics = activity->getResources().getDisplayMetrics();
-    width = metrics.widthPixels;
-    height = metrics.heightPixels;
-  }
+  const auto [width, height] = activity->contentSize();
   const int margin = activity->hu(16);
   return {static_cast<float>(width - margin), static_cast<float>(height - margin)};
 }

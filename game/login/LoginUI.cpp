@@ -1324,9 +1324,7 @@ void LoginUI::prepareCatalog() {
               }
               return;
             }
-            activity->catalog = reply;
-            activity->localizedCatalog =
-                std::make_shared<I18nCatalog::Localized>(reply, activity->i18n);
+            activity->setCatalog(reply);
             showCharacters();
           });
 }
@@ -1343,9 +1341,7 @@ void LoginUI::showCharacters() {
                 rosterFailure(failure);
                 return;
               }
-              activity->catalog = reply;
-              activity->localizedCatalog =
-                  std::make_shared<I18nCatalog::Localized>(reply, activity->i18n);
+              activity->setCatalog(reply);
               showCharacters();
             });
     return;

@@ -29,14 +29,6 @@ constexpr int START_CENTER_VERTICAL = 0x800013;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
-std::pair<int, int> frameSize(MainActivity* activity) {
-  if (activity->contentFrame) {
-    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
-  }
-  const auto& metrics = activity->getResources().getDisplayMetrics();
-  return {metrics.widthPixels, metrics.heightPixels};
-}
-
 }  // namespace
 
 std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> CartoonBoard::icons;
@@ -63,7 +55,7 @@ CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portra
 CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight,
                            int landscapeWidth, int landscapeHeight)
     : CartoonBoard(activity, portraitWidth, portraitHeight, landscapeWidth, landscapeHeight,
-                   frameSize(activity).first, frameSize(activity).second) {}
+                   activity->contentSize().first, activity->contentSize().second) {}
 
 int CartoonBoard::px(float length) const { return nearest(length * scale); }
 

@@ -167,6 +167,14 @@ std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::title(const std::string& wor
   const int p = std::max(2, whole);
   view->setTextSize(PIXELS, static_cast<float>(p));
   view->setAutoSizeTextTypeUniformWithConfiguration(whole <= 3 ? 1 : p / 2, p, 1, PIXELS);
+  // The title face draws the accents of its capitals (Í, Â) above its
+  // ascent, where the view's bounds would cut them off: room for them above
+  // the line, which also centres the capitals between the view's edges, and
+  // for the outline at the sides.
+  droid::Paint::FontMetricsInt metrics;
+  view->paint.getFontMetricsInt(&metrics);
+  const int side = static_cast<int>(std::ceil(5 * scaled / 26));
+  view->setPadding(side, std::max(0, metrics.ascent - metrics.top), side, 0);
   return view;
 }
 

@@ -11,8 +11,10 @@
 #include "droid/content/assets.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/animator.h"
 #include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "droid/view/window_manager.h"
@@ -43,17 +45,6 @@ const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::EXACTLY); }
 int unspecified() { return MeasureSpec::makeMeasureSpec(0, MeasureSpec::UNSPECIFIED); }
-
-// The room of the activity's content frame in pixels; the screen's until the
-// frame exists and has been laid out.
-std::pair<int, int> room(MainActivity* activity) {
-  if (activity->contentFrame && activity->contentFrame->getWidth() > 0 &&
-      activity->contentFrame->getHeight() > 0) {
-    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
-  }
-  const auto& metrics = activity->getResources().getDisplayMetrics();
-  return {metrics.widthPixels, metrics.heightPixels};
-}
 
 std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int height, int gravity) {
   return std::make_shared<droid::FrameLayout::LayoutParams>(width, height, gravity);
@@ -134,7 +125,7 @@ void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
 // --- The shell ----------------------------------------------------------------------
 
 bool NativeGameplayWindows::portrait(MainActivity* activity) {
-  const auto [width, height] = room(activity);
+  const auto [width, height] = activity->contentSize();
   return width < height;
 }
 
@@ -149,7 +140,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
   activity->windowKey = key;
   try {
     const bool skills = key == "skills";
-    const auto [W, H] = room(activity);
+    const auto [W, H] = activity->contentSize();
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
     const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
@@ -370,10 +361,31 @@ std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(MainActivity
   return drawable;
 }
 
+std::shared_ptr<droid::ImageView> NativeGameplayWindows::icon(
+    MainActivity* activity, const droid::JSONObject& description) {
+  auto view = std::make_shared<droid::ImageView>(activity);
+  view->setScaleType(droid::ImageView::FIT_CENTER);
+  try {
+    auto drawable = std::make_shared<droid::BitmapDrawable>(activity->icon(description));
+    drawable->setGravity(0x77);
+    drawable->getPaint().setFilterBitmap(false);
+    view->setImageDrawable(std::move(drawable));
+  } catch (const std::exception&) {
+    throw droid::IllegalStateException(activity->t("hud.art_error"), std::current_exception());
+  }
+  return view;
+}
+
 void NativeGameplayWindows::pulse(droid::View* view) {
   view->setScaleX(1.12f);
   view->setScaleY(1.12f);
   view->animate().scaleX(1.0f).scaleY(1.0f).setDuration(520).setStartDelay(60).start();
+}
+
+// The activity's way into the shell; it lives here with it.
+void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,
+                        const std::string& key) {
+  NativeGameplayWindows::open(this, title, content, key);
 }
 
 }  // namespace orvek

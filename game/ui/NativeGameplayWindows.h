@@ -20,11 +20,13 @@
 #include <string>
 
 #include "droid/content/looper.h"
+#include "droid/data/json.h"
 #include "droid/view/view_group.h"
 
 namespace droid {
 class Button;
 class GradientDrawable;
+class ImageView;
 class LinearLayout;
 class TextView;
 class Typeface;
@@ -108,6 +110,11 @@ class NativeGameplayWindows {
   // no border, any other a border of at least one pixel.
   static std::shared_ptr<droid::GradientDrawable> box(MainActivity* activity, int fill, int stroke,
                                                       float radius);
+  // The icon of an item, effect or skill description (the activity's icon),
+  // fitted into the view and scaled without smoothing. A failure to get it
+  // is IllegalStateException with the "hud.art_error" text and the cause.
+  static std::shared_ptr<droid::ImageView> icon(MainActivity* activity,
+                                                const droid::JSONObject& description);
   // A page arrow: an empty base button with a chevron, named for the
   // reader, carrying the tag.
   static std::shared_ptr<droid::Button> arrow(MainActivity* activity, bool next,

@@ -41,15 +41,6 @@ droid::Handler& releaser() {
   return handler;
 }
 
-// The size of the activity's content view; the screen's while it has none.
-std::pair<int, int> contentSize(MainActivity* activity) {
-  if (activity->contentFrame) {
-    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
-  }
-  const auto& metrics = activity->getResources().getDisplayMetrics();
-  return {metrics.widthPixels, metrics.heightPixels};
-}
-
 }  // namespace
 
 const std::string ReferenceWindow::KIT = "/game-assets/reference-ui-cartoon/";
@@ -140,7 +131,7 @@ droid::JSONObject ReferenceWindow::layout(MainActivity* activity) {
 
 ReferenceWindow::ReferenceWindow(MainActivity* activity, const std::string& kind)
     : activity(activity), palette(activity->cartoon()->palette) {
-  const auto [roomWidth, roomHeight] = contentSize(activity);
+  const auto [roomWidth, roomHeight] = activity->contentSize();
   portrait = roomHeight > roomWidth;
   layout_ = layout(activity);
   arts = o(layout_, "art");

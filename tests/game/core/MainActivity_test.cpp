@@ -27,6 +27,8 @@ namespace {
 
 class MainActivityTest : public ActivityTest {
  protected:
+  // The tick is counted from the activity's first looper turn.
+  bool settleStartUp() const override { return false; }
   int64_t beats() const { return activity->diagnostics->beatCount; }
 };
 

@@ -99,6 +99,7 @@ TEST_F(UpdateScreen, ANarrowWindowGivesThePanelTheWidthInsideTheInset) {
 
 class InstalledContent : public ActivityTest {
  protected:
+  bool settleStartUp() const override { return false; }
   void configure(MainActivity::Setup& setup) override {
     store.putFixture("/game-assets/branding/orvek-devizu.webp");
     setup.updater = store.install();

@@ -32,7 +32,15 @@ class ActivityTest : public droid::test::UiHostTest {
     activity = make(std::move(setup));
     activity->performCreate(nullptr);
     activity->performResume();
+    // The start-up check answers on the activity's worker and then sets the
+    // content (sign-in, or the failure and its retry): a test starts once it
+    // has, so that the content does not change under it.
+    if (settleStartUp()) {
+      ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    }
   }
+  // False for a test that looks at the start-up road before it answers.
+  virtual bool settleStartUp() const { return true; }
   // The update check has shown its result: the sign-in interface, or the
   // failure with its retry.
   bool checkAnswered() const {

@@ -40,6 +40,11 @@ class ContentStore {
 
   // Puts a content file into the next installed set.
   void put(const std::string& path, std::vector<uint8_t> bytes) { files_[path] = std::move(bytes); }
+  // The same, listed with the picture's pixel ratio.
+  void put(const std::string& path, std::vector<uint8_t> bytes, int pixelRatio) {
+    put(path, std::move(bytes));
+    ratios_[path] = pixelRatio;
+  }
   // Puts the fixture file of a content path ("/game-assets/…").
   void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
 
@@ -49,7 +54,10 @@ class ContentStore {
     for (const auto& [path, data] : files_) {
       const std::string sha = Updater::hex(MessageDigest::sha256(data));
       writeFile(home_.file("updates/objects/" + sha), data);
-      list.put(path, Json::obj("sha256", sha, "size", static_cast<long long>(data.size())));
+      droid::JSONObject entry =
+          Json::obj("sha256", sha, "size", static_cast<long long>(data.size()));
+      if (ratios_.count(path)) entry.put("pixelRatio", ratios_.at(path));
+      list.put(path, entry);
     }
     ++sequence_;
     const std::string payload =
@@ -70,6 +78,7 @@ class ContentStore {
   }
   TempDir home_;
   std::map<std::string, std::vector<uint8_t>> files_;
+  std::map<std::string, int> ratios_;
   long long sequence_ = 0;
 };
 

@@ -52,6 +52,8 @@ std::pair<std::string, std::string> failure(F&& call) {
 
 class LoadersTest : public test::ActivityTest {
  protected:
+  // The activity's first HUD skin, made before the start-up check answers.
+  bool settleStartUp() const override { return false; }
   void configure(MainActivity::Setup& setup) override {
     store.put("/game-assets/ui/plate.png", png(12, 8, RED));
     store.put("/game-assets/ui/broken.png", kGarbage);

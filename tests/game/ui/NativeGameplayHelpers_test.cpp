@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/support/content_store.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -228,6 +234,49 @@ TEST_F(WindowHelpersTest, PulseSwellsAndSettlesBack) {
   frame();
   EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
   EXPECT_FLOAT_EQ(view->getScaleY(), 1.0f);
+}
+
+// The icon view over the activity's icons and the update store's pictures.
+class WindowIconTest : public test::ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    auto bitmap = droid::Bitmap::createBitmap(6, 4, droid::Bitmap::ARGB_8888);
+    bitmap->eraseColor(static_cast<int>(0xFF3366CCu));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(bitmap->compressToBytes(droid::Bitmap::PNG, 100, png));
+    store.put("/game-assets/items/gem.png", png);
+    store.put("/game-assets/items/broken.png", {0, 1, 2});
+    setup.updater = store.install();
+  }
+  test::ContentStore store;
+};
+
+TEST_F(WindowIconTest, IconsFitTheirViewAndAreScaledWithoutSmoothing) {
+  const auto item = Json::obj("id", "gem", "icon", "/game-assets/items/gem.png");
+  const auto view = Windows::icon(activity.get(), item);
+  EXPECT_EQ(view->scaleType, droid::ImageView::FIT_CENTER);
+  const auto drawable = std::dynamic_pointer_cast<droid::BitmapDrawable>(view->getDrawable());
+  ASSERT_NE(drawable, nullptr);
+  EXPECT_EQ(drawable->getGravity(), 0x77);
+  EXPECT_FALSE(drawable->getPaint().isFilterBitmap());
+  EXPECT_EQ(drawable->getBitmap(), activity->icon(item));
+}
+
+TEST_F(WindowIconTest, AnIconThatCannotBeHadIsAnArtErrorWithItsCause) {
+  const auto cause = [&](const char* path) -> std::exception_ptr {
+    try {
+      Windows::icon(activity.get(), Json::obj("id", "x", "icon", path));
+    } catch (const droid::IllegalStateException& e) {
+      EXPECT_EQ(std::string(e.what()), activity->t("hud.art_error")) << path;
+      return e.getCause();
+    }
+    ADD_FAILURE() << "no failure for " << path;
+    return std::make_exception_ptr(std::logic_error("no failure"));
+  };
+  // An undecodable picture, and a path the content does not list.
+  EXPECT_THROW(std::rethrow_exception(cause("/game-assets/items/broken.png")), droid::IOException);
+  EXPECT_THROW(std::rethrow_exception(cause("/game-assets/items/absent.png")),
+               droid::JSONException);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ class WindowShellTest : public test::ActivityTest {
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   // Opens the content under the key and lets the host lay it out.
   droid::Dialog* show(const std::shared_ptr<droid::View>& content, const std::string& key) {
-    NativeGameplayWindows::open(activity.get(), "Janela", content, key);
+    // Through the activity, as windows open.
+    activity->show("Janela", content, key);
     for (int i = 0; i < 4 && host->needsFrame(); ++i) frame();
     return activity->openDialog.get();
   }

@@ -54,10 +54,8 @@ TEST_F(SkinGolden, OneOfEachWidget) {
   activity->space(texts.get(), skin->strip("Faixa"), -2, -2);
   activity->space(texts.get(), skin->key("Q"), -2, -2);
   activity->space(texts.get(), skin->plaque("125"), -2, -2);
-  // Room for the outline and the accent, which reach past the text's box.
-  auto title = skin->title("Título", 24);
-  title->setPadding(6, 6, 6, 6);
-  activity->space(texts.get(), title, -2, -2);
+  // The title makes room for its accents itself.
+  activity->space(texts.get(), skin->title("Título", 24), -2, -2);
   activity->space(panel.get(), texts, -1, -2);
 
   auto buttons = activity->row();

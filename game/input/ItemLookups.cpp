@@ -1,0 +1,284 @@
+// The item lookups of the game activity: item references into records, the
+// backpack index, the card's source record and the item pictures. Windows
+// call them for every cell they draw, so nothing here decodes or copies twice.
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "game/art/CharacterArt.h"
+#include "game/art/IconFrame.h"
+#include "game/art/ItemAnimation.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/i18n/I18nCatalog.h"
+#include "game/input/PackagedPictures.h"
+#include "game/items/Backpack.h"
+#include "game/net/Updater.h"
+
+namespace orvek {
+
+namespace {
+
+// The catalogue sections that hold item kinds, in lookup order; the card's
+// source looks only at the first four.
+const std::vector<std::string> kItemSections = {"equipment", "items",        "consumables",
+                                                "runes",     "upgradeRunes", "materials"};
+constexpr size_t kSourceSections = 4;
+
+droid::JSONObject findIn(const droid::JSONObject& catalog, const std::string& id, size_t sections) {
+  for (size_t i = 0; i < sections; ++i) {
+    droid::JSONObject hit = Json::find(Json::array(catalog, kItemSections[i]), id);
+    if (hit && hit.length() > 0) return hit;
+  }
+  return droid::JSONObject(nullptr);
+}
+
+// "<class>: <message>" of a failure, the class alone for an empty message,
+// the plain message outside the droid family.
+std::string describe(const std::exception& e) {
+  if (dynamic_cast<const droid::Throwable*>(&e) == nullptr) return e.what();
+  const std::string name = FailureLog::className(e);
+  const std::string message = e.what();
+  return message.empty() ? name : name + ": " + message;
+}
+
+droid::JSONObject deepCopy(const droid::JSONObject& object) {
+  return droid::JSONObject(object.toString());
+}
+
+std::string frameSize(const droid::JSONObject& item, const std::string& key) {
+  return std::to_string(item.optLong(key, 0));
+}
+
+// The picture path: the sprite's "url", else the item's "icon", else its "url".
+std::string picturePath(const droid::JSONObject& item) {
+  const droid::JSONObject sprite = item.optJSONObject("iconSprite");
+  if (sprite && sprite.has("url")) return sprite.optString("url");
+  if (item.has("icon")) return item.optString("icon");
+  return item.optString("url", "");
+}
+
+}  // namespace
+
+// --- Records ---------------------------------------------------------------------
+
+std::shared_ptr<Backpack> MainActivity::backpackIndex() {
+  const droid::JSONObject owner = player();
+  if (!backpack_ || !backpack_->holds(owner)) backpack_ = std::make_shared<Backpack>(owner);
+  return backpack_;
+}
+
+std::vector<droid::JSONObject> MainActivity::backpack() { return backpackIndex()->items; }
+
+droid::JSONObject MainActivity::pile(const std::string& baseId) {
+  return backpackIndex()->pile(baseId);
+}
+
+droid::JSONObject MainActivity::item(const std::string& id) {
+  droid::JSONObject row = backpackIndex()->owned(id);
+  if (row && row.length() > 1) return I18nCatalog::localizeOwnedItem(row, i18n);
+  droid::JSONObject hit = findIn(catalog, id, kItemSections.size());
+  if (hit) return hit;
+  return row ? row : droid::JSONObject();
+}
+
+void MainActivity::setCatalog(const droid::JSONObject& serverCatalog) {
+  localizedCatalog = std::make_shared<I18nCatalog::Localized>(serverCatalog, i18n);
+  catalog = localizedCatalog->catalog;
+  characterArt_.reset();
+  // The world view takes its creature names from here once it exists.
+}
+
+droid::Obj MainActivity::catalogSource(const droid::Obj& value) {
+  try {
+    if (!localizedCatalog) return value;
+    return localizedCatalog->original(value);
+  } catch (const droid::JSONException& e) {
+    throw droid::IllegalStateException(describe(e), std::current_exception());
+  }
+}
+
+void MainActivity::restoreItemDisplaySource(droid::JSONObject target,
+                                            const droid::JSONObject& source) {
+  if (!target || !source) return;
+  for (const std::string& key : source.keys()) {
+    const droid::Obj value = source.opt(key);
+    if ((key == "name" || key == "description" || key == "displayName") &&
+        std::holds_alternative<std::string>(value)) {
+      target.put(key, value);
+      continue;
+    }
+    const droid::JSONObject child = value.asObject();
+    if (!child) continue;
+    const droid::JSONObject into = target.optJSONObject(key);
+    if (into) restoreItemDisplaySource(into, child);
+  }
+}
+
+droid::JSONObject MainActivity::itemSource(const droid::JSONObject& item, bool shop) {
+  const std::string id = Json::text(item, "id");
+  try {
+    // The open merchant shop comes first once shops exist; without one the
+    // owned items answer.
+    (void)shop;
+    const droid::JSONObject owned = Json::find(Json::array(player(), "inventory"), id);
+    if (owned && owned.length() > 1) return deepCopy(owned);
+    const std::string base = item.has("baseId") ? item.optString("baseId") : id;
+    const droid::JSONObject hit = findIn(catalog, base, kSourceSections);
+    if (hit) {
+      const droid::JSONObject untranslated = catalogSource(hit).asObject();
+      if (untranslated) {
+        droid::JSONObject copy = deepCopy(item);
+        restoreItemDisplaySource(copy, untranslated);
+        return copy;
+      }
+    }
+  } catch (const droid::JSONException& e) {
+    throw droid::IllegalStateException(describe(e), std::current_exception());
+  }
+  throw droid::IllegalStateException(t("main.error.item_source", id));
+}
+
+void MainActivity::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
+                           bool shop, droid::View* anchor, droid::Runnable onClose) {
+  const droid::JSONObject source = itemSource(item, shop);
+  const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, i18n);
+  // The item card is a window of its own that this client does not have
+  // yet: the record it would show is made (and its failures reported), and
+  // no card opens, so there is nothing to close either.
+  (void)translated;
+  (void)equipped;
+  (void)slot;
+  (void)anchor;
+  (void)onClose;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    droid::Log::w("ItemLookups", "The item card is not available in this client");
+  }
+}
+
+void MainActivity::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
+                           droid::View* anchor, droid::Runnable onClose) {
+  inspect(item, equipped, slot, false, anchor, std::move(onClose));
+}
+
+// --- Pictures --------------------------------------------------------------------
+
+std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item) {
+  if (!item) return nullptr;
+  if (baseOf(item) == "survival-diamond") return PackagedPictures::diamond(getAssets());
+
+  if (item.has("iconIndex")) {
+    const long long index = item.optLong("iconIndex", -1);
+    if (index < 0) return nullptr;
+    const auto cached = atlasIcons_.find(static_cast<int>(index));
+    if (cached != atlasIcons_.end()) return cached->second;
+    const std::shared_ptr<droid::Bitmap> atlas = PackagedPictures::atlas(getAssets());
+    if (!atlas) return nullptr;
+    const IconFrame frame(item, 1, atlas->getWidth(), atlas->getHeight());
+    auto cell = droid::Bitmap::createBitmap(atlas, frame.x, frame.y, frame.width, frame.height);
+    atlasIcons_.emplace(static_cast<int>(index), cell);
+    return cell;
+  }
+
+  const std::string path = picturePath(item);
+  if (path.empty()) return nullptr;
+
+  if (!updater) throw droid::NullPointerException("updater");
+  const droid::JSONObject manifest = updater->installedManifest();
+  if (!manifest) throw droid::NullPointerException("manifest");
+  const droid::JSONObject entry =
+      manifest.getJSONObject("files").getJSONObject(Updater::resourcePath(path));
+  const int ratio = entry.optInt("pixelRatio", 1);
+
+  const droid::JSONObject sprite = item.optJSONObject("iconSprite");
+  const droid::JSONObject animation = item.optJSONObject("animation");
+  std::string key = path;
+  key += '#';
+  key += sprite ? sprite.toString() : "{}";
+  key += '#';
+  key += animation ? animation.toString() : "{}";
+  key += '#';
+  key += frameSize(item, "frameWidth");
+  key += ',';
+  key += frameSize(item, "frameHeight");
+  const auto cached = icons_.find(key);
+  if (cached != icons_.end() && cached->second) return cached->second;
+
+  const std::shared_ptr<droid::Bitmap> image =
+      droid::BitmapFactory::decodeFile(updater->file(path).getPath());
+  if (!image) throw droid::IOException(t("main.error.icon", path));
+
+  std::shared_ptr<droid::Bitmap> result;
+  try {
+    const IconFrame frame(item, ratio, image->getWidth(), image->getHeight());
+    if (frame.frameWidth == frame.width && frame.frameHeight == frame.height) {
+      result = droid::Bitmap::createBitmap(image, frame.x, frame.y, frame.width, frame.height);
+    } else {
+      // A logical frame larger than the picture: the picture sits in its
+      // top-left corner, pixel for pixel, the rest transparent.
+      result = droid::Bitmap::createBitmap(frame.frameWidth, frame.frameHeight,
+                                           droid::Bitmap::ARGB_8888);
+      const uint32_t* from = image->pixelsBGRA();
+      uint32_t* to = result->mutablePixelsBGRA();
+      const int fromStride = image->stride() / 4;
+      const int toStride = result->stride() / 4;
+      for (int row = 0; row < frame.height; ++row) {
+        std::memcpy(to + static_cast<ptrdiff_t>(row) * toStride,
+                    from + static_cast<ptrdiff_t>(frame.y + row) * fromStride + frame.x,
+                    static_cast<size_t>(frame.width) * sizeof(uint32_t));
+      }
+      result->touched();
+    }
+  } catch (...) {
+    image->recycle();
+    throw;
+  }
+  if (result != image) image->recycle();
+  icons_[key] = result;
+  return result;
+}
+
+std::shared_ptr<droid::Drawable> MainActivity::itemDrawable(const droid::JSONObject& item,
+                                                            bool filter) {
+  if (!item) return nullptr;
+  const droid::JSONObject animation = item.optJSONObject("animation");
+  const droid::JSONArray frames = animation ? animation.optJSONArray("frames") : nullptr;
+  if (!item.has("iconSprite") && frames && frames.length() > 1) {
+    const droid::JSONArray durations = animation.optJSONArray("durationsMs");
+    if (!durations || durations.length() != frames.length()) {
+      throw droid::IllegalStateException(t("main.error.icon", Json::text(item, "id")));
+    }
+    std::vector<std::shared_ptr<droid::Bitmap>> bitmaps;
+    std::vector<int64_t> times;
+    const int n = frames.length();
+    bitmaps.reserve(static_cast<size_t>(n));
+    times.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      droid::JSONObject copy = deepCopy(item);
+      droid::JSONArray one;
+      one.put(frames.opt(i));
+      copy.getJSONObject("animation").put("frames", one);
+      bitmaps.push_back(icon(copy));
+      times.push_back(durations.optLong(i, 0));
+    }
+    return std::make_shared<ItemAnimation>(std::move(bitmaps), std::move(times),
+                                           animation.optBoolean("loop", true), filter);
+  }
+  const std::shared_ptr<droid::Bitmap> bitmap = icon(item);
+  if (!bitmap) return nullptr;
+  auto drawable = std::make_shared<droid::BitmapDrawable>(bitmap);
+  drawable->getPaint().setFilterBitmap(filter);
+  return drawable;
+}
+
+}  // namespace orvek
