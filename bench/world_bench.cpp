@@ -1,7 +1,8 @@
 // A frame of the world view with 150 tracked actors on the move, drawn for
 // the OpenGL presenter: a steady frame (no new state) and a frame that takes
-// in a new state first. Allocations per frame are counted by a replaced
-// operator new. Needs a display:
+// in a new state first; a frame of a 64 x 64 terrain of four layers with the
+// day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are counted by a
+// replaced operator new. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./world_bench
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,8 +18,11 @@
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/world/Daylight.h"
+#include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
 #include "render/opengl.h"
+#include "support/terrain_writer.h"
 
 namespace {
 std::atomic<long long> allocations{0};
@@ -141,5 +145,141 @@ void BM_WorldFrameWithState(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorldFrameWithState)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- Terrain, tiles and the day cycle ----------------------------------------------
+
+namespace {
+
+constexpr const char* kTerrainKey = "0123456789abcdef0123456789abcdef";
+constexpr int kEdge = 64;
+
+// A 64 x 64 floor of four layers: ground everywhere (with animated water),
+// a border row every 8, objects (a torch every 12 cells) and eaves.
+std::vector<uint8_t> terrainBytes() {
+  terrain_writer::Writer w;
+  for (const char* name : {"chao", "borda", "objetos", "topo"}) w.layer(name);
+  for (int y = 0; y < kEdge; ++y) {
+    for (int x = 0; x < kEdge; ++x) {
+      w.walk(7, x, y, (x * 13 + y) % 17 == 0);
+      w.tile(7, x, y, "chao", (x + y) % 9 == 0 ? 7 : 1 + (x * y) % 2);
+      w.tile(7, x, y, "borda", 3);
+      w.tile(7, x, y, "objetos", (x * 5 + y * 3) % 12 == 0 ? 10 : 4 + (x + y) % 2);
+      w.tile(7, x, y, "topo", 6);
+    }
+  }
+  return w.bytes();
+}
+
+droid::JSONObject terrainMap() {
+  return orvek::Json::obj("terrain", kTerrainKey, "terrainKey", "bench", "floor", 7, "bounds",
+                          orvek::Json::obj("x", 0, "y", 0, "width", kEdge, "height", kEdge),
+                          "roofs", droid::JSONArray(), "blocked", droid::JSONArray(), "doors",
+                          droid::JSONArray());
+}
+
+void BM_TerrainParse(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = terrainBytes();
+  for (auto _ : state) {
+    orvek::Terrain terrain(kTerrainKey, bytes);
+    benchmark::DoNotOptimize(terrain.chunkCount());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TerrainParse)->Unit(benchmark::kMicrosecond);
+
+void BM_TerrainAssemble64(benchmark::State& state) {
+  orvek::Terrain terrain(kTerrainKey, terrainBytes());
+  const droid::JSONObject map = terrainMap();
+  for (auto _ : state) {
+    terrain.assemble(map);
+    benchmark::DoNotOptimize(terrain.tiles.length());
+  }
+  state.counters["tiles"] = terrain.tiles.length();
+}
+BENCHMARK(BM_TerrainAssemble64)->Unit(benchmark::kMillisecond);
+
+void BM_DaylightOverlay(benchmark::State& state) {
+  orvek::Daylight day;
+  std::vector<droid::JSONObject> none;
+  day.terrain("k", none, 7, [](long long) { return -1; });
+  std::vector<float> quads(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  const droid::JSONObject dusk = orvek::Json::obj("dayTime", 0.78, "zone", "surface");
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    day.beginLights();
+    for (int i = 0; i < 12; ++i) day.addLight(3 + i * 1.5, 2 + i % 7, 4.0, 0.85);
+    day.addPlayer(10, 6);
+    benchmark::DoNotOptimize(day.draw(dusk, quads, 0, 1, -13.0f, -7.0f, 65.45f, 1280, 720));
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DaylightOverlay)->Unit(benchmark::kMicrosecond);
+
+// A steady frame of the 64 x 64 terrain's 16384 tiles with the dusk overlay
+// and its torches, no actors.
+void BM_WorldTerrainFrame(benchmark::State& state) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  render::prepareOpenGLWindow();
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!window) {
+    state.SkipWithError(SDL_GetError());
+    SDL_Quit();
+    return;
+  }
+  {
+    auto backend = render::createOpenGL(window);
+    droid::Context context;
+    NoHost host;
+    auto world = std::make_shared<orvek::WorldView>(&context, nullptr, fixture("catalog.json"),
+                                                    fixture("world.json"), &host);
+    world->layout(0, 0, 1280, 720);
+    world->surfaceCreated();
+    // The tileset as an uploaded texture (this bench has no content store).
+    std::vector<uint8_t> white(128 * 32 * 4, 255);
+    world->textures["/assets/tilesets/fixture.webp"] = std::make_shared<orvek::WorldView::Texture>(
+        orvek::WorldView::Texture{backend->texture(white.data(), 128, 32, 128 * 4), 128, 32});
+    orvek::Terrain terrain(kTerrainKey, terrainBytes());
+    droid::JSONObject map = terrainMap();
+    terrain.assemble(map);
+    map.put("tiles", droid::Obj(terrain.tiles));
+    map.put("navigation", droid::Obj(terrain.navigation));
+    droid::JSONObject s = fixture("state.json");
+    s.put("map", droid::Obj(map));
+    s.put("entities", droid::Obj(droid::JSONArray()));
+    s.remove("effects");
+    s.getJSONObject("player").remove("genesisReadings");
+    s.put("daylight", droid::Obj(orvek::Json::obj("dayTime", 0.78, "zone", "surface")));
+    droid::SystemClock::setUptimeForTesting(1000000);
+    world->accept(s, true, 1000000);
+    std::vector<float> quads;
+    quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+    world->frame(*backend, quads, 1280, 720, 0);  // builds the tile list
+    long long t = 1000000;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+      t += 16;
+      droid::SystemClock::setUptimeForTesting(t);
+      quads.clear();
+      world->frame(*backend, quads, 1280, 720, 0);
+      benchmark::DoNotOptimize(quads.data());
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+    state.counters["records"] = static_cast<double>(quads.size() / 12);
+    state.counters["tiles"] = static_cast<double>(world->tileDraws.size());
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  droid::SystemClock::resetUptimeForTesting();
+}
+BENCHMARK(BM_WorldTerrainFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -36,7 +36,10 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/OverheadSpeech.h"
 #include "game/pvp/GuildScene.h"
+#include "game/world/Daylight.h"
+#include "game/world/GateMotion.h"
 #include "game/world/NativeStepMotion.h"
+#include "game/world/TileRegion.h"
 #include "platform/platform.h"
 
 namespace droid {
@@ -278,6 +281,66 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::vector<droid::JSONObject> terrainTiles;
   droid::JSONObject pendingMap{nullptr};
   std::string terrainKey;
+
+  // --- Tiles, tilesets and lights (WorldViewTiles.cpp) -----------------------------------
+
+  // One tileset: it owns the global ids firstgid .. firstgid + tilecount - 1.
+  struct Sheet {
+    droid::JSONObject tileset{nullptr};
+    droid::JSONObject data{nullptr};
+    long long firstgid = 0;
+    long long tilecount = 0;
+    std::string url;
+    std::unordered_map<int, droid::JSONObject> tiles;
+    // Light kind number by local id.
+    std::unordered_map<int, int> lights;
+  };
+
+  // The drawing recipe of one global id (flip bits masked off).
+  struct TileArt {
+    const Sheet* sheet = nullptr;
+    TileRegion region;
+    std::vector<int> durations;
+    std::vector<TileRegion> frames;
+    int cycle = 0;
+  };
+
+  // One tile of the current terrain, in drawing order.
+  struct TileDraw {
+    int x = 0, y = 0;
+    int floor = 0;
+    int rank = 0;
+    long long gid = 0;
+    float opacity = 1;
+    std::string layer;
+    bool gate = false;
+    bool open = false;
+    int ground = 0;
+    int height = 0;
+  };
+
+  static constexpr long long kTileIdMask = 0xFFFFFFF;
+
+  static int rank(const std::string& layer);
+  // The first record on the floor drawn over the actors (rank 3000 or more);
+  // the end of the list when there is none.
+  static size_t splitPoint(const std::vector<TileDraw>& draws, int floor);
+  Sheet* sheetOf(long long gid);
+  const TileArt* tileArt(long long gid);
+  // The source square an art shows at a time of the frame clock.
+  static const TileRegion& frameAt(const TileArt& art, long long now);
+  void tile(const TileDraw& draw, long long now, const std::string& fadedLayer);
+  void recordAnimatedUv(long long gid, int x, int y);
+  // The light kind number of a global id, -1 for none.
+  int tileLight(long long gid) const;
+
+  std::vector<Sheet> sheets;
+  std::unordered_map<long long, Sheet*> sheetIndex;
+  std::unordered_map<long long, TileArt> tileArts;
+  std::vector<TileDraw> tileDraws;
+  std::unordered_map<long long, long long> lastUv;
+  GateMotion gateMotion;
+  Daylight dayCycle;
 
   droid::JSONObject frameState{nullptr};
   std::mutex renderLock;

@@ -163,6 +163,27 @@ def run(scenario, peer):
             time.sleep(0.25)
             peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
         peer.serve(1, timeout=5)
+    elif scenario == "terrain-file":
+        # A map whose terrain file the client must fetch first (the world
+        # tests' fixture terrain); states keep coming and pings are answered
+        # for about five seconds.
+        body = dict(BASE, map={"terrain": "a1b2c3d4e5f60718293a4b5c6d7e8f90", "terrainKey": "k7",
+                               "floor": 7, "bounds": {"x": 0, "y": 0, "width": 16, "height": 12},
+                               "roofs": [], "blocked": [], "doors": []})
+        peer.send(16, state("e1", 1, body, welcome=True, protocol=3))
+        for sequence in range(2, 30):
+            peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
+            end = time.monotonic() + 0.25
+            while time.monotonic() < end:
+                item = peer.read_frame(max(end - time.monotonic(), 0.01))
+                if item is None:
+                    break
+                kind, message = item
+                if kind == 3:
+                    with open(peer.record, "a") as out:
+                        out.write(json.dumps({"ping": message}) + "\n")
+                    peer.send(17, {"epoch": message.get("epoch"),
+                                   "clientTime": message.get("clientTime")})
     elif scenario == "trickle":
         # The welcome one byte a second: never a whole frame within the silence limit.
         data = frame(16, welcome("e1", 1))

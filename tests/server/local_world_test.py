@@ -270,8 +270,10 @@ class Data(unittest.TestCase):
             for top, _, names in os.walk(generated):
                 for name in names:
                     path = os.path.relpath(os.path.join(top, name), generated)
-                    # tools/make-skin writes these and its own test checks them.
-                    if path.startswith(os.path.join("game-assets", "hud-royal") + os.sep):
+                    # tools/make-skin and make-world-art write these, and their
+                    # own tests check them.
+                    if path.startswith((os.path.join("game-assets", "hud-royal") + os.sep,
+                                        os.path.join("game-assets", "world", "tilesets") + os.sep)):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()

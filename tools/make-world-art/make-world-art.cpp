@@ -1,10 +1,13 @@
 // Draws the project's own world art and writes it as lossless WebP under an
 // output folder, at the content paths the game reads:
-//   game-assets/characters/bodies.webp     the character sheet (12 bodies)
+//   game-assets/characters/bodies.webp      the character sheet (12 bodies)
 //   game-assets/hud-cartoon/npc-hints.webp  the reading marker strip (32-px frames)
 //   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
+//   assets/tilesets/fixture.webp            the world tests' tileset
+// and, when a second folder is given, the local world's content there:
+//   game-assets/world/tilesets/campo.webp   the local world's tileset
 // Deterministic: the same build writes the same bytes. Usage:
-//   make-world-art <output folder>
+//   make-world-art <output folder> [<local world folder>]
 
 #include <array>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -240,15 +244,21 @@ std::shared_ptr<droid::Bitmap> sparkSheet() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-world-art <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make-world-art <output folder> [<local world folder>]\n");
     return 2;
   }
   const std::filesystem::path root(argv[1]);
   const char* tool = "make-world-art";
-  const bool ok =
+  bool ok =
       tools::writeWebp(tool, root / "game-assets/characters/bodies.webp", *characterSheet()) &&
       tools::writeWebp(tool, root / "game-assets/hud-cartoon/npc-hints.webp", *readingMarkers()) &&
-      tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet());
+      tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet()) &&
+      tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture());
+  if (ok && argc == 3) {
+    ok = tools::writeWebp(tool,
+                          std::filesystem::path(argv[2]) / "game-assets/world/tilesets/campo.webp",
+                          *tilesets::campo());
+  }
   return ok ? 0 : 1;
 }

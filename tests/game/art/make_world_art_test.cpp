@@ -16,21 +16,46 @@
 namespace orvek {
 namespace {
 
-int runTool(const std::string& folder) {
-  return testing_support::runTool({MAKE_WORLD_ART, folder});
+int runTool(const std::string& folder, const std::string& world) {
+  return testing_support::runTool({MAKE_WORLD_ART, folder, world});
+}
+
+std::vector<uint8_t> bytesOf(const std::string& path) {
+  return droid::Files::readAllBytes(droid::File(path));
 }
 
 TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
-  testing_support::TempDir first, second;
-  ASSERT_EQ(runTool(first.path()), 0);
-  ASSERT_EQ(runTool(second.path()), 0);
+  testing_support::TempDir first, second, firstWorld, secondWorld;
+  ASSERT_EQ(runTool(first.path(), firstWorld.path()), 0);
+  ASSERT_EQ(runTool(second.path(), secondWorld.path()), 0);
   for (const std::string sheet :
        {"game-assets/characters/bodies.webp", "game-assets/hud-cartoon/npc-hints.webp",
-        "game-assets/topdown-fx/spark.webp"}) {
-    const auto a = droid::Files::readAllBytes(droid::File(first.file(sheet)));
-    EXPECT_EQ(a, droid::Files::readAllBytes(droid::File(second.file(sheet)))) << sheet;
-    EXPECT_EQ(a, test::fixtureBytes(sheet)) << sheet << ": the committed file is out of date";
+        "game-assets/topdown-fx/spark.webp", "assets/tilesets/fixture.webp"}) {
+    const auto a = bytesOf(first.file(sheet));
+    EXPECT_EQ(a, bytesOf(second.file(sheet))) << sheet;
+    EXPECT_EQ(a, test::fixtureBytes(sheet)) << "the committed " << sheet << " is out of date";
   }
+  const std::string campo = "game-assets/world/tilesets/campo.webp";
+  const auto a = bytesOf(firstWorld.file(campo));
+  EXPECT_EQ(a, bytesOf(secondWorld.file(campo)));
+  EXPECT_EQ(a, bytesOf(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + campo))
+      << "the local world's committed tileset is out of date";
+}
+
+TEST(MakeWorldArt, TilesetsHaveTheirGrids) {
+  int w = 0, h = 0;
+  const auto fixture = test::fixtureBytes("assets/tilesets/fixture.webp");
+  const auto rgba = CharacterPack::decode(fixture.data(), fixture.size(), w, h);
+  EXPECT_EQ(w, 128);  // 8 columns of 16 px
+  EXPECT_EQ(h, 32);
+  // Ground tiles are opaque everywhere; the torch (local id 9) is not.
+  EXPECT_EQ(rgba[3], 255);
+  EXPECT_EQ(rgba[(static_cast<size_t>(16) * 128 + 16) * 4 + 3], 0);
+  const auto campo = bytesOf(std::string(ORVEK_SOURCE_DIR) +
+                             "/tests/server/world/generated/game-assets/world/tilesets/campo.webp");
+  CharacterPack::decode(campo.data(), campo.size(), w, h);
+  EXPECT_EQ(w, 128);  // 4 columns of 32 px
+  EXPECT_EQ(h, 128);
 }
 
 // Lightness, saturation and hue of a pixel, as the recolouring sees them.

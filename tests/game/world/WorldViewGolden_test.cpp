@@ -22,9 +22,10 @@ const std::string kGolden = std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/g
 
 class WorldGolden : public WorldTest {
  protected:
-  // Draws the fixture's state 250 ms into its effects and captures the frame.
+  // Draws the fixture's state 250 ms into its effects and captures the frame
+  // (without the day-cycle overlay, which the terrain's golden image shows).
   std::vector<std::uint8_t> capture() {
-    world->accept(state(), true, now());
+    world->accept(unlit(state()), true, now());
     draw();
     settle(kSpark);
     settle(WorldView::kReadingMarker);

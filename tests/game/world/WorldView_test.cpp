@@ -62,7 +62,7 @@ TEST_F(WorldTest, AViewWithoutSizeAddsNothing) {
 }
 
 TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
-  world->accept(state(), true, now());
+  world->accept(unlit(state()), true, now());
   draw();  // queues the two decodes
   EXPECT_EQ(records(), 0);
   auto spark = settle(kSpark);
@@ -194,7 +194,7 @@ TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
 }
 
 TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
-  world->accept(state());
+  world->accept(unlit(state()));
   draw();
   settle(kSpark);
   settle(WorldView::kReadingMarker);

@@ -65,6 +65,12 @@ struct RecordingHost : WorldView::Host {
 // The canonical state: the player with every motion field, an NPC, monsters,
 // another player, the navigation and two effects.
 inline droid::JSONObject state() { return fixtureJson("state.json"); }
+// The same state without the day-cycle overlay (a lighting zone the client
+// does not know draws none), for tests that count the scene's own records.
+inline droid::JSONObject unlit(droid::JSONObject s) {
+  Json::object(s, "daylight").put("zone", droid::Obj("unlit"));
+  return s;
+}
 
 class WorldTest : public ActivityTest {
  protected:
