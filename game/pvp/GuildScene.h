@@ -4,6 +4,7 @@
 // effects to the scene. Whether the player only watches one is read from the
 // player record all the same, so every caller already treats spectators right.
 
+#include <string>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -12,6 +13,10 @@ namespace orvek {
 
 class GuildScene {
  public:
+  // The name under which the scene labels the guild master (set by the
+  // world view from its translations).
+  std::string masterTitle;
+
   // Whether the player only watches a guild war: the player's "gvg" object has
   // an "id" and a negative "side".
   static bool spectator(const droid::JSONObject& player) {

@@ -83,6 +83,7 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
   }
   definitionCount = loadSheets();
   counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
+  setDisplayCatalog(catalog);
   setFocusable(true);
 }
 
