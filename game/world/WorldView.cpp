@@ -269,6 +269,7 @@ void WorldView::render(long long now) {
 
   // 2. Frame set-up and camera.
   frameState = state;
+  supportAnchors.clear();
   const droid::JSONObject player = Json::object(state, "player");
   const PointF at = position(player, now);
   const int width = getWidth(), height = getHeight();

@@ -230,6 +230,42 @@ class WorldView : public droid::View, public platform::FrameSource {
   void label(const droid::JSONObject& actor, float x, float y, bool own,
              std::vector<Label>& labels) const;
 
+  // --- Actors (WorldViewActors.cpp) -----------------------------------------------------
+
+  // The selected target's frame by actor record: true for the combat frame.
+  using TargetFrames = std::unordered_map<const droid::JSONObject::Impl*, bool>;
+
+  // The catalogue definition of a monster or NPC.
+  droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
+  // The sprite record of an animation, else "idle", else an empty record.
+  static droid::JSONObject sprite(const droid::JSONObject& definition, const std::string& name);
+  // The sheet's row group of a direction name or number.
+  static int direction(const droid::JSONArray& directions, std::string direction);
+  static bool corpse(const droid::JSONObject& actor);
+  // 0 for what lies on the ground, 1 for the rest.
+  static int actorPlane(const droid::JSONObject& actor);
+  std::string animationState(const droid::JSONObject& actor, const Track* track,
+                             long long now) const;
+  int actorFrame(const droid::JSONObject& sprite, const std::string& state, const Track* track,
+                 bool self, long long now) const;
+  // Sorts in drawing order: ground plane first, then by foot point, the
+  // player last among equals; stable.
+  void actorOrder(std::vector<droid::JSONObject>& actors, long long now,
+                  const std::string& playerId);
+  TargetFrames targetFrames(const droid::JSONObject& player,
+                            const std::vector<droid::JSONObject>& actors);
+  // The middle of an actor's body, in the tile units of `position`.
+  PointF supportEffectPosition(const droid::JSONObject& actor, long long now);
+  // One frame of a sheet at (x, y), `scale` screen pixels per sheet pixel.
+  void drawSpriteFrame(const std::string& path, const droid::JSONObject& sprite, int frame, int row,
+                       float x, float y, float scale);
+  // A creature's frame with its anchor on (x, y).
+  void drawActorSprite(const std::string& path, const droid::JSONObject& sprite, int frame, int row,
+                       float x, float y, float worldScale);
+
+  // Whether the record is the frame state's own player object.
+  bool self(const droid::JSONObject& actor) const;
+
   // --- Tracks --------------------------------------------------------------------------
 
   static PointF sampleTrack(const Track& track, long long t);
@@ -394,6 +430,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   Daylight dayCycle;
 
   droid::JSONObject frameState{nullptr};
+  // Support-effect anchors of this frame by actor record.
+  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;
   long long acceptTime = 0;
   // 30000 records, allocated once and never resized.
