@@ -2,6 +2,7 @@
 
 #include "droid/data/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,22 @@
 #include "droid/lang/exceptions.h"
 
 namespace droid {
+
+namespace detail {
+
+// Starts fetching the shared block of a container handle (its reference
+// counts lie just before the contents).
+void prefetchHandle(const Obj& value) {
+  const void* contents = nullptr;
+  if (value.index() == 6) {
+    contents = JsonAccess::get(std::get<6>(value));
+  } else if (value.index() == 7) {
+    contents = JsonAccess::get(std::get<7>(value));
+  }
+  if (contents != nullptr) __builtin_prefetch(static_cast<const char*>(contents) - 16, 1);
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -338,7 +355,7 @@ std::string valueOf(const Obj& value) { return value.toString(); }
 // ---------------------------------------------------------------------------
 // JSONObject
 
-JSONObject::JSONObject() : impl_(std::make_shared<Impl>()) {}
+JSONObject::JSONObject() : impl_(detail::newObject()) {}
 
 JSONObject::JSONObject(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -366,7 +383,7 @@ std::vector<std::string> JSONObject::keys() const {
   const Impl& d = impl();
   std::vector<std::string> out;
   out.reserve(d.entries.size());
-  for (const auto& e : d.entries) out.push_back(e.first);
+  for (const auto& e : d.entries) out.push_back(e.first.str());
   return out;
 }
 
@@ -495,7 +512,7 @@ Obj JSONObject::remove(const std::string& key) { return implMutable().erase(key)
 // ---------------------------------------------------------------------------
 // JSONArray
 
-JSONArray::JSONArray() : impl_(std::make_shared<Impl>()) {}
+JSONArray::JSONArray() : impl_(detail::newArray()) {}
 
 JSONArray::JSONArray(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -512,8 +529,23 @@ const JSONArray::Impl& JSONArray::impl() const {
   return *impl_;
 }
 
+JSONArray::Impl::~Impl() {
+  // A long list of rows lets go of them in order, fetching the shared blocks
+  // of the containers ahead so that their reference counts do not wait on one
+  // cache miss after another.
+  const std::size_t n = values.size();
+  if (n < 64) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + detail::kPrefetchFar < n) detail::prefetchHandle(values[i + detail::kPrefetchFar]);
+    if (i + detail::kPrefetchNear < n) detail::prefetchMembers(values[i + detail::kPrefetchNear]);
+    values[i] = Obj();
+  }
+}
+
 JSONArray::Impl& JSONArray::implMutable() {
   if (!impl_) throw NullPointerException("JSONArray null");
+  // A record derived from the values no longer holds once they change.
+  impl_->memo.reset();
   return *impl_;
 }
 
@@ -633,13 +665,13 @@ Obj JSONArray::remove(int index) {
 namespace droid::detail {
 
 JSONObject JsonBuild::object(std::size_t reserve) {
-  auto impl = std::make_shared<JSONObject::Impl>();
+  auto impl = detail::newObject();
   impl->entries.reserve(reserve);
   return JsonAccess::make(std::move(impl));
 }
 
 JSONArray JsonBuild::array(std::size_t reserve) {
-  auto impl = std::make_shared<JSONArray::Impl>();
+  auto impl = detail::newArray();
   impl->values.reserve(reserve);
   return JsonAccess::make(std::move(impl));
 }
@@ -651,13 +683,52 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
   if (at >= 0) {
     d.entries[static_cast<std::size_t>(at)].second = std::move(value);
   } else {
-    d.append(std::move(key), std::move(value));
+    d.append(JsonKey(key), std::move(value));
   }
 }
+
+Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
+  JSONObject::Impl& d = JsonAccess::contents(object);
+  JsonKey name(key);
+  const std::ptrdiff_t at = d.find(name);
+  if (at >= 0) return d.entries[static_cast<std::size_t>(at)].second;
+  d.append(std::move(name), Obj());
+  return d.entries.back().second;
+}
+
+Obj& JsonBuild::slot(JSONArray& array) { return JsonAccess::contents(array).values.emplace_back(); }
+
+void JsonBuild::check(const Obj& value) { checkValue(value); }
 
 void JsonBuild::append(JSONArray& array, Obj&& value) {
   checkValue(value);
   JsonAccess::contents(array).values.push_back(std::move(value));
+}
+
+void JsonBuild::appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
+                            std::size_t end) {
+  const auto& source = JsonAccess::get(from)->values;
+  auto& values = JsonAccess::contents(array).values;
+  end = std::min(end, source.size());
+  if (begin >= end) return;
+  values.reserve(values.size() + (end - begin));
+  // Each copy of a container handle counts a reference in the container's
+  // shared block; fetching those blocks ahead lets the counts of a long row
+  // list overlap their cache misses.
+  constexpr std::size_t kAhead = 12;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (i + kAhead < end) prefetchHandle(source[i + kAhead]);
+    values.push_back(source[i]);
+  }
+}
+
+const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
+  const JSONArray::Impl* impl = JsonAccess::get(array);
+  return impl ? impl->memo.get() : nullptr;
+}
+
+void JsonBuild::keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo) {
+  JsonAccess::contents(array).memo = std::move(memo);
 }
 
 }  // namespace droid::detail

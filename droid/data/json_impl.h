@@ -5,26 +5,113 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "droid/data/json.h"
+#include "droid/data/json_build.h"
+#include "droid/data/json_pool.h"
 
 namespace droid {
+
+namespace detail {
+
+// A member name in 16 bytes: up to 15 bytes inside, a longer one in a block
+// of the pool. Half the size of a std::string and moved by a plain copy of
+// its bytes, so that members are cheap to gather and to move into place.
+class JsonKey {
+ public:
+  JsonKey() noexcept { clear(); }
+  explicit JsonKey(std::string_view text) {
+    if (text.size() <= kInline) {
+      std::memset(bytes_, 0, sizeof bytes_);
+      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
+      bytes_[kInline] = static_cast<char>(kInline - text.size());
+    } else {
+      if (text.size() > 0xFFFFFFFFu) throw std::length_error("JSON name too long");
+      char* block = static_cast<char*>(JsonPool::allocate(text.size()));
+      std::memcpy(block, text.data(), text.size());
+      const auto size = static_cast<std::uint32_t>(text.size());
+      std::memcpy(bytes_, &block, sizeof block);
+      std::memcpy(bytes_ + 8, &size, sizeof size);
+      bytes_[kInline] = kLong;
+    }
+  }
+  JsonKey(const JsonKey& other) : JsonKey(other.view()) {}
+  JsonKey(JsonKey&& other) noexcept {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.clear();
+  }
+  JsonKey& operator=(JsonKey other) noexcept {
+    release();
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    other.clear();
+    return *this;
+  }
+  ~JsonKey() { release(); }
+
+  std::string_view view() const noexcept {
+    if (bytes_[kInline] != kLong) {
+      return std::string_view(bytes_, kInline - static_cast<std::size_t>(bytes_[kInline]));
+    }
+    return std::string_view(longData(), longSize());
+  }
+  operator std::string_view() const noexcept { return view(); }
+
+  // Names held inside compare as their 16 bytes (the room after the name is
+  // zero); true only for equal names, false also when either is held apart.
+  bool sameInside(const JsonKey& other) const noexcept {
+    if (bytes_[kInline] == kLong) return false;
+    std::uint64_t a[2], b[2];
+    std::memcpy(a, bytes_, sizeof a);
+    std::memcpy(b, other.bytes_, sizeof b);
+    return a[0] == b[0] && a[1] == b[1];
+  }
+  bool inside() const noexcept { return bytes_[kInline] != kLong; }
+  std::string str() const { return std::string(view()); }
+
+ private:
+  static constexpr std::size_t kInline = 15;
+  static constexpr char kLong = static_cast<char>(0x7F);
+
+  void clear() noexcept {
+    std::memset(bytes_, 0, sizeof bytes_);
+    bytes_[kInline] = static_cast<char>(kInline);
+  }
+  char* longData() const noexcept {
+    char* p;
+    std::memcpy(&p, bytes_, sizeof p);
+    return p;
+  }
+  std::uint32_t longSize() const noexcept {
+    std::uint32_t n;
+    std::memcpy(&n, bytes_ + 8, sizeof n);
+    return n;
+  }
+  void release() noexcept {
+    if (bytes_[kInline] == kLong) JsonPool::release(longData(), longSize());
+  }
+
+  char bytes_[16];
+};
+
+}  // namespace detail
 
 struct JSONObject::Impl {
   // Below this many entries lookups scan; from it on the key index is kept.
   static constexpr std::size_t kIndexFrom = 12;
 
-  std::vector<std::pair<std::string, Obj>> entries;
+  using Entry = std::pair<detail::JsonKey, Obj>;
+  std::vector<Entry, detail::JsonPoolAllocator<Entry>> entries;
   // The key index: an open-addressed table of entry positions plus one (0 is
   // a free slot), probed linearly from the key's hash; its size is a power of
   // two at least twice the entry count. Empty below kIndexFrom entries.
-  std::vector<std::uint32_t> index;
+  std::vector<std::uint32_t, detail::JsonPoolAllocator<std::uint32_t>> index;
 
-  static bool sameKey(const std::string& a, std::string_view b) noexcept {
+  static bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
   }
 
@@ -49,8 +136,19 @@ struct JSONObject::Impl {
     return -1;
   }
 
+  // Position of the key, or -1; a short key without the index is compared
+  // as its bytes.
+  std::ptrdiff_t find(const detail::JsonKey& key) const {
+    if (!index.empty() || !key.inside()) return find(key.view());
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (entries[i].first.sameInside(key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+
   // Appends a key known to be absent.
-  void append(std::string key, Obj value) {
+  void append(detail::JsonKey key, Obj value) {
     entries.emplace_back(std::move(key), std::move(value));
     if (!index.empty()) {
       if (entries.size() * 2 > index.size()) {
@@ -65,12 +163,12 @@ struct JSONObject::Impl {
 
   // Stores a value that is not nothing: in place for a present key, else
   // appended.
-  void set(const std::string& key, Obj value) {
+  void set(std::string_view key, Obj value) {
     std::ptrdiff_t at = find(key);
     if (at >= 0) {
       entries[static_cast<std::size_t>(at)].second = std::move(value);
     } else {
-      append(key, std::move(value));
+      append(detail::JsonKey(key), std::move(value));
     }
   }
 
@@ -103,10 +201,26 @@ struct JSONObject::Impl {
 };
 
 struct JSONArray::Impl {
-  std::vector<Obj> values;
+  Impl() = default;
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+  ~Impl();
+
+  std::vector<Obj, detail::JsonPoolAllocator<Obj>> values;
+  // A record derived from the values (a caller's index of them), kept until
+  // the contents first change.
+  std::shared_ptr<const detail::JsonMemo> memo;
 };
 
 namespace detail {
+
+// New, empty contents from the pool.
+inline std::shared_ptr<JSONObject::Impl> newObject() {
+  return std::allocate_shared<JSONObject::Impl>(JsonPoolAllocator<JSONObject::Impl>());
+}
+inline std::shared_ptr<JSONArray::Impl> newArray() {
+  return std::allocate_shared<JSONArray::Impl>(JsonPoolAllocator<JSONArray::Impl>());
+}
 
 // Reaches the contents behind handles, for the reader and the writer.
 struct JsonAccess {
@@ -121,6 +235,32 @@ struct JsonAccess {
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
   static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
+
+// Starts fetching the shared block of a container value, ahead of a copy or
+// release of its handle.
+void prefetchHandle(const Obj& value);
+
+// Starts fetching the first members or elements of a container value whose
+// shared block is at hand (fetched a few steps before), ahead of a walk
+// through them. A long list of containers is walked fetching the block of
+// the one kPrefetchFar ahead and the members of the one kPrefetchNear ahead.
+inline void prefetchMembers(const Obj& value) {
+  const char* first = nullptr;
+  std::size_t bytes = 0;
+  if (value.index() == 6) {
+    const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
+    first = reinterpret_cast<const char*>(d->entries.data());
+    bytes = d->entries.size() * sizeof(JSONObject::Impl::Entry);
+  } else if (value.index() == 7) {
+    const JSONArray::Impl* d = JsonAccess::get(std::get<7>(value));
+    first = reinterpret_cast<const char*>(d->values.data());
+    bytes = d->values.size() * sizeof(Obj);
+  }
+  if (bytes > 1024) bytes = 1024;
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+}
+constexpr std::size_t kPrefetchFar = 12;
+constexpr std::size_t kPrefetchNear = 6;
 
 // Platform class name of a value's kind, as JSON failure messages print it.
 const char* javaClass(const Obj& value);

@@ -314,7 +314,7 @@ class Parser {
   }
 
   Obj finishArray(std::size_t base) {
-    auto impl = std::make_shared<JSONArray::Impl>();
+    auto impl = detail::newArray();
     auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
     impl->values.assign(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
     elements_.erase(from, elements_.end());
@@ -331,7 +331,7 @@ class Parser {
     if (first != -1) --pos_;
     for (;;) {
       charge(1, "Unterminated object");
-      std::string key = nextName(depth);
+      detail::JsonKey key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
         syntaxError("Expected ':' after " + detail::echo(key));
@@ -344,7 +344,8 @@ class Parser {
       } else {
         bool repeated = false;
         for (std::size_t i = base; i < members_.size(); ++i) {
-          if (JSONObject::Impl::sameKey(members_[i].first, key)) {
+          if (key.inside() ? members_[i].first.sameInside(key)
+                           : JSONObject::Impl::sameKey(members_[i].first, key)) {
             members_[i].second = std::move(value);
             repeated = true;
             break;
@@ -368,24 +369,33 @@ class Parser {
   }
 
   // A member name: any value that is a string.
-  std::string nextName(int depth) {
+  detail::JsonKey nextName(int depth) {
     const std::uint64_t before = pos_;
     int c = nextCleanInternal();
-    if (c == '"' || c == '\'') return nextString(static_cast<char>(c));
+    if (c == '"' || c == '\'') {
+      // The common name has no escapes: taken straight from the text.
+      const std::size_t end = scanPlain(s_, pos_, n_, static_cast<char>(c));
+      if (end < n_ && s_[end] == c) {
+        detail::JsonKey key(std::string_view(s_ + pos_, end - pos_));
+        pos_ = end + 1;
+        return key;
+      }
+      return detail::JsonKey(nextString(static_cast<char>(c)));
+    }
     pos_ = before;
     Obj name = nextValue(depth, "Unterminated object");
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
     }
-    return std::move(std::get<5>(name));
+    return detail::JsonKey(std::get<5>(name));
   }
 
   // Up to this many members, repeated names are found by a scan of the stack.
   static constexpr std::size_t kScanMembers = 32;
 
   std::shared_ptr<JSONObject::Impl> moveMembers(std::size_t base, std::size_t reserve) {
-    auto impl = std::make_shared<JSONObject::Impl>();
+    auto impl = detail::newObject();
     auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
     impl->entries.reserve(std::max(reserve, members_.size() - base));
     impl->entries.insert(impl->entries.end(), std::make_move_iterator(from),
@@ -461,7 +471,7 @@ class Parser {
   std::uint64_t& pos_;
   std::int64_t budget_;
   std::vector<Obj> elements_;
-  std::vector<std::pair<std::string, Obj>> members_;
+  std::vector<JSONObject::Impl::Entry> members_;
 };
 
 }  // namespace

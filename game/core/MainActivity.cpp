@@ -5,21 +5,28 @@
 #include <utility>
 
 #include "droid/content/support.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/system.h"
+#include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/progress.h"
 #include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
 #include "game/core/Immersive.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
+#include "game/login/LoginUI.h"
+#include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
+#include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
 
 namespace orvek {
@@ -46,6 +53,37 @@ class RememberWatcher : public droid::TextWatcher {
 };
 
 int64_t uptime() { return droid::SystemClock::uptimeMillis(); }
+
+// The update screen: the panel centred, at most maxWidth wide, filling
+// narrower screens up to the inset.
+class UpdateScreen : public droid::FrameLayout {
+ public:
+  UpdateScreen(droid::Context* context, std::shared_ptr<droid::View> panel, int maxWidth, int inset)
+      : droid::FrameLayout(context), content(std::move(panel)), maxWidth(maxWidth), inset(inset) {}
+  ~UpdateScreen() override = default;
+
+  void onMeasure(int widthSpec, int heightSpec) override {
+    const int available = droid::MeasureSpec::getSize(widthSpec) - 2 * inset;
+    int width = maxWidth;
+    if (available < width) width = available;
+    if (width <= 0) width = 1;
+    if (content && content->getLayoutParams()) content->getLayoutParams()->width = width;
+    droid::FrameLayout::onMeasure(widthSpec, heightSpec);
+  }
+
+  std::shared_ptr<droid::View> content;
+  int maxWidth;
+  int inset;
+};
+
+void addUpdateRow(droid::LinearLayout* panel, const std::shared_ptr<droid::View>& view, int height,
+                  int topMargin) {
+  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
+      droid::LayoutParams::MATCH_PARENT, height, 0.0f);
+  params->setMargins(0, topMargin, 0, 0);
+  params->gravity = -1;
+  panel->addView(view, params);
+}
 
 }  // namespace
 
@@ -77,6 +115,14 @@ MainActivity::~MainActivity() {
 void MainActivity::onCreate(droid::Bundle*) {
   diagnostics = Diagnostics::install(this);
   preferences = getSharedPreferences("preferences", 0);
+  // Older builds kept the web session, sealed, in the resume record; nothing
+  // reads it, so it goes.
+  {
+    droid::SharedPreferences resume = resumeStore();
+    if (resume.contains(SavedLogin::SEALED) || resume.contains(SavedLogin::ACCOUNT)) {
+      resume.edit().remove(SavedLogin::SEALED).remove(SavedLogin::ACCOUNT).apply();
+    }
+  }
   i18n = std::make_shared<I18n>(this, *preferences);
   if (!setup_.trustFile.empty()) HttpURLConnection::trustCertificatesForTesting(setup_.trustFile);
   api = std::make_shared<Api>(setup_.apiBase, i18n);
@@ -97,6 +143,133 @@ void MainActivity::onCreate(droid::Bundle*) {
   getWindow()->addFlags(FLAG_KEEP_SCREEN_ON);
   Immersive::keep(getWindow());
   handler.post(tick);
+  launchUpdate();
+}
+
+// --- Start-up road ------------------------------------------------------------------
+
+void MainActivity::launchUpdate() {
+  const std::shared_ptr<CartoonSkin> skin =
+      cartoon()->at(getResources().getDisplayMetrics().density);
+  const CartoonPalette& palette = skin->palette;
+
+  std::shared_ptr<droid::LinearLayout> panel = col();
+  panel->setBackground(skin->frame());
+  panel->setPadding(skin->u(26), skin->u(14), skin->u(26), skin->u(26));
+
+  addUpdateRow(panel.get(), skin->ribbon("Orvek Devizu", 26), skin->u(52), 0);
+
+  updateStatus = skin->label(t("main.update.checking"), 16, palette.ink, 800);
+  updateStatus->setGravity(17);
+  addUpdateRow(panel.get(), updateStatus, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
+
+  updateProgress = skin->bar(palette.gold);
+  updateProgress->setProgressTintList(droid::ColorStateList::valueOf(palette.label));
+  updateProgress->invalidate();
+  updateProgress->setMax(1000);
+  updateProgress->setIndeterminate(true);
+  addUpdateRow(panel.get(), updateProgress, skin->u(16), skin->u(12));
+
+  auto screen = std::make_shared<UpdateScreen>(this, panel, skin->u(440), skin->u(12));
+  screen->setBackground(CartoonSkin::backdrop());
+  screen->setPadding(screen->inset, screen->inset, screen->inset, screen->inset);
+  screen->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(
+                             0, droid::LayoutParams::WRAP_CONTENT, 17));
+  screenRoot = screen;
+  setContentView(screen);
+
+  std::weak_ptr<MainActivity> weak = shared_from_this();
+  loader.execute(droid::Runnable([weak, panel, skin] {
+    std::shared_ptr<MainActivity> self = weak.lock();
+    if (!self || self->destroyed) return;
+    MainActivity* activity = self.get();
+    try {
+      const bool installer = activity->updater->sync(
+          [activity](const std::string& name, long long done, long long total) {
+            activity->updateDownloadProgress(name, done, total);
+          },
+          false);
+      if (installer) {
+        activity->ui(droid::Runnable([activity] { activity->droid::Activity::onBackPressed(); }));
+        return;
+      }
+    } catch (const std::exception&) {
+      const std::exception_ptr failure = std::current_exception();
+      FailureLog::record(activity, "update", failure);
+      // Without the network, content that was installed and verified before
+      // still starts the game.
+      bool installed = false;
+      try {
+        installed = static_cast<bool>(activity->updater->resumeInstalled());
+      } catch (const std::exception&) {
+        installed = false;
+      }
+      if (!installed) {
+        activity->ui(droid::Runnable([activity, panel, skin, failure] {
+          if (activity->updateProgress) activity->updateProgress->setIndeterminate(false);
+          if (activity->updateStatus) {
+            activity->updateStatus->setTextColor(skin->palette.bad);
+            activity->updateStatus->setText(activity->updateError(failure));
+          }
+          std::shared_ptr<droid::Button> retry =
+              skin->button(activity->t("main.retry"), CartoonSkin::Kind::Gold,
+                           droid::Runnable([activity] { activity->launchUpdate(); }));
+          addUpdateRow(panel.get(), retry, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
+        }));
+        return;
+      }
+    }
+    activity->ui(droid::Runnable([activity] {
+      activity->updateStatus.reset();
+      activity->updateProgress.reset();
+      activity->hudSkin = std::make_shared<HudSkin>(activity, activity->updater);
+      activity->characterArt_.reset();
+      activity->accountUI()->showLogin();
+    }));
+  }));
+}
+
+void MainActivity::updateDownloadProgress(const std::string& name, long long done,
+                                          long long total) {
+  ui(droid::Runnable([this, name, done, total] {
+    if (updateStatus) {
+      if (total <= 0) {
+        updateStatus->setText(name);
+      } else {
+        updateStatus->setText(t("main.update.progress", name, i18n->integer(done / 1024),
+                                i18n->integer((total + 1023) >> 10)));
+      }
+    }
+    if (updateProgress) {
+      updateProgress->setIndeterminate(false);
+      updateProgress->setProgress(total <= 0 ? 1000 : static_cast<int>(done * 1000 / total));
+    }
+  }));
+}
+
+std::string MainActivity::updateError(std::exception_ptr failure) {
+  const std::string text = api->localizedError(failure);
+  if (text == t("transport.request_failed")) return t("transport.update_failed");
+  return text;
+}
+
+std::shared_ptr<LoginUI> MainActivity::accountUI() {
+  if (!loginUi) loginUi = std::make_shared<LoginUI>(this);
+  return loginUi;
+}
+
+// --- Session resume record ----------------------------------------------------------
+
+droid::SharedPreferences MainActivity::resumeStore() {
+  return getSharedPreferences("gameResume", 0);
+}
+
+void MainActivity::rememberAuthenticatedSession() {
+  resumeStore().edit().putInt("version", BuildInfo::CODE).putString("account", account).apply();
+}
+
+void MainActivity::onSaveInstanceState(droid::Bundle& outState) {
+  if (!account.empty()) outState.put("resumeAccount", account);
 }
 
 std::shared_ptr<CharacterArt> MainActivity::characterArt() {
@@ -158,10 +331,15 @@ void MainActivity::onDestroy() {
 
 void MainActivity::onConfigurationChanged(droid::Configuration& configuration) {
   droid::Activity::onConfigurationChanged(configuration);
+  if (loginUi && loginUi->isShowing()) loginUi->relayout();
 }
 
 void MainActivity::onBackPressed() {
-  if (covered()) closeDialog();
+  if (covered()) {
+    closeDialog();
+    return;
+  }
+  if (loginUi) loginUi->handleBack();
 }
 
 // --- Posting, translation and units ---------------------------------------------
@@ -300,6 +478,7 @@ void MainActivity::changeLanguage(const std::string& code) {
   i18n->setLanguage(code);
   if (localizedCatalog) localizedCatalog->language(i18n);
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
+  if (loginUi && loginUi->isShowing()) loginUi->relayout();
 }
 
 // --- View helpers -------------------------------------------------------------------

@@ -36,7 +36,9 @@
 namespace droid {
 class EditText;
 class LinearLayout;
+class ProgressBar;
 class ScrollView;
+class TextView;
 class View;
 }  // namespace droid
 
@@ -49,6 +51,7 @@ class Diagnostics;
 class GameSocket;
 class HudSkin;
 class I18n;
+class LoginUI;
 class Updater;
 
 class MainActivity : public droid::Activity,
@@ -89,8 +92,30 @@ class MainActivity : public droid::Activity,
   // background work and closes the web API client. Any phase.
   void onDestroy() override;
   void onConfigurationChanged(droid::Configuration& configuration) override;
-  // The back key never finishes the game: it closes the open window.
+  // The back key never finishes the game: it closes the open window, else
+  // the sign-in interface may take it.
   void onBackPressed() override;
+  // The signed-in account id under "resumeAccount", when there is one.
+  void onSaveInstanceState(droid::Bundle& outState) override;
+
+  // --- Start-up road ------------------------------------------------------------------
+
+  // Shows the update screen and queues the content check on `loader`. UI thread.
+  void launchUpdate();
+  // The updater's progress (any thread): moves the bar and the status line.
+  void updateDownloadProgress(const std::string& name, long long done, long long total);
+  // The text of a failed check. UI thread.
+  std::string updateError(std::exception_ptr failure);
+  // The sign-in interface, made on first use.
+  std::shared_ptr<LoginUI> accountUI();
+
+  // --- Session resume record ----------------------------------------------------------
+
+  // The preferences file "gameResume".
+  droid::SharedPreferences resumeStore();
+  // After a sign-in: the build code and the account id. The session itself
+  // (cookies, CSRF token) is never written anywhere.
+  void rememberAuthenticatedSession();
 
   // --- Posting, translation and units -------------------------------------------
 
@@ -214,6 +239,11 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<GameSocket> socket;
   // Root view of the current pre-game screen.
   std::shared_ptr<droid::View> screenRoot;
+  // The update screen's status line and bar while it shows.
+  std::shared_ptr<droid::TextView> updateStatus;
+  std::shared_ptr<droid::ProgressBar> updateProgress;
+  // The sign-in interface, one for the activity's life.
+  std::shared_ptr<LoginUI> loginUi;
   // The game's content root: world view, HUD and notices.
   std::shared_ptr<droid::FrameLayout> contentFrame;
   // The translated server catalogue.

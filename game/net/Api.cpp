@@ -339,6 +339,15 @@ std::string Api::localizedError(std::exception_ptr failure) const {
   }
 }
 
+void Api::clearSession() {
+  {
+    std::lock_guard<std::mutex> lock(cookieMutex);
+    cookies.clear();
+  }
+  std::lock_guard<std::mutex> lock(csrfMutex);
+  csrfToken.clear();
+}
+
 void Api::close() {
   worker.shutdownNow();
   std::lock_guard<std::mutex> lock(cookieMutex);

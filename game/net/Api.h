@@ -125,6 +125,9 @@ class Api : public std::enable_shared_from_this<Api> {
   std::string localizedError(const std::exception& e) const;
   std::string localizedError(std::exception_ptr failure) const;
 
+  // Forgets the session: empties the cookie jar and the CSRF token; the
+  // worker keeps running (sign-out, account deletion).
+  void clearSession();
   // Stops the worker at once (queued requests are dropped) and empties the jar.
   void close();
 

@@ -1,9 +1,13 @@
 #include "game/net/Protocol2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -101,6 +105,254 @@ class RowIndex {
   size_t live_ = 0;
 };
 
+// The row index kept with a row list that a delta produced, so that the next
+// delta on that list finds its rows without a pass over the list. The table
+// maps a key's hash to the row's ordinal: rows are numbered in list order
+// when the index is made, rows appended later take the next numbers, and the
+// ordinals of rows removed since (`gone`, ascending) are skipped, so a row's
+// place is its ordinal less the gone ordinals below it. A probe hit is
+// confirmed against the row's own id. A list with a repeated id gets no index.
+class RowMemo final : public droid::detail::JsonMemo {
+ public:
+  // The index of the rows, or null when two rows share a key. Fails as the
+  // rows' own reading does for a row that is no object or has no id.
+  static std::shared_ptr<RowMemo> make(const droid::JSONArray& rows, size_t room) {
+    const int count = rows.length();
+    auto memo = std::make_shared<RowMemo>();
+    memo->size(static_cast<size_t>(count) + room);
+    for (int i = 0; i < count; ++i) {
+      const std::string rowKey = Protocol2::key(rows.getJSONObject(i).get("id"));
+      const uint64_t hash = hashOf(rowKey);
+      if (memo->find(rows, rowKey, hash) >= 0) return nullptr;
+      memo->insert(hash, static_cast<uint32_t>(i));
+    }
+    memo->next_ = static_cast<uint32_t>(count);
+    return memo;
+  }
+
+  // The row's place in `rows` (the list this index belongs to), or -1.
+  long find(const droid::JSONArray& rows, const std::string& rowKey, uint64_t hash) const {
+    const size_t mask = table_.size() - 1;
+    const uint64_t tag = hash & kTagMask;
+    for (size_t at = (hash >> 32) & mask;; at = (at + 1) & mask) {
+      const uint64_t entry = table_[at];
+      if (entry == 0) return -1;
+      if ((entry & kTagMask) != tag) continue;
+      const uint32_t ordinal = static_cast<uint32_t>(entry) - 1;
+      const auto below = std::lower_bound(gone_.begin(), gone_.end(), ordinal);
+      if (below != gone_.end() && *below == ordinal) continue;
+      const long place = static_cast<long>(ordinal) - static_cast<long>(below - gone_.begin());
+      if (place >= rows.length()) continue;
+      const droid::JSONObject row = rows.optJSONObject(static_cast<int>(place));
+      if (row && Protocol2::key(row.opt("id")) == rowKey) return place;
+    }
+  }
+
+  // The index of the list that `rows` becomes when the rows at the ascending
+  // places `removed` leave it and `appended` rows are added at its end; null
+  // when it is cheaper to index the new list afresh.
+  std::shared_ptr<RowMemo> next(const std::vector<long>& removed,
+                                const std::vector<uint64_t>& appended, size_t rows) const {
+    const size_t used = used_ + appended.size();
+    if (used * 2 > table_.size() || gone_.size() + removed.size() > rows / 4 + 64) return nullptr;
+    auto memo = std::make_shared<RowMemo>(*this);
+    // A removed place is the ordinal of the first live row at or after it.
+    std::vector<uint32_t> ordinals;
+    ordinals.reserve(removed.size());
+    for (long place : removed) ordinals.push_back(ordinalAt(place));
+    std::vector<uint32_t> merged;
+    merged.reserve(gone_.size() + ordinals.size());
+    std::merge(gone_.begin(), gone_.end(), ordinals.begin(), ordinals.end(),
+               std::back_inserter(merged));
+    memo->gone_ = std::move(merged);
+    for (uint64_t hash : appended) memo->insert(hash, memo->next_++);
+    return memo;
+  }
+
+  static uint64_t hashOf(const std::string& rowKey) {
+    // Mixed so that the slot (high half) and the tag (low half) differ.
+    uint64_t h = std::hash<std::string_view>()(rowKey);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+  void size(size_t capacity) {
+    size_t n = 16;
+    while (n < capacity * 2) n <<= 1;
+    table_.assign(n, 0);
+  }
+
+  void insert(uint64_t hash, uint32_t ordinal) {
+    const size_t mask = table_.size() - 1;
+    size_t at = (hash >> 32) & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    table_[at] = (hash & kTagMask) | (static_cast<uint64_t>(ordinal) + 1);
+    ++used_;
+  }
+
+  // The ordinal of the row at the place: the place plus the gone ordinals
+  // at or below the answer.
+  uint32_t ordinalAt(long place) const {
+    uint32_t ordinal = static_cast<uint32_t>(place);
+    for (uint32_t gone : gone_) {
+      if (gone > ordinal) break;
+      ++ordinal;
+    }
+    return ordinal;
+  }
+
+  std::vector<uint64_t> table_;
+  std::vector<uint32_t> gone_;
+  uint32_t next_ = 0;
+  size_t used_ = 0;
+};
+
+// A row list after the operations (no "order"), through the list's kept row
+// index; the new list keeps the index that follows from it. Untouched rows
+// are copied as handles, a delta's own work is in proportion to its rows.
+// False (nothing changed) when the list has a repeated id, which the plain
+// index below handles.
+bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
+                  droid::JSONArray& result) {
+  const auto* memo = dynamic_cast<const RowMemo*>(droid::detail::JsonBuild::memo(rows));
+  if (!memo) {
+    // The first delta on a list indexes it; the index stays with the list,
+    // whose values it leaves as they are.
+    const droid::JSONArray upserts = ops.optJSONArray("upsert");
+    std::shared_ptr<RowMemo> made =
+        RowMemo::make(rows, static_cast<size_t>(upserts ? upserts.length() : 0) + 64);
+    if (!made) return false;
+    memo = made.get();
+    droid::JSONArray list = rows;
+    droid::detail::JsonBuild::keep(list, std::move(made));
+  }
+
+  // What the delta did to each key it names: the row's place in the old list
+  // (-1 for none), whether it was removed, and its new row, if any (at the
+  // place, or appended as `appended[slot]`).
+  struct Touched {
+    long place;
+    bool removed;
+    long slot;  // into `appended`, or -1
+    droid::JSONObject row{nullptr};
+  };
+  std::unordered_map<std::string, Touched> touched;
+  std::vector<std::pair<droid::JSONObject, uint64_t>> appended;
+  std::vector<long> removed;
+
+  if (droid::JSONArray remove = ops.optJSONArray("remove")) {
+    const int n = remove.length();
+    touched.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      std::string rowKey = Protocol2::key(remove.get(i));
+      auto it = touched.find(rowKey);
+      if (it != touched.end()) throw Protocol2::invalid();
+      const long place = memo->find(rows, rowKey, RowMemo::hashOf(rowKey));
+      if (place < 0) throw Protocol2::invalid();
+      touched.emplace(std::move(rowKey), Touched{place, true, -1});
+      removed.push_back(place);
+    }
+  }
+
+  if (const droid::JSONArray upsert = ops.optJSONArray("upsert")) {
+    const int n = upsert.length();
+    for (int i = 0; i < n; ++i) {
+      const droid::JSONObject entry = upsert.getJSONObject(i);
+      const droid::JSONObject set = entry.optJSONObject("set");
+      const droid::JSONArray unset = entry.optJSONArray("unset");
+      const droid::Obj id = entry.get("id");
+      std::string rowKey = Protocol2::key(id);
+      const uint64_t hash = RowMemo::hashOf(rowKey);
+      auto it = touched.find(rowKey);
+      droid::JSONObject existing(nullptr);
+      if (it == touched.end()) {
+        const long place = memo->find(rows, rowKey, hash);
+        if (place >= 0) existing = rows.getJSONObject(static_cast<int>(place));
+        it = touched.emplace(std::move(rowKey), Touched{place, false, -1}).first;
+      } else if (it->second.slot >= 0) {
+        existing = appended[static_cast<size_t>(it->second.slot)].first;
+      } else if (!it->second.removed) {
+        existing = it->second.row ? it->second.row
+                                  : rows.getJSONObject(static_cast<int>(it->second.place));
+      }
+      if (set && set.has("id")) throw Protocol2::invalid();
+      droid::JSONObject row;
+      if (existing) {
+        row = Json::copy(existing);
+        row.put("id", id);
+      } else {
+        row.put("id", id);
+      }
+      if (set) Json::merge(row, set);
+      if (unset) {
+        const int names = unset.length();
+        for (int u = 0; u < names; ++u) {
+          const std::string name = unset.getString(u);
+          if (!existing || !existing.has(name)) throw Protocol2::invalid();
+          row.remove(name);
+        }
+      }
+      Touched& t = it->second;
+      if (t.slot >= 0) {
+        appended[static_cast<size_t>(t.slot)].first = std::move(row);
+      } else if (t.place >= 0 && !t.removed) {
+        t.row = std::move(row);
+      } else {
+        t.slot = static_cast<long>(appended.size());
+        appended.emplace_back(std::move(row), hash);
+      }
+    }
+  }
+
+  // The new list: the old one's handles, less the removed rows, with the
+  // replaced rows in their places, then the appended rows.
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::pair<long, droid::JSONObject>> replaced;
+  for (auto& [rowKey, t] : touched) {
+    if (t.row) replaced.emplace_back(t.place, std::move(t.row));
+  }
+  std::sort(replaced.begin(), replaced.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  const long count = rows.length();
+  const size_t total =
+      static_cast<size_t>(count) - removed.size() + static_cast<size_t>(appended.size());
+  droid::JSONArray out = droid::detail::JsonBuild::array(total);
+  // Runs of untouched rows between the touched places go over in one copy.
+  auto gone = removed.begin();
+  auto change = replaced.begin();
+  size_t from = 0;
+  while (gone != removed.end() || change != replaced.end()) {
+    const bool removal =
+        change == replaced.end() || (gone != removed.end() && *gone < change->first);
+    const size_t place = static_cast<size_t>(removal ? *gone : change->first);
+    droid::detail::JsonBuild::appendRange(out, rows, from, place);
+    if (removal) {
+      ++gone;
+    } else {
+      droid::detail::JsonBuild::append(out, droid::Obj(std::move(change->second)));
+      ++change;
+    }
+    from = place + 1;
+  }
+  droid::detail::JsonBuild::appendRange(out, rows, from, static_cast<size_t>(count));
+  std::vector<uint64_t> hashes;
+  hashes.reserve(appended.size());
+  for (auto& [row, hash] : appended) {
+    droid::detail::JsonBuild::append(out, droid::Obj(std::move(row)));
+    hashes.push_back(hash);
+  }
+  std::shared_ptr<RowMemo> following = memo->next(removed, hashes, total);
+  if (!following) following = RowMemo::make(out, 16);
+  if (following) droid::detail::JsonBuild::keep(out, std::move(following));
+  result = std::move(out);
+  return true;
+}
+
 // The JSON null that a list (or player key) holds after a delta sent null.
 bool isArray(const droid::Obj& value) { return value.index() == 7; }
 bool isObject(const droid::Obj& value) { return value.index() == 6; }
@@ -139,6 +391,11 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
   if (isArray(operations)) return std::get<7>(operations);
   if (!isObject(operations) || !rows) throw invalid();
   const droid::JSONObject& ops = std::get<6>(operations);
+
+  if (!ops.has("order")) {
+    droid::JSONArray result(nullptr);
+    if (applyIndexed(rows, ops, result)) return result;
+  }
 
   const int count = rows.length();
   const droid::JSONArray upserts = ops.optJSONArray("upsert");

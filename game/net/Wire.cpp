@@ -213,114 +213,159 @@ size_t Wire::In::charge(long long count) {
   return static_cast<size_t>(count < containers ? count : containers);
 }
 
-droid::Obj Wire::In::value(int depth) {
+void Wire::In::value(int depth, droid::Obj& out) {
+  // Values are made in their final place (a member or element slot), so
+  // that no value is moved on its way into its container.
   if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
   need(1);
   const uint8_t type = bytes[static_cast<size_t>(position++)];
-  if (type <= 0x7F) return droid::Obj(static_cast<long long>(type));
-  if (type <= 0x8F) return map(type & 0x0F, depth + 1);
-  if (type <= 0x9F) return array(type & 0x0F, depth + 1);
-  if (type <= 0xBF) return droid::Obj(string(type & 0x1F));
-  if (type >= 0xE0) return droid::Obj(static_cast<long long>(type) - 256);
+  if (type <= 0x7F) {
+    out.emplace<3>(static_cast<long long>(type));
+    return;
+  }
+  if (type <= 0x8F) return map(type & 0x0F, depth + 1, out);
+  if (type <= 0x9F) return array(type & 0x0F, depth + 1, out);
+  if (type <= 0xBF) return string(type & 0x1F, out);
+  if (type >= 0xE0) {
+    out.emplace<3>(static_cast<long long>(type) - 256);
+    return;
+  }
   switch (type) {
     case 0xC0:
-      return droid::Obj(droid::JsonNull{});
+      out.emplace<1>();
+      return;
     case 0xC2:
-      return droid::Obj(false);
+      out.emplace<2>(false);
+      return;
     case 0xC3:
-      return droid::Obj(true);
+      out.emplace<2>(true);
+      return;
     case 0xCB: {
       const uint64_t bits = number(8);
       double d;
       std::memcpy(&d, &bits, sizeof d);
-      return droid::Obj(d);
+      out.emplace<4>(d);
+      return;
     }
     case 0xCC:
-      return droid::Obj(static_cast<long long>(number(1)));
+      out.emplace<3>(static_cast<long long>(number(1)));
+      return;
     case 0xCD:
-      return droid::Obj(static_cast<long long>(number(2)));
+      out.emplace<3>(static_cast<long long>(number(2)));
+      return;
     case 0xCE:
-      return droid::Obj(static_cast<long long>(number(4)));
+      out.emplace<3>(static_cast<long long>(number(4)));
+      return;
     case 0xCF: {
       const uint64_t u = number(8);
-      if (u <= static_cast<uint64_t>(INT64_MAX)) return droid::Obj(static_cast<long long>(u));
-      return droid::Obj(static_cast<double>(u >> 1) * 2.0);
+      if (u <= static_cast<uint64_t>(INT64_MAX)) {
+        out.emplace<3>(static_cast<long long>(u));
+      } else {
+        out.emplace<4>(static_cast<double>(u >> 1) * 2.0);
+      }
+      return;
     }
     case 0xD0:
-      return droid::Obj(static_cast<long long>(static_cast<int8_t>(number(1))));
+      out.emplace<3>(static_cast<long long>(static_cast<int8_t>(number(1))));
+      return;
     case 0xD1:
-      return droid::Obj(static_cast<long long>(static_cast<int16_t>(number(2))));
+      out.emplace<3>(static_cast<long long>(static_cast<int16_t>(number(2))));
+      return;
     case 0xD2:
-      return droid::Obj(static_cast<long long>(static_cast<int32_t>(number(4))));
+      out.emplace<3>(static_cast<long long>(static_cast<int32_t>(number(4))));
+      return;
     case 0xD3:
-      return droid::Obj(static_cast<long long>(number(8)));
+      out.emplace<3>(static_cast<long long>(number(8)));
+      return;
     case 0xD9:
-      return droid::Obj(string(number(1)));
+      return string(number(1), out);
     case 0xDA:
-      return droid::Obj(string(number(2)));
+      return string(number(2), out);
     case 0xDB:
-      return droid::Obj(string(number(4)));
+      return string(number(4), out);
     case 0xDC:
-      return array(static_cast<long long>(number(2)), depth + 1);
+      return array(static_cast<long long>(number(2)), depth + 1, out);
     case 0xDD:
-      return array(static_cast<long long>(number(4)), depth + 1);
+      return array(static_cast<long long>(number(4)), depth + 1, out);
     case 0xDE:
-      return map(static_cast<long long>(number(2)), depth + 1);
+      return map(static_cast<long long>(number(2)), depth + 1, out);
     case 0xDF:
-      return map(static_cast<long long>(number(4)), depth + 1);
+      return map(static_cast<long long>(number(4)), depth + 1, out);
     default:
       fail("Campo de tipo desconhecido.");
   }
 }
 
-droid::Obj Wire::In::map(long long count, int depth) {
+void Wire::In::string(uint64_t length, droid::Obj& out) {
+  need(length);
+  const uint8_t* p = bytes.data() + position;
+  if (isAscii(p, static_cast<size_t>(length))) {
+    position += static_cast<int32_t>(length);
+    out.emplace<5>(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+    return;
+  }
+  out.emplace<5>(string(length));
+}
+
+void Wire::In::map(long long count, int depth, droid::Obj& out) {
   // Every member takes at least two bytes: a count the payload cannot hold is
   // refused before anything is built.
   need(static_cast<uint64_t>(count) * 2);
-  droid::JSONObject object = droid::detail::JsonBuild::object(charge(count));
+  droid::JSONObject& object = out.emplace<6>(droid::detail::JsonBuild::object(charge(count)));
   for (long long i = 0; i < count; ++i) {
     if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
     need(1);
     const uint8_t type = bytes[static_cast<size_t>(position)];
-    std::string key;
+    uint64_t length;
     if (type >= 0xA0 && type <= 0xBF) {
       ++position;
-      key = string(type & 0x1F);
+      length = type & 0x1F;
     } else if (type >= 0xD9 && type <= 0xDB) {
       ++position;
-      key = string(number(1 << (type - 0xD9)));
+      length = number(1 << (type - 0xD9));
     } else {
       fail("Campo sem nome.");
     }
-    droid::Obj member = value(depth);
+    need(length);
+    const uint8_t* p = bytes.data() + position;
+    droid::Obj* member;
+    if (isAscii(p, static_cast<size_t>(length))) {
+      position += static_cast<int32_t>(length);
+      member = &droid::detail::JsonBuild::slot(
+          object, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
+    } else {
+      const std::string key = string(length);
+      member = &droid::detail::JsonBuild::slot(object, key);
+    }
+    value(depth, *member);
     try {
-      droid::detail::JsonBuild::put(object, std::move(key), std::move(member));
+      droid::detail::JsonBuild::check(*member);
     } catch (const droid::JSONException& e) {
       throw droid::IOException(e.what(), std::current_exception());
     }
   }
-  return droid::Obj(std::move(object));
 }
 
-droid::Obj Wire::In::array(long long count, int depth) {
+void Wire::In::array(long long count, int depth, droid::Obj& out) {
   need(static_cast<uint64_t>(count));
-  droid::JSONArray array = droid::detail::JsonBuild::array(charge(count));
+  droid::JSONArray& array = out.emplace<7>(droid::detail::JsonBuild::array(charge(count)));
   for (long long i = 0; i < count; ++i) {
-    droid::Obj element = value(depth);
+    droid::Obj& element = droid::detail::JsonBuild::slot(array);
+    value(depth, element);
     try {
-      droid::detail::JsonBuild::append(array, std::move(element));
+      droid::detail::JsonBuild::check(element);
     } catch (const droid::JSONException& e) {
       throw droid::IOException(e.what(), std::current_exception());
     }
   }
-  return droid::Obj(std::move(array));
 }
 
 droid::JSONObject Wire::unpack(const std::vector<uint8_t>& payload) {
   // The reader's position is 32-bit; the connection's own limit is far below.
   if (payload.size() > static_cast<size_t>(INT32_MAX)) fail("Mensagem excessiva.");
   In in(payload);
-  droid::Obj value = in.value(0);
+  droid::Obj value;
+  in.value(0, value);
   if (value.index() != 6 || static_cast<size_t>(in.position) != payload.size()) {
     fail("Mensagem inválida.");
   }

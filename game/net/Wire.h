@@ -64,9 +64,10 @@ class Wire {
     static constexpr int64_t BUDGET_PER_BYTE_DEN = 2;
     static constexpr int64_t BUDGET_FLOOR = 65536;
 
-    droid::Obj value(int depth);
-    droid::Obj map(long long count, int depth);
-    droid::Obj array(long long count, int depth);
+    // Each decodes one value into `out`, which holds nothing before.
+    void value(int depth, droid::Obj& out);
+    void map(long long count, int depth, droid::Obj& out);
+    void array(long long count, int depth, droid::Obj& out);
 
     const std::vector<uint8_t>& bytes;
     int32_t position = 0;
@@ -74,6 +75,7 @@ class Wire {
    private:
     uint64_t number(int size);
     std::string string(uint64_t length);
+    void string(uint64_t length, droid::Obj& out);
     // Fails unless `count` bytes are left.
     void need(uint64_t count) const;
     // Takes a container of `count` members or elements from the budget and

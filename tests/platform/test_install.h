@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace testing_support {
 
@@ -19,6 +20,15 @@ inline void layOutTestInstall(const std::filesystem::path& root) {
   std::ofstream(root / "assets" / "i18n" / "main.json")
       << R"({"test.window": {"pt-BR": "Janela", "en": "Window", "es": "Ventana"}})";
   std::ofstream(root / "assets" / "ui" / "window.webp") << "RIFF";
+  // What the game activity shows first: the update screen in the window skin,
+  // then the sign-in card, with their texts.
+  fs::create_directory_symlink(source / "assets" / "hud-cartoon", root / "assets" / "hud-cartoon");
+  for (const char* bundle : {"auth.json", "game.json"}) {
+    fs::create_symlink(
+        source / "assets" / "i18n" /
+            (bundle == std::string("game.json") ? std::string("main.json") : std::string(bundle)),
+        root / "assets" / "i18n" / bundle);
+  }
 }
 
 }  // namespace testing_support

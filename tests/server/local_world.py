@@ -41,6 +41,10 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
                                  "password", "sex"} -> as /api/login
   POST /api/reset-password       always 403: this world changes no password
   POST /api/logout               {} -> {}; the session ends (later calls get 401)
+  POST /api/account/email        {"email", "confirmation"} -> {"email"}: the account's
+                                 e-mail, which then signs in as well as the user name
+  POST /api/account/delete       {"password"} -> {}; the account, its characters and
+                                 its sessions are gone; a wrong password gets 403
   GET  /api/game/catalog         the catalogue (classes, skills, items, monsters, npcs)
   GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}
   POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
@@ -395,6 +399,16 @@ class World:
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
         return self.characters[cid]
+
+    def find_account(self, name):
+        """The account of a user name or of its e-mail, in any letter case."""
+        key = name.strip().lower()
+        if key in self.accounts:
+            return self.accounts[key]
+        for account in self.accounts.values():
+            if account["email"] and account["email"].lower() == key:
+                return account
+        return None
 
     def roster(self, account):
         return [c.summary() for c in self.characters.values() if c.account == account]
@@ -1154,7 +1168,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def login(self, body):
         name = body.get("username")
-        account = self.world.accounts.get(name.strip().lower()) if isinstance(name, str) else None
+        account = self.world.find_account(name) if isinstance(name, str) else None
         password = body.get("password")
         if account is None or not isinstance(password, str) or not secrets.compare_digest(
                 password.encode(), account["password"].encode()):
@@ -1183,6 +1197,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
         for cookie, s in list(self.world.sessions.items()):
             if s is session:
                 del self.world.sessions[cookie]
+        return 200, {}, [("Set-Cookie", "orvek_session=; Path=/; Max-Age=0; Secure; HttpOnly")]
+
+    def account_email(self, body):
+        session = self.session(body)
+        account = self.world.accounts[session["account"]]
+        email, confirmation = body.get("email"), body.get("confirmation")
+        if not isinstance(email, str) or not isinstance(confirmation, str) or \
+                not re.fullmatch(r"[^@\s]+@[^@\s]+", email.strip()) or \
+                email.strip().lower() != confirmation.strip().lower():
+            raise Failure("bad_email")
+        email = email.strip().lower()
+        owner = self.world.find_account(email)
+        if owner is not None and owner is not account:
+            raise Failure("email_taken", 409)
+        account["email"] = email
+        return 200, {"email": email}, []
+
+    def account_delete(self, body):
+        session = self.session(body)
+        w = self.world
+        account = w.accounts[session["account"]]
+        password = body.get("password")
+        if not isinstance(password, str) or not secrets.compare_digest(
+                password.encode(), account["password"].encode()):
+            raise Failure("bad_password", 403)
+        for cid, c in list(w.characters.items()):
+            if c.account == session["account"]:
+                conn = w.online.get(cid)
+                if conn is not None:
+                    threading.Thread(target=conn.close, daemon=True).start()
+                del w.characters[cid]
+        for cookie, s in list(w.sessions.items()):
+            if s["account"] == session["account"]:
+                del w.sessions[cookie]
+        del w.accounts[session["account"]]
         return 200, {}, [("Set-Cookie", "orvek_session=; Path=/; Max-Age=0; Secure; HttpOnly")]
 
     def catalog(self, body):
@@ -1255,6 +1304,8 @@ ROUTES = {
     ("POST", "/api/register"): Handler.register,
     ("POST", "/api/reset-password"): Handler.reset_password,
     ("POST", "/api/logout"): Handler.logout,
+    ("POST", "/api/account/email"): Handler.account_email,
+    ("POST", "/api/account/delete"): Handler.account_delete,
     ("GET", "/api/game/catalog"): Handler.catalog,
     ("GET", "/api/game/characters"): Handler.characters,
     ("POST", "/api/game/characters"): Handler.create,

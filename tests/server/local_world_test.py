@@ -218,6 +218,40 @@ class Limits(unittest.TestCase):
             for s in (a, again, b):
                 s.close()
 
+    def test_account_email_and_deletion(self):
+        with World() as w:
+            def sign_in(name, password):
+                status, body, headers = w.request("POST", "/api/login",
+                                                  {"username": name, "password": password})
+                if status != 200:
+                    return status, None
+                cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+                return status, {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                                "Content-Type": "application/json"}
+            status, h = sign_in("orvek", "orvek123")
+            self.assertEqual(status, 200)
+            status, body, _ = w.request("POST", "/api/account/email",
+                                        {"email": " Demo@Example.org ",
+                                         "confirmation": "demo@example.org"}, h)
+            self.assertEqual((status, json.loads(body)), (200, {"email": "demo@example.org"}))
+            self.assertEqual(w.request("POST", "/api/account/email",
+                                       {"email": "a@b", "confirmation": "a@c"}, h)[0], 400)
+            # The e-mail now signs in too.
+            status, h2 = sign_in("DEMO@example.org", "orvek123")
+            self.assertEqual(status, 200)
+            status, body, _ = w.request("POST", "/api/account/delete", {"password": "nope"}, h)
+            self.assertEqual(status, 403)
+            self.assertEqual(json.loads(body)["error"], "Senha incorreta.")
+            self.assertEqual(w.request("POST", "/api/account/delete",
+                                       {"password": "orvek123"}, h)[0], 200)
+            # Every session of the account ended, and it signs in no more.
+            self.assertEqual(w.request("GET", "/api/game/characters", None, h2)[0], 401)
+            self.assertEqual(sign_in("orvek", "orvek123")[0], 401)
+            with open(os.path.join(w.dir.name, "world.log"), encoding="utf-8") as f:
+                log = f.read()
+            self.assertNotIn("orvek123", log)
+            self.assertNotIn("nope", log)
+
     def test_secrets_never_reach_the_log(self):
         with World() as w:
             ticket = w.ticket()
@@ -270,10 +304,11 @@ class Data(unittest.TestCase):
             for top, _, names in os.walk(generated):
                 for name in names:
                     path = os.path.relpath(os.path.join(top, name), generated)
-                    # tools/make-skin and make-world-art write these, and their
+                    # tools/make-skin and tools/make-world-art write these, and their
                     # own tests check them.
-                    if path.startswith((os.path.join("game-assets", "hud-royal") + os.sep,
-                                        os.path.join("game-assets", "world", "tilesets") + os.sep)):
+                    if any(path.startswith(os.path.join("game-assets", *folder.split("/")) + os.sep)
+                           for folder in ("hud-royal", "reference-ui-cartoon", "royal-windows",
+                                          "branding", "world/tilesets")):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()

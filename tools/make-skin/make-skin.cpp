@@ -7,6 +7,8 @@
 //   <assets>/ui/circle.webp            the round HUD badge
 //   <content>/game-assets/hud-royal/window.webp and circle.webp, the same two
 //   for the local world's content
+//   <content>/game-assets/reference-ui-cartoon/ and royal-windows/, the art
+//   windows' layout and art and the boards' art strips (reference.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
@@ -23,6 +25,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-skin/reference.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
       tools::writeWebp(kTool, assets / "ui/window.webp", *windowArt) &&
       tools::writeWebp(kTool, assets / "ui/circle.webp", *circleArt) &&
       tools::writeWebp(kTool, content / "window.webp", *windowArt) &&
-      tools::writeWebp(kTool, content / "circle.webp", *circleArt);
+      tools::writeWebp(kTool, content / "circle.webp", *circleArt) &&
+      tools::writeReferenceKit(kTool, argv[2]);
   return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 //   game-assets/characters/bodies.webp      the character sheet (12 bodies)
 //   game-assets/hud-cartoon/npc-hints.webp  the reading marker strip (32-px frames)
 //   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
+//   game-assets/branding/orvek-devizu.webp  the lobby's branding picture
 //   assets/tilesets/fixture.webp            the world tests' tileset
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
@@ -10,6 +11,7 @@
 //   make-world-art <output folder> [<local world folder>]
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
@@ -241,6 +244,65 @@ std::shared_ptr<droid::Bitmap> sparkSheet() {
   return sheet;
 }
 
+// --- Branding picture ---------------------------------------------------------------
+
+// A landscape at dusk: sky, sun, two rows of hills and a keep with a banner.
+std::shared_ptr<droid::Bitmap> branding() {
+  constexpr int W = 960, H = 540;
+  auto picture = droid::Bitmap::createBitmap(W, H, droid::Bitmap::ARGB_8888);
+  droid::Canvas canvas(picture);
+  droid::Paint paint;
+  paint.setAntiAlias(true);
+  const auto band = [&](int top, int bottom, uint32_t colour) {
+    paint.setColor(static_cast<int>(colour));
+    canvas.drawRect(0, static_cast<float>(top), W, static_cast<float>(bottom), paint);
+  };
+  // Sky in bands, light at the horizon.
+  const uint32_t sky[] = {0xFF2B3A67u, 0xFF3E4F82u, 0xFF5A6A9Cu, 0xFF8C7FA8u,
+                          0xFFC78FA0u, 0xFFEBA98Au, 0xFFF6C98Au};
+  for (int i = 0; i < 7; ++i) band(i * 50, i * 50 + 50, sky[i]);
+  band(350, H, 0xFFF6C98Au);
+  paint.setColor(static_cast<int>(0xFFFFE7A6u));
+  canvas.drawCircle(700, 330, 70, paint);
+  const auto hills = [&](float base, float amplitude, float phase, uint32_t colour) {
+    droid::Path path;
+    path.moveTo(0, H);
+    for (int x = 0; x <= W; x += 8) {
+      const float y = base - amplitude * (0.6f * std::sin(x / 140.0f + phase) +
+                                          0.4f * std::sin(x / 57.0f + 2 * phase));
+      path.lineTo(static_cast<float>(x), y);
+    }
+    path.lineTo(W, H);
+    path.close();
+    paint.setColor(static_cast<int>(colour));
+    canvas.drawPath(path, paint);
+  };
+  hills(380, 40, 0.3f, 0xFF6B4E7Au);
+  // The keep on the far hills.
+  paint.setColor(static_cast<int>(0xFF3B2C4Au));
+  canvas.drawRect(250, 250, 330, 390, paint);
+  canvas.drawRect(225, 220, 265, 390, paint);
+  canvas.drawRect(315, 220, 355, 390, paint);
+  for (int i = 0; i < 3; ++i) {
+    canvas.drawRect(225 + i * 15.0f, 205, 233 + i * 15.0f, 220, paint);
+    canvas.drawRect(315 + i * 15.0f, 205, 323 + i * 15.0f, 220, paint);
+  }
+  paint.setColor(static_cast<int>(0xFFF2B33Du));
+  canvas.drawRect(284, 300, 296, 322, paint);
+  paint.setColor(static_cast<int>(0xFF3B2C4Au));
+  canvas.drawRect(288, 170, 292, 250, paint);
+  droid::Path banner;
+  banner.moveTo(292, 172);
+  banner.lineTo(330, 182);
+  banner.lineTo(292, 194);
+  banner.close();
+  paint.setColor(static_cast<int>(0xFFD9483Bu));
+  canvas.drawPath(banner, paint);
+  hills(450, 30, 1.7f, 0xFF4E7A4Au);
+  hills(505, 22, 2.9f, 0xFF35603Cu);
+  return picture;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,6 +316,7 @@ int main(int argc, char** argv) {
       tools::writeWebp(tool, root / "game-assets/characters/bodies.webp", *characterSheet()) &&
       tools::writeWebp(tool, root / "game-assets/hud-cartoon/npc-hints.webp", *readingMarkers()) &&
       tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet()) &&
+      tools::writeWebp(tool, root / "game-assets/branding/orvek-devizu.webp", *branding()) &&
       tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture());
   if (ok && argc == 3) {
     ok = tools::writeWebp(tool,

@@ -411,6 +411,52 @@ TEST(JsonReaderTest, RepeatedNamesInLargeObjects) {
   EXPECT_EQ(nested.toString(), R"({"a":{"a":1,"b":[{"a":2}]},"b":3})");
 }
 
+TEST(JsonReaderTest, NamesOfEveryLengthAndForm) {
+  // Names stored inside the member (up to 15 bytes) and apart from it, with
+  // and without escapes, with a NUL inside, read, looked up, copied, removed,
+  // stored again and written back.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"", ""},
+      {"a", "a"},
+      {"fifteen-bytes-x", "fifteen-bytes-x"},
+      {"sixteen-bytes-xy", "sixteen-bytes-xy"},
+      {"a name well past the inside room of a member",
+       "a name well past the inside room of a member"},
+      {"tab\\there", "tab\there"},
+      {"nul\\u0000inside", std::string("nul\0inside", 10)},
+      {"\\u00e7\\u00e3o-and-a-longer-tail", "\xC3\xA7\xC3\xA3o-and-a-longer-tail"},
+      {"'single'", "'single'"},
+  };
+  std::string text = "{";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i) text += ',';
+    text += "\"" + names[i].first + "\":" + std::to_string(i);
+  }
+  text += ",unquoted:\"w\"}";
+  JSONObject o(text);
+  ASSERT_EQ(o.length(), static_cast<int>(names.size()) + 1);
+  std::vector<std::string> keys = o.keys();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(keys[i], names[i].second) << i;
+    EXPECT_EQ(o.getInt(names[i].second), static_cast<int>(i)) << i;
+  }
+  EXPECT_EQ(o.getString("unquoted"), "w");
+  const std::string written = o.toString();
+  EXPECT_EQ(JSONObject(written).toString(), written);
+  EXPECT_EQ(JSONObject(o.toString(2)).toString(), written);
+
+  JSONObject copy;
+  for (const std::string& k : o.keys()) copy.put(k, o.get(k));
+  EXPECT_EQ(copy.toString(), written);
+  for (const auto& [raw, name] : names) {
+    EXPECT_TRUE(copy.remove(name).index() == 3) << raw;
+    EXPECT_FALSE(copy.has(name)) << raw;
+  }
+  EXPECT_EQ(copy.toString(), R"({"unquoted":"w"})");
+  for (const auto& [raw, name] : names) copy.put(name, Obj(name));
+  for (const auto& [raw, name] : names) EXPECT_EQ(copy.getString(name), name) << raw;
+}
+
 TEST(JsonReaderTest, Words) {
   struct Case {
     const char* text;

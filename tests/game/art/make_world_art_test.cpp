@@ -35,6 +35,18 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
     EXPECT_EQ(a, bytesOf(second.file(sheet))) << sheet;
     EXPECT_EQ(a, test::fixtureBytes(sheet)) << "the committed " << sheet << " is out of date";
   }
+  // The branding picture, also served by the local world.
+  const std::string branding = "game-assets/branding/orvek-devizu.webp";
+  const auto art = bytesOf(first.file(branding));
+  EXPECT_EQ(art, bytesOf(second.file(branding)));
+  EXPECT_EQ(art, test::fixtureBytes(branding)) << "the committed branding is out of date";
+  EXPECT_EQ(art,
+            bytesOf(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + branding))
+      << "the local world serves another branding picture";
+  int width = 0, height = 0;
+  CharacterPack::decode(art.data(), art.size(), width, height);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 540);
   const std::string campo = "game-assets/world/tilesets/campo.webp";
   const auto a = bytesOf(firstWorld.file(campo));
   EXPECT_EQ(a, bytesOf(secondWorld.file(campo)));

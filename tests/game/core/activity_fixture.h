@@ -3,13 +3,17 @@
 // clock, the process's own data folder, an API base that is never reached,
 // no window and no connection; the typefaces of the project's fonts.
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "droid/app/ui_host_test_util.h"
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
 #include "droid/graphics/typeface.h"
+#include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
 
 namespace orvek::test {
@@ -29,7 +33,25 @@ class ActivityTest : public droid::test::UiHostTest {
     activity->performCreate(nullptr);
     activity->performResume();
   }
+  // The update check has shown its result: the sign-in interface, or the
+  // failure with its retry.
+  bool checkAnswered() const {
+    return !activity->updateProgress || !activity->updateProgress->isIndeterminate();
+  }
+  // Runs the main looper until the condition holds; false after 20 s.
+  bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
   void TearDown() override {
+    // The start-up check runs on the activity's worker; it answers at once
+    // without a server. No test ends while it still runs.
+    if (!activity->isDestroyed()) waitFor([this] { return checkAnswered(); });
     // Every test starts from empty preferences, also when several run in one
     // process: a language one test chose must not reach the next.
     if (activity->preferences) activity->preferences->edit().clear().commit();

@@ -28,6 +28,13 @@ class InstallFolder : public ::testing::Environment {
         << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
     const std::string source = ORVEK_SOURCE_DIR;
     std::filesystem::create_symlink(source + "/assets/fonts", assets + "/fonts");
+    // The shared texts, the sign-in texts and the window skin of the game.
+    for (const char* bundle : {"main.json", "auth.json"}) {
+      std::filesystem::create_symlink(source + "/assets/i18n/" + bundle,
+                                      assets + "/i18n/" + bundle);
+    }
+    std::filesystem::create_symlink(source + "/assets/hud-cartoon", assets + "/hud-cartoon");
+    std::filesystem::create_symlink(source + "/assets/ui", assets + "/ui");
     std::filesystem::create_symlink(source + "/res", dir_->file("res"));
     droid::detail::setInstallDirForTesting(dir_->path());
   }

@@ -37,6 +37,8 @@ struct Family {
 const std::vector<Family> kFamilies = {
     // The language picker names each of I18n::CODES.
     {"lang.", {"portuguese", "english", "spanish"}, 0},
+    // The sex choice captions of the registration form.
+    {"realmShop.", {"female", "male"}, 0},
     // Rune requirements name a training skill by its stat label.
     {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
 };

@@ -269,6 +269,17 @@ TEST(ApiCookies, SavedSessionText) {
   EXPECT_EQ(bad.csrfToken, "t2");
 }
 
+TEST(ApiCookies, ClearSessionEmptiesJarAndTokenOnly) {
+  Api api("https://h");
+  api.restoreSession("a=1; b=2", "csrf");
+  api.clearSession();
+  EXPECT_EQ(api.cookie(), "");
+  EXPECT_EQ(api.csrfToken, "");
+  // The jar still takes new cookies: nothing was shut down.
+  api.putCookies("/", {"c=3"});
+  EXPECT_EQ(api.cookie(), "c=3");
+}
+
 TEST(ApiCookies, SentLongestPathFirst) {
   droid::JSONObject routes;
   routes.put("/api/x", replies("[{\"status\":200,\"body\":\"{}\",\"headers\":"

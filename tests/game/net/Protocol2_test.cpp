@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -203,6 +204,79 @@ TEST(Protocol2Test, LongListsMatchThePlainListRules) {
     reorder.put("order", droid::Obj(order));
     ASSERT_EQ(Protocol2::applyRows(merged, droid::Obj(reorder)).toString(),
               rowsByList(merged, reorder).toString());
+  }
+}
+
+TEST(Protocol2Test, DeltaAfterDeltaMatchesThePlainListRules) {
+  // A long list of distinct ids merged delta after delta, each result the
+  // input of the next (the rows index carried from list to list), with
+  // branches from older lists, a list changed in between, invalid deltas and
+  // a reorder, against the plain list rules every time.
+  uint32_t seed = 11;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto id = [](uint32_t n) {
+    return n % 2 == 0 ? droid::Obj(static_cast<long long>(n)) : droid::Obj("r" + std::to_string(n));
+  };
+  droid::JSONArray rows;
+  for (uint32_t i = 0; i < 2000; ++i) rows.put(droid::Obj(Json::obj("id", id(i), "v", 0)));
+  std::vector<droid::JSONArray> history;
+  uint32_t fresh = 2000;
+  for (int round = 0; round < 60; ++round) {
+    history.push_back(rows);
+    // Every seventh round branches from an older list instead.
+    droid::JSONArray from = round % 7 == 6 ? history[history.size() / 2] : rows;
+    if (round % 11 == 5) {
+      from = Protocol2::applyRows(from, droid::Obj(droid::JSONObject()));
+      from.put(droid::Obj(Json::obj("id", id(fresh++), "v", -1)));  // a change of the list
+    }
+    const int n = from.length();
+    droid::JSONArray remove, upsert;
+    std::vector<std::string> removed;
+    for (int i = 0; i < 12 && n > 0; ++i) {
+      const droid::Obj victim = from.getJSONObject(static_cast<int>(next() % n)).get("id");
+      const std::string k = Protocol2::key(victim);
+      if (std::find(removed.begin(), removed.end(), k) != removed.end()) continue;
+      removed.push_back(k);
+      remove.put(victim);
+      if (i % 3 == 0) upsert.put(droid::Obj(Json::obj("id", victim, "set", Json::obj("back", i))));
+    }
+    for (int i = 0; i < 20; ++i) {
+      const droid::Obj target =
+          i % 2 == 0 ? from.getJSONObject(static_cast<int>(next() % n)).get("id") : id(fresh++);
+      upsert.put(droid::Obj(Json::obj("id", target, "set", Json::obj("v", round, "i", i))));
+      if (i % 5 == 0) {
+        upsert.put(droid::Obj(Json::obj("id", target, "set", Json::obj("again", true))));
+      }
+    }
+    droid::JSONObject ops;
+    ops.put("remove", droid::Obj(remove)).put("upsert", droid::Obj(upsert));
+    const std::string expected = rowsByList(from, ops).toString();
+    const std::string before = from.toString();
+
+    // A delta that fails half way (a known row, then an unknown one).
+    droid::JSONArray missing;
+    missing.put(from.getJSONObject(0).get("id")).put(droid::Obj("none"));
+    droid::JSONObject bad;
+    bad.put("remove", droid::Obj(missing));
+    EXPECT_THROW(Protocol2::applyRows(from, droid::Obj(bad)), droid::JSONException);
+
+    const droid::JSONArray merged = Protocol2::applyRows(from, droid::Obj(ops));
+    ASSERT_EQ(merged.toString(), expected) << round;
+    ASSERT_EQ(from.toString(), before) << round;
+    // The same merge on an unindexed copy of the list.
+    const droid::JSONArray copy(before);
+    ASSERT_EQ(Protocol2::applyRows(copy, droid::Obj(ops)).toString(), expected) << round;
+    rows = merged;
+    if (round % 13 == 12) {
+      droid::JSONArray order;
+      for (int i = rows.length() - 1; i >= 0; --i) order.put(rows.getJSONObject(i).get("id"));
+      droid::JSONObject reorder;
+      reorder.put("order", droid::Obj(order));
+      rows = Protocol2::applyRows(rows, droid::Obj(reorder));
+    }
   }
 }
 

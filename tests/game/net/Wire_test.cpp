@@ -144,8 +144,12 @@ TEST(WireTest, DecodesValues) {
       Wire::unpack({0x84, 0xA1, 0x6E, 0xC0, 0xA1, 0x74, 0xC3, 0xA1, 0x6C, 0x92, 0x01, 0xA1,
                     0x78, 0xA1, 0x64, 0xCB, 0x3F, 0xF8, 0,    0,    0,    0,    0,    0});
   EXPECT_EQ(mixed.toString(), "{\"n\":null,\"t\":true,\"l\":[1,\"x\"],\"d\":1.5}");
-  // Round trip of what the encoder writes.
-  const droid::JSONObject sample = Json::obj("s", "é", "i", -70000, "o", Json::obj("z", 0.25));
+  // Round trip of what the encoder writes, names of every length and form
+  // among them.
+  const droid::JSONObject sample =
+      Json::obj("s", "é", "i", -70000, "o", Json::obj("z", 0.25), "", 1, "fifteen-bytes-x", 2,
+                "sixteen-bytes-xy", 3, "ação: a name longer than the inside room", 4,
+                std::string("n\0l", 3), 5);
   const Bytes frame = Wire::frame(16, sample);
   EXPECT_EQ(Wire::unpack(Bytes(frame.begin() + 6, frame.end())).toString(), sample.toString());
 }

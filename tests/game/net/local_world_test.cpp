@@ -312,6 +312,16 @@ TEST(LocalWorld, UpdaterInstallsTheSignedSet) {
     if (path.rfind("/game-assets/world/terrain-", 0) == 0) terrain = local.getPath();
   }
   ASSERT_FALSE(terrain.empty());
+  // The art windows' layout and art and the boards' strips come with the set.
+  for (const char* path : {"/game-assets/reference-ui-cartoon/layout.json",
+                           "/game-assets/reference-ui-cartoon/plate.webp",
+                           "/game-assets/reference-ui-cartoon/tab-gold.webp",
+                           "/game-assets/royal-windows/cells.webp"}) {
+    EXPECT_TRUE(entries.has(path)) << path;
+  }
+  const JSONObject kit(
+      droid::Files::readString(updater.file("/game-assets/reference-ui-cartoon/layout.json")));
+  EXPECT_TRUE(kit.getJSONObject("window").has("landscape"));
   // The terrain inflates to "OVT1" with edge 8 and chunks on floors 7 and 8.
   droid::GZIPInputStream in(std::make_shared<droid::FileInputStream>(droid::File(terrain)));
   std::vector<uint8_t> raw;

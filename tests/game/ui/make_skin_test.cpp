@@ -39,7 +39,19 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {false, "ui/window.webp"},
                            {false, "ui/circle.webp"},
                            {true, "game-assets/hud-royal/window.webp"},
-                           {true, "game-assets/hud-royal/circle.webp"}};
+                           {true, "game-assets/hud-royal/circle.webp"},
+                           {true, "game-assets/reference-ui-cartoon/layout.json"},
+                           {true, "game-assets/reference-ui-cartoon/plate.webp"},
+                           {true, "game-assets/reference-ui-cartoon/plate-tall.webp"},
+                           {true, "game-assets/reference-ui-cartoon/tab-gold.webp"},
+                           {true, "game-assets/reference-ui-cartoon/tab-purple.webp"},
+                           {true, "game-assets/reference-ui-cartoon/checkbox-on.webp"},
+                           {true, "game-assets/reference-ui-cartoon/checkbox-off.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-ruby.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-gold.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-silver.webp"},
+                           {true, "game-assets/reference-ui-cartoon/coin-copper.webp"},
+                           {true, "game-assets/royal-windows/cells.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;

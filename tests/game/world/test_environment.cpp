@@ -31,6 +31,9 @@ class InstallFolder : public ::testing::Environment {
     const std::string source = ORVEK_SOURCE_DIR;
     std::filesystem::create_symlink(source + "/assets/fonts", assets + "/fonts");
     std::filesystem::create_symlink(source + "/assets/i18n", assets + "/i18n");
+    // The window skin: the activity shows its update screen at start.
+    std::filesystem::create_symlink(source + "/assets/hud-cartoon", assets + "/hud-cartoon");
+    std::filesystem::create_symlink(source + "/assets/ui", assets + "/ui");
     std::filesystem::create_symlink(source + "/res", dir_->file("res"));
     dir_->mkdirs("assets/gvg");
     dir_->mkdirs("assets/plunder");

@@ -1,0 +1,252 @@
+// The JSON containers' block pool: per-thread free lists by size class, cut
+// from slabs; see json_pool.h.
+
+#include "droid/data/json_pool.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVEK_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEK_POOL_ASAN 1
+#endif
+#endif
+#ifdef ORVEK_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define ORVEK_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define ORVEK_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define ORVEK_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define ORVEK_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace droid::detail {
+
+namespace {
+
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kClasses = JsonPool::kLargest / kStep;
+constexpr std::size_t kSlab = 64 * 1024;
+// A thread keeps at most kKeep free blocks of a class; beyond that it passes
+// kBatch of them to the shared batches, where a thread that runs short takes
+// them again. So blocks freed on one thread (a reader dropping what another
+// decoded) flow back instead of piling up there while the other cuts slabs.
+constexpr std::size_t kBatch = 256;
+constexpr std::size_t kKeep = 2 * kBatch;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+std::size_t classOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+std::size_t blockSize(std::size_t cls) { return (cls + 1) * kStep; }
+
+// A free block's link, read through the poisoning of a free block.
+FreeBlock* linkOf(FreeBlock* block, std::size_t cls) {
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  FreeBlock* next = block->next;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+  return next;
+}
+
+void setLink(FreeBlock* block, FreeBlock* next, std::size_t cls) {
+  ORVEK_POOL_UNPOISON(block, sizeof(FreeBlock));
+  block->next = next;
+  ORVEK_POOL_POISON(block, blockSize(cls));
+}
+
+// A chain of free blocks of one class.
+struct Batch {
+  FreeBlock* head;
+  std::size_t count;
+};
+
+// What all threads share: the slabs (kept for the life of the process) and
+// the batches of free blocks passed on by threads.
+struct Shared {
+  std::mutex lock;
+  std::vector<void*> slabs;
+  std::array<std::vector<Batch>, kClasses> batches;
+};
+
+Shared& shared() {
+  // Never destroyed: blocks may be released during the process's exit.
+  static Shared* const instance = new Shared();
+  return *instance;
+}
+
+// One thread's lists and the rest of its current slab.
+struct Lists {
+  std::array<FreeBlock*, kClasses> free{};
+  std::array<std::size_t, kClasses> count{};
+  char* cursor = nullptr;
+  char* end = nullptr;
+  bool ended = false;
+};
+
+thread_local Lists tLists;
+
+void giveBatch(FreeBlock* head, std::size_t count, std::size_t cls) {
+  if (head == nullptr) return;
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.batches[cls].push_back(Batch{head, count});
+}
+
+// Hands the thread's free blocks to the shared batches when the thread ends.
+struct Handover {
+  bool armed = false;
+  ~Handover() {
+    Lists& lists = tLists;
+    lists.ended = true;
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+      try {
+        giveBatch(lists.free[cls], lists.count[cls], cls);
+      } catch (...) {
+        // No room to record the batch: its blocks are not used again.
+      }
+      lists.free[cls] = nullptr;
+      lists.count[cls] = 0;
+    }
+  }
+};
+
+thread_local Handover tHandover;
+
+// A shared batch of the class as the thread's list; false when there is none.
+bool takeBatch(Lists& lists, std::size_t cls) {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::vector<Batch>& batches = all.batches[cls];
+  if (batches.empty()) return false;
+  lists.free[cls] = batches.back().head;
+  lists.count[cls] = batches.back().count;
+  batches.pop_back();
+  return true;
+}
+
+// A block for a thread that has ended (its lists are gone): from a shared
+// batch, else one of its own from the general allocator (kept as a slab).
+void* endedAllocate(std::size_t cls) {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::vector<Batch>& batches = all.batches[cls];
+  while (!batches.empty()) {
+    Batch& batch = batches.back();
+    if (batch.head == nullptr) {
+      batches.pop_back();
+      continue;
+    }
+    FreeBlock* block = batch.head;
+    batch.head = linkOf(block, cls);
+    --batch.count;
+    ORVEK_POOL_UNPOISON(block, blockSize(cls));
+    return block;
+  }
+  void* block = ::operator new(blockSize(cls));
+  all.slabs.push_back(block);
+  return block;
+}
+
+void endedRelease(void* p, std::size_t cls) {
+  auto* block = static_cast<FreeBlock*>(p);
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  std::vector<Batch>& batches = all.batches[cls];
+  if (batches.empty() || batches.back().count >= kBatch) batches.push_back(Batch{nullptr, 0});
+  setLink(block, batches.back().head, cls);
+  batches.back().head = block;
+  ++batches.back().count;
+}
+
+void* carve(Lists& lists, std::size_t cls) {
+  const std::size_t size = blockSize(cls);
+  if (static_cast<std::size_t>(lists.end - lists.cursor) < size) {
+    // The rest of the old slab goes to the lists in the largest blocks that fit.
+    while (static_cast<std::size_t>(lists.end - lists.cursor) >= kStep) {
+      const std::size_t rest = static_cast<std::size_t>(lists.end - lists.cursor);
+      const std::size_t fit = classOf(rest < JsonPool::kLargest ? rest : JsonPool::kLargest);
+      auto* block = reinterpret_cast<FreeBlock*>(lists.cursor);
+      setLink(block, lists.free[fit], fit);
+      lists.free[fit] = block;
+      ++lists.count[fit];
+      lists.cursor += blockSize(fit);
+    }
+    char* slab = static_cast<char*>(::operator new(kSlab));
+    {
+      Shared& all = shared();
+      std::lock_guard<std::mutex> hold(all.lock);
+      all.slabs.push_back(slab);
+    }
+    ORVEK_POOL_POISON(slab, kSlab);
+    lists.cursor = slab;
+    lists.end = slab + kSlab;
+  }
+  void* block = lists.cursor;
+  lists.cursor += size;
+  ORVEK_POOL_UNPOISON(block, size);
+  return block;
+}
+
+}  // namespace
+
+void* JsonPool::allocate(std::size_t bytes) {
+  if (bytes == 0) bytes = 1;
+  if (bytes > kLargest) return ::operator new(bytes);
+  const std::size_t cls = classOf(bytes);
+  Lists& lists = tLists;
+  if (lists.free[cls] == nullptr) {
+    if (lists.ended) return endedAllocate(cls);
+    (void)tHandover.armed;  // registers the handover at the thread's end
+    if (!takeBatch(lists, cls)) return carve(lists, cls);
+  }
+  FreeBlock* block = lists.free[cls];
+  ORVEK_POOL_UNPOISON(block, blockSize(cls));
+  FreeBlock* next = block->next;
+  lists.free[cls] = next;
+  --lists.count[cls];
+  // The next block of the class is fetched while this one is filled.
+  if (next != nullptr) __builtin_prefetch(next, 1);
+  return block;
+}
+
+void JsonPool::release(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (bytes == 0) bytes = 1;
+  if (bytes > kLargest) {
+    ::operator delete(p);
+    return;
+  }
+  const std::size_t cls = classOf(bytes);
+  Lists& lists = tLists;
+  if (lists.ended) {
+    endedRelease(p, cls);
+    return;
+  }
+  auto* block = static_cast<FreeBlock*>(p);
+  setLink(block, lists.free[cls], cls);
+  lists.free[cls] = block;
+  if (++lists.count[cls] > kKeep) {
+    // The newest kBatch blocks go to the shared batches.
+    FreeBlock* last = block;
+    for (std::size_t i = 1; i < kBatch; ++i) last = linkOf(last, cls);
+    FreeBlock* rest = linkOf(last, cls);
+    setLink(last, nullptr, cls);
+    lists.free[cls] = rest;
+    lists.count[cls] -= kBatch;
+    try {
+      giveBatch(block, kBatch, cls);
+    } catch (...) {
+      // No room to record the batch: the blocks stay with this thread.
+      setLink(last, rest, cls);
+      lists.free[cls] = block;
+      lists.count[cls] += kBatch;
+    }
+  }
+}
+
+}  // namespace droid::detail

@@ -1,0 +1,45 @@
+#pragma once
+// The memory of the JSON containers: their contents and member arrays come
+// from per-thread lists of free blocks in 16-byte size steps (up to 1 KiB),
+// cut from 64 KiB slabs, so that building and dropping a tree of thousands
+// of small containers costs a list push or pop per block instead of a trip
+// through the general allocator. A block freed on another thread joins that
+// thread's lists; the lists of a thread that ends pass to a shared reserve
+// that the others draw on. Slabs stay with the process. Not for use outside
+// droid/data.
+
+#include <cstddef>
+#include <new>
+
+namespace droid::detail {
+
+struct JsonPool {
+  // Blocks above this size go to the general allocator.
+  static constexpr std::size_t kLargest = 1024;
+
+  static void* allocate(std::size_t bytes);
+  static void release(void* block, std::size_t bytes) noexcept;
+};
+
+// An allocator over the pool, for the containers' contents and vectors.
+template <class T>
+struct JsonPoolAllocator {
+  using value_type = T;
+
+  JsonPoolAllocator() noexcept = default;
+  template <class U>
+  JsonPoolAllocator(const JsonPoolAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(JsonPool::allocate(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { JsonPool::release(p, n * sizeof(T)); }
+
+  template <class U>
+  friend bool operator==(const JsonPoolAllocator&, const JsonPoolAllocator<U>&) noexcept {
+    return true;
+  }
+};
+
+}  // namespace droid::detail

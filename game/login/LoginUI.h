@@ -1,0 +1,242 @@
+#pragma once
+// The pre-game interface of the game activity: the sign-in, registration and
+// password-reset forms (the account card), the account windows, and the
+// lobby page reached after sign-in. One full-window screen built in code and
+// never edited in place: every change of state ends in render(), which builds
+// the whole view tree again from the fields below. Typed texts survive
+// because rememberFields() copies every live input into its field first.
+// UI thread only; web replies arrive through the activity's ui().
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "droid/content/looper.h"
+#include "droid/data/json.h"
+#include "droid/view/image_view.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/view_group.h"
+
+namespace droid {
+class Bitmap;
+class Button;
+class EditText;
+class LinearLayout;
+class TextView;
+class View;
+}  // namespace droid
+
+namespace orvek {
+
+class CartoonSkin;
+class MainActivity;
+class SavedLogin;
+
+class LoginUI {
+ public:
+  // Scales a card to the space it is given: it keeps margins, takes at most
+  // maxWidth, grows its artwork into free height, and shrinks (drawn scaled
+  // about its centre, laid out wider by 1 / scale) when it is too tall.
+  class CardFit : public droid::FrameLayout {
+   public:
+    CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth, int marginX,
+            int marginY, bool fillHeight);
+    void art(std::shared_ptr<droid::View> view, int min, int max);
+    // The card's measured height at exactly this width.
+    int natural(int width);
+    void onMeasure(int widthSpec, int heightSpec) override;
+    void onLayout(bool changed, int left, int top, int right, int bottom) override;
+
+    std::shared_ptr<droid::View> card;
+    int maxWidth;
+    int marginX;
+    int marginY;
+    bool fillHeight;
+    std::shared_ptr<droid::View> artView;
+    int artMin = 0;
+    int artMax = 0;
+    float scale = 1.0f;
+  };
+
+  // The branding picture: fills the width up to twice the height, centred,
+  // bottom-aligned when taller than the view.
+  class ArtworkImage : public droid::ImageView {
+   public:
+    explicit ArtworkImage(droid::Context* context) : droid::ImageView(context) {}
+    void onMeasure(int widthSpec, int heightSpec) override;
+    void onLayout(bool changed, int left, int top, int right, int bottom) override;
+  };
+
+  explicit LoginUI(MainActivity* activity);
+  ~LoginUI();
+
+  // --- Screens and navigation ---
+  void render();
+  void relayout();
+  bool isShowing() const;
+  bool handleBack();
+  void showLogin();
+  void showRegister();
+  void showAccount(bool registration);
+  void showReset();
+  void selectionPage();
+  void compactCard(bool lobby);
+  void lobbyCard(float widthDp, bool wide, bool lobby, int margin);
+  void rememberFields();
+  void refreshPrimary();
+  void setBusy(bool busy);
+
+  // --- Status line ---
+  void status(const std::string& text, bool error);
+  void applyStatus(const std::string& text, bool error);
+  void statusKeyv(const std::string& key, bool error, std::vector<droid::Obj> args);
+  template <class... Args>
+  void statusKey(const std::string& key, bool error, const Args&... args) {
+    statusKeyv(key, error, std::vector<droid::Obj>{droid::Obj(args)...});
+  }
+  void messageArea();
+  void windowMessage(droid::LinearLayout* panel);
+
+  std::shared_ptr<droid::FrameLayout> artwork();
+  void brandHeader(bool withAccount);
+  int dp(float x) const;
+
+  // --- Widget kit ---
+  std::shared_ptr<droid::LinearLayout::LayoutParams> lp(int width, int height) const;
+  std::shared_ptr<droid::LinearLayout> column();
+  std::shared_ptr<droid::LinearLayout> row();
+  std::shared_ptr<droid::LinearLayout> columns(const std::shared_ptr<droid::View>& left,
+                                               const std::shared_ptr<droid::View>& right);
+  void add(droid::LinearLayout* layout, const std::shared_ptr<droid::View>& view, int gap);
+  void gap(droid::LinearLayout* layout, int height);
+  std::shared_ptr<droid::TextView> text(const std::string& text, int size, int colour,
+                                        int weight = 900);
+  std::shared_ptr<droid::TextView> eyebrow(const std::string& text);
+  void heading(const std::string& eyebrow, const std::string& title, const std::string& subtitle);
+  void compactTitle(const std::string& title);
+  std::shared_ptr<droid::EditText> field(droid::LinearLayout* layout, const std::string& label,
+                                         const std::string& hint, bool password, int maxLength);
+  std::shared_ptr<droid::EditText> field(const std::string& label, const std::string& hint,
+                                         bool password, int maxLength);
+  std::shared_ptr<droid::Button> button(const std::string& text, bool primary,
+                                        droid::Runnable action);
+  std::shared_ptr<droid::Button> link(const std::string& text, droid::Runnable action);
+  std::shared_ptr<droid::ImageView> checkMark();
+  std::shared_ptr<droid::LinearLayout> window(const std::string& title, const std::string& subtitle,
+                                              int width);
+  std::shared_ptr<droid::Button> windowActions(droid::LinearLayout* panel, droid::Runnable back,
+                                               const std::string& confirmText,
+                                               droid::Runnable confirm);
+  void doneTriggers(droid::EditText* input, droid::Button* button);
+  // The desktop host keeps its text input on: nothing to hide.
+  void hideKeyboard() {}
+
+  // --- Language picker ---
+  void languagePicker(droid::LinearLayout* layout, bool stacked);
+
+  // --- Sign-in, registration, reset, sign-out ---
+  void auth(bool showBrand);
+  void authenticate();
+  droid::JSONObject registration(const std::string& name, const std::string& password);
+  void resetPassword();
+  void logout();
+  void signedOut();
+  void signInFailure(std::exception_ptr failure);
+  void failureStatus(std::exception_ptr failure);
+  void footer();
+  std::shared_ptr<droid::LinearLayout> account();
+
+  // --- Account e-mail and deletion ---
+  void emailNotice();
+  void openEmail();
+  void closeEmail();
+  void emailWindow();
+  std::shared_ptr<droid::EditText> emailInput(droid::LinearLayout* column, const std::string& label,
+                                              const std::string& text);
+  void saveEmail();
+  void openAccountDelete();
+  void closeAccountDelete();
+  void accountDeleteWindow();
+  void deleteAccount();
+
+  // --- The lobby after sign-in: catalogue and roster loading ---
+  void prepareCatalog();
+  void showCharacters();
+  void rosterFailure(std::exception_ptr failure);
+  void roster();
+
+  // The decoded branding artwork; empty when the content lacks it or it
+  // does not decode (the card is then drawn without it).
+  std::shared_ptr<droid::Bitmap> illustration();
+
+  MainActivity* activity;
+  std::shared_ptr<CartoonSkin> skin;
+  std::vector<std::shared_ptr<droid::View>> busyControls;
+  std::unordered_map<std::string, std::shared_ptr<droid::View>> characterCards;
+  std::unordered_map<std::string, std::shared_ptr<droid::View>> characterChecks;
+  std::unordered_map<std::string, std::shared_ptr<droid::View>> classCards;
+  std::unordered_map<std::string, std::shared_ptr<droid::View>> classChecks;
+  std::shared_ptr<droid::Bitmap> artworkBitmap;
+  bool artworkTried = false;
+  std::shared_ptr<droid::FrameLayout> root;
+  std::shared_ptr<droid::FrameLayout> portraitFrame;
+  std::shared_ptr<droid::LinearLayout> content;
+  std::shared_ptr<droid::TextView> statusView;
+  std::shared_ptr<droid::TextView> heroName;
+  std::shared_ptr<droid::TextView> heroDetails;
+  std::shared_ptr<droid::TextView> classDescription;
+  std::shared_ptr<droid::EditText> accountField;
+  std::shared_ptr<droid::EditText> passwordField;
+  std::shared_ptr<droid::EditText> confirmationField;
+  std::shared_ptr<droid::EditText> nameField;
+  std::shared_ptr<droid::EditText> emailField;
+  std::shared_ptr<droid::EditText> emailConfirmationField;
+  std::shared_ptr<droid::EditText> deleteNameField;
+  std::shared_ptr<droid::EditText> deletePasswordField;
+  std::shared_ptr<droid::View> primaryButton;
+  std::shared_ptr<droid::View> deleteCharacterButton;
+  std::shared_ptr<droid::View> deleteAccountButton;
+  droid::JSONArray characterList;
+  double vipUntil = 0;
+  bool compact = false;
+  std::string registrationSex;
+  std::string creationSex;
+  std::string defaultSex;
+  std::string mode = "login";
+  std::string accountName;
+  std::string password;
+  std::string passwordConfirmation;
+  std::string characterName;
+  std::string selectedCharacter;
+  std::string selectedClass;
+  std::string signedInAccount;
+  std::string statusText;
+  std::string email;
+  std::string emailConfirmation;
+  std::string deleteConfirmName;
+  std::string deletePassword;
+  bool busy = false;
+  bool signedIn = false;
+  bool statusError = false;
+  bool emailNoticeNeeded = false;
+  bool emailOpen = false;
+  bool deleteOpen = false;
+  bool accountDeleteOpen = false;
+  std::shared_ptr<SavedLogin> savedLogin;
+  std::string statusMessageKey;
+  std::vector<droid::Obj> statusMessageArgs;
+  std::exception_ptr statusFailure;
+
+ private:
+  bool lobbyMode() const;
+  // Posts a web reply to the UI thread, where `then` runs with it.
+  void request(const std::string& path, const droid::JSONObject& body,
+               std::function<void(droid::JSONObject, std::exception_ptr)> then);
+  void signInReply(droid::JSONObject reply, std::exception_ptr failure, const std::string& name,
+                   const std::string& secret, const std::string& remembered);
+  void sexChoice(droid::LinearLayout* column);
+};
+
+}  // namespace orvek

@@ -1,0 +1,334 @@
+#include "game/ui/CartoonBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "droid/app/dialog.h"
+#include "droid/graphics/paint.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
+#include "game/core/Immersive.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/ui/ApprovedSkin.h"
+#include "game/ui/HudSkin.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int STATE_PRESSED = 0x010100A7;
+constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
+constexpr int CENTER_VERTICAL = 16;
+constexpr int CENTER = 17;
+constexpr int START_CENTER_VERTICAL = 0x800013;
+
+int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
+
+std::pair<int, int> frameSize(MainActivity* activity) {
+  if (activity->contentFrame) {
+    return {activity->contentFrame->getWidth(), activity->contentFrame->getHeight()};
+  }
+  const auto& metrics = activity->getResources().getDisplayMetrics();
+  return {metrics.widthPixels, metrics.heightPixels};
+}
+
+}  // namespace
+
+std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> CartoonBoard::icons;
+
+CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight,
+                           int landscapeWidth, int landscapeHeight, int screenWidth,
+                           int screenHeight)
+    : activity(activity),
+      portrait(screenHeight > screenWidth),
+      designWidth(portrait ? portraitWidth : landscapeWidth),
+      designHeight(portrait ? portraitHeight : landscapeHeight),
+      scale(std::max(0.0f, std::min(static_cast<float>(screenHeight) /
+                                        static_cast<float>(std::max(1, designHeight)),
+                                    static_cast<float>(screenWidth) /
+                                        static_cast<float>(std::max(1, designWidth))))),
+      width(px(static_cast<float>(designWidth))),
+      height(px(static_cast<float>(designHeight))),
+      skin(activity->cartoon()->at(1.6f * scale)),
+      palette(skin->palette),
+      root(std::make_shared<ReferenceWindow::Root>(activity)) {
+  root->setBackground(skin->frame());
+}
+
+CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight,
+                           int landscapeWidth, int landscapeHeight)
+    : CartoonBoard(activity, portraitWidth, portraitHeight, landscapeWidth, landscapeHeight,
+                   frameSize(activity).first, frameSize(activity).second) {}
+
+int CartoonBoard::px(float length) const { return nearest(length * scale); }
+
+std::shared_ptr<droid::Bitmap> CartoonBoard::load(MainActivity* activity, const std::string& name) {
+  return ApprovedSkin::bitmap(activity, "/game-assets/royal-windows/" + name + ".webp");
+}
+
+// --- Placement ------------------------------------------------------------------------
+
+void CartoonBoard::placeView(const std::shared_ptr<droid::View>& view, float x, float y, float w,
+                             float h) {
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      std::max(1, px(x + w) - px(x)), std::max(1, px(y + h) - px(y)), -1);
+  params->leftMargin = px(x);
+  params->topMargin = px(y);
+  params->rightMargin = 0;
+  params->bottomMargin = 0;
+  root->addView(view, params);
+}
+
+std::shared_ptr<droid::View> CartoonBoard::surface(std::shared_ptr<droid::Drawable> drawable,
+                                                   float x, float y, float w, float h) {
+  auto view = std::make_shared<droid::View>(activity);
+  view->setBackground(std::move(drawable));
+  placeView(view, x, y, w, h);
+  return view;
+}
+
+std::shared_ptr<droid::View> CartoonBoard::group(float x, float y, float w, float h) {
+  return surface(skin->group(), x, y, w, h);
+}
+
+std::shared_ptr<droid::View> CartoonBoard::field(float x, float y, float w, float h) {
+  return surface(skin->field(), x, y, w, h);
+}
+
+std::shared_ptr<droid::View> CartoonBoard::card(float x, float y, float w, float h, bool raised) {
+  if (raised) return surface(skin->chunky(CartoonSkin::Kind::Gold, 18, 4), x, y, w, h);
+  return surface(skin->card(), x, y, w, h);
+}
+
+std::shared_ptr<droid::View> CartoonBoard::close(droid::Runnable action, float x, float y) {
+  std::shared_ptr<droid::View> view = skin->close(std::move(action));
+  placeView(view, x, y, 70, 70);
+  return view;
+}
+
+std::shared_ptr<droid::Button> CartoonBoard::hit(const std::string& name, droid::Runnable action,
+                                                 float x, float y, float w, float h) {
+  auto view = std::make_shared<droid::Button>(activity);
+  auto pressed = std::make_shared<droid::GradientDrawable>();
+  pressed->setCornerRadius(28.8f * scale);
+  pressed->setColor(CartoonPalette::alpha(palette.ink, 0.12f));
+  auto states = std::make_shared<droid::StateListDrawable>();
+  states->addState({STATE_PRESSED}, pressed);
+  states->addState({}, std::make_shared<droid::ColorDrawable>(0));
+  view->setBackground(states);
+  view->setStateListAnimator(nullptr);
+  view->contentDescription = name;
+  view->setOnClickListener([action = std::move(action)](droid::View*) {
+    // A copy: the action may close the window that holds this listener.
+    const droid::Runnable run = action;
+    run.run();
+  });
+  placeView(view, x, y, w, h);
+  return view;
+}
+
+std::shared_ptr<droid::TextView> CartoonBoard::label(const std::string& text, float size,
+                                                     int colour, int gravity, bool bold,
+                                                     int maxLines, float x, float y, float w,
+                                                     float h) {
+  auto view = std::make_shared<droid::TextView>(activity);
+  view->setText(text);
+  view->setTextColor(colour);
+  view->setIncludeFontPadding(false);
+  view->setGravity(gravity | CENTER_VERTICAL);
+  view->setTypeface(skin->text(bold ? 900 : 700));
+  view->setMaxLines(maxLines);
+  const int largest = std::max(2, px(size));
+  view->setTextSize(0, static_cast<float>(largest));
+  view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f * scale)),
+                                                    largest, 1, 0);
+  placeView(view, x, y, w, h);
+  return view;
+}
+
+std::shared_ptr<droid::TextView> CartoonBoard::centered(const std::string& text, float size,
+                                                        int colour, bool bold, float x, float y,
+                                                        float w, float h) {
+  return label(text, size, colour, 1, bold, 1, x, y, w, h);
+}
+
+std::shared_ptr<droid::EditText> CartoonBoard::input(const std::string& text,
+                                                     const std::string& hint, float x, float y,
+                                                     float w, float h, bool numeric,
+                                                     float rightPadding) {
+  std::shared_ptr<droid::EditText> view = skin->field(hint);
+  view->setInputType(numeric ? 2 : 1);
+  view->setText(text);
+  view->setGravity(numeric ? CENTER : START_CENTER_VERTICAL);
+  view->setTextSize(0, static_cast<float>(std::max(2, nearest(26 * scale))));
+  view->setPadding(nearest(15 * scale), 0, nearest(rightPadding * scale), 0);
+  placeView(view, x, y, w, h);
+  return view;
+}
+
+void CartoonBoard::title(const std::string& text) {
+  droid::Paint paint;
+  paint.setTypeface(skin->title());
+  paint.setTextSize(41.6f);
+  const float t = paint.measureText(text);
+  const float w = std::min(t + 166.4f, 0.88f * static_cast<float>(designWidth));
+  const int r = w <= 416 ? 416 : nearest(w);
+  std::shared_ptr<droid::View> ribbon = skin->ribbon(text, 26);
+  ribbon->setTag(droid::Obj(std::string("board.title")));
+  placeView(ribbon, static_cast<float>((designWidth - r) / 2), 4, static_cast<float>(r), 83);
+}
+
+std::shared_ptr<droid::View> CartoonBoard::button(const std::string& caption,
+                                                  CartoonSkin::Kind kind, droid::Runnable action,
+                                                  float x, float y, float w, float h,
+                                                  const std::string& tag) {
+  std::shared_ptr<droid::TextView> view = skin->button(caption, kind, std::move(action));
+  view->setMinWidth(0);
+  view->setMinHeight(0);
+  view->setMinimumWidth(0);
+  view->setMinimumHeight(0);
+  view->setPadding(skin->u(6), 0, skin->u(6), skin->u(4));
+  view->setMaxLines(1);
+  const int s = nearest(view->effectiveTextSize());
+  if (s <= 2) {
+    view->setAutoSizeTextTypeUniformWithConfiguration(1, 2, 1, 0);
+  } else {
+    view->setAutoSizeTextTypeUniformWithConfiguration(s / 2, s, 1, 0);
+  }
+  view->setTag(droid::Obj(tag));
+  placeView(view, x, y, w, h);
+  return view;
+}
+
+std::shared_ptr<droid::View> CartoonBoard::arrow(bool right, const std::string& name,
+                                                 droid::Runnable action, float x, float y, float w,
+                                                 float h, const std::string& tag) {
+  std::shared_ptr<droid::View> view =
+      button("", CartoonSkin::Kind::Base, std::move(action), x, y, w, h, tag);
+  view->contentDescription = name;
+  view->setForeground(
+      std::make_shared<CartoonSkin::Chevron>(palette.ink, static_cast<float>(skin->u(3)), right));
+  return view;
+}
+
+void CartoonBoard::icon(const std::string& name, int index, float x, float y, float size) {
+  std::shared_ptr<droid::Bitmap> sheet;
+  if (const auto found = icons.find(name); found != icons.end() && found->second) {
+    sheet = found->second;
+  } else {
+    sheet = load(activity, name);
+    icons[name] = sheet;
+  }
+  const std::string key = name + "/" + std::to_string(index);
+  std::shared_ptr<droid::Bitmap> cell;
+  if (const auto found = icons.find(key); found != icons.end() && found->second) {
+    cell = found->second;
+  } else {
+    const int side = sheet->getHeight();
+    cell = droid::Bitmap::createBitmap(sheet, index * side, 0, side, side);
+    icons[key] = cell;
+  }
+  auto view = std::make_shared<droid::View>(activity);
+  view->setBackground(std::make_shared<HudSkin::Texture>(cell, 1.0f, 0, 0));
+  placeView(view, x, y, size, size);
+}
+
+// --- Showing ------------------------------------------------------------------------------
+
+void CartoonBoard::present(MainActivity* activity, const std::shared_ptr<droid::View>& content,
+                           int width, int height, const std::string& key, BackSupplier back) {
+  std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
+  const bool reuse = dialog && dialog->isShowing() && activity->windowKey == key;
+  if (!reuse) {
+    activity->stopMoving();
+    activity->closeDialog();
+    dialog = std::make_shared<droid::Dialog>(activity, 0);
+    activity->openDialog = dialog;
+    activity->windowKey = key;
+    // The dialog that the activity holds keeps this listener: it points
+    // back at the activity weakly.
+    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    droid::Dialog* made = dialog.get();
+    dialog->setOnDismissListener([owner, made, key](droid::Dialog*) {
+      const auto self = owner.lock();
+      if (!self) return;
+      if (self->openDialog.get() == made) {
+        self->openDialog.reset();
+        self->windowKey.clear();
+      }
+      self->npcDismissed(key);
+    });
+  }
+  dialog->setContentView(content);
+  dialog->setOnKeyListener(
+      [back = std::move(back)](droid::Dialog*, int code, droid::KeyEvent& event) {
+        if (code != droid::KeyEvent::KEYCODE_BACK || !back) return false;
+        const droid::Runnable action = back();
+        if (!action) return false;
+        if (event.getAction() == droid::KeyEvent::ACTION_UP) action.run();
+        return true;
+      });
+  if (!reuse) Immersive::show(dialog.get());
+  droid::Window* window = dialog->getWindow();
+  window->setBackgroundDrawableResource(TRANSPARENT_BACKGROUND);
+  window->setLayout(width, height);
+}
+
+void CartoonBoard::show(const std::string& key) {
+  std::weak_ptr<CartoonBoard> weak = weak_from_this();
+  if (auto self = weak.lock()) {
+    root->keep = self;
+    root->owner = weak;
+  }
+  // The supplier holds the board weakly: the root keeps it alive while shown.
+  CartoonBoard* plain = weak.expired() ? this : nullptr;
+  present(activity, root, width, height, key, [weak, plain]() -> droid::Runnable {
+    if (plain) return plain->back;
+    if (const auto board = weak.lock()) return board->back;
+    return droid::Runnable();
+  });
+}
+
+void CartoonBoard::screen(MainActivity* activity, Factory factory) {
+  auto container = std::make_shared<droid::FrameLayout>(activity);
+  container->setBackground(CartoonSkin::backdrop());
+  // The listener belongs to the container: it holds it weakly.
+  std::weak_ptr<droid::FrameLayout> weak = container;
+  container->addOnLayoutChangeListener([weak, activity, factory](droid::View*, int l, int t, int r,
+                                                                 int b, int ol, int ot, int oright,
+                                                                 int ob) {
+    const auto frame = weak.lock();
+    if (!frame) return;
+    const int w = r - l, h = b - t;
+    if (w <= 0 || h <= 0) return;
+    if (w == oright - ol && h == ob - ot && frame->getChildCount() > 0) return;
+    frame->post(droid::Runnable([weak, activity, factory, w, h] {
+      const auto frame = weak.lock();
+      if (!frame || !frame->isAttachedToWindow()) return;
+      if (frame->getWidth() != w || frame->getHeight() != h) return;
+      std::shared_ptr<CartoonBoard> board;
+      try {
+        board = factory(w, h);
+      } catch (const std::exception&) {
+        // The board already shown stays; the failure is recorded once,
+        // under the stage of the phase as at every other boundary.
+        FailureLog::record(activity, activity->gameBuilt ? "game" : "account",
+                           std::current_exception());
+        return;
+      }
+      if (!board) return;
+      frame->removeAllViews();
+      frame->addView(board->root, std::make_shared<droid::FrameLayout::LayoutParams>(
+                                      board->width, board->height, CENTER));
+    }));
+  });
+  activity->screenRoot = container;
+  activity->setContentView(container);
+}
+
+}  // namespace orvek

@@ -1,0 +1,127 @@
+// The JSON containers' block pool: blocks of every size, reuse, and values
+// that cross threads or outlive the thread that made them.
+
+#include "droid/data/json_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "droid/data/json.h"
+
+namespace {
+
+using droid::detail::JsonPool;
+
+TEST(JsonPoolTest, BlocksOfEverySizeKeepTheirBytes) {
+  // Every size up to the largest pooled one and past it, all alive at once,
+  // each filled with its own byte; half released and taken again.
+  std::vector<std::pair<unsigned char*, std::size_t>> blocks;
+  for (std::size_t size = 1; size <= JsonPool::kLargest + 40; size += 7) {
+    auto* p = static_cast<unsigned char*>(JsonPool::allocate(size));
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << size;
+    std::memset(p, static_cast<int>(size & 0xFF), size);
+    blocks.emplace_back(p, size);
+  }
+  for (std::size_t i = 0; i < blocks.size(); i += 2) {
+    JsonPool::release(blocks[i].first, blocks[i].second);
+    blocks[i].first = static_cast<unsigned char*>(JsonPool::allocate(blocks[i].second));
+    std::memset(blocks[i].first, static_cast<int>(blocks[i].second & 0xFF), blocks[i].second);
+  }
+  for (const auto& [p, size] : blocks) {
+    for (std::size_t k = 0; k < size; ++k) {
+      ASSERT_EQ(p[k], static_cast<unsigned char>(size & 0xFF)) << size << " at " << k;
+    }
+  }
+  for (const auto& [p, size] : blocks) JsonPool::release(p, size);
+  // A released block of a size is what the next request of that size gets.
+  void* first = JsonPool::allocate(100);
+  JsonPool::release(first, 100);
+  void* again = JsonPool::allocate(97);
+  EXPECT_EQ(again, first);
+  JsonPool::release(again, 97);
+}
+
+droid::JSONObject tree(int rows) {
+  std::string text = "{\"rows\":[";
+  for (int i = 0; i < rows; ++i) {
+    if (i) text += ',';
+    text += "{\"id\":" + std::to_string(i) + ",\"name\":\"row " + std::to_string(i) +
+            " with a name long enough for the heap\",\"tags\":[1,2,3],\"at\":{\"x\":" +
+            std::to_string(i % 7) + "}}";
+  }
+  text += "]}";
+  return droid::JSONObject(text);
+}
+
+// Values released on a thread that has ended its own lists.
+struct LateRelease {
+  droid::JSONObject value{nullptr};
+};
+
+TEST(JsonPoolTest, ValuesCrossAndOutliveThreads) {
+  const std::string expected = tree(300).toString();
+  // Made on a worker, read and dropped here after the worker has ended.
+  droid::JSONObject made(nullptr);
+  std::thread([&made] { made = tree(300); }).join();
+  EXPECT_EQ(made.toString(), expected);
+  made = droid::JSONObject(nullptr);
+
+  // Made here, dropped on a worker; a worker whose thread-local holder
+  // lets go of its tree only while the thread ends.
+  droid::JSONObject mine = tree(300);
+  std::thread([value = std::move(mine)]() mutable { value = droid::JSONObject(nullptr); }).join();
+  std::thread([] {
+    thread_local LateRelease late;
+    late.value = tree(300);
+    droid::JSONObject scratch = tree(50);
+  }).join();
+
+  // Several threads at once, each making, sharing and dropping trees.
+  std::vector<std::thread> workers;
+  std::vector<std::string> seen(4);
+  for (int w = 0; w < 4; ++w) {
+    workers.emplace_back([w, &seen] {
+      for (int round = 0; round < 20; ++round) {
+        droid::JSONObject t = tree(40 + w);
+        if (round == 19) seen[static_cast<std::size_t>(w)] = t.toString();
+      }
+    });
+  }
+  for (std::thread& t : workers) t.join();
+  for (int w = 0; w < 4; ++w) {
+    EXPECT_EQ(seen[static_cast<std::size_t>(w)], tree(40 + w).toString()) << w;
+  }
+  // What the ended threads left is drawn on again here.
+  std::vector<droid::JSONObject> more;
+  for (int i = 0; i < 40; ++i) more.push_back(tree(200));
+  for (const droid::JSONObject& t : more) ASSERT_EQ(t.toString(), more.front().toString());
+  EXPECT_EQ(tree(300).toString(), expected);
+}
+
+TEST(JsonPoolTest, BlocksFreedOnAnotherThreadFlowBack) {
+  // A decoding thread's blocks dropped by a reading thread: the reader keeps
+  // a few, the rest serve the next decoding thread instead of new slabs.
+  constexpr std::size_t kSize = 48;
+  std::vector<void*> made(6000);
+  std::thread([&made] {
+    for (void*& p : made) p = JsonPool::allocate(kSize);
+  }).join();
+  std::unordered_set<void*> dropped(made.begin(), made.end());
+  for (void* p : made) JsonPool::release(p, kSize);
+  std::size_t reused = 0;
+  std::thread([&dropped, &reused] {
+    std::vector<void*> again(5000);
+    for (void*& p : again) p = JsonPool::allocate(kSize);
+    for (void* p : again) reused += dropped.count(p);
+    for (void* p : again) JsonPool::release(p, kSize);
+  }).join();
+  EXPECT_GE(reused, 4000u);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The update screen of the start-up road, on the real activity.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "activity_fixture.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/progress.h"
+#include "droid/view/text_view.h"
+#include "game/diag/FailureLog.h"
+#include "game/login/LoginUI.h"
+#include "game/net/Api.h"
+#include "game/support/content_store.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek::test {
+namespace {
+
+class UpdateScreen : public ActivityTest {
+ protected:
+  void SetUp() override {
+    ActivityTest::SetUp();
+    // There is no server: the check fails, and the screen stays.
+    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    ASSERT_TRUE(activity->updateStatus);
+  }
+};
+
+TEST_F(UpdateScreen, ProgressRewritesTheStatusAndMovesTheBar) {
+  const struct {
+    long long done, total;
+    std::string text;
+    int bar;
+  } cases[] = {
+      {1536, 3073, "", 499},
+      {0, 0, "pacote", 1000},
+      {5, -1, "pacote", 1000},
+      {3073, 3073, "", 1000},
+  };
+  for (const auto& c : cases) {
+    activity->updateProgress->setIndeterminate(true);
+    activity->updateDownloadProgress("pacote", c.done, c.total);
+    advance(0);
+    const std::string expected =
+        c.text.empty()
+            ? activity->t("main.update.progress", "pacote", activity->i18n->integer(c.done / 1024),
+                          activity->i18n->integer((c.total + 1023) >> 10))
+            : c.text;
+    EXPECT_EQ(activity->updateStatus->text.toString(), expected) << c.done << "/" << c.total;
+    EXPECT_EQ(activity->updateProgress->getProgress(), c.bar) << c.done << "/" << c.total;
+    EXPECT_FALSE(activity->updateProgress->isIndeterminate());
+  }
+  EXPECT_EQ(activity->t("main.update.progress", "pacote", activity->i18n->integer(1536 / 1024),
+                        activity->i18n->integer((3073 + 1023) >> 10)),
+            activity->t("main.update.progress", "pacote", "1", "4"));
+}
+
+TEST_F(UpdateScreen, AFailureShowsItsTextInBadWithTheRetryBelow) {
+  EXPECT_EQ(activity->updateError(std::make_exception_ptr(std::runtime_error("x"))),
+            activity->t("transport.update_failed"));
+  const std::exception_ptr busy = std::make_exception_ptr(Api::HttpFailure(429, "HTTP 429"));
+  EXPECT_EQ(activity->updateError(busy), activity->t("transport.busy"));
+
+  // The failed check of the set-up: its text, in "bad", and the retry.
+  const int bad = activity->cartoon()->palette.bad;
+  EXPECT_EQ(activity->updateStatus->textColors->getColorForState({}, 0), bad);
+  EXPECT_FALSE(activity->updateProgress->isIndeterminate());
+  auto* panel = dynamic_cast<droid::LinearLayout*>(activity->updateStatus->getParent());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->getChildCount(), 4);
+  EXPECT_EQ(panel->getChildAt(2), activity->updateProgress.get());
+  auto* retry = dynamic_cast<droid::Button*>(panel->getChildAt(3));
+  ASSERT_NE(retry, nullptr);
+  EXPECT_EQ(retry->text.toString(), activity->t("main.retry"));
+  // The retry builds a new screen and a new check.
+  const auto before = activity->updateStatus;
+  retry->performClick();
+  EXPECT_NE(activity->updateStatus, before);
+  EXPECT_EQ(activity->updateStatus->text.toString(), activity->t("main.update.checking"));
+  EXPECT_TRUE(activity->updateProgress->isIndeterminate());
+  EXPECT_TRUE(waitFor([this] { return checkAnswered(); }));
+}
+
+TEST_F(UpdateScreen, ANarrowWindowGivesThePanelTheWidthInsideTheInset) {
+  const auto screen = activity->screenRoot;
+  droid::View* panel = activity->updateStatus->getParent();
+  const struct {
+    int width;
+    int expected;
+  } cases[] = {{1280, 440}, {300, 276}, {20, 1}};
+  for (const auto& c : cases) {
+    screen->measure(droid::MeasureSpec::makeMeasureSpec(c.width, droid::MeasureSpec::EXACTLY),
+                    droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
+    EXPECT_EQ(panel->getMeasuredWidth(), c.expected) << c.width;
+  }
+}
+
+class InstalledContent : public ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    store.putFixture("/game-assets/branding/orvek-devizu.webp");
+    setup.updater = store.install();
+  }
+  ContentStore store;
+};
+
+TEST_F(InstalledContent, StartsOnTheVerifiedContentWithoutLeavingTheIndeterminateBar) {
+  const std::shared_ptr<droid::ProgressBar> bar = activity->updateProgress;
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+  EXPECT_TRUE(bar->isIndeterminate());
+  EXPECT_FALSE(activity->updateStatus);
+  EXPECT_FALSE(activity->updateProgress);
+  ASSERT_TRUE(activity->loginUi);
+  EXPECT_EQ(activity->screenRoot, activity->loginUi->root);
+  EXPECT_EQ(activity->loginUi->mode, "login");
+  EXPECT_TRUE(activity->hudSkin);
+  // The failed sync is still recorded.
+  const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
+  ASSERT_TRUE(waitFor([&log] {
+    if (!log.exists()) return false;
+    for (const auto& entry : FailureLog::read(log)) {
+      if (entry.optString("stage") == "update") return true;
+    }
+    return false;
+  }));
+}
+
+}  // namespace
+}  // namespace orvek::test

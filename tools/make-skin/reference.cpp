@@ -1,0 +1,193 @@
+#include "tools/make-skin/reference.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
+#include "tools/tool_output.h"
+
+namespace tools {
+namespace {
+
+constexpr uint32_t kInk = 0xFF2B1A10u;
+constexpr uint32_t kCream = 0xFFFBF3DAu;
+constexpr uint32_t kGold = 0xFFF6B73Cu;
+constexpr uint32_t kRed = 0xFFE0483Au;
+
+droid::Paint fill(uint32_t colour) {
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  paint.setColor(static_cast<int>(colour));
+  paint.setStyle(droid::Paint::FILL);
+  return paint;
+}
+
+droid::Paint stroke(uint32_t colour, float width) {
+  droid::Paint paint = fill(colour);
+  paint.setStyle(droid::Paint::STROKE);
+  paint.setStrokeWidth(width);
+  paint.setStrokeCap(droid::Paint::ROUND);
+  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
+  return paint;
+}
+
+std::shared_ptr<droid::Bitmap> blank(int w, int h) {
+  auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  bitmap->eraseColor(0);
+  return bitmap;
+}
+
+void rounded(droid::Canvas& canvas, float l, float t, float r, float b, float radius,
+             uint32_t colour) {
+  canvas.drawRoundRect(droid::RectF(l, t, r, b), radius, radius, fill(colour));
+}
+
+// A window plate: a wooden rim around a cream page with a red header band
+// where the title sits. It is drawn stretched over the whole window.
+std::shared_ptr<droid::Bitmap> plate(int w, int h, float header) {
+  auto bitmap = blank(w, h);
+  droid::Canvas canvas(bitmap);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  rounded(canvas, 0, 0, W, H, 30, kInk);
+  rounded(canvas, 4, 4, W - 4, H - 4, 26, 0xFF9A602Eu);
+  rounded(canvas, 9, 9, W - 9, H - 9, 21, 0xFFB9793Bu);
+  rounded(canvas, 15, 15, W - 15, H - 15, 16, kInk);
+  rounded(canvas, 18, 18, W - 18, H - 18, 13, kCream);
+  // The header band and its shade.
+  canvas.drawRect(18, 18 + header - 6, W - 18, 18 + header, fill(0xFFC23A2Cu));
+  rounded(canvas, 18, 18, W - 18, 18 + header - 6, 13, kRed);
+  canvas.drawRect(18, 18 + header, W - 18, 18 + header + 3, fill(kInk));
+  // A soft inner page.
+  rounded(canvas, 30, 30 + header, W - 30, H - 30, 10, 0xFFF4E6C2u);
+  // The close button painted where every variant's "close" box lies.
+  const float cx = W - 37, cy = 34;
+  canvas.drawCircle(cx, cy, 15, fill(kInk));
+  canvas.drawCircle(cx, cy, 12, fill(0xFFFF7A62u));
+  canvas.drawCircle(cx, cy + 1.5f, 10.5f, fill(0xFFA92B1Cu));
+  canvas.drawCircle(cx, cy - 0.5f, 10, fill(kRed));
+  canvas.drawLine(cx - 5, cy - 5, cx + 5, cy + 5, stroke(kCream, 3.5f));
+  canvas.drawLine(cx + 5, cy - 5, cx - 5, cy + 5, stroke(kCream, 3.5f));
+  return bitmap;
+}
+
+// A pill-shaped tab whose two 30-px caps keep their shape when the middle
+// stretches.
+std::shared_ptr<droid::Bitmap> tab(uint32_t face, uint32_t light, uint32_t shade) {
+  constexpr int kW = 120, kH = 60;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 28, kInk);
+  rounded(canvas, 4, 4, kW - 4, kH - 4, 24, shade);
+  rounded(canvas, 4, 4, kW - 4, kH - 10, 24, face);
+  canvas.drawRect(30, 10, kW - 30, 18, fill(light));
+  return bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> checkboxOff() {
+  auto bitmap = blank(40, 40);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, 40, 40, 9, kInk);
+  rounded(canvas, 4, 4, 36, 36, 6, 0xFFFFFBEFu);
+  return bitmap;
+}
+
+// The ticked box is larger: the tick overflows the box up and to the right.
+std::shared_ptr<droid::Bitmap> checkboxOn() {
+  auto bitmap = blank(50, 46);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 6, 40, 46, 9, kInk);
+  rounded(canvas, 4, 10, 36, 42, 6, 0xFFFFFBEFu);
+  droid::Path tick;
+  tick.moveTo(9, 26);
+  tick.lineTo(19, 36);
+  tick.lineTo(44, 6);
+  canvas.drawPath(tick, stroke(kInk, 10));
+  canvas.drawPath(tick, stroke(0xFF46A83Cu, 5));
+  return bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> coin(uint32_t face, uint32_t rim) {
+  auto bitmap = blank(32, 32);
+  droid::Canvas canvas(bitmap);
+  canvas.drawCircle(16, 16, 15.5f, fill(kInk));
+  canvas.drawCircle(16, 16, 13, fill(rim));
+  canvas.drawCircle(16, 16, 10, fill(face));
+  canvas.drawCircle(12, 12, 3, fill(0x80FFFFFFu));
+  return bitmap;
+}
+
+// A strip of square cells for the boards' art tests: each cell a different
+// colour with a ring, so a wrongly cut cell shows.
+std::shared_ptr<droid::Bitmap> cells() {
+  constexpr int kSide = 48;
+  const std::vector<uint32_t> colours = {0xFFE0483Au, 0xFF46A83Cu, 0xFF2E5296u, 0xFFF6B73Cu};
+  auto bitmap = blank(kSide * static_cast<int>(colours.size()), kSide);
+  droid::Canvas canvas(bitmap);
+  for (size_t i = 0; i < colours.size(); ++i) {
+    const float x = static_cast<float>(i * kSide);
+    rounded(canvas, x + 2, 2, x + kSide - 2, kSide - 2, 10, kInk);
+    rounded(canvas, x + 5, 5, x + kSide - 5, kSide - 5, 7, colours[i]);
+    canvas.drawCircle(x + kSide / 2.0f, kSide / 2.0f, 8 + 2.0f * static_cast<float>(i),
+                      stroke(kCream, 3));
+  }
+  return bitmap;
+}
+
+// One window kind: a landscape and a portrait variant.
+std::string variant(int w, int h, const std::string& plateName) {
+  const int titleW = w * 2 / 5;
+  const int tx = (w - titleW) / 2;
+  return "{\"size\": [" + std::to_string(w) + ", " + std::to_string(h) + "], \"plate\": \"" +
+         plateName + "\", \"title\": {\"rect\": [" + std::to_string(tx) + ", 34, " +
+         std::to_string(tx + titleW) +
+         ", 100], \"size\": 40, \"color\": \"#FFFFFF\", \"align\": \"center\", \"upper\": "
+         "true}, \"close\": [" +
+         std::to_string(w - 104) + ", 38, " + std::to_string(w - 44) + ", 98]}";
+}
+
+std::string kind(const std::string& name, int lw, int lh, int pw, int ph) {
+  return "  \"" + name + "\": {\n    \"landscape\": " + variant(lw, lh, "plate") +
+         ",\n    \"portrait\": " + variant(pw, ph, "plate-tall") + "\n  }";
+}
+
+std::string layoutJson() {
+  return "{\n"
+         "  \"art\": {\n"
+         "    \"tab\": {\"slice\": [30, 0, 30, 0]},\n"
+         "    \"currency\": {\"ruby\": \"coin-ruby\", \"gold\": \"coin-gold\", "
+         "\"silver\": \"coin-silver\", \"copper\": \"coin-copper\"}\n"
+         "  },\n"
+         "  \"font\": \"Nunito\",\n"
+         "  \"titleFont\": {\"family\": \"Luckiest Guy\", \"stroke\": \"#2B1A10\", "
+         "\"strokeWidth\": 0.12},\n" +
+         kind("window", 1000, 620, 640, 980) + ",\n" + kind("loot", 560, 640, 560, 700) + ",\n" +
+         kind("shop", 1000, 620, 640, 980) + ",\n" + kind("shop-list", 760, 620, 640, 900) +
+         "\n}\n";
+}
+
+}  // namespace
+
+bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
+  const std::filesystem::path kit = content / "game-assets/reference-ui-cartoon";
+  const std::filesystem::path boards = content / "game-assets/royal-windows";
+  const std::string layout = layoutJson();
+  return writeBytes(tool, kit / "layout.json", layout.data(), layout.size()) &&
+         writeWebp(tool, kit / "plate.webp", *plate(500, 310, 36)) &&
+         writeWebp(tool, kit / "plate-tall.webp", *plate(320, 490, 36)) &&
+         writeWebp(tool, kit / "tab-gold.webp", *tab(kGold, 0xFFFFE39Au, 0xFFC98A22u)) &&
+         writeWebp(tool, kit / "tab-purple.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
+         writeWebp(tool, kit / "checkbox-on.webp", *checkboxOn()) &&
+         writeWebp(tool, kit / "checkbox-off.webp", *checkboxOff()) &&
+         writeWebp(tool, kit / "coin-ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&
+         writeWebp(tool, kit / "coin-gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
+         writeWebp(tool, kit / "coin-silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
+         writeWebp(tool, kit / "coin-copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
+         writeWebp(tool, boards / "cells.webp", *cells());
+}
+
+}  // namespace tools
