@@ -41,6 +41,9 @@ class Updater {
   Updater(Context* context, std::string base, std::shared_ptr<const Translator> i18n)
       : Updater(droid::File(context->getFilesDir()), std::move(base), std::move(i18n)) {}
 
+  // The translation service the updater was built with (never null).
+  const std::shared_ptr<const Translator>& translator() const { return i18n; }
+
   // RSASSA-PKCS1-v1_5 with SHA-256 over the payload, under the build's update key.
   static bool signatureValid(const std::vector<unsigned char>& payload,
                              const std::vector<unsigned char>& signature);

@@ -1,8 +1,10 @@
 #pragma once
 // The guild-war scene of the world view. Until the competitive modes exist
-// it is neutral: nobody watches a war, no cell belongs to one, and it adds
-// no actors, props or effects to the scene.
+// it is neutral: no cell belongs to a war, and it adds no actors, props or
+// effects to the scene. Whether the player only watches one is read from the
+// player record all the same, so every caller already treats spectators right.
 
+#include <string>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -11,8 +13,17 @@ namespace orvek {
 
 class GuildScene {
  public:
-  // Whether the player only watches a guild war.
-  static bool spectator(const droid::JSONObject&) { return false; }
+  // The name under which the scene labels the guild master (set by the
+  // world view from its translations).
+  std::string masterTitle;
+
+  // Whether the player only watches a guild war: the player's "gvg" object has
+  // an "id" and a negative "side".
+  static bool spectator(const droid::JSONObject& player) {
+    if (!player) return false;
+    const droid::JSONObject gvg = player.optJSONObject("gvg");
+    return gvg && gvg.has("id") && gvg.optInt("side", 0) < 0;
+  }
   // Whether the cell lies in the war area on the war's floor.
   static bool cameraCell(const droid::JSONObject&, int, int, int) { return false; }
   // Adds the frame's war actors to `actors`.

@@ -83,6 +83,7 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
   }
   definitionCount = loadSheets();
   counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
+  setDisplayCatalog(catalog);
   setFocusable(true);
 }
 
@@ -268,6 +269,7 @@ void WorldView::render(long long now) {
 
   // 2. Frame set-up and camera.
   frameState = state;
+  supportAnchors.clear();
   const droid::JSONObject player = Json::object(state, "player");
   const PointF at = position(player, now);
   const int width = getWidth(), height = getHeight();

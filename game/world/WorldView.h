@@ -38,6 +38,7 @@
 #include "game/pvp/GuildScene.h"
 #include "game/world/Daylight.h"
 #include "game/world/GateMotion.h"
+#include "game/world/NativeNameRendererNames.h"
 #include "game/world/NativeStepMotion.h"
 #include "game/world/TileRegion.h"
 #include "platform/platform.h"
@@ -66,6 +67,42 @@ class WorldView : public droid::View, public platform::FrameSource {
   static constexpr int kPairFlag = 0x40;
 
   static constexpr const char* kReadingMarker = "/game-assets/hud-cartoon/npc-hints.webp";
+
+  // The overhead record of one actor in one frame: what the name renderer
+  // draws above it (name, titles, level, health, hints, speech).
+  struct Label {
+    Label(std::string id, std::string name, float x, float y, float hp, float maxHp, bool npc);
+    Label(Label&&) noexcept = default;
+    Label& operator=(Label&&) noexcept = default;
+    ~Label() = default;
+
+    std::string id;
+    std::string name;
+    // "player", "npc", "monster", "pet", "gvg", "warSelf", "warPlayer" or
+    // another actor kind.
+    std::string kind;
+    std::string typeId;
+    std::string speechKey;
+    std::string skull;
+    int level = 0;
+    int staffGroup = 0;
+    int warRank = 0;
+    int warSide = -1;
+    // A service (3..13) or a genesis indicator (0..2); -1 for none.
+    int hint = -1;
+    // The genesis indicator of a character that also shows a service.
+    int secondHint = -1;
+    // Screen anchor in pixels: the horizontal centre, just above the body.
+    float x;
+    float y;
+    float hp;
+    float maxHp;
+    bool npc;
+    bool originTitle = false;
+  };
+
+  // The hint code of a non-player character's "service", -1 for none.
+  static int serviceHint(const std::string& service);
 
   // A point of the map in tiles.
   struct PointF {
@@ -180,6 +217,55 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::shared_ptr<Texture> whiteTexture();
   std::shared_ptr<Texture> frameTexture(bool combat);
 
+  // --- Labels (WorldViewLabels.cpp) -----------------------------------------------------
+
+  // Rebuilds and publishes the display names and the guild master's name;
+  // IllegalArgumentException "Display actor name is missing" for a monster
+  // or NPC entry without "id" or "name", leaving the previous ones in use.
+  void setDisplayCatalog(const droid::JSONObject& catalogue);
+  // The current display names (never null once constructed).
+  std::shared_ptr<const NativeNameRendererNames> displayNames() const { return names.load(); }
+  // Appends the overhead label of a drawn actor that is not a corpse, at the
+  // anchor (x, y); `own` for the player's own record.
+  void label(const droid::JSONObject& actor, float x, float y, bool own,
+             std::vector<Label>& labels) const;
+
+  // --- Actors (WorldViewActors.cpp) -----------------------------------------------------
+
+  // The selected target's frame by actor record: true for the combat frame.
+  using TargetFrames = std::unordered_map<const droid::JSONObject::Impl*, bool>;
+
+  // The catalogue definition of a monster or NPC.
+  droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
+  // The sprite record of an animation, else "idle", else an empty record.
+  static droid::JSONObject sprite(const droid::JSONObject& definition, const std::string& name);
+  // The sheet's row group of a direction name or number.
+  static int direction(const droid::JSONArray& directions, std::string direction);
+  static bool corpse(const droid::JSONObject& actor);
+  // 0 for what lies on the ground, 1 for the rest.
+  static int actorPlane(const droid::JSONObject& actor);
+  std::string animationState(const droid::JSONObject& actor, const Track* track,
+                             long long now) const;
+  int actorFrame(const droid::JSONObject& sprite, const std::string& state, const Track* track,
+                 bool self, long long now) const;
+  // Sorts in drawing order: ground plane first, then by foot point, the
+  // player last among equals; stable.
+  void actorOrder(std::vector<droid::JSONObject>& actors, long long now,
+                  const std::string& playerId);
+  TargetFrames targetFrames(const droid::JSONObject& player,
+                            const std::vector<droid::JSONObject>& actors);
+  // The middle of an actor's body, in the tile units of `position`.
+  PointF supportEffectPosition(const droid::JSONObject& actor, long long now);
+  // One frame of a sheet at (x, y), `scale` screen pixels per sheet pixel.
+  void drawSpriteFrame(const std::string& path, const droid::JSONObject& sprite, int frame, int row,
+                       float x, float y, float scale);
+  // A creature's frame with its anchor on (x, y).
+  void drawActorSprite(const std::string& path, const droid::JSONObject& sprite, int frame, int row,
+                       float x, float y, float worldScale);
+
+  // Whether the record is the frame state's own player object.
+  bool self(const droid::JSONObject& actor) const;
+
   // --- Tracks --------------------------------------------------------------------------
 
   static PointF sampleTrack(const Track& track, long long t);
@@ -244,6 +330,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::atomic<bool> surfaceReady{false};
   std::atomic<bool> paused{false};
   std::atomic<bool> genesisIndicators{true};
+  std::atomic<std::shared_ptr<const NativeNameRendererNames>> names;
   std::atomic<int> cameraStep{2};
   std::atomic<int> fps{60};
   std::atomic<float> cameraX{0};
@@ -343,6 +430,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   Daylight dayCycle;
 
   droid::JSONObject frameState{nullptr};
+  // Support-effect anchors of this frame by actor record.
+  std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;
   long long acceptTime = 0;
   // 30000 records, allocated once and never resized.

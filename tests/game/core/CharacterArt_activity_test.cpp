@@ -21,7 +21,9 @@ class ActivityCharacterArt : public ActivityTest {
   void configure(MainActivity::Setup& setup) override {
     store.put("/game-assets/characters/bodies.webp", encodeWebp(flatSheet(12), 528, 160));
     setup.updater = store.install();
-    setup.catalog = catalog();
+    // Only the characters: the activity's test bundles do not translate the
+    // canonical catalogue's creature names.
+    setup.catalog = Json::obj("characters", catalog().getJSONObject("characters"));
   }
   ContentStore store;
 };

@@ -49,7 +49,8 @@ class ContentStore {
   void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
 
   // Signs and installs the set; an updater that hands out its files.
-  std::shared_ptr<Updater> install() {
+  // `translator` defaults to a pass-through one.
+  std::shared_ptr<Updater> install(std::shared_ptr<const Translator> translator = nullptr) {
     droid::JSONObject list;
     for (const auto& [path, data] : files_) {
       const std::string sha = Updater::hex(MessageDigest::sha256(data));
@@ -65,8 +66,9 @@ class ContentStore {
             .toString();
     writeText(home_.file("updates/active.json"), payload);
     writeFile(home_.file("updates/active.signed"), signer().document(payload));
-    auto updater = std::make_shared<Updater>(droid::File(home_.path()), "https://127.0.0.1:9",
-                                             std::make_shared<FakeTranslator>());
+    auto updater = std::make_shared<Updater>(
+        droid::File(home_.path()), "https://127.0.0.1:9",
+        translator ? std::move(translator) : std::make_shared<FakeTranslator>());
     updater->resumeInstalled();
     return updater;
   }

@@ -1,0 +1,249 @@
+// Actors of the world scene: definitions and sprites, facing rows, animation
+// states and frames, the drawing order, the target frame and body anchors.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/pvp/GuildScene.h"
+#include "game/world/NativeStepMotion.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+namespace {
+
+// Portuguese compass abbreviations by direction number: "L" is east, "O" west.
+constexpr std::array<const char*, 8> kDirectionNames = {"N", "NE", "L", "SE", "S", "SO", "O", "NO"};
+
+// A total order of foot coordinates: -0 before +0, NaN after every number.
+int compareFoot(float a, float b) {
+  const bool nanA = std::isnan(a), nanB = std::isnan(b);
+  if (nanA || nanB) return nanA == nanB ? 0 : (nanA ? 1 : -1);
+  if (a < b) return -1;
+  if (a > b) return 1;
+  const bool negA = std::signbit(a), negB = std::signbit(b);
+  return negA == negB ? 0 : (negA ? -1 : 1);
+}
+
+// t / d truncated towards zero into 32 bits; NaN gives 0, the rest saturates.
+int frameIndex(double t, double d) {
+  const double i = std::trunc(t / d);
+  if (std::isnan(i)) return 0;
+  if (i >= static_cast<double>(std::numeric_limits<int>::max()))
+    return std::numeric_limits<int>::max();
+  if (i <= static_cast<double>(std::numeric_limits<int>::min()))
+    return std::numeric_limits<int>::min();
+  return static_cast<int>(i);
+}
+
+// 1 / "art" in sheet pixels per art pixel; 0 or less counts as 2.
+double artScale(const droid::JSONObject& sprite) {
+  const double art = sprite.optDouble("art", 2);
+  return art > 0 ? 1 / art : 0.5;
+}
+
+}  // namespace
+
+bool WorldView::self(const droid::JSONObject& actor) const {
+  return actor && frameState && actor.identity() == frameState.optJSONObject("player").identity();
+}
+
+droid::JSONObject WorldView::actorDefinition(const droid::JSONObject& actor) const {
+  const std::string kind = actor.optString("kind");
+  std::string section;
+  if (kind == "monster")
+    section = "monsters";
+  else if (kind == "npc")
+    section = "npcs";
+  else
+    throw droid::IllegalStateException("Tipo de entidade sem renderização de ator: " + kind);
+  const std::string typeId = actor.optString("typeId");
+  if (typeId.empty()) throw droid::IllegalStateException("Ator " + kind + " sem typeId");
+  const auto found = definitions.find(section + "/" + typeId);
+  if (found == definitions.end())
+    throw droid::IllegalStateException("Ator " + kind + " sem definição em " + section + ": " +
+                                       typeId);
+  return found->second;
+}
+
+droid::JSONObject WorldView::sprite(const droid::JSONObject& definition, const std::string& name) {
+  const droid::JSONObject sprites = Json::object(definition, "sprites");
+  droid::JSONObject chosen = sprites.optJSONObject(name);
+  if (!chosen) chosen = sprites.optJSONObject("idle");
+  return chosen ? chosen : droid::JSONObject();
+}
+
+int WorldView::direction(const droid::JSONArray& directions, std::string d) {
+  long long number = 0;
+  const char* begin = d.data();
+  const char* end = begin + d.size();
+  const auto [rest, error] = std::from_chars(begin, end, number);
+  if (!d.empty() && error == std::errc() && rest == end)
+    d = kDirectionNames[static_cast<size_t>(number & 7)];
+  const int count = directions ? directions.length() : 0;
+  for (int i = 0; i < count; ++i) {
+    if (directions.optString(i) == d) return i;
+  }
+  return count == 4 ? 2 : 0;
+}
+
+bool WorldView::corpse(const droid::JSONObject& actor) {
+  return actor.optString("kind") == "monster" &&
+         (actor.optDouble("hp", 1) <= 0 || actor.optString("state") == "death");
+}
+
+int WorldView::actorPlane(const droid::JSONObject& actor) {
+  if (corpse(actor)) return 0;
+  const std::string kind = actor.optString("kind");
+  return kind == "loot" || kind == "item" || kind == "teleport" ? 0 : 1;
+}
+
+std::string WorldView::animationState(const droid::JSONObject& actor, const Track* track,
+                                      long long now) const {
+  if (actor.optDouble("hp", 1) <= 0) return "death";
+  std::string s = actor.optString("state", "idle");
+  if (s == "moving")
+    s = "walk";
+  else if (s == "attacking")
+    s = "attack";
+  else if (s == "casting")
+    s = "cast";
+  bool moving;
+  if (self(actor))
+    moving = playerFrame.value().moving;
+  else
+    moving = track && track->moving && track->duration > static_cast<float>(now - track->start);
+  if (moving) return "walk";
+  return s == "idle" || s == "walk" ? "idle" : s;
+}
+
+int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& state,
+                          const Track* track, bool isSelf, long long now) const {
+  const int frames = sprite.optInt("frames", sprite.optInt("columns", 1));
+  if (frames == 0) throw droid::ArithmeticException("/ by zero");
+  const double ms = sprite.optDouble("ms", 110);
+  const double d = ms > 0 ? ms : 1;
+  double t;
+  if (state == "walk") {
+    if (isSelf) {
+      const NativeStepMotion::Sample& sample = playerFrame.value();
+      t = NativeStepMotion::walkAnimationTime(sample.walkTime, sample.stepDuration, frames, ms);
+    } else if (track) {
+      t = NativeStepMotion::walkAnimationTime(static_cast<double>(now - track->walkSince),
+                                              track->duration, frames, ms);
+    } else {
+      return 0;
+    }
+  } else if (state == "idle") {
+    t = static_cast<double>(now);
+  } else if (track) {
+    t = static_cast<double>(now - track->stateSince);
+  } else {
+    return 0;
+  }
+  const int i = frameIndex(t, d);
+  if (sprite.optBoolean("loop", true)) {
+    const int m = i % frames;
+    return m < 0 ? m + std::abs(frames) : m;
+  }
+  return std::min(i, frames - 1);
+}
+
+void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now,
+                           const std::string& playerId) {
+  struct Key {
+    int plane;
+    float y;
+    float x;
+    bool self;
+    droid::JSONObject actor;
+  };
+  std::vector<Key> keys;
+  keys.reserve(actors.size());
+  for (const droid::JSONObject& actor : actors) {
+    const PointF foot = actorFoot(actor, now);
+    keys.push_back({actorPlane(actor), foot.y, foot.x, actor.optString("id") == playerId, actor});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.plane != b.plane) return a.plane < b.plane;
+    if (const int c = compareFoot(a.y, b.y)) return c < 0;
+    if (const int c = compareFoot(a.x, b.x)) return c < 0;
+    return !a.self && b.self;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) actors[i] = std::move(keys[i].actor);
+}
+
+WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
+                                                const std::vector<droid::JSONObject>& actors) {
+  TargetFrames frames;
+  if (GuildScene::spectator(player)) return frames;
+  const std::string serverTarget = player ? player.optString("target") : std::string();
+  std::string target = serverTarget;
+  if (target.empty() && host) target = host->selectedTarget();
+  if (target.empty()) return frames;
+  for (const droid::JSONObject& actor : actors) {
+    if (player && actor.identity() == player.identity()) continue;
+    if (actor.optString("id") != target || !(actor.optDouble("hp", 0) > 0) || corpse(actor))
+      continue;
+    const std::string kind = actor.optString("kind");
+    frames[actor.identity()] =
+        kind == "monster" || (kind == "player" && serverTarget == actor.optString("id"));
+    break;
+  }
+  return frames;
+}
+
+WorldView::PointF WorldView::supportEffectPosition(const droid::JSONObject& actor, long long now) {
+  const auto cached = supportAnchors.find(actor.identity());
+  if (cached != supportAnchors.end()) return cached->second;
+  PointF at = actorFoot(actor, now);
+  if (self(actor) || actor.optString("kind") == "player") {
+    at.y -= 0.5f * characterHeight;
+  } else {
+    const droid::JSONObject definition = actorDefinition(actor);
+    const droid::JSONObject idle = sprite(definition, "idle");
+    const double body = idle.optDouble("bodyHeight", std::numeric_limits<double>::quiet_NaN());
+    if (!std::isfinite(body) || body <= 0)
+      throw droid::IllegalStateException("Actor effect requires body height");
+    at.y -= static_cast<float>(0.5 * body * definition.optDouble("worldScale", 1) * artScale(idle) /
+                               16);
+  }
+  const PointF result{at.x - 0.5f, at.y - 0.5f};
+  supportAnchors.emplace(actor.identity(), result);
+  return result;
+}
+
+void WorldView::drawSpriteFrame(const std::string& path, const droid::JSONObject& sprite, int frame,
+                                int row, float x, float y, float scale) {
+  const int fw = sprite.optInt("frameWidth", 32);
+  const int fh = sprite.optInt("frameHeight", 32);
+  const int columns = sprite.optInt("columns", 1);
+  if (columns == 0) throw droid::ArithmeticException("/ by zero");
+  const std::shared_ptr<Texture> sheet = texture(path);
+  if (!sheet) return;
+  quad(sheet, x, y, static_cast<float>(fw) * scale, static_cast<float>(fh) * scale,
+       static_cast<float>(fw * (frame % columns)), static_cast<float>(fh * (row + frame / columns)),
+       static_cast<float>(fw), static_cast<float>(fh), 1, 0);
+}
+
+void WorldView::drawActorSprite(const std::string& path, const droid::JSONObject& sprite, int frame,
+                                int row, float x, float y, float scale) {
+  const float tile = tileSize.load();
+  const float k =
+      static_cast<float>(tile / 16 * artScale(sprite) * sprite.optDouble("renderScale", 1) * scale);
+  const double fw = sprite.optInt("frameWidth", 32);
+  const double fh = sprite.optInt("frameHeight", 32);
+  const droid::JSONArray anchor = sprite.optJSONArray("anchor");
+  const double ax = anchor ? anchor.optDouble(0, fw * 0.5) : fw * 0.5;
+  const double ay = anchor ? anchor.optDouble(1, fh - 3) : fh - 3;
+  drawSpriteFrame(path, sprite, frame, row, x - k * static_cast<float>(ax),
+                  y - k * static_cast<float>(ay), k);
+}
+
+}  // namespace orvek

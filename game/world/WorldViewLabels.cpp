@@ -1,0 +1,146 @@
+// Overhead labels of the drawn actors and the table of display names.
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/i18n/I18n.h"
+#include "game/net/Translator.h"
+#include "game/net/Updater.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr std::array<std::pair<const char*, int>, 11> kServiceHints = {{
+    {"bank", 3},
+    {"food", 4},
+    {"potions", 5},
+    {"seller", 6},
+    {"travel", 7},
+    {"blessings", 8},
+    {"arena", 9},
+    {"eventHerald", 10},
+    {"questKeeper", 11},
+    {"marketBroker", 12},
+    {"diamondShop", 13},
+}};
+
+const Translator& translations(const std::shared_ptr<Updater>& updater) {
+  static const PassThroughTranslator none;
+  return updater && updater->translator() ? *updater->translator() : none;
+}
+
+std::shared_ptr<const I18n> language(const std::shared_ptr<Updater>& updater) {
+  return updater ? std::dynamic_pointer_cast<const I18n>(updater->translator()) : nullptr;
+}
+
+}  // namespace
+
+WorldView::Label::Label(std::string idIn, std::string nameIn, float xIn, float yIn, float hpIn,
+                        float maxHpIn, bool npcIn)
+    : id(std::move(idIn)),
+      name(std::move(nameIn)),
+      kind(npcIn ? "npc" : "player"),
+      x(xIn),
+      y(yIn),
+      hp(hpIn),
+      maxHp(maxHpIn),
+      npc(npcIn) {}
+
+int WorldView::serviceHint(const std::string& service) {
+  for (const auto& [text, code] : kServiceHints)
+    if (service == text) return code;
+  return -1;
+}
+
+void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
+  auto table = std::make_shared<NativeNameRendererNames>();
+  for (const char* section : {"monsters", "npcs"}) {
+    for (const droid::JSONObject& entry : Json::list(Json::array(catalogue, section))) {
+      const std::string id = entry.optString("id");
+      std::string name = entry.optString("name");
+      if (id.empty() || name.empty())
+        throw droid::IllegalArgumentException("Display actor name is missing");
+      table->names[std::string(section) + "/" + id] = std::move(name);
+    }
+  }
+  const Translator& tr = translations(updater);
+  std::string masterTitle = tr.t("gvg.master", {});
+  table->levelShort = tr.t("world.level_short", {});
+  const std::shared_ptr<const I18n> i18n = language(updater);
+  table->locale = i18n ? i18n->locale() : droid::Locale(I18n::CODES[0]);
+  guildScene.masterTitle = std::move(masterTitle);
+  names.store(std::move(table));
+}
+
+void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
+                      std::vector<Label>& labels) const {
+  const std::string kind = actor.optString("kind");
+  if (kind == "pet") {
+    if (actor.has("name"))
+      labels.emplace_back(actor.optString("id"), actor.optString("name"), x, y, 0.0f, 0.0f, false)
+          .kind = "pet";
+    return;
+  }
+  const bool npc = kind == "npc";
+  Label& label = labels.emplace_back(actor.optString("id"), actor.optString("name"), x, y,
+                                     static_cast<float>(actor.optDouble("hp", 1)),
+                                     static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+
+  // War labels carry nothing but their side.
+  const droid::JSONObject gvg = actor.optJSONObject("gvg");
+  const int warSide = actor.optInt("warSide", -1);
+  if ((own && gvg && gvg.has("id")) || (!own && kind == "player" && warSide >= 0)) {
+    label.kind = own ? "warSelf" : "warPlayer";
+    label.warSide = warSide;
+    return;
+  }
+
+  if (npc) {
+    // The indicator is 0..2 as sent; shown, it is one less (0 shows none).
+    const int indicator = actor.optInt("genesisIndicator", 0);
+    int genesis = indicator - 1;
+    if (indicator < 0 || indicator > 2 || !genesisIndicators.load()) genesis = -1;
+    const int service = serviceHint(actor.optString("service"));
+    if (service >= 0) {
+      label.hint = service;
+      label.secondHint = genesis;
+    } else {
+      label.hint = genesis;
+      label.secondHint = -1;
+    }
+  }
+
+  label.kind = own ? "player" : kind;
+  if (label.kind == "player")
+    label.speechKey = OverheadSpeech::key(actor);
+  else if (label.kind == "monster")
+    label.speechKey = "monster:" + actor.optString("id");
+  label.typeId = actor.optString("typeId");
+  label.level = actor.optInt("level", 1);
+
+  if (actor.has("gvgKind")) {
+    label.kind = "gvg";
+    label.name += " · " + std::to_string(actor.optLong("gvgPoints", 0)) + " pts";
+  }
+
+  const droid::JSONObject style = actor.optJSONObject("warStyle");
+  if (style) {
+    const Translator& tr = translations(updater);
+    if (style.optBoolean("title", false)) label.name += " · " + tr.t("gvg.veteran", {});
+    const int rank = style.optInt("rank", 0);
+    if (rank > 0) {
+      label.warRank = rank;
+      const std::shared_ptr<const I18n> i18n = language(updater);
+      const std::string code = i18n ? i18n->code() : I18n::CODES[0];
+      const char* key = code == "en" ? "rankTitleEn" : code == "es" ? "rankTitleEs" : "rankTitle";
+      label.name += " · " + style.optString(key);
+    }
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,206 @@
+// Actor rules of the world view: facing rows, animation states and frames,
+// corpses and planes, the drawing order, target frames and body anchors.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+template <class E, class F>
+std::string thrown(F&& f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+droid::JSONArray texts(const std::vector<std::string>& list) {
+  droid::JSONArray a;
+  for (const std::string& s : list) a.put(s);
+  return a;
+}
+
+TEST(WorldActors, DirectionRows) {
+  const auto four = texts({"S", "O", "N", "L"});
+  const auto eight = texts({"N", "NE", "L", "SE", "S", "SO", "O", "NO"});
+  struct Case {
+    droid::JSONArray directions;
+    std::string d;
+    int row;
+  } cases[] = {
+      {four, "4", 0},   {four, "S", 0},
+      {four, "12", 0},  {four, "X", 2},
+      {eight, "X", 0},  {eight, "7", 7},
+      {eight, "-1", 7}, {four, "6", 1},
+      {four, "", 2},    {droid::JSONArray(), "S", 0},
+      {four, "4x", 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WorldView::direction(c.directions, c.d), c.row) << "\"" << c.d << "\"";
+}
+
+TEST(WorldActors, CorpsesAndPlanes) {
+  struct Case {
+    droid::JSONObject actor;
+    bool corpse;
+    int plane;
+  } cases[] = {
+      {Json::obj("kind", "monster", "hp", 0), true, 0},
+      {Json::obj("kind", "monster", "hp", 3, "state", "death"), true, 0},
+      {Json::obj("kind", "monster"), false, 1},
+      {Json::obj("kind", "player", "hp", 0), false, 1},
+      {Json::obj("kind", "loot"), false, 0},
+      {Json::obj("kind", "item"), false, 0},
+      {Json::obj("kind", "teleport"), false, 0},
+      {Json::obj("kind", "npc"), false, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WorldView::corpse(c.actor), c.corpse) << c.actor.toString();
+    EXPECT_EQ(WorldView::actorPlane(c.actor), c.plane) << c.actor.toString();
+  }
+}
+
+TEST(WorldActors, SpriteFallsBackToIdle) {
+  const auto definition = Json::obj(
+      "sprites", Json::obj("idle", Json::obj("url", "i"), "death", Json::obj("url", "d")));
+  EXPECT_EQ(WorldView::sprite(definition, "death").optString("url"), "d");
+  EXPECT_EQ(WorldView::sprite(definition, "attack").optString("url"), "i");
+  EXPECT_EQ(WorldView::sprite(Json::obj(), "idle").length(), 0);
+}
+
+using WorldActorView = WorldTest;
+
+TEST_F(WorldActorView, AnimationStatesAndFrames) {
+  WorldView::Track track;
+  track.start = 1000;
+  track.duration = 200;
+  track.stateSince = 1000;
+  const auto monster = Json::obj("id", "m", "kind", "monster", "state", "moving");
+  // A server "moving" without motion shows "idle"; with a running segment "walk".
+  EXPECT_EQ(world->animationState(monster, &track, 1100), "idle");
+  track.moving = true;
+  EXPECT_EQ(world->animationState(monster, &track, 1100), "walk");
+  EXPECT_EQ(world->animationState(monster, &track, 1200), "idle");
+  EXPECT_EQ(world->animationState(monster, nullptr, 0), "idle");
+  EXPECT_EQ(world->animationState(Json::obj("state", "attacking"), nullptr, 0), "attack");
+  EXPECT_EQ(world->animationState(Json::obj("state", "casting"), nullptr, 0), "cast");
+  EXPECT_EQ(world->animationState(Json::obj("state", "moving", "hp", 0), &track, 1100), "death");
+
+  // Idle runs on the scene clock, alike for every actor.
+  const auto idle = Json::obj("frames", 4, "ms", 110);
+  for (long long t : {330LL, 439LL, 330LL + 440 * 7})
+    EXPECT_EQ(world->actorFrame(idle, "idle", nullptr, false, t), 3) << t;
+  EXPECT_EQ(world->actorFrame(idle, "idle", &track, false, 440), 0);
+
+  // A held attack stops on its last frame; a new state restarts it.
+  const auto attack = Json::obj("frames", 4, "ms", 100, "loop", false);
+  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 1250), 2);
+  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 9000), 3);
+  track.stateSince = 8950;
+  EXPECT_EQ(world->actorFrame(attack, "attack", &track, false, 9000), 0);
+  EXPECT_EQ(world->actorFrame(attack, "attack", nullptr, false, 9000), 0);
+  // Frames default to columns; a frame time of 0 or less counts as 1 ms.
+  EXPECT_EQ(world->actorFrame(Json::obj("columns", 3, "ms", 0), "idle", nullptr, false, 7), 1);
+
+  EXPECT_EQ(thrown<droid::ArithmeticException>(
+                [&] { world->actorFrame(Json::obj("frames", 0), "idle", nullptr, false, 5); }),
+            "/ by zero");
+  EXPECT_EQ(thrown<droid::ArithmeticException>(
+                [&] { world->drawSpriteFrame("x", Json::obj("columns", 0), 0, 0, 0, 0, 1); }),
+            "/ by zero");
+}
+
+TEST_F(WorldActorView, DrawingOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto at = [](const std::string& id, const std::string& kind, double x, double y) {
+    return Json::obj("id", id, "kind", kind, "x", x, "y", y);
+  };
+  std::vector<droid::JSONObject> actors = {
+      at("mon", "monster", 2, 2),   at("me", "player", 2, 2),       at("other", "player", 2, 2),
+      at("pouch", "loot", 2, 2),    at("up", "npc", 5, 1),          at("nan", "monster", 0, 0),
+      at("low", "monster", 0, 0.0), at("left", "monster", -1, 0.0), at("dead", "monster", 9, 9),
+  };
+  actors.back().put("hp", 0);
+  // JSON holds no NaN: the track of "nan" stands on one.
+  auto track = std::make_shared<WorldView::Track>();
+  track->from = track->to = WorldView::PointF{0, nan};
+  world->tracks["nan"] = track;
+  world->actorOrder(actors, 0, "me");
+  std::vector<std::string> order;
+  for (const auto& a : actors) order.push_back(a.optString("id"));
+  EXPECT_EQ(order, (std::vector<std::string>{"pouch", "dead", "left", "low", "up", "mon", "other",
+                                             "me", "nan"}));
+}
+
+TEST_F(WorldActorView, TargetFrames) {
+  const auto npc = Json::obj("id", "n", "kind", "npc", "hp", 1);
+  const auto monster = Json::obj("id", "m", "kind", "monster", "hp", 4);
+  const auto deadTwin = Json::obj("id", "m", "kind", "monster", "hp", 0);
+  const auto other = Json::obj("id", "p", "kind", "player", "hp", 9);
+  auto me = Json::obj("id", "me", "kind", "player", "hp", 9);
+  const std::vector<droid::JSONObject> actors = {me, npc, deadTwin, monster, other};
+  struct Case {
+    std::string serverTarget, selected;
+    droid::JSONObject expected;
+    bool combat;
+  } cases[] = {
+      {"", "n", npc, false},      {"m", "", monster, true},    {"", "m", monster, true},
+      {"", "p", other, false},    {"p", "", other, true},      {"", "", nullptr, false},
+      {"me", "", nullptr, false}, {"zz", "n", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    me.put("target", c.serverTarget);
+    recorder.target = c.selected;
+    const auto frames = world->targetFrames(me, actors);
+    if (!c.expected) {
+      EXPECT_TRUE(frames.empty()) << c.serverTarget << "/" << c.selected;
+      continue;
+    }
+    ASSERT_EQ(frames.size(), 1u) << c.serverTarget << "/" << c.selected;
+    EXPECT_EQ(frames.begin()->first, c.expected.identity());
+    EXPECT_EQ(frames.begin()->second, c.combat) << c.serverTarget << "/" << c.selected;
+  }
+  // A spectator gets none.
+  me.put("target", "m");
+  me.put("gvg", Json::obj("id", "w", "side", -1));
+  EXPECT_TRUE(world->targetFrames(me, actors).empty());
+}
+
+TEST_F(WorldActorView, SupportEffectPosition) {
+  world->definitions["monsters/bat"] = Json::obj(
+      "worldScale", 2, "sprites", Json::obj("idle", Json::obj("bodyHeight", 32, "art", 4)));
+  world->definitions["monsters/blob"] =
+      Json::obj("sprites", Json::obj("idle", Json::obj("bodyHeight", 0)));
+  auto bat = Json::obj("id", "b", "kind", "monster", "typeId", "bat", "x", 3, "y", 4);
+  // Foot (3.5, 4.5), body 32 x 2 / 4 / 16 = 1 tile: half of it up, then the tile corner.
+  const auto p = world->supportEffectPosition(bat, 0);
+  EXPECT_FLOAT_EQ(p.x, 3.0f);
+  EXPECT_FLOAT_EQ(p.y, 3.5f);
+  // Cached for the frame by record.
+  bat.put("x", 10);
+  EXPECT_FLOAT_EQ(world->supportEffectPosition(bat, 0).x, 3.0f);
+
+  const auto blob = Json::obj("id", "c", "kind", "monster", "typeId", "blob");
+  EXPECT_EQ(thrown<droid::IllegalStateException>([&] { world->supportEffectPosition(blob, 0); }),
+            "Actor effect requires body height");
+  EXPECT_EQ(thrown<droid::IllegalStateException>(
+                [&] { world->supportEffectPosition(Json::obj("kind", "rock"), 0); }),
+            "Tipo de entidade sem renderização de ator: rock");
+  EXPECT_EQ(thrown<droid::IllegalStateException>(
+                [&] { world->supportEffectPosition(Json::obj("kind", "npc"), 0); }),
+            "Ator npc sem typeId");
+  EXPECT_EQ(thrown<droid::IllegalStateException>([&] {
+              world->supportEffectPosition(Json::obj("kind", "npc", "typeId", "ghost"), 0);
+            }),
+            "Ator npc sem definição em npcs: ghost");
+}
+
+}  // namespace
+}  // namespace orvek::test

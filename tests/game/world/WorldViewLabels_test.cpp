@@ -1,0 +1,185 @@
+// Overhead labels of actors and the display-name table, through a world view
+// of the real activity whose updater carries the activity's translations.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "game/i18n/I18n.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+class WorldLabels : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    // A view over the same store whose updater translates for real.
+    translated = std::make_shared<WorldView>(activity.get(), store.install(activity->i18n),
+                                             catalog(), fixtureJson("world.json"), &recorder);
+  }
+  void TearDown() override {
+    translated.reset();
+    WorldTest::TearDown();
+  }
+
+  WorldView::Label one(const droid::JSONObject& actor, bool own = false) {
+    std::vector<WorldView::Label> labels;
+    translated->label(actor, 10, 20, own, labels);
+    EXPECT_EQ(labels.size(), 1u) << actor.toString();
+    if (labels.empty()) return WorldView::Label("", "", 0, 0, 0, 0, false);
+    return std::move(labels.front());
+  }
+
+  std::shared_ptr<WorldView> translated;
+};
+
+TEST_F(WorldLabels, MonsterAndPlayer) {
+  const auto monster = one(Json::obj("id", "m1", "kind", "monster", "name", "Rato", "typeId", "rat",
+                                     "hp", 3, "maxHp", 8, "level", 4));
+  EXPECT_EQ(monster.kind, "monster");
+  EXPECT_EQ(monster.speechKey, "monster:m1");
+  EXPECT_FALSE(monster.npc);
+  EXPECT_EQ(monster.hint, -1);
+  EXPECT_EQ(monster.secondHint, -1);
+  EXPECT_EQ(monster.typeId, "rat");
+  EXPECT_EQ(monster.level, 4);
+  EXPECT_EQ(monster.hp, 3);
+  EXPECT_EQ(monster.maxHp, 8);
+  EXPECT_EQ(monster.x, 10);
+  EXPECT_EQ(monster.y, 20);
+
+  // The own record is a player whatever its kind; health and level default.
+  const auto self = one(Json::obj("id", 7, "characterId", 12, "name", "Eu"), true);
+  EXPECT_EQ(self.kind, "player");
+  EXPECT_EQ(self.speechKey, "7/12");
+  EXPECT_EQ(self.hp, 1);
+  EXPECT_EQ(self.maxHp, 1);
+  EXPECT_EQ(self.level, 1);
+  EXPECT_EQ(self.warSide, -1);
+}
+
+TEST_F(WorldLabels, NpcHints) {
+  struct Case {
+    const char* service;
+    int genesis;
+    bool indicators;
+    int hint, secondHint;
+  } cases[] = {
+      {"bank", 2, true, 3, 1},
+      {"bank", 2, false, 3, -1},
+      {"", 3, true, -1, -1},
+      {"", 1, true, 0, -1},
+      {"diamondShop", 0, true, 13, -1},
+      {"unknown", 3, true, -1, -1},
+      {"eventHerald", 1, true, 10, 0},
+      {"", -1, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    translated->genesisIndicators = c.indicators;
+    const auto label = one(
+        Json::obj("id", "n", "kind", "npc", "service", c.service, "genesisIndicator", c.genesis));
+    EXPECT_TRUE(label.npc);
+    EXPECT_EQ(label.kind, "npc");
+    EXPECT_EQ(label.speechKey, "");
+    EXPECT_EQ(label.hint, c.hint) << c.service << " " << c.genesis;
+    EXPECT_EQ(label.secondHint, c.secondHint) << c.service << " " << c.genesis;
+  }
+}
+
+TEST_F(WorldLabels, WarLabelsCarryOnlyTheirSide) {
+  const auto enemy = one(Json::obj("id", "p2", "kind", "player", "warSide", 1, "typeId", "x",
+                                   "level", 30, "name", "Rival"));
+  EXPECT_EQ(enemy.kind, "warPlayer");
+  EXPECT_EQ(enemy.warSide, 1);
+  EXPECT_EQ(enemy.level, 0);
+  EXPECT_EQ(enemy.typeId, "");
+  EXPECT_EQ(enemy.speechKey, "");
+  EXPECT_EQ(enemy.name, "Rival");
+
+  const auto self =
+      one(Json::obj("id", "me", "warSide", 0, "gvg", Json::obj("id", "w", "side", 0)), true);
+  EXPECT_EQ(self.kind, "warSelf");
+  EXPECT_EQ(self.warSide, 0);
+
+  // Outside a war (no side) another player is an ordinary player.
+  EXPECT_EQ(one(Json::obj("id", "p3", "kind", "player")).kind, "player");
+}
+
+TEST_F(WorldLabels, WarStyleAndGuildWarCreature) {
+  const auto style = Json::obj("title", true, "rank", 2, "rankTitle", "Capitão", "rankTitleEn",
+                               "Captain", "rankTitleEs", "Capitán");
+  const auto player = Json::obj("id", "p", "kind", "player", "name", "Ana", "warStyle", style);
+  const std::string veteran[] = {"Veterano", "Veteran", "Veterano"};
+  const std::string rank[] = {"Capitão", "Captain", "Capitán"};
+  for (int i = 0; i < 3; ++i) {
+    activity->i18n->setLanguage(I18n::CODES[i]);
+    const auto label = one(player);
+    EXPECT_EQ(label.warRank, 2);
+    EXPECT_EQ(label.name, "Ana · " + veteran[i] + " · " + rank[i]) << I18n::CODES[i];
+  }
+  activity->i18n->setLanguage("pt-BR");
+  // No rank: no rank title and warRank 0.
+  const auto plain = one(Json::obj("id", "p", "kind", "player", "name", "Ana", "warStyle",
+                                   Json::obj("title", false, "rank", 0)));
+  EXPECT_EQ(plain.name, "Ana");
+  EXPECT_EQ(plain.warRank, 0);
+
+  const auto wolf = one(
+      Json::obj("id", "g", "kind", "monster", "name", "Lobo", "gvgKind", "wolf", "gvgPoints", 15));
+  EXPECT_EQ(wolf.kind, "gvg");
+  EXPECT_EQ(wolf.name, "Lobo · 15 pts");
+}
+
+TEST_F(WorldLabels, Pets) {
+  std::vector<WorldView::Label> labels;
+  translated->label(Json::obj("id", "pet1", "kind", "pet", "name", "Bolt", "hp", 4), 1, 2, false,
+                    labels);
+  translated->label(Json::obj("id", "pet2", "kind", "pet"), 1, 2, false, labels);
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].kind, "pet");
+  EXPECT_EQ(labels[0].name, "Bolt");
+  EXPECT_EQ(labels[0].hp, 0);
+  EXPECT_EQ(labels[0].maxHp, 0);
+}
+
+TEST_F(WorldLabels, DisplayCatalog) {
+  // The constructor built the table from the fixture catalogue.
+  auto names = translated->displayNames();
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->names.at("monsters/rat"), "Rato");
+  EXPECT_EQ(names->names.at("npcs/guard"), "Guarda");
+  EXPECT_EQ(names->levelShort, "Nv.");
+  EXPECT_EQ(names->locale, droid::Locale("pt-BR"));
+  EXPECT_EQ(translated->guildScene.masterTitle, "Mestre da guilda");
+
+  activity->i18n->setLanguage("en");
+  auto npcs = droid::JSONArray();
+  npcs.put(Json::obj("id", "sage", "name", "Old"));
+  npcs.put(Json::obj("id", "sage", "name", "New"));
+  translated->setDisplayCatalog(Json::obj("npcs", npcs));
+  names = translated->displayNames();
+  EXPECT_EQ(names->names.size(), 1u);
+  EXPECT_EQ(names->names.at("npcs/sage"), "New");
+  EXPECT_EQ(names->levelShort, "Lv.");
+  EXPECT_EQ(names->locale, droid::Locale("en"));
+  EXPECT_EQ(translated->guildScene.masterTitle, "Guild master");
+
+  // A nameless entry changes nothing.
+  activity->i18n->setLanguage("es");
+  auto monsters = droid::JSONArray();
+  monsters.put(Json::obj("id", "bat"));
+  try {
+    translated->setDisplayCatalog(Json::obj("monsters", monsters));
+    ADD_FAILURE() << "no throw";
+  } catch (const droid::IllegalArgumentException& e) {
+    EXPECT_STREQ(e.what(), "Display actor name is missing");
+  }
+  EXPECT_EQ(translated->displayNames(), names);
+  EXPECT_EQ(translated->guildScene.masterTitle, "Guild master");
+  activity->i18n->setLanguage("pt-BR");
+}
+
+}  // namespace
+}  // namespace orvek::test
