@@ -10,7 +10,7 @@
 #include "droid/content/assets.h"
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
-#include "support/temp_dir.h"
+#include "support/install_folder.h"
 
 namespace {
 
@@ -23,31 +23,21 @@ void writePng(const std::string& path, int width, int height, int colour) {
   droid::Files::write(droid::File(path), bytes);
 }
 
-class InstallFolder : public ::testing::Environment {
- public:
-  void SetUp() override {
-    dir_ = std::make_unique<testing_support::TempDir>("orvek-world-install");
-    const std::string assets = dir_->mkdirs("assets");
-    const std::string source = ORVEK_SOURCE_DIR;
-    std::filesystem::create_symlink(source + "/assets/fonts", assets + "/fonts");
-    std::filesystem::create_symlink(source + "/assets/i18n", assets + "/i18n");
-    // The window skin: the activity shows its update screen at start.
-    std::filesystem::create_symlink(source + "/assets/hud-cartoon", assets + "/hud-cartoon");
-    std::filesystem::create_symlink(source + "/assets/ui", assets + "/ui");
-    std::filesystem::create_symlink(source + "/res", dir_->file("res"));
-    dir_->mkdirs("assets/gvg");
-    dir_->mkdirs("assets/plunder");
-    writePng(assets + "/gvg/x", 3, 2, static_cast<int>(0xFF2040C0u));
-    writePng(assets + "/plunder/x", 5, 4, static_cast<int>(0xFF20C040u));
-    writePng(assets + "/survival-icons.png", 7, 6, static_cast<int>(0xFFC04020u));
-    droid::detail::setInstallDirForTesting(dir_->path());
+void layOut(testing_support::TempDir& dir) {
+  // The window skin too: the activity shows its update screen at start.
+  for (const char* name :
+       {"assets/fonts", "assets/i18n", "assets/hud-cartoon", "assets/ui", "res"}) {
+    testing_support::linkFromSource(dir, name);
   }
-  void TearDown() override { dir_.reset(); }
+  const std::string assets = dir.file("assets");
+  dir.mkdirs("assets/gvg");
+  dir.mkdirs("assets/plunder");
+  writePng(assets + "/gvg/x", 3, 2, static_cast<int>(0xFF2040C0u));
+  writePng(assets + "/plunder/x", 5, 4, static_cast<int>(0xFF20C040u));
+  writePng(assets + "/survival-icons.png", 7, 6, static_cast<int>(0xFFC04020u));
+}
 
- private:
-  std::unique_ptr<testing_support::TempDir> dir_;
-};
-
-::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(new InstallFolder);
+::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(
+    new testing_support::InstallFolder("orvek-world-install", layOut));
 
 }  // namespace
