@@ -6,11 +6,14 @@
 #include <cmath>
 #include <utility>
 
+#include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/paint.h"
 #include "droid/lang/casemap.h"
+#include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/view/edit_text.h"
+#include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/art/RarityArt.h"
 #include "game/core/MainActivity.h"
@@ -266,6 +269,32 @@ std::shared_ptr<droid::EditText> ReferenceWindow::input(const std::string& text,
   field->setImeOptions(IME_DONE_NO_EXTRACT);
   atView(field, x, y, w, h);
   return field;
+}
+
+std::shared_ptr<droid::Drawable> ReferenceWindow::itemArt(const droid::JSONObject& item, float w,
+                                                          float h) {
+  const std::string name = item.has("id") ? item.optString("id") : item.optString("icon");
+  const std::string message = "Missing item art: " + name;
+  std::shared_ptr<droid::Drawable> picture;
+  try {
+    const std::shared_ptr<droid::Bitmap> bitmap = activity->icon(item);
+    if (bitmap) {
+      const bool larger = bitmap->getWidth() > p(w) || bitmap->getHeight() > p(h);
+      picture = activity->itemDrawable(item, larger);
+    }
+  } catch (const std::exception&) {
+    throw droid::IllegalStateException(message, std::current_exception());
+  }
+  if (!picture) throw droid::IllegalStateException(message);
+  return picture;
+}
+
+std::shared_ptr<droid::ImageView> ReferenceWindow::icon(const droid::JSONObject& item, float x,
+                                                        float y, float w, float h) {
+  const std::shared_ptr<droid::Drawable> picture = itemArt(item, w, h);
+  const std::shared_ptr<droid::ImageView> view = image(x, y, w, h);
+  view->setImageDrawable(picture);
+  return view;
 }
 
 void ReferenceWindow::markRarity(droid::View& view, const droid::JSONObject& item) {

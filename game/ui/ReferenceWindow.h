@@ -179,6 +179,13 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
                                          float x, float y, float w, float h,
                                          const std::string& hint);
   // Puts the item's rarity frame on the view's foreground (none for a
+  // The item's picture for a box of w x h (its larger form when the icon is
+  // bigger than the box); IllegalStateException "Missing item art: " + its
+  // "id" (its "icon" without one), with any failure as the cause.
+  std::shared_ptr<droid::Drawable> itemArt(const droid::JSONObject& item, float w, float h);
+  // The item's picture in an image view at the rectangle.
+  std::shared_ptr<droid::ImageView> icon(const droid::JSONObject& item, float x, float y, float w,
+                                         float h);
   // rarity without a frame).
   void markRarity(droid::View& view, const droid::JSONObject& item);
   // Disables the control and covers the rectangle with a translucent layer.

@@ -226,5 +226,39 @@ TEST_F(ReferenceControlsTest, RarityFramesFollowTheCellSize) {
   EXPECT_FALSE(cell->getForeground()) << "a rarity without a frame";
 }
 
+// A window whose content also holds an item sheet of 16 x 8 pixels.
+class ItemArtTest : public ReferenceControlsTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    auto sheet = droid::Bitmap::createBitmap(16, 8, droid::Bitmap::ARGB_8888);
+    sheet->eraseColor(static_cast<int>(0xFF3060C0u));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(sheet->compressToBytes(droid::Bitmap::PNG, 100, png));
+    store.put("/game-assets/items/sheet.png", png);
+    ReferenceControlsTest::configure(setup);
+  }
+};
+
+TEST_F(ItemArtTest, ItemPicturesAndTheirFailures) {
+  const auto w = std::make_shared<ReferenceWindow>(activity.get(), "window");
+  const droid::JSONObject sword(
+      R"({"id":"s1","icon":"/game-assets/items/sheet.png","sx":0,"sy":0,"frameWidth":8,"frameHeight":8})");
+  const auto view = w->icon(sword, 10, 10, 40, 40);
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(view->getDrawable());
+  EXPECT_TRUE(w->itemArt(sword, 2, 2)) << "an icon larger than its box takes the larger form";
+
+  EXPECT_EQ(::test::failure<droid::IllegalStateException>(
+                [&] { w->itemArt(droid::JSONObject(R"({"id":"x"})"), 40, 40); }),
+            "Missing item art: x");
+  try {
+    w->itemArt(droid::JSONObject(R"({"icon":"/game-assets/items/none.png"})"), 40, 40);
+    ADD_FAILURE() << "a picture that is not there gave art";
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Missing item art: /game-assets/items/none.png");
+    EXPECT_TRUE(e.getCause()) << "the lookup's failure is kept as the cause";
+  }
+}
+
 }  // namespace
 }  // namespace orvek::test
