@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 
+#include "bench/counting_new.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
@@ -29,18 +30,6 @@
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

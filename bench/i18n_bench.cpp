@@ -14,21 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "droid/content/preferences.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
 #include "droid/graphics/bitmap.h"
@@ -23,18 +24,6 @@
 #include "game/net/Updater.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

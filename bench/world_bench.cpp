@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/counting_new.h"
 #include "droid/content/context.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
@@ -23,18 +24,6 @@
 #include "game/world/WorldView.h"
 #include "render/opengl.h"
 #include "support/terrain_writer.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
