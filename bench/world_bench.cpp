@@ -56,8 +56,10 @@ struct NoHost : orvek::WorldView::Host {
   std::string selectedTarget() override { return {}; }
 };
 
+// A laid-out world view over the OpenGL presenter of a 1280 x 720 window;
+// the window and the video system go when the body returns.
 template <class Body>
-void withWorld(benchmark::State& state, Body body) {
+void withScene(benchmark::State& state, Body body) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -78,18 +80,26 @@ void withWorld(benchmark::State& state, Body body) {
                                                     fixture("world.json"), &host);
     world->layout(0, 0, 1280, 720);
     world->surfaceCreated();
-    droid::SystemClock::setUptimeForTesting(1000000);
-    world->accept(crowd(0), true, 1000000);
-    std::vector<float> quads;
-    quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-    world->frame(*backend, quads, 1280, 720, 0);
-    // Every actor starts a 2000 ms step.
-    world->accept(crowd(1), false, 1000010);
-    body(state, *world, *backend, quads);
+    body(*world, *backend);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
   droid::SystemClock::resetUptimeForTesting();
+}
+
+// The scene with the crowd taken in and every actor starting a step.
+template <class Body>
+void withWorld(benchmark::State& state, Body body) {
+  withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
+    droid::SystemClock::setUptimeForTesting(1000000);
+    world.accept(crowd(0), true, 1000000);
+    std::vector<float> quads;
+    quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+    world.frame(backend, quads, 1280, 720, 0);
+    // Every actor starts a 2000 ms step.
+    world.accept(crowd(1), false, 1000010);
+    body(state, world, backend, quads);
+  });
 }
 
 void BM_WorldSteadyFrame(benchmark::State& state) {
@@ -211,30 +221,11 @@ BENCHMARK(BM_DaylightOverlay)->Unit(benchmark::kMicrosecond);
 // A steady frame of the 64 x 64 terrain's 16384 tiles with the dusk overlay
 // and its torches, no actors.
 void BM_WorldTerrainFrame(benchmark::State& state) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    state.SkipWithError(SDL_GetError());
-    return;
-  }
-  render::prepareOpenGLWindow();
-  SDL_Window* window =
-      SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!window) {
-    state.SkipWithError(SDL_GetError());
-    SDL_Quit();
-    return;
-  }
-  {
-    auto backend = render::createOpenGL(window);
-    droid::Context context;
-    NoHost host;
-    auto world = std::make_shared<orvek::WorldView>(&context, nullptr, fixture("catalog.json"),
-                                                    fixture("world.json"), &host);
-    world->layout(0, 0, 1280, 720);
-    world->surfaceCreated();
+  withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
     // The tileset as an uploaded texture (this bench has no content store).
     std::vector<uint8_t> white(128 * 32 * 4, 255);
-    world->textures["/assets/tilesets/fixture.webp"] = std::make_shared<orvek::WorldView::Texture>(
-        orvek::WorldView::Texture{backend->texture(white.data(), 128, 32, 128 * 4), 128, 32});
+    world.textures["/assets/tilesets/fixture.webp"] = std::make_shared<orvek::WorldView::Texture>(
+        orvek::WorldView::Texture{backend.texture(white.data(), 128, 32, 128 * 4), 128, 32});
     orvek::Terrain terrain(kTerrainKey, terrainBytes());
     droid::JSONObject map = terrainMap();
     terrain.assemble(map);
@@ -247,27 +238,24 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
     s.getJSONObject("player").remove("genesisReadings");
     s.put("daylight", droid::Obj(orvek::Json::obj("dayTime", 0.78, "zone", "surface")));
     droid::SystemClock::setUptimeForTesting(1000000);
-    world->accept(s, true, 1000000);
+    world.accept(s, true, 1000000);
     std::vector<float> quads;
     quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-    world->frame(*backend, quads, 1280, 720, 0);  // builds the tile list
+    world.frame(backend, quads, 1280, 720, 0);  // builds the tile list
     long long t = 1000000;
     const long long before = allocations.load();
     for (auto _ : state) {
       t += 16;
       droid::SystemClock::setUptimeForTesting(t);
       quads.clear();
-      world->frame(*backend, quads, 1280, 720, 0);
+      world.frame(backend, quads, 1280, 720, 0);
       benchmark::DoNotOptimize(quads.data());
     }
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                                   benchmark::Counter::kAvgIterations);
     state.counters["records"] = static_cast<double>(quads.size() / 12);
-    state.counters["tiles"] = static_cast<double>(world->tileDraws.size());
-  }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
-  droid::SystemClock::resetUptimeForTesting();
+    state.counters["tiles"] = static_cast<double>(world.tileDraws.size());
+  });
 }
 BENCHMARK(BM_WorldTerrainFrame)->Unit(benchmark::kMicrosecond);
 
