@@ -3,39 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <limits>
 #include <string>
-#include <thread>
 
 #include "droid/content/assets.h"
-#include "droid/content/looper.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/core/NativeSoundPolicy.h"
+#include "tests/droid/content/test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace orvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::pumpUntil;
 
 droid::SharedPreferences freshPreferences() {
   static std::atomic<int> next{0};
   return droid::detail::preferences("audio-test-" + std::to_string(next++));
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-  droid::Looper* looper = droid::Looper::getMainLooper();
-  for (int i = 0; i < 5000; ++i) {
-    looper->runDue(std::numeric_limits<long long>::max() / 2);
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
 }
 
 bool allLoaded(const NativeAudio& audio) {

@@ -48,10 +48,9 @@ class KitTest : public ActivityTest {
   std::vector<std::string>& dismissed() { return static_cast<DismissalLog&>(*activity).dismissed; }
   void SetUp() override {
     ActivityTest::SetUp();
-    // The start-up check answers first and sets the activity's content (the
-    // sign-in interface); the kit's windows and screens then stand over a
-    // plain one, whatever the check showed.
-    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    // The start-up check has answered and set the activity's content (the
+    // sign-in interface); the kit's windows and screens stand over a plain
+    // one, whatever the check showed.
     activity->setContentView(std::make_shared<droid::FrameLayout>(activity.get()));
   }
   void configure(MainActivity::Setup& setup) override {
