@@ -37,8 +37,10 @@ struct Family {
 const std::vector<Family> kFamilies = {
     // The language picker names each of I18n::CODES.
     {"lang.", {"portuguese", "english", "spanish"}, 0},
-    // The sex choice captions of the registration form.
+    // The sex choice captions of the registration and creation forms.
     {"realmShop.", {"female", "male"}, 0},
+    // The role texts of the six classes the creation page knows.
+    {"auth.role.", {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"}, 0},
     // Rune requirements name a training skill by its stat label.
     {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
 };
