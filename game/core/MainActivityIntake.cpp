@@ -9,6 +9,5 @@ void MainActivity::message(droid::JSONObject, droid::JSONObject) {}
 void MainActivity::status(bool) {}
 void MainActivity::error(std::exception_ptr) {}
 void MainActivity::latency() {}
-void MainActivity::disconnected(GameSocket*) {}
 
 }  // namespace orvek
