@@ -396,6 +396,7 @@ void LoginUI::showRegister() { showAccount(true); }
 
 void LoginUI::showAccount(bool registration) {
   rememberFields();
+  activity->stopWorld();
   const std::string target = registration ? "register" : "login";
   if (target != mode) {
     password = target == "login" ? savedLogin->password(droid::jstr::trim(accountName)) : "";
@@ -412,6 +413,7 @@ void LoginUI::showAccount(bool registration) {
 
 void LoginUI::showReset() {
   rememberFields();
+  activity->stopWorld();
   mode = "reset";
   passwordConfirmation.clear();
   password.clear();
