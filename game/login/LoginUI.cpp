@@ -1056,6 +1056,11 @@ void LoginUI::footer() {
   dividerParams->setMargins(0, dp(compact ? 10 : 24), 0, 0);
   content->addView(divider, dividerParams);
   std::shared_ptr<droid::LinearLayout> line = row();
+  if (compact && mode == "characters" && characterList) {
+    auto deleteParams = params(WRAP, WRAP);
+    deleteParams->setMargins(0, 0, dp(16), 0);
+    line->addView(deleteLink(), deleteParams);
+  }
   std::shared_ptr<droid::Button> remove =
       link(activity->t("auth.delete_account"), droid::Runnable([this] { openAccountDelete(); }));
   remove->setTextColor(CartoonSkin::enabledColors(skin->palette.bad));

@@ -49,6 +49,24 @@ TEST_F(Roster, ShowsTheCardsAndTheChosenHero) {
   ASSERT_TRUE(settled());
 }
 
+TEST_F(Roster, BothCardsOfferTheDeletionLinkOnce) {
+  for (const int height : {900, 720}) {
+    host->setSurfaceSize(1280, height, 1.0f);
+    ui->relayout();
+    EXPECT_EQ(ui->compact, height == 720);
+    int links = 0;
+    walkViews(ui->root.get(), [&](droid::View* v) {
+      auto* text = dynamic_cast<droid::TextView*>(v);
+      links += text && text->text.toString() == t("auth.delete_character");
+    });
+    EXPECT_EQ(links, 1) << height;
+    showing(ui->root.get(), t("auth.delete_character"))->performClick();
+    EXPECT_TRUE(ui->deleteOpen);
+    EXPECT_TRUE(ui->deleteNameField);
+    ui->closeDelete();
+  }
+}
+
 // How many characters, and what the page offers beside the enter button.
 class RosterSize : public LobbyTest, public testing::WithParamInterface<int> {
  protected:
