@@ -190,7 +190,8 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
       403);
   api = signedIn(world);
   const JSONObject catalog = api->call("/api/game/catalog", nullptr);
-  EXPECT_EQ(Json::array(catalog, "classes").length(), 6);
+  // The six player classes and the staff's.
+  EXPECT_EQ(Json::array(catalog, "classes").length(), 7);
   const JSONArray roster = api->call("/api/game/characters", nullptr).getJSONArray("characters");
   ASSERT_EQ(roster.length(), 1);
   const std::string id = roster.getJSONObject(0).getString("id");
