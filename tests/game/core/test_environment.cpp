@@ -23,8 +23,10 @@ void layOut(testing_support::TempDir& dir) {
       << " \"" << orvek::I18nCatalog::key("Espada")
       << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
   // The fonts, the shared texts, the sign-in texts and the window skin of the game.
-  for (const char* name : {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json",
-                           "assets/hud-cartoon", "assets/ui", "res"}) {
+  for (const char* name :
+       {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json", "assets/hud-cartoon",
+        "assets/ui", "assets/orvek-audio.json", "assets/orvek-cues", "assets/gvg",
+        "assets/treasure", "assets/survival-icons.png", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
 }
