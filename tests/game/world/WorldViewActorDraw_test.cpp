@@ -126,6 +126,30 @@ TEST_F(WorldActorDraw, KindsOrderAndCorpses) {
   EXPECT_NEAR(live[0][1] - origin, sx(12.5f) - 16 * tile() / 32, 1e-3);
 }
 
+TEST_F(WorldActorDraw, WarKindIcons) {
+  // The kind's icon beside the label, from the war sprites; a kind the table
+  // lacks takes the last icon row and the frame goes on.
+  struct Case {
+    std::string kind;
+    float row;
+  } cases[] = {{"wolf", 54}, {"dragon", 3 * 5 + 54}, {"kraken", 3 * 8 + 54}};
+  for (const Case& c : cases) {
+    auto wolf = rat("w1", 12, 9);
+    wolf.put("gvgKind", c.kind).put("gvgPoints", 15);
+    show(scene({wolf}));
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    settle("gvg/sprites.webp");
+    draw();
+    const auto icons = drawnWith("gvg/sprites.webp");
+    ASSERT_EQ(icons.size(), 1u) << c.kind;
+    EXPECT_EQ(icons[0][5], 672.0f);
+    EXPECT_EQ(icons[0][6], c.row * 32) << c.kind;
+    EXPECT_NEAR(icons[0][3], 0.8f * tile(), 1e-3);
+    ASSERT_NE(labelOf("w1"), nullptr);
+    EXPECT_EQ(labelOf("w1")->kind, "gvg");
+  }
+}
+
 TEST_F(WorldActorDraw, TargetFrames) {
   const auto guard =
       Json::obj("id", "g1", "kind", "npc", "typeId", "guard", "x", 8, "y", 7, "floor", 7, "hp", 1);
