@@ -317,7 +317,7 @@ void WorldView::render(long long now) {
   // 12. Combat upper pass: no combat visuals yet.
   // 13. Reading markers.
   drawReadingMarkers(player);
-  // 14. Names and bubbles: no name renderer yet.
+  // 14. Names and bubbles: the name renderer draws `labels` here once it exists.
   // 15. Publication.
   if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
   // 16, 17.
