@@ -13,11 +13,13 @@
 
 #include "activity_fixture.h"
 #include "droid/view/view_group.h"
+#include "game/common/Json.h"
 #include "game/core/NativeAudio.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
+#include "game/net/GameTerrain.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
@@ -308,6 +310,45 @@ TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
   ASSERT_NE(board("startError.retry"), nullptr);
   EXPECT_FALSE(activity->gameBuilt);
   EXPECT_EQ(stages(), std::vector<std::string>{"world"});
+}
+
+class TerrainEntry : public WorldEntry {
+ protected:
+  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  void configure(MainActivity::Setup& setup) override {
+    store.put(kTerrain, droid::Files::readAllBytes(droid::File(
+                            ORVEK_SOURCE_DIR "/tests/game/world/fixture/game-assets" +
+                            std::string(kTerrain).substr(std::string("/game-assets").size()))));
+    WorldEntry::configure(setup);
+  }
+  static constexpr const char* kTerrain =
+      "/game-assets/world/terrain-a1b2c3d4e5f60718293a4b5c6d7e8f90.ovt.gz";
+};
+
+TEST_F(TerrainEntry, TheFirstStatesTerrainIsResolvedBeforeTheGameIsBuilt) {
+  // The start reply was turned into a state without the terrain (nothing is
+  // fetched on the UI thread); the entry brings its tiles.
+  droid::JSONObject first(kStart);
+  first = first.getJSONObject("state");
+  first.put("map", droid::JSONObject(R"({"terrain":"a1b2c3d4e5f60718293a4b5c6d7e8f90",
+    "terrainKey":"k7","floor":7,"bounds":{"x":0,"y":0,"width":16,"height":12},"roofs":[],
+    "blocked":[],"doors":[]})"));
+  droid::JSONObject player = droid::JSONObject(kStart).getJSONObject("player");
+  player.put("floor", 7);
+  first.put("player", player);
+  activity->begin(first);
+  ASSERT_TRUE(inWorld());
+  const droid::JSONObject map = Json::object(activity->worldView->latestState, "map");
+  EXPECT_TRUE(map.has("tiles"));
+  EXPECT_TRUE(map.has("navigation"));
+  EXPECT_TRUE(playing());
+  EXPECT_TRUE(stages().empty());
+
+  // Back at the list, terrain is no longer resolved where a state is made.
+  activity->stopWorld();
+  droid::JSONObject again(R"({"terrain":"a1b2c3d4e5f60718293a4b5c6d7e8f90","terrainKey":"k8"})");
+  GameTerrain::current()->resolve(again);
+  EXPECT_FALSE(again.has("tiles"));
 }
 
 class LeaveTest : public WorldEntry {
