@@ -17,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/Immersive.h"
+#include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -283,10 +284,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
 
 void MainActivity::tap(int, int, const std::string&) {}
 
-void MainActivity::failure(const std::exception& e) {
-  FailureLog::record(droid::File(getFilesDir()), "game", e);
-}
-
 int MainActivity::walkStep(droid::JSONObject step) {
   if (!socket) return 0;
   step.put("language", i18n ? i18n->code() : std::string("pt-BR"));
@@ -314,16 +311,26 @@ void MainActivity::runTick() {
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
-void MainActivity::onResume() { resumed = true; }
+void MainActivity::onResume() {
+  resumed = true;
+  if (audio) audio->resume();
+  if (gameBuilt && worldView) worldView->paused = false;
+}
 
 void MainActivity::onPause() {
   resumed = false;
+  if (audio) audio->pause();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
+  if (worldView) worldView->paused = true;
 }
 
 void MainActivity::onDestroy() {
+  if (audio) {
+    audio->close();
+    audio.reset();
+  }
   destroyed = true;
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();
