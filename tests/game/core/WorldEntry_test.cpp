@@ -167,8 +167,8 @@ class WorldEntry : public ActivityTest {
 
 class ConnectedEntry : public WorldEntry {
  protected:
-  // The server greets, waits five seconds for an action and hangs up.
-  std::vector<std::string> gamePorts() const override { return {"close"}; }
+  // The server greets and hangs up a second later.
+  std::vector<std::string> gamePorts() const override { return {"hangup"}; }
 };
 
 TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
@@ -180,8 +180,13 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_EQ(sent("/api/game/world").size(), 1u);
   EXPECT_EQ(sent("/api/game/world")[0].optString("method"), "GET");
 
-  // The world view and the HUD fill the content frame, which is the content.
-  ASSERT_TRUE(activity->contentFrame && activity->worldView && activity->hud);
+  // The world view and the HUD (made for the frame's laid-out size) fill the
+  // content frame, which is the content.
+  ASSERT_TRUE(waitFor([this] {
+    frame();
+    return activity->hud != nullptr;
+  }));
+  ASSERT_TRUE(activity->contentFrame && activity->worldView);
   EXPECT_EQ(activity->worldView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->hudView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->contentFrame->getChildAt(0), activity->worldView.get());
@@ -199,13 +204,14 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_FALSE(playing());
   EXPECT_TRUE(activity->worldView->paused);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
-  EXPECT_TRUE(stages().empty());
+  // Only the lost connection itself is on record.
+  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
 }
 
 class PausedEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
 };
 
 TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
@@ -228,7 +234,7 @@ TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
 
 class ReEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping", "close"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay", "hangup"}; }
 };
 
 TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
@@ -258,6 +264,8 @@ TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
   activity->disconnected(nullptr);
   advance(0);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
+  // Neither game failed; the world was left by the hang-up alone.
+  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
 }
 
@@ -314,7 +322,7 @@ TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
 
 class TerrainEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
   void configure(MainActivity::Setup& setup) override {
     store.put(kTerrain, droid::Files::readAllBytes(droid::File(
                             ORVEK_SOURCE_DIR "/tests/game/world/fixture/game-assets" +
