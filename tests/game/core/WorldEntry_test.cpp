@@ -464,6 +464,21 @@ TEST_F(WorldEntry, AStoredVolumeOutsideTheRangeIsResetAndTheWorldHasSound) {
   EXPECT_TRUE(stages().empty());
 }
 
+TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
+  // The install folder loses its cue metadata for the length of the build.
+  const std::string metadata = activity->getAssets().absolutePath("orvek-audio.json");
+  std::filesystem::rename(metadata, metadata + ".away");
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  const bool built = activity->buildGame();
+  std::filesystem::rename(metadata + ".away", metadata);
+  EXPECT_TRUE(built);
+  EXPECT_TRUE(activity->gameBuilt);
+  EXPECT_FALSE(activity->audio);
+  EXPECT_TRUE(activity->worldView);
+  EXPECT_EQ(stages(), std::vector<std::string>{"game"});
+}
+
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
   int sends = 0;
   activity->viewportSettled = droid::Runnable([&sends] { ++sends; });
