@@ -13,11 +13,13 @@
 
 #include "activity_fixture.h"
 #include "droid/view/view_group.h"
+#include "game/common/Json.h"
 #include "game/core/NativeAudio.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
+#include "game/net/GameTerrain.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
@@ -165,8 +167,8 @@ class WorldEntry : public ActivityTest {
 
 class ConnectedEntry : public WorldEntry {
  protected:
-  // The server greets, waits five seconds for an action and hangs up.
-  std::vector<std::string> gamePorts() const override { return {"close"}; }
+  // The server greets and hangs up a second later.
+  std::vector<std::string> gamePorts() const override { return {"hangup"}; }
 };
 
 TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
@@ -178,8 +180,13 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_EQ(sent("/api/game/world").size(), 1u);
   EXPECT_EQ(sent("/api/game/world")[0].optString("method"), "GET");
 
-  // The world view and the HUD fill the content frame, which is the content.
-  ASSERT_TRUE(activity->contentFrame && activity->worldView && activity->hud);
+  // The world view and the HUD (made for the frame's laid-out size) fill the
+  // content frame, which is the content.
+  ASSERT_TRUE(waitFor([this] {
+    frame();
+    return activity->hud != nullptr;
+  }));
+  ASSERT_TRUE(activity->contentFrame && activity->worldView);
   EXPECT_EQ(activity->worldView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->hudView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->contentFrame->getChildAt(0), activity->worldView.get());
@@ -197,13 +204,14 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_FALSE(playing());
   EXPECT_TRUE(activity->worldView->paused);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
-  EXPECT_TRUE(stages().empty());
+  // Only the lost connection itself is on record.
+  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
 }
 
 class PausedEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
 };
 
 TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
@@ -226,7 +234,7 @@ TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
 
 class ReEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping", "close"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay", "hangup"}; }
 };
 
 TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
@@ -256,6 +264,8 @@ TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
   activity->disconnected(nullptr);
   advance(0);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
+  // Neither game failed; the world was left by the hang-up alone.
+  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
 }
 
@@ -308,6 +318,45 @@ TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
   ASSERT_NE(board("startError.retry"), nullptr);
   EXPECT_FALSE(activity->gameBuilt);
   EXPECT_EQ(stages(), std::vector<std::string>{"world"});
+}
+
+class TerrainEntry : public WorldEntry {
+ protected:
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
+  void configure(MainActivity::Setup& setup) override {
+    store.put(kTerrain, droid::Files::readAllBytes(droid::File(
+                            ORVEK_SOURCE_DIR "/tests/game/world/fixture/game-assets" +
+                            std::string(kTerrain).substr(std::string("/game-assets").size()))));
+    WorldEntry::configure(setup);
+  }
+  static constexpr const char* kTerrain =
+      "/game-assets/world/terrain-a1b2c3d4e5f60718293a4b5c6d7e8f90.ovt.gz";
+};
+
+TEST_F(TerrainEntry, TheFirstStatesTerrainIsResolvedBeforeTheGameIsBuilt) {
+  // The start reply was turned into a state without the terrain (nothing is
+  // fetched on the UI thread); the entry brings its tiles.
+  droid::JSONObject first(kStart);
+  first = first.getJSONObject("state");
+  first.put("map", droid::JSONObject(R"({"terrain":"a1b2c3d4e5f60718293a4b5c6d7e8f90",
+    "terrainKey":"k7","floor":7,"bounds":{"x":0,"y":0,"width":16,"height":12},"roofs":[],
+    "blocked":[],"doors":[]})"));
+  droid::JSONObject player = droid::JSONObject(kStart).getJSONObject("player");
+  player.put("floor", 7);
+  first.put("player", player);
+  activity->begin(first);
+  ASSERT_TRUE(inWorld());
+  const droid::JSONObject map = Json::object(activity->worldView->latestState, "map");
+  EXPECT_TRUE(map.has("tiles"));
+  EXPECT_TRUE(map.has("navigation"));
+  EXPECT_TRUE(playing());
+  EXPECT_TRUE(stages().empty());
+
+  // Back at the list, terrain is no longer resolved where a state is made.
+  activity->stopWorld();
+  droid::JSONObject again(R"({"terrain":"a1b2c3d4e5f60718293a4b5c6d7e8f90","terrainKey":"k8"})");
+  GameTerrain::current()->resolve(again);
+  EXPECT_FALSE(again.has("tiles"));
 }
 
 class LeaveTest : public WorldEntry {
@@ -413,6 +462,21 @@ TEST_F(WorldEntry, AStoredVolumeOutsideTheRangeIsResetAndTheWorldHasSound) {
   EXPECT_EQ(activity->audio->volume, 1.0);
   EXPECT_FLOAT_EQ(activity->preferences->getFloat("effectsVolume", 0), 1.0f);
   EXPECT_TRUE(stages().empty());
+}
+
+TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
+  // The install folder loses its cue metadata for the length of the build.
+  const std::string metadata = activity->getAssets().absolutePath("orvek-audio.json");
+  std::filesystem::rename(metadata, metadata + ".away");
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  const bool built = activity->buildGame();
+  std::filesystem::rename(metadata + ".away", metadata);
+  EXPECT_TRUE(built);
+  EXPECT_TRUE(activity->gameBuilt);
+  EXPECT_FALSE(activity->audio);
+  EXPECT_TRUE(activity->worldView);
+  EXPECT_EQ(stages(), std::vector<std::string>{"game"});
 }
 
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
