@@ -5,10 +5,14 @@
 //   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
 //   game-assets/branding/orvek-devizu.webp  the lobby's branding picture
 //   assets/tilesets/fixture.webp            the world tests' tileset
+//   game-assets/classic/, overhead/, plunder/combat/, topdown-fx/  the combat art
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
+//   the combat art as above
+// and, when a third is given, the packaged combat files there:
+//   native-effects.json, plunder/stat-counterattack.png
 // Deterministic: the same build writes the same bytes. Usage:
-//   make-world-art <output folder> [<local world folder>]
+//   make-world-art <output folder> [<local world folder> [<packaged assets folder>]]
 
 #include <array>
 #include <cmath>
@@ -23,6 +27,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-world-art/combat.h"
 #include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
 
@@ -306,8 +311,10 @@ std::shared_ptr<droid::Bitmap> branding() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: make-world-art <output folder> [<local world folder>]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr,
+                 "usage: make-world-art <output folder> [<local world folder> [<packaged assets "
+                 "folder>]]\n");
     return 2;
   }
   const std::filesystem::path root(argv[1]);
@@ -317,11 +324,13 @@ int main(int argc, char** argv) {
       tools::writeWebp(tool, root / "game-assets/hud-cartoon/npc-hints.webp", *readingMarkers()) &&
       tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet()) &&
       tools::writeWebp(tool, root / "game-assets/branding/orvek-devizu.webp", *branding()) &&
-      tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture());
-  if (ok && argc == 3) {
+      tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture()) &&
+      combat::write(tool, root, {});
+  if (ok && argc >= 3) {
     ok = tools::writeWebp(tool,
                           std::filesystem::path(argv[2]) / "game-assets/world/tilesets/campo.webp",
-                          *tilesets::campo());
+                          *tilesets::campo()) &&
+         combat::write(tool, argv[2], argc == 4 ? std::filesystem::path(argv[3]) : "");
   }
   return ok ? 0 : 1;
 }

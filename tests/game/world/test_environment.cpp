@@ -35,6 +35,9 @@ void layOut(testing_support::TempDir& dir) {
   writePng(assets + "/gvg/x", 3, 2, static_cast<int>(0xFF2040C0u));
   writePng(assets + "/plunder/x", 5, 4, static_cast<int>(0xFF20C040u));
   writePng(assets + "/survival-icons.png", 7, 6, static_cast<int>(0xFFC04020u));
+  // The combat visuals' packaged sheets and counterattack icon.
+  testing_support::linkFromSource(dir, "assets/native-effects.json");
+  testing_support::linkFromSource(dir, "assets/plunder/stat-counterattack.png");
 }
 
 ::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(
