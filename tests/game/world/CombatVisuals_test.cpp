@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
+#include "support/golden_image.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -512,6 +514,69 @@ TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
   world->textureNow(CombatVisuals::COUNTER_ICON);
   cv().drawNumber(cv().numbers[0], 10);
   EXPECT_EQ(world->quadCount, 2);  // the icon and "8"
+}
+
+// --- A frame ---------------------------------------------------------------------------
+
+// A cast, a directional projectile in flight, a scattered area, a magic wall,
+// a field, a respawn warning, blood pools, numbers and a critical readout,
+// through the real frame and the OpenGL presenter against one golden image
+// (1 per channel; ORVEK_UPDATE_GOLDEN=1 writes it anew).
+TEST_F(CombatTest, GoldenFrame) {
+  JSONObject scene = unlit(state());
+  scene.put("effects", JSONArray());
+  Json::object(scene, "player").remove("genesisReadings");
+  scene.put("entities", JSONArray(R"([{"id": "p2", "kind": "player", "name": "Bia", "x": 14,
+      "y": 9, "floor": 7, "hp": 50, "maxHp": 60, "direction": "O",
+      "wardrobe": {"character": 2, "hue": 120, "saturation": 100, "brightness": 100}}])"));
+  const JSONObject combatSections = json(R"({
+    "combatEvents": [
+      {"id": "g1", "type": "cast", "skillId": "firebolt", "execution": "1", "sourceId": "p1",
+       "targetId": "p2", "fromX": 10, "fromY": 8, "x": 14, "y": 9, "floor": 7, "duration": 0.3,
+       "time": 1000},
+      {"id": "g2", "type": "projectile", "skillId": "firebolt", "effectId": "11", "fromX": 10,
+       "fromY": 8, "x": 14, "y": 9, "floor": 7, "targetId": "p2", "duration": 0.5, "time": 1000},
+      {"id": "g3", "type": "area", "skillId": "inferno", "effectId": "12", "execution": "2",
+       "x": 12, "y": 11, "floor": 7, "time": 1000, "cells": [[11, 10], [12, 10], [13, 10],
+       [11, 11], [12, 11], [13, 11], [11, 12], [12, 12], [13, 12]]},
+      {"id": "g4", "type": "damage", "skillId": "firebolt", "amount": 30,
+       "criticalBonusDamage": 10, "critical": true, "sourceId": "p1", "targetId": "p2",
+       "fromX": 10, "x": 14, "y": 9, "floor": 7, "time": 1000},
+      {"id": "g5", "type": "heal", "skillId": "heal", "targetId": "p1", "amount": 25, "x": 10,
+       "y": 8, "floor": 7, "time": 1000},
+      {"id": "g6", "type": "damage", "skillId": "firebolt", "amount": 12, "x": 8, "y": 10,
+       "floor": 7, "time": 1000, "damageParts": [{"amount": 5, "element": "fire"},
+       {"amount": 7, "element": "ice"}]},
+      {"id": "g7", "type": "experience", "amount": 40, "x": 10, "y": 8, "floor": 7, "time": 1000},
+      {"id": "g8", "type": "level_up", "targetId": "p1", "effectId": "c1", "time": 1000}],
+    "magicWalls": [{"x": 7, "y": 7, "floor": 7, "startsAt": 999.5}],
+    "nativeFields": [{"visual": "ground_fire", "x": 6, "y": 10, "floor": 7, "startsAt": 999}],
+    "respawnWarnings": [{"x": 16, "y": 10, "floor": 7, "startsAt": 999}]})");
+  for (const std::string& key : combatSections.keys()) scene.put(key, combatSections.opt(key));
+
+  world->accept(scene, false, now());
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
+  for (const char* path : kCombatArt) settle(path);
+  settle(kSpark);
+  at(now() + 200);
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
+  EXPECT_EQ(cv().banners.frame("p1", now()), 2);
+  EXPECT_EQ(cv().numbers.size(), 6u);
+
+  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
+  ASSERT_NE(presenter, nullptr);
+  presenter->requestCapture();
+  ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+  auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
+                                           droid::Bitmap::ARGB_8888);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/combat.png", "combat"));
 }
 
 }  // namespace
