@@ -24,6 +24,8 @@ namespace orvek {
 namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// Longer than a short string holds: made once, not per lookup.
+const std::string kFrameDurations = "frameDurationsMs";
 constexpr int kPackagedLimit = 100000;
 
 // A double to an int32 with saturation; NaN gives 0.
@@ -125,8 +127,8 @@ uint32_t CombatVisuals::scatterHash(std::span<const int32_t> values) {
 }
 
 int CombatVisuals::step(const droid::JSONObject& sheet, long long age) {
-  const droid::JSONArray durations = sheet.has("frameDurationsMs")
-                                         ? sheet.optJSONArray("frameDurationsMs")
+  const droid::JSONArray durations = sheet.has(kFrameDurations)
+                                         ? sheet.optJSONArray(kFrameDurations)
                                          : sheet.optJSONArray("durations");
   const int frames = std::max(1, sheet.optInt("frames", 1));
   const bool loop = sheet.optBoolean("loop", false);
@@ -297,10 +299,19 @@ std::optional<CombatVisuals::Point> CombatVisuals::at(const Fx& fx, long long no
 
 // --- Drawing -------------------------------------------------------------------------
 
+const std::string& CombatVisuals::urlOf(const droid::JSONObject& sheet) {
+  const auto known = urls_.find(sheet.identity());
+  if (known != urls_.end()) return known->second.second;
+  // Sheets made on the fly by a caller would pile up: the table starts over.
+  if (urls_.size() >= 4096) urls_.clear();
+  return urls_.emplace(sheet.identity(), std::make_pair(sheet, sheet.optString("url")))
+      .first->second.second;
+}
+
 void CombatVisuals::drawSheet(const droid::JSONObject& sheet, const droid::JSONObject& placement,
                               float x, float y, long long age, bool classicForm, float span,
                               int frame) {
-  const std::shared_ptr<WorldView::Texture> texture = view->texture(sheet.optString("url"));
+  const std::shared_ptr<WorldView::Texture> texture = view->texture(urlOf(sheet));
   if (!texture) return;
   const float P = view->tileSize.load(), ox = view->cameraX.load(), oy = view->cameraY.load();
   const int w = sheet.optInt("frameWidth", 32), h = sheet.optInt("frameHeight", 32);
@@ -372,7 +383,7 @@ void CombatVisuals::drawEffect(const Fx& fx, long long now, float x, float y) {
     const droid::JSONArray cells = fx.placement.optJSONArray("cells");
     const droid::JSONObject scatter = fx.cellSheet.optJSONObject("scatter");
     long long total = 0;
-    if (const droid::JSONArray d = fx.cellSheet.optJSONArray("frameDurationsMs"))
+    if (const droid::JSONArray d = fx.cellSheet.optJSONArray(kFrameDurations))
       for (int i = 0; i < d.length(); ++i) total += d.optLong(i, 0);
     const float cellSpan =
         droid::jstr::startsWith(fx.placement.optString("skillId"), "$rune:") ? 1.0f : kNaN;
@@ -474,10 +485,10 @@ void CombatVisuals::drawWall(const droid::JSONObject& wall, long long now) {
   const float pivotX = static_cast<float>(sheet.getJSONArray("pivot").getDouble(0));
   const float srcX = static_cast<float>(w * checkedMod(n, columns));
   const float srcY = static_cast<float>(h * checkedDiv(n, columns));
-  view->quad(view->texture(sheet.getString("url")), cx - pivotX * m,
-             bottom - static_cast<float>(b) * m, static_cast<float>(w) * m,
-             static_cast<float>(b) * m, srcX, srcY, static_cast<float>(w), static_cast<float>(b), 1,
-             0);
+  if (!sheet.has("url")) sheet.getString("url");  // throws: the key is required
+  view->quad(view->texture(urlOf(sheet)), cx - pivotX * m, bottom - static_cast<float>(b) * m,
+             static_cast<float>(w) * m, static_cast<float>(b) * m, srcX, srcY,
+             static_cast<float>(w), static_cast<float>(b), 1, 0);
 }
 
 void CombatVisuals::lights(Daylight& daylight, long long now, int floor) {

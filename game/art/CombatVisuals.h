@@ -176,7 +176,13 @@ class CombatVisuals {
   // (each unknown name logged once); the event itself when all are known.
   droid::JSONObject knownElements(const droid::JSONObject& event, bool damageText);
 
+  // The texture path of a sheet, read once per sheet (each held here, so
+  // that its identity stays its own): a frame reads no text.
+  const std::string& urlOf(const droid::JSONObject& sheet);
+
   std::unordered_set<std::string> unknownElements_;
+  std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
+      urls_;
 };
 
 }  // namespace orvek
