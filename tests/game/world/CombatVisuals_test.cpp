@@ -448,6 +448,29 @@ TEST_F(CombatTest, BloodPoolsFadeAndGo) {
   EXPECT_TRUE(cv().marks.empty());
 }
 
+TEST_F(CombatTest, LitEffectsAndWarningsGiveLights) {
+  cv().ingest(combat("", R"("respawnWarnings": [{"x": 5, "y": 6, "floor": 7},
+      {"x": 1, "y": 1, "floor": 8}])"),
+              0);
+  const JSONObject here = json(R"({"x": 3, "y": 4, "floor": 7})");
+  const JSONObject there = json(R"({"x": 3, "y": 4, "floor": 8})");
+  ASSERT_TRUE(cv().spawn("bolt", here, 0, 1000, "", "", false, false));
+  ASSERT_TRUE(cv().spawn("bolt", there, 0, 1000, "", "", false, false));
+  ASSERT_TRUE(cv().spawn("bolt", here, 500, 1000, "", "", false, false));  // not yet
+  // An area's light reaches over its farthest cell.
+  const JSONObject area = json(R"({"x": 10, "y": 10, "floor": 7, "cells": [[13, 14], [10, 11]]})");
+  auto lit = cv().spawn("bolt", area, 0, 1000, "", "", false, false);
+  ASSERT_TRUE(lit);
+  lit->area = true;
+  Daylight day;
+  day.beginLights();
+  cv().lights(day, 100, 7);
+  ASSERT_EQ(day.lightCount, 3);
+  const double want[3][4] = {{3.5, 4.5, 1.5, 0.8}, {10.5, 10.5, 6.5, 0.8}, {5.5, 6.5, 1.0, 0.9}};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(day.lights[i * 4 + k], want[i][k]) << i << k;
+}
+
 // --- Numbers -----------------------------------------------------------------------------
 
 TEST_F(CombatTest, PlainNumbersRiseAndFade) {
