@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "bench/counting_new.h"
+#include "droid/content/assets.h"
 #include "droid/content/context.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
+#include "game/art/CombatVisuals.h"
 #include "game/common/Json.h"
 #include "game/support/content_store.h"
 #include "game/world/Daylight.h"
@@ -68,7 +71,9 @@ droid::JSONObject crowd(int step) {
 
 struct NoHost : orvek::WorldView::Host {
   void tap(int, int, const std::string&) override {}
-  void failure(const std::exception&) override {}
+  void failure(const std::exception& e) override {
+    std::fprintf(stderr, "frame failed: %s\n", e.what());
+  }
   int walkStep(droid::JSONObject) override { return 0; }
   std::string selectedTarget() override { return {}; }
 };
@@ -76,7 +81,14 @@ struct NoHost : orvek::WorldView::Host {
 // A laid-out world view over the OpenGL presenter of a 1280 x 720 window;
 // the window and the video system go when the body returns.
 template <class Body>
-void withScene(benchmark::State& state, Body body) {
+void withScene(benchmark::State& state, Body body,
+               std::shared_ptr<orvek::Updater> updater = nullptr) {
+  // The packaged assets (the combat visuals' sheets) of the source tree.
+  static const bool installed = [] {
+    droid::detail::setInstallDirForTesting(ORVEK_SOURCE_DIR);
+    return true;
+  }();
+  (void)installed;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -93,12 +105,16 @@ void withScene(benchmark::State& state, Body body) {
     auto backend = render::createOpenGL(window);
     droid::Context context;
     NoHost host;
+    // The crowd's sheets in a signed store, unless the body brings its own.
     orvek::test::ContentStore store;
-    for (const char* path : {"/game-assets/characters/bodies.webp",
-                             "/game-assets/monsters/rat.webp", "/game-assets/npcs/guard.webp"})
-      store.putFixture(path);
-    auto world = std::make_shared<orvek::WorldView>(
-        &context, store.install(), fixture("catalog.json"), fixture("world.json"), &host);
+    if (!updater) {
+      for (const char* path : {"/game-assets/characters/bodies.webp",
+                               "/game-assets/monsters/rat.webp", "/game-assets/npcs/guard.webp"})
+        store.putFixture(path);
+      updater = store.install();
+    }
+    auto world = std::make_shared<orvek::WorldView>(&context, updater, fixture("catalog.json"),
+                                                    fixture("world.json"), &host);
     world->layout(0, 0, 1280, 720);
     world->surfaceCreated();
     body(*world, *backend);
@@ -283,5 +299,158 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorldTerrainFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- Combat visuals --------------------------------------------------------------------
+
+namespace {
+
+const char* const kCombatArt[] = {
+    "/game-assets/topdown-fx/spark.webp",
+    "/game-assets/topdown-fx/bolt.webp",
+    "/game-assets/topdown-fx/scorch.webp",
+    "/game-assets/topdown-fx/flame-cell.webp",
+    "/game-assets/classic/font.webp",
+    "/game-assets/plunder/combat/critical-readout.webp",
+    "/game-assets/topdown-fx/blood-pool.webp",
+    "/game-assets/topdown-fx/heal-glow.webp",
+    "/game-assets/classic/effects/critical.webp",
+    "/game-assets/characters/bodies.webp",
+};
+
+// The fixture's player alone, with no effects of the state's own.
+droid::JSONObject quiet() {
+  auto state = fixture("state.json");
+  state.put("entities", droid::JSONArray());
+  state.remove("effects");
+  state.getJSONObject("player").remove("genesisReadings");
+  return state;
+}
+
+// A combat scene: the packaged sheets from the source tree, the combat art
+// in a signed store, every texture uploaded before the body runs.
+template <class Body>
+void withCombat(benchmark::State& state, Body body) {
+  orvek::test::ContentStore store;
+  for (const char* path : kCombatArt) store.putFixture(path);
+  withScene(
+      state,
+      [&](orvek::WorldView& world, render::Backend& backend) {
+        droid::SystemClock::setUptimeForTesting(1000000);
+        world.accept(quiet(), true, 1000000);
+        std::vector<float> quads;
+        quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+        world.frame(backend, quads, 1280, 720, 0);
+        for (const char* path : kCombatArt) world.textureNow(path);
+        body(state, world, backend, quads);
+      },
+      store.install());
+}
+
+// 160 live effects (travelling directional bolts, impacts and scattered
+// areas) and 64 numbers (every fourth a critical readout) over the player.
+void BM_CombatFrame(benchmark::State& state) {
+  withCombat(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
+                       std::vector<float>& quads) {
+    orvek::CombatVisuals& cv = *world.combatVisuals;
+    const long long t0 = 1000000;
+    for (int i = 0; i < orvek::CombatVisuals::kMaxEffects; ++i) {
+      const int x = 4 + i % 16, y = 3 + i / 16 % 10;
+      droid::JSONObject placement =
+          orvek::Json::obj("x", x, "y", y, "floor", 7, "fromX", x - 3, "fromY", y - 1, "effectId",
+                           std::to_string(i), "execution", i);
+      const int kind = i % 4;
+      if (kind == 3) {
+        placement.put("cells", droid::JSONArray("[[1, 1], [2, 1], [1, 2], [2, 2]]"));
+        cv.area(orvek::Json::obj("visual",
+                                 orvek::Json::obj("area", "flame_area", "tile", "flame_cell")),
+                placement, t0);
+        cv.effects.back()->end = t0 + 100000;
+      } else {
+        cv.spawn(kind == 0 ? "bolt" : "bolt_hit", placement, t0, 100000, "", "", kind == 0, false);
+      }
+    }
+    for (int i = 0; i < orvek::CombatVisuals::kMaxRecords; ++i) {
+      orvek::CombatVisuals::Number n;
+      n.source = orvek::Json::obj("x", 4 + i % 16, "y", 3 + i / 16, "floor", 7);
+      n.start = t0;
+      n.text = std::to_string(100 + i);
+      n.color = 0xff8033;
+      n.readout = i % 4 == 0 ? i / 4 % 2 : -1;
+      cv.numbers.push_back(n);
+    }
+    long long t = t0;
+    const long long before = allocations.load();
+    for (auto _ : s) {
+      t = t0 + (t - t0 + 7) % 700;  // inside every number's life
+      droid::SystemClock::setUptimeForTesting(t);
+      quads.clear();
+      world.frame(backend, quads, 1280, 720, 0);
+      benchmark::DoNotOptimize(quads.data());
+    }
+    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                              benchmark::Counter::kAvgIterations);
+    s.counters["effects"] = static_cast<double>(cv.effects.size());
+    s.counters["numbers"] = static_cast<double>(cv.numbers.size());
+    s.counters["records"] = static_cast<double>(quads.size() / 12);
+  });
+}
+BENCHMARK(BM_CombatFrame)->Unit(benchmark::kMicrosecond);
+
+// The intake of a state with 50 new combat events: hits with their
+// numbers, marks and impacts, heals, projectiles, casts and areas.
+void BM_CombatIntake50(benchmark::State& state) {
+  withCombat(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend&,
+                       std::vector<float>&) {
+    orvek::CombatVisuals& cv = *world.combatVisuals;
+    droid::JSONObject scene = quiet();
+    droid::JSONArray events;
+    for (int i = 0; i < 50; ++i) {
+      const int x = 4 + i % 16, y = 3 + i / 16;
+      droid::JSONObject e =
+          orvek::Json::obj("id", "e" + std::to_string(i), "x", x, "y", y, "floor", 7, "fromX", 10,
+                           "fromY", 8, "time", 1000, "effectId", std::to_string(i), "execution", i);
+      switch (i % 5) {
+        case 0:
+          e.put("type", "damage").put("skillId", "firebolt").put("amount", 30);
+          e.put("criticalBonusDamage", 10).put("critical", true);
+          break;
+        case 1:
+          e.put("type", "damage").put("skillId", "firebolt").put("amount", 12);
+          e.put("damageParts", droid::JSONArray(R"([{"amount": 5, "element": "fire"},
+              {"amount": 7, "element": "ice"}])"));
+          break;
+        case 2:
+          e.put("type", "heal").put("skillId", "heal").put("amount", 9).put("targetId", "p1");
+          break;
+        case 3:
+          e.put("type", "projectile").put("skillId", "firebolt").put("duration", 0.4);
+          break;
+        default:
+          e.put("type", "area").put("skillId", "inferno");
+          e.put("cells", droid::JSONArray("[[1, 1], [2, 1]]"));
+          break;
+      }
+      events.put(e);
+    }
+    scene.put("combatEvents", events);
+    const long long before = allocations.load();
+    for (auto _ : s) {
+      // Forgotten ids and an empty scene: every event is new each time.
+      cv.seen.clear();
+      cv.effects.clear();
+      cv.numbers.clear();
+      cv.marks.clear();
+      cv.ingest(scene, 1000000);
+      benchmark::DoNotOptimize(cv.effects.data());
+    }
+    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                              benchmark::Counter::kAvgIterations);
+    s.counters["effects"] = static_cast<double>(cv.effects.size());
+    s.counters["numbers"] = static_cast<double>(cv.numbers.size());
+  });
+}
+BENCHMARK(BM_CombatIntake50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -84,6 +84,12 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
   definitionCount = loadSheets();
   counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
   setDisplayCatalog(catalog);
+  try {
+    combatVisuals = std::make_shared<CombatVisuals>(this, catalog);
+  } catch (const std::exception&) {
+    throw droid::IllegalStateException("Metadados dos efeitos indisponíveis.",
+                                       std::current_exception());
+  }
   setFocusable(true);
 }
 
@@ -114,6 +120,7 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
   latestState = state;
   acceptTime = time;
   speech.accept(state, welcome, time);
+  if (welcome) combatVisuals->welcome(state, acceptTime);
 
   const droid::JSONObject map = Json::object(state, "map");
   const droid::JSONObject player = Json::object(state, "player");
@@ -303,7 +310,8 @@ void WorldView::render(long long now) {
 
   // 5. Tiles under the actors.
   const size_t split = groundTiles(now, floor, fadedLayer);
-  // 6. Combat floor pass: no combat visuals yet.
+  // 6. Combat floor pass.
+  combatVisuals->draw(true, now, floor);
   // 7. Actors and their labels.
   drawActors(state, player, floor, now);
   // 8. Tiles over the actors.
@@ -314,7 +322,8 @@ void WorldView::render(long long now) {
   drawEffects(now);
   // 11. War effects.
   GuildScene::effects(guildScene, *this, player, now);
-  // 12. Combat upper pass: no combat visuals yet.
+  // 12. Combat upper pass with the floating numbers.
+  combatVisuals->draw(false, now, floor);
   // 13. Reading markers.
   drawReadingMarkers(player);
   // 14. Names and bubbles: the name renderer draws `labels` here once it exists.
@@ -400,7 +409,8 @@ void WorldView::overflow() {
 }
 
 void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, float w, float h,
-                     float srcX, float srcY, float srcW, float srcH, float alpha, int flags) {
+                     float srcX, float srcY, float srcW, float srcH, float alpha, int flags,
+                     float extra) {
   if (!tex) return;
   const float vw = static_cast<float>(getWidth()), vh = static_cast<float>(getHeight());
   if (x + w < 0 || y + h < 0 || x > vw || y > vh) return;
@@ -422,7 +432,7 @@ void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, floa
   r[8] = srcH;
   r[9] = alpha;
   r[10] = static_cast<float>(flags);
-  r[11] = 0;
+  r[11] = extra;
   ++quadCount;
 }
 

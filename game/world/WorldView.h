@@ -34,6 +34,7 @@
 #include "droid/data/json.h"
 #include "droid/view/view.h"
 #include "game/art/CharacterArt.h"
+#include "game/art/CombatVisuals.h"
 #include "game/art/OverheadSpeech.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/Daylight.h"
@@ -65,6 +66,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The record flag whose record is followed by a second one that belongs
   // to it.
   static constexpr int kPairFlag = 0x40;
+  // The record is turned about its centre by its extra float, in radians.
+  static constexpr int kRotateFlag = 8;
+  // The record's extra float holds a colour 0xRRGGBB that tints the texture.
+  static constexpr int kTintFlag = 16;
 
   static constexpr const char* kReadingMarker = "/game-assets/hud-cartoon/npc-hints.webp";
 
@@ -193,9 +198,10 @@ class WorldView : public droid::View, public platform::FrameSource {
              long long uptime) override;
   droid::Rect area() const override;
 
-  // Appends one record to the scene's list (inside render).
+  // Appends one record to the scene's list (inside render); `extra` is the
+  // rotation or tint of kRotateFlag and kTintFlag.
   void quad(const std::shared_ptr<Texture>& texture, float x, float y, float w, float h, float srcX,
-            float srcY, float srcW, float srcH, float alpha, int flags);
+            float srcY, float srcW, float srcH, float alpha, int flags, float extra = 0);
   // Publishes `count` records to the host's list; false without a backend
   // or outside a frame.
   bool frame(render::Backend* backend, const std::vector<float>& quads, int count, int, int, bool);
@@ -374,6 +380,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::string navigationKey;
   int navigationFloor = -1;
   OverheadSpeech speech;
+  std::shared_ptr<CombatVisuals> combatVisuals;
   std::atomic<std::shared_ptr<const AnimationCounters>> counters;
   unsigned long long definitionCount = 0;
   unsigned long long visibleCount = 0;

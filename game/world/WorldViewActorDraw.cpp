@@ -68,7 +68,8 @@ void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObje
                            int floor, long long now) {
   labels.clear();
   actorsWithPets(state, frameActors);
-  // Combat's extra actors (its walls) join here once it exists.
+  // The combat visuals' walls stand among the actors.
+  frameActors.insert(frameActors.end(), combatVisuals->walls.begin(), combatVisuals->walls.end());
   std::erase_if(frameActors,
                 [floor](const droid::JSONObject& a) { return a.optInt("floor", 0) != floor; });
   GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), frameActors, now);
@@ -126,7 +127,10 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     return;
   }
 
-  if (kind == "magicWall") return;  // the combat visuals draw walls
+  if (kind == "magicWall") {
+    combatVisuals->drawWall(actor, now);
+    return;
+  }
 
   if (kind == "teleport") {
     const std::shared_ptr<Texture> ring = texture(kTeleportRing);
@@ -173,6 +177,10 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
   const PointF foot = actorFoot(actor, now);
   const float fx = foot.x * tile + ox;
   float fy = foot.y * tile + oy;
+  if (kind != "npc") {
+    const PointF at = position(actor, now);
+    combatVisuals->attackerSquare(id, at.x, at.y, now);
+  }
 
   float body = 0;
   if (playerKind) {

@@ -275,6 +275,7 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
     const PointF p = position(entity, now);
     dayCycle.addPlayer(p.x, p.y);
   }
+  combatVisuals->lights(dayCycle, now, floor);
   const std::shared_ptr<Texture> white = whiteTexture();
   quadCount =
       dayCycle.draw(Json::object(state, "daylight"), quads, quadCount, static_cast<int>(white->id),

@@ -110,6 +110,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
   }
 
   if (state.identity() != lastState.identity()) {
+    combatVisuals->ingest(state, now);
     std::unordered_set<std::string> seen;
     for (const droid::JSONObject& actor : actorsWithPets(state)) {
       seen.insert(actor.optString("id"));
@@ -141,13 +142,14 @@ droid::JSONObject WorldView::updateTracks(long long now) {
         sprite = visual.optString("impact");
       const droid::JSONObject sheet = Json::object(sheets, sprite);
       if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
-      // "potion" goes to the combat visuals once they exist.
+      if (sprite == "potion") combatVisuals->potion(entry, now);
     }
     if (seenEffects.size() > 4000) seenEffects.clear();
     lastState = state;
   }
 
   playerFrame = motion.sample(static_cast<double>(now));
+  combatVisuals->expire(now);
 
   effects.erase(std::remove_if(effects.begin(), effects.end(),
                                [now](const Fx& fx) {

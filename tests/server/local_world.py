@@ -76,8 +76,14 @@ State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "zone"}, "map"
 "teleport"; npcs and monsters name their catalogue entry in "typeId", a fallen
 monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 "wardrobe" look and their "pet"; "item" rows are the world's "groundItems",
-"teleport" rows its stairs), "player", "combatEvents", "events", "effects"
-(empty). The player: "characterId",
+"teleport" rows its stairs), "player",
+"combatEvents" (the events of the last 3 s on the floor: "damage" of attacks
+and skills, with a critical breakdown every fourth hit, "cast" and
+"projectile" of ranged skills, "heal", "experience" for a kill and
+"level_up" when the experience reaches "nextLevelExp"), "nativeFields",
+"magicWalls", "respawnWarnings" (empty), "events", "effects" (empty). A
+monster burnt by a skill with "burn" lists the status "Queimadura" in its
+"statuses" while it lasts. The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
 "prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
@@ -148,6 +154,8 @@ PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
 BODIES = 12
 LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 200),
                "brightness": (50, 150)}
+COMBAT_MS = 3000
+KILL_EXP = 30
 DAY_SECONDS = 1200.0
 SECRET_KEYS = {"password", "confirmation", "passwordConfirmation", "deletePassword", "csrf",
                "ticket", "cookie", "set-cookie", "x-csrf-token"}
@@ -348,6 +356,8 @@ class Character:
         self.cooldowns = {}  # skill id -> world time (s)
         self.target = ""
         self.last_hit = -10000.0
+        self.hits = 0
+        self.level = 1
         self.path = deque()
 
     def look(self):
@@ -377,7 +387,8 @@ class Character:
         t = now_ms()
         elapsed = min(max(t - self.move_started, 0.0), float(STEP_MS))
         return {
-            "characterId": self.id, "name": self.name, "classId": self.class_id, "level": 1,
+            "id": self.id, "characterId": self.id, "name": self.name, "classId": self.class_id,
+            "level": self.level,
             "sex": self.sex, "x": self.x, "y": self.y, "prevX": self.prev[0],
             "prevY": self.prev[1], "nextX": self.next[0], "nextY": self.next[1],
             "floor": self.floor, "moveSequence": self.move_sequence,
@@ -412,6 +423,8 @@ class World:
         self.monsters = {}
         self.bags = {}
         self.bag_counter = 0
+        self.combat_log = []  # (ms, event) of the last COMBAT_MS
+        self.event_counter = 0
         self.respawns = []  # (ms, monster spawn record)
         self.corpses = {}  # monster id -> where it fell, until its body goes
         self.cells = {}
@@ -557,9 +570,15 @@ class World:
         for mid, m in self.monsters.items():
             if m["floor"] == c.floor:
                 kind = m["spawn"]["monsterId"]
-                rows.append({"id": mid, "kind": "monster", "monsterId": kind, "typeId": kind,
-                             "name": self.kinds[kind]["name"], "x": m["x"], "y": m["y"],
-                             "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]})
+                row = {"id": mid, "kind": "monster", "monsterId": kind, "typeId": kind,
+                       "name": self.kinds[kind]["name"], "x": m["x"], "y": m["y"],
+                       "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]}
+                burn = m.get("burn")
+                if burn and burn[1] > now_ms():
+                    row["statuses"] = [{"skillId": burn[0], "type": "Queimadura",
+                                        "instanceId": "burn-" + mid,
+                                        "remaining": round((burn[1] - now_ms()) / 1000.0, 1)}]
+                rows.append(row)
         for mid, body in self.corpses.items():
             if body["floor"] == c.floor:
                 rows.append({"id": "corpse-" + mid, "kind": "monster", "typeId": body["typeId"],
@@ -596,8 +615,37 @@ class World:
             "map": self.map_of(c),
             "player": c.record(self, walk_results),
             "entities": self.entities(c),
-            "combatEvents": [], "events": [], "effects": [],
+            "combatEvents": self.combat_events(c),
+            "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
+            "events": [], "effects": [],
         }
+
+    def combat(self, floor, **event):
+        """Records one combat event, stamped with the world clock."""
+        self.event_counter += 1
+        event.update({"id": "ce%d" % self.event_counter, "floor": floor,
+                      "time": round((now_ms() - self.epoch_ms) / 1000.0, 3)})
+        t = now_ms()
+        self.combat_log = [(at, e) for at, e in self.combat_log if t - at <= COMBAT_MS]
+        self.combat_log.append((t, event))
+
+    def combat_events(self, c):
+        """The recent combat events on the character's floor, with other
+        characters named as their rows name them."""
+        t = now_ms()
+
+        def seen(who):
+            return who if who == c.id or who not in self.characters else "p-" + who
+        out = []
+        for at, e in self.combat_log:
+            if t - at > COMBAT_MS or e["floor"] != c.floor:
+                continue
+            e = dict(e)
+            for key in ("sourceId", "targetId"):
+                if key in e:
+                    e[key] = seen(e[key])
+            out.append(e)
+        return out
 
     def entry(self, c):
         state = self.view(c, [])
@@ -682,11 +730,32 @@ class World:
         c.last_hit = now_ms()
         self.hurt(c, c.target, 10)
 
-    def hurt(self, c, mid, damage):
+    def hurt(self, c, mid, damage, skill=None):
         m = self.monsters[mid]
+        c.hits += 1
+        event = {"type": "damage", "sourceId": c.id, "targetId": mid, "x": m["x"], "y": m["y"],
+                 "skillId": skill["id"] if skill else "$basic:%s:physical:melee" % c.class_id,
+                 "element": skill.get("element", "physical") if skill else "physical"}
+        if c.hits % 4 == 0:
+            bonus = damage // 2
+            damage += bonus
+            event.update({"critical": True, "criticalBonusDamage": bonus})
+        dealt = min(damage, m["hp"])
+        event["amount"] = dealt
+        if event.get("criticalBonusDamage", 0) > dealt:
+            event["criticalBonusDamage"] = dealt
+        self.combat(m["floor"], **event)
+        if skill and skill.get("burn"):
+            m["burn"] = (skill["id"], now_ms() + skill["burn"] * 1000)
         m["hp"] = max(0, m["hp"] - damage)
         if m["hp"] > 0:
             return
+        self.combat(m["floor"], type="experience", amount=KILL_EXP, x=m["x"], y=m["y"])
+        c.exp += KILL_EXP
+        if c.exp >= c.next_level_exp:
+            c.exp -= c.next_level_exp
+            c.level += 1
+            self.combat(c.floor, type="level_up", targetId=c.id, effectId=c.id, x=c.x, y=c.y)
         del self.monsters[mid]
         self.corpses[mid] = {"x": m["x"], "y": m["y"], "floor": m["floor"], "maxHp": m["maxHp"],
                              "typeId": m["spawn"]["monsterId"], "until": now_ms() + CORPSE_MS}
@@ -715,12 +784,23 @@ class World:
         if c.cooldowns.get(skill["id"], 0) > t:
             raise Failure("cooldown")
         if "heal" in skill:
-            c.hp = min(c.max_hp, c.hp + skill["heal"])
+            healed = min(c.max_hp, c.hp + skill["heal"]) - c.hp
+            c.hp += healed
+            self.combat(c.floor, type="heal", skillId=skill["id"], sourceId=c.id, targetId=c.id,
+                        amount=healed, x=c.x, y=c.y)
         else:
             m = self.monster(c, a.get("targetId"))
             if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > skill["range"]:
                 raise Failure("too_far")
-            self.hurt(c, a["targetId"], skill["damage"])
+            if skill["range"] > 1:
+                self.event_counter += 1
+                shot = {"skillId": skill["id"], "sourceId": c.id, "targetId": a["targetId"],
+                        "execution": "x%d" % self.event_counter, "fromX": c.x, "fromY": c.y,
+                        "x": m["x"], "y": m["y"]}
+                self.combat(c.floor, type="cast", duration=0.2, **shot)
+                self.combat(c.floor, type="projectile", duration=0.3,
+                            effectId="pj%d" % self.event_counter, **shot)
+            self.hurt(c, a["targetId"], skill["damage"], skill)
         c.mp = max(0, c.mp - skill.get("mana", 0))
         c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
 

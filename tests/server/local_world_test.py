@@ -98,6 +98,9 @@ WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "topdown-fx", "progressio
                      "items")
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions")
+# What tools/make-world-art writes into the local world besides its tileset.
+WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
+                     "classic", "overhead", "topdown-fx")
 
 
 class Limits(unittest.TestCase):
@@ -202,6 +205,41 @@ class Limits(unittest.TestCase):
                         break
                 self.assertNotIn("error", item[1])
                 self.assertEqual(item[1]["state"]["player"][kind], enabled)
+            sock.close()
+
+    def test_skills_send_their_combat_events_and_statuses(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            epoch = first["epoch"]
+            self.assertEqual(first["state"]["player"]["id"], "c1")
+            self.assertEqual(first["state"]["combatEvents"], [])
+            replies = {}
+            for n, action in enumerate(({"type": "cast", "skillId": "bola_de_fogo",
+                                         "targetId": "m1"},
+                                        {"type": "cast", "skillId": "cura"}), 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, action)
+                    if item[1].get("reply") == n:
+                        break
+                self.assertNotIn("error", item[1])
+                replies[n] = item[1]["state"]
+            events = replies[2]["combatEvents"]
+            kinds = [e["type"] for e in events]
+            self.assertEqual(kinds, ["cast", "projectile", "damage", "heal"])
+            cast, shot, hit, heal = events
+            self.assertEqual(len({e["id"] for e in events}), 4)
+            self.assertEqual((shot["fromX"], shot["fromY"], shot["x"], shot["y"]), (10, 10, 13, 10))
+            self.assertEqual(cast["execution"], shot["execution"])
+            self.assertEqual((hit["amount"], hit["element"], hit["targetId"]), (12, "fire", "m1"))
+            self.assertEqual((heal["amount"], heal["targetId"]), (20, "c1"))
+            self.assertTrue(all(e["time"] <= replies[2]["time"] for e in events))
+            burnt = next(r for r in replies[1]["entities"]["upsert"] if r["id"] == "m1")
+            status = burnt["set"]["statuses"][0]
+            self.assertEqual((status["type"], status["instanceId"]), ("Queimadura", "burn-m1"))
+            self.assertGreater(status["remaining"], 3)
             sock.close()
 
     def test_exits_within_a_second_of_stdin_closing(self):

@@ -5,6 +5,7 @@
 //   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
 //   game-assets/branding/orvek-devizu.webp  the lobby's branding picture
 //   assets/tilesets/fixture.webp            the world tests' tileset
+//   game-assets/classic/, overhead/, plunder/combat/, topdown-fx/  the combat art
 // and the creature and ground art, in both folders:
 //   game-assets/monsters/rat.webp           a monster (4 facing rows)
 //   game-assets/monsters/rat-death.webp     its fall
@@ -16,8 +17,11 @@
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
 //   game-assets/characters/bodies.webp      the character sheet
+//   the combat art as above
+// and, when a third is given, the packaged combat files there:
+//   native-effects.json, plunder/stat-counterattack.png
 // Deterministic: the same build writes the same bytes. Usage:
-//   make-world-art <output folder> [<local world folder>]
+//   make-world-art <output folder> [<local world folder> [<packaged assets folder>]]
 
 #include <array>
 #include <cmath>
@@ -32,6 +36,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-world-art/combat.h"
 #include "tools/make-world-art/creatures.h"
 #include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
@@ -349,8 +354,10 @@ std::shared_ptr<droid::Bitmap> branding() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: make-world-art <output folder> [<local world folder>]\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr,
+                 "usage: make-world-art <output folder> [<local world folder> [<packaged assets "
+                 "folder>]]\n");
     return 2;
   }
   const std::filesystem::path root(argv[1]);
@@ -361,13 +368,14 @@ int main(int argc, char** argv) {
       tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet()) &&
       tools::writeWebp(tool, root / "game-assets/branding/orvek-devizu.webp", *branding()) &&
       tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture()) &&
-      creatureArt(tool, root);
-  if (ok && argc == 3) {
+      creatureArt(tool, root) && combat::write(tool, root, {});
+  if (ok && argc >= 3) {
     const std::filesystem::path local(argv[2]);
     ok = tools::writeWebp(tool, local / "game-assets/world/tilesets/campo.webp",
                           *tilesets::campo()) &&
          tools::writeWebp(tool, local / "game-assets/characters/bodies.webp", *characterSheet()) &&
-         creatureArt(tool, local);
+         creatureArt(tool, local) &&
+         combat::write(tool, local, argc == 4 ? std::filesystem::path(argv[3]) : "");
   }
   return ok ? 0 : 1;
 }

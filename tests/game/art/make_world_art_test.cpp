@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "droid/data/io.h"
@@ -52,6 +53,61 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
   EXPECT_EQ(a, bytesOf(secondWorld.file(campo)));
   EXPECT_EQ(a, bytesOf(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + campo))
       << "the local world's committed tileset is out of date";
+}
+
+// The combat art: every content image as committed in both folders, the
+// packaged files as committed, and the layouts the drawing relies on.
+TEST(MakeWorldArt, CombatArtAsCommitted) {
+  testing_support::TempDir out, world, packaged;
+  ASSERT_EQ(testing_support::runTool({MAKE_WORLD_ART, out.path(), world.path(), packaged.path()}),
+            0);
+  const std::string source = ORVEK_SOURCE_DIR;
+  for (const std::string name : {"native-effects.json", "plunder/stat-counterattack.png"}) {
+    EXPECT_EQ(bytesOf(packaged.file(name)), bytesOf(source + "/assets/" + name))
+        << "the packaged " << name << " is out of date";
+  }
+  const droid::JSONObject effects(
+      droid::Files::readString(droid::File(packaged.file("native-effects.json"))));
+  EXPECT_LE(bytesOf(packaged.file("native-effects.json")).size(), 100000u);
+  const droid::JSONObject widths = effects.getJSONObject("fontWidths");
+  EXPECT_EQ(widths.length(), 224);
+  EXPECT_EQ(widths.optInt("48", 0), 13);
+  const droid::JSONObject classic = effects.getJSONObject("classic");
+  std::vector<std::string> content = {
+      "game-assets/classic/font.webp", "game-assets/plunder/combat/critical-readout.webp",
+      "game-assets/overhead/level-up.webp", "game-assets/topdown-fx/blood-pool.webp",
+      "game-assets/topdown-fx/attacker-square.webp"};
+  for (const char* skill : {"melee", "magic", "distance", "shield"})
+    content.push_back(std::string("game-assets/overhead/skill-up-") + skill + ".webp");
+  // Every sheet name the basic-attack tables can give, and the two others.
+  for (const char* name :
+       {"slash", "dagger", "holy-slash", "stone", "holy-light", "arcane-ray", "physical",
+        "fire-impact", "ice-impact", "energy-impact", "holy-impact", "death-impact", "poison",
+        "paladin", "arcane-impact", "critical", "dodge"}) {
+    ASSERT_TRUE(classic.has(name)) << name;
+    content.push_back(classic.getJSONObject(name).getString("url").substr(1));
+  }
+  for (const std::string& path : content) {
+    const auto a = bytesOf(out.file(path));
+    EXPECT_EQ(a, test::fixtureBytes(path)) << "the committed " << path << " is out of date";
+    EXPECT_EQ(a, bytesOf(source + "/tests/server/world/generated/" + path))
+        << "the local world serves another " << path;
+  }
+  const std::tuple<std::string, int, int> sizes[] = {
+      {"game-assets/classic/font.webp", 256, 224},
+      {"game-assets/plunder/combat/critical-readout.webp", 552, 192},
+      {"game-assets/overhead/level-up.webp", 8 * 128, 32},
+      {"game-assets/overhead/skill-up-shield.webp", 8 * 166, 32},
+      {"game-assets/topdown-fx/blood-pool.webp", 32, 32},
+      {"game-assets/topdown-fx/magic-wall.webp", 4 * 32, 64},
+  };
+  for (const auto& [path, width, height] : sizes) {
+    const auto bytes = test::fixtureBytes(path);
+    int w = 0, h = 0;
+    CharacterPack::decode(bytes.data(), bytes.size(), w, h);
+    EXPECT_EQ(w, width) << path;
+    EXPECT_EQ(h, height) << path;
+  }
 }
 
 TEST(MakeWorldArt, TilesetsHaveTheirGrids) {

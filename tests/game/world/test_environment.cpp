@@ -37,6 +37,9 @@ void layOut(testing_support::TempDir& dir) {
   // The collection-icon atlas and the war sprites as the client packages them.
   testing_support::linkFromSource(dir, "assets/survival-icons.png");
   testing_support::linkFromSource(dir, "assets/gvg/sprites.webp");
+  // The combat visuals' packaged sheets and counterattack icon.
+  testing_support::linkFromSource(dir, "assets/native-effects.json");
+  testing_support::linkFromSource(dir, "assets/plunder/stat-counterattack.png");
 }
 
 ::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(
