@@ -476,7 +476,13 @@ TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
   EXPECT_TRUE(activity->gameBuilt);
   EXPECT_FALSE(activity->audio);
   EXPECT_TRUE(activity->worldView);
-  EXPECT_EQ(stages(), std::vector<std::string>{"game"});
+  bool recordedUnderGame = false;
+  for (const auto& [key, count] : recorded()) {
+    if (key.rfind("game|", 0) == 0 && key.find("orvek-audio.json") != std::string::npos) {
+      recordedUnderGame = true;
+    }
+  }
+  EXPECT_TRUE(recordedUnderGame);
 }
 
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
