@@ -341,7 +341,7 @@ TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text.toString(), activity->t(c.shown));
   }
-  EXPECT_EQ(failuresWith("game", "read timed out"), 2);
+  EXPECT_EQ(failuresWith("game", "read timed out", 2), 2);
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ void layOut(testing_support::TempDir& dir) {
       << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
   // The fonts, the shared texts, the sign-in texts, the window skin and the
   // HUD's packaged art of the game.
-  for (const char* name : {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json",
-                           "assets/hud-cartoon", "assets/ui", "assets/gvg", "res"}) {
+  for (const char* name :
+       {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json",
+        "assets/i18n/catalog.json", "assets/hud-cartoon", "assets/ui", "assets/gvg", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
 }
