@@ -130,7 +130,13 @@ void MainActivity::syncTerrain(droid::JSONObject first, droid::Runnable retry) {
 void MainActivity::enterWorld(droid::JSONObject first) {
   if (!buildGame()) return;
   socket = std::make_shared<GameSocket>(api, this);
-  worldView->accept(first);
+  try {
+    worldView->accept(first);
+  } catch (const std::exception& e) {
+    // A first state the world cannot show is a failed game.
+    failure(e);
+    return;
+  }
   worldView->paused = !resumed;
   if (!resumed && audio) audio->pause();
   resumeStore().edit().putBoolean("playing", true).apply();
