@@ -12,6 +12,7 @@
 #include "droid/app/dialog.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 namespace {
@@ -107,6 +108,23 @@ TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
   EXPECT_TRUE(recording().builds.empty());
   EXPECT_FALSE(activity->hud);
   EXPECT_TRUE(recording().reflows.empty());
+}
+
+TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
+  activity->buildHud(1280, 720);
+  EXPECT_EQ(activity->hud->frameSource().view, nullptr);
+  const auto fixture = [](const std::string& name) {
+    return droid::JSONObject(droid::Files::readString(
+        droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
+  };
+  activity->worldView =
+      std::make_shared<WorldView>(activity.get(), activity->updater, fixture("catalog.json"),
+                                  fixture("world.json"), activity.get());
+  const NativeHud::FrameSource source = activity->hud->frameSource();
+  EXPECT_EQ(source.view, activity->worldView.get());
+  EXPECT_EQ(source.frames, &activity->worldView->framesPublished);
+  EXPECT_EQ(source.paused, &activity->worldView->paused);
+  activity->worldView.reset();
 }
 
 }  // namespace
