@@ -127,5 +127,32 @@ TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
   activity->worldView.reset();
 }
 
+TEST_F(HudBuildTest, ALanguageChangeInTheWorldRebuildsTheHudAndTheOpenWindow) {
+  activity->buildHud(1280, 720);
+  for (const char* window : {"skills", ""}) {
+    SCOPED_TRACE(window);
+    recording().builds.clear();
+    recording().reflows.clear();
+    if (*window != 0) {
+      activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+      activity->openDialog->show();
+      activity->windowKey = window;
+    }
+    activity->moving = true;
+    activity->changeLanguage(activity->i18n->code() == "en" ? "es" : "en");
+    EXPECT_FALSE(activity->moving);
+    layOut();
+    EXPECT_EQ(recording().builds.size(), 1u);
+    EXPECT_EQ(recording().reflows,
+              *window != 0 ? std::vector<std::string>{window} : std::vector<std::string>{});
+    activity->closeDialog();
+  }
+  // The current language changes nothing.
+  recording().builds.clear();
+  activity->changeLanguage(activity->i18n->code());
+  layOut();
+  EXPECT_TRUE(recording().builds.empty());
+}
+
 }  // namespace
 }  // namespace orvek
