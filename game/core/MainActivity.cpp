@@ -340,7 +340,15 @@ void MainActivity::onDestroy() {
 
 void MainActivity::onConfigurationChanged(droid::Configuration& configuration) {
   droid::Activity::onConfigurationChanged(configuration);
-  if (loginUi && loginUi->isShowing()) loginUi->relayout();
+  if (loginUi && loginUi->isShowing()) {
+    loginUi->relayout();
+  } else if (covered()) {
+    if (gameBuilt) {
+      requestWindowReflow(windowKey);
+    } else {
+      reflowWindow(windowKey);
+    }
+  }
 }
 
 void MainActivity::onBackPressed() {
@@ -492,10 +500,17 @@ void MainActivity::clearFeedback() {
 
 void MainActivity::changeLanguage(const std::string& code) {
   if (code == i18n->code()) return;
+  const std::string key = windowKey;
   i18n->setLanguage(code);
   if (localizedCatalog) localizedCatalog->language(i18n);
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
-  if (loginUi && loginUi->isShowing()) loginUi->relayout();
+  if (loginUi && loginUi->isShowing()) {
+    loginUi->relayout();
+  } else if (gameBuilt && contentFrame) {
+    // The HUD and the open window are made again in the new language.
+    stopMoving();
+    requestWindowReflow(key);
+  }
 }
 
 // --- View helpers -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "droid/app/dialog.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 namespace {
@@ -107,6 +108,50 @@ TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
   EXPECT_TRUE(recording().builds.empty());
   EXPECT_FALSE(activity->hud);
   EXPECT_TRUE(recording().reflows.empty());
+}
+
+TEST_F(HudBuildTest, TheFrameRatePillSamplesTheWorldView) {
+  activity->buildHud(1280, 720);
+  EXPECT_EQ(activity->hud->frameSource().view, nullptr);
+  const auto fixture = [](const std::string& name) {
+    return droid::JSONObject(droid::Files::readString(
+        droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
+  };
+  activity->worldView =
+      std::make_shared<WorldView>(activity.get(), activity->updater, fixture("catalog.json"),
+                                  fixture("world.json"), activity.get());
+  const NativeHud::FrameSource source = activity->hud->frameSource();
+  EXPECT_EQ(source.view, activity->worldView.get());
+  EXPECT_EQ(source.frames, &activity->worldView->framesPublished);
+  EXPECT_EQ(source.paused, &activity->worldView->paused);
+  activity->worldView.reset();
+}
+
+TEST_F(HudBuildTest, ALanguageChangeInTheWorldRebuildsTheHudAndTheOpenWindow) {
+  activity->buildHud(1280, 720);
+  for (const char* window : {"skills", ""}) {
+    SCOPED_TRACE(window);
+    recording().builds.clear();
+    recording().reflows.clear();
+    if (*window != 0) {
+      activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+      activity->openDialog->show();
+      activity->windowKey = window;
+    }
+    activity->moving = true;
+    activity->changeLanguage(activity->i18n->code() == "en" ? "es" : "en");
+    EXPECT_FALSE(activity->moving);
+    layOut();
+    EXPECT_EQ(recording().builds.size(), 1u);
+    EXPECT_EQ(recording().reflows,
+              *window != 0 ? std::vector<std::string>{window} : std::vector<std::string>{});
+    activity->closeDialog();
+  }
+  // The current language changes nothing.
+  recording().builds.clear();
+  activity->changeLanguage(activity->i18n->code());
+  layOut();
+  EXPECT_TRUE(recording().builds.empty());
 }
 
 }  // namespace

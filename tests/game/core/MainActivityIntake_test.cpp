@@ -12,6 +12,7 @@
 
 #include "droid/app/dialog.h"
 #include "droid/content/assets.h"
+#include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/core/ChatUnread.h"
@@ -19,6 +20,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
@@ -341,7 +343,31 @@ TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text.toString(), activity->t(c.shown));
   }
-  EXPECT_EQ(failuresWith("game", "read timed out"), 2);
+  EXPECT_EQ(failuresWith("game", "read timed out", 2), 2);
+}
+
+TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
+  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  activity->watchHud(content);
+  frame();
+  advance(0);
+  deliver(state(), message("welcome"));
+  // Two new messages and a wound, past the HUD's 100 ms.
+  JSONObject next = state();
+  next.getJSONObject("player").put("hp", 42);
+  for (const char* id : {"m31", "m32"}) {
+    droid::JSONObject fresh;
+    fresh.put("id", id).put("senderId", "c3").put("channel", "trade").put("text", "3 × poção");
+    next.getJSONObject("social").getJSONArray("messages").put(fresh);
+  }
+  advance(150);
+  deliver(next, message("plain"));
+  ASSERT_TRUE(activity->hud);
+  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  const std::shared_ptr<droid::Bitmap> layer = host->layer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *layer, ORVEK_SOURCE_DIR "/tests/game/core/golden/intake_hud.png", "intake_hud"));
 }
 
 }  // namespace

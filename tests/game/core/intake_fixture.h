@@ -78,10 +78,10 @@ class InWorldTest : public ActivityTest {
     }
     return n;
   }
-  // The same once there is one: the log is written on its own thread, in
-  // order; this waits up to 5 s.
-  int failuresWith(const std::string& stage, const std::string& text) {
-    waitFor([&] { return recorded(stage, text) > 0; }, 5000);
+  // The same once there are `wanted`: the log is written on its own thread,
+  // in order; this waits up to 5 s.
+  int failuresWith(const std::string& stage, const std::string& text, int wanted = 1) {
+    waitFor([&] { return recorded(stage, text) >= wanted; }, 5000);
     return recorded(stage, text);
   }
 
