@@ -128,6 +128,10 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
       unit(geometry.unit),
       self_(std::make_shared<NativeHud*>(this)) {
   activity->hudScale = geometry.scale;
+  // Every HUD action leaves through the activity's action sender.
+  sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
+    owner->action(name, payload);
+  };
   setClipChildren(false);
   setClipToPadding(false);
 

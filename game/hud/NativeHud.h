@@ -166,8 +166,7 @@ class NativeHud : public droid::FrameLayout {
   // none by default (the target selection of the world scene answers it).
   std::function<droid::JSONObject(const droid::JSONObject& snapshot, const std::string& key)>
       targetOf;
-  // Sends a game action; by default nothing is sent (the activity's action
-  // sender takes this over).
+  // Sends a game action; by default through the activity's action sender.
   std::function<void(const std::string& name, const droid::JSONObject& payload)> sendAction;
 
   // --- Members ----------------------------------------------------------------------
