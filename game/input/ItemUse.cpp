@@ -275,6 +275,13 @@ void MainActivity::activateSlot(int index) {
   toast(t("hotkey.empty_stack"), true);
 }
 
+void MainActivity::npcDismissed(const std::string& key) {
+  // Closing a service window ends the service on the server, unless another
+  // service window took its place or the interaction is still on its way.
+  if (!gameBuilt || !npcWindow(key) || npcWindow(windowKey) || pendingInteraction != 0) return;
+  action("close", droid::JSONObject());
+}
+
 std::vector<droid::JSONObject> MainActivity::classSkills() {
   const droid::JSONObject own =
       Json::find(Json::array(catalog, "classes"), player().optString("classId"));

@@ -203,6 +203,27 @@ TEST_F(ItemUse, SharedReads) {
   EXPECT_FALSE(MainActivity::areaRune(JSONObject(R"({"kind": "rune", "area": {"cells": [1]}})")));
 }
 
+TEST_F(ItemUse, ClosingAServiceWindowEndsTheService) {
+  struct Case {
+    const char* closed;
+    const char* open;  // the window open now
+    int pending;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"shop", "", 0, true, true},       {"arena", "inventory", 0, true, true},
+      {"shop", "bank", 0, true, false},  {"shop", "", 4, true, false},
+      {"inventory", "", 0, true, false}, {"depot", "", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    activity->windowKey = c.open;
+    activity->pendingInteraction = c.pending;
+    activity->npcDismissed(c.closed);
+    // Without a connection a sent action shows the wait.
+    EXPECT_EQ(notice(), c.sent ? info("main.connection.waiting") : "") << c.closed << c.open;
+  }
+}
+
 TEST_F(ItemUse, HotkeySlotsUseTheirPile) {
   player(R"("inventory": [{"id": "p1", "baseId": "pocao", "kind": "consumable", "quantity": 0}],
             "equipment": {})");
