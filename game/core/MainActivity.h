@@ -557,6 +557,10 @@ class MainActivity : public droid::Activity,
  private:
   void runTick();
   void installFailureSink();
+  // The world entry after the world document arrived: the first state's
+  // terrain on `loader`, then the game and its connection.
+  void syncTerrain(droid::JSONObject first, droid::Runnable retry);
+  void enterWorld(droid::JSONObject first);
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;

@@ -8,7 +8,6 @@
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
-#include "game/hud/NativeHud.h"
 
 namespace orvek {
 
@@ -39,11 +38,11 @@ void MainActivity::loadSlots() {
     stored = droid::JSONArray(preferences->getString(name, "[]"));
   } catch (const droid::JSONException&) {
     // One unreadable value must not keep the character out of the world:
-    // it is recorded and replaced by free slots.
-    FailureLog::record(
-        this, "game",
-        droid::IllegalStateException(t("main.error.saved_slots"), std::current_exception()));
+    // it is recorded, replaced by free slots, and the player is told.
+    const std::string text = t("main.error.saved_slots");
+    FailureLog::record(this, "game", droid::IllegalStateException(text, std::current_exception()));
     preferences->edit().putString(name, slotsText(slots)).apply();
+    toast(text, true);
     return;
   }
   bool cleared = false;
@@ -65,7 +64,7 @@ void MainActivity::bindSlot(int index, const std::string& binding) {
   slots.resize(kSlots);
   slots[index] = binding;
   if (preferences) preferences->edit().putString(key("slots"), slotsText(slots)).apply();
-  if (hud) hud->update(snapshot);
+  updateHud();
 }
 
 void MainActivity::saveSlot(int index, const std::string& binding) {

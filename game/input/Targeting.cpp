@@ -32,10 +32,6 @@ int order(double a, double b) {
 
 bool alive(const droid::JSONObject& entity) { return entity.optDouble("hp") > 0; }
 
-void refreshHud(MainActivity* activity) {
-  if (activity->hud) activity->hud->update(activity->snapshot);
-}
-
 }  // namespace
 
 std::vector<droid::JSONObject> MainActivity::visibleMonsters() {
@@ -142,7 +138,7 @@ void MainActivity::attackSelected() {
 void MainActivity::cancelTarget() {
   targetId.clear();
   action("cancelAttack", droid::JSONObject());
-  refreshHud(this);
+  updateHud();
 }
 
 void MainActivity::dropTargetOffScreen() {

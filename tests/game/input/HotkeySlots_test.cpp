@@ -69,6 +69,7 @@ TEST_F(HotkeySlots, AStoredValueThatIsNoArrayIsRecordedAndReset) {
   activity->loadSlots();
   EXPECT_EQ(activity->slots, eleven({}));
   EXPECT_EQ(stored(), R"(["","","","","","","","","","",""])");
+  EXPECT_EQ(notice(), error("main.error.saved_slots"));
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::vector<JSONObject> found;
   for (int i = 0; i < 500 && found.empty(); ++i) {
