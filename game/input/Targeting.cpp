@@ -152,8 +152,8 @@ void MainActivity::dropTargetOffScreen() {
     const int count = entities.length();
     for (int i = 0; i < count; ++i) {
       const droid::JSONObject entity = entities.optJSONObject(i);
-      if (entity && entity.optString("kind") == "player" && alive(entity) &&
-          entity.optString("id") == targetId) {
+      if (entity && entity.optString("id") == targetId && entity.optString("kind") == "player" &&
+          alive(entity)) {
         return;
       }
     }

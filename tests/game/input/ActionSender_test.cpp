@@ -163,26 +163,53 @@ TEST_F(ActionSenderInTheWorld, ActionsCarryTheCommonKeysAndKeepTheirCallbacks) {
                 Json::object(world->first, "map").optString("terrainKey") + R"("})");
 }
 
-TEST_F(ActionSenderInTheWorld, TheCueOfASuccessPlaysBeforeTheCallerRuns) {
+TEST_F(ActionSenderInTheWorld, RepliesRunTheirCallbacksAndTheCueOnlyOnSuccess) {
   droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
   activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences);
-  std::vector<std::string> order;
+  std::vector<std::string> ran;
   auto played = [this] { return activity->audio->waiting.size() + activity->audio->active.size(); };
-  const int id =
-      activity->actionAfter("buy", Json::obj("itemId", "pocao_vida"), droid::Runnable([&] {
-                              order.push_back(played() > 0 ? "cue" : "silence");
-                              order.push_back("reply");
-                            }),
-                            droid::Runnable([&] { order.push_back("error"); }));
-  ASSERT_GT(id, 0);
-  ASSERT_EQ(activity->replySuccess.count(id), 1u);
-  activity->replySuccess[id].run();
-  EXPECT_EQ(order, (std::vector<std::string>{"cue", "reply"}));
+  size_t before = 0;
+  auto buy = [&](const std::string& tag) {
+    return activity->actionAfter("buy", Json::obj("itemId", "pocao_vida"),
+                                 droid::Runnable([&, tag] {
+                                   ran.push_back(tag + (played() > before ? " cue" : " silent"));
+                                 }),
+                                 droid::Runnable([&, tag] { ran.push_back(tag + " error"); }));
+  };
+  // This world sells nothing: its error reply runs only the error callback
+  // (the sound of a refusal is the intake's own).
+  const int refused = buy("refused");
+  ASSERT_GT(refused, 0);
+  activity->message(world->first, world->reply(refused));
+  ASSERT_TRUE(waitFor([&] { return !ran.empty(); }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"refused error"}));
+  // A reply without "error": the "purchase" cue first, then the caller.
+  const int bought = buy("bought");
+  before = played();
+  activity->message(world->first, Json::obj("reply", bought));
+  ASSERT_TRUE(waitFor([&] { return ran.size() == 2; }));
+  EXPECT_EQ(ran[1], "bought cue");
+  EXPECT_TRUE(activity->replySuccess.empty());
+  EXPECT_TRUE(activity->replyError.empty());
   // A type without a cue stores the caller's own callback.
   droid::Runnable mine([] {});
   const int other = activity->actionAfter("cancelAttack", Json::obj(), mine);
   EXPECT_TRUE(activity->replySuccess[other].sameAs(mine));
   activity->audio->close();
+}
+
+TEST_F(ActionSenderInTheWorld, ALostConnectionRunsEveryErrorCallbackInOrder) {
+  std::vector<std::string> ran;
+  for (const char* target : {"m1", "m2", "m3"}) {
+    activity->actionAfter("attack", Json::obj("targetId", target),
+                          droid::Runnable([&ran] { ran.push_back("success"); }),
+                          droid::Runnable([&ran, target] { ran.push_back(target); }));
+  }
+  ASSERT_EQ(activity->replyError.size(), 3u);
+  activity->status(false);
+  ASSERT_TRUE(waitFor([&] { return ran.size() == 3; }));
+  EXPECT_EQ(ran, (std::vector<std::string>{"m1", "m2", "m3"}));
+  EXPECT_TRUE(activity->replySuccess.empty());
 }
 
 }  // namespace

@@ -211,9 +211,8 @@ TEST_F(ItemUse, ClosingAServiceWindowEndsTheService) {
     bool sent;
   };
   const Case cases[] = {
-      {"shop", "", 0, true, true},       {"arena", "inventory", 0, true, true},
-      {"shop", "bank", 0, true, false},  {"shop", "", 4, true, false},
-      {"inventory", "", 0, true, false}, {"depot", "", 0, false, false},
+      {"shop", "", 0, true},  {"arena", "inventory", 0, true}, {"shop", "bank", 0, false},
+      {"shop", "", 4, false}, {"inventory", "", 0, false},
   };
   for (const Case& c : cases) {
     activity->windowKey = c.open;
