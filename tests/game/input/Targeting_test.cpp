@@ -108,6 +108,19 @@ TEST_F(Targeting, PressesWithinTwoSecondsCycle) {
   }
   // A, B, C, A; exactly 2000 ms later still cycling (B); after 2001 ms the nearest.
   EXPECT_EQ(picked, (std::vector<std::string>{"A", "B", "C", "A", "B", "A"}));
+  // A selected player that may be attacked is attacked instead of cycling;
+  // an allied one is not, and the press cycles and drops the selection.
+  const std::string creatures = monster("A", 11, 10) + "," + monster("B", 12, 10);
+  for (const auto& [allied, cycles] : {std::pair{false, false}, std::pair{true, true}}) {
+    among(creatures + R"(, {"kind": "player", "floor": 7, "hp": 5, "id": "p", "allied": )" +
+          (allied ? "true" : "false") + "}");
+    activity->targetId = "p";
+    activity->attackCycleTarget = "B";
+    droid::SystemClock::advanceUptimeForTesting(100);
+    activity->attackSelected();
+    EXPECT_EQ(activity->targetId, cycles ? "" : "p") << allied;
+    EXPECT_EQ(activity->attackCycleTarget, cycles ? "A" : "B") << allied;
+  }
   // The creature picked last has left: the first candidate.
   among(monster("B", 12, 10) + "," + monster("C", 13, 10));
   droid::SystemClock::advanceUptimeForTesting(100);
