@@ -63,20 +63,23 @@ TEST_F(WorldTest, AViewWithoutSizeAddsNothing) {
 
 TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   world->accept(unlit(state()), true, now());
-  draw();  // queues the two decodes
-  EXPECT_EQ(records(), 0);
+  // Queues the decodes; the players' bodies need none. (A sheet asked for
+  // twice in one frame may already be decoded by its second use.)
+  draw();
+  EXPECT_GE(records(), kPlayers);
   auto spark = settle(kSpark);
   auto marker = settle(WorldView::kReadingMarker);
+  settleActors();
   ASSERT_TRUE(spark && marker);
   EXPECT_EQ(spark->width, 128);
   EXPECT_EQ(spark->height, 64);
   at(now() + 250);  // frame index 2 of the spark
   draw();
-  // Two effect sprites ("fx" spark, the skill's impact) and two markers.
-  ASSERT_EQ(records(), 4);
+  // The actors, two effect sprites ("fx" spark, the skill's impact) and two markers.
+  ASSERT_EQ(records(), kActors + 4);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
-  const float* q = hostQuads.data();
+  const float* q = hostQuads.data() + kActors * WorldView::kFloats;
   EXPECT_EQ(q[0], static_cast<float>(spark->id));
   const float s = tile * 0.0625f * 0.5f;
   // Centre of cell (11, 8), less the sheet's anchor (16, 24).
@@ -91,10 +94,10 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Both frames reached the host, the empty one too.
   EXPECT_EQ(world->framesPublished.load(), 2u);
 
-  // Without reading markers only the sprites remain.
+  // Without reading markers only the actors and the sprites remain.
   world->genesisIndicators = false;
   draw();
-  EXPECT_EQ(records(), 2);
+  EXPECT_EQ(records(), kActors + 2);
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
@@ -198,6 +201,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   draw();
   settle(kSpark);
   settle(WorldView::kReadingMarker);
+  settleActors();
   draw();
   const int drawn = records();
   ASSERT_GT(drawn, 0);
@@ -207,7 +211,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   EXPECT_EQ(records(), drawn);
   world->paused = false;
   draw();
-  EXPECT_EQ(records(), 2);  // only the markers remain
+  EXPECT_EQ(records(), kActors + 2);  // only the actors and the markers remain
 }
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {
