@@ -12,6 +12,7 @@
 
 #include "droid/app/dialog.h"
 #include "droid/content/assets.h"
+#include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/core/ChatUnread.h"
@@ -19,6 +20,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
@@ -309,6 +311,63 @@ TEST_F(IntakeTest, ConnectionFailuresAreRecordedAndShown) {
   ASSERT_TRUE(activity->shownFeedback);
   EXPECT_TRUE(activity->shownFeedback->error);
   EXPECT_EQ(activity->shownFeedback->text, "O servidor demorou demais para responder.");
+}
+
+TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
+  struct Case {
+    bool inFlight;  // reported from inside the handler that caught it
+    const char* shown;
+  };
+  const Case cases[] = {{true, "transport.timeout"}, {false, "transport.request_failed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    activity->gameBuilt = true;
+    activity->characterId = "c1";
+    const droid::SocketTimeoutException slow("read timed out");
+    if (c.inFlight) {
+      try {
+        throw slow;
+      } catch (const std::exception& e) {
+        activity->failure(e);
+      }
+    } else {
+      activity->failure(slow);
+    }
+    advance(0);
+    frame();
+    advance(0);
+    EXPECT_FALSE(activity->gameBuilt);
+    ASSERT_TRUE(activity->screenRoot);
+    const auto* text = dynamic_cast<const droid::TextView*>(
+        activity->screenRoot->findViewWithTag(droid::Obj(std::string("startError.diagnostic"))));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text.toString(), activity->t(c.shown));
+  }
+  EXPECT_EQ(failuresWith("game", "read timed out", 2), 2);
+}
+
+TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
+  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  activity->watchHud(content);
+  frame();
+  advance(0);
+  deliver(state(), message("welcome"));
+  // Two new messages and a wound, past the HUD's 100 ms.
+  JSONObject next = state();
+  next.getJSONObject("player").put("hp", 42);
+  for (const char* id : {"m31", "m32"}) {
+    droid::JSONObject fresh;
+    fresh.put("id", id).put("senderId", "c3").put("channel", "trade").put("text", "3 × poção");
+    next.getJSONObject("social").getJSONArray("messages").put(fresh);
+  }
+  advance(150);
+  deliver(next, message("plain"));
+  ASSERT_TRUE(activity->hud);
+  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  const std::shared_ptr<droid::Bitmap> layer = host->layer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *layer, ORVEK_SOURCE_DIR "/tests/game/core/golden/intake_hud.png", "intake_hud"));
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ inline droid::JSONObject coreData(const std::string& name) {
 class InWorldTest : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    const std::string generated = ORVEK_SOURCE_DIR "/tests/server/world/generated";
     for (const auto& folder :
          {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      const auto dir = std::filesystem::path(content) / "game-assets" / folder;
+      const auto dir = std::filesystem::path(generated) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
                   droid::Files::readAllBytes(droid::File(entry.path().string())));
@@ -39,9 +39,9 @@ class InWorldTest : public ActivityTest {
   }
   void SetUp() override {
     ActivityTest::SetUp();
-    frame = std::make_shared<droid::FrameLayout>(activity.get());
-    activity->contentFrame = frame;
-    activity->setContentView(frame);
+    content = std::make_shared<droid::FrameLayout>(activity.get());
+    activity->contentFrame = content;
+    activity->setContentView(content);
     activity->gameBuilt = true;
   }
 
@@ -78,15 +78,15 @@ class InWorldTest : public ActivityTest {
     }
     return n;
   }
-  // The same once there is one: the log is written on its own thread, in
-  // order; this waits up to 5 s.
-  int failuresWith(const std::string& stage, const std::string& text) {
-    waitFor([&] { return recorded(stage, text) > 0; }, 5000);
+  // The same once there are `wanted`: the log is written on its own thread,
+  // in order; this waits up to 5 s.
+  int failuresWith(const std::string& stage, const std::string& text, int wanted = 1) {
+    waitFor([&] { return recorded(stage, text) >= wanted; }, 5000);
     return recorded(stage, text);
   }
 
   ContentStore store;
-  std::shared_ptr<droid::FrameLayout> frame;
+  std::shared_ptr<droid::FrameLayout> content;
 };
 
 }  // namespace orvek::test

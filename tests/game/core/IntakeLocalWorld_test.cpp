@@ -1,0 +1,110 @@
+// The intake on the real road: the activity as the listener of a real game
+// connection into the local world (tests/server/local_world.py). Its
+// welcome, the answer to the player's own "interact" and a refused action
+// arrive on the connection's thread and are handed out on the UI thread.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "game/common/Json.h"
+#include "game/core/intake_fixture.h"
+#include "game/net/Api.h"
+#include "game/net/GameSocket.h"
+#include "game/net/Http.h"
+#include "game/net/NetTestSupport.h"
+
+namespace orvek {
+namespace {
+
+#ifdef ORVEK_LOCAL_WORLD_BUILD
+
+class IntakeLocalWorldTest : public test::InWorldTest {
+ protected:
+  void SetUp() override {
+    InWorldTest::SetUp();
+    const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
+    server = std::make_unique<test::ChildServer>(std::vector<std::string>{
+        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
+        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
+    int port = 0, gamePort = 0;
+    ASSERT_EQ(std::sscanf(server->firstLine.c_str(), "PORTS %d %d", &port, &gamePort), 2)
+        << server->firstLine;
+    HttpURLConnection::trustCertificatesForTesting(keys + "/ca.pem");
+    world = std::make_shared<Api>("https://127.0.0.1:" + std::to_string(port));
+    const droid::JSONObject login =
+        world->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
+    {
+      std::lock_guard<std::mutex> lock(world->csrfMutex);
+      world->csrfToken = login.getString("csrf");
+    }
+    world->call("/api/game/start", Json::obj("characterId", "c1"));
+  }
+  void TearDown() override {
+    if (activity->socket) activity->socket->close();
+    activity->socket.reset();
+    InWorldTest::TearDown();
+  }
+  // Sends an action over the activity's connection with its callbacks, as
+  // the action sender registers them.
+  int send(const droid::JSONObject& action, bool* answered, bool* refused) {
+    const int sequence = activity->socket->send(action);
+    activity->replySuccess[sequence] = droid::Runnable([answered] { *answered = true; });
+    activity->replyError[sequence] = droid::Runnable([refused] { *refused = true; });
+    return sequence;
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<test::ChildServer> server;
+  std::shared_ptr<Api> world;
+};
+
+TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
+  activity->lastViewport = {20, 15};
+  activity->moving = true;
+  const auto* before = activity->snapshot.identity();
+  activity->socket = std::make_shared<GameSocket>(world, activity.get());
+  activity->socket->start();
+
+  // The welcome: a new snapshot, the movement released, the viewport forgotten.
+  ASSERT_TRUE(waitFor([&] { return activity->snapshot.identity() != before; }, 20000));
+  EXPECT_EQ(activity->player().optString("characterId"), "c1");
+  EXPECT_FALSE(activity->moving);
+  EXPECT_EQ(activity->lastViewport, std::make_pair(0, 0));
+  EXPECT_GT(activity->snapshotReceivedAt, 0);
+
+  // The player's own "interact" with the guide two tiles away.
+  bool answered = false, refused = false;
+  activity->pendingInteraction =
+      send(Json::obj("type", "interact", "entityId", "npc-guia"), &answered, &refused);
+  ASSERT_GT(activity->pendingInteraction, 0);
+  ASSERT_TRUE(waitFor([&] { return answered || refused; }, 10000));
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(activity->pendingInteraction, 0);
+
+  // A refused action runs its error callback and shows the world's text in
+  // the player's language.
+  activity->changeLanguage("en");
+  answered = refused = false;
+  send(Json::obj("type", "dance"), &answered, &refused);
+  ASSERT_TRUE(waitFor([&] { return answered || refused; }, 10000));
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(answered);
+  advance(0);
+  ASSERT_TRUE(activity->shownFeedback);
+  EXPECT_TRUE(activity->shownFeedback->error);
+  EXPECT_EQ(activity->shownFeedback->text, "Unknown action.");
+  EXPECT_TRUE(activity->replySuccess.empty());
+  EXPECT_TRUE(activity->replyError.empty());
+}
+
+#endif
+
+}  // namespace
+}  // namespace orvek
