@@ -167,8 +167,8 @@ class WorldEntry : public ActivityTest {
 
 class ConnectedEntry : public WorldEntry {
  protected:
-  // The server greets, waits five seconds for an action and hangs up.
-  std::vector<std::string> gamePorts() const override { return {"close"}; }
+  // The server greets and hangs up a second later.
+  std::vector<std::string> gamePorts() const override { return {"hangup"}; }
 };
 
 TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
@@ -180,11 +180,13 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_EQ(sent("/api/game/world").size(), 1u);
   EXPECT_EQ(sent("/api/game/world")[0].optString("method"), "GET");
 
-  // The world view and the HUD fill the content frame, which is the content;
-  // the HUD is built for the frame's size once it is laid out.
-  frame();
-  advance(0);
-  ASSERT_TRUE(activity->contentFrame && activity->worldView && activity->hud);
+  // The world view and the HUD (made for the frame's laid-out size) fill the
+  // content frame, which is the content.
+  ASSERT_TRUE(waitFor([this] {
+    frame();
+    return activity->hud != nullptr;
+  }));
+  ASSERT_TRUE(activity->contentFrame && activity->worldView);
   EXPECT_EQ(activity->worldView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->hudView->getParent(), activity->contentFrame.get());
   EXPECT_EQ(activity->contentFrame->getChildAt(0), activity->worldView.get());
@@ -212,7 +214,7 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
 
 class PausedEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
 };
 
 TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
@@ -235,7 +237,7 @@ TEST_F(PausedEntry, AWorldReplyWhilePausedBuildsTheWorldPausedAndSilent) {
 
 class ReEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping", "close"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay", "hangup"}; }
 };
 
 TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
@@ -265,6 +267,8 @@ TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
   activity->disconnected(nullptr);
   advance(0);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
+  // Neither game failed; the world was left by the hang-up alone.
+  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
 }
 
@@ -321,7 +325,7 @@ TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
 
 class TerrainEntry : public WorldEntry {
  protected:
-  std::vector<std::string> gamePorts() const override { return {"ping"}; }
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
   void configure(MainActivity::Setup& setup) override {
     store.put(kTerrain, droid::Files::readAllBytes(droid::File(
                             ORVEK_SOURCE_DIR "/tests/game/world/fixture/game-assets" +
@@ -461,6 +465,21 @@ TEST_F(WorldEntry, AStoredVolumeOutsideTheRangeIsResetAndTheWorldHasSound) {
   EXPECT_EQ(activity->audio->volume, 1.0);
   EXPECT_FLOAT_EQ(activity->preferences->getFloat("effectsVolume", 0), 1.0f);
   EXPECT_TRUE(stages().empty());
+}
+
+TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
+  // The install folder loses its cue metadata for the length of the build.
+  const std::string metadata = activity->getAssets().absolutePath("orvek-audio.json");
+  std::filesystem::rename(metadata, metadata + ".away");
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  const bool built = activity->buildGame();
+  std::filesystem::rename(metadata + ".away", metadata);
+  EXPECT_TRUE(built);
+  EXPECT_TRUE(activity->gameBuilt);
+  EXPECT_FALSE(activity->audio);
+  EXPECT_TRUE(activity->worldView);
+  EXPECT_EQ(stages(), std::vector<std::string>{"game"});
 }
 
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
