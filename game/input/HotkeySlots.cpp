@@ -42,7 +42,7 @@ void MainActivity::loadSlots() {
     const std::string text = t("main.error.saved_slots");
     FailureLog::record(this, "game", droid::IllegalStateException(text, std::current_exception()));
     preferences->edit().putString(name, slotsText(slots)).apply();
-    toast(text, true);
+    queueFeedback(text, true);
     return;
   }
   bool cleared = false;
