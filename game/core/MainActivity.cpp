@@ -418,11 +418,6 @@ void MainActivity::closeDialog() {
   windowKey.clear();
 }
 
-void MainActivity::npcDismissed(const std::string&) {
-  // Only a service window closed while in the world concerns the server,
-  // and its "close" goes out through the game connection's action road.
-}
-
 void MainActivity::stopMoving() {
   moving = false;
   heldDirection = {0, 0};

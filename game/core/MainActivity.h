@@ -289,6 +289,75 @@ class MainActivity : public droid::Activity,
   // The notice that a skill (skill true) or an item is still cooling down.
   void cooldownNotice(bool skill, droid::JSONObject definition);
 
+  // --- Targeting (UI thread; game/input) -----------------------------------------
+
+  // The living creatures on the player's floor whose tile lies wholly inside
+  // the world view: nearest first (tile distance, then straight distance,
+  // then id).
+  std::vector<droid::JSONObject> visibleMonsters();
+  // The selected target when it may be harmed; an empty handle otherwise.
+  droid::JSONObject selectedEnemy();
+  // A touched creature is attacked; a touched player is selected, and
+  // attacked when touched again. True when an action was sent.
+  bool chooseCombatant(droid::JSONObject entity);
+  // The target command: the selected player, else the next visible creature
+  // (presses within 2 s cycle through them).
+  void attackSelected();
+  // Drops the target on the server and here.
+  void cancelTarget();
+  // Keeps the selection in step with a new snapshot.
+  void dropTargetOffScreen();
+
+  // --- Item use and casting (UI thread; game/input) ---------------------------------
+
+  // Why an item or skill cannot be used now; reason 0 = it can.
+  struct ItemUseBlock {
+    uint32_t reason = 0;
+    // The missing level (reasons 1 and 3).
+    int32_t level = 0;
+    // The missing training skill (reason 3).
+    std::string skill;
+  };
+  // A service, rune or consumable: what a hotkey or the item card can use.
+  static bool usable(const droid::JSONObject& item);
+  bool mayUse(droid::JSONObject definition);
+  // Level, class and training requirements (reasons 0 to 3).
+  ItemUseBlock itemRequirement(droid::JSONObject definition, droid::JSONObject player);
+  // The first reason that blocks the use now; `cooldown` in seconds.
+  ItemUseBlock itemUseBlock(droid::JSONObject item, double cooldown);
+  void itemUseNotice(droid::JSONObject item, const ItemUseBlock& block);
+  // A rune whose area has more than one cell.
+  static bool areaRune(const droid::JSONObject& item);
+  // Checks, then "use" or an armed ground target.
+  void useItem(droid::JSONObject item, droid::Runnable onReply);
+  void cast(droid::JSONObject skill);
+  // Runs hotkey slot `index` (0 to 10).
+  void activateSlot(int index);
+  // The skills of the player's class.
+  std::vector<droid::JSONObject> classSkills();
+  // The id of the item worn in an equipment slot, "" when none.
+  std::string equippedItemId(const std::string& slot);
+
+  // --- Hotkey slots (UI thread; game/input) -----------------------------------------
+
+  // The per-character preference key of a name.
+  std::string key(const std::string& name) const;
+  // Reads the eleven slots from the character's "slots"; a stored value
+  // that cannot be read is recorded and replaced by eleven empty slots.
+  void loadSlots();
+  // Binds slot `index` (0 to 10, else IllegalArgumentException), stores
+  // all eleven and refreshes the HUD.
+  void bindSlot(int index, const std::string& binding);
+  // bindSlot, then closes the open window (the picker).
+  void saveSlot(int index, const std::string& binding);
+
+  // --- Rune crafting (UI thread; game/input) --------------------------------------
+
+  // The player's class may turn this material into runes.
+  bool canCraftRunes(droid::JSONObject item);
+  // The recipe list; a chosen line sends "craftRune".
+  void chooseRuneRecipe(const std::string& itemId);
+
   // --- The world view's host (UI thread) -----------------------------------------
 
   // A tap on a world cell: nothing yet.

@@ -78,17 +78,22 @@ struct NamedStep {
 };
 
 // The steps in their order. Receivers of the game's later parts (the
-// origin title and the character board, the guild-war check, the hunts and
-// the off-screen target, events, trade, the VIP list, the tutorial, the
+// origin title and the character board, the guild-war check, the hunts,
+// events, trade, the VIP list, the tutorial, the
 // arena, conversations and feature windows, inventory) take their places in
 // this list as they come.
-const std::array<NamedStep, 12> kSteps = {{
+const std::array<NamedStep, 13> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
            h.previous && Json::object(h.previous, "player").optInt("floor", 0) !=
                              Json::object(h.snapshot, "player").optInt("floor", 0);
-       if (floorChanged || h.welcome) a.releaseMovement();
+       if (floorChanged || h.welcome) {
+         a.releaseMovement();
+         // A target or an armed ground target of the floor left behind.
+         a.targetId.clear();
+         a.areaSelection.clear();
+       }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
     {"receipt time",
@@ -111,6 +116,7 @@ const std::array<NamedStep, 12> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);
      }},
+    {"off-screen target", [](MainActivity& a, MainActivity::HandOut&) { a.dropTargetOffScreen(); }},
     {"welcome",
      [](MainActivity& a, MainActivity::HandOut& h) {
        // Forgetting the last viewport makes the next send go out unchanged.

@@ -8,7 +8,6 @@
 
 #include "droid/content/assets.h"
 #include "droid/lang/exceptions.h"
-#include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
@@ -31,10 +30,6 @@ namespace {
 
 constexpr const char* kTag = "MainActivity";
 constexpr long long kViewportSettleMs = 200;
-constexpr int kSlots = 11;
-// Only the first seven slots may hold skills ("s:"); stored skill bindings
-// there are from an older layout and are cleared.
-constexpr int kSkillSlotsCleared = 7;
 constexpr int kDefaultCamera = 2;
 
 // The per-character preference key of a setting.
@@ -163,31 +158,8 @@ bool MainActivity::buildGame() {
 
   cameraStep = storedInt(*preferences, characterKey(*this, "camera"), kDefaultCamera, 1, 4);
 
-  const std::string slotsKey = characterKey(*this, "slots");
-  droid::JSONArray stored;
-  try {
-    stored = droid::JSONArray(preferences->getString(slotsKey, "[]"));
-  } catch (const std::exception&) {
-    // The slots are reset rather than keeping the character out of the
-    // world; the player is told that the bindings were lost.
-    droid::Log::w(kTag, "Stored setting " + slotsKey + " was invalid and is reset");
-    preferences->edit().putString(slotsKey, "[]").apply();
-    stored = droid::JSONArray();
-    queueFeedback(t("main.error.saved_slots"), true);
-  }
-  bool cleared = false;
-  for (int i = 0; i < kSlots; ++i) {
-    slots[static_cast<size_t>(i)] = i < stored.length() ? stored.optString(i) : std::string();
-    if (i < kSkillSlotsCleared && droid::jstr::startsWith(slots[static_cast<size_t>(i)], "s:")) {
-      slots[static_cast<size_t>(i)].clear();
-      cleared = true;
-    }
-  }
-  if (cleared) {
-    droid::JSONArray written;
-    for (const std::string& slot : slots) written.put(slot);
-    preferences->edit().putString(slotsKey, written.toString()).apply();
-  }
+  // The hotkey slots of the character (the command layer's reading rules).
+  loadSlots();
 
   contentFrame = std::make_shared<droid::FrameLayout>(this);
   try {

@@ -415,8 +415,8 @@ TEST_F(WorldEntry, BuildGameReadsAndMendsTheStoredSettings) {
        false},
       {"eight slots", [&](auto& e) { e.putString(key + "slots", eight); }, kept,
        R"(["","i:a","i:b","i:c","i:d","i:e","i:f","s:heal","","",""])", 2, 60, true, false},
-      {"slots not an array", [&](auto& e) { e.putString(key + "slots", R"({"a":1})"); }, none, "[]",
-       2, 60, true, true},
+      {"slots not an array", [&](auto& e) { e.putString(key + "slots", R"({"a":1})"); }, none,
+       R"(["","","","","","","","","","",""])", 2, 60, true, true},
       {"settings",
        [&](auto& e) {
          e.putInt(key + "camera", 4).putInt("fps", 30).putBoolean(key + "genesisIndicators", false);
