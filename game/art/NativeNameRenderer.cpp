@@ -461,6 +461,12 @@ std::shared_ptr<NativeNameRenderer::Glyph> NativeNameRenderer::glyph(int codePoi
     made->released = released_;
   }
   ++glyphsMade;
+  if (glyphs_.size() >= GLYPH_LIMIT) {
+    const std::shared_ptr<Glyph> oldest = glyphs_.takeOldest();
+    runs_.eraseIf([&](const std::shared_ptr<Run>& r) {
+      return std::find(r->glyphs.begin(), r->glyphs.end(), oldest) != r->glyphs.end();
+    });
+  }
   return glyphs_.put(codePoint, std::move(made));
 }
 

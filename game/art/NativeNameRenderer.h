@@ -9,9 +9,11 @@
 //
 // Outlined text is rasterised once per code point into a texture of three
 // cells (sharp, slightly blurred, widely blurred) and laid out once per
-// distinct text. Both caches are bounded (least recently used first out); an
-// evicted glyph's texture is released at the start of the next frame, when
-// no quad of the frame in progress can still name it, and only through the
+// distinct text. Both caches are bounded (least recently used first out). A
+// glyph leaving its cache takes the cached runs that use it along, so that
+// no more glyph textures live than the cache holds; its texture is released
+// once nothing draws with it any more, at the start of the next frame (when
+// no quad of the frame in progress can still name it), and only through the
 // presenter that made it while that one is current.
 //
 // UI thread only, inside the world view's render.
@@ -46,8 +48,10 @@ class NativeNameRenderer {
   using Texture = WorldView::Texture;
   using NameLine = NativeNameLayout::NameLine;
 
+  // The presenters keep at most 1000 live textures, which the scene's own
+  // share: the glyphs stay well below that.
   static constexpr size_t RUN_LIMIT = 512;
-  static constexpr size_t GLYPH_LIMIT = 1024;
+  static constexpr size_t GLYPH_LIMIT = 512;
   static constexpr float FLOW_PERIOD = 134.44444f;
 
   // The outlined glyph of one code point.
@@ -149,6 +153,8 @@ class NativeNameRenderer {
 
   size_t cachedRuns() const { return runs_.size(); }
   size_t cachedGlyphs() const { return glyphs_.size(); }
+  // Evicted glyph textures waiting for the next frame's release.
+  size_t pendingReleases() const { return released_->size(); }
 
  private:
   // A map that forgets its least recently used entry beyond a limit.
@@ -174,6 +180,24 @@ class NativeNameRenderer {
     void clear() {
       index_.clear();
       order_.clear();
+    }
+    // Removes and returns the least recently used value.
+    Value takeOldest() {
+      Value value = std::move(order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+      return value;
+    }
+    template <class F>
+    void eraseIf(F&& drop) {
+      for (auto it = order_.begin(); it != order_.end();) {
+        if (drop(it->second)) {
+          index_.erase(it->first);
+          it = order_.erase(it);
+        } else {
+          ++it;
+        }
+      }
     }
     size_t size() const { return order_.size(); }
     template <class F>
