@@ -383,5 +383,71 @@ TEST_F(NameTest, TheOutlineCachesAreBounded) {
   EXPECT_EQ(renderer().pendingReleases(), 0u);
 }
 
+// Every kind of overhead label over the fixture scene, presented by OpenGL
+// and compared with a golden image (1 per channel).
+TEST_F(NameTest, GoldenOverheadLayer) {
+  ASSERT_TRUE(settle(WorldView::kReadingMarker));
+  ASSERT_TRUE(settle("gvg/sprites.webp"));
+  world->accept(unlit(state()), true, now());
+  draw();
+  settle(kSpark);
+  draw();
+  std::vector<float> scene = hostQuads;
+
+  const long long t0 = now();
+  say("p1/c1", "Bom dia, aventureiros!", t0);
+  say("n1", "Preciso de ferro para a forja.", t0);
+  Label hero("p1", "Ana", 300, 420, 70, 100, false);
+  hero.speechKey = "p1/c1";
+  hero.originTitle = true;
+  hero.staffGroup = 4;
+  Label veteran("p3", "Bruno", 560, 430, 20, 100, false);
+  veteran.warRank = 2;
+  Label smith = npc("n1", "smith", 3, 1);
+  smith.x = 800;
+  smith.y = 430;
+  smith.speechKey = "n1";
+  Label wolf("m1", "wolf", 1000, 430, 3, 10, false);
+  wolf.kind = "monster";
+  wolf.typeId = "wolf";
+  wolf.level = 12;
+  Label pet("pet1", "Rex", 1150, 430, 1, 1, false);
+  pet.kind = "pet";
+  Label ally("a1", "", 300, 600, 80, 100, false);
+  ally.kind = "warPlayer";
+  ally.warSide = 0;
+  Label enemy("e1", "", 400, 600, 40, 100, false);
+  enemy.kind = "warPlayer";
+  enemy.warSide = 1;
+  Label self("s1", "Ana", 560, 620, 1, 1, false);
+  self.kind = "warSelf";
+  drawLabels(list(std::move(hero), std::move(veteran), std::move(smith), std::move(wolf),
+                  std::move(pet), std::move(ally), std::move(enemy), std::move(self)),
+             t0 + 1000, 65);
+  scene.insert(scene.end(), world->quads.begin(),
+               world->quads.begin() + static_cast<long>(world->quadCount) * WorldView::kFloats);
+
+  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
+  ASSERT_NE(presenter, nullptr);
+  presenter->requestCapture();
+  ASSERT_TRUE(presenter->draw(scene.data(), static_cast<int>(scene.size() / WorldView::kFloats),
+                              1280, 720, false));
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  // The capture is BGRA; the image wants ARGB words.
+  auto image = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = pixels.data() + (static_cast<size_t>(y) * w + x) * 4;
+      image->setPixel(x, y, static_cast<int>(0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]));
+    }
+  }
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *image, ORVEK_SOURCE_DIR "/tests/game/world/golden/overhead.png", "overhead"));
+}
+
 }  // namespace
 }  // namespace orvek::test
