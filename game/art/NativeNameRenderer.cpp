@@ -31,7 +31,8 @@ namespace orvek {
 namespace {
 
 constexpr const char* kOutlineFont = "fonts/Roboto-variable.ttf";
-constexpr const char* kWarSprites = "gvg/sprites.webp";
+const std::string kWarSprites = "gvg/sprites.webp";
+const std::string kHints = WorldView::kReadingMarker;
 constexpr int kTintFlag = 16;
 
 bool startsWith(const std::string& text, const char* prefix) {
@@ -77,6 +78,7 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
                               long long now, bool animated) {
   releaseEvicted();
   hitBoxes.clear();
+  flowCount_ = 0;
   for (const Label& label : labels) {
     const std::string& kind = label.kind;
     if (kind == "warPlayer") {
@@ -110,6 +112,7 @@ void NativeNameRenderer::clear() {
   // nobody releases.
   released_ = std::make_shared<std::vector<unsigned>>();
   hitBoxes.clear();
+  codes_.clear();
   runs_.clear();
   glyphs_.clear();
   whiteTexture.reset();
@@ -193,7 +196,7 @@ void NativeNameRenderer::standard(const Label& label, const std::string& name, l
 void NativeNameRenderer::npcStyle(const Label& label, const std::string& name) {
   const NameLine line = orvekname(label, name);
   if (label.hint >= 0) {
-    if (const std::shared_ptr<Texture> hints = view->texture(WorldView::kReadingMarker)) {
+    if (const std::shared_ptr<Texture> hints = view->texture(kHints)) {
       const float size = 24 * density;
       const float total = (label.secondHint >= 0 ? 50 : 24) * density;
       const float top = static_cast<float>(line.nameTop) - 26 * density;
@@ -253,11 +256,15 @@ void NativeNameRenderer::speechBubble(const Label& label, OverheadSpeech& speech
 
 // --- Name font --------------------------------------------------------------------------
 
+const std::vector<int>& NativeNameRenderer::codesOf(const std::string& text) {
+  if (const std::vector<int>* cached = codes_.find(text)) return *cached;
+  return codes_.put(text, NameFont::cp1252(text));
+}
+
 NativeNameRenderer::NameLine NativeNameRenderer::nameLine(const Label& label,
                                                           const std::string& text) {
   const NameFont& font = bitmapFont();
-  return NativeNameLayout::nameLine(label.x, label.y, font.width(NameFont::cp1252(text)),
-                                    font.textHeight(),
+  return NativeNameLayout::nameLine(label.x, label.y, font.width(codesOf(text)), font.textHeight(),
                                     NativeNameLayout::healthPercent(label.hp, label.maxHp),
                                     NativeNameLayout::scale(view->tileSize.load()));
 }
@@ -265,7 +272,7 @@ NativeNameRenderer::NameLine NativeNameRenderer::nameLine(const Label& label,
 NativeNameRenderer::NameLine NativeNameRenderer::orvekname(const Label& label,
                                                            const std::string& text) {
   const NameFont& font = bitmapFont();
-  const std::vector<int> codes = NameFont::cp1252(text);
+  const std::vector<int>& codes = codesOf(text);
   const int percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
   const NameLine line =
       NativeNameLayout::nameLine(label.x, label.y, font.width(codes), font.textHeight(), percent,
@@ -296,6 +303,35 @@ void NativeNameRenderer::flow(const NameLine& line, const std::vector<int>& code
                               const std::vector<int>& colours, float period, float phase) {
   const NameFont& font = bitmapFont();
   const std::shared_ptr<Texture> atlas = fontTexture();
+  // The columns' colours, made once per title and phase.
+  FlowColumns* flow = nullptr;
+  for (size_t i = 0; i < flowCount_; ++i) {
+    FlowColumns& f = flows_[i];
+    if (f.codes == &codes && f.colours == &colours && f.period == period && f.phase == phase) {
+      flow = &f;
+      break;
+    }
+  }
+  if (flow == nullptr) {
+    if (flowCount_ >= 32) flowCount_ = 0;
+    if (flowCount_ == flows_.size()) flows_.emplace_back();
+    flow = &flows_[flowCount_++];
+    flow->codes = &codes;
+    flow->colours = &colours;
+    flow->period = period;
+    flow->phase = phase;
+    flow->column.clear();
+    int g = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const int w = font.widths[static_cast<size_t>(codes[i])];
+      for (int j = 0; j < w; ++j) {
+        flow->column.resize(std::max(flow->column.size(), static_cast<size_t>(g + j + 1)));
+        flow->column[static_cast<size_t>(g + j)] =
+            StaffTitle::flow(colours, period, static_cast<float>(g + j) + 0.5f + phase);
+      }
+      if (i + 1 < codes.size()) g += w + font.spacing.first;
+    }
+  }
   const float x0 = static_cast<float>(line.titleX(font.width(codes)));
   const float y = static_cast<float>(line.titleY(row));
   const float scale = static_cast<float>(line.scale);
@@ -305,11 +341,10 @@ void NativeNameRenderer::flow(const NameLine& line, const std::vector<int>& code
     const int w = font.widths[static_cast<size_t>(c)];
     if (c != 32 && w > 0) {
       for (int j = 0; j < w; ++j) {
-        const int colour =
-            StaffTitle::flow(colours, period, static_cast<float>(g + j) + 0.5f + phase);
         tint(atlas, x0 + static_cast<float>(g + j) * scale, y, scale,
              static_cast<float>(line.lineHeight), static_cast<float>(font.sourceX(c) + j),
-             static_cast<float>(font.sourceY(c)), 1, static_cast<float>(font.textHeight()), colour);
+             static_cast<float>(font.sourceY(c)), 1, static_cast<float>(font.textHeight()),
+             flow->column[static_cast<size_t>(g + j)]);
       }
     }
     if (i + 1 < codes.size()) g += w + font.spacing.first;

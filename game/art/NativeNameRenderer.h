@@ -218,9 +218,23 @@ class NativeNameRenderer {
   void speechBubble(const Label& label, OverheadSpeech& speech, long long now);
   const std::string& displayName(const Label& label, const NativeNameRendererNames& names);
   void releaseEvicted();
+  // The name-font codes of a text, kept like the runs.
+  const std::vector<int>& codesOf(const std::string& text);
 
   Lru<int, std::shared_ptr<Glyph>> glyphs_{GLYPH_LIMIT};
   Lru<std::string, std::shared_ptr<Run>> runs_{RUN_LIMIT};
+  Lru<std::string, std::vector<int>> codes_{RUN_LIMIT};
+  // The colour of every font column of a title at one phase: all labels of
+  // a frame that show the same title share them.
+  struct FlowColumns {
+    const std::vector<int>* codes = nullptr;
+    const std::vector<int>* colours = nullptr;
+    float period = 0;
+    float phase = 0;
+    std::vector<int> column;
+  };
+  std::vector<FlowColumns> flows_;
+  size_t flowCount_ = 0;
   // Ids of evicted glyphs, released at the start of the next frame.
   std::shared_ptr<std::vector<unsigned>> released_;
   // The presenter that made the held textures.

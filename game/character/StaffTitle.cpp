@@ -11,10 +11,11 @@ float StaffTitle::shift(long long now, bool animated, long long cycle) {
 }
 
 int StaffTitle::flow(const std::vector<int>& colours, float period, float position) {
+  // Every pixel column of a title asks for its colour: no fmod, no floor
+  // per channel (the blend of two channels is never negative).
   const float p = position / period;
-  float a = std::fmod(p, 1.0f);
-  if (a < 0) a += 1;
-  // A value just below 0 lifted by 1 can round to 1 itself.
+  float a = p - std::floor(p);
+  // A value just below a whole number can round up to it; NaN stays NaN.
   if (!(a < 1)) a = 0;
   const int n = static_cast<int>(colours.size());
   if (n < 2) return n == 1 ? colours[0] : 0;
@@ -26,7 +27,7 @@ int StaffTitle::flow(const std::vector<int>& colours, float period, float positi
   for (int shiftBits : {16, 8, 0}) {
     const float x = static_cast<float>((from >> shiftBits) & 255);
     const float y = static_cast<float>((to >> shiftBits) & 255);
-    result |= static_cast<int>(std::floor(x + (y - x) * f + 0.5f)) << shiftBits;
+    result |= static_cast<int>(x + (y - x) * f + 0.5f) << shiftBits;
   }
   return result;
 }
