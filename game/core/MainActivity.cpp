@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
+#include "game/core/ChatUnread.h"
 #include "game/core/Immersive.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
@@ -94,6 +95,7 @@ MainActivity::MainActivity() : MainActivity(Setup()) {}
 MainActivity::MainActivity(Setup setup)
     : handler(droid::Looper::getMainLooper()),
       loader("loader", 0),
+      chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
       setup_(std::move(setup)) {
   // The runnables hold the activity as a plain pointer: they are posted
