@@ -1,7 +1,8 @@
 // The overhead layer of 200 labels with titles and 20 speech bubbles; a
-// frame of the world view with 150 tracked actors on the move, drawn for
-// the OpenGL presenter: a steady frame (no new state) and a frame that takes
-// in a new state first; a frame of a 64 x 64 terrain of four layers with the
+// frame of the world view with 150 tracked actors on the move (players of
+// 40 looks, monsters and NPCs, each labelled), drawn for the OpenGL
+// presenter: a steady frame (no new state) and a frame that takes in a new
+// state first; a frame of a 64 x 64 terrain of four layers with the
 // day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are counted by a
 // replaced operator new. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./world_bench
@@ -39,14 +40,29 @@ droid::JSONObject fixture(const std::string& name) {
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
 }
 
-// The fixture's state with 150 slow monsters, each `step` tiles along.
+// The fixture's state with 150 actors, each `step` tiles along: 60
+// players of 40 looks, 60 rats and 30 guards, all named.
 droid::JSONObject crowd(int step) {
   auto state = fixture("state.json");
   droid::JSONArray entities;
   for (int i = 0; i < kActors; ++i) {
-    entities.put(orvek::Json::obj("id", "m" + std::to_string(i), "kind", "monster", "typeId",
-                                  "slug", "x", 5 + i % 15 + step, "y", 3 + i / 15, "floor", 7, "hp",
-                                  10));
+    const std::string id = "a" + std::to_string(i);
+    droid::JSONObject actor =
+        orvek::Json::obj("id", id, "name", "Nome " + id, "x", 5 + i % 15 + step, "y", 3 + i / 15,
+                         "floor", 7, "hp", 10, "maxHp", 10, "direction", "S");
+    if (i % 5 < 2) {
+      const int look = i % 40;
+      actor.put("kind", "player");
+      actor.put("wardrobe", orvek::Json::obj("character", look % 12, "hue", look / 12 * 90,
+                                             "saturation", 100, "brightness", 100));
+    } else if (i % 5 < 4) {
+      actor.put("kind", "monster");
+      actor.put("typeId", "rat");
+    } else {
+      actor.put("kind", "npc");
+      actor.put("typeId", "guard");
+    }
+    entities.put(actor);
   }
   state.put("entities", entities);
   state.remove("effects");
@@ -85,11 +101,12 @@ void withScene(benchmark::State& state, Body body) {
     auto backend = render::createOpenGL(window);
     droid::Context context;
     NoHost host;
-    // The fixture's character sheets and effect art, as the world tests have them.
     orvek::test::ContentStore store;
-    store.putFixture("/game-assets/characters/bodies.webp");
-    store.putFixture("/game-assets/topdown-fx/spark.webp");
-    store.putFixture(orvek::WorldView::kReadingMarker);
+    for (const char* path :
+         {"/game-assets/characters/bodies.webp", "/game-assets/monsters/rat.webp",
+          "/game-assets/npcs/guard.webp", "/game-assets/topdown-fx/spark.webp",
+          orvek::WorldView::kReadingMarker})
+      store.putFixture(path);
     auto world = std::make_shared<orvek::WorldView>(
         &context, store.install(), fixture("catalog.json"), fixture("world.json"), &host);
     world->layout(0, 0, 1280, 720);
@@ -110,6 +127,8 @@ void withWorld(benchmark::State& state, Body body) {
     std::vector<float> quads;
     quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
     world.frame(backend, quads, 1280, 720, 0);
+    for (const char* path : {"/game-assets/monsters/rat.webp", "/game-assets/npcs/guard.webp"})
+      world.textureNow(path);
     // Every actor starts a 2000 ms step.
     world.accept(crowd(1), false, 1000010);
     body(state, world, backend, quads);
@@ -133,6 +152,8 @@ void BM_WorldSteadyFrame(benchmark::State& state) {
     s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
                                               benchmark::Counter::kAvgIterations);
     s.counters["tracks"] = static_cast<double>(world.tracks.size());
+    s.counters["labels"] = static_cast<double>(world.labels.size());
+    s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
   });
 }
 BENCHMARK(BM_WorldSteadyFrame)->Unit(benchmark::kMicrosecond);

@@ -289,6 +289,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   float actorMoveDuration(const droid::JSONObject& actor);
   droid::JSONObject updateTracks(long long now);
   static std::vector<droid::JSONObject> actorsWithPets(const droid::JSONObject& state);
+  // The same into `actors` (emptied first; its capacity is kept).
+  static void actorsWithPets(const droid::JSONObject& state,
+                             std::vector<droid::JSONObject>& actors);
   PointF position(const droid::JSONObject& actor, long long t);
   PointF actorFoot(const droid::JSONObject& actor, long long t);
 
@@ -451,8 +454,24 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The overhead labels of the frame being rendered, in drawing order; the
   // actor pass fills them, the names pass draws them.
   std::vector<Label> labels;
-  // The actors of the frame being rendered (kept for their capacity).
+  // The actors of the frame being rendered and their drawing-order keys
+  // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;
+  struct OrderKey {
+    int plane;
+    float y;
+    float x;
+    bool self;
+    size_t index;
+  };
+  std::vector<OrderKey> orderKeys;
+  std::vector<droid::JSONObject> orderedActors;
+  // The sheet path of each catalogue sprite record drawn so far (the record
+  // is held, so its identity stays its own).
+  std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
+      spriteUrls;
+  // The texture key of the look being drawn (reused).
+  std::string lookKey;
   // Unknown server values already logged.
   std::unordered_set<std::string> unknownLogged;
   // Support-effect anchors of this frame by actor record.

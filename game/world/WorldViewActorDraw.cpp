@@ -2,6 +2,7 @@
 // of actor, the players' recoloured bodies and the items lying on the ground.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -66,7 +67,7 @@ void WorldView::unknown(const std::string& what) {
 void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObject& player,
                            int floor, long long now) {
   labels.clear();
-  frameActors = actorsWithPets(state);
+  actorsWithPets(state, frameActors);
   // Combat's extra actors (its walls) join here once it exists.
   std::erase_if(frameActors,
                 [floor](const droid::JSONObject& a) { return a.optInt("floor", 0) != floor; });
@@ -187,7 +188,11 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
   } else {
     const droid::JSONObject definition = actorDefinition(actor);
     const droid::JSONObject sprite = WorldView::sprite(definition, state);
-    const std::string url = sprite.optString("url");
+    auto known = spriteUrls.find(sprite.identity());
+    if (known == spriteUrls.end())
+      known =
+          spriteUrls.emplace(sprite.identity(), std::pair(sprite, sprite.optString("url"))).first;
+    const std::string& url = known->second.second;
     if (url.empty()) return;
     const int row = WorldView::direction(sprite.optJSONArray("directions"), direction);
     const int index = actorFrame(sprite, state, track, own, now);
@@ -212,13 +217,26 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& st
                            const std::string& direction, const Track* track, bool isSelf,
                            long long now, float x, float y) {
   const CharacterLook look = characterArt.look(actor.optJSONObject("wardrobe"));
-  const std::string key = CharacterArt::key(look);
-  std::shared_ptr<Texture>& block = textures[key];
-  if (!block) {
-    const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
-    block = std::make_shared<Texture>(
-        Texture{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+  // The key of CharacterArt::key, written into a kept buffer.
+  lookKey = "#character/";
+  const int parts[] = {look.character, look.hue, look.saturation, look.brightness};
+  for (size_t i = 0; i < std::size(parts); ++i) {
+    if (i > 0) lookKey += '/';
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, parts[i]).ptr;
+    lookKey.append(digits, end);
   }
+  auto cached = textures.find(lookKey);
+  if (cached == textures.end() || !cached->second) {
+    const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
+    cached =
+        textures
+            .insert_or_assign(
+                lookKey, std::make_shared<Texture>(Texture{
+                             upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()}))
+            .first;
+  }
+  const std::shared_ptr<Texture>& block = cached->second;
   int column = 1;
   if (state == "walk") {
     if (isSelf) {

@@ -157,26 +157,28 @@ int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& st
 
 void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now,
                            const std::string& playerId) {
-  struct Key {
-    int plane;
-    float y;
-    float x;
-    bool self;
-    droid::JSONObject actor;
-  };
-  std::vector<Key> keys;
-  keys.reserve(actors.size());
-  for (const droid::JSONObject& actor : actors) {
+  // The keys and the sorted copy live in members, so that a steady frame
+  // sorts without allocating; the list index as the last key keeps the sort
+  // stable.
+  orderKeys.clear();
+  orderKeys.reserve(actors.size());
+  for (size_t i = 0; i < actors.size(); ++i) {
+    const droid::JSONObject& actor = actors[i];
     const PointF foot = actorFoot(actor, now);
-    keys.push_back({actorPlane(actor), foot.y, foot.x, actor.optString("id") == playerId, actor});
+    orderKeys.push_back({actorPlane(actor), foot.y, foot.x, actor.optString("id") == playerId, i});
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+  std::sort(orderKeys.begin(), orderKeys.end(), [](const OrderKey& a, const OrderKey& b) {
     if (a.plane != b.plane) return a.plane < b.plane;
     if (const int c = compareFoot(a.y, b.y)) return c < 0;
     if (const int c = compareFoot(a.x, b.x)) return c < 0;
-    return !a.self && b.self;
+    if (a.self != b.self) return b.self;
+    return a.index < b.index;
   });
-  for (size_t i = 0; i < keys.size(); ++i) actors[i] = std::move(keys[i].actor);
+  orderedActors.clear();
+  orderedActors.reserve(actors.size());
+  for (const OrderKey& key : orderKeys) orderedActors.push_back(std::move(actors[key.index]));
+  actors.swap(orderedActors);
+  orderedActors.clear();
 }
 
 WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,

@@ -102,7 +102,9 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
 
   if (npc) {
     // The indicator is 0..2 as sent; shown, it is one less (0 shows none).
-    const int indicator = actor.optInt("genesisIndicator", 0);
+    // A key past the short-string length, made once rather than per label.
+    static const std::string kIndicator = "genesisIndicator";
+    const int indicator = actor.optInt(kIndicator, 0);
     int genesis = indicator - 1;
     if (indicator < 0 || indicator > 2 || !genesisIndicators.load()) genesis = -1;
     const int service = serviceHint(actor.optString("service"));

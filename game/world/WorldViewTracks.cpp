@@ -77,6 +77,13 @@ void WorldView::receiveActor(const droid::JSONObject& actor, long long time) {
 
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
   std::vector<droid::JSONObject> actors;
+  actorsWithPets(state, actors);
+  return actors;
+}
+
+void WorldView::actorsWithPets(const droid::JSONObject& state,
+                               std::vector<droid::JSONObject>& actors) {
+  actors.clear();
   const droid::JSONArray entities = Json::array(state, "entities");
   actors.reserve(static_cast<size_t>(entities.length()) + 1);
   for (int i = 0; i < entities.length(); ++i) {
@@ -90,7 +97,6 @@ std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject
     droid::JSONObject pet = actors[i].optJSONObject("pet");
     if (pet) actors.push_back(std::move(pet));
   }
-  return actors;
 }
 
 droid::JSONObject WorldView::updateTracks(long long now) {

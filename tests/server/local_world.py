@@ -31,7 +31,8 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   GET  /android/latest.json      {"payload": b64, "signature": b64}, RSA-SHA256 with
                                  update.key; payload {"schema": 1, "package",
                                  "sequence" (rises only when the content changes),
-                                 "files" {path: {"sha256", "size"}}, "packs" {"full"},
+                                 "files" {path: {"sha256", "size", "pixelRatio"?}},
+                                 "packs" {"full"},
                                  "windows" {"code": 70, ...}}
   GET  /android/packs/<sha256>   the full pack: the objects in ascending SHA-256
                                  order; "Range: bytes=a-b" gives 206 + Content-Range
@@ -67,14 +68,20 @@ operations and replace the other keys; a floor change sends a full state.
 
 State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
-"entities" (rows: "kind" "npc", "monster", "loot" or "player"), "player",
-"combatEvents", "events", "effects" (empty). The player: "characterId",
+"entities" (rows: "kind" "npc", "monster", "loot", "player", "item" or
+"teleport"; npcs and monsters name their catalogue entry in "typeId", a fallen
+monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
+"wardrobe" look and their "pet"; "item" rows are the world's "groundItems",
+"teleport" rows its stairs), "player", "combatEvents", "events", "effects"
+(empty). The player: "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
 "prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
 "walkResults" [{"id", "accepted", "x", "y", "floor"}], "hp", "maxHp", "mp",
 "maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "inventory" (rows
-"id", "quantity", ...), "cooldownUntil" {skill: time}, "target".
+"id", "quantity", ...), "cooldownUntil" {skill: time}, "target", "wardrobe"
+{"character", "hue", "saturation", "brightness"} (the chosen look, or a body
+of the sheet when none was chosen), "pet" (a fox one cell behind).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -130,6 +137,13 @@ SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
 HIT_MS = 1000
+CORPSE_MS = 5000
+# Content pictures drawn at more than one picture pixel per logical pixel.
+PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
+# The character sheet's bodies and the look ranges of a wardrobe.
+BODIES = 12
+LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 200),
+               "brightness": (50, 150)}
 DAY_SECONDS = 1200.0
 SECRET_KEYS = {"password", "confirmation", "passwordConfirmation", "deletePassword", "csrf",
                "ticket", "cookie", "set-cookie", "x-csrf-token"}
@@ -231,6 +245,8 @@ class Content:
             sha = hashlib.sha256(data).hexdigest()
             objects[sha] = data
             entries[path] = {"sha256": sha, "size": len(data)}
+            if path in PIXEL_RATIOS:
+                entries[path]["pixelRatio"] = PIXEL_RATIOS[path]
         self.pack = b"".join(objects[sha] for sha in sorted(objects))
         self.pack_sha = hashlib.sha256(self.pack).hexdigest()
         digest = hashlib.sha256(json.dumps(entries, sort_keys=True).encode()).hexdigest()
@@ -329,6 +345,23 @@ class Character:
         self.last_hit = -10000.0
         self.path = deque()
 
+    def look(self):
+        """The wardrobe as the world shows it: the chosen look when it is a whole
+        one, else a body of the sheet picked by the character's id."""
+        w = self.wardrobe if isinstance(self.wardrobe, dict) else {}
+        if set(w) == set(LOOK_RANGES) and all(
+                isinstance(w[k], int) and not isinstance(w[k], bool) and lo <= w[k] <= hi
+                for k, (lo, hi) in LOOK_RANGES.items()):
+            return dict(w)
+        body = int(hashlib.sha256(self.id.encode()).hexdigest(), 16) % BODIES
+        return {"character": body, "hue": 0, "saturation": 100, "brightness": 100}
+
+    def pet(self):
+        """The fox that follows the character one cell behind."""
+        return {"id": "pet-" + self.id, "kind": "pet", "card": "fox", "name": "Rubi",
+                "x": self.prev[0], "y": self.prev[1], "floor": self.floor, "idleMs": 800,
+                "runMs": 400, "labelHeight": 1.0, "right": self.direction == "L"}
+
     def summary(self):
         return {"id": self.id, "name": self.name, "level": 1, "classId": self.class_id,
                 "sex": self.sex, "nameChangeRequired": False, "wardrobe": self.wardrobe}
@@ -350,6 +383,7 @@ class Character:
             "nextLevelExp": self.next_level_exp, "chaseMode": self.chase_mode, "pvp": self.pvp,
             "inventory": [dict(row) for row in self.inventory],
             "cooldownUntil": dict(self.cooldowns), "target": self.target,
+            "wardrobe": self.look(), "pet": self.pet(),
         }
 
 
@@ -372,6 +406,7 @@ class World:
         self.bags = {}
         self.bag_counter = 0
         self.respawns = []  # (ms, monster spawn record)
+        self.corpses = {}  # monster id -> where it fell, until its body goes
         self.cells = {}
         self.skills = {s["id"]: s for s in self.catalog["skills"]}
         self.items = {i["id"]: i for i in self.catalog["items"]}
@@ -507,14 +542,20 @@ class World:
         rows = []
         for npc_id, n in self.npcs.items():
             if n["floor"] == c.floor:
-                rows.append({"id": npc_id, "kind": "npc", "npcId": npc_id, "name": n["name"],
+                rows.append({"id": npc_id, "kind": "npc", "npcId": npc_id, "typeId": npc_id,
+                             "name": n["name"],
                              "x": n["x"], "y": n["y"], "floor": n["floor"], "direction": "S"})
         for mid, m in self.monsters.items():
             if m["floor"] == c.floor:
                 kind = m["spawn"]["monsterId"]
-                rows.append({"id": mid, "kind": "monster", "monsterId": kind,
+                rows.append({"id": mid, "kind": "monster", "monsterId": kind, "typeId": kind,
                              "name": self.kinds[kind]["name"], "x": m["x"], "y": m["y"],
                              "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]})
+        for mid, body in self.corpses.items():
+            if body["floor"] == c.floor:
+                rows.append({"id": "corpse-" + mid, "kind": "monster", "typeId": body["typeId"],
+                             "x": body["x"], "y": body["y"], "floor": body["floor"], "hp": 0,
+                             "maxHp": body["maxHp"], "state": "death"})
         for bid, b in self.bags.items():
             if b["floor"] == c.floor:
                 rows.append({"id": bid, "kind": "loot", "x": b["x"], "y": b["y"],
@@ -524,7 +565,17 @@ class World:
             if cid != c.id and cid in self.online and other.floor == c.floor:
                 rows.append({"id": "p-" + cid, "kind": "player", "name": other.name,
                              "x": other.x, "y": other.y, "floor": other.floor,
-                             "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp})
+                             "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
+                             "wardrobe": other.look(), "pet": other.pet()})
+        for item in self.data.get("groundItems", []):
+            if item["floor"] == c.floor:
+                rows.append({"id": item["id"], "kind": "item", "x": item["x"], "y": item["y"],
+                             "floor": item["floor"], "item": dict(item["item"])})
+        for stair in self.data["stairs"]:
+            if stair["floor"] == c.floor:
+                rows.append({"id": "tp-%d-%d-%d" % (stair["x"], stair["y"], stair["floor"]),
+                             "kind": "teleport", "x": stair["x"], "y": stair["y"],
+                             "floor": stair["floor"]})
         return rows
 
     def view(self, c, walk_results):
@@ -628,6 +679,8 @@ class World:
         if m["hp"] > 0:
             return
         del self.monsters[mid]
+        self.corpses[mid] = {"x": m["x"], "y": m["y"], "floor": m["floor"], "maxHp": m["maxHp"],
+                             "typeId": m["spawn"]["monsterId"], "until": now_ms() + CORPSE_MS}
         for other in self.characters.values():
             if other.target == mid:
                 other.target = ""
@@ -741,6 +794,8 @@ class World:
                 self.spawn_monster(spawn)
         for bid in [b for b, bag in self.bags.items() if t >= bag["until"]]:
             del self.bags[bid]
+        for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
+            del self.corpses[mid]
         return moved
 
 

@@ -4,10 +4,12 @@ it listens, its data and the translation bundle of its texts.
 
 usage: local_world_test.py KEYDIR   (KEYDIR: the shared keys folder)
 """
+import base64
 import hashlib
 import http.client
 import json
 import os
+import shutil
 import socket
 import ssl
 import struct
@@ -91,6 +93,9 @@ class World:
             return [json.loads(line) for line in f]
 
 
+# The content folders of tools/make-world-art besides the tileset's.
+WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "topdown-fx", "progression", "plunder",
+                     "items")
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions")
 
@@ -322,6 +327,49 @@ class Keys(unittest.TestCase):
 
 
 class Data(unittest.TestCase):
+    def test_the_state_names_what_the_world_view_draws(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        c = world.characters["c1"]
+        sheets = {m["id"]: m["sprites"] for m in world.catalog["monsters"] + world.catalog["npcs"]}
+        self.assertEqual(world.catalog["characters"]["sheet"], "/game-assets/characters/bodies.webp")
+        rows = {r["id"]: r for r in world.entities(c)}
+        for row in rows.values():
+            if row["kind"] in ("npc", "monster"):
+                self.assertIn(row["typeId"], sheets)
+        self.assertEqual(rows["gema-1"]["item"]["icon"], "/game-assets/items/gem.webp")
+        self.assertEqual((rows["tp-9-8-7"]["kind"], rows["tp-9-8-7"]["floor"]), ("teleport", 7))
+        player = c.record(world, [])
+        self.assertEqual(player["wardrobe"], {"character": 0, "hue": 0, "saturation": 100,
+                                              "brightness": 100})
+        self.assertEqual((player["pet"]["kind"], player["pet"]["card"]), ("pet", "fox"))
+        # A look out of range or incomplete gives a body of the sheet.
+        for wardrobe in ({}, {"character": 12, "hue": 0, "saturation": 100, "brightness": 100},
+                         {"character": True, "hue": 0, "saturation": 100, "brightness": 100}):
+            c.wardrobe = wardrobe
+            look = c.look()
+            self.assertEqual(set(look), set(local_world.LOOK_RANGES))
+            self.assertTrue(0 <= look["character"] < local_world.BODIES, wardrobe)
+        # A fallen rat lies as a corpse until its body goes.
+        world.hurt(c, "m1", 100)
+        corpse = next(r for r in world.entities(c) if r["id"] == "corpse-m1")
+        self.assertEqual((corpse["kind"], corpse["hp"], corpse["typeId"]), ("monster", 0, "rato"))
+        world.corpses["m1"]["until"] = 0
+        world.tick()
+        self.assertNotIn("corpse-m1", [r["id"] for r in world.entities(c)])
+        # The item picture drawn at ratio 2 says so in the manifest.
+        with tempfile.TemporaryDirectory(prefix="orvek-content-") as folder:
+            shutil.copy(os.path.join(KEYS, "update.key"), folder)
+            manifest = json.loads(local_world.Content(folder).manifest)
+            files = json.loads(base64.b64decode(manifest["payload"]))["files"]
+            self.assertEqual(files["/game-assets/items/gem.webp"]["pixelRatio"], 2)
+            self.assertNotIn("pixelRatio", files["/game-assets/monsters/rat.webp"])
+
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):
             generated = os.path.join(root, "tests", "server", "world", "generated")
@@ -333,7 +381,7 @@ class Data(unittest.TestCase):
                     # own tests check them.
                     if any(path.startswith(os.path.join("game-assets", *folder.split("/")) + os.sep)
                            for folder in ("reference-ui-cartoon", "royal-windows", "branding",
-                                          "world/tilesets") + SKIN_FOLDERS):
+                                          "world/tilesets") + SKIN_FOLDERS + WORLD_ART_FOLDERS):
                         continue
                     with open(os.path.join(top, name), "rb") as f:
                         out[path] = f.read()

@@ -5,8 +5,17 @@
 //   game-assets/topdown-fx/spark.webp       an effect sheet (8 frames of 32 px, 4 columns)
 //   game-assets/branding/orvek-devizu.webp  the lobby's branding picture
 //   assets/tilesets/fixture.webp            the world tests' tileset
+// and the creature and ground art, in both folders:
+//   game-assets/monsters/rat.webp           a monster (4 facing rows)
+//   game-assets/monsters/rat-death.webp     its fall
+//   game-assets/npcs/guard.webp             a guard (8 facing rows)
+//   game-assets/topdown-fx/teleport-ring.webp  the teleport strip
+//   game-assets/progression/loot-pouch.webp    the loot pouch frames
+//   game-assets/plunder/pets/fox.webp       a pet card (idle and running rows)
+//   game-assets/items/gem.webp              an item picture at pixel ratio 2
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
+//   game-assets/characters/bodies.webp      the character sheet
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-world-art <output folder> [<local world folder>]
 
@@ -23,6 +32,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-world-art/creatures.h"
 #include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
 
@@ -193,6 +203,19 @@ std::shared_ptr<droid::Bitmap> characterSheet() {
   return sheet;
 }
 
+// The creature and ground art under one content root.
+bool creatureArt(const char* tool, const std::filesystem::path& root) {
+  const std::filesystem::path assets = root / "game-assets";
+  return tools::writeWebp(tool, assets / "monsters/rat.webp", *creatures::ratSheet()) &&
+         tools::writeWebp(tool, assets / "monsters/rat-death.webp", *creatures::ratDeath()) &&
+         tools::writeWebp(tool, assets / "npcs/guard.webp", *creatures::guardSheet()) &&
+         tools::writeWebp(tool, assets / "topdown-fx/teleport-ring.webp",
+                          *creatures::teleportRing()) &&
+         tools::writeWebp(tool, assets / "progression/loot-pouch.webp", *creatures::lootPouch()) &&
+         tools::writeWebp(tool, assets / "plunder/pets/fox.webp", *creatures::petCard()) &&
+         tools::writeWebp(tool, assets / "items/gem.webp", *creatures::gem());
+}
+
 // --- Reading markers and effects ------------------------------------------------------
 
 // Three 32-px frames of the marker over a cell that holds a reading: a
@@ -317,11 +340,14 @@ int main(int argc, char** argv) {
       tools::writeWebp(tool, root / "game-assets/hud-cartoon/npc-hints.webp", *readingMarkers()) &&
       tools::writeWebp(tool, root / "game-assets/topdown-fx/spark.webp", *sparkSheet()) &&
       tools::writeWebp(tool, root / "game-assets/branding/orvek-devizu.webp", *branding()) &&
-      tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture());
+      tools::writeWebp(tool, root / "assets/tilesets/fixture.webp", *tilesets::fixture()) &&
+      creatureArt(tool, root);
   if (ok && argc == 3) {
-    ok = tools::writeWebp(tool,
-                          std::filesystem::path(argv[2]) / "game-assets/world/tilesets/campo.webp",
-                          *tilesets::campo());
+    const std::filesystem::path local(argv[2]);
+    ok = tools::writeWebp(tool, local / "game-assets/world/tilesets/campo.webp",
+                          *tilesets::campo()) &&
+         tools::writeWebp(tool, local / "game-assets/characters/bodies.webp", *characterSheet()) &&
+         creatureArt(tool, local);
   }
   return ok ? 0 : 1;
 }

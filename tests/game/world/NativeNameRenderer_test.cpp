@@ -388,7 +388,10 @@ TEST_F(NameTest, TheOutlineCachesAreBounded) {
 TEST_F(NameTest, GoldenOverheadLayer) {
   ASSERT_TRUE(settle(WorldView::kReadingMarker));
   ASSERT_TRUE(settle("gvg/sprites.webp"));
-  world->accept(unlit(state()), true, now());
+  // The player alone under the crafted labels, so that they stay legible.
+  droid::JSONObject alone = unlit(state());
+  alone.remove("entities");
+  world->accept(alone, true, now());
   draw();
   settle(kSpark);
   draw();

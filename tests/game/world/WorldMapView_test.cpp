@@ -256,7 +256,14 @@ TEST_F(WorldMapTest, AFailedRenderTurnsTheSourceOffAndIsLogged) {
   };
   const Row rows[] = {{99, "java.lang.IllegalStateException", "Tile sem definição: 99"},
                       {50, "java.io.IOException", "/maps/broken.png"}};
-  int logged = static_cast<int>(failures().size());
+  // The failures of the map among whatever else the activity logged.
+  const auto mapFailures = [&] {
+    std::vector<droid::JSONObject> out;
+    for (const droid::JSONObject& entry : failures())
+      if (entry.optString("stage") == "worldMap") out.push_back(entry);
+    return out;
+  };
+  size_t logged = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.message);
     Writer w;
@@ -272,10 +279,9 @@ TEST_F(WorldMapTest, AFailedRenderTurnsTheSourceOffAndIsLogged) {
     WorldMapProbe p = probe(*tiles);
     EXPECT_TRUE(p.failed);
     EXPECT_EQ(p.keys.size(), 1u);
-    ASSERT_TRUE(waitFor([&] { return static_cast<int>(failures().size()) > logged; }));
-    const droid::JSONObject entry = failures().back();
+    ASSERT_TRUE(waitFor([&] { return mapFailures().size() > logged; }));
+    const droid::JSONObject entry = mapFailures().back();
     ++logged;
-    EXPECT_EQ(entry.optString("stage"), "worldMap");
     EXPECT_EQ(entry.optString("error"), row.error);
     EXPECT_EQ(entry.optString("message"), row.message);
     // Nothing more is asked for and no view waits; the cached chunk draws.

@@ -29,9 +29,10 @@ class WorldGolden : public WorldTest {
     draw();
     settle(kSpark);
     settle(WorldView::kReadingMarker);
+    settleActors();
     at(now() + 250);
     draw();
-    EXPECT_EQ(records(), kPlayers + 4 + kLabelQuads);
+    EXPECT_EQ(records(), kActors + 4 + kLabelQuads);
     auto* presenter = dynamic_cast<render::Extended*>(backend.get());
     EXPECT_NE(presenter, nullptr);
     if (!presenter) return {};

@@ -91,7 +91,7 @@ TEST_F(WorldTextures, PackagedOrContentByThePathsStart) {
   // From the packaged assets of the install folder.
   EXPECT_EQ(world->textureNow("gvg/x")->width, 3);
   EXPECT_EQ(world->textureNow("plunder/x")->width, 5);
-  EXPECT_EQ(world->textureNow("survival-icons.png")->width, 7);
+  EXPECT_EQ(world->textureNow("survival-icons.png")->width, 32 * 48);
   // From the content files, which hold none of these.
   EXPECT_EQ(unreadable("gvg"), "Não foi possível ler o recurso: gvg");
   EXPECT_EQ(unreadable("a/gvg/x"), "Não foi possível ler o recurso: a/gvg/x");

@@ -67,16 +67,17 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   EXPECT_EQ(records(), kPlayers + kLabelQuads);
   auto spark = settle(kSpark);
   auto marker = settle(WorldView::kReadingMarker);
+  settleActors();
   ASSERT_TRUE(spark && marker);
   EXPECT_EQ(spark->width, 128);
   EXPECT_EQ(spark->height, 64);
   at(now() + 250);  // frame index 2 of the spark
   draw();
-  // The players, two effect sprites ("fx" spark, the skill's impact) and two markers.
-  ASSERT_EQ(records(), kPlayers + 4 + kLabelQuads);
+  // The actors, two effect sprites ("fx" spark, the skill's impact) and two markers.
+  ASSERT_EQ(records(), kActors + 4 + kLabelQuads);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
-  const float* q = hostQuads.data() + kPlayers * WorldView::kFloats;
+  const float* q = hostQuads.data() + kActors * WorldView::kFloats;
   EXPECT_EQ(q[0], static_cast<float>(spark->id));
   const float s = tile * 0.0625f * 0.5f;
   // Centre of cell (11, 8), less the sheet's anchor (16, 24).
@@ -91,10 +92,10 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Both frames reached the host, the empty one too.
   EXPECT_EQ(world->framesPublished.load(), 2u);
 
-  // Without reading markers only the players and the sprites remain.
+  // Without reading markers only the actors and the sprites remain.
   world->genesisIndicators = false;
   draw();
-  EXPECT_EQ(records(), kPlayers + 2 + kLabelQuads);
+  EXPECT_EQ(records(), kActors + 2 + kLabelQuads);
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
@@ -198,6 +199,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   draw();
   settle(kSpark);
   settle(WorldView::kReadingMarker);
+  settleActors();
   draw();
   const int drawn = records();
   ASSERT_GT(drawn, 0);
@@ -207,8 +209,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   EXPECT_EQ(records(), drawn);
   world->paused = false;
   draw();
-  // Only the players, the markers and the labels remain.
-  EXPECT_EQ(records(), kPlayers + 2 + kLabelQuads);
+  EXPECT_EQ(records(), kActors + 2 + kLabelQuads);  // actors, markers, labels
 }
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {

@@ -31,11 +31,12 @@ void layOut(testing_support::TempDir& dir) {
   }
   const std::string assets = dir.file("assets");
   dir.mkdirs("assets/gvg");
-  testing_support::linkFromSource(dir, "assets/gvg/sprites.webp");
   dir.mkdirs("assets/plunder");
   writePng(assets + "/gvg/x", 3, 2, static_cast<int>(0xFF2040C0u));
   writePng(assets + "/plunder/x", 5, 4, static_cast<int>(0xFF20C040u));
-  writePng(assets + "/survival-icons.png", 7, 6, static_cast<int>(0xFFC04020u));
+  // The collection-icon atlas and the war sprites as the client packages them.
+  testing_support::linkFromSource(dir, "assets/survival-icons.png");
+  testing_support::linkFromSource(dir, "assets/gvg/sprites.webp");
 }
 
 ::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(

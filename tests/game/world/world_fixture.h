@@ -77,9 +77,20 @@ class WorldTest : public ActivityTest {
   // The players of the canonical state: their bodies need no decode, so
   // they are drawn from the first frame on, before the effects.
   static constexpr int kPlayers = 2;
-  // Their overhead labels, drawn last: "Ana" (three glyphs) and the other
-  // player's empty name, each over a bar frame and its fill.
-  static constexpr int kLabelQuads = 7;
+  // The overhead labels of the living actors (both players, the guard and
+  // the rat), drawn last, from the first frame on: names in the name font
+  // over bar frames and fills.
+  static constexpr int kLabelQuads = 39;
+  // Its actors once their sheets are decoded: the players, a guard, a rat
+  // and a dead rat.
+  static constexpr int kActors = 5;
+  static constexpr const char* kRat = "/game-assets/monsters/rat.webp";
+  static constexpr const char* kRatDeath = "/game-assets/monsters/rat-death.webp";
+  static constexpr const char* kGuard = "/game-assets/npcs/guard.webp";
+  static constexpr const char* kTeleport = "/game-assets/topdown-fx/teleport-ring.webp";
+  static constexpr const char* kLoot = "/game-assets/progression/loot-pouch.webp";
+  static constexpr const char* kFox = "/game-assets/plunder/pets/fox.webp";
+  static constexpr const char* kGem = "/game-assets/items/gem.webp";
   static constexpr const char* kSpark = "/game-assets/topdown-fx/spark.webp";
 
   void configure(MainActivity::Setup& setup) override {
@@ -88,6 +99,9 @@ class WorldTest : public ActivityTest {
     // reading marker strip.
     store.putFixture(kSpark);
     store.putFixture(WorldView::kReadingMarker);
+    for (const char* path : {kRat, kRatDeath, kGuard, kTeleport, kLoot, kFox})
+      store.putFixture(path);
+    store.put(kGem, fixtureBytes(std::string(kGem).substr(1)), 2);
     setup.updater = store.install();
   }
 
@@ -137,6 +151,10 @@ class WorldTest : public ActivityTest {
   // Waits for the decode of a path queued by an earlier frame and uploads it.
   std::shared_ptr<WorldView::Texture> settle(const std::string& path) {
     return world->textureNow(path);
+  }
+  // Settles the sheets of the canonical state's creatures.
+  void settleActors() {
+    for (const char* path : {kRat, kRatDeath, kGuard}) settle(path);
   }
   void at(long long ms) { droid::SystemClock::setUptimeForTesting(ms); }
   long long now() const { return droid::SystemClock::uptimeMillis(); }

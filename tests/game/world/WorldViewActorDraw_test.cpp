@@ -1,0 +1,352 @@
+// Actors drawn through the real activity's world frame: each kind, the
+// drawing order, target frames, mounted riders, labels and their anchors,
+// players' facings, items on the ground and the data errors of pets and
+// pouches.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/art/art_test_support.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+droid::JSONObject wardrobe(int character) {
+  return Json::obj("character", character, "hue", 0, "saturation", 100, "brightness", 100);
+}
+
+class WorldActorDraw : public WorldTest {
+ protected:
+  static constexpr const char* kAtlas = "survival-icons.png";
+
+  // The canonical state, unlit, without effects, reading markers and
+  // entities but the given ones (the player stays at (10, 8)).
+  static droid::JSONObject scene(const std::vector<droid::JSONObject>& entities) {
+    auto s = unlit(state());
+    s.put("effects", droid::JSONArray());
+    Json::object(s, "player").remove("genesisReadings");
+    droid::JSONArray list;
+    for (const auto& e : entities) list.put(e);
+    s.put("entities", list);
+    return s;
+  }
+  static droid::JSONObject rat(const std::string& id, int x, int y) {
+    return Json::obj("id", id, "kind", "monster", "typeId", "rat", "name", "Rato", "x", x, "y", y,
+                     "floor", 7, "hp", 10, "maxHp", 10);
+  }
+
+  // Draws the scene, settles every sheet it may ask for and draws again;
+  // a failed first frame ends it (drawing has stopped).
+  void show(const droid::JSONObject& s) {
+    world->accept(s, true, now());
+    const size_t failed = recorder.failures.size();
+    draw();
+    if (recorder.failures.size() != failed) return;
+    for (const char* path : {kRat, kRatDeath, kGuard, kTeleport, kLoot, kFox, kGem, kAtlas})
+      settle(path);
+    draw();
+  }
+
+  // The records drawn with a texture of the cache, in order.
+  std::vector<const float*> drawnWith(const std::string& key) {
+    std::vector<const float*> out;
+    const auto found = world->textures.find(key);
+    if (found == world->textures.end() || !found->second) return out;
+    for (int i = 0; i < records(); ++i) {
+      const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      if (q[0] == static_cast<float>(found->second->id)) out.push_back(q);
+    }
+    return out;
+  }
+  int indexOf(const float* q) const {
+    return static_cast<int>((q - hostQuads.data()) / WorldView::kFloats);
+  }
+  const WorldView::Label* labelOf(const std::string& id) const {
+    for (const auto& l : world->labels)
+      if (l.id == id) return &l;
+    return nullptr;
+  }
+  // A failed frame stops drawing until the view is attached again.
+  void reattach() {
+    content->removeView(world.get());
+    content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
+    ActivityTest::frame();
+  }
+  float tile() const { return world->tileSize.load(); }
+  // Screen x and y of a point in tiles (records are in window pixels).
+  float sx(float x) const { return x * tile() + world->cameraX.load(); }
+  float sy(float y) const { return y * tile() + world->cameraY.load(); }
+};
+
+TEST_F(WorldActorDraw, KindsOrderAndCorpses) {
+  auto dead = rat("dead", 12, 8);
+  dead.put("hp", 0);
+  show(scene({
+      rat("m1", 12, 9),
+      Json::obj("id", "bag", "kind", "loot", "x", 12, "y", 9, "floor", 7),
+      dead,
+      Json::obj("id", "g1", "kind", "npc", "typeId", "guard", "name", "Guarda", "x", 8, "y", 7,
+                "floor", 7, "direction", "SO"),
+      Json::obj("id", "up", "kind", "monster", "typeId", "rat", "x", 11, "y", 9, "floor", 8),
+      Json::obj("id", "odd", "kind", "boulder", "x", 11, "y", 8, "floor", 7),
+  }));
+  at(now() + 1000);  // the fall has ended
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+
+  const auto pouch = drawnWith(kLoot), live = drawnWith(kRat), fallen = drawnWith(kRatDeath);
+  const auto guard = drawnWith(kGuard);
+  ASSERT_EQ(pouch.size(), 1u);
+  ASSERT_EQ(live.size(), 1u);  // the rat of floor 8 is left out
+  ASSERT_EQ(fallen.size(), 1u);
+  ASSERT_EQ(guard.size(), 1u);
+  // The pouch lies on the ground: drawn before the rat on its tile.
+  EXPECT_LT(indexOf(pouch[0]), indexOf(live[0]));
+  // The guard faces south-west: row 5 of its eight, frame size 32 x 48.
+  EXPECT_EQ(guard[0][6], 5 * 48.0f);
+  EXPECT_EQ(guard[0][7], 32.0f);
+  // A rat is one tile wide (32 sheet pixels at 2 per art pixel).
+  EXPECT_NEAR(live[0][3], tile(), 1e-3);
+  // The dead rat shows the last frame of its fall.
+  EXPECT_EQ(fallen[0][5], 3 * 32.0f);
+
+  // Labels: the rat, the guard and the player; not the corpse, the pouch or
+  // the kind without a drawing.
+  std::vector<std::string> ids;
+  for (const auto& l : world->labels) ids.push_back(l.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"g1", "p1", "m1"}));
+  // The rat's anchor: above its body of 22 sheet pixels (0.6875 tiles),
+  // rounded half away from zero.
+  const WorldView::Label* m1 = labelOf("m1");
+  ASSERT_NE(m1, nullptr);
+  const float origin = static_cast<float>(world->area().left);
+  EXPECT_EQ(m1->x, std::round(sx(12.5f)));
+  EXPECT_EQ(m1->y, std::round(sy(9.5f) - (22.0f / 32 + 0.12f) * tile()));
+  EXPECT_NEAR(live[0][1] - origin, sx(12.5f) - 16 * tile() / 32, 1e-3);
+}
+
+TEST_F(WorldActorDraw, WarKindIcons) {
+  // The kind's icon beside the label, from the war sprites; a kind the table
+  // lacks takes the last icon row and the frame goes on.
+  struct Case {
+    std::string kind;
+    float row;
+  } cases[] = {{"wolf", 54}, {"dragon", 3 * 5 + 54}, {"kraken", 3 * 8 + 54}};
+  for (const Case& c : cases) {
+    auto wolf = rat("w1", 12, 9);
+    wolf.put("gvgKind", c.kind).put("gvgPoints", 15);
+    show(scene({wolf}));
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    settle("gvg/sprites.webp");
+    draw();
+    const auto icons = drawnWith("gvg/sprites.webp");
+    ASSERT_EQ(icons.size(), 1u) << c.kind;
+    EXPECT_EQ(icons[0][5], 672.0f);
+    EXPECT_EQ(icons[0][6], c.row * 32) << c.kind;
+    EXPECT_NEAR(icons[0][3], 0.8f * tile(), 1e-3);
+    ASSERT_NE(labelOf("w1"), nullptr);
+    EXPECT_EQ(labelOf("w1")->kind, "gvg");
+  }
+}
+
+TEST_F(WorldActorDraw, TargetFrames) {
+  const auto guard =
+      Json::obj("id", "g1", "kind", "npc", "typeId", "guard", "x", 8, "y", 7, "floor", 7, "hp", 1);
+  struct Case {
+    std::string serverTarget, selected;
+    bool combat;
+    const char* sheet;
+  } cases[] = {
+      {"", "g1", false, kGuard},
+      {"", "m1", true, kRat},
+      {"m1", "", true, kRat},
+  };
+  for (const Case& c : cases) {
+    auto s = scene({guard, rat("m1", 12, 9)});
+    Json::object(s, "player").put("target", c.serverTarget);
+    recorder.target = c.selected;
+    show(s);
+    const auto framed = drawnWith(c.combat ? "#frame-combat" : "#frame-peaceful");
+    const auto other = drawnWith(c.combat ? "#frame-peaceful" : "#frame-combat");
+    ASSERT_EQ(framed.size(), 1u) << c.serverTarget << "/" << c.selected;
+    EXPECT_TRUE(other.empty());
+    const auto body = drawnWith(c.sheet);
+    ASSERT_EQ(body.size(), 1u);
+    // Under the body, just before it.
+    EXPECT_EQ(indexOf(framed[0]) + 1, indexOf(body[0]));
+  }
+}
+
+TEST_F(WorldActorDraw, PlayersRidersAndTheWaitingSelf) {
+  auto rider = Json::obj("id", "p2", "kind", "player", "name", "Bia", "x", 8, "y", 8, "floor", 7,
+                         "hp", 5, "wardrobe", wardrobe(4), "direction", "L");
+  auto walker = Json::obj("id", "p3", "kind", "player", "name", "Caio", "x", 12, "y", 8, "floor", 7,
+                          "hp", 5, "wardrobe", wardrobe(4), "direction", "?");
+  show(scene({rider, walker}));
+  const auto& labels = world->labels;
+  ASSERT_EQ(labels.size(), 3u);
+  const float groundLabel = labelOf("p2")->y;
+
+  // Facing east: row 2; a facing the sheet does not know: row 0 (south).
+  const std::string key = CharacterArt::key(world->characterArt.look(wardrobe(4)));
+  auto bodies = drawnWith(key);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0][6], 40.0f);
+  EXPECT_EQ(bodies[1][6], 0.0f);
+  EXPECT_EQ(bodies[0][5], 16.0f);  // the standing column
+  const float groundTop = bodies[0][2];
+
+  // On a mount the body and its label sit 0.48 tiles higher.
+  rider.put("warStyle", Json::obj("mount", true));
+  show(scene({rider, walker}));
+  bodies = drawnWith(key);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_NEAR(groundTop - bodies[0][2], 0.48f * tile(), 1.0f);
+  EXPECT_NEAR(groundLabel - labelOf("p2")->y, 0.48f * tile(), 1.0f);
+
+  // The own record waiting to respawn in a war is neither drawn nor labelled.
+  auto waiting = scene({});
+  Json::object(waiting, "player").put("gvg", Json::obj("respawn", 3));
+  show(waiting);
+  EXPECT_TRUE(world->labels.empty());
+  EXPECT_EQ(records(), 0);
+  EXPECT_TRUE(recorder.failures.empty());
+}
+
+TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
+  at(1000);
+  auto owner =
+      Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7, "hp", 5, "wardrobe",
+                wardrobe(1), "pet",
+                Json::obj("id", "pet1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 8, "y",
+                          9, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0));
+  show(scene({owner, Json::obj("id", "tp", "kind", "teleport", "x", 11, "y", 10, "floor", 7,
+                               "triggerWidth", 2)}));
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  const auto pet = drawnWith(kFox);
+  ASSERT_EQ(pet.size(), 1u);
+  // Idle row, frame 4 x (1000 mod 800) / 800 = 1 of 32-px squares, mirrored.
+  EXPECT_EQ(pet[0][5], 32.0f);
+  EXPECT_EQ(pet[0][6], 0.0f);
+  EXPECT_NEAR(pet[0][3], 0.76f * tile(), 1e-3);
+  EXPECT_EQ(pet[0][10], 1.0f);
+  const WorldView::Label* label = labelOf("pet1");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->kind, "pet");
+  EXPECT_EQ(label->y, std::round(sy(9.5f) - 0.76f * tile() - 2));
+  // The teleport shows frame (1000 / 90) mod 5 + 2 = 3 over its trigger area.
+  const auto ring = drawnWith(kTeleport);
+  ASSERT_EQ(ring.size(), 1u);
+  EXPECT_EQ(ring[0][5], 96.0f);
+  EXPECT_NEAR(ring[0][3], 2 * tile(), 1e-3);
+
+  // Periods of 0 or less have no frames: the frame fails, the process lives.
+  for (int period : {0, -5}) {
+    recorder.failures.clear();
+    Json::object(owner, "pet").put("idleMs", period);
+    show(scene({owner}));
+    ASSERT_EQ(recorder.failures.size(), 1u) << period;
+    EXPECT_EQ(recorder.failures[0], "/ by zero");
+    reattach();
+  }
+  // A running pet uses "runMs".
+  recorder.failures.clear();
+  Json::object(owner, "pet").put("idleMs", 800).put("runMs", 0);
+  show(scene({owner}));
+  EXPECT_TRUE(recorder.failures.empty());
+  Json::object(owner, "pet").put("y", 10);
+  world->accept(scene({owner}), false, now());
+  draw();
+  ASSERT_EQ(recorder.failures.size(), 1u);
+  EXPECT_EQ(recorder.failures[0], "/ by zero");
+}
+
+// Cards and pouches whose pictures have no whole frame.
+class WorldThinArt : public WorldActorDraw {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    WorldActorDraw::configure(setup);
+    store.put("/game-assets/plunder/pets/flat.webp", encodeWebp(solidRgba(8, 1, 0xFF0000FF), 8, 1));
+    store.put(kLoot, encodeWebp(solidRgba(16, 32, 0x00FF00FF), 16, 32));
+    setup.updater = store.install();
+  }
+};
+
+TEST_F(WorldThinArt, NoWholeFrameFailsTheFrame) {
+  const auto pet = Json::obj("id", "pet1", "kind", "pet", "card", "flat", "x", 8, "y", 9, "floor",
+                             7, "idleMs", 800, "runMs", 400);
+  const auto pouch = Json::obj("id", "bag", "kind", "loot", "x", 12, "y", 9, "floor", 7);
+  for (const auto& actor : {Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7,
+                                      "wardrobe", wardrobe(1), "pet", pet),
+                            pouch}) {
+    recorder.failures.clear();
+    world->accept(scene({actor}), true, now());
+    draw();
+    settle("/game-assets/plunder/pets/flat.webp");
+    settle(kLoot);
+    draw();
+    ASSERT_EQ(recorder.failures.size(), 1u) << actor.toString();
+    EXPECT_EQ(recorder.failures[0], "/ by zero");
+    reattach();
+  }
+}
+
+TEST_F(WorldActorDraw, GroundItems) {
+  const auto frames = [] {
+    return droid::JSONArray()
+        .put(droid::JSONArray().put(0).put(0).put(16).put(16))
+        .put(droid::JSONArray().put(16).put(0).put(16).put(16));
+  };
+  struct Case {
+    droid::JSONObject item;
+    float width;  // in tiles
+    float sourceX;
+    std::string failure;
+  } cases[] = {
+      // 64 x 64 picture pixels at ratio 2: 24 half-size art pixels.
+      {Json::obj("baseId", "gem", "icon", kGem), 0.75f, 0, ""},
+      // A 16 x 16 logical frame is 32 x 32 pixels: 16 half-size art pixels.
+      {Json::obj("baseId", "gem", "url", kGem, "frameWidth", 16, "frameHeight", 16), 0.5f, 0, ""},
+      // A collection icon: a 48-px atlas cell at ratio 1.
+      {Json::obj("baseId", "coin", "iconIndex", 33), 0.75f, 48, ""},
+      // Two frames of 100 ms on the uptime clock: at 1150 ms the second.
+      {Json::obj("baseId", "gem", "icon", kGem, "animation",
+                 Json::obj("frames", frames(), "frameWidth", 16, "frameHeight", 16, "durationsMs",
+                           droid::JSONArray().put(100).put(100))),
+       0.5f, 32, ""},
+      {Json::obj("baseId", "rock"), 0, 0, "Item no chão sem arte: rock"},
+      {Json::obj("baseId", "gem", "icon", kGem, "animation",
+                 Json::obj("frames", frames(), "durationsMs", droid::JSONArray().put(100))),
+       0, 0, "Animação de item inválida: gem"},
+      {Json::obj(
+           "baseId", "gem", "icon", kGem, "animation",
+           Json::obj("frames", frames(), "durationsMs", droid::JSONArray().put(100).put(0.5))),
+       0, 0, "Animação de item inválida: gem"},
+  };
+  for (const Case& c : cases) {
+    recorder.failures.clear();
+    at(1150);
+    show(scene(
+        {Json::obj("id", "it", "kind", "item", "x", 12, "y", 9, "floor", 7, "item", c.item)}));
+    if (!c.failure.empty()) {
+      ASSERT_EQ(recorder.failures.size(), 1u) << c.item.toString();
+      EXPECT_EQ(recorder.failures[0], c.failure);
+      world->onDetachedFromWindow();
+      world->onAttachedToWindow();
+      continue;
+    }
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    const auto drawn = drawnWith(c.item.has("iconIndex") ? kAtlas : kGem);
+    ASSERT_EQ(drawn.size(), 1u) << c.item.toString();
+    EXPECT_NEAR(drawn[0][3], c.width * tile(), 1e-3) << c.item.toString();
+    EXPECT_EQ(drawn[0][5], c.sourceX) << c.item.toString();
+    // Centred in its tile.
+    const float origin = static_cast<float>(world->area().left);
+    EXPECT_NEAR(drawn[0][1] - origin + drawn[0][3] / 2, sx(12.5f), 1e-3);
+    EXPECT_EQ(world->labels.size(), 1u);  // the player's only
+  }
+}
+
+}  // namespace
+}  // namespace orvek::test

@@ -1,0 +1,258 @@
+#include "tools/make-world-art/creatures.h"
+
+#include <array>
+#include <cmath>
+
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
+
+namespace creatures {
+
+namespace {
+
+struct Sheet {
+  std::shared_ptr<droid::Bitmap> bitmap;
+  droid::Canvas canvas;
+  droid::Paint paint;
+
+  Sheet(int w, int h)
+      : bitmap(droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888)),
+        canvas(bitmap),
+        paint(droid::Paint::ANTI_ALIAS_FLAG) {
+    bitmap->eraseColor(0);
+  }
+  void colour(int a, int r, int g, int b) {
+    paint.setStyle(droid::Paint::FILL);
+    paint.setARGB(a, r, g, b);
+  }
+  void stroke(float width, int a, int r, int g, int b) {
+    paint.setStyle(droid::Paint::STROKE);
+    paint.setStrokeWidth(width);
+    paint.setARGB(a, r, g, b);
+  }
+  void oval(float l, float t, float r, float b) {
+    canvas.drawOval(droid::RectF(l, t, r, b), paint);
+  }
+  void rect(float l, float t, float r, float b) { canvas.drawRect(l, t, r, b, paint); }
+  void circle(float x, float y, float r) { canvas.drawCircle(x, y, r, paint); }
+};
+
+// Unit steps of the eight compass directions, "N" first, clockwise.
+constexpr std::array<std::array<float, 2>, 8> kCompass = {{
+    {0, -1},
+    {0.7f, -0.7f},
+    {1, 0},
+    {0.7f, 0.7f},
+    {0, 1},
+    {-0.7f, 0.7f},
+    {-1, 0},
+    {-0.7f, -0.7f},
+}};
+
+// A grey rat facing (dx, dy), standing on (cx, 29); `bob` lifts it.
+void rat(Sheet& s, float cx, float top, float dx, float dy, float bob) {
+  const float by = top + 22 - bob;
+  s.colour(90, 10, 10, 10);
+  s.oval(cx - 10, top + 26, cx + 10, top + 30);  // shadow
+  // Tail on the far side of the head.
+  s.stroke(1.5f, 255, 200, 130, 140);
+  s.canvas.drawLine(cx - dx * 7, by + 2, cx - dx * 13, by + 4 - dy * 3, s.paint);
+  s.colour(255, 40, 36, 44);
+  s.oval(cx - 9.5f, by - 7.5f, cx + 9.5f, by + 6.5f);
+  s.colour(255, 130, 126, 136);
+  s.oval(cx - 8, by - 6, cx + 8, by + 5);
+  // Head toward the facing, with ears and eyes (none seen from behind).
+  const float hx = cx + dx * 7, hy = by - 2 + dy * 3;
+  s.colour(255, 150, 146, 156);
+  s.circle(hx, hy, 5);
+  s.colour(255, 220, 150, 160);
+  s.circle(hx - 3.5f, hy - 4, 2.2f);
+  s.circle(hx + 3.5f, hy - 4, 2.2f);
+  if (dy >= 0) {
+    s.colour(255, 20, 16, 24);
+    s.circle(hx - 2 + dx, hy, 1.1f);
+    s.circle(hx + 2 + dx, hy, 1.1f);
+    s.colour(255, 240, 120, 140);
+    s.circle(hx + dx * 4, hy + 2, 1.2f);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<droid::Bitmap> ratSheet() {
+  Sheet s(128, 128);
+  // Rows "S", "O", "N", "L": compass 4, 6, 0, 2.
+  const int compass[4] = {4, 6, 0, 2};
+  for (int row = 0; row < 4; ++row) {
+    const auto d = kCompass[static_cast<size_t>(compass[row])];
+    for (int f = 0; f < 4; ++f) {
+      const float bob = f == 1 || f == 3 ? 1.0f : f == 2 ? 2.0f : 0.0f;
+      rat(s, 16.0f + 32.0f * static_cast<float>(f), 32.0f * static_cast<float>(row), d[0], d[1],
+          bob);
+    }
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> ratDeath() {
+  Sheet s(128, 32);
+  for (int f = 0; f < 4; ++f) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(f);
+    const float t = static_cast<float>(f) / 3.0f;
+    s.colour(90, 10, 10, 10);
+    s.oval(cx - 11, 25, cx + 11, 30);
+    s.colour(255, 40, 36, 44);
+    s.oval(cx - 10 - 2 * t, 16 + 6 * t, cx + 10 + 2 * t, 29);
+    s.colour(255, static_cast<int>(130 - 30 * t), 120, 130);
+    s.oval(cx - 8.5f - 2 * t, 17.5f + 6 * t, cx + 8.5f + 2 * t, 27.5f);
+    // Crossed eyes once it lies still.
+    s.stroke(1.2f, 255, 20, 16, 24);
+    const float ey = 21 + 3 * t;
+    s.canvas.drawLine(cx + 3, ey - 1.5f, cx + 6, ey + 1.5f, s.paint);
+    s.canvas.drawLine(cx + 6, ey - 1.5f, cx + 3, ey + 1.5f, s.paint);
+    // A pool that spreads.
+    s.colour(static_cast<int>(60 + 120 * t), 150, 20, 30);
+    s.oval(cx - 4 - 7 * t, 28, cx + 4 + 7 * t, 31);
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> guardSheet() {
+  Sheet s(64, 384);
+  for (int row = 0; row < 8; ++row) {
+    const auto d = kCompass[static_cast<size_t>(row)];
+    for (int f = 0; f < 2; ++f) {
+      const float cx = 16.0f + 32.0f * static_cast<float>(f);
+      const float top = 48.0f * static_cast<float>(row);
+      const float breathe = static_cast<float>(f);
+      s.colour(90, 10, 10, 10);
+      s.oval(cx - 9, top + 41, cx + 9, top + 46);
+      // Legs, tabard, arms and head.
+      s.colour(255, 50, 44, 60);
+      s.rect(cx - 5, top + 32, cx - 1, top + 44);
+      s.rect(cx + 1, top + 32, cx + 5, top + 44);
+      s.colour(255, 30, 70, 150);
+      s.rect(cx - 8, top + 17 + breathe, cx + 8, top + 34);
+      s.colour(255, 230, 190, 60);
+      s.rect(cx - 2, top + 19 + breathe, cx + 2, top + 32);
+      s.colour(255, 150, 150, 160);
+      s.circle(cx, top + 11 + breathe, 7);
+      if (d[1] >= 0) {
+        s.colour(255, 230, 175, 135);
+        s.rect(cx - 4 + 2 * d[0], top + 10 + breathe, cx + 4 + 2 * d[0], top + 15 + breathe);
+        s.colour(255, 20, 16, 24);
+        s.circle(cx - 1.5f + 2 * d[0], top + 12 + breathe, 0.9f);
+        s.circle(cx + 1.5f + 2 * d[0], top + 12 + breathe, 0.9f);
+      }
+      // The spear on the side the guard faces.
+      const float sx = cx + (d[0] >= 0 ? 10.0f : -10.0f);
+      s.stroke(1.5f, 255, 110, 70, 30);
+      s.canvas.drawLine(sx, top + 4, sx, top + 42, s.paint);
+      s.colour(255, 210, 210, 220);
+      s.oval(sx - 2, top + 1, sx + 2, top + 8);
+    }
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> teleportRing() {
+  Sheet s(224, 32);
+  for (int f = 0; f < 7; ++f) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(f);
+    const float phase = static_cast<float>(f) * 0.9f;
+    s.colour(70, 80, 200, 255);
+    s.circle(cx, 16, 13);
+    s.stroke(2.0f, 230, 120, 230, 255);
+    s.circle(cx, 16, 12);
+    s.stroke(1.0f, 200, 220, 250, 255);
+    s.circle(cx, 16, 7.0f + static_cast<float>(f % 3));
+    s.colour(255, 250, 255, 255);
+    for (int k = 0; k < 3; ++k) {
+      const float a = phase + static_cast<float>(k) * 2.094f;
+      s.circle(cx + 10 * std::cos(a), 16 + 10 * std::sin(a), 1.6f);
+    }
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> lootPouch() {
+  Sheet s(128, 32);
+  for (int f = 0; f < 4; ++f) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(f);
+    s.colour(90, 10, 10, 10);
+    s.oval(cx - 10, 25, cx + 10, 30);
+    s.colour(255, 60, 36, 20);
+    s.oval(cx - 10, 9, cx + 10, 29);
+    s.colour(255, 150, 95, 45);
+    s.oval(cx - 8.5f, 10.5f, cx + 8.5f, 27.5f);
+    s.colour(255, 110, 70, 35);
+    s.rect(cx - 4, 5, cx + 4, 11);
+    s.colour(255, 220, 180, 60);
+    s.rect(cx - 6, 10, cx + 6, 12);
+    // A glint that travels across the pouch.
+    s.colour(255 - 50 * f, 255, 250, 210);
+    s.circle(cx - 5 + 3.0f * static_cast<float>(f), 17, 1.8f);
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> petCard() {
+  Sheet s(128, 64);
+  for (int row = 0; row < 2; ++row) {
+    for (int f = 0; f < 4; ++f) {
+      const float cx = 16.0f + 32.0f * static_cast<float>(f);
+      const float top = 32.0f * static_cast<float>(row);
+      const float lift = row == 1 ? (f % 2 ? 3.0f : 0.0f) : (f == 2 ? 1.0f : 0.0f);
+      const float stride = row == 1 ? (f % 2 ? 4.0f : -4.0f) : 0.0f;
+      s.colour(90, 10, 10, 10);
+      s.oval(cx - 9, top + 26, cx + 9, top + 30);
+      // Legs, body, tail and head of a fox looking left.
+      s.colour(255, 60, 30, 20);
+      s.rect(cx - 6 + stride, top + 22 - lift, cx - 3 + stride, top + 28);
+      s.rect(cx + 3 - stride, top + 22 - lift, cx + 6 - stride, top + 28);
+      s.colour(255, 230, 120, 40);
+      s.oval(cx - 8, top + 14 - lift, cx + 8, top + 24 - lift);
+      s.oval(cx + 5, top + 10 - lift, cx + 14, top + 18 - lift);
+      s.colour(255, 250, 245, 235);
+      s.circle(cx + 12, top + 12 - lift, 2);
+      s.colour(255, 230, 120, 40);
+      s.circle(cx - 7, top + 12 - lift, 5);
+      s.colour(255, 250, 245, 235);
+      s.oval(cx - 11, top + 13 - lift, cx - 5, top + 17 - lift);
+      s.colour(255, 200, 100, 30);
+      s.circle(cx - 9.5f, top + 7 - lift, 2);
+      s.circle(cx - 4.5f, top + 7 - lift, 2);
+      s.colour(255, 20, 16, 24);
+      s.circle(cx - 8, top + 11 - lift, 1);
+    }
+  }
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> gem() {
+  Sheet s(64, 64);
+  droid::Path outline;
+  outline.moveTo(32, 6);
+  outline.lineTo(54, 26);
+  outline.lineTo(32, 58);
+  outline.lineTo(10, 26);
+  outline.close();
+  s.colour(255, 20, 40, 60);
+  s.canvas.drawPath(outline, s.paint);
+  droid::Path face;
+  face.moveTo(32, 10);
+  face.lineTo(50, 26);
+  face.lineTo(32, 53);
+  face.lineTo(14, 26);
+  face.close();
+  s.colour(255, 40, 190, 170);
+  s.canvas.drawPath(face, s.paint);
+  s.colour(255, 150, 240, 220);
+  s.rect(24, 20, 40, 26);
+  s.colour(255, 250, 255, 255);
+  s.circle(26, 18, 3);
+  return s.bitmap;
+}
+
+}  // namespace creatures
