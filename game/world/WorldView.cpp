@@ -20,6 +20,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_misc.h"
 #include "game/art/CharacterPack.h"
+#include "game/art/NativeNameRenderer.h"
 #include "game/common/Json.h"
 #include "game/core/Camera.h"
 #include "render/backend.h"
@@ -90,6 +91,9 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
     throw droid::IllegalStateException("Metadados dos efeitos indisponíveis.",
                                        std::current_exception());
   }
+  nameRenderer = std::make_shared<NativeNameRenderer>(this);
+  // The level-up and skill-up banners that the combat intake queues.
+  nameRenderer->banners = &combatVisuals->banners;
   setFocusable(true);
 }
 
@@ -243,10 +247,7 @@ void WorldView::frame(render::Backend& presenter, std::vector<float>& hostQuads,
   try {
     const long long now = nowMillis();
     if (&presenter != backend) {
-      if (backend) {
-        backend = nullptr;
-        textures.clear();
-      }
+      if (backend) destroy();
       backend = &presenter;
       deviceName = presenter.deviceName();
       apiName = presenter.api();
@@ -326,7 +327,8 @@ void WorldView::render(long long now) {
   combatVisuals->draw(false, now, floor);
   // 13. Reading markers.
   drawReadingMarkers(player);
-  // 14. Names and bubbles: the name renderer draws `labels` here once it exists.
+  // 14. Names and bubbles.
+  nameRenderer->draw(labels, *displayNames(), speech, now, true);
   // 15. Publication.
   if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
   // 16, 17.
@@ -473,7 +475,7 @@ bool WorldView::frame(render::Backend* presenter, const std::vector<float>& reco
 bool WorldView::onTouchEvent(droid::MotionEvent& event) {
   if (event.getActionMasked() == droid::MotionEvent::ACTION_UP && latestState && host) {
     const float px = event.getX(), py = event.getY();
-    const std::string speaker;  // no overhead names yet
+    const std::string speaker = nameRenderer->speakerAt(px, py);
     const float tile = tileSize.load();
     const int x = saturate(std::floor((px - cameraX.load()) / tile));
     const int y = saturate(std::floor((py - cameraY.load()) / tile));
@@ -520,9 +522,11 @@ void WorldView::destroy() {
   if (backend && backend == platform::backend()) {
     for (const auto& [key, tex] : textures)
       if (tex) backend->release(tex->id);
+    for (unsigned id : nameRenderer->heldTextures()) backend->release(id);
   }
   backend = nullptr;
   textures.clear();
+  nameRenderer->clear();
 }
 
 std::vector<int> WorldView::rates(droid::Context* context) {

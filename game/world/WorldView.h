@@ -56,6 +56,7 @@ class Backend;
 
 namespace orvek {
 
+class NativeNameRenderer;
 class Updater;
 
 class WorldView : public droid::View, public platform::FrameSource {
@@ -381,6 +382,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   int navigationFloor = -1;
   OverheadSpeech speech;
   std::shared_ptr<CombatVisuals> combatVisuals;
+  // Names, bars, hints and speech bubbles above the actors.
+  std::shared_ptr<NativeNameRenderer> nameRenderer;
   std::atomic<std::shared_ptr<const AnimationCounters>> counters;
   unsigned long long definitionCount = 0;
   unsigned long long visibleCount = 0;

@@ -32,7 +32,7 @@ class WorldGolden : public WorldTest {
     settleActors();
     at(now() + 250);
     draw();
-    EXPECT_EQ(records(), kActors + 4);
+    EXPECT_EQ(records(), kActors + 4 + kLabelQuads);
     auto* presenter = dynamic_cast<render::Extended*>(backend.get());
     EXPECT_NE(presenter, nullptr);
     if (!presenter) return {};

@@ -66,7 +66,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Queues the decodes; the players' bodies need none. (A sheet asked for
   // twice in one frame may already be decoded by its second use.)
   draw();
-  EXPECT_GE(records(), kPlayers);
+  EXPECT_GE(records(), kPlayers + kLabelQuads);
   auto spark = settle(kSpark);
   auto marker = settle(WorldView::kReadingMarker);
   settleActors();
@@ -76,7 +76,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   at(now() + 250);  // frame index 2 of the spark
   draw();
   // The actors, two effect sprites ("fx" spark, the skill's impact) and two markers.
-  ASSERT_EQ(records(), kActors + 4);
+  ASSERT_EQ(records(), kActors + 4 + kLabelQuads);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
   const float* q = hostQuads.data() + kActors * WorldView::kFloats;
@@ -97,7 +97,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Without reading markers only the actors and the sprites remain.
   world->genesisIndicators = false;
   draw();
-  EXPECT_EQ(records(), kActors + 2);
+  EXPECT_EQ(records(), kActors + 2 + kLabelQuads);
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
@@ -211,7 +211,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   EXPECT_EQ(records(), drawn);
   world->paused = false;
   draw();
-  EXPECT_EQ(records(), kActors + 2);  // only the actors and the markers remain
+  EXPECT_EQ(records(), kActors + 2 + kLabelQuads);  // actors, markers, labels
 }
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {

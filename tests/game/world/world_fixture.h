@@ -77,6 +77,10 @@ class WorldTest : public ActivityTest {
   // The players of the canonical state: their bodies need no decode, so
   // they are drawn from the first frame on, before the effects.
   static constexpr int kPlayers = 2;
+  // The overhead labels of the living actors (both players, the guard and
+  // the rat), drawn last, from the first frame on: names in the name font
+  // over bar frames and fills.
+  static constexpr int kLabelQuads = 39;
   // Its actors once their sheets are decoded: the players, a guard, a rat
   // and a dead rat.
   static constexpr int kActors = 5;
