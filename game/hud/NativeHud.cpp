@@ -14,11 +14,14 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
+#include "game/hud/NativeBossBar.h"
+#include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
 #include "game/pvp/GuildScene.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/world/TargetSelection.h"
 
 namespace orvek {
 
@@ -119,6 +122,23 @@ void NativeHud::storeFlag(const std::string& name, bool value) {
   }
 }
 
+// --- Target ---------------------------------------------------------------------------
+
+bool NativeHud::targetShown() const {
+  if (targetCard && targetCard->getVisibility() == VISIBLE) return true;
+  return bossBar && bossBar->getVisibility() == VISIBLE;
+}
+
+float NativeHud::targetBottom() const {
+  return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
+}
+
+void NativeHud::cancelTarget() {
+  activity->targetId.clear();
+  if (sendAction) sendAction("cancelAttack", droid::JSONObject());
+  if (activity->snapshot) update(activity->snapshot);
+}
+
 // --- Construction -------------------------------------------------------------------
 
 NativeHud::NativeHud(MainActivity* owner, int width, int height)
@@ -153,8 +173,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusTick = droid::Runnable([weak] {
     auto self = weak.lock();
     if (!self) return;
-    // The status icon row reschedules itself from here.
+    NativeHud* hud = *self;
+    if (!hud->activity->gameBuilt.load() || !hud->activity->snapshot) return;
+    hud->guard([hud] { hud->refreshStatus(hud->activity->snapshot); });
   });
+  targetOf = &TargetSelection::target;
 
   content = frame();
   addView(content, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
@@ -251,16 +274,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusRow->setGravity(16);
   statusRow->setTag(droid::Obj(std::string("hud.status")));
   statusRow->setVisibility(GONE);
-  {
-    // The status icon row starts after the resource rectangle; its width
-    // follows its icons.
-    const auto& resource = geometry.resource;
-    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-        droid::LayoutParams::WRAP_CONTENT, px(resource.height), -1);
-    params->leftMargin = px(resource.x + resource.width);
-    params->topMargin = px(resource.y);
-    content->addView(statusRow, params);
-  }
+  add(statusRow, geometry.statusRow);
 
   mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
                         auto self = weak.lock();
@@ -313,6 +327,16 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
                                       }
                                     }));
   add(guildButton, geometry.guild);
+
+  targetCard = std::make_shared<TargetCard>(this);
+  add(targetCard, geometry.target);
+  targetCard->heightPx = px(geometry.target.height);
+  bossBar = std::make_shared<NativeBossBar>(this);
+  {
+    const auto& target = geometry.target;
+    add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
+        bossBar->barWidth, target.height);
+  }
 
   buildMinimapToggles();
 
@@ -374,6 +398,9 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       attackButton->contentDescription = activity->t("hud.basic_attack");
     }
   });
+
+  guard([&] { targetCard->update(snapshot); });
+  guard([&] { refreshStatus(snapshot); });
 
   guard([&] {
     const droid::JSONObject pin = Json::object(player, "genesisPin");

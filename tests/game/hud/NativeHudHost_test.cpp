@@ -35,8 +35,8 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 class HudHostTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                               "hud-royal", "status-icons", "hud-sky"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),

@@ -32,8 +32,8 @@ class HudTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
     // The HUD art as the local world serves it.
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                               "hud-royal", "status-icons", "hud-sky"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
