@@ -57,9 +57,9 @@ class FailureLog {
   FailureLog() = delete;
 
   // The stages under which a failure may be recorded.
-  static constexpr std::array<std::string_view, 10> STAGES = {
-      "update", "install",    "account", "catalog", "start",
-      "world",  "connection", "game",    "crash",   "log"};
+  static constexpr std::array<std::string_view, 11> STAGES = {
+      "update",     "install", "account", "catalog", "start",   "world",
+      "connection", "game",    "crash",   "log",     "worldMap"};
   // The log file inside the files folder.
   static constexpr const char* FILE = "diagnostic-failures.json";
   // The most entries the log keeps.

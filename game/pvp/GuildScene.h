@@ -32,6 +32,25 @@ class GuildScene {
                       long long) {}
   // Whether the actor belongs to the war scene.
   static bool prop(const droid::JSONObject&) { return false; }
+  // The label that the scene gives a prop it drew; an empty name for none.
+  struct PropLabel {
+    std::string id;
+    std::string name;
+    float x = 0;
+    float y = 0;
+    float hp = 0;
+    float maxHp = 0;
+  };
+  // Draws a prop of the war scene.
+  template <class View>
+  static PropLabel draw(GuildScene&, View&, const droid::JSONObject&, long long) {
+    return {};
+  }
+  // Draws a rider's war cosmetics at the foot point: the mount under the body
+  // (`under`) or the ornaments over it.
+  template <class View>
+  static void cosmetics(View&, const droid::JSONObject&, long long, float, float,
+                        const std::string&, bool) {}
   // Draws the war's projectiles and impacts.
   template <class View>
   static void effects(GuildScene&, View&, const droid::JSONObject&, long long) {}

@@ -304,12 +304,8 @@ void WorldView::render(long long now) {
   // 5. Tiles under the actors.
   const size_t split = groundTiles(now, floor, fadedLayer);
   // 6. Combat floor pass: no combat visuals yet.
-  // 7. Actors: drawn by the actor pass once it exists; the war scene adds
-  //    its own (none while it is neutral).
-  {
-    std::vector<droid::JSONObject> actors;
-    GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), actors, now);
-  }
+  // 7. Actors and their labels.
+  drawActors(state, player, floor, now);
   // 8. Tiles over the actors.
   upperTiles(split, now, fadedLayer);
   // 9. Day cycle.

@@ -263,8 +263,23 @@ class WorldView : public droid::View, public platform::FrameSource {
   void drawActorSprite(const std::string& path, const droid::JSONObject& sprite, int frame, int row,
                        float x, float y, float worldScale);
 
+  // The player's body from its look's block, the foot point on (x, y).
+  void drawPlayer(const droid::JSONObject& actor, const std::string& state,
+                  const std::string& direction, const Track* track, bool self, long long now,
+                  float x, float y);
+  // An item lying in its tile.
+  void groundItem(const droid::JSONObject& actor);
+  // Draws one actor and appends its overhead label.
+  void actor(const droid::JSONObject& actor, long long now, std::vector<Label>& labels);
+  // The actor pass of a frame: the actors of the player's floor in drawing
+  // order, each with its target frame, into `labels` (emptied first).
+  void drawActors(const droid::JSONObject& state, const droid::JSONObject& player, int floor,
+                  long long now);
+
   // Whether the record is the frame state's own player object.
   bool self(const droid::JSONObject& actor) const;
+  // Logs an unknown value of the server once per process and view.
+  void unknown(const std::string& what);
 
   // --- Tracks --------------------------------------------------------------------------
 
@@ -430,6 +445,13 @@ class WorldView : public droid::View, public platform::FrameSource {
   Daylight dayCycle;
 
   droid::JSONObject frameState{nullptr};
+  // The overhead labels of the frame being rendered, in drawing order; the
+  // actor pass fills them, the names pass draws them.
+  std::vector<Label> labels;
+  // The actors of the frame being rendered (kept for their capacity).
+  std::vector<droid::JSONObject> frameActors;
+  // Unknown server values already logged.
+  std::unordered_set<std::string> unknownLogged;
   // Support-effect anchors of this frame by actor record.
   std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;

@@ -63,8 +63,8 @@ TEST_F(WorldTest, AViewWithoutSizeAddsNothing) {
 
 TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   world->accept(unlit(state()), true, now());
-  draw();  // queues the two decodes
-  EXPECT_EQ(records(), 0);
+  draw();  // queues the two decodes; the two players need none
+  EXPECT_EQ(records(), kPlayers);
   auto spark = settle(kSpark);
   auto marker = settle(WorldView::kReadingMarker);
   ASSERT_TRUE(spark && marker);
@@ -72,11 +72,11 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   EXPECT_EQ(spark->height, 64);
   at(now() + 250);  // frame index 2 of the spark
   draw();
-  // Two effect sprites ("fx" spark, the skill's impact) and two markers.
-  ASSERT_EQ(records(), 4);
+  // The players, two effect sprites ("fx" spark, the skill's impact) and two markers.
+  ASSERT_EQ(records(), kPlayers + 4);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
-  const float* q = hostQuads.data();
+  const float* q = hostQuads.data() + kPlayers * WorldView::kFloats;
   EXPECT_EQ(q[0], static_cast<float>(spark->id));
   const float s = tile * 0.0625f * 0.5f;
   // Centre of cell (11, 8), less the sheet's anchor (16, 24).
@@ -91,10 +91,10 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Both frames reached the host, the empty one too.
   EXPECT_EQ(world->framesPublished.load(), 2u);
 
-  // Without reading markers only the sprites remain.
+  // Without reading markers only the players and the sprites remain.
   world->genesisIndicators = false;
   draw();
-  EXPECT_EQ(records(), 2);
+  EXPECT_EQ(records(), kPlayers + 2);
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
@@ -207,7 +207,7 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   EXPECT_EQ(records(), drawn);
   world->paused = false;
   draw();
-  EXPECT_EQ(records(), 2);  // only the markers remain
+  EXPECT_EQ(records(), kPlayers + 2);  // only the players and the markers remain
 }
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {

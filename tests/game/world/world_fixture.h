@@ -74,6 +74,9 @@ inline droid::JSONObject unlit(droid::JSONObject s) {
 
 class WorldTest : public ActivityTest {
  protected:
+  // The players of the canonical state: their bodies need no decode, so
+  // they are drawn from the first frame on, before the effects.
+  static constexpr int kPlayers = 2;
   static constexpr const char* kSpark = "/game-assets/topdown-fx/spark.webp";
 
   void configure(MainActivity::Setup& setup) override {

@@ -1,0 +1,311 @@
+// Drawing the actors of the world scene: the actor pass of a frame, each kind
+// of actor, the players' recoloured bodies and the items lying on the ground.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "game/art/CharacterPack.h"
+#include "game/art/IconFrame.h"
+#include "game/art/ItemAnimation.h"
+#include "game/common/Json.h"
+#include "game/net/Updater.h"
+#include "game/pvp/GuildScene.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr const char* kTag = "OrvekRender";
+constexpr const char* kPetFolder = "/game-assets/plunder/pets/";
+constexpr const char* kTeleportRing = "/game-assets/topdown-fx/teleport-ring.webp";
+constexpr const char* kLootPouch = "/game-assets/progression/loot-pouch.webp";
+constexpr const char* kWarSprites = "gvg/sprites.webp";
+constexpr const char* kIconAtlas = "survival-icons.png";
+
+// Guild-war kinds in the order of their icons in the war sprites.
+constexpr std::array<const char*, 8> kWarKinds = {"wolf",    "goblin", "orc",  "stone",
+                                                  "crystal", "dragon", "boss", "mini"};
+
+// A mounted rider sits this many tiles above the foot point.
+constexpr float kMountRise = 0.48f;
+
+long long divisor(long long value) {
+  if (value == 0) throw droid::ArithmeticException("/ by zero");
+  return value;
+}
+
+// 1 / "art" in sheet pixels per art pixel; 0 or less counts as 2.
+double artScale(const droid::JSONObject& sprite) {
+  const double art = sprite.optDouble("art", 2);
+  return art > 0 ? 1 / art : 0.5;
+}
+
+// Whether a record's label is a war label (which shows only the side).
+bool warLabel(const droid::JSONObject& actor, bool own) {
+  if (own) {
+    const droid::JSONObject gvg = actor.optJSONObject("gvg");
+    return gvg && gvg.has("id");
+  }
+  return actor.optString("kind") == "player" && actor.optInt("warSide", -1) >= 0;
+}
+
+}  // namespace
+
+void WorldView::unknown(const std::string& what) {
+  if (unknownLogged.insert(what).second) droid::Log::w(kTag, what);
+}
+
+void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObject& player,
+                           int floor, long long now) {
+  labels.clear();
+  frameActors = actorsWithPets(state);
+  // Combat's extra actors (its walls) join here once it exists.
+  std::erase_if(frameActors,
+                [floor](const droid::JSONObject& a) { return a.optInt("floor", 0) != floor; });
+  GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), frameActors, now);
+  actorOrder(frameActors, now, player.optString("id"));
+  const TargetFrames frames = targetFrames(player, frameActors);
+  for (const droid::JSONObject& each : frameActors) {
+    if (!frames.empty()) {
+      const auto found = frames.find(each.identity());
+      if (found != frames.end()) frame(each, now, found->second);
+    }
+    actor(each, now, labels);
+  }
+}
+
+void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
+  const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
+
+  if (GuildScene::prop(actor)) {
+    GuildScene::PropLabel prop = GuildScene::draw(guildScene, *this, actor, now);
+    if (!prop.name.empty()) {
+      out.emplace_back(std::move(prop.id), std::move(prop.name), prop.x, prop.y, prop.hp,
+                       prop.maxHp, false)
+          .kind = prop.maxHp > 0 ? "gvg" : "pet";
+    }
+    return;
+  }
+
+  const std::string kind = actor.optString("kind");
+  const bool own = self(actor);
+
+  if (kind == "pet") {
+    const std::string id = actor.optString("id");
+    const auto found = tracks.find(id);
+    if (found == tracks.end() || !found->second)
+      throw droid::IllegalStateException("Mascote sem trilha: " + id);
+    const Track& track = *found->second;
+    const bool running = track.moving && track.duration > static_cast<float>(now - track.start);
+    const std::shared_ptr<Texture> card = texture(kPetFolder + actor.getString("card") + ".webp");
+    if (!card) return;
+    const long long side = card->height / 2;
+    const long long frames = card->width / divisor(side);
+    const long long period = actor.getInt(running ? "runMs" : "idleMs");
+    // A period of 0 or less has no frames to step through.
+    const long long index = frames * (now % divisor(std::max(period, 0LL))) / period;
+    const PointF foot = actorFoot(actor, now);
+    const float fx = foot.x * tile + ox, fy = foot.y * tile + oy;
+    const float size = 0.76f * tile;
+    const float q = static_cast<float>(side);
+    quad(card, fx - size / 2, fy - size, size, size, q * static_cast<float>(index), running ? q : 0,
+         q, q, 1, actor.optBoolean("right", false) ? 0 : 1);
+    if (actor.has("name")) {
+      const float y = fy - size * static_cast<float>(actor.getDouble("labelHeight")) - 2;
+      label(actor, std::round(fx), std::round(y), false, out);
+    }
+    return;
+  }
+
+  if (kind == "magicWall") return;  // the combat visuals draw walls
+
+  if (kind == "teleport") {
+    const std::shared_ptr<Texture> ring = texture(kTeleportRing);
+    const long long index = (now / 90) % 5 + 2;
+    quad(ring, static_cast<float>(actor.optDouble("x", 0)) * tile + ox,
+         static_cast<float>(actor.optDouble("y", 0)) * tile + oy,
+         static_cast<float>(actor.optDouble("triggerWidth", 1)) * tile,
+         static_cast<float>(actor.optDouble("triggerHeight", 1)) * tile,
+         32 * static_cast<float>(index), 0, 32, 32, 1, 0);
+    return;
+  }
+
+  if (kind == "item") {
+    groundItem(actor);
+    return;
+  }
+
+  if (kind == "loot") {
+    const std::shared_ptr<Texture> pouch = texture(kLootPouch);
+    if (!pouch) return;
+    const long long side = pouch->height;
+    const long long frames = pouch->width / divisor(side);
+    const long long index = (now / 100) % divisor(frames);
+    const float size = 0.75f * tile, margin = (tile - size) / 2;
+    const float q = static_cast<float>(side);
+    quad(pouch, static_cast<float>(actor.optDouble("x", 0)) * tile + ox + margin,
+         static_cast<float>(actor.optDouble("y", 0)) * tile + oy + margin, size, size,
+         q * static_cast<float>(index), 0, q, q, 1, 0);
+    return;
+  }
+
+  const bool playerKind = own || kind == "player";
+  if (!playerKind && kind != "monster" && kind != "npc") {
+    unknown("Actor kind without a drawing: " + kind);
+    return;
+  }
+
+  const std::string id = actor.optString("id");
+  const auto found = tracks.find(id);
+  const Track* track = found != tracks.end() ? found->second.get() : nullptr;
+  const std::string state = animationState(actor, track, now);
+  const std::string direction =
+      own ? playerFrame.value().direction : actor.optString("direction", "S");
+  const PointF foot = actorFoot(actor, now);
+  const float fx = foot.x * tile + ox;
+  float fy = foot.y * tile + oy;
+
+  float body = 0;
+  if (playerKind) {
+    if (own && Json::object(actor, "gvg").optDouble("respawn", 0) > 0) return;
+    const droid::JSONObject style = actor.optJSONObject("warStyle");
+    if (style) {
+      GuildScene::cosmetics(*this, style, now, fx, fy, direction, true);
+      if (style.optBoolean("mount", false)) fy -= kMountRise * tile;
+    }
+    drawPlayer(actor, state, direction, track, own, now, fx, fy);
+    if (style) GuildScene::cosmetics(*this, style, now, fx, fy, direction, false);
+    body = characterHeight;
+  } else {
+    const droid::JSONObject definition = actorDefinition(actor);
+    const droid::JSONObject sprite = WorldView::sprite(definition, state);
+    const std::string url = sprite.optString("url");
+    if (url.empty()) return;
+    const int row = WorldView::direction(sprite.optJSONArray("directions"), direction);
+    const int index = actorFrame(sprite, state, track, own, now);
+    const double scale = definition.optDouble("worldScale", 1);
+    drawActorSprite(url, sprite, index, row, fx, fy, static_cast<float>(scale));
+    body = static_cast<float>(scale * sprite.optDouble("bodyHeight", 32) * artScale(sprite) / 16);
+  }
+
+  if (corpse(actor)) return;
+  label(actor, std::round(fx), std::round(fy - (body + 0.12f) * tile), own, out);
+  if (actor.has("gvgKind") && !warLabel(actor, own)) {
+    const std::string warKind = actor.optString("gvgKind");
+    size_t i = 0;
+    while (i < kWarKinds.size() && warKind != kWarKinds[i]) ++i;
+    if (i == kWarKinds.size()) unknown("Unknown guild-war kind: " + warKind);
+    quad(texture(kWarSprites), fx + 0.38f * tile, fy - 0.68f * tile, 0.8f * tile, 0.8f * tile, 672,
+         static_cast<float>((3 * static_cast<int>(i) + 54) * 32), 96, 96, 1, 0);
+  }
+}
+
+void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& state,
+                           const std::string& direction, const Track* track, bool isSelf,
+                           long long now, float x, float y) {
+  const CharacterLook look = characterArt.look(actor.optJSONObject("wardrobe"));
+  const std::string key = CharacterArt::key(look);
+  std::shared_ptr<Texture>& block = textures[key];
+  if (!block) {
+    const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
+    block = std::make_shared<Texture>(
+        Texture{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+  }
+  int column = 1;
+  if (state == "walk") {
+    if (isSelf) {
+      const NativeStepMotion::Sample& sample = playerFrame.value();
+      column = CharacterPack::walkColumn(sample.walkTime, sample.stepDuration);
+    } else if (track) {
+      column =
+          CharacterPack::walkColumn(static_cast<double>(now - track->walkSince), track->duration);
+    } else {
+      column = CharacterPack::walkColumn(0, 140);
+    }
+  }
+  int row = 0;
+  try {
+    row = CharacterPack::row(direction);
+  } catch (const std::invalid_argument&) {
+    unknown("Unknown player facing: " + direction);
+  }
+  const float s = worldScale;
+  const float w = 16 * s, h = 20 * s;
+  const float left = std::floor(x - w / 2 + 0.5f), bottom = std::floor(y + 0.5f);
+  quad(block, left, bottom - h, w, h, static_cast<float>(16 * column), static_cast<float>(20 * row),
+       16, 20, 1, 0);
+}
+
+void WorldView::groundItem(const droid::JSONObject& actor) {
+  const droid::JSONObject item = Json::object(actor, "item");
+  const droid::JSONObject sprite = item.optJSONObject("iconSprite");
+  const bool atlas = item.has("iconIndex");
+  std::string path;
+  if (atlas) {
+    path = kIconAtlas;
+  } else {
+    path = sprite ? sprite.optString("url") : std::string();
+    if (path.empty()) path = item.optString("icon");
+    if (path.empty()) path = item.optString("url");
+  }
+  if (path.empty())
+    throw droid::IllegalStateException("Item no chão sem arte: " + item.optString("baseId"));
+  const std::shared_ptr<Texture> art = texture(path);
+  if (!art) return;
+
+  int ratio = 1;
+  if (!atlas) {
+    const droid::JSONObject manifest = updater ? updater->installedManifest() : droid::JSONObject();
+    if (!manifest) throw droid::NullPointerException("manifest");
+    ratio = manifest.getJSONObject("files")
+                .getJSONObject(Updater::resourcePath(path))
+                .optInt("pixelRatio", 1);
+  }
+
+  int index = 0;
+  const droid::JSONObject animation = item.optJSONObject("animation");
+  const droid::JSONArray frames = animation ? animation.optJSONArray("frames") : droid::JSONArray();
+  if (!atlas && !sprite && frames && frames.length() >= 2) {
+    const droid::JSONArray times = animation.optJSONArray("durationsMs");
+    const auto invalid = [&] {
+      return droid::IllegalStateException("Animação de item inválida: " + item.optString("baseId"));
+    };
+    if (!times || times.length() != frames.length()) throw invalid();
+    std::vector<int64_t> durations;
+    durations.reserve(static_cast<size_t>(times.length()));
+    int64_t total = 0;
+    for (int i = 0; i < times.length(); ++i) {
+      const double d = times.optDouble(i, 0);
+      if (!(d >= 1) || d != std::floor(d) || d > 1e12) throw invalid();
+      durations.push_back(static_cast<int64_t>(d));
+      total += durations.back();
+    }
+    index = static_cast<int>(ItemAnimation::frameAt(durations, total,
+                                                    animation.optBoolean("loop", true),
+                                                    droid::SystemClock::uptimeMillis())
+                                 .first);
+  }
+
+  const IconFrame icon(item, ratio, art->width, art->height, index);
+  const float tile = tileSize.load();
+  const float lw = static_cast<float>(icon.frameWidth), lh = static_cast<float>(icon.frameHeight);
+  const float m = std::max(lw, lh);
+  if (!(m > 0)) return;
+  const float k = std::min(m / static_cast<float>(ratio), 24.0f) * tile * 0.5f / 16 / m;
+  quad(art,
+       (tile - lw * k) / 2 + static_cast<float>(actor.optDouble("x", 0)) * tile + cameraX.load(),
+       (tile - lh * k) / 2 + static_cast<float>(actor.optDouble("y", 0)) * tile + cameraY.load(),
+       static_cast<float>(icon.width) * k, static_cast<float>(icon.height) * k,
+       static_cast<float>(icon.x), static_cast<float>(icon.y), static_cast<float>(icon.width),
+       static_cast<float>(icon.height), 1, 0);
+}
+
+}  // namespace orvek
