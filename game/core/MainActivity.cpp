@@ -15,7 +15,9 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
+#include "game/core/ChatUnread.h"
 #include "game/core/Immersive.h"
+#include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -94,6 +96,7 @@ MainActivity::MainActivity() : MainActivity(Setup()) {}
 MainActivity::MainActivity(Setup setup)
     : handler(droid::Looper::getMainLooper()),
       loader("loader", 0),
+      chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
       setup_(std::move(setup)) {
   // The runnables hold the activity as a plain pointer: they are posted
@@ -312,16 +315,26 @@ void MainActivity::runTick() {
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
-void MainActivity::onResume() { resumed = true; }
+void MainActivity::onResume() {
+  resumed = true;
+  if (audio) audio->resume();
+  if (gameBuilt && worldView) worldView->paused = false;
+}
 
 void MainActivity::onPause() {
   resumed = false;
+  if (audio) audio->pause();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
+  if (worldView) worldView->paused = true;
 }
 
 void MainActivity::onDestroy() {
+  if (audio) {
+    audio->close();
+    audio.reset();
+  }
   destroyed = true;
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@
 #include "droid/data/json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"
+#include "game/net/GameSocket.h"
 #include "game/world/WorldView.h"
 
 namespace droid {
@@ -52,13 +54,16 @@ class Backpack;
 class CartoonSkin;
 class CharacterArt;
 class Diagnostics;
-class GameSocket;
+class ChatUnread;
 class HudSkin;
 class I18n;
 class LoginUI;
+class NativeAudio;
+class NativeHud;
 class Updater;
 
 class MainActivity : public droid::Activity,
+                     public GameSocket::Listener,
                      public WorldView::Host,
                      public std::enable_shared_from_this<MainActivity> {
  public:
@@ -199,6 +204,46 @@ class MainActivity : public droid::Activity,
   // Switches the interface language; the current code changes nothing.
   void changeLanguage(const std::string& code);
 
+  // --- Entering and leaving the world (UI thread) -----------------------------------
+
+  // Shows the loading board, fetches the world document and builds the game
+  // on the first presented state; a failure shows the start-error board.
+  void begin(droid::JSONObject first);
+  // Starts the character again from "/api/game/start" (the board's retry).
+  void enterCharacter(const std::string& id);
+  // Builds the sound player, the world view, the HUD and the content frame;
+  // false when a failure was already reported.
+  bool buildGame();
+  // Tears the game down; every missing object is skipped.
+  void stopWorld();
+  // Leaves the world for the character roster.
+  void characters();
+  // The start-error board with the failure's text and a retry.
+  void showStartError(std::exception_ptr failure, droid::Runnable retry);
+
+  // --- The game connection's listener (its threads; work is posted to ui) -----------
+
+  void message(droid::JSONObject snapshot, droid::JSONObject message) override;
+  void status(bool connected) override;
+  void error(std::exception_ptr failure) override;
+  void latency() override;
+  void disconnected(GameSocket* which) override;
+
+  // --- Action sender (UI thread; it lives with the command layer, game/input) ------
+
+  // Sends a game action with the keys every action carries; the callbacks
+  // run when the server answers it. The sequence number, 0 when refused or
+  // not sent.
+  int actionAfter(const std::string& type, droid::JSONObject body, droid::Runnable onReply,
+                  droid::Runnable onError);
+  int actionAfter(const std::string& type, droid::JSONObject body, droid::Runnable onReply);
+  void action(const std::string& type, droid::JSONObject body);
+  // Remaining cooldowns in seconds, 0 when none.
+  double skillCooldown(droid::JSONObject skill);
+  double bindingCooldown(const std::string& binding, droid::JSONObject item);
+  // The notice that a skill (skill true) or an item is still cooling down.
+  void cooldownNotice(bool skill, droid::JSONObject definition);
+
   // --- The world view's host (UI thread) -----------------------------------------
 
   // A tap on a world cell: nothing yet.
@@ -277,8 +322,12 @@ class MainActivity : public droid::Activity,
   // The HUD's frame art: made without an updater by onCreate (the packaged
   // images); the start-up road replaces it with one over the updater.
   std::shared_ptr<HudSkin> hudSkin;
+  // The sound cue player while in the world.
+  std::shared_ptr<NativeAudio> audio;
   // The game connection while in the world.
   std::shared_ptr<GameSocket> socket;
+  // The world view, made by buildGame.
+  std::shared_ptr<WorldView> worldView;
   // Root view of the current pre-game screen.
   std::shared_ptr<droid::View> screenRoot;
   // The update screen's status line and bar while it shows.
@@ -331,6 +380,9 @@ class MainActivity : public droid::Activity,
   int64_t snapshotReceivedAt = 0;
   // Hotkey slot bindings ("i:" + base id), eleven.
   std::vector<std::string> slots = std::vector<std::string>(11);
+  // The HUD overlay, and the same object as the view added to contentFrame.
+  std::shared_ptr<NativeHud> hud;
+  std::shared_ptr<droid::View> hudView;
   // The HUD's scale (set by the HUD when built).
   float hudScale = 1.0f;
   int32_t hudWidth = 0;
@@ -354,10 +406,18 @@ class MainActivity : public droid::Activity,
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
   int32_t rankingPage = 0;
+  // Callbacks of sent actions by sequence number: run on a reply without
+  // "error", and on a reply with "error" or a lost connection.
+  std::map<int32_t, droid::Runnable> replySuccess;
+  std::map<int32_t, droid::Runnable> replyError;
   // Sequence number of the last "interact" action.
   int32_t pendingInteraction = 0;
+  // The bank window of a non-player character shows its depot view.
+  bool depotChosen = false;
   std::vector<std::string> seenEvents;
   bool eventsPrimed = false;
+  // Unread chat counts.
+  std::shared_ptr<ChatUnread> chatUnread;
   int64_t attackCycleAt = 0;
   std::string attackCycleTarget;
   std::string openBag;
@@ -368,6 +428,8 @@ class MainActivity : public droid::Activity,
   droid::JSONObject keybinds{nullptr};
   // The viewport last sent (columns, rows); (0, 0) = never.
   std::pair<int32_t, int32_t> lastViewport{0, 0};
+  // Posted 200 ms after the world view's size changes; sends the viewport.
+  droid::Runnable viewportSettled;
   std::shared_ptr<FeedbackQueue> feedback;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
@@ -381,6 +443,10 @@ class MainActivity : public droid::Activity,
  private:
   void runTick();
   void installFailureSink();
+  // The world entry after the world document arrived: the first state's
+  // terrain on `loader`, then the game and its connection.
+  void syncTerrain(droid::JSONObject first, droid::Runnable retry);
+  void enterWorld(droid::JSONObject first);
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
