@@ -16,6 +16,7 @@
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
 #include "game/pvp/GuildScene.h"
@@ -276,6 +277,16 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusRow->setVisibility(GONE);
   add(statusRow, geometry.statusRow);
 
+  // The panel outlives a rebuild for a new size on the same world.
+  const std::shared_ptr<NativeHud> previous = activity->hud;
+  if (previous && previous->minimap && activity->worldDocument &&
+      previous->minimap->worldDocument.identity() == activity->worldDocument.identity()) {
+    minimap = previous->minimap;
+  } else {
+    minimap = std::make_shared<NativeMinimap>(activity, activity->worldDocument, activity->i18n);
+  }
+  minimap->place(content.get(), geometry);
+
   mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
                         auto self = weak.lock();
                         if (self && (*self)->sendAction) {
@@ -444,6 +455,8 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       diamondsPill->setText(activity->i18n->integer(diamonds));
     });
   }
+
+  if (minimap->getVisibility() == VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
 }
