@@ -56,7 +56,7 @@ droid::JSONObject snapshot(double hp, double exp) {
                 R"(", "kind": "monster", "x": )" + std::to_string(i) + R"(, "y": 4, "hp": 40})";
   }
   return droid::JSONObject(
-      R"({"player": {"name": "Lia", "level": 23, "hp": )" + std::to_string(hp) +
+      R"({"time": 500, "player": {"name": "Lia", "level": 23, "hp": )" + std::to_string(hp) +
       R"(, "maxHp": 120, "mp": 31, "maxMp": 80, "exp": )" + std::to_string(exp) +
       R"(, "nextLevelExp": 1000, "items": [)" + items + R"(]}, "entities": [)" + entities + "]}");
 }
@@ -155,18 +155,19 @@ void BM_PeerReadsAndTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_PeerReadsAndTexts)->Unit(benchmark::kMicrosecond);
 
-// 1,000 monsters around the player at (50, 50) on floor 7: one in ten a boss,
-// a fifth of them on another floor, spread over a 100 x 100 area.
+// 1,000 monsters around the player at (5, 5) on floor 7 of a map without
+// bounds: one in ten a boss, one in seven on another floor, spread over
+// a 100 x 100 area, so that a few bosses are on screen.
 droid::JSONObject crowd() {
   std::string entities;
   for (int i = 0; i < 1000; ++i) {
     entities += (i ? "," : "") + std::string(R"({"id": "m)") + std::to_string(i) +
                 R"(", "kind": "monster", "typeId": ")" + (i % 10 == 0 ? "dragao" : "rato") +
                 R"(", "x": )" + std::to_string((i * 37) % 100) + R"(, "y": )" +
-                std::to_string((i * 53) % 100) + R"(, "floor": )" + (i % 5 == 0 ? "8" : "7") +
+                std::to_string((i * 53) % 100) + R"(, "floor": )" + (i % 7 == 3 ? "8" : "7") +
                 R"(, "hp": 40, "maxHp": 100})";
   }
-  return droid::JSONObject(R"({"player": {"x": 50, "y": 50, "floor": 7}, "entities": [)" +
+  return droid::JSONObject(R"({"player": {"x": 5, "y": 5, "floor": 7}, "entities": [)" +
                            entities + "]}");
 }
 

@@ -127,20 +127,24 @@ droid::JSONObject NativeBossBar::visibleBoss(const droid::JSONObject& snapshot,
   double bestDistance = 0;
   const droid::JSONArray entities = Json::array(snapshot, "entities");
   const int count = entities.length();
+  // The tests are pure, so the most selective ones go first: the boss test
+  // before the health, with the keys made once.
+  static const std::string kKind = "kind", kFloor = "floor", kHp = "hp", kMaxHp = "maxHp",
+                           kTypeId = "typeId", kX = "x", kY = "y", kId = "id";
   for (int i = 0; i < count; ++i) {
     const droid::JSONObject e = entities.optJSONObject(i);
     if (!e) continue;
-    if (e.optString("kind") != "monster") continue;
-    if (e.optLong("floor", 0) != floor) continue;
-    if (!(e.optDouble("hp") > 0) || !(e.optDouble("maxHp") > 0)) continue;
+    if (e.optString(kKind) != "monster") continue;
+    if (e.optLong(kFloor, 0) != floor) continue;
     const std::string kind = GuildLabels::kind(e);
-    if (!kind.empty() ? kind != "boss" && kind != "mini" : !bossXp.count(e.optString("typeId"))) {
+    if (!kind.empty() ? kind != "boss" && kind != "mini" : !bossXp.count(e.optString(kTypeId))) {
       continue;
     }
-    const double ex = e.optDouble("x"), ey = e.optDouble("y");
+    if (!(e.optDouble(kHp) > 0) || !(e.optDouble(kMaxHp) > 0)) continue;
+    const double ex = e.optDouble(kX), ey = e.optDouble(kY);
     const double sx = (ex + 0.5) * tile + camX, sy = (ey + 0.5) * tile + camY;
     if (!(sx >= 0 && sx < W && sy >= 0 && sy < H)) continue;
-    std::string id = e.optString("id");
+    std::string id = e.optString(kId);
     if (id == targetId) return e;
     const double d = (ex - px) * (ex - px) + (ey - py) * (ey - py);
     if (!best || d < bestDistance || (d == bestDistance && id < bestId)) {

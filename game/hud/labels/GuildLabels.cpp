@@ -25,8 +25,9 @@ void unknownKind(const std::string& kind) {
 }  // namespace
 
 std::string GuildLabels::kind(const droid::JSONObject& entity) {
-  if (!entity || !entity.has("gvgKind")) return "";
-  const droid::Obj value = entity.opt("gvgKind");
+  if (!entity) return "";
+  static const std::string key = "gvgKind";
+  const droid::Obj value = entity.opt(key);
   if (const auto* text = std::get_if<std::string>(&value)) return *text;
   return "";
 }
