@@ -275,6 +275,9 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
   if (terrain != terrainKey) {
     if (!terrainKeyValid(terrain)) {
       logOnce("Minimap terrain key refused: " + terrain);
+    } else if (!Terrain::atHand(Json::obj("terrain", terrain))) {
+      // Only terrain that the world entry already synced is read here; the
+      // next snapshot tries again.
     } else {
       tiles = WorldMapTiles::create(activity, worldDocument, Terrain::of(terrain));
       terrainKey = terrain;
@@ -306,7 +309,7 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
 }
 
 void NativeMinimap::openWorldMap() {
-  if (terrainKey.empty()) return;
+  if (terrainKey.empty() || !Terrain::atHand(Json::obj("terrain", terrainKey))) return;
   try {
     const auto terrain = Terrain::of(terrainKey);
     const droid::Rect r =

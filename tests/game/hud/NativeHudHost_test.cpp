@@ -214,6 +214,8 @@ class HudGolden : public HudHostTest {
     activity->worldDocument =
         droid::JSONObject(droid::Files::readString(droid::File(kContent + "/world-document.json")));
     Terrain::files = [](const std::string& path) { return droid::File(kContent + path); };
+    // The world entry holds the synced terrain before the HUD is built.
+    Terrain::of(Json::text(Json::object(activity->snapshot, "map"), "terrain"));
     activity->targetId = "p-2";
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
     auto frame = showHost();

@@ -18,6 +18,7 @@
 #include "game/core/MainActivity.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/world/Terrain.h"
 
 namespace orvek {
 namespace {
@@ -102,6 +103,32 @@ TEST_F(MinimapTest, CellsAndRedraws) {
   EXPECT_EQ(map.terrainKey, "");
   EXPECT_EQ(map.tiles, nullptr);
   EXPECT_EQ(map.redraws, before);
+}
+
+TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
+  const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+  const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+  const std::string state =
+      R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {"terrain": ")" + key + R"("}})";
+  Terrain::release();
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  show(map, state);
+  EXPECT_EQ(map.tiles, nullptr);  // not synced yet: nothing is read
+  EXPECT_EQ(map.terrainKey, "");
+  Terrain::files = [content](const std::string& path) { return droid::File(content + path); };
+  Terrain::of(key);
+  const int before = map.redraws;
+  show(map, state);
+  EXPECT_NE(map.tiles, nullptr);
+  EXPECT_EQ(map.terrainKey, key);
+  EXPECT_EQ(map.redraws, before + 1);  // a new terrain redraws without a move
+  // A state without a terrain keeps the tiles.
+  const auto tiles = map.tiles;
+  show(map, R"({"player": {"x": 3, "y": 4, "floor": 7}})");
+  EXPECT_EQ(map.tiles, tiles);
+  Terrain::files = nullptr;
+  Terrain::release();
 }
 
 TEST_F(MinimapTest, ZoomSteps) {
