@@ -167,8 +167,8 @@ droid::JSONObject crowd() {
                 std::to_string((i * 53) % 100) + R"(, "floor": )" + (i % 7 == 3 ? "8" : "7") +
                 R"(, "hp": 40, "maxHp": 100})";
   }
-  return droid::JSONObject(R"({"player": {"x": 5, "y": 5, "floor": 7}, "entities": [)" +
-                           entities + "]}");
+  return droid::JSONObject(R"({"player": {"x": 5, "y": 5, "floor": 7}, "entities": [)" + entities +
+                           "]}");
 }
 
 void BM_VisibleBossOf1000(benchmark::State& state) {
