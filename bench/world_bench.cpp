@@ -1,4 +1,5 @@
-// A frame of the world view with 150 tracked actors on the move, drawn for
+// The overhead layer of 200 labels with titles and 20 speech bubbles; a
+// frame of the world view with 150 tracked actors on the move, drawn for
 // the OpenGL presenter: a steady frame (no new state) and a frame that takes
 // in a new state first; a frame of a 64 x 64 terrain of four layers with the
 // day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are counted by a
@@ -8,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -15,10 +17,13 @@
 #include <vector>
 
 #include "bench/counting_new.h"
+#include "droid/content/assets.h"
 #include "droid/content/context.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
+#include "game/art/NativeNameRenderer.h"
 #include "game/common/Json.h"
+#include "game/support/content_store.h"
 #include "game/world/Daylight.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
@@ -51,7 +56,9 @@ droid::JSONObject crowd(int step) {
 
 struct NoHost : orvek::WorldView::Host {
   void tap(int, int, const std::string&) override {}
-  void failure(const std::exception&) override {}
+  void failure(const std::exception& e) override {
+    std::fprintf(stderr, "frame failed: %s\n", e.what());
+  }
   int walkStep(droid::JSONObject) override { return 0; }
   std::string selectedTarget() override { return {}; }
 };
@@ -60,6 +67,8 @@ struct NoHost : orvek::WorldView::Host {
 // the window and the video system go when the body returns.
 template <class Body>
 void withScene(benchmark::State& state, Body body) {
+  // The overhead names read their fonts from the packaged assets.
+  droid::detail::setInstallDirForTesting(ORVEK_SOURCE_DIR);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return;
@@ -76,8 +85,13 @@ void withScene(benchmark::State& state, Body body) {
     auto backend = render::createOpenGL(window);
     droid::Context context;
     NoHost host;
-    auto world = std::make_shared<orvek::WorldView>(&context, nullptr, fixture("catalog.json"),
-                                                    fixture("world.json"), &host);
+    // The fixture's character sheets and effect art, as the world tests have them.
+    orvek::test::ContentStore store;
+    store.putFixture("/game-assets/characters/bodies.webp");
+    store.putFixture("/game-assets/topdown-fx/spark.webp");
+    store.putFixture(orvek::WorldView::kReadingMarker);
+    auto world = std::make_shared<orvek::WorldView>(
+        &context, store.install(), fixture("catalog.json"), fixture("world.json"), &host);
     world->layout(0, 0, 1280, 720);
     world->surfaceCreated();
     body(*world, *backend);
@@ -122,6 +136,56 @@ void BM_WorldSteadyFrame(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_WorldSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// 200 player labels (each with one or two title lines, every tenth with a
+// war emblem) and 20 of them speaking, drawn again and again unchanged: the
+// outlined text is made on the first frame only.
+void BM_WorldOverheadLabels(benchmark::State& state) {
+  withWorld(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
+                      std::vector<float>& quads) {
+    quads.clear();
+    world.frame(backend, quads, 1280, 720, 0);
+    std::vector<orvek::WorldView::Label> labels;
+    world.speech.accept(droid::JSONObject(), false, 1000010);
+    droid::JSONArray messages;
+    for (int i = 0; i < 200; ++i) {
+      const std::string id = "p" + std::to_string(i);
+      auto& label = labels.emplace_back(id, "Jogador " + std::to_string(i),
+                                        40.0f + static_cast<float>(i % 20) * 62,
+                                        90.0f + static_cast<float>(i / 20) * 66, 60, 100, false);
+      label.originTitle = i % 2 == 0;
+      label.staffGroup = 2 + i % 5;
+      label.warRank = i % 10 == 0 ? 1 : 0;
+      if (i % 10 == 5) {
+        label.speechKey = id;
+        messages.put(orvek::Json::obj("id", "m" + id, "senderId", id, "text",
+                                      "Alguém tem poções para vender? Pago bem.", "channel",
+                                      "local"));
+      }
+    }
+    world.speech.accept(orvek::Json::obj("social", orvek::Json::obj("messages", messages)), false,
+                        1000010);
+    orvek::NativeNameRenderer& names = *world.nameRenderer;
+    const auto table = world.displayNames();
+    world.quadCount = 0;
+    names.draw(labels, *table, world.speech, 1000500, true);
+    const unsigned long long glyphs = names.glyphsMade, runs = names.runsMade;
+    const long long before = allocations.load();
+    long long t = 1000500;
+    for (auto _ : s) {
+      t = 1000500 + (t - 1000499) % 3000;  // the bubbles stay up
+      world.quadCount = 0;
+      names.draw(labels, *table, world.speech, t, true);
+      benchmark::DoNotOptimize(world.quads.data());
+    }
+    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                              benchmark::Counter::kAvgIterations);
+    s.counters["quads"] = world.quadCount;
+    if (names.glyphsMade != glyphs || names.runsMade != runs)
+      s.SkipWithError("a steady frame shaped or rasterised text");
+  });
+}
+BENCHMARK(BM_WorldOverheadLabels)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldFrameWithState(benchmark::State& state) {
   withWorld(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,

@@ -20,6 +20,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_misc.h"
 #include "game/art/CharacterPack.h"
+#include "game/art/NativeNameRenderer.h"
 #include "game/common/Json.h"
 #include "game/core/Camera.h"
 #include "render/backend.h"
@@ -84,6 +85,7 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
   definitionCount = loadSheets();
   counters.store(std::make_shared<AnimationCounters>(AnimationCounters{definitionCount, 0, 0, 0}));
   setDisplayCatalog(catalog);
+  nameRenderer = std::make_shared<NativeNameRenderer>(this);
   setFocusable(true);
 }
 
@@ -236,10 +238,7 @@ void WorldView::frame(render::Backend& presenter, std::vector<float>& hostQuads,
   try {
     const long long now = nowMillis();
     if (&presenter != backend) {
-      if (backend) {
-        backend = nullptr;
-        textures.clear();
-      }
+      if (backend) destroy();
       backend = &presenter;
       deviceName = presenter.deviceName();
       apiName = presenter.api();
@@ -317,7 +316,8 @@ void WorldView::render(long long now) {
   // 12. Combat upper pass: no combat visuals yet.
   // 13. Reading markers.
   drawReadingMarkers(player);
-  // 14. Names and bubbles: no name renderer yet.
+  // 14. Names and bubbles.
+  nameRenderer->draw(labels, *displayNames(), speech, now, true);
   // 15. Publication.
   if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
   // 16, 17.
@@ -463,7 +463,7 @@ bool WorldView::frame(render::Backend* presenter, const std::vector<float>& reco
 bool WorldView::onTouchEvent(droid::MotionEvent& event) {
   if (event.getActionMasked() == droid::MotionEvent::ACTION_UP && latestState && host) {
     const float px = event.getX(), py = event.getY();
-    const std::string speaker;  // no overhead names yet
+    const std::string speaker = nameRenderer->speakerAt(px, py);
     const float tile = tileSize.load();
     const int x = saturate(std::floor((px - cameraX.load()) / tile));
     const int y = saturate(std::floor((py - cameraY.load()) / tile));
@@ -510,9 +510,11 @@ void WorldView::destroy() {
   if (backend && backend == platform::backend()) {
     for (const auto& [key, tex] : textures)
       if (tex) backend->release(tex->id);
+    for (unsigned id : nameRenderer->heldTextures()) backend->release(id);
   }
   backend = nullptr;
   textures.clear();
+  nameRenderer->clear();
 }
 
 std::vector<int> WorldView::rates(droid::Context* context) {

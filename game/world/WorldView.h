@@ -55,6 +55,7 @@ class Backend;
 
 namespace orvek {
 
+class NativeNameRenderer;
 class Updater;
 
 class WorldView : public droid::View, public platform::FrameSource {
@@ -371,6 +372,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::string navigationKey;
   int navigationFloor = -1;
   OverheadSpeech speech;
+  // Names, bars, hints and speech bubbles above the actors.
+  std::shared_ptr<NativeNameRenderer> nameRenderer;
   std::atomic<std::shared_ptr<const AnimationCounters>> counters;
   unsigned long long definitionCount = 0;
   unsigned long long visibleCount = 0;

@@ -31,7 +31,7 @@ class WorldGolden : public WorldTest {
     settle(WorldView::kReadingMarker);
     at(now() + 250);
     draw();
-    EXPECT_EQ(records(), kPlayers + 4);
+    EXPECT_EQ(records(), kPlayers + 4 + kLabelQuads);
     auto* presenter = dynamic_cast<render::Extended*>(backend.get());
     EXPECT_NE(presenter, nullptr);
     if (!presenter) return {};

@@ -64,7 +64,7 @@ TEST_F(WorldTest, AViewWithoutSizeAddsNothing) {
 TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   world->accept(unlit(state()), true, now());
   draw();  // queues the two decodes; the two players need none
-  EXPECT_EQ(records(), kPlayers);
+  EXPECT_EQ(records(), kPlayers + kLabelQuads);
   auto spark = settle(kSpark);
   auto marker = settle(WorldView::kReadingMarker);
   ASSERT_TRUE(spark && marker);
@@ -73,7 +73,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   at(now() + 250);  // frame index 2 of the spark
   draw();
   // The players, two effect sprites ("fx" spark, the skill's impact) and two markers.
-  ASSERT_EQ(records(), kPlayers + 4);
+  ASSERT_EQ(records(), kPlayers + 4 + kLabelQuads);
   const float tile = world->tileSize.load();
   EXPECT_FLOAT_EQ(tile, 720.0f / 11);
   const float* q = hostQuads.data() + kPlayers * WorldView::kFloats;
@@ -94,7 +94,7 @@ TEST_F(WorldTest, EffectSpritesAndReadingMarkersAreDrawn) {
   // Without reading markers only the players and the sprites remain.
   world->genesisIndicators = false;
   draw();
-  EXPECT_EQ(records(), kPlayers + 2);
+  EXPECT_EQ(records(), kPlayers + 2 + kLabelQuads);
 }
 
 TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
@@ -207,7 +207,8 @@ TEST_F(WorldTest, PausedRepublishesTheLastFrame) {
   EXPECT_EQ(records(), drawn);
   world->paused = false;
   draw();
-  EXPECT_EQ(records(), kPlayers + 2);  // only the players and the markers remain
+  // Only the players, the markers and the labels remain.
+  EXPECT_EQ(records(), kPlayers + 2 + kLabelQuads);
 }
 
 TEST_F(WorldTest, IntakeBlocksCellsAndReadsTheNavigation) {

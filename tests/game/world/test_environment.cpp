@@ -31,6 +31,7 @@ void layOut(testing_support::TempDir& dir) {
   }
   const std::string assets = dir.file("assets");
   dir.mkdirs("assets/gvg");
+  testing_support::linkFromSource(dir, "assets/gvg/sprites.webp");
   dir.mkdirs("assets/plunder");
   writePng(assets + "/gvg/x", 3, 2, static_cast<int>(0xFF2040C0u));
   writePng(assets + "/plunder/x", 5, 4, static_cast<int>(0xFF20C040u));

@@ -77,6 +77,9 @@ class WorldTest : public ActivityTest {
   // The players of the canonical state: their bodies need no decode, so
   // they are drawn from the first frame on, before the effects.
   static constexpr int kPlayers = 2;
+  // Their overhead labels, drawn last: "Ana" (three glyphs) and the other
+  // player's empty name, each over a bar frame and its fill.
+  static constexpr int kLabelQuads = 7;
   static constexpr const char* kSpark = "/game-assets/topdown-fx/spark.webp";
 
   void configure(MainActivity::Setup& setup) override {

@@ -1,0 +1,250 @@
+#pragma once
+// Everything that floats above the actors of the world scene, drawn once per
+// frame as quads appended to the world view's list after all actors: names
+// in the bitmap name font with their health bars, title lines with a moving
+// colour gradient, guild-war emblems, bars and markers, the hint icons of
+// non-player characters, level-up banners, outlined names and speech
+// bubbles. It remembers where the names of non-player characters were
+// drawn, so that a touch finds the character.
+//
+// Outlined text is rasterised once per code point into a texture of three
+// cells (sharp, slightly blurred, widely blurred) and laid out once per
+// distinct text. Both caches are bounded (least recently used first out). A
+// glyph leaving its cache takes the cached runs that use it along, so that
+// no more glyph textures live than the cache holds; its texture is released
+// once nothing draws with it any more, at the start of the next frame (when
+// no quad of the frame in progress can still name it), and only through the
+// presenter that made it while that one is current.
+//
+// UI thread only, inside the world view's render.
+
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "droid/graphics/paint.h"
+#include "droid/lang/text.h"
+#include "game/art/NativeNameLayout.h"
+#include "game/world/WorldView.h"
+
+namespace droid {
+class Bitmap;
+}
+
+namespace orvek {
+
+class LevelUpVisual;
+class NameFont;
+class OverheadSpeech;
+struct NativeNameRendererNames;
+
+class NativeNameRenderer {
+ public:
+  using Label = WorldView::Label;
+  using Texture = WorldView::Texture;
+  using NameLine = NativeNameLayout::NameLine;
+
+  // The presenters keep at most 1000 live textures, which the scene's own
+  // share: the glyphs stay well below that.
+  static constexpr size_t RUN_LIMIT = 512;
+  static constexpr size_t GLYPH_LIMIT = 512;
+  static constexpr float FLOW_PERIOD = 134.44444f;
+
+  // The outlined glyph of one code point.
+  struct Glyph {
+    Glyph() = default;
+    Glyph(const Glyph&) = delete;
+    Glyph& operator=(const Glyph&) = delete;
+    // Hands the texture id to the renderer's release list.
+    ~Glyph();
+
+    // Three cells side by side; empty for a glyph without ink.
+    std::shared_ptr<Texture> texture;
+    float advance = 0;
+    int width = 0;
+    int height = 0;
+    int pad = 0;
+    std::shared_ptr<std::vector<unsigned>> released;
+  };
+
+  // A laid-out outlined text.
+  struct Run {
+    std::vector<std::shared_ptr<Glyph>> glyphs;
+    float width = 0;
+  };
+
+  // One touch area of the frame.
+  struct HitBox {
+    std::string key;
+    float left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  explicit NativeNameRenderer(WorldView* view);
+  ~NativeNameRenderer();
+  NativeNameRenderer(const NativeNameRenderer&) = delete;
+  NativeNameRenderer& operator=(const NativeNameRenderer&) = delete;
+
+  // The frame's overhead layer.
+  void draw(const std::vector<Label>& labels, const NativeNameRendererNames& names,
+            OverheadSpeech& speech, long long now, bool animated);
+  // The key of the last drawn touch area holding the point; empty for none.
+  std::string speakerAt(float x, float y) const;
+  // Forgets every presenter resource (the owner has released them when its
+  // presenter was still current); the next frame makes them again.
+  void clear();
+  // Every texture id held for the current presenter: glyphs, the white
+  // texture, the atlas and the evicted glyphs not released yet.
+  std::vector<unsigned> heldTextures() const;
+
+  // --- Parts of the frame -------------------------------------------------------
+
+  NameLine nameLine(const Label& label, const std::string& text);
+  NameLine orvekname(const Label& label, const std::string& text);
+  void flow(const NameLine& line, const std::vector<int>& codes, int row,
+            const std::vector<int>& colours, float period, float phase);
+  void title(const NameLine& line, int group, int row, float phase);
+  int titles(const Label& label) const;
+  void levelUp(const Label& label, const NameLine& line, long long now);
+  void bubble(const std::vector<std::string>& lines, float x, float y, float alpha);
+  void text(const Run& run, float x, float y, int colour, int shadow) {
+    text(run, x, y, colour, shadow, 1);
+  }
+  void text(const Run& run, float x, float y, int colour, int shadow, float alpha);
+  std::shared_ptr<Run> run(const std::string& text);
+  std::shared_ptr<Glyph> glyph(int codePoint);
+  void solid(float x, float y, float w, float h, int colour) { solid(x, y, w, h, colour, 1); }
+  void solid(float x, float y, float w, float h, int colour, float alpha);
+  void tint(const std::shared_ptr<Texture>& texture, float x, float y, float w, float h, float srcX,
+            float srcY, float srcW, float srcH, int colour) {
+    tint(texture, x, y, w, h, srcX, srcY, srcW, srcH, colour, 1);
+  }
+  void tint(const std::shared_ptr<Texture>& texture, float x, float y, float w, float h, float srcX,
+            float srcY, float srcW, float srcH, int colour, float alpha);
+
+  // --- Resources, made on first use -----------------------------------------------
+
+  std::shared_ptr<Texture> white();
+  std::shared_ptr<Texture> fontTexture();
+  std::shared_ptr<droid::Bitmap> fontBitmap();
+  NameFont& bitmapFont();
+
+  // --- Members ----------------------------------------------------------------------
+
+  std::vector<HitBox> hitBoxes;
+  WorldView* view;
+  float density;
+  droid::Paint paint;
+  droid::Paint::FontMetrics metrics;
+  std::shared_ptr<Texture> whiteTexture;
+  std::shared_ptr<Texture> atlasTexture;
+  std::shared_ptr<NameFont> nameFont;
+  std::vector<std::vector<int>> staffCodes;
+  std::vector<int> originCodes;
+  // The level-up banners of the combat visuals; none until they exist.
+  LevelUpVisual* banners = nullptr;
+
+  // Glyphs and runs made so far (counters for tests and benchmarks).
+  unsigned long long glyphsMade = 0;
+  unsigned long long runsMade = 0;
+
+  size_t cachedRuns() const { return runs_.size(); }
+  size_t cachedGlyphs() const { return glyphs_.size(); }
+  // Evicted glyph textures waiting for the next frame's release.
+  size_t pendingReleases() const { return released_->size(); }
+
+ private:
+  // A map that forgets its least recently used entry beyond a limit.
+  template <class Key, class Value>
+  class Lru {
+   public:
+    explicit Lru(size_t limit) : limit_(limit) {}
+    Value* find(const Key& key) {
+      const auto found = index_.find(key);
+      if (found == index_.end()) return nullptr;
+      order_.splice(order_.begin(), order_, found->second);
+      return &found->second->second;
+    }
+    Value& put(const Key& key, Value value) {
+      order_.emplace_front(key, std::move(value));
+      index_[key] = order_.begin();
+      while (order_.size() > limit_) {
+        index_.erase(order_.back().first);
+        order_.pop_back();
+      }
+      return order_.front().second;
+    }
+    void clear() {
+      index_.clear();
+      order_.clear();
+    }
+    // Removes and returns the least recently used value.
+    Value takeOldest() {
+      Value value = std::move(order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+      return value;
+    }
+    template <class F>
+    void eraseIf(F&& drop) {
+      for (auto it = order_.begin(); it != order_.end();) {
+        if (drop(it->second)) {
+          index_.erase(it->first);
+          it = order_.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    size_t size() const { return order_.size(); }
+    template <class F>
+    void each(F&& visit) const {
+      for (const auto& entry : order_) visit(entry.second);
+    }
+
+   private:
+    size_t limit_;
+    std::list<std::pair<Key, Value>> order_;
+    std::unordered_map<Key, typename std::list<std::pair<Key, Value>>::iterator> index_;
+  };
+
+  void standard(const Label& label, const std::string& name, long long now, bool animated);
+  void npcStyle(const Label& label, const std::string& name);
+  void warBar(const Label& label);
+  void warSelf(const Label& label);
+  void speechBubble(const Label& label, OverheadSpeech& speech, long long now);
+  const std::string& displayName(const Label& label, const NativeNameRendererNames& names);
+  void releaseEvicted();
+  // The name-font codes of a text, kept like the runs.
+  const std::vector<int>& codesOf(const std::string& text);
+
+  Lru<int, std::shared_ptr<Glyph>> glyphs_{GLYPH_LIMIT};
+  Lru<std::string, std::shared_ptr<Run>> runs_{RUN_LIMIT};
+  Lru<std::string, std::vector<int>> codes_{RUN_LIMIT};
+  // The colour of every font column of a title at one phase: all labels of
+  // a frame that show the same title share them.
+  struct FlowColumns {
+    const std::vector<int>* codes = nullptr;
+    const std::vector<int>* colours = nullptr;
+    float period = 0;
+    float phase = 0;
+    std::vector<int> column;
+  };
+  std::vector<FlowColumns> flows_;
+  size_t flowCount_ = 0;
+  // Ids of evicted glyphs, released at the start of the next frame.
+  std::shared_ptr<std::vector<unsigned>> released_;
+  // The presenter that made the held textures.
+  render::Backend* presenter_ = nullptr;
+  // The monster name with its level, rebuilt per label (capacity kept).
+  std::string levelled_;
+  // The integer format of the table's locale.
+  droid::Locale formatLocale_;
+  droid::NumberFormat format_;
+  bool formatReady_ = false;
+};
+
+}  // namespace orvek

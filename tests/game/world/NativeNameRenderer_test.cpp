@@ -1,0 +1,453 @@
+// The overhead layer drawn by the world view of the real activity through
+// the OpenGL presenter: names and bars in the name font, hints and their
+// touch areas, display names, war bars, title flows, speech bubbles and the
+// outlined-text caches.
+#include "game/art/NativeNameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/art/NameFont.h"
+#include "game/character/OriginTitle.h"
+#include "game/character/StaffTitle.h"
+#include "support/error_of.h"
+#include "support/golden_image.h"
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+using Label = WorldView::Label;
+
+// Labels move only; tests reuse theirs through copies.
+Label copy(const Label& l) {
+  Label c(l.id, l.name, l.x, l.y, l.hp, l.maxHp, l.npc);
+  c.kind = l.kind;
+  c.typeId = l.typeId;
+  c.speechKey = l.speechKey;
+  c.skull = l.skull;
+  c.level = l.level;
+  c.staffGroup = l.staffGroup;
+  c.warRank = l.warRank;
+  c.warSide = l.warSide;
+  c.hint = l.hint;
+  c.secondHint = l.secondHint;
+  c.originTitle = l.originTitle;
+  return c;
+}
+template <class... L>
+std::vector<Label> list(L&&... labels) {
+  std::vector<Label> out;
+  (out.push_back(std::forward<L>(labels)), ...);
+  return out;
+}
+
+struct Quad {
+  float texture, x, y, w, h, srcX, srcY, srcW, srcH, alpha, flags, tint;
+};
+
+class NameTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    names.names = {{"monsters/wolf", "Lobo"}, {"npcs/smith", "Ferreiro"}};
+    names.levelShort = "Nv.";
+    names.locale = droid::Locale("pt-BR");
+    world->layout(0, 0, 1280, 720);
+    world->backend = backend.get();
+  }
+
+  NativeNameRenderer& renderer() { return *world->nameRenderer; }
+
+  // One overhead layer at the tile size; the records it appended.
+  std::vector<Quad> drawLabels(const std::vector<Label>& labels, long long time, float tile = 32,
+                               bool animated = true) {
+    world->tileSize = tile;
+    world->quadCount = 0;
+    renderer().draw(labels, names, world->speech, time, animated);
+    return recorded();
+  }
+  std::vector<Quad> recorded() const {
+    std::vector<Quad> out(static_cast<size_t>(world->quadCount));
+    std::copy_n(world->quads.data(), out.size() * WorldView::kFloats,
+                reinterpret_cast<float*>(out.data()));
+    return out;
+  }
+  static Label player(const std::string& name, float hp = 100, float maxHp = 100) {
+    return Label("p1", name, 200.5f, 300.4f, hp, maxHp, false);
+  }
+  static Label npc(const std::string& id, const std::string& type, int hint, int second) {
+    Label l(id, "Own name", 400, 300, 1, 1, true);
+    l.typeId = type;
+    l.hint = hint;
+    l.secondHint = second;
+    return l;
+  }
+  float atlasId() { return static_cast<float>(renderer().fontTexture()->id); }
+  std::vector<Quad> glyphsOf(const std::vector<Quad>& quads) {
+    std::vector<Quad> out;
+    for (const Quad& q : quads)
+      if (q.texture == atlasId()) out.push_back(q);
+    return out;
+  }
+  // The speaker's bubble starts at `at`.
+  void say(const std::string& key, const std::string& text, long long at) {
+    world->speech.accept(droid::JSONObject(), false, at);
+    world->speech.accept(
+        Json::obj("social", Json::obj("messages", droid::JSONArray().put(Json::obj(
+                                                      "id", key + text, "senderId", key, "text",
+                                                      text, "channel", "local")))),
+        false, at);
+  }
+  // The glyph codes of a text that draw a quad.
+  int inked(const std::string& text) {
+    int n = 0;
+    for (int c : NameFont::cp1252(text))
+      if (c != 32 && renderer().bitmapFont().widths[static_cast<size_t>(c)] > 0) ++n;
+    return n;
+  }
+
+  NativeNameRendererNames names;
+};
+
+TEST_F(NameTest, NoLabelsDrawNothingAndLeaveNoTouchAreas) {
+  drawLabels(list(npc("n1", "smith", -1, -1)), now());
+  ASSERT_FALSE(renderer().hitBoxes.empty());
+  EXPECT_TRUE(drawLabels(list(), now()).empty());
+  EXPECT_TRUE(renderer().hitBoxes.empty());
+  EXPECT_EQ(renderer().speakerAt(400, 290), "");
+}
+
+TEST_F(NameTest, TheBarFrameAndItsFillFollowHealthAndScale) {
+  struct Row {
+    float hp, tile;
+    int scale;
+    bool fill;
+  };
+  for (const Row& row :
+       std::vector<Row>{Row{0, 32, 1, false}, Row{100, 32, 1, true}, Row{100, 64, 2, true}}) {
+    SCOPED_TRACE(testing::Message() << "hp " << row.hp << " tile " << row.tile);
+    const std::vector<Quad> q = drawLabels(list(player("Ana", row.hp)), now(), row.tile);
+    const float s = static_cast<float>(row.scale);
+    ASSERT_GE(q.size(), 2u);
+    // The black frame, 31 x 4 scaled pixels, tinted.
+    EXPECT_EQ(q[0].w, 31 * s);
+    EXPECT_EQ(q[0].h, 4 * s);
+    EXPECT_EQ(q[0].flags, 16);
+    EXPECT_EQ(q[0].tint, 0);
+    if (row.fill) {
+      EXPECT_EQ(q[1].w, 29 * s);
+      EXPECT_EQ(q[1].tint, static_cast<float>(0x00bc00));
+      EXPECT_EQ(q.size(), 2u + inked("Ana"));
+    } else {
+      // Straight to the glyphs.
+      EXPECT_EQ(q[1].texture, atlasId());
+      EXPECT_EQ(q.size(), 1u + inked("Ana"));
+    }
+  }
+}
+
+TEST_F(NameTest, ASpaceDrawsNothingButAdvances) {
+  const NameFont& font = renderer().bitmapFont();
+  const std::vector<Quad> glyphs = glyphsOf(drawLabels(list(player("A A")), now()));
+  ASSERT_EQ(glyphs.size(), 2u);
+  const int a = font.widths['A'], space = font.widths[' '], gap = font.spacing.first;
+  EXPECT_EQ(glyphs[1].x - glyphs[0].x, static_cast<float>(a + gap + space + gap));
+  EXPECT_EQ(glyphs[0].srcW, static_cast<float>(a));
+  EXPECT_EQ(glyphs[0].srcH, static_cast<float>(font.textHeight()));
+}
+
+TEST_F(NameTest, HintIconsAndTouchAreasOfNonPlayerCharacters) {
+  ASSERT_TRUE(settle(WorldView::kReadingMarker));
+  const float hintsId = static_cast<float>(world->texture(WorldView::kReadingMarker)->id);
+  std::vector<Quad> q = drawLabels(list(npc("n1", "smith", 3, 1)), now());
+  std::vector<Quad> icons;
+  for (const Quad& each : q)
+    if (each.texture == hintsId) icons.push_back(each);
+  const NativeNameLayout::NameLine line = renderer().nameLine(npc("n1", "smith", 3, 1), "Ferreiro");
+  ASSERT_EQ(icons.size(), 2u);
+  EXPECT_EQ(icons[0].x, 400 - 25);
+  EXPECT_EQ(icons[1].x, 400 + 1);
+  EXPECT_EQ(icons[0].y, static_cast<float>(line.nameTop - 26));
+  EXPECT_EQ(icons[0].srcX, 3 * 32);
+  EXPECT_EQ(icons[1].srcX, 1 * 32);
+  ASSERT_EQ(renderer().hitBoxes.size(), 3u);
+  EXPECT_EQ(renderer().hitBoxes[2].left, static_cast<float>(line.nameLeft));
+  EXPECT_EQ(renderer().hitBoxes[2].bottom, static_cast<float>(line.barTop + line.barHeight));
+  EXPECT_EQ(renderer().speakerAt(400 - 20, static_cast<float>(line.nameTop - 20)), "n1");
+
+  // A first hint of -1 stops the icons.
+  drawLabels(list(npc("n1", "smith", -1, 1)), now());
+  EXPECT_EQ(renderer().hitBoxes.size(), 1u);
+
+  // Two names on one spot: the later one is found; right and bottom edges miss.
+  drawLabels(list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1)), now());
+  const NativeNameRenderer::HitBox box = renderer().hitBoxes.back();
+  EXPECT_EQ(renderer().speakerAt(box.left, box.top), "n2");
+  EXPECT_EQ(renderer().speakerAt(box.right, box.top), "");
+  EXPECT_EQ(renderer().speakerAt(box.left, box.bottom), "");
+}
+
+TEST_F(NameTest, DisplayNamesComeFromTheTable) {
+  Label wolf("m1", "wolf-7", 300, 300, 5, 10, false);
+  wolf.kind = "monster";
+  wolf.typeId = "wolf";
+  struct Row {
+    const char* locale;
+    int level;
+    const char* shown;
+  };
+  for (const Row& row :
+       {Row{"pt-BR", 12, "Lobo \u00b7 Nv. 12"}, Row{"pt-BR", 1234, "Lobo \u00b7 Nv. 1.234"},
+        Row{"es", 1234, "Lobo \u00b7 Nv. 1234"}}) {
+    SCOPED_TRACE(row.shown);
+    names.locale = droid::Locale(row.locale);
+    wolf.level = row.level;
+    const std::vector<Quad> glyphs = glyphsOf(drawLabels(list(copy(wolf)), now()));
+    ASSERT_EQ(static_cast<int>(glyphs.size()), inked(row.shown));
+    EXPECT_EQ(glyphs[0].x, static_cast<float>(renderer().nameLine(wolf, row.shown).nameLeft));
+  }
+
+  Label ghost = copy(wolf);
+  ghost.typeId = "ghost";
+  EXPECT_EQ(
+      ::test::failure<droid::IllegalStateException>([&] { drawLabels(list(copy(ghost)), now()); }),
+      "Display actor definition is missing: ghost");
+  // A seasonal NPC keeps its own name even without an entry.
+  Label eclipse = npc("eclipse-3", "unknown", -1, -1);
+  const std::vector<Quad> glyphs = glyphsOf(drawLabels(list(copy(eclipse)), now()));
+  EXPECT_EQ(static_cast<int>(glyphs.size()), inked("Own name"));
+}
+
+TEST_F(NameTest, WarBarsFillInTheirSidesColour) {
+  struct Row {
+    int side;
+    int colour;
+  };
+  for (const Row& row : std::vector<Row>{Row{0, 0x0096f6}, Row{1, 0xe82320}, Row{-1, 0xe82320}}) {
+    Label war("e1", "", 300, 300, 50, 100, false);
+    war.kind = "warPlayer";
+    war.warSide = row.side;
+    const std::vector<Quad> q = drawLabels(list(copy(war)), now(), 28);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_EQ(q[0].w, 24);
+    EXPECT_EQ(q[1].w, 11);
+    EXPECT_EQ(q[1].h, 3);
+    EXPECT_EQ(q[1].tint, static_cast<float>(row.colour));
+    EXPECT_EQ(q[2].h, 1);
+  }
+}
+
+TEST_F(NameTest, SpeechFadesInAndOut) {
+  const long long t0 = now();
+  say("p1/c1", "Oi", t0);
+  Label ana = player("Ana");
+  ana.speechKey = "p1/c1";
+  const size_t plain = drawLabels(list(player("Ana")), t0 + 100).size();
+  struct Row {
+    long long age;
+    float alpha;
+  };
+  for (const Row& row : std::vector<Row>{Row{100, 0.5f}, Row{4900, 0.4f}}) {
+    const std::vector<Quad> q = drawLabels(list(copy(ana)), t0 + row.age);
+    ASSERT_GT(q.size(), plain);
+    // The bubble's body is 0.78 of the speech's alpha.
+    EXPECT_FLOAT_EQ(q[plain].alpha, 0.78f * row.alpha);
+    EXPECT_EQ(q[plain].tint, static_cast<float>(0x241529));
+  }
+  EXPECT_EQ(drawLabels(list(copy(ana)), t0 + 5000).size(), plain);
+}
+
+TEST_F(NameTest, ABubbleSitsInsideTheView) {
+  const std::shared_ptr<NativeNameRenderer::Run> run = renderer().run("Oi");
+  world->quadCount = 0;
+  renderer().bubble({"Oi"}, 0, 100, 1);
+  const std::vector<Quad> q = recorded();
+  ASSERT_GE(q.size(), 14u);
+  // The middle body band spans the whole bubble: (run + 14) x (23 - 4).
+  EXPECT_FLOAT_EQ(q[1].x, 4);
+  EXPECT_FLOAT_EQ(q[1].w, run->width + 14);
+  EXPECT_FLOAT_EQ(q[1].h, 19);
+  EXPECT_FLOAT_EQ(q[0].y, 100 - 5 - 23);
+  // The tail's first step is centred on L + 6; its tip ends at the anchor.
+  // The border left of the tail has no width here and is left out; the
+  // tail's first step is centred on L + 6 and its tip ends at the anchor.
+  EXPECT_FLOAT_EQ(q[11].x, 4 + 6 - 4);
+  EXPECT_FLOAT_EQ(q[11].w, 8);
+  EXPECT_FLOAT_EQ(q[13].y + q[13].h, 100);
+  EXPECT_EQ(q.size(), 14u + 4 * 2);  // and the two outlined glyphs
+}
+
+TEST_F(NameTest, TitlesStackAboveTheNameAndTheBubbleAboveThem) {
+  ASSERT_TRUE(settle("gvg/sprites.webp"));
+  const long long t0 = now();
+  say("p1/c1", "Oi", t0);
+  Label ana = player("Ana");
+  ana.speechKey = "p1/c1";
+  ana.originTitle = true;
+  ana.staffGroup = 4;  // "[Game Master]"
+  const NativeNameLayout::NameLine line = renderer().nameLine(ana, "Ana");
+  for (const int rank : {0, 2}) {
+    SCOPED_TRACE(rank);
+    ana.warRank = rank;
+    const std::vector<Quad> q = drawLabels(list(copy(ana)), t0 + 1000);
+    std::vector<float> rows;
+    for (const Quad& each : q)
+      if (each.texture == atlasId() && each.w == 1 &&
+          std::find(rows.begin(), rows.end(), each.y) == rows.end())
+        rows.push_back(each.y);
+    // One quad per font column on the origin line, then the staff line.
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], static_cast<float>(line.titleY(1)));
+    EXPECT_EQ(rows[1], static_cast<float>(line.titleY(2)));
+    // The bubble's tail tip is 2 px above the highest line used.
+    float tip = 0;
+    for (const Quad& each : q)
+      if (each.tint == static_cast<float>(0x241529)) tip = std::max(tip, each.y + each.h);
+    EXPECT_EQ(tip, static_cast<float>(line.titleY(rank ? 4 : 2) - 2));
+  }
+}
+
+TEST_F(NameTest, TitleGradientsMoveOnlyWhenAnimated) {
+  Label ana = player("Ana");
+  ana.originTitle = true;
+  const auto tints = [&](long long time, bool animated) {
+    std::vector<float> out;
+    for (const Quad& q : drawLabels(list(copy(ana)), time, 32, animated))
+      if (q.w == 1) out.push_back(q.tint);
+    return out;
+  };
+  const long long t0 = now();
+  EXPECT_EQ(tints(t0, false), tints(t0 + 550, false));
+  EXPECT_NE(tints(t0, true), tints(t0 + 550, true));
+  // The first column at rest takes the flow's colour half a pixel in.
+  EXPECT_EQ(tints(t0, false).front(),
+            static_cast<float>(StaffTitle::flow(OriginTitle::FLOW, 134.44444f, 0.5f)));
+}
+
+TEST_F(NameTest, OutlinedTextIsMadeOncePerPresenter) {
+  Label pet("pet1", "Rex", 300, 300, 1, 1, false);
+  pet.kind = "pet";
+  drawLabels(list(copy(pet)), now());
+  const unsigned long long made = renderer().glyphsMade;
+  EXPECT_EQ(made, 3u);
+  // Glyph quads: two glows and one glow of the wide blur per glyph, then
+  // the glyphs, in the pet's colour.
+  const std::vector<Quad> q = drawLabels(list(copy(pet)), now());
+  ASSERT_EQ(q.size(), 12u);
+  EXPECT_EQ(q[0].tint, static_cast<float>(0x152014));
+  EXPECT_EQ(q[11].tint, static_cast<float>(0xe4dcaf));
+  EXPECT_EQ(renderer().glyphsMade, made);
+  // A presenter change forgets them; the next frame makes them again.
+  world->destroy();
+  world->backend = backend.get();
+  EXPECT_EQ(renderer().cachedGlyphs(), 0u);
+  drawLabels(list(copy(pet)), now());
+  EXPECT_EQ(renderer().glyphsMade, 2 * made);
+}
+
+TEST_F(NameTest, TheOutlineCachesAreBounded) {
+  // One more distinct line than the run cache holds: the oldest goes, and
+  // its glyphs, still cached, keep their textures.
+  for (size_t i = 0; i <= NativeNameRenderer::RUN_LIMIT; ++i)
+    renderer().run("linha " + std::to_string(i));
+  EXPECT_EQ(renderer().cachedRuns(), NativeNameRenderer::RUN_LIMIT);
+  EXPECT_EQ(renderer().pendingReleases(), 0u);
+  const unsigned long long runs = renderer().runsMade;
+  renderer().run("linha 1");
+  EXPECT_EQ(renderer().runsMade, runs);
+  renderer().run("linha 0");
+  EXPECT_EQ(renderer().runsMade, runs + 1);
+
+  // Glyphs: the oldest goes, and the runs that use it with it; its texture
+  // waits for release until nothing draws with it.
+  renderer().clear();
+  renderer().run("ba");
+  std::shared_ptr<NativeNameRenderer::Run> held = renderer().run("a");
+  const int limit = static_cast<int>(NativeNameRenderer::GLYPH_LIMIT);
+  for (int i = 0; i < limit - 2; ++i) renderer().glyph(0x100 + i);
+  EXPECT_EQ(renderer().cachedGlyphs(), NativeNameRenderer::GLYPH_LIMIT);
+  EXPECT_EQ(renderer().cachedRuns(), 2u);
+  renderer().glyph(0x100 + limit);  // 'b' goes, and "ba" with it
+  EXPECT_EQ(renderer().cachedRuns(), 1u);
+  EXPECT_EQ(renderer().pendingReleases(), 1u);
+  renderer().glyph(0x100 + limit + 1);  // 'a' goes, and "a": still held here
+  EXPECT_EQ(renderer().cachedRuns(), 0u);
+  EXPECT_EQ(renderer().pendingReleases(), 1u);
+  held.reset();
+  EXPECT_EQ(renderer().pendingReleases(), 2u);
+  // The next frame hands them over and forgets them.
+  drawLabels(list(), now());
+  EXPECT_EQ(renderer().pendingReleases(), 0u);
+}
+
+// Every kind of overhead label over the fixture scene, presented by OpenGL
+// and compared with a golden image (1 per channel).
+TEST_F(NameTest, GoldenOverheadLayer) {
+  ASSERT_TRUE(settle(WorldView::kReadingMarker));
+  ASSERT_TRUE(settle("gvg/sprites.webp"));
+  world->accept(unlit(state()), true, now());
+  draw();
+  settle(kSpark);
+  draw();
+  std::vector<float> scene = hostQuads;
+
+  const long long t0 = now();
+  say("p1/c1", "Bom dia, aventureiros!", t0);
+  say("n1", "Preciso de ferro para a forja.", t0);
+  Label hero("p1", "Ana", 300, 420, 70, 100, false);
+  hero.speechKey = "p1/c1";
+  hero.originTitle = true;
+  hero.staffGroup = 4;
+  Label veteran("p3", "Bruno", 560, 430, 20, 100, false);
+  veteran.warRank = 2;
+  Label smith = npc("n1", "smith", 3, 1);
+  smith.x = 800;
+  smith.y = 430;
+  smith.speechKey = "n1";
+  Label wolf("m1", "wolf", 1000, 430, 3, 10, false);
+  wolf.kind = "monster";
+  wolf.typeId = "wolf";
+  wolf.level = 12;
+  Label pet("pet1", "Rex", 1150, 430, 1, 1, false);
+  pet.kind = "pet";
+  Label ally("a1", "", 300, 600, 80, 100, false);
+  ally.kind = "warPlayer";
+  ally.warSide = 0;
+  Label enemy("e1", "", 400, 600, 40, 100, false);
+  enemy.kind = "warPlayer";
+  enemy.warSide = 1;
+  Label self("s1", "Ana", 560, 620, 1, 1, false);
+  self.kind = "warSelf";
+  drawLabels(list(std::move(hero), std::move(veteran), std::move(smith), std::move(wolf),
+                  std::move(pet), std::move(ally), std::move(enemy), std::move(self)),
+             t0 + 1000, 65);
+  scene.insert(scene.end(), world->quads.begin(),
+               world->quads.begin() + static_cast<long>(world->quadCount) * WorldView::kFloats);
+
+  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
+  ASSERT_NE(presenter, nullptr);
+  presenter->requestCapture();
+  ASSERT_TRUE(presenter->draw(scene.data(), static_cast<int>(scene.size() / WorldView::kFloats),
+                              1280, 720, false));
+  std::vector<std::uint8_t> pixels;
+  int w = 0, h = 0;
+  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  // The capture is BGRA; the image wants ARGB words.
+  auto image = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = pixels.data() + (static_cast<size_t>(y) * w + x) * 4;
+      image->setPixel(x, y, static_cast<int>(0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]));
+    }
+  }
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *image, ORVEK_SOURCE_DIR "/tests/game/world/golden/overhead.png", "overhead"));
+}
+
+}  // namespace
+}  // namespace orvek::test
