@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,50 @@ class MainActivity : public droid::Activity,
   void error(std::exception_ptr failure) override;
   void latency() override;
   void disconnected(GameSocket* which) override;
+
+  // --- State hand-out and the HUD (UI thread) ----------------------------------------
+
+  // One state message, in the fixed order of its steps; each step is its own
+  // failure boundary. Dropped outside the world. The receipt times are the
+  // elapsed-realtime and high-resolution milliseconds taken on arrival.
+  void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
+               int64_t receivedMs);
+  // Refreshes the HUD from the snapshot (without the hand-out's throttle).
+  void updateHud();
+  // The player is dead outside a guild war and the death window is not open.
+  bool deathDue() const;
+
+  // Where a state message's non-player-character interaction goes: to the
+  // shops when it answers the player's own "interact" or a service window
+  // shows; else, while the arena window shows, the state's own interaction
+  // goes to the arena.
+  enum class InteractionRoute { None, Shop, Arena };
+  InteractionRoute interactionRoute(const droid::JSONObject& message, bool replyMatched) const;
+
+  // Pieces of the hand-out. What its steps share:
+  struct HandOut;
+  // Releases the held movement input (keys, direction, moving).
+  void releaseMovement();
+  // A reply's "error": the "fail" cue and the worded text as an error feedback.
+  void actionError(const droid::JSONObject& message);
+  // Takes both callbacks of the message's "reply" out and runs the one it calls for.
+  void runReply(const droid::JSONObject& message);
+  // The connection went up or down: the indicator; when down, the waiting
+  // error callbacks in sequence order and the movement input released.
+  void connectionChanged(bool connected);
+
+  // --- HUD building and window reflow (UI thread) -------------------------------------
+
+  // Keeps the HUD in step with the frame's size: the first build on the next
+  // loop turn, then one build per size that stays after a burst of layouts.
+  void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
+  // A new HUD for the content size, in the world only.
+  virtual void buildHud(int width, int height);
+  // A HUD rebuild after the next layout pass, then window `key` rendered
+  // again when it is still the open one.
+  void requestWindowReflow(const std::string& key);
+  // Renders window `key` again now; a key without a renderer does nothing.
+  virtual void reflowWindow(const std::string& key);
 
   // --- Action sender (UI thread; it lives with the command layer, game/input) ------
 
@@ -456,6 +501,8 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<Backpack> backpack_;
   std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> icons_;
   std::unordered_map<int, std::shared_ptr<droid::Bitmap>> atlasIcons_;
+  // What was already told once (a missing cue and the like).
+  std::unordered_set<std::string> loggedOnce_;
 };
 
 // The factory the host calls once at start.
