@@ -4,6 +4,10 @@
 // texts changing every time; against the peer, the bare reads and number
 // formatting of the same snapshot without any view. Allocations are counted
 // by a replaced operator new.
+//
+// The boss bar's choice of a boss among 1,000 entities, against the peer:
+// one bare pass over the same entities reading the members it tests. A
+// minimap update with the player standing still, which must redraw nothing.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -25,7 +29,9 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
@@ -50,7 +56,7 @@ droid::JSONObject snapshot(double hp, double exp) {
                 R"(", "kind": "monster", "x": )" + std::to_string(i) + R"(, "y": 4, "hp": 40})";
   }
   return droid::JSONObject(
-      R"({"player": {"name": "Lia", "level": 23, "hp": )" + std::to_string(hp) +
+      R"({"time": 500, "player": {"name": "Lia", "level": 23, "hp": )" + std::to_string(hp) +
       R"(, "maxHp": 120, "mp": 31, "maxMp": 80, "exp": )" + std::to_string(exp) +
       R"(, "nextLevelExp": 1000, "items": [)" + items + R"(]}, "entities": [)" + entities + "]}");
 }
@@ -64,8 +70,8 @@ struct Game {
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     droid::Typeface::initialize(assets);
     droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                               "hud-royal", "status-icons", "hud-sky"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -76,6 +82,8 @@ struct Game {
     setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
     setup.snapshot = snapshot(84, 640);
+    setup.catalog = droid::JSONObject(
+        R"({"monsters": [{"id": "dragao", "role": "boss", "xp": 4200}, {"id": "rato", "xp": 5}]})");
     activity = std::make_shared<MainActivity>(std::move(setup));
     activity->performCreate(nullptr);
     activity->performResume();
@@ -146,5 +154,64 @@ void BM_PeerReadsAndTexts(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerReadsAndTexts)->Unit(benchmark::kMicrosecond);
+
+// 1,000 monsters around the player at (5, 5) on floor 7 of a map without
+// bounds: one in ten a boss, one in seven on another floor, spread over
+// a 100 x 100 area, so that a few bosses are on screen.
+droid::JSONObject crowd() {
+  std::string entities;
+  for (int i = 0; i < 1000; ++i) {
+    entities += (i ? "," : "") + std::string(R"({"id": "m)") + std::to_string(i) +
+                R"(", "kind": "monster", "typeId": ")" + (i % 10 == 0 ? "dragao" : "rato") +
+                R"(", "x": )" + std::to_string((i * 37) % 100) + R"(, "y": )" +
+                std::to_string((i * 53) % 100) + R"(, "floor": )" + (i % 7 == 3 ? "8" : "7") +
+                R"(, "hp": 40, "maxHp": 100})";
+  }
+  return droid::JSONObject(R"({"player": {"x": 5, "y": 5, "floor": 7}, "entities": [)" + entities +
+                           "]}");
+}
+
+void BM_VisibleBossOf1000(benchmark::State& state) {
+  Game& g = game();
+  const droid::JSONObject many = crowd();
+  if (!g.hud->bossBar->visibleBoss(many, "")) state.SkipWithError("no boss on screen");
+  for (auto _ : state) benchmark::DoNotOptimize(g.hud->bossBar->visibleBoss(many, "m990"));
+}
+BENCHMARK(BM_VisibleBossOf1000)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same members of every entity read once, nothing decided.
+void BM_PeerReadEntities1000(benchmark::State& state) {
+  const droid::JSONObject many = crowd();
+  for (auto _ : state) {
+    const droid::JSONArray entities = orvek::Json::array(many, "entities");
+    double sum = 0;
+    for (int i = 0, n = entities.length(); i < n; ++i) {
+      const droid::JSONObject e = entities.optJSONObject(i);
+      sum += static_cast<double>(e.optString("kind").size() + e.optString("typeId").size() +
+                                 e.optString("id").size()) +
+             static_cast<double>(e.optLong("floor", 0)) + e.optDouble("hp") + e.optDouble("maxHp") +
+             e.optDouble("x") + e.optDouble("y");
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_PeerReadEntities1000)->Unit(benchmark::kMicrosecond);
+
+void BM_MinimapUpdateStandingStill(benchmark::State& state) {
+  Game& g = game();
+  const droid::JSONObject still = droid::JSONObject(
+      R"({"player": {"x": 10, "y": 10, "floor": 7},
+          "daylight": {"dayTime": 0.6, "phase": "afternoon"}})");
+  auto& map = *g.hud->minimap;
+  map.update(still);
+  const int redraws = map.redraws;
+  const long long before = allocations.load();
+  for (auto _ : state) map.update(still);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["redraws"] = static_cast<double>(map.redraws - redraws);
+  if (map.redraws != redraws) state.SkipWithError("the map redrew without a move");
+}
+BENCHMARK(BM_MinimapUpdateStandingStill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

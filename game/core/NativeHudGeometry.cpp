@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "droid/lang/exceptions.h"
+#include "game/hud/labels/NativeStatusIcons.h"
 
 namespace orvek {
 
@@ -38,6 +39,7 @@ NativeHudGeometry::NativeHudGeometry(int w, int h, float density) {
   connection = {25, 69, 46, 15};
   fps = {71, 69, 41, 15};
   resource = {112, 69, 88, 15};
+  statusRow = {resource.x + resource.width + 4, connection.y, NativeStatusIcons::rowWidth(), 15};
   minimap = {W - 142, 6, 136, 96};
   shortcuts = {W - 180, 4, 32, 32};
   chat = {W - 180, 41, 32, 32};

@@ -51,6 +51,8 @@ class NativeHudGeometry {
   Bounds profile, notice, connection, fps, resource, minimap, hotbar, joystick, chat, bag, bell,
       menu, heal, speed, attack, party, mail, target, loot, mount, follow, pvp, guild, shortcuts,
       spell1, spell2, spell3, spell4, spell5;
+  // The status icon row: after the "resource" rectangle, as wide as its icons.
+  Bounds statusRow;
 
  private:
   // The base line of the right-hand buttons.

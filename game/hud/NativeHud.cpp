@@ -14,6 +14,9 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
+#include "game/hud/NativeBossBar.h"
+#include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
 #include "game/pvp/GuildScene.h"
@@ -120,6 +123,23 @@ void NativeHud::storeFlag(const std::string& name, bool value) {
   }
 }
 
+// --- Target ---------------------------------------------------------------------------
+
+bool NativeHud::targetShown() const {
+  if (targetCard && targetCard->getVisibility() == VISIBLE) return true;
+  return bossBar && bossBar->getVisibility() == VISIBLE;
+}
+
+float NativeHud::targetBottom() const {
+  return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
+}
+
+void NativeHud::cancelTarget() {
+  activity->targetId.clear();
+  if (sendAction) sendAction("cancelAttack", droid::JSONObject());
+  if (activity->snapshot) update(activity->snapshot);
+}
+
 // --- Construction -------------------------------------------------------------------
 
 NativeHud::NativeHud(MainActivity* owner, int width, int height)
@@ -162,8 +182,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusTick = droid::Runnable([weak] {
     auto self = weak.lock();
     if (!self) return;
-    // The status icon row reschedules itself from here.
+    NativeHud* hud = *self;
+    if (!hud->activity->gameBuilt.load() || !hud->activity->snapshot) return;
+    hud->guard([hud] { hud->refreshStatus(hud->activity->snapshot); });
   });
+  targetOf = &TargetSelection::target;
 
   content = frame();
   addView(content, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
@@ -260,16 +283,17 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusRow->setGravity(16);
   statusRow->setTag(droid::Obj(std::string("hud.status")));
   statusRow->setVisibility(GONE);
-  {
-    // The status icon row starts after the resource rectangle; its width
-    // follows its icons.
-    const auto& resource = geometry.resource;
-    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-        droid::LayoutParams::WRAP_CONTENT, px(resource.height), -1);
-    params->leftMargin = px(resource.x + resource.width);
-    params->topMargin = px(resource.y);
-    content->addView(statusRow, params);
+  add(statusRow, geometry.statusRow);
+
+  // The panel outlives a rebuild for a new size on the same world.
+  const std::shared_ptr<NativeHud> previous = activity->hud;
+  if (previous && previous->minimap && activity->worldDocument &&
+      previous->minimap->worldDocument.identity() == activity->worldDocument.identity()) {
+    minimap = previous->minimap;
+  } else {
+    minimap = std::make_shared<NativeMinimap>(activity, activity->worldDocument, activity->i18n);
   }
+  minimap->place(content.get(), geometry);
 
   mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
                         auto self = weak.lock();
@@ -326,6 +350,16 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
                                       }
                                     }));
   add(guildButton, geometry.guild);
+
+  targetCard = std::make_shared<TargetCard>(this);
+  add(targetCard, geometry.target);
+  targetCard->heightPx = px(geometry.target.height);
+  bossBar = std::make_shared<NativeBossBar>(this);
+  {
+    const auto& target = geometry.target;
+    add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
+        bossBar->barWidth, target.height);
+  }
 
   buildMinimapToggles();
 
@@ -388,6 +422,9 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
     }
   });
 
+  guard([&] { targetCard->update(snapshot); });
+  guard([&] { refreshStatus(snapshot); });
+
   guard([&] {
     const droid::JSONObject pin = Json::object(player, "genesisPin");
     const std::string code = activity->i18n->code();
@@ -430,6 +467,8 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       diamondsPill->setText(activity->i18n->integer(diamonds));
     });
   }
+
+  if (minimap->getVisibility() == VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class TextView;
 namespace orvek {
 
 class MainActivity;
+class NativeBossBar;
+class NativeMinimap;
 
 class NativeHud : public droid::FrameLayout {
  public:
@@ -83,6 +86,9 @@ class NativeHud : public droid::FrameLayout {
     droid::Paint paint;
   };
 
+  // The selected target's card (NativeHudTargetCard.h).
+  class TargetCard;
+
   // What the frame-rate pill samples: the world view (its identity), its
   // paused flag and its count of presented frames.
   struct FrameSource {
@@ -116,6 +122,17 @@ class NativeHud : public droid::FrameLayout {
   static int framesPerSecond(int64_t frames, int64_t ms);
   void setChatUnread(int count);
   void setChatVisible(bool shown);
+
+  // --- Target card, boss bar and status row ----------------------------------------
+
+  // The target card or the boss bar is shown.
+  bool targetShown() const;
+  // Where the target card and the boss bar end (HUD units).
+  float targetBottom() const;
+  // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
+  void cancelTarget();
+  // The status icon row, the event bonus pill and the status timer.
+  void refreshStatus(const droid::JSONObject& snapshot);
 
   // --- Toggles and the shortcut row -------------------------------------------------
 
@@ -182,7 +199,17 @@ class NativeHud : public droid::FrameLayout {
   std::shared_ptr<droid::TextView> chatBadge;
   std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
+  std::shared_ptr<NativeMinimap> minimap;
   std::shared_ptr<droid::LinearLayout> statusRow;
+  // What the status row was last built from: icon indices, badge, hint.
+  struct StatusSignature {
+    std::vector<int> icons;
+    std::string badge, hint;
+    bool operator==(const StatusSignature&) const = default;
+  };
+  std::optional<StatusSignature> statusSignature;
+  std::shared_ptr<TargetCard> targetCard;
+  std::shared_ptr<NativeBossBar> bossBar;
   bool chatVisible = false;
   std::shared_ptr<droid::TextView> mountSoon;
   droid::Runnable cooldownTick;

@@ -15,6 +15,7 @@
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -279,7 +280,7 @@ void NativeHud::buildMinimapToggles() {
 
 void NativeHud::refreshMinimapVisibility() {
   layoutShortcutRow();
-  // The minimap panel folds to its day clock from here.
+  minimap->setClockOnly(minimapHidden);
   mapToggle->setImageLevel(minimapHidden ? 1 : 0);
   const std::string text = activity->t(minimapHidden ? "hud.map.show" : "hud.map.hide");
   mapToggle->contentDescription = text;
@@ -288,8 +289,8 @@ void NativeHud::refreshMinimapVisibility() {
 
 void NativeHud::refreshMinimapShortcuts() {
   for (const auto& view : shortcutButtons) view->setVisibility(shortcutsHidden ? GONE : VISIBLE);
-  // The guild button also needs the minimap, which the minimap panel brings.
-  guildButton->setVisibility(GONE);
+  guildButton->setVisibility(shortcutsHidden || minimap->getVisibility() != VISIBLE ? GONE
+                                                                                    : VISIBLE);
   layoutShortcutRow();
   shortcutsToggle->setActivated(!shortcutsHidden);
   const std::string text =
@@ -300,7 +301,6 @@ void NativeHud::refreshMinimapShortcuts() {
 
 void NativeHud::layoutShortcutRow() {
   mountSoon->setVisibility(shortcutsHidden ? GONE : VISIBLE);
-  // Without a minimap on screen the row keeps its rectangles.
   auto place = [this](const std::shared_ptr<droid::View>& view,
                       const NativeHudGeometry::Bounds& bounds, float shift) {
     auto params =
@@ -311,14 +311,18 @@ void NativeHud::layoutShortcutRow() {
     params->topMargin = top;
     view->setLayoutParams(params);
   };
-  place(pvpToggle, geometry.pvp, 0);
-  place(followToggle, geometry.follow, 0);
-  place(mailButton, geometry.mail, 0);
-  place(eventsButton, geometry.bell, 0);
-  place(partyButton, geometry.party, 0);
-  place(menuButton, geometry.menu, 0);
-  place(guildButton, geometry.guild, 0);
-  place(mountSoon, geometry.mount, 0);
+  // Folded, the row moves up under the clock.
+  const bool shifted = minimapHidden && minimap->getVisibility() == VISIBLE;
+  const float toggles = shifted ? geometry.minimap.height - 28 : 0;
+  const float row = shifted ? geometry.mail.y - (geometry.bag.y + geometry.bag.height + 5) : 0;
+  place(pvpToggle, geometry.pvp, toggles);
+  place(followToggle, geometry.follow, toggles);
+  place(mailButton, geometry.mail, row);
+  place(eventsButton, geometry.bell, row);
+  place(partyButton, geometry.party, row);
+  place(menuButton, geometry.menu, row);
+  place(guildButton, geometry.guild, row);
+  place(mountSoon, geometry.mount, row);
 }
 
 }  // namespace orvek

@@ -6,6 +6,8 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/hud/labels/GuildLabels.h"
+#include "game/hud/labels/NativeStatusIcons.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Translator.h"
 #include "game/net/Updater.h"
@@ -125,8 +127,12 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   label.typeId = actor.optString("typeId");
   label.level = actor.optInt("level", 1);
 
-  if (actor.has("gvgKind")) {
+  if (label.kind == "player") label.skull = NativeStatusIcons::skull(actor);
+
+  if (!GuildLabels::kind(actor).empty()) {
     label.kind = "gvg";
+    const std::shared_ptr<const I18n> i18n = language(updater);
+    if (i18n) label.name = GuildLabels::name(*i18n, actor);
     label.name += " · " + std::to_string(actor.optLong("gvgPoints", 0)) + " pts";
   }
 

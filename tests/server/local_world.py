@@ -70,10 +70,11 @@ map. Client: 1 {"ticket"} first, within 10 s; 2 {"epoch", "id", "action"};
 for a bad ticket. Deltas patch "entities" and "player"."inventory" by row
 operations and replace the other keys; a floor change sends a full state.
 
-State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "zone"}, "map"
+State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
 "entities" (rows: "kind" "npc", "monster", "loot", "player", "item" or
-"teleport"; npcs and monsters name their catalogue entry in "typeId", a fallen
+"teleport"; npcs and monsters name their catalogue entry in "typeId", monsters
+carry their "level" and players their "characterId", a fallen
 monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 "wardrobe" look and their "pet"; "item" rows are the world's "groundItems",
 "teleport" rows its stairs), "player",
@@ -91,12 +92,15 @@ monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "inventory" (rows
 "id", "quantity", ...), "cooldownUntil" {skill: time}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
-of the sheet when none was chosen), "pet" (a fox one cell behind).
+of the sheet when none was chosen), "pet" (a fox one cell behind),
+"protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
+last hit).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack/selectTarget {targetId};
-cancelAttack; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
+cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
+logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 (this world has no recipes: refused). An unknown type is answered with an error.
@@ -105,7 +109,7 @@ The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
 24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10) and
 "npc-mercador" (8,12); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
-back 30 s after they die; the hatch (9,8) down to the 8x8 cellar on floor 8.
+back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar on floor 8.
 An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
 Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
@@ -158,6 +162,15 @@ LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 
 COMBAT_MS = 3000
 KILL_EXP = 30
 DAY_SECONDS = 1200.0
+
+
+def day_phase(day_time):
+    """The phase of the day at a day fraction."""
+    for end, phase in ((0.2, "night"), (0.3, "dawn"), (0.5, "morning"), (0.7, "afternoon"),
+                       (0.8, "dusk")):
+        if day_time < end:
+            return phase
+    return "night"
 SECRET_KEYS = {"password", "confirmation", "passwordConfirmation", "deletePassword", "csrf",
                "ticket", "cookie", "set-cookie", "x-csrf-token"}
 HIDDEN = "<hidden>"
@@ -359,6 +372,8 @@ class Character:
         self.last_hit = -10000.0
         self.hits = 0
         self.level = 1
+        self.battle_until = 0.0  # world time (s) until which the character is in battle
+        self.vip = set()  # character keys on the friends list
         self.path = deque()
 
     def look(self):
@@ -402,6 +417,7 @@ class Character:
             "inventory": [dict(row) for row in self.inventory],
             "cooldownUntil": dict(self.cooldowns), "target": self.target,
             "wardrobe": self.look(), "pet": self.pet(),
+            "protectionZone": world.protected(self), "battleUntil": self.battle_until,
         }
 
 
@@ -572,6 +588,7 @@ class World:
             if m["floor"] == c.floor:
                 kind = m["spawn"]["monsterId"]
                 row = {"id": mid, "kind": "monster", "monsterId": kind, "typeId": kind,
+                       "level": self.kinds[kind].get("level", 1),
                        "name": self.kinds[kind]["name"], "x": m["x"], "y": m["y"],
                        "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]}
                 burn = m.get("burn")
@@ -592,7 +609,8 @@ class World:
                              "items": [dict(i) for i in b["items"]]})
         for cid, other in self.characters.items():
             if cid != c.id and cid in self.online and other.floor == c.floor:
-                rows.append({"id": "p-" + cid, "kind": "player", "name": other.name,
+                rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
+                             "name": other.name, "level": 1, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
                              "wardrobe": other.look(), "pet": other.pet()})
@@ -610,9 +628,10 @@ class World:
     def view(self, c, walk_results):
         seconds = (now_ms() - self.epoch_ms) / 1000.0
         zone = self.data["floors"][str(c.floor)]["zone"]
+        day_time = round((0.35 + seconds / DAY_SECONDS) % 1.0, 5)
         return {
             "time": round(seconds, 3),
-            "daylight": {"dayTime": round((0.35 + seconds / DAY_SECONDS) % 1.0, 5), "zone": zone},
+            "daylight": {"dayTime": day_time, "phase": day_phase(day_time), "zone": zone},
             "map": self.map_of(c),
             "player": c.record(self, walk_results),
             "entities": self.entities(c),
@@ -714,6 +733,38 @@ class World:
     def do_cancelAttack(self, c, conn, a):
         c.target = ""
 
+    def player_target(self, c, target):
+        """The online character another player's entity id ("p-" + id) names
+        on the same floor."""
+        cid = target[2:] if isinstance(target, str) and target.startswith("p-") else None
+        other = self.characters.get(cid) if cid else None
+        if other is None or cid == c.id or cid not in self.online or other.floor != c.floor:
+            raise Failure("no_target")
+        return other
+
+    def do_partyInvite(self, c, conn, a):
+        other = self.player_target(c, a.get("targetId"))
+        self.log.write("event", event="party.invite", by=c.id, to=other.id)
+
+    def do_tradeRequest(self, c, conn, a):
+        other = self.player_target(c, a.get("targetId"))
+        self.log.write("event", event="trade.request", by=c.id, to=other.id)
+
+    def do_vipAdd(self, c, conn, a):
+        key = a.get("key")
+        if not isinstance(key, str) or not key or len(key) > 80:
+            raise Failure("bad_request")
+        c.vip.add(key)
+
+    def do_vipRemove(self, c, conn, a):
+        c.vip.discard(a.get("key"))
+
+    def protected(self, c):
+        """The house is the protection zone."""
+        h = self.data["house"]
+        return (c.floor == 7 and h["left"] <= c.x <= h["right"]
+                and h["top"] <= c.y <= h["bottom"])
+
     def do_chaseMode(self, c, conn, a):
         c.chase_mode = a.get("enabled") is True
 
@@ -729,6 +780,7 @@ class World:
         if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1 or now_ms() - c.last_hit < HIT_MS:
             return
         c.last_hit = now_ms()
+        c.battle_until = round((c.last_hit - self.epoch_ms) / 1000.0 + 10, 3)
         self.hurt(c, c.target, 10)
 
     def hurt(self, c, mid, damage, skill=None):

@@ -93,11 +93,9 @@ class World:
             return [json.loads(line) for line in f]
 
 
-# The content folders of tools/make-world-art besides the tileset's.
-WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "topdown-fx", "progression", "plunder",
-                     "items")
 # The content folders of tools/make-skin.
-SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions")
+SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                "status-icons", "hud-sky")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -255,6 +253,36 @@ class Limits(unittest.TestCase):
                     break
             self.assertEqual(item[1]["error"], "Você não tem este item.")
             sock.close()
+
+    def test_hud_keys_and_target_actions(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            epoch = first["epoch"]
+            state = first["state"]
+            self.assertIn(state["daylight"]["phase"],
+                          ("night", "dawn", "morning", "afternoon", "dusk"))
+            player = state["player"]
+            self.assertEqual((player["protectionZone"], player["battleUntil"]), (False, 0.0))
+            monsters = {e["id"]: e for e in state["entities"] if e["kind"] == "monster"}
+            self.assertEqual((monsters["m1"]["typeId"], monsters["m1"]["level"]), ("rato", 2))
+            self.assertEqual(monsters["m3"]["typeId"], "rei_rato")
+            actions = ({"type": "partyInvite", "targetId": "p-nobody"},
+                       {"type": "tradeRequest", "targetId": "m1"},
+                       {"type": "vipAdd", "key": "p-2/c2"}, {"type": "vipRemove", "key": "x"},
+                       {"type": "vipAdd", "key": 3})
+            errors = []
+            for n, action in enumerate(actions, 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, action)
+                    if item[1].get("reply") == n:
+                        break
+                errors.append("error" in item[1])
+            self.assertEqual(errors, [True, True, False, False, True])
+            sock.close()
+
 
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()

@@ -12,6 +12,7 @@
 //   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp: the HUD's art
+//   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
@@ -28,6 +29,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-skin/overlay.h"
 #include "tools/make-skin/reference.h"
 #include "tools/tool_output.h"
 
@@ -316,5 +318,6 @@ int main(int argc, char** argv) {
                                       (std::string("hud-btn-") + b.name + ".webp"),
                                   *hudButton(b.disc, b.emblem, *b.shape));
   }
+  art = art && tools::writeOverlayArt(kTool, assets, world);
   return art ? 0 : 1;
 }

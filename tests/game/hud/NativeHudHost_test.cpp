@@ -21,9 +21,12 @@
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/i18n/I18n.h"
 #include "game/net/GameSocket.h"
 #include "game/support/content_store.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldMapView.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -35,8 +38,8 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 class HudHostTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                               "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -46,6 +49,8 @@ class HudHostTest : public test::ActivityTest {
     setup.updater = store.install();
     setup.snapshot = droid::JSONObject(
         droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/game/hud/snapshot.json")));
+    setup.catalog = droid::JSONObject(R"({"classes": [{"id": "guerreiro", "name": "Guerreiro"}],
+        "monsters": [{"id": "dragao", "role": "boss", "xp": 4200}]})");
   }
   void SetUp() override {
     ActivityTest::SetUp();
@@ -196,15 +201,37 @@ TEST_F(HudHostTest, PingPillFollowsTheConnection) {
 
 class HudGolden : public HudHostTest {
  protected:
+  void TearDown() override {
+    Terrain::files = nullptr;
+    Terrain::release();
+    HudHostTest::TearDown();
+  }
+  // The HUD over the local world's meadow with another player selected, a
+  // boss in sight, three status icons and the minimap with its tiles.
   void shoot(int w, int h, const std::string& name) {
     host->setSurfaceSize(w, h, 1.0f);
     activity->changeLanguage("pt-BR");
+    activity->worldDocument =
+        droid::JSONObject(droid::Files::readString(droid::File(kContent + "/world-document.json")));
+    Terrain::files = [](const std::string& path) { return droid::File(kContent + path); };
+    // The world entry holds the synced terrain before the HUD is built.
+    Terrain::of(Json::text(Json::object(activity->snapshot, "map"), "terrain"));
+    activity->targetId = "p-2";
+    activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
     auto frame = showHost();
     auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
     hud->setChatUnread(3);
     frame->addView(hud, MATCH, MATCH);
     this->frame();
     advance(0);
+    ASSERT_NE(hud->minimap->tiles, nullptr);
+    // The tile chunks render on their worker; the map redraws as they come.
+    ASSERT_TRUE(waitFor([&] {
+      this->frame();
+      const WorldMapProbe state = probe(*hud->minimap->tiles);
+      return state.failed || (!state.keys.empty() && !state.loading && state.waiting == 0);
+    }));
+    ASSERT_FALSE(probe(*hud->minimap->tiles).failed);
     for (int i = 0; i < 6 && host->needsFrame(); ++i) this->frame();
     const std::shared_ptr<droid::Bitmap> layer = host->layer();
     ASSERT_NE(layer, nullptr);

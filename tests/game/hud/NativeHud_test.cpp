@@ -18,50 +18,16 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 
 namespace orvek {
 namespace {
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-
 droid::JSONObject parse(const std::string& text) { return droid::JSONObject(text); }
 
-class HudTest : public test::ActivityTest {
- protected:
-  void configure(MainActivity::Setup& setup) override {
-    // The HUD art as the local world serves it.
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
-    setup.updater = store.install();
-  }
-
-  std::shared_ptr<NativeHud> build(const std::string& player, int w = 1280, int h = 720) {
-    activity->snapshot = parse(R"({"player": )" + player + "}");
-    auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
-    hud->sendAction = [this](const std::string& name, const droid::JSONObject& payload) {
-      sent.push_back(name + " " + payload.toString());
-    };
-    return hud;
-  }
-  void refresh(NativeHud& hud, const std::string& player) {
-    activity->snapshot = parse(R"({"player": )" + player + "}");
-    hud.update(activity->snapshot);
-  }
-  static const droid::FrameLayout::LayoutParams& params(const droid::View& view) {
-    return *std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(view.getLayoutParams());
-  }
-
-  test::ContentStore store;
-  std::vector<std::string> sent;
-};
+class HudTest : public test::HudFixture {};
 
 TEST_F(HudTest, LandscapePlacesTheProfileThePinAndThreePills) {
   auto hud = build(R"({"name": "Ana", "level": 7, "diamonds": 9})");

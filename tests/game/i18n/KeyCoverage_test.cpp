@@ -43,6 +43,14 @@ const std::vector<Family> kFamilies = {
     {"auth.role.", {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"}, 0},
     // Rune requirements name a training skill by its stat label.
     {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
+    // The HUD's status icons, compass letters, guild-war kinds and the day
+    // phases the world sends.
+    {"hud.status.",
+     {"pz", "battle", "pk", "skull_white", "skull_red", "skull_black", "hungry", "haste", "shield"},
+     0},
+    {"minimap.direction.", {"north", "south", "east", "west"}, 0},
+    {"gvg.", {"stoneMob", "crystalMob", "boss", "mini"}, 0},
+    {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
 };
 
 // The position after the literal or bracket that starts at `at`.

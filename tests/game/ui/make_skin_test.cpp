@@ -58,7 +58,23 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/reference-ui-cartoon/coin-gold.webp"},
                            {true, "game-assets/reference-ui-cartoon/coin-silver.webp"},
                            {true, "game-assets/reference-ui-cartoon/coin-copper.webp"},
-                           {true, "game-assets/royal-windows/cells.webp"}};
+                           {true, "game-assets/royal-windows/cells.webp"},
+                           {false, "orvek-cues/bossbar_progress.png"},
+                           {false, "orvek-cues/bossbar_bar_background.png"},
+                           {true, "game-assets/status-icons/protection-zone.webp"},
+                           {true, "game-assets/status-icons/battle.webp"},
+                           {true, "game-assets/status-icons/pk.webp"},
+                           {true, "game-assets/status-icons/skull-white.webp"},
+                           {true, "game-assets/status-icons/skull-red.webp"},
+                           {true, "game-assets/status-icons/skull-black.webp"},
+                           {true, "game-assets/status-icons/skull-yellow.webp"},
+                           {true, "game-assets/status-icons/hungry.webp"},
+                           {true, "game-assets/status-icons/haste.webp"},
+                           {true, "game-assets/status-icons/magic-shield.webp"},
+                           {true, "game-assets/hud-sky/moon-night.webp"},
+                           {true, "game-assets/hud-sky/sun-afternoon.webp"},
+                           {true, "game-assets/reference-ui-v3/hud-map-sun.webp"},
+                           {true, "game-assets/reference-ui-v3/hud-map-sun-landscape.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;

@@ -130,6 +130,22 @@ TEST_F(WorldLabels, WarStyleAndGuildWarCreature) {
       Json::obj("id", "g", "kind", "monster", "name", "Lobo", "gvgKind", "wolf", "gvgPoints", 15));
   EXPECT_EQ(wolf.kind, "gvg");
   EXPECT_EQ(wolf.name, "Lobo · 15 pts");
+  const auto stone = one(
+      Json::obj("id", "s", "kind", "monster", "name", "Pedra", "gvgKind", "stone", "gvgPoints", 3));
+  EXPECT_EQ(stone.kind, "gvg");
+  EXPECT_EQ(stone.name, activity->t("gvg.stoneMob") + " · 3 pts");
+  // An empty kind is no guild-war creature.
+  EXPECT_EQ(one(Json::obj("id", "m", "kind", "monster", "name", "Rato", "gvgKind", "")).kind,
+            "monster");
+}
+
+TEST_F(WorldLabels, PlayerSkulls) {
+  EXPECT_EQ(one(Json::obj("id", "p", "kind", "player", "skull", "red")).skull, "red");
+  EXPECT_EQ(one(Json::obj("id", "p", "kind", "player", "skull", "", "yellowSkull", true)).skull,
+            "yellow");
+  // A colour outside the list draws no skull and does not end the frame.
+  EXPECT_EQ(one(Json::obj("id", "p", "kind", "player", "skull", "green")).skull, "");
+  EXPECT_EQ(one(Json::obj("id", "m", "kind", "monster", "skull", "red")).skull, "");
 }
 
 TEST_F(WorldLabels, Pets) {

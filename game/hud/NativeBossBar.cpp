@@ -1,0 +1,212 @@
+#include "game/hud/NativeBossBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "droid/content/assets.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/Camera.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/WholeNumber.h"
+#include "game/hud/labels/GuildLabels.h"
+#include "game/i18n/I18n.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+std::shared_ptr<droid::Bitmap> cue(MainActivity* activity, const std::string& file) {
+  auto stream = activity->getAssets().open("orvek-cues/" + file);
+  std::shared_ptr<droid::Bitmap> bitmap;
+  if (stream) {
+    bitmap = droid::BitmapFactory::decodeStream(*stream);
+    stream->close();
+  }
+  if (!bitmap) throw droid::IllegalStateException(file);
+  return bitmap;
+}
+
+}  // namespace
+
+// --- Art ------------------------------------------------------------------------------
+
+NativeBossBar::Art::Art(MainActivity* activity) : droid::View(activity) {
+  progress = cue(activity, "bossbar_progress.png");
+  barBackground = cue(activity, "bossbar_bar_background.png");
+}
+
+NativeBossBar::Art::~Art() = default;
+
+void NativeBossBar::Art::onDraw(droid::Canvas& canvas) {
+  const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float sx = w / 400, sy = h / 66;
+  const droid::RectF track(45 * sx, 26 * sy, 355 * sx, 46 * sy);
+  paint.setColor(static_cast<int>(0xFF200911u));
+  canvas.drawRect(track, paint);
+  canvas.save();
+  canvas.clipRect(45 * sx, 26 * sy, (45 + 310 * static_cast<float>(fraction)) * sx, 46 * sy);
+  paint.setColor(static_cast<int>(0xFFC82D08u));
+  canvas.drawRect(track, paint);
+  if (barBackground) canvas.drawBitmap(*barBackground, nullptr, track, &paint);
+  canvas.restore();
+  if (progress) canvas.drawBitmap(*progress, nullptr, droid::RectF(0, 0, w, h), &paint);
+}
+
+// --- The bar ------------------------------------------------------------------------------
+
+NativeBossBar::NativeBossBar(NativeHud* owner) : droid::FrameLayout(owner->activity), hud(owner) {
+  MainActivity* activity = hud->activity;
+  const NativeHudGeometry& geometry = hud->geometry;
+  barWidth = geometry.portrait ? std::min(geometry.width - 200 - 8, 270.0f) : 300.0f;
+
+  const droid::JSONObject catalog = activity->catalog;
+  const droid::JSONArray bossIds = Json::array(Json::object(catalog, "prismatic"), "bossIds");
+  for (int i = 0; i < bossIds.length(); ++i) {
+    const droid::Obj id = bossIds.opt(i);
+    if (const auto* text = std::get_if<std::string>(&id)) bossXp.emplace(*text, 0);
+  }
+  for (const droid::JSONObject& monster : Json::list(Json::array(catalog, "monsters"))) {
+    const std::string id = monster.optString("id");
+    if (monster.optString("role") == "boss" || bossXp.count(id)) {
+      bossXp[id] = monster.optInt("xp", 0);
+    }
+  }
+
+  setTag(droid::Obj(std::string("hud.boss")));
+  setVisibility(GONE);
+  setClipChildren(false);
+  setClipToPadding(false);
+
+  art = std::make_shared<Art>(activity);
+  hud->add(this, art, 0, 16, barWidth, 66 * barWidth / 400);
+  nameLabel = hud->label("", 13, static_cast<int>(0xFFFFEFCFu), 700);
+  percentLabel = hud->label("", 11, static_cast<int>(0xFFFFFFFFu), 700);
+  infoLabel = hud->label("", 10, static_cast<int>(0xFFFFEBC1u), 700);
+  for (const auto& label : {nameLabel, percentLabel, infoLabel}) label->setGravity(17);
+  hud->add(this, nameLabel, 26, 0, barWidth - 52, 17);
+  hud->add(this, percentLabel, 0, 36 * barWidth / 400 + 16 - 8, barWidth, 16);
+  hud->add(this, infoLabel, 10, 57 * barWidth / 400 + 16, barWidth - 20, 14);
+
+  NativeHud* h = hud;
+  auto button = hud->targetCard->small("\u00D7", [h](droid::View*) { h->cancelTarget(); });
+  button->setTextSize(0, static_cast<float>(hud->px(17)));
+  button->contentDescription = activity->t("hud.cancel_target");
+  cancelButton = button;
+  hud->add(this, cancelButton, barWidth - 25, 0, 24, 22);
+}
+
+NativeBossBar::~NativeBossBar() = default;
+
+droid::JSONObject NativeBossBar::visibleBoss(const droid::JSONObject& snapshot,
+                                             const std::string& targetId) const {
+  const droid::JSONObject player = Json::object(snapshot, "player");
+  const NativeHudGeometry& geometry = hud->geometry;
+  const int W = hud->px(geometry.width), H = hud->px(geometry.height);
+  const float tile = Camera::tileSize(W, H, hud->activity->cameraStep);
+  const double px = player.optDouble("x", 0), py = player.optDouble("y", 0);
+  const auto [camX, camY] =
+      WorldView::playerCamera(W, H, tile, static_cast<float>(px), static_cast<float>(py),
+                              hud->activity->worldDocument, player);
+  const long long floor = player.optLong("floor", 0);
+
+  droid::JSONObject best(nullptr);
+  std::string bestId;
+  double bestDistance = 0;
+  const droid::JSONArray entities = Json::array(snapshot, "entities");
+  const int count = entities.length();
+  // The tests are pure, so the most selective ones go first: the boss test
+  // before the health, with the keys made once.
+  static const std::string kKind = "kind", kFloor = "floor", kHp = "hp", kMaxHp = "maxHp",
+                           kTypeId = "typeId", kX = "x", kY = "y", kId = "id";
+  for (int i = 0; i < count; ++i) {
+    const droid::JSONObject e = entities.optJSONObject(i);
+    if (!e) continue;
+    if (e.optString(kKind) != "monster") continue;
+    if (e.optLong(kFloor, 0) != floor) continue;
+    const std::string kind = GuildLabels::kind(e);
+    if (!kind.empty() ? kind != "boss" && kind != "mini" : !bossXp.count(e.optString(kTypeId))) {
+      continue;
+    }
+    if (!(e.optDouble(kHp) > 0) || !(e.optDouble(kMaxHp) > 0)) continue;
+    const double ex = e.optDouble(kX), ey = e.optDouble(kY);
+    const double sx = (ex + 0.5) * tile + camX, sy = (ey + 0.5) * tile + camY;
+    if (!(sx >= 0 && sx < W && sy >= 0 && sy < H)) continue;
+    std::string id = e.optString(kId);
+    if (id == targetId) return e;
+    const double d = (ex - px) * (ex - px) + (ey - py) * (ey - py);
+    if (!best || d < bestDistance || (d == bestDistance && id < bestId)) {
+      best = e;
+      bestId = std::move(id);
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONObject& target) {
+  const std::string targetId = target ? target.optString("id") : std::string();
+  const droid::JSONObject boss = visibleBoss(snapshot, targetId);
+  if (!boss) {
+    if (getVisibility() != GONE) setVisibility(GONE);
+    offset = 0;
+    return false;
+  }
+  const bool isTarget = target && boss.optString("id") == targetId;
+  const NativeHudGeometry::Bounds& card = hud->geometry.target;
+  offset = !target || isTarget ? 0 : 2 + card.height;
+  const int top = hud->px(card.y + offset);
+  auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(getLayoutParams());
+  if (params && params->topMargin != top) {
+    params->topMargin = top;
+    setLayoutParams(params);
+  }
+  if (getVisibility() != VISIBLE) setVisibility(VISIBLE);
+
+  const double hp = boss.optDouble("hp"), maxHp = boss.optDouble("maxHp");
+  const double fraction = std::min(hp / maxHp, 1.0);
+  if (fraction != art->fraction) {
+    art->fraction = fraction;
+    art->invalidate();
+  }
+  MainActivity* activity = hud->activity;
+  I18n& i18n = *activity->i18n;
+  nameLabel->setText(GuildLabels::name(i18n, boss));
+  const double v = hp * 100 / maxHp;
+  const long long percent = v < 100 ? static_cast<long long>(std::ceil(v)) : 100;
+  percentLabel->setText(std::to_string(percent) + "%");
+
+  const int shown = isTarget ? VISIBLE : GONE;
+  cancelButton->setVisibility(shown);
+  infoLabel->setVisibility(shown);
+  if (!isTarget) return false;
+
+  std::string head;
+  if (!GuildLabels::kind(boss).empty()) {
+    head = GuildLabels::points(i18n, boss);
+  } else {
+    const auto found = bossXp.find(boss.optString("typeId"));
+    const int32_t xp = found == bossXp.end() ? 0 : found->second;
+    const std::string level = i18n.integer(boss.optLong("level", 1));
+    head = xp >= 1 ? activity->t("hud.target_monster", level, i18n.integer(xp))
+                   : activity->t("hud.target_level", level);
+  }
+  const std::string meter = activity->t("hud.meter", i18n.integer(saturate64(std::ceil(hp))),
+                                        i18n.integer(saturate64(std::ceil(maxHp))));
+  infoLabel->setText(head + " \u00B7 " + meter);
+  return true;
+}
+
+}  // namespace orvek

@@ -1,0 +1,63 @@
+// The HUD's status icon row and event bonus pill, and the timer that drops
+// the battle icon when the battle condition runs out.
+
+#include <cmath>
+#include <string>
+
+#include "droid/graphics/drawable.h"
+#include "droid/view/image_view.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/hud/WholeNumber.h"
+#include "game/hud/labels/NativeStatusIcons.h"
+#include "game/ui/ApprovedSkin.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+}  // namespace
+
+void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
+  const droid::JSONObject player = Json::object(snapshot, "player");
+  const double elapsed =
+      static_cast<double>(droid::SystemClock::elapsedRealtime() - activity->snapshotReceivedAt);
+  const double now = (snapshot ? snapshot.optDouble("time") : std::nan("")) + elapsed / 1000;
+
+  removeCallbacks(statusTick);
+  const double next = NativeStatusIcons::nextChange(player, now);
+  if (!std::isnan(next)) postDelayed(statusTick, saturate64(std::ceil(next * 1000)));
+
+  StatusSignature signature{NativeStatusIcons::active(player, activity->catalog, now),
+                            Json::text(player, "eventBadge"), Json::text(player, "eventHint")};
+  if (statusSignature == signature) return;
+  statusSignature = signature;
+
+  statusRow->removeAllViews();
+  bonusPill->setText(signature.badge);
+  bonusPill->setVisibility(signature.badge.empty() ? GONE : VISIBLE);
+  bonusPill->contentDescription = signature.hint;
+  bonusPill->tooltipText = signature.hint;
+
+  for (int g : signature.icons) {
+    const auto index = static_cast<size_t>(g);
+    auto icon = std::make_shared<droid::ImageView>(activity);
+    icon->setImageDrawable(std::make_shared<droid::BitmapDrawable>(
+        ApprovedSkin::bitmap(activity, NativeStatusIcons::URLS[index])));
+    icon->contentDescription = activity->t(NativeStatusIcons::LABELS[index]);
+    icon->setTag(droid::Obj("hud.status." + NativeStatusIcons::IDS[index]));
+    const int side = px(static_cast<float>(NativeStatusIcons::SIZES[index]) / 2);
+    auto params = std::make_shared<droid::LinearLayout::LayoutParams>(side, side, 0.0f);
+    params->leftMargin = statusRow->getChildCount() > 0 ? px(3) : 0;
+    statusRow->addView(icon, params);
+  }
+  statusRow->setVisibility(statusRow->getChildCount() > 0 ? VISIBLE : GONE);
+}
+
+}  // namespace orvek

@@ -1,0 +1,188 @@
+#include "game/hud/NativeHudTargetCard.h"
+
+#include <cmath>
+#include <utility>
+
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeBossBar.h"
+#include "game/hud/WholeNumber.h"
+#include "game/hud/labels/GuildLabels.h"
+#include "game/i18n/I18n.h"
+#include "game/ui/NativeGameplayWindows.h"
+#include "game/world/TargetSelection.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+// The "name" of the catalogue record whose "id" is `id`; the id itself when
+// the record has no name or there is none.
+std::string className(const droid::JSONObject& catalog, const std::string& id) {
+  const droid::JSONObject record = Json::find(Json::array(catalog, "classes"), id);
+  if (record && record.has("name")) return record.optString("name");
+  return id;
+}
+
+}  // namespace
+
+NativeHud::TargetCard::TargetCard(NativeHud* owner)
+    : droid::FrameLayout(owner->activity), hud(owner) {
+  MainActivity* activity = hud->activity;
+  setTag(droid::Obj(std::string("hud.target")));
+  setClickable(true);
+  setVisibility(GONE);
+  setClipChildren(false);
+  setClipToPadding(false);
+  setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
+                                           static_cast<int>(0xFFB99258u), 8));
+
+  nameLabel = hud->label("", 13, static_cast<int>(0xFFFFF4DEu), 700);
+  detailLabel = hud->label("", 10, static_cast<int>(0xFFE8D2A6u), 500);
+  healthMeter = std::make_shared<Meter>(
+      hud,
+      std::vector<int>{static_cast<int>(0xFFFF6B70u), static_cast<int>(0xFFDC0B17u),
+                       static_cast<int>(0xFF7D0611u)},
+      0.5f);
+  healthLabel = hud->label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
+  healthLabel->setGravity(17);
+  hud->add(this, nameLabel, 10, 5, 196, 16);
+  hud->add(this, detailLabel, 10, 21, 196, 12);
+  hud->add(this, healthMeter, 10, 36, 220, 11);
+  hud->add(this, healthLabel, 10, 35, 220, 13);
+
+  NativeHud* h = hud;
+  auto close = small("\u00D7", [h](droid::View*) { h->cancelTarget(); });
+  close->setTextSize(0, static_cast<float>(hud->px(17)));
+  close->setBackground(nullptr);
+  close->contentDescription = activity->t("hud.cancel_target");
+  hud->add(this, close, 208, 1, 30, 28);
+
+  // The record behind VIP and message is looked up again at the click.
+  auto current = [h]() {
+    return h->targetOf ? h->targetOf(h->activity->snapshot, h->activity->targetId)
+                       : droid::JSONObject(nullptr);
+  };
+  auto send = [h](const std::string& name, const droid::JSONObject& payload) {
+    if (h->sendAction) h->sendAction(name, payload);
+  };
+  vipButton = small("", [h, current, send](droid::View*) {
+    const droid::JSONObject target = current();
+    if (!target) return;
+    const std::string key = TargetSelection::characterKey(target);
+    send(h->targetCard->inVip(key) ? "vipRemove" : "vipAdd", Json::obj("key", key));
+  });
+  partyButton = small(activity->t("hud.target.party"), [h, send](droid::View*) {
+    send("partyInvite", Json::obj("targetId", h->activity->targetId));
+  });
+  messageButton = small(activity->t("hud.target.message"), [](droid::View*) {
+    // The private chat opens here once the chat panels exist.
+  });
+  tradeButton = small(activity->t("hud.target.trade"), [h, send](droid::View*) {
+    send("tradeRequest", Json::obj("targetId", h->activity->targetId));
+  });
+
+  actionRow = activity->row();
+  const std::shared_ptr<droid::Button> buttons[] = {vipButton, partyButton, messageButton,
+                                                    tradeButton};
+  for (size_t i = 0; i < 4; ++i) {
+    auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
+        0, droid::LayoutParams::MATCH_PARENT, 1.0f);
+    params->rightMargin = i + 1 < 4 ? hud->px(4) : 0;
+    actionRow->addView(buttons[i], params);
+  }
+  hud->add(this, actionRow, 8, 54, 224, 24);
+}
+
+NativeHud::TargetCard::~TargetCard() = default;
+
+std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
+    const std::string& text, std::function<void(droid::View*)> onClick) {
+  MainActivity* activity = hud->activity;
+  auto button = std::make_shared<droid::Button>(activity);
+  button->setText(text);
+  button->setAllCaps(false);
+  button->setTypeface(NativeGameplayWindows::font(activity, 700));
+  button->setTextSize(0, static_cast<float>(hud->px(10)));
+  button->setTextColor(static_cast<int>(0xFFFFE7B8u));
+  button->setPadding(0, 0, 0, 0);
+  button->setMinWidth(0);
+  button->setMinHeight(0);
+  button->setMinimumWidth(0);
+  button->setMinimumHeight(0);
+  button->setSingleLine(true);
+  button->setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xCC3A2240u),
+                                                   static_cast<int>(0xFFB99258u), 5));
+  button->setOnClickListener(std::move(onClick));
+  return button;
+}
+
+bool NativeHud::TargetCard::inVip(const std::string&) { return false; }
+
+void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
+  MainActivity* activity = hud->activity;
+  droid::JSONObject target =
+      hud->targetOf ? hud->targetOf(snapshot, activity->targetId) : droid::JSONObject(nullptr);
+  if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
+  const int visibility = target ? VISIBLE : GONE;
+  if (getVisibility() != visibility) setVisibility(visibility);
+  // The notice and the broadcast banner follow targetShown() once they exist.
+  if (!target) return;
+
+  I18n& i18n = *activity->i18n;
+  const bool isPlayer = Json::text(target, "kind") == "player";
+  const std::string levelText = i18n.integer(target.optLong("level", 1));
+  const bool structure = !GuildLabels::kind(target).empty();
+
+  nameLabel->setText(GuildLabels::name(i18n, target));
+  if (structure) {
+    detailLabel->setText(GuildLabels::points(i18n, target));
+  } else if (isPlayer) {
+    std::string title = target.optString("staffTitle");
+    if (title.empty()) title = className(activity->catalog, target.optString("classId"));
+    detailLabel->setText(activity->t("hud.target_player", levelText, title));
+  } else {
+    const droid::JSONObject monster =
+        Json::find(Json::array(activity->catalog, "monsters"), target.optString("typeId"));
+    const long long xp = monster ? monster.optLong("xp", 0) : 0;
+    detailLabel->setText(xp < 1 ? activity->t("hud.target_level", levelText)
+                                : activity->t("hud.target_monster", levelText, i18n.integer(xp)));
+  }
+
+  double hp = target.optDouble("hp", 0);
+  if (!(hp >= 0)) hp = 0;
+  double max = target.optDouble("maxHp", 1);
+  if (!(max >= 1)) max = 1;
+  healthMeter->set(hp / max);
+  healthLabel->setText(activity->t("hud.meter", i18n.integer(saturate64(std::ceil(hp))),
+                                   i18n.integer(saturate64(std::ceil(max)))));
+
+  int height;
+  if (isPlayer) {
+    actionRow->setVisibility(VISIBLE);
+    vipButton->setText(activity->t(inVip(TargetSelection::characterKey(target))
+                                       ? "hud.target.vip_remove"
+                                       : "hud.target.vip_add"));
+    height = hud->px(hud->geometry.target.height);
+  } else {
+    actionRow->setVisibility(GONE);
+    height = hud->px(52);
+  }
+  if (height != heightPx) {
+    heightPx = height;
+    auto old = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(getLayoutParams());
+    if (old) {
+      auto params = std::make_shared<droid::FrameLayout::LayoutParams>(*old);
+      params->height = height;
+      setLayoutParams(params);
+    }
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,320 @@
+// The minimap panel and its day clock through the real activity: placement,
+// when the map redraws, zoom, the frame, the clock texts and modes, the
+// folded shortcut row, and the take-over of the panel by a rebuilt HUD.
+
+#include "game/hud/NativeMinimap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
+#include "droid/view/text_view.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/hud_fixture.h"
+#include "game/i18n/I18n.h"
+#include "game/world/Terrain.h"
+
+namespace orvek {
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+class MinimapTest : public test::HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    activity->worldDocument = droid::JSONObject(R"({"width": 24, "height": 24})");
+  }
+  void show(NativeMinimap& map, const std::string& state) {
+    activity->snapshot = droid::JSONObject(state);
+    map.update(activity->snapshot);
+  }
+  static droid::FrameLayout::LayoutParams box(const std::shared_ptr<droid::View>& view) {
+    return params(*view);
+  }
+  std::string clock(const char* time, const char* phase) {
+    return std::string(time) + " \u00B7 " + activity->t(std::string("daylight.phase.") + phase);
+  }
+};
+
+TEST_F(MinimapTest, PlacesThePanelAndItsStrips) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  const auto panel = box(hud->minimap);
+  EXPECT_EQ(panel.width, hud->px(136));
+  EXPECT_EQ(panel.height, hud->px(127));
+  EXPECT_EQ(panel.leftMargin, hud->px(hud->geometry.width - 142));
+  EXPECT_FLOAT_EQ(map.clockRect.x, 0);
+  EXPECT_FLOAT_EQ(map.clockRect.y, 101);
+  EXPECT_FLOAT_EQ(map.clockRect.width, 56);
+  EXPECT_FLOAT_EQ(map.clockRect.height, 12);
+  const auto coordinates = box(map.coordinateView);
+  EXPECT_EQ(coordinates.topMargin, hud->px(115));
+  EXPECT_EQ(coordinates.width, hud->px(56));
+  EXPECT_EQ(coordinates.height, hud->px(12));
+  const auto clock = box(map.clockView);
+  EXPECT_EQ(clock.topMargin, hud->px(101));
+  EXPECT_EQ(box(map.compass[2]).leftMargin, hud->px(136 - 39 - 7));
+  EXPECT_EQ(map.defaultSkyArt, NativeHud::KIT + "hud-map-sun-landscape.webp");
+  EXPECT_EQ(map.zoomOutButton->text.toString(), "\u2212");
+}
+
+TEST_F(MinimapTest, CellsAndRedraws) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  // The HUD's own first refresh: (0, 0) on floor 0 still redraws.
+  EXPECT_EQ(map.redraws, 1);
+  EXPECT_EQ(map.shownX, 0);
+  EXPECT_EQ(map.shownFloor, 0);
+  struct Case {
+    const char* player;
+    int x, y, floor;
+    bool redraw;
+  } cases[] = {
+      {R"({"x": 12.9, "y": 3, "floor": 7})", 12, 3, 7, true},
+      {R"({"x": 12.1, "y": 3.5, "floor": 7})", 12, 3, 7, false},
+      {R"({"x": 12, "y": 3, "floor": 8})", 12, 3, 8, true},
+      {R"({"x": -0.5, "y": 3, "floor": 8})", -1, 3, 8, true},
+      {R"({"y": 3, "floor": 8})", 0, 3, 8, true},
+      {R"({"x": 1e300, "y": -1e300, "floor": 8})", 2147483647, -2147483647 - 1, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.player);
+    const int before = map.redraws;
+    show(map, std::string(R"({"player": )") + c.player + "}");
+    EXPECT_EQ(map.x, c.x);
+    EXPECT_EQ(map.y, c.y);
+    EXPECT_EQ(map.floor, c.floor);
+    EXPECT_EQ(map.redraws - before, c.redraw ? 1 : 0);
+    EXPECT_EQ(map.coordinateView->text.toString(),
+              activity->i18n->tv("minimap.coordinates", {droid::Obj(c.x), droid::Obj(c.y)}));
+  }
+  // A terrain key that is no file name keeps the tiles and redraws nothing.
+  const int before = map.redraws;
+  show(map, R"({"player": {"x": 1e300, "y": -1e300, "floor": 8},
+                 "map": {"terrain": "../../etc/passwd"}})");
+  EXPECT_EQ(map.terrainKey, "");
+  EXPECT_EQ(map.tiles, nullptr);
+  EXPECT_EQ(map.redraws, before);
+}
+
+TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
+  const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+  const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+  const std::string state =
+      R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {"terrain": ")" + key + R"("}})";
+  Terrain::release();
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  show(map, state);
+  EXPECT_EQ(map.tiles, nullptr);  // not synced yet: nothing is read
+  EXPECT_EQ(map.terrainKey, "");
+  Terrain::files = [content](const std::string& path) { return droid::File(content + path); };
+  Terrain::of(key);
+  const int before = map.redraws;
+  show(map, state);
+  EXPECT_NE(map.tiles, nullptr);
+  EXPECT_EQ(map.terrainKey, key);
+  EXPECT_EQ(map.redraws, before + 1);  // a new terrain redraws without a move
+  // A state without a terrain keeps the tiles.
+  const auto tiles = map.tiles;
+  show(map, R"({"player": {"x": 3, "y": 4, "floor": 7}})");
+  EXPECT_EQ(map.tiles, tiles);
+  Terrain::files = nullptr;
+  Terrain::release();
+}
+
+TEST_F(MinimapTest, ZoomSteps) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  const std::vector<float> in = {1.5f, 2.25f, 3.375f, 5.0625f, 7.59375f, 11.390625f, 16};
+  for (float expected : in) {
+    const int before = map.redraws;
+    map.zoomInButton->performClick();
+    EXPECT_FLOAT_EQ(map.zoom, expected);
+    EXPECT_EQ(map.redraws, before + 1);
+  }
+  const int atTop = map.redraws;
+  map.zoomIn();
+  EXPECT_FLOAT_EQ(map.zoom, 16);
+  EXPECT_EQ(map.redraws, atTop);
+
+  map.zoom = 1;
+  for (float expected : {0.6666667f, 0.44444448f, 0.29629633f, 0.25f}) {
+    map.zoomOutButton->performClick();
+    EXPECT_EQ(map.zoom, expected);
+  }
+  const int atBottom = map.redraws;
+  map.zoomOut();
+  EXPECT_EQ(map.zoom, 0.25f);
+  EXPECT_EQ(map.redraws, atBottom);
+}
+
+TEST_F(MinimapTest, FrameAndEmptySurface) {
+  auto target = droid::Bitmap::createBitmap(40, 40, droid::Bitmap::ARGB_8888);
+  droid::Canvas canvas(target);
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  paint.setStyle(droid::Paint::STROKE);
+  paint.setStrokeWidth(3);
+  NativeMinimap::drawFrame(canvas, paint, droid::RectF(0, 0, 40, 40), 1);
+  EXPECT_EQ(paint.getColor(), static_cast<int>(0xFF27182Cu));
+  EXPECT_EQ(paint.getStyle(), droid::Paint::STROKE);
+  EXPECT_FLOAT_EQ(paint.getStrokeWidth(), 3);
+  EXPECT_EQ(paint.getFlags(), droid::Paint::ANTI_ALIAS_FLAG);
+
+  // A surface not laid out yet draws into a 1 x 1 bitmap.
+  auto hud = build("{}");
+  auto& surface = *hud->minimap->mapSurface;
+  ASSERT_EQ(surface.getWidth(), 0);
+  surface.onDraw(canvas);
+  ASSERT_NE(surface.bitmap, nullptr);
+  EXPECT_EQ(surface.bitmap->getWidth(), 1);
+  EXPECT_EQ(surface.bitmap->getHeight(), 1);
+}
+
+TEST_F(MinimapTest, DayClock) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  struct Case {
+    double dayTime;
+    const char* phase;
+    const char* time;
+    int colour;
+  } cases[] = {
+      {0, "dawn", "00:00", static_cast<int>(0xFFF9ECCFu)},
+      {0.5, "afternoon", "12:00", static_cast<int>(0xFFF9ECCFu)},
+      {0.75, "dusk", "18:00", static_cast<int>(0xFFF9ECCFu)},
+      {0.999, "night", "23:58", static_cast<int>(0xFFC9D8FFu)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.time);
+    auto state = droid::JSONObject(R"({"player": {}})");
+    state.put("daylight", droid::JSONObject().put("dayTime", c.dayTime).put("phase", c.phase));
+    activity->snapshot = state;
+    map.update(state);
+    EXPECT_EQ(map.clockText, clock(c.time, c.phase));
+    EXPECT_EQ(map.clockView->text.toString(), map.clockText);
+    EXPECT_EQ(map.clockView->getCurrentTextColor(), c.colour);
+    EXPECT_EQ(map.shownPhase, c.phase);
+    EXPECT_EQ(map.skyView->contentDescription,
+              activity->t(std::string("daylight.phase.") + c.phase));
+    EXPECT_EQ(map.mapSurface->contentDescription,
+              activity->i18n->tv("minimap.accessibility", {droid::Obj(map.clockText), droid::Obj(0),
+                                                           droid::Obj(0), droid::Obj(0)}) +
+                  " \u00B7 " + activity->t("worldMap.open"));
+  }
+  EXPECT_EQ(map.skyArt("night"), "/game-assets/hud-sky/moon-night.webp");
+  EXPECT_EQ(map.skyArt("afternoon"), "/game-assets/hud-sky/sun-afternoon.webp");
+  EXPECT_EQ(map.skyArt("morning"), map.defaultSkyArt);
+  EXPECT_EQ(map.skyArt("eclipse"), map.defaultSkyArt);
+
+  // The same text again leaves the colour alone.
+  map.clockView->setTextColor(static_cast<int>(0xFF123456u));
+  map.update(activity->snapshot);
+  EXPECT_EQ(map.clockView->getCurrentTextColor(), static_cast<int>(0xFF123456u));
+
+  // A phase without a time: the clock stays, the sky follows.
+  show(map, R"({"player": {}, "daylight": {"phase": "morning"}})");
+  EXPECT_EQ(map.clockText, clock("23:58", "night"));
+  EXPECT_EQ(map.shownPhase, "morning");
+
+  // A phase without text is shown as sent.
+  show(map, R"({"player": {}, "daylight": {"dayTime": 0.25, "phase": "eclipse"}})");
+  EXPECT_EQ(map.clockText, "06:00 \u00B7 eclipse");
+  EXPECT_EQ(map.skyView->contentDescription, "eclipse");
+
+  // A time outside the cycle keeps the clock; the rest follows the state.
+  show(map, R"({"player": {"x": 5, "y": 6}, "daylight": {"dayTime": 1.0, "phase": "night"}})");
+  EXPECT_EQ(map.clockText, "06:00 \u00B7 eclipse");
+  EXPECT_EQ(map.x, 5);
+  EXPECT_EQ(map.shownX, 5);
+  EXPECT_EQ(map.shownPhase, "night");
+  EXPECT_EQ(map.coordinateView->text.toString(),
+            activity->i18n->tv("minimap.coordinates", {droid::Obj(5), droid::Obj(6)}));
+}
+
+TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  // Show the shortcut row first.
+  hud->shortcutsToggle->performClick();
+  ASSERT_EQ(hud->mailButton->getVisibility(), VISIBLE);
+  EXPECT_EQ(hud->guildButton->getVisibility(), VISIBLE);
+  hud->mapToggle->performClick();
+  ASSERT_TRUE(hud->minimapHidden);
+  for (const auto& view : std::vector<std::shared_ptr<droid::View>>{
+           map.mapSurface, map.coordinateView, map.skyView, map.zoomInButton, map.zoomOutButton,
+           map.compass[0], map.compass[3]}) {
+    EXPECT_EQ(view->getVisibility(), GONE);
+  }
+  EXPECT_EQ(map.clockView->getVisibility(), VISIBLE);
+  const auto clock = box(map.clockView);
+  EXPECT_EQ(clock.leftMargin, 0);
+  EXPECT_EQ(clock.topMargin, hud->px(2));
+  EXPECT_EQ(clock.width, hud->px(104));
+  EXPECT_EQ(clock.height, hud->px(24));
+  EXPECT_FLOAT_EQ(map.clockTextSize, 13 * hud->unit);
+  EXPECT_EQ(params(*hud->followToggle).topMargin, hud->px(39));
+  EXPECT_EQ(params(*hud->pvpToggle).topMargin, hud->px(39));
+  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(115));
+  EXPECT_EQ(params(*hud->menuButton).topMargin, hud->px(115));
+
+  hud->mapToggle->performClick();
+  EXPECT_EQ(map.mapSurface->getVisibility(), VISIBLE);
+  EXPECT_EQ(box(map.clockView).topMargin, hud->px(101));
+  EXPECT_FLOAT_EQ(map.clockTextSize, 9 * hud->unit);
+  EXPECT_EQ(params(*hud->followToggle).topMargin, hud->px(107));
+  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
+
+  // While something else hides the panel, the guild button stays gone and
+  // the row keeps its place.
+  map.setVisibility(GONE);
+  hud->refreshMinimapShortcuts();
+  EXPECT_EQ(hud->guildButton->getVisibility(), GONE);
+  hud->mapToggle->performClick();
+  EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
+}
+
+TEST_F(MinimapTest, ClockFitsItsStrip) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  show(map, R"({"player": {}, "daylight": {"dayTime": 0.5, "phase": "afternoon"}})");
+  const auto& params = map.clockView->getLayoutParams();
+  const float available = static_cast<float>(params->width - map.clockView->getPaddingLeft() -
+                                             map.clockView->getPaddingRight());
+  droid::Paint measure(map.clockView->paint);
+  measure.setTextSize(map.clockTextSize);
+  const float measured = measure.measureText(map.clockText);
+  ASSERT_GT(measured, available);  // the full-mode strip is narrow
+  EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(), map.clockTextSize * available / measured);
+}
+
+TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
+  auto first = build("{}");
+  first->minimap->zoomIn();
+  activity->hud = first;
+  host->setSurfaceSize(720, 1280, 1.0f);
+  auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
+  EXPECT_EQ(second->minimap, first->minimap);
+  EXPECT_FLOAT_EQ(second->minimap->zoom, 1.5f);
+  EXPECT_EQ(second->minimap->getParent(), second->content.get());
+  EXPECT_EQ(second->minimap->defaultSkyArt, NativeHud::KIT + "hud-map-sun.webp");
+
+  // An equal but new world document starts a new panel.
+  activity->hud = second;
+  activity->worldDocument = droid::JSONObject(R"({"width": 24, "height": 24})");
+  auto third = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
+  EXPECT_NE(third->minimap, second->minimap);
+  EXPECT_FLOAT_EQ(third->minimap->zoom, 1);
+  activity->hud.reset();
+}
+
+}  // namespace
+}  // namespace orvek
