@@ -77,7 +77,8 @@ class SystemClock {
   // Monotonic milliseconds since the runtime started: the time base of the
   // looper, animations and timers. A test clock, when set, replaces it.
   static long long uptimeMillis() noexcept;
-  // Monotonic milliseconds with the clock's own origin.
+  // Monotonic milliseconds with the clock's own origin, counting on while
+  // the machine sleeps. A test clock, when set, replaces it.
   static long long elapsedRealtime() noexcept;
   // Blocks the calling thread; 0 or less returns at once, longer than
   // 2147483647 ms is capped there.
@@ -90,6 +91,10 @@ class SystemClock {
   static void advanceUptimeForTesting(long long millis) noexcept;
   // Restores the real monotonic clock.
   static void resetUptimeForTesting() noexcept;
+  // The same three for elapsedRealtime, independent of the uptime clock.
+  static void setElapsedForTesting(long long millis) noexcept;
+  static void advanceElapsedForTesting(long long millis) noexcept;
+  static void resetElapsedForTesting() noexcept;
 };
 
 namespace jmath {

@@ -40,6 +40,7 @@ long long uptimeOriginFor(long long now) noexcept {
 // LLONG_MIN means "no test clock": the real clock is read.
 constexpr long long kRealClock = LLONG_MIN;
 std::atomic<long long> testUptime{kRealClock};
+std::atomic<long long> testElapsed{kRealClock};
 
 // Four 32-bit values from the kernel's random source.
 void seedWords(uint32_t (&words)[4]) {
@@ -100,7 +101,10 @@ long long SystemClock::uptimeMillis() noexcept {
 }
 
 long long SystemClock::elapsedRealtime() noexcept {
-  return readClock(CLOCK_MONOTONIC) / kNanosPerMilli;
+  const long long frozen = testElapsed.load(std::memory_order_relaxed);
+  if (frozen != kRealClock) return frozen;
+  // It keeps counting while the machine sleeps.
+  return readClock(CLOCK_BOOTTIME) / kNanosPerMilli;
 }
 
 void SystemClock::sleep(long long millis) noexcept {
@@ -126,6 +130,21 @@ void SystemClock::advanceUptimeForTesting(long long millis) noexcept {
 
 void SystemClock::resetUptimeForTesting() noexcept {
   testUptime.store(kRealClock, std::memory_order_relaxed);
+}
+
+void SystemClock::setElapsedForTesting(long long millis) noexcept {
+  testElapsed.store(millis == kRealClock ? kRealClock + 1 : millis, std::memory_order_relaxed);
+}
+
+void SystemClock::advanceElapsedForTesting(long long millis) noexcept {
+  long long current = testElapsed.load(std::memory_order_relaxed);
+  while (current != kRealClock &&
+         !testElapsed.compare_exchange_weak(current, current + millis, std::memory_order_relaxed)) {
+  }
+}
+
+void SystemClock::resetElapsedForTesting() noexcept {
+  testElapsed.store(kRealClock, std::memory_order_relaxed);
 }
 
 namespace jmath {

@@ -1,7 +1,5 @@
 #include "game/core/ChatUnread.h"
 
-#include <algorithm>
-
 #include "game/common/Json.h"
 
 namespace orvek {
@@ -11,7 +9,7 @@ int ChatUnread::accept(const droid::JSONObject& state, const std::optional<std::
   const std::string self = Json::text(social, "selfId");
   for (const droid::JSONObject& message : Json::list(Json::array(social, "messages"))) {
     std::string id = Json::text(message, "id");
-    if (id.empty() || std::find(seenIds.begin(), seenIds.end(), id) != seenIds.end()) continue;
+    if (id.empty() || !seen.insert(id).second) continue;
     seenIds.push_back(std::move(id));
     if (!primed || Json::text(message, "senderId") == self) continue;
     const std::string tabName = tabOf(message);
@@ -22,9 +20,9 @@ int ChatUnread::accept(const droid::JSONObject& state, const std::optional<std::
       ++tabCounts[tabName];
     }
   }
-  if (seenIds.size() > kRemembered) {
-    seenIds.erase(seenIds.begin(),
-                  seenIds.begin() + static_cast<std::ptrdiff_t>(seenIds.size() - kRemembered));
+  while (seenIds.size() > kRemembered) {
+    seen.erase(seenIds.front());
+    seenIds.pop_front();
   }
   primed = true;
   if (openTab) {
@@ -54,6 +52,7 @@ std::string ChatUnread::tabOf(const droid::JSONObject& message) {
 
 void ChatUnread::reset() {
   seenIds.clear();
+  seen.clear();
   tabCounts.clear();
   primed = false;
   total = 0;

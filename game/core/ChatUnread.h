@@ -5,10 +5,11 @@
 // not counted. The first state after a reset only records what it holds, so
 // a reconnection does not count the history again. UI thread only.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 #include "droid/data/json.h"
 
@@ -30,7 +31,9 @@ class ChatUnread {
   void clear() { total = 0; }
   int count() const { return total; }
 
-  std::vector<std::string> seenIds;
+  // The ids taken in, oldest first, and the same ids for the look-up.
+  std::deque<std::string> seenIds;
+  std::unordered_set<std::string> seen;
   std::unordered_map<std::string, int> tabCounts;
   bool primed = false;
   int total = 0;

@@ -1,5 +1,6 @@
 #include "game/core/FeedbackText.h"
 
+#include "droid/lang/exceptions.h"
 #include "droid/lang/jregex.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
@@ -68,7 +69,14 @@ std::string FeedbackText::lootError(const std::string& text, const std::shared_p
   const char* key = reason == "por falta de capacidade"          ? "feedback.loot_capacity"
                     : reason == "por falta de espaço na mochila" ? "feedback.loot_space"
                                                                  : "feedback.loot_stack";
-  const std::string quantity = i18n->integer(droid::jstr::parseLong(m.group(1), 10));
+  long long count = 0;
+  try {
+    count = droid::jstr::parseLong(m.group(1), 10);
+  } catch (const droid::NumberFormatException&) {
+    // A quantity no 64-bit count holds is not a text the player can be shown.
+    return i18n->t("transport.request_failed");
+  }
+  const std::string quantity = i18n->integer(count);
   return i18n->t(key, quantity, I18nCatalog::text(m.group(2), i18n));
 }
 

@@ -17,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/Immersive.h"
+#include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -314,16 +315,26 @@ void MainActivity::runTick() {
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
-void MainActivity::onResume() { resumed = true; }
+void MainActivity::onResume() {
+  resumed = true;
+  if (audio) audio->resume();
+  if (gameBuilt && worldView) worldView->paused = false;
+}
 
 void MainActivity::onPause() {
   resumed = false;
+  if (audio) audio->pause();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
+  if (worldView) worldView->paused = true;
 }
 
 void MainActivity::onDestroy() {
+  if (audio) {
+    audio->close();
+    audio.reset();
+  }
   destroyed = true;
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();
@@ -401,11 +412,6 @@ void MainActivity::closeDialog() {
     handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
-}
-
-void MainActivity::npcDismissed(const std::string&) {
-  // Only a service window closed while in the world concerns the server,
-  // and its "close" goes out through the game connection's action road.
 }
 
 void MainActivity::stopMoving() {

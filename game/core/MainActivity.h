@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -229,6 +230,50 @@ class MainActivity : public droid::Activity,
   void latency() override;
   void disconnected(GameSocket* which) override;
 
+  // --- State hand-out and the HUD (UI thread) ----------------------------------------
+
+  // One state message, in the fixed order of its steps; each step is its own
+  // failure boundary. Dropped outside the world. The receipt times are the
+  // elapsed-realtime and high-resolution milliseconds taken on arrival.
+  void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
+               int64_t receivedMs);
+  // Refreshes the HUD from the snapshot (without the hand-out's throttle).
+  void updateHud();
+  // The player is dead outside a guild war and the death window is not open.
+  bool deathDue() const;
+
+  // Where a state message's non-player-character interaction goes: to the
+  // shops when it answers the player's own "interact" or a service window
+  // shows; else, while the arena window shows, the state's own interaction
+  // goes to the arena.
+  enum class InteractionRoute { None, Shop, Arena };
+  InteractionRoute interactionRoute(const droid::JSONObject& message, bool replyMatched) const;
+
+  // Pieces of the hand-out. What its steps share:
+  struct HandOut;
+  // Releases the held movement input (keys, direction, moving).
+  void releaseMovement();
+  // A reply's "error": the "fail" cue and the worded text as an error feedback.
+  void actionError(const droid::JSONObject& message);
+  // Takes both callbacks of the message's "reply" out and runs the one it calls for.
+  void runReply(const droid::JSONObject& message);
+  // The connection went up or down: the indicator; when down, the waiting
+  // error callbacks in sequence order and the movement input released.
+  void connectionChanged(bool connected);
+
+  // --- HUD building and window reflow (UI thread) -------------------------------------
+
+  // Keeps the HUD in step with the frame's size: the first build on the next
+  // loop turn, then one build per size that stays after a burst of layouts.
+  void watchHud(const std::shared_ptr<droid::FrameLayout>& frame);
+  // A new HUD for the content size, in the world only.
+  virtual void buildHud(int width, int height);
+  // A HUD rebuild after the next layout pass, then window `key` rendered
+  // again when it is still the open one.
+  void requestWindowReflow(const std::string& key);
+  // Renders window `key` again now; a key without a renderer does nothing.
+  virtual void reflowWindow(const std::string& key);
+
   // --- Action sender (UI thread; it lives with the command layer, game/input) ------
 
   // Sends a game action with the keys every action carries; the callbacks
@@ -243,6 +288,75 @@ class MainActivity : public droid::Activity,
   double bindingCooldown(const std::string& binding, droid::JSONObject item);
   // The notice that a skill (skill true) or an item is still cooling down.
   void cooldownNotice(bool skill, droid::JSONObject definition);
+
+  // --- Targeting (UI thread; game/input) -----------------------------------------
+
+  // The living creatures on the player's floor whose tile lies wholly inside
+  // the world view: nearest first (tile distance, then straight distance,
+  // then id).
+  std::vector<droid::JSONObject> visibleMonsters();
+  // The selected target when it may be harmed; an empty handle otherwise.
+  droid::JSONObject selectedEnemy();
+  // A touched creature is attacked; a touched player is selected, and
+  // attacked when touched again. True when an action was sent.
+  bool chooseCombatant(droid::JSONObject entity);
+  // The target command: the selected player, else the next visible creature
+  // (presses within 2 s cycle through them).
+  void attackSelected();
+  // Drops the target on the server and here.
+  void cancelTarget();
+  // Keeps the selection in step with a new snapshot.
+  void dropTargetOffScreen();
+
+  // --- Item use and casting (UI thread; game/input) ---------------------------------
+
+  // Why an item or skill cannot be used now; reason 0 = it can.
+  struct ItemUseBlock {
+    uint32_t reason = 0;
+    // The missing level (reasons 1 and 3).
+    int32_t level = 0;
+    // The missing training skill (reason 3).
+    std::string skill;
+  };
+  // A service, rune or consumable: what a hotkey or the item card can use.
+  static bool usable(const droid::JSONObject& item);
+  bool mayUse(droid::JSONObject definition);
+  // Level, class and training requirements (reasons 0 to 3).
+  ItemUseBlock itemRequirement(droid::JSONObject definition, droid::JSONObject player);
+  // The first reason that blocks the use now; `cooldown` in seconds.
+  ItemUseBlock itemUseBlock(droid::JSONObject item, double cooldown);
+  void itemUseNotice(droid::JSONObject item, const ItemUseBlock& block);
+  // A rune whose area has more than one cell.
+  static bool areaRune(const droid::JSONObject& item);
+  // Checks, then "use" or an armed ground target.
+  void useItem(droid::JSONObject item, droid::Runnable onReply);
+  void cast(droid::JSONObject skill);
+  // Runs hotkey slot `index` (0 to 10).
+  void activateSlot(int index);
+  // The skills of the player's class.
+  std::vector<droid::JSONObject> classSkills();
+  // The id of the item worn in an equipment slot, "" when none.
+  std::string equippedItemId(const std::string& slot);
+
+  // --- Hotkey slots (UI thread; game/input) -----------------------------------------
+
+  // The per-character preference key of a name.
+  std::string key(const std::string& name) const;
+  // Reads the eleven slots from the character's "slots"; a stored value
+  // that cannot be read is recorded and replaced by eleven empty slots.
+  void loadSlots();
+  // Binds slot `index` (0 to 10, else IllegalArgumentException), stores
+  // all eleven and refreshes the HUD.
+  void bindSlot(int index, const std::string& binding);
+  // bindSlot, then closes the open window (the picker).
+  void saveSlot(int index, const std::string& binding);
+
+  // --- Rune crafting (UI thread; game/input) --------------------------------------
+
+  // The player's class may turn this material into runes.
+  bool canCraftRunes(droid::JSONObject item);
+  // The recipe list; a chosen line sends "craftRune".
+  void chooseRuneRecipe(const std::string& itemId);
 
   // --- The world view's host (UI thread) -----------------------------------------
 
@@ -443,6 +557,10 @@ class MainActivity : public droid::Activity,
  private:
   void runTick();
   void installFailureSink();
+  // The world entry after the world document arrived: the first state's
+  // terrain on `loader`, then the game and its connection.
+  void syncTerrain(droid::JSONObject first, droid::Runnable retry);
+  void enterWorld(droid::JSONObject first);
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
@@ -452,6 +570,8 @@ class MainActivity : public droid::Activity,
   std::shared_ptr<Backpack> backpack_;
   std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> icons_;
   std::unordered_map<int, std::shared_ptr<droid::Bitmap>> atlasIcons_;
+  // What was already told once (a missing cue and the like).
+  std::unordered_set<std::string> loggedOnce_;
 };
 
 // The factory the host calls once at start.

@@ -1,14 +1,256 @@
-// The game connection's listener side of the activity.
+// The game connection's listener side of the activity: every state message
+// is stamped on the connection's thread and handed out on the UI thread in
+// one fixed order of named steps; replies run the callbacks of the actions
+// they answer; the connection's state, round trip and failures reach the
+// HUD and the player.
+#include <array>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "game/common/Json.h"
+#include "game/core/ChatUnread.h"
+#include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
+#include "game/core/NativeAudio.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
+#include "game/i18n/I18n.h"
+#include "game/net/Api.h"
 
 namespace orvek {
 
-// The state intake and its hand-out to the game's parts are not built yet:
-// an accepted state is not shown anywhere.
-void MainActivity::message(droid::JSONObject, droid::JSONObject) {}
-void MainActivity::status(bool) {}
-void MainActivity::error(std::exception_ptr) {}
-void MainActivity::latency() {}
-void MainActivity::disconnected(GameSocket*) {}
+namespace {
+
+constexpr int64_t kHudInterval = 100;
+
+}  // namespace
+
+// What the steps of one hand-out share.
+struct MainActivity::HandOut {
+  droid::JSONObject previous{nullptr};
+  droid::JSONObject snapshot{nullptr};
+  droid::JSONObject message{nullptr};
+  int64_t receivedAt = 0;
+  int64_t receivedMs = 0;
+  bool welcome = false;
+  // The message answers the player's own "interact".
+  bool interactionReply = false;
+  // Where the message's interaction goes.
+  InteractionRoute route = InteractionRoute::None;
+};
+
+namespace {
+
+using Step = void (*)(MainActivity&, MainActivity::HandOut&);
+
+struct NamedStep {
+  const char* name;
+  Step run;
+};
+
+// The steps in their order. Receivers of the game's later parts (the
+// origin title and the character board, the guild-war check, the hunts,
+// events, trade, the VIP list, the tutorial, the
+// arena, conversations and feature windows, inventory) take their places in
+// this list as they come.
+const std::array<NamedStep, 13> kSteps = {{
+    {"movement release",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       const bool floorChanged =
+           h.previous && Json::object(h.previous, "player").optInt("floor", 0) !=
+                             Json::object(h.snapshot, "player").optInt("floor", 0);
+       if (floorChanged || h.welcome) {
+         a.releaseMovement();
+         // A target or an armed ground target of the floor left behind.
+         a.targetId.clear();
+         a.areaSelection.clear();
+       }
+     }},
+    {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
+    {"receipt time",
+     [](MainActivity& a, MainActivity::HandOut& h) { a.snapshotReceivedAt = h.receivedAt; }},
+    {"sound cues",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (a.audio) a.audio->accept(h.snapshot, h.welcome);
+     }},
+    {"unread reset",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (h.welcome) a.chatUnread->reset();
+     }},
+    {"unread chat",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       // No chat popover shows a tab yet.
+       const int count = a.chatUnread->accept(h.snapshot, std::nullopt);
+       if (a.hud) a.hud->setChatUnread(count);
+     }},
+    {"world",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);
+     }},
+    {"off-screen target", [](MainActivity& a, MainActivity::HandOut&) { a.dropTargetOffScreen(); }},
+    {"welcome",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       // Forgetting the last viewport makes the next send go out unchanged.
+       if (h.welcome) a.lastViewport = {0, 0};
+     }},
+    {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); }},
+    {"interaction",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       const int reply = h.message.optInt("reply", 0);
+       h.interactionReply = reply != 0 && reply == a.pendingInteraction;
+       if (h.interactionReply) a.pendingInteraction = 0;
+       // The shops and the arena window take it from here.
+       h.route = a.interactionRoute(h.message, h.interactionReply);
+     }},
+    {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
+    {"hud",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       const int64_t now = droid::SystemClock::uptimeMillis();
+       if (now - a.lastHudUpdate <= kHudInterval) return;
+       a.lastHudUpdate = now;
+       a.updateHud();
+     }},
+}};
+
+}  // namespace
+
+// --- On the connection's threads ------------------------------------------------------
+
+void MainActivity::message(droid::JSONObject snapshot, droid::JSONObject message) {
+  const int64_t receivedAt = droid::SystemClock::elapsedRealtime();
+  const int64_t receivedMs = droid::System::nanoTime() / 1000000;
+  ui(droid::Runnable([this, snapshot = std::move(snapshot), message = std::move(message),
+                      receivedAt,
+                      receivedMs] { handOut(snapshot, message, receivedAt, receivedMs); }));
+}
+
+void MainActivity::status(bool connected) {
+  ui(droid::Runnable([this, connected] { connectionChanged(connected); }));
+}
+
+void MainActivity::latency() {
+  ui(droid::Runnable([this] {
+    if (hud && gameBuilt) hud->updateConnection();
+  }));
+}
+
+void MainActivity::error(std::exception_ptr failure) {
+  FailureLog::record(this, "connection", failure);
+  if (api) toast(api->localizedError(failure), true);
+}
+
+// --- On the UI thread -------------------------------------------------------------------
+
+void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message,
+                           int64_t receivedAt, int64_t receivedMs) {
+  if (!gameBuilt || !snapshot) return;
+  if (!message) message = droid::JSONObject();
+  HandOut h;
+  h.previous = this->snapshot;
+  h.snapshot = std::move(snapshot);
+  h.message = std::move(message);
+  h.receivedAt = receivedAt;
+  h.receivedMs = receivedMs;
+  h.welcome = h.message.optBoolean("welcome", false);
+  for (const NamedStep& step : kSteps) {
+    try {
+      step.run(*this, h);
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
+    } catch (...) {
+      FailureLog::record(this, "game", std::current_exception());
+    }
+  }
+}
+
+void MainActivity::updateHud() {
+  if (!gameBuilt || !snapshot || !hud) return;
+  hud->update(snapshot);
+  // The tutorial, the training window and the death window follow here as
+  // they come; deathDue() says when the death window is due.
+}
+
+bool MainActivity::deathDue() const {
+  const droid::JSONObject self = player();
+  if (!self.has("hp") || self.isNull("hp")) return false;
+  if (self.optDouble("hp", 0) > 0) return false;
+  if (Json::object(self, "gvg").has("id")) return false;
+  return windowKey != "death";
+}
+
+MainActivity::InteractionRoute MainActivity::interactionRoute(const droid::JSONObject& message,
+                                                              bool replyMatched) const {
+  const bool showing = openDialog && openDialog->isShowing();
+  if (message.has("interaction") && (replyMatched || (npcWindow(windowKey) && showing))) {
+    return InteractionRoute::Shop;
+  }
+  if (windowKey == "arena" && showing) return InteractionRoute::Arena;
+  return InteractionRoute::None;
+}
+
+void MainActivity::releaseMovement() {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
+}
+
+void MainActivity::actionError(const droid::JSONObject& message) {
+  if (!message.has("error")) return;
+  if (audio) {
+    try {
+      audio->sound("fail");
+    } catch (const std::exception& e) {
+      // A cue the metadata lacks stays silent; it is told once.
+      if (loggedOnce_.insert("cue fail").second) droid::Log::w("OrvekGame", e.what());
+    }
+  }
+  std::string text;
+  try {
+    text = FeedbackText::actionError(message.optString("error"), i18n);
+  } catch (const std::exception& e) {
+    FailureLog::record(this, "game", e);
+    text = t("transport.request_failed");
+  }
+  queueFeedback(text, true);
+}
+
+void MainActivity::runReply(const droid::JSONObject& message) {
+  const int reply = message.optInt("reply", 0);
+  if (reply == 0) return;
+  droid::Runnable success;
+  droid::Runnable failed;
+  if (auto found = replySuccess.find(reply); found != replySuccess.end()) {
+    success = std::move(found->second);
+    replySuccess.erase(found);
+  }
+  if (auto found = replyError.find(reply); found != replyError.end()) {
+    failed = std::move(found->second);
+    replyError.erase(found);
+  }
+  (message.has("error") ? failed : success).run();
+}
+
+void MainActivity::connectionChanged(bool connected) {
+  if (hud && gameBuilt) hud->updateConnection();
+  if (connected) return;
+  pendingInteraction = 0;
+  replySuccess.clear();
+  std::map<int32_t, droid::Runnable> waiting;
+  waiting.swap(replyError);
+  for (auto& [sequence, callback] : waiting) {
+    try {
+      callback.run();
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
+    }
+  }
+  releaseMovement();
+  if (worldView) worldView->resetMotion();
+}
 
 }  // namespace orvek

@@ -19,15 +19,35 @@ constexpr int kMetadataLimit = 65536;
 constexpr int kUsageGame = 14;
 constexpr int kContentSonification = 4;
 
+constexpr const char* kTag = "NativeAudio";
+
 bool validVolume(double v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 
 }  // namespace
 
+std::atomic<bool> NativeAudio::failureReported{false};
+
 NativeAudio::NativeAudio(droid::AssetManager& assets, droid::SharedPreferences prefs)
     : preferences(std::move(prefs)), alive(std::make_shared<std::atomic<bool>>(true)) {
-  volume = preferences.getFloat("effectsVolume", 1.0f);
-  muted = preferences.getBoolean("effectsMuted", false);
-  if (!validVolume(volume)) throw droid::IllegalStateException("Invalid saved effects volume");
+  // A bad stored volume is put back to full rather than keeping the
+  // player out of the world.
+  try {
+    volume = preferences.getFloat("effectsVolume", 1.0f);
+  } catch (const std::exception&) {
+    volume = -1;
+  }
+  if (!validVolume(volume)) {
+    droid::Log::w(kTag, "Invalid saved effects volume; reset to 1.0");
+    volume = 1.0;
+    preferences.edit().putFloat("effectsVolume", 1.0f).apply();
+  }
+  try {
+    muted = preferences.getBoolean("effectsMuted", false);
+  } catch (const std::exception&) {
+    droid::Log::w(kTag, "Invalid saved effects mute switch; reset");
+    muted = false;
+    preferences.edit().putBoolean("effectsMuted", false).apply();
+  }
 
   const std::vector<uint8_t> bytes = Api::read(assets.open("orvek-audio.json"), kMetadataLimit);
   const droid::JSONObject metadata(droid::jstr::fromUtf8Bytes(bytes));
@@ -104,7 +124,7 @@ void NativeAudio::loaded(int sampleId, int status) {
 }
 
 void NativeAudio::request(const std::string& name) {
-  if (name.empty() || closed || paused || muted) return;
+  if (name.empty() || closed || silent || paused || muted) return;
   if (volume == 0) return;
   const auto found = cues.find(name);
   if (found == cues.end()) throw droid::IllegalStateException("Undefined combat sound: " + name);
@@ -120,7 +140,11 @@ void NativeAudio::sound(const std::string& name) { request(name); }
 
 void NativeAudio::accept(const droid::JSONObject& state, bool welcome) {
   if (closed) throw droid::IllegalStateException("Combat audio is closed");
-  if (failure) std::rethrow_exception(failure);
+  if (failure && !silent) {
+    silent = true;
+    waiting.clear();
+    if (!failureReported.exchange(true)) std::rethrow_exception(failure);
+  }
   for (const std::string& name : policy->accept(state, welcome)) request(name);
 }
 

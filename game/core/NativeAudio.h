@@ -3,7 +3,9 @@
 // "orvek-audio.json" is loaded into one sound pool when the game is built;
 // cues play by name or as the sound policy derives them from each state. At
 // most 12 plays count as sounding and at most 12 requests wait for their
-// sample to load; load and playback failures are reported by the next state.
+// sample to load. A load or playback failure is thrown by the next state,
+// once for the whole run: after that the player goes silent instead, so
+// that a broken sample cannot end every later entry into the world.
 // The effects volume and the mute switch live in the activity's preferences.
 // UI thread only.
 
@@ -71,7 +73,11 @@ class NativeAudio {
   bool muted = false;
   bool paused = false;
   bool closed = false;
+  // Set once a failure was thrown: nothing plays any more.
+  bool silent = false;
   std::exception_ptr failure;
+  // A failure was thrown by some player of this run; later ones go silent.
+  static std::atomic<bool> failureReported;
   std::shared_ptr<std::atomic<bool>> alive;
 
  private:

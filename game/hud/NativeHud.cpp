@@ -19,6 +19,7 @@
 #include "game/pvp/GuildScene.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/world/TargetSelection.h"
 
 namespace orvek {
 
@@ -128,6 +129,14 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
       unit(geometry.unit),
       self_(std::make_shared<NativeHud*>(this)) {
   activity->hudScale = geometry.scale;
+  // Every HUD action leaves through the activity's action sender, and the
+  // player's target is the one the world scene's selection resolves.
+  sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
+    owner->action(name, payload);
+  };
+  targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
+    return TargetSelection::target(snapshot, key);
+  };
   setClipChildren(false);
   setClipToPadding(false);
 
@@ -298,7 +307,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
 
   menuButton = button("menu", geometry.menu, nullptr, activity->t("hud.game_menu"));
   shortcutButtons.push_back(menuButton);
-  attackButton = button("attack", geometry.attack, nullptr, activity->t("hud.basic_attack"));
+  attackButton = button("attack", geometry.attack, droid::Runnable([weak] {
+                          auto self = weak.lock();
+                          if (self) (*self)->activity->attackSelected();
+                        }),
+                        activity->t("hud.basic_attack"));
 
   lootButton = std::make_shared<RoundButton>(
       this, ApprovedSkin::bitmap(activity, "/game-assets/hud-actions/loot-collect.webp"),

@@ -162,12 +162,11 @@ class NativeHud : public droid::FrameLayout {
   // The world view that the frame-rate pill samples; none by default (the
   // activity holds no world view yet).
   std::function<FrameSource()> frameSource;
-  // The selected target for the snapshot and the player's "target" key;
-  // none by default (the target selection of the world scene answers it).
+  // The selected target for the snapshot and the player's "target" key; by
+  // default the world scene's target selection.
   std::function<droid::JSONObject(const droid::JSONObject& snapshot, const std::string& key)>
       targetOf;
-  // Sends a game action; by default nothing is sent (the activity's action
-  // sender takes this over).
+  // Sends a game action; by default through the activity's action sender.
   std::function<void(const std::string& name, const droid::JSONObject& payload)> sendAction;
 
   // --- Members ----------------------------------------------------------------------

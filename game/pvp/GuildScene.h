@@ -24,6 +24,14 @@ class GuildScene {
     const droid::JSONObject gvg = player.optJSONObject("gvg");
     return gvg && gvg.has("id") && gvg.optInt("side", 0) < 0;
   }
+  // Whether a guild war holds the player: the player's "gvg" object has an
+  // "id" and either a "respawn" above 0 or the "phase" "result".
+  static bool locked(const droid::JSONObject& player) {
+    if (!player) return false;
+    const droid::JSONObject gvg = player.optJSONObject("gvg");
+    return gvg && gvg.has("id") &&
+           (gvg.optInt("respawn", 0) > 0 || gvg.optString("phase") == "result");
+  }
   // Whether the cell lies in the war area on the war's floor.
   static bool cameraCell(const droid::JSONObject&, int, int, int) { return false; }
   // Adds the frame's war actors to `actors`.

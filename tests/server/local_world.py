@@ -88,7 +88,8 @@ ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack/selectTarget {targetId};
 cancelAttack; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
-{bagId, all | items}; viewport {columns, rows}; close. An unknown type is answered with an error.
+{bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
+(this world has no recipes: refused). An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
@@ -727,6 +728,13 @@ class World:
         row["quantity"] -= 1
         if row["quantity"] == 0:
             c.inventory.remove(row)
+
+    def do_craftRune(self, c, conn, a):
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        if row is None or row["quantity"] <= 0:
+            raise Failure("no_item")
+        # This world has no rune recipes: whatever is asked for is unknown.
+        raise Failure("bad_request")
 
     def do_interact(self, c, conn, a):
         npc = self.npcs.get(a.get("entityId")) if isinstance(a.get("entityId"), str) else None

@@ -204,6 +204,20 @@ class Limits(unittest.TestCase):
                 self.assertEqual(item[1]["state"]["player"][kind], enabled)
             sock.close()
 
+    def test_rune_crafting_needs_the_material_and_a_recipe(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            epoch = reader.read_frame(5)[1]["epoch"]
+            sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": 1, "action": {
+                "type": "craftRune", "itemId": "pedra", "runeId": "r1"}}))
+            while True:
+                item = reader.read_frame(5)
+                self.assertIsNotNone(item)
+                if item[1].get("reply") == 1:
+                    break
+            self.assertEqual(item[1]["error"], "Você não tem este item.")
+            sock.close()
+
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()
         try:

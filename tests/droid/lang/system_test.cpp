@@ -144,6 +144,20 @@ TEST(Clocks, TestUptimeReplacesTheClock) {
   EXPECT_LT(droid::SystemClock::uptimeMillis(), 1000000000);
 }
 
+TEST(Clocks, TestElapsedTimeIsFrozenApartFromUptime) {
+  droid::SystemClock::setUptimeForTesting(1000);
+  droid::SystemClock::setElapsedForTesting(50000);
+  droid::SystemClock::advanceElapsedForTesting(1200);
+  EXPECT_EQ(droid::SystemClock::elapsedRealtime(), 51200);
+  EXPECT_EQ(droid::SystemClock::uptimeMillis(), 1000);
+  droid::SystemClock::resetElapsedForTesting();
+  EXPECT_EQ(droid::SystemClock::uptimeMillis(), 1000);
+  const long long real = droid::SystemClock::elapsedRealtime();
+  droid::SystemClock::sleep(3);
+  EXPECT_GT(droid::SystemClock::elapsedRealtime(), real);
+  droid::SystemClock::resetUptimeForTesting();
+}
+
 TEST(Arraycopy, OverlappingRanges) {
   char buffer[] = "abcdef";
   droid::System::arraycopy(buffer, buffer + 2, 4);

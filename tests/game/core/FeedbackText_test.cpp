@@ -14,6 +14,9 @@ using i18n_test::entry;
 
 const std::string kDigested = "Você não pode fazer isso agora.";
 const std::string kRune = "Esta runa exige nível 12.";
+// A loot refusal with a translation of its own.
+const std::string kDigestedLoot =
+    "Não foi possível coletar 3 × Ouro por falta de espaço na mochila.";
 
 std::shared_ptr<I18n> service() {
   const auto e = [](const std::string& key, const std::string& text) {
@@ -27,13 +30,16 @@ std::shared_ptr<I18n> service() {
       e("feedback.loot_space", "SPACE %1$s %2$s") + "," +
       e("feedback.loot_stack", "STACK %1$s %2$s") + "," + e("item.stat.magic", "Mag") + "," +
       e("item.stat.shieldSkill", "Shd") + "," + e("item.stat.melee", "Mel") + "," +
-      e(Api::errorKey(kDigested), "DIGEST") + "," + e(Api::errorKey("GvG · x"), "GVG") + "," +
-      e(Api::errorKey(kRune + " "), "unused") + "}");
+      e(Api::errorKey(kDigested), "DIGEST") + "," + e(Api::errorKey(kDigestedLoot), "LOOT DIGEST") +
+      "," + e(Api::errorKey("GvG · x"), "GVG") + "," + e(Api::errorKey(kRune + " "), "unused") +
+      "}");
 }
 
 TEST(FeedbackText, ActionErrors) {
   const auto i18n = service();
   const std::string longName(101, 'a');
+  std::string accented;
+  for (int i = 0; i < 100; ++i) accented += "é";
   struct Case {
     std::string server;
     std::string shown;
@@ -41,6 +47,7 @@ TEST(FeedbackText, ActionErrors) {
   const Case cases[] = {
       {"GvG · x", "GvG · x"},  // unchanged even with a digest translation
       {kDigested, "DIGEST"},
+      {kDigestedLoot, "LOOT DIGEST"},  // the digest wins over the patterns
       {kRune, "LEVEL 12"},
       {"Esta runa exige nível 12345.", "FAILED"},
       {"Esta runa exige nível 12", "FAILED"},
@@ -56,6 +63,13 @@ TEST(FeedbackText, ActionErrors) {
       {"Não foi possível coletar 5 × Flecha porque a pilha atingiu o limite.", "STACK 5 Flecha"},
       {"Não foi possível coletar 5 × " + longName + " por falta de capacidade.", "FAILED"},
       {"Não foi possível coletar 5 × Flecha! por falta de capacidade.", "FAILED"},
+      // A quantity beyond 64 bits.
+      {"Não foi possível coletar 12345678901234567890 × Flecha por falta de capacidade.", "FAILED"},
+      {"Não foi possível coletar 9223372036854775807 × Flecha por falta de capacidade.",
+       "CAPACITY 9.223.372.036.854.775.807 Flecha"},
+      // The name's length counts UTF-16 units, not bytes: 100 two-byte letters fit.
+      {"Não foi possível coletar 1 × " + accented + " por falta de capacidade.",
+       "CAPACITY 1 " + accented},
       {"Troca não concluída: o outro saiu.", "TRADE"},
       {"Erro. Troca não concluída: o outro saiu.", "FAILED"},
       {"", "FAILED"},

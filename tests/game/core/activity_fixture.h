@@ -46,9 +46,9 @@ class ActivityTest : public droid::test::UiHostTest {
   bool checkAnswered() const {
     return !activity->updateProgress || !activity->updateProgress->isIndeterminate();
   }
-  // Runs the main looper until the condition holds; false after 20 s.
-  bool waitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Runs the main looper until the condition holds; false after `ms` (20 s).
+  bool waitFor(const std::function<bool()>& done, int ms = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
       droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
       if (done()) return true;

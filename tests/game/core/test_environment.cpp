@@ -22,9 +22,10 @@ void layOut(testing_support::TempDir& dir) {
       // A server text of the catalogue, under its digest key.
       << " \"" << orvek::I18nCatalog::key("Espada")
       << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
-  // The fonts, the shared texts, the sign-in texts and the window skin of the game.
+  // The fonts, the shared texts, the sign-in texts, the window skin and the
+  // HUD's packaged art of the game.
   for (const char* name : {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json",
-                           "assets/hud-cartoon", "assets/ui", "res"}) {
+                           "assets/hud-cartoon", "assets/ui", "assets/gvg", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
 }

@@ -1,0 +1,123 @@
+// The HUD's life in the world: one HUD per size of the content frame, a
+// rebuild after layout changes that change the size, and the open window
+// rendered again after a rebuild that was asked for.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "droid/view/view_misc.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
+
+namespace orvek {
+
+namespace {
+
+// Whether the frame still is the activity's content frame at the size a
+// check saw, and that size still has no HUD.
+bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int width,
+              int height) {
+  return activity.contentFrame.get() == frame && frame->getWidth() == width &&
+         frame->getHeight() == height &&
+         (width != activity.hudWidth || height != activity.hudHeight);
+}
+
+}  // namespace
+
+void MainActivity::watchHud(const std::shared_ptr<droid::FrameLayout>& frame) {
+  if (!frame) return;
+  // The activity outlives its content frame, so the listener may hold it as
+  // a plain pointer; the frame itself is held weakly.
+  const std::weak_ptr<droid::FrameLayout> weak = frame;
+  frame->addOnLayoutChangeListener(
+      [this, weak](droid::View*, int left, int top, int right, int bottom, int, int, int, int) {
+        const int width = right - left;
+        const int height = bottom - top;
+        if (width <= 0 || height <= 0 || (width == hudWidth && height == hudHeight)) return;
+        std::shared_ptr<droid::FrameLayout> current = weak.lock();
+        if (!current) return;
+        // Only the size that stays builds: a later layout of another size
+        // makes this check find a different frame size and do nothing.
+        current->post(droid::Runnable([this, weak, width, height] {
+          std::shared_ptr<droid::FrameLayout> held = weak.lock();
+          if (destroyed || !held || !stillNew(*this, held.get(), width, height)) return;
+          buildHud(width, height);
+        }));
+      });
+  frame->post(droid::Runnable([this, weak] {
+    std::shared_ptr<droid::FrameLayout> held = weak.lock();
+    if (destroyed || !held) return;
+    buildHud(held->getWidth(), held->getHeight());
+  }));
+}
+
+void MainActivity::buildHud(int width, int height) {
+  if (width <= 0 || height <= 0 || !gameBuilt || !contentFrame) return;
+  hudWidth = width;
+  hudHeight = height;
+  try {
+    if (hudView) {
+      stopMoving();
+      contentFrame->removeView(hudView.get());
+      hudView.reset();
+    }
+    hud.reset();
+    hud = std::make_shared<NativeHud>(this, width, height);
+    hudView = hud;
+    // The frame-rate pill samples the world view while there is one.
+    hud->frameSource = [this] {
+      if (!worldView) return NativeHud::FrameSource{};
+      return NativeHud::FrameSource{worldView.get(), &worldView->paused,
+                                    &worldView->framesPublished};
+    };
+    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+        droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+    contentFrame->addView(hudView, params);
+    updateHud();
+  } catch (const std::exception& e) {
+    FailureLog::record(this, "game", e);
+  }
+  // A window that was closed or replaced since the request is not rendered
+  // again; the request is used up either way.
+  std::string key;
+  key.swap(reflowKey);
+  if (!key.empty() && covered() && key == windowKey) {
+    try {
+      reflowWindow(key);
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
+    }
+  }
+}
+
+void MainActivity::requestWindowReflow(const std::string& key) {
+  reflowKey = key;
+  if (!contentFrame) return;
+  // A one-shot listener: on its first pass it removes itself, found by the
+  // identity of its own callable. The observer runs a copy of its list, so
+  // the callable stays alive until that pass is over.
+  auto identity = std::make_shared<const void*>(nullptr);
+  const droid::Runnable listener([this, identity] {
+    if (contentFrame) {
+      std::erase_if(contentFrame->getViewTreeObserver().globalLayoutListeners,
+                    [&](const droid::Runnable& r) { return r.identity() == *identity; });
+    }
+    if (gameBuilt && contentFrame) buildHud(contentFrame->getWidth(), contentFrame->getHeight());
+  });
+  *identity = listener.identity();
+  contentFrame->getViewTreeObserver().addOnGlobalLayoutListener(listener);
+  contentFrame->requestLayout();
+}
+
+void MainActivity::reflowWindow(const std::string& key) {
+  // Each window renders itself again through its own operation, and joins
+  // this table with its window. A key without an entry does nothing.
+  using Renderer = void (*)(MainActivity&);
+  static const std::unordered_map<std::string, Renderer> renderers;
+  const auto found = renderers.find(key);
+  if (found != renderers.end()) found->second(*this);
+}
+
+}  // namespace orvek

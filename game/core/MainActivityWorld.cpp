@@ -1,0 +1,296 @@
+// Entering and leaving the world: from the first presented state to a built
+// game with its connection, and back to the character list.
+#include <climits>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "droid/content/assets.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/view_group.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/core/NativeAudio.h"
+#include "game/core/NativeLoading.h"
+#include "game/core/NativeStartError.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
+#include "game/login/LoginUI.h"
+#include "game/net/Api.h"
+#include "game/net/GameSocket.h"
+#include "game/net/GameTerrain.h"
+#include "game/net/Protocol2.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr const char* kTag = "MainActivity";
+constexpr long long kViewportSettleMs = 200;
+constexpr int kDefaultCamera = 2;
+
+// The per-character preference key of a setting.
+std::string characterKey(const MainActivity& activity, const std::string& name) {
+  return "character." + activity.account + "." + activity.characterId + "." + name;
+}
+
+// A stored setting of the wrong type or out of range is put back to its
+// default and logged, so that one bad value never keeps a player out of
+// the world.
+int storedInt(droid::SharedPreferences& preferences, const std::string& key, int fallback, int low,
+              int high) {
+  int value = fallback;
+  bool valid = true;
+  try {
+    value = preferences.getInt(key, fallback);
+    valid = value >= low && value <= high;
+  } catch (const std::exception&) {
+    valid = false;
+  }
+  if (valid) return value;
+  droid::Log::w(kTag, "Stored setting " + key + " was invalid and is reset");
+  preferences.edit().putInt(key, fallback).apply();
+  return fallback;
+}
+
+bool storedBool(droid::SharedPreferences& preferences, const std::string& key, bool fallback) {
+  try {
+    return preferences.getBoolean(key, fallback);
+  } catch (const std::exception&) {
+    droid::Log::w(kTag, "Stored setting " + key + " was invalid and is reset");
+    preferences.edit().putBoolean(key, fallback).apply();
+    return fallback;
+  }
+}
+
+// The HUD for the content frame's size as it is now. The HUD's own build
+// step, which also follows the frame's later sizes, replaces this.
+void makeHud(MainActivity* activity) {
+  const auto [width, height] = activity->contentSize();
+  if (width <= 0 || height <= 0 || !activity->gameBuilt) return;
+  activity->hudWidth = width;
+  activity->hudHeight = height;
+  if (activity->hudView) {
+    activity->stopMoving();
+    if (activity->hudView->getParent() == activity->contentFrame.get()) {
+      activity->contentFrame->removeView(activity->hudView.get());
+    }
+  }
+  activity->hud = std::make_shared<NativeHud>(activity, width, height);
+  activity->hudView = activity->hud;
+  activity->contentFrame->addView(
+      activity->hudView,
+      std::make_shared<droid::FrameLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT,
+                                                         droid::LayoutParams::MATCH_PARENT, -1));
+  activity->hud->update(activity->snapshot);
+}
+
+}  // namespace
+
+void MainActivity::begin(droid::JSONObject first) {
+  NativeLoading::show(this);
+  snapshot = first;
+  snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
+  std::weak_ptr<MainActivity> weak = shared_from_this();
+  api->request("/api/game/world", droid::JSONObject(nullptr),
+               [weak, first](droid::JSONObject reply, std::exception_ptr failure) {
+                 std::shared_ptr<MainActivity> self = weak.lock();
+                 if (!self) return;
+                 MainActivity* activity = self.get();
+                 self->ui(droid::Runnable([activity, first, reply, failure] {
+                   const droid::Runnable retry([activity, first] { activity->begin(first); });
+                   if (failure) {
+                     FailureLog::record(activity, "world", failure);
+                     activity->showStartError(failure, retry);
+                     return;
+                   }
+                   activity->worldDocument = reply;
+                   activity->syncTerrain(first, retry);
+                 }));
+               });
+}
+
+void MainActivity::syncTerrain(droid::JSONObject first, droid::Runnable retry) {
+  // The terrain file of the first state may still have to be fetched: that
+  // happens on `loader`, never on the UI thread, and the game is built once
+  // the map holds its tiles.
+  std::weak_ptr<MainActivity> weak = shared_from_this();
+  const std::shared_ptr<Updater> store = updater;
+  const droid::JSONObject map = Json::object(first, "map");
+  loader.execute(droid::Runnable([weak, store, first, map, retry] {
+    std::shared_ptr<MainActivity> self = weak.lock();
+    if (!self || self->destroyed) return;
+    MainActivity* activity = self.get();
+    droid::JSONObject resolved = Json::copy(map);
+    std::exception_ptr failure;
+    try {
+      Terrain::install(store);
+      Terrain::resolve(resolved);
+    } catch (const std::exception&) {
+      failure = std::current_exception();
+    }
+    activity->ui(droid::Runnable([activity, first, resolved, retry, failure]() mutable {
+      if (failure) {
+        FailureLog::record(activity, "world", failure);
+        activity->showStartError(failure, retry);
+        return;
+      }
+      if (first.has("map")) first.put("map", droid::Obj(resolved));
+      activity->enterWorld(first);
+    }));
+  }));
+}
+
+void MainActivity::enterWorld(droid::JSONObject first) {
+  if (!buildGame()) return;
+  socket = std::make_shared<GameSocket>(api, this);
+  worldView->accept(first);
+  worldView->paused = !resumed;
+  if (!resumed && audio) audio->pause();
+  resumeStore().edit().putBoolean("playing", true).apply();
+  socket->start();
+}
+
+bool MainActivity::buildGame() {
+  gameBuilt = true;
+
+  // A player that cannot be made (or fails on the first state) is recorded,
+  // and the world is entered without sound.
+  try {
+    if (audio) audio->close();
+    audio.reset();
+    droid::AssetManager assets = getAssets();
+    audio = std::make_shared<NativeAudio>(assets, *preferences);
+    audio->accept(snapshot, true);
+    if (resumed) audio->sound("login");
+  } catch (const std::exception&) {
+    FailureLog::record(this, "game", std::current_exception());
+    if (audio) audio->close();
+    audio.reset();
+  }
+
+  cameraStep = storedInt(*preferences, characterKey(*this, "camera"), kDefaultCamera, 1, 4);
+
+  // The hotkey slots of the character (the command layer's reading rules).
+  loadSlots();
+
+  contentFrame = std::make_shared<droid::FrameLayout>(this);
+  try {
+    worldView = std::make_shared<WorldView>(this, updater, catalog, worldDocument, this);
+  } catch (const std::exception& e) {
+    failure(e);
+    return false;
+  }
+  worldView->genesisIndicators =
+      storedBool(*preferences, characterKey(*this, "genesisIndicators"), true);
+  worldView->cameraStep = cameraStep;
+  worldView->frameRate(storedInt(*preferences, "fps", 60, INT_MIN, INT_MAX));
+  contentFrame->addView(
+      worldView, std::make_shared<droid::FrameLayout::LayoutParams>(
+                     droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1));
+  // A change of the world view's size tells the server the new viewport
+  // once the size has stayed for 200 ms.
+  worldView->addOnLayoutChangeListener(
+      [this](droid::View* view, int l, int t, int r, int b, int ol, int ot, int oright, int ob) {
+        if (r - l == oright - ol && b - t == ob - ot) return;
+        if (viewportSettled.empty()) return;
+        view->removeCallbacks(viewportSettled);
+        view->postDelayed(viewportSettled, kViewportSettleMs);
+      });
+  setContentView(contentFrame);
+  screenRoot.reset();
+  try {
+    makeHud(this);
+  } catch (const std::exception& e) {
+    failure(e);
+    return false;
+  }
+  return true;
+}
+
+void MainActivity::enterCharacter(const std::string& id) {
+  characterId = id;
+  droid::JSONObject body;
+  body.put("characterId", id);
+  std::weak_ptr<MainActivity> weak = shared_from_this();
+  api->request("/api/game/start", body,
+               [weak, id](droid::JSONObject reply, std::exception_ptr failure) {
+                 std::shared_ptr<MainActivity> self = weak.lock();
+                 if (!self) return;
+                 MainActivity* activity = self.get();
+                 self->ui(droid::Runnable([activity, id, reply, failure] {
+                   const droid::Runnable retry([activity, id] { activity->enterCharacter(id); });
+                   if (failure) {
+                     FailureLog::record(activity, "start", failure);
+                     activity->showStartError(failure, retry);
+                     return;
+                   }
+                   // Any failure of the reply (also a malformed state) is a
+                   // failed start, never the end of the process.
+                   try {
+                     activity->begin(Protocol2::received(reply));
+                   } catch (const std::exception&) {
+                     const std::exception_ptr caught = std::current_exception();
+                     FailureLog::record(activity, "start", caught);
+                     activity->showStartError(caught, retry);
+                   }
+                 }));
+               });
+}
+
+void MainActivity::stopWorld() {
+  resumeStore().edit().remove("playing").apply();
+  clearFeedback();
+  if (audio) {
+    audio->close();
+    audio.reset();
+  }
+  stopMoving();
+  gameBuilt = false;
+  hudScale = 1.0f;
+  if (socket) {
+    socket->close();
+    socket.reset();
+  }
+  // Outside the world no terrain is resolved on the UI thread: the next entry
+  // fetches its terrain on `loader` and installs the loader again.
+  GameTerrain::install(nullptr);
+  if (worldView) worldView->paused = true;
+  closeDialog();
+}
+
+void MainActivity::characters() {
+  std::weak_ptr<MainActivity> weak = shared_from_this();
+  api->request("/api/game/leave", droid::JSONObject(),
+               [weak](droid::JSONObject, std::exception_ptr failure) {
+                 std::shared_ptr<MainActivity> self = weak.lock();
+                 if (!self) return;
+                 MainActivity* activity = self.get();
+                 self->ui(droid::Runnable([activity, failure] {
+                   if (failure) {
+                     activity->toast(activity->api->localizedError(failure), true);
+                     return;
+                   }
+                   activity->stopWorld();
+                   activity->accountUI()->showCharacters();
+                 }));
+               });
+}
+
+void MainActivity::disconnected(GameSocket* which) {
+  ui(droid::Runnable([this, which] {
+    if (!gameBuilt || which != socket.get()) return;
+    stopWorld();
+    accountUI()->showCharacters();
+  }));
+}
+
+void MainActivity::showStartError(std::exception_ptr failure, droid::Runnable retry) {
+  NativeStartError::show(this, api->localizedError(failure), std::move(retry));
+}
+
+}  // namespace orvek

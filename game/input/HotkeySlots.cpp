@@ -1,0 +1,75 @@
+// The eleven hotkey slots of the character (the hotbar's seven and the four
+// floating buttons) and their per-character preference "slots": a JSON
+// array of eleven binding texts ("" or "i:" + base id).
+#include <exception>
+#include <string>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int kSlots = 11;
+// Entries of the hotbar, where an earlier build stored skills ("s:").
+constexpr int kHotbar = 7;
+
+std::string slotsText(const std::vector<std::string>& slots) {
+  droid::JSONArray array;
+  for (const std::string& slot : slots) array.put(slot);
+  return array.toString();
+}
+
+}  // namespace
+
+std::string MainActivity::key(const std::string& name) const {
+  return "character." + account + "." + characterId + "." + name;
+}
+
+void MainActivity::loadSlots() {
+  slots.assign(kSlots, std::string());
+  if (!preferences) return;
+  const std::string name = key("slots");
+  droid::JSONArray stored(nullptr);
+  try {
+    stored = droid::JSONArray(preferences->getString(name, "[]"));
+  } catch (const droid::JSONException&) {
+    // One unreadable value must not keep the character out of the world:
+    // it is recorded, replaced by free slots, and the player is told.
+    const std::string text = t("main.error.saved_slots");
+    FailureLog::record(this, "game", droid::IllegalStateException(text, std::current_exception()));
+    preferences->edit().putString(name, slotsText(slots)).apply();
+    toast(text, true);
+    return;
+  }
+  bool cleared = false;
+  for (int i = 0; i < kSlots; ++i) {
+    slots[i] = stored.optString(i, "");
+    if (i < kHotbar && slots[i].rfind("s:", 0) == 0) {
+      slots[i].clear();
+      cleared = true;
+    }
+  }
+  if (cleared) preferences->edit().putString(name, slotsText(slots)).apply();
+}
+
+void MainActivity::bindSlot(int index, const std::string& binding) {
+  if (index < 0 || index >= kSlots) {
+    throw droid::IllegalArgumentException("Hotkey slot " + std::to_string(index) +
+                                          " outside 0 to 10");
+  }
+  slots.resize(kSlots);
+  slots[index] = binding;
+  if (preferences) preferences->edit().putString(key("slots"), slotsText(slots)).apply();
+  updateHud();
+}
+
+void MainActivity::saveSlot(int index, const std::string& binding) {
+  bindSlot(index, binding);
+  closeDialog();
+}
+
+}  // namespace orvek

@@ -1,0 +1,58 @@
+// Rune crafting: whether the item card offers it, and the recipe list whose
+// chosen line becomes "craftRune". Everything else a recipe needs is the
+// server's to check.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "game/common/Json.h"
+#include "game/core/Immersive.h"
+#include "game/core/MainActivity.h"
+#include "game/i18n/I18n.h"
+
+namespace orvek {
+
+namespace {
+
+// The framework's cancel text.
+constexpr int kCancelText = 0x1040000;
+
+}  // namespace
+
+bool MainActivity::canCraftRunes(droid::JSONObject item) {
+  const droid::JSONObject crafting = Json::object(catalog, "runeCrafting");
+  if (!crafting.has("recipes")) return false;
+  if (baseOf(item) != crafting.optString("materialId")) return false;
+  const std::string own = player().optString("classId");
+  const droid::JSONArray classes = Json::array(crafting, "classes");
+  for (int i = 0; i < classes.length(); ++i) {
+    if (classes.optString(i) == own) return true;
+  }
+  return false;
+}
+
+void MainActivity::chooseRuneRecipe(const std::string& itemId) {
+  const std::vector<droid::JSONObject> recipes =
+      Json::list(Json::array(Json::object(catalog, "runeCrafting"), "recipes"));
+  const droid::JSONArray runes = Json::array(catalog, "runes");
+  std::vector<std::string> lines;
+  lines.reserve(recipes.size());
+  for (const droid::JSONObject& recipe : recipes) {
+    lines.push_back(
+        t("runeCraft.recipe", Json::find(runes, recipe.optString("id")).optString("name"),
+          i18n->integer(recipe.optInt("blanks", 0)), i18n->integer(recipe.optInt("mana", 0))));
+  }
+  droid::AlertDialog::Builder builder(this);
+  builder.setTitle(t("runeCraft.title"));
+  builder.setItems(lines, [this, recipes, itemId](droid::Dialog*, int which) {
+    if (which < 0 || which >= static_cast<int>(recipes.size())) return;
+    action("craftRune", Json::obj("itemId", itemId, "runeId",
+                                  recipes[static_cast<size_t>(which)].optString("id")));
+  });
+  builder.setNegativeButton(kCancelText, nullptr);
+  std::shared_ptr<droid::AlertDialog> dialog = builder.create();
+  Immersive::show(dialog.get());
+}
+
+}  // namespace orvek

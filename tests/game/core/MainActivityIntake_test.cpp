@@ -1,0 +1,315 @@
+// The activity's intake of state messages on the real UI host: what a
+// message changes in and out of the world, the reply callbacks, the lost
+// connection, interactions, the HUD's throttle, death and the failure
+// boundaries of the hand-out.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "droid/content/assets.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/text_view.h"
+#include "game/core/ChatUnread.h"
+#include "game/core/NativeAudio.h"
+#include "game/core/intake_fixture.h"
+#include "game/hud/NativeHud.h"
+#include "game/i18n/I18n.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class IntakeTest : public test::InWorldTest {
+ protected:
+  // The packaged cues over the activity's preferences.
+  std::shared_ptr<NativeAudio> makeAudio() {
+    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
+    return std::make_shared<NativeAudio>(assets, *activity->preferences);
+  }
+  // A window of that key, shown or not.
+  void openWindow(const std::string& key, bool showing) {
+    activity->closeDialog();
+    activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+    if (showing) activity->openDialog->show();
+    activity->windowKey = key;
+  }
+  static size_t requested(const NativeAudio& audio) {
+    return audio.active.size() + audio.waiting.size();
+  }
+};
+
+TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
+  bool ran = false;
+  activity->replyError[5] = droid::Runnable([&] { ran = true; });
+  const auto* before = activity->snapshot.identity();
+
+  activity->gameBuilt = false;
+  deliver(state(), message("error"));
+  EXPECT_EQ(activity->snapshot.identity(), before);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(activity->replyError.count(5), 1u);
+  EXPECT_FALSE(activity->shownFeedback);
+
+  // In the world the same message is taken.
+  activity->gameBuilt = true;
+  const JSONObject taken = state();
+  deliver(taken, message("error"));
+  EXPECT_EQ(activity->snapshot.identity(), taken.identity());
+  EXPECT_TRUE(ran);
+
+  // And after leaving, nothing again.
+  activity->gameBuilt = false;
+  deliver(state("floor"), message("welcome"));
+  EXPECT_EQ(activity->snapshot.identity(), taken.identity());
+}
+
+TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
+  struct Case {
+    const char* message;
+    const char* player;
+    bool released;
+    bool welcomed;
+  };
+  const Case cases[] = {
+      {"welcome", "", true, true},  // the same floor
+      {"welcome", "floor", true, true},
+      {"plain", "floor", true, false},
+      {"plain", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + c.player);
+    activity->snapshot = state();
+    activity->moving = true;
+    activity->heldDirection = {1, 0};
+    activity->heldDirectionKeys = {21};
+    activity->lastViewport = {20, 15};
+    // The chat history is known and three messages are unread.
+    activity->chatUnread->reset();
+    activity->chatUnread->accept(state(), std::nullopt);
+    activity->chatUnread->total = 3;
+
+    deliver(state(c.player), message(c.message));
+    EXPECT_EQ(!activity->moving, c.released);
+    EXPECT_EQ(activity->heldDirection == std::make_pair(0, 0), c.released);
+    EXPECT_EQ(activity->heldDirectionKeys.empty(), c.released);
+    // A welcome forgets the viewport, so that it goes out again unchanged,
+    // and starts the unread counts over from the state's 30 messages.
+    EXPECT_EQ(activity->lastViewport == std::make_pair(0, 0), c.welcomed);
+    EXPECT_EQ(activity->chatUnread->count(), c.welcomed ? 0 : 3);
+    EXPECT_EQ(activity->chatUnread->seenIds.size(), 30u);
+  }
+}
+
+TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
+  activity->buildHud(1280, 720);
+  ASSERT_TRUE(activity->hud);
+  deliver(state(), message("welcome"));
+  EXPECT_EQ(activity->chatUnread->count(), 0);
+  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::GONE);
+
+  JSONObject next = state();
+  droid::JSONObject fresh;
+  fresh.put("id", "m31").put("senderId", "c2").put("channel", "guild").put("text", "Oi");
+  next.getJSONObject("social").getJSONArray("messages").put(fresh);
+  deliver(next, message("plain"));
+  EXPECT_EQ(activity->chatUnread->count(), 1);
+  EXPECT_EQ(activity->hud->chatBadge->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(activity->hud->chatBadge->text.toString(), "1");
+}
+
+TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
+  activity->audio = makeAudio();
+  std::vector<std::string> ran;
+  activity->replySuccess[5] = droid::Runnable([&] { ran.push_back("success 5"); });
+  activity->replyError[5] = droid::Runnable([&] { ran.push_back("error 5"); });
+  activity->replySuccess[6] = droid::Runnable([&] { ran.push_back("success 6"); });
+  activity->replyError[6] = droid::Runnable([&] { ran.push_back("error 6"); });
+  const size_t cues = requested(*activity->audio);
+
+  deliver(state(), message("error"));
+  EXPECT_EQ(ran, std::vector<std::string>{"error 5"});
+  EXPECT_EQ(activity->replySuccess.count(5) + activity->replyError.count(5), 0u);
+  EXPECT_EQ(requested(*activity->audio), cues + 1);  // "fail"
+  ASSERT_TRUE(activity->shownFeedback);
+  EXPECT_TRUE(activity->shownFeedback->error);
+  EXPECT_EQ(activity->shownFeedback->text,
+            "Não foi possível coletar 2 × Arco d’Élfico – raro por falta de capacidade.");
+
+  // A number nobody waits for runs nothing; a reply without "error" runs
+  // the success entry.
+  JSONObject unknown = message("plain");
+  unknown.put("reply", 77);
+  deliver(state(), unknown);
+  EXPECT_EQ(ran.size(), 1u);
+  JSONObject success = message("plain");
+  success.put("reply", 6);
+  deliver(state(), success);
+  EXPECT_EQ(ran, (std::vector<std::string>{"error 5", "success 6"}));
+  EXPECT_TRUE(activity->replySuccess.empty());
+  EXPECT_TRUE(activity->replyError.empty());
+}
+
+TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {
+  activity->changeLanguage("en");
+  deliver(state(), message("error"));
+  ASSERT_TRUE(activity->shownFeedback);
+  EXPECT_EQ(activity->shownFeedback->text,
+            "Could not pick up 2 × Arco d’Élfico – raro: not enough capacity.");
+}
+
+TEST_F(IntakeTest, ALostConnectionRunsEveryErrorCallbackInOrder) {
+  std::vector<int> ran;
+  for (int sequence : {3, 1, 2}) {
+    activity->replyError[sequence] = droid::Runnable([&ran, sequence] { ran.push_back(sequence); });
+    activity->replySuccess[sequence] =
+        droid::Runnable([&ran, sequence] { ran.push_back(-sequence); });
+  }
+  activity->pendingInteraction = 2;
+  activity->moving = true;
+  activity->heldDirection = {0, -1};
+
+  activity->status(true);
+  advance(0);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(activity->replyError.size(), 3u);
+
+  activity->status(false);
+  advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(activity->replySuccess.empty());
+  EXPECT_TRUE(activity->replyError.empty());
+  EXPECT_EQ(activity->pendingInteraction, 0);
+  EXPECT_FALSE(activity->moving);
+  EXPECT_EQ(activity->heldDirection, std::make_pair(0, 0));
+}
+
+TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
+  using Route = MainActivity::InteractionRoute;
+  struct Case {
+    const char* message;
+    bool replyMatched;
+    const char* window;
+    bool showing;
+    Route route;
+  };
+  const Case cases[] = {
+      {"interaction", true, "", false, Route::Shop},  // the player's own "interact"
+      {"interaction", false, "", false, Route::None},
+      {"interaction", false, "bank", true, Route::Shop},
+      {"interaction", false, "blessings", true, Route::Shop},
+      {"interaction", false, "bank", false, Route::None},  // not showing
+      {"interaction", false, "inventory", true, Route::None},
+      {"arena", false, "arena", true, Route::Arena},
+      {"plain", false, "arena", true, Route::Arena},
+      {"plain", false, "arena", false, Route::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " " + c.window);
+    openWindow(c.window, c.showing);
+    if (std::string(c.window).empty()) activity->closeDialog();
+    EXPECT_EQ(activity->interactionRoute(message(c.message), c.replyMatched), c.route);
+  }
+
+  // The answer to the player's own "interact" clears the wait; another
+  // reply does not.
+  activity->closeDialog();
+  activity->pendingInteraction = 8;
+  deliver(state(), message("interaction"));  // answers 9
+  EXPECT_EQ(activity->pendingInteraction, 8);
+  activity->pendingInteraction = 9;
+  deliver(state(), message("interaction"));
+  EXPECT_EQ(activity->pendingInteraction, 0);
+}
+
+TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
+  activity->buildHud(1280, 720);
+  const auto hp = [this] { return activity->hud->hpText->text.toString(); };
+  const auto withHp = [](int value) {
+    JSONObject s = state();
+    s.getJSONObject("player").put("hp", value);
+    return s;
+  };
+
+  deliver(withHp(50), message("plain"));
+  EXPECT_EQ(hp(), "50 / 120");
+  const int64_t refreshed = activity->lastHudUpdate;
+
+  advance(50);
+  const JSONObject second = withHp(40);
+  deliver(second, message("error"));
+  EXPECT_EQ(hp(), "50 / 120");
+  EXPECT_EQ(activity->lastHudUpdate, refreshed);
+  // Every other step still ran for the second message.
+  EXPECT_EQ(activity->snapshot.identity(), second.identity());
+  ASSERT_TRUE(activity->shownFeedback);
+
+  advance(51);
+  deliver(withHp(30), message("plain"));
+  EXPECT_EQ(hp(), "30 / 120");
+  EXPECT_EQ(activity->lastHudUpdate, refreshed + 101);
+}
+
+TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
+  struct Case {
+    const char* player;
+    const char* window;
+    bool due;
+  };
+  const Case cases[] = {
+      {"dead", "", true},       {"dead", "inventory", true},
+      {"dead", "death", false}, {"deadAtWar", "", false},
+      {"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.player) + " " + c.window);
+    activity->snapshot = state(c.player);
+    activity->windowKey = c.window;
+    EXPECT_EQ(activity->deathDue(), c.due);
+  }
+  // A player without "hp" is never dead.
+  activity->snapshot = state("dead");
+  activity->snapshot.getJSONObject("player").remove("hp");
+  activity->windowKey.clear();
+  EXPECT_FALSE(activity->deathDue());
+}
+
+TEST_F(IntakeTest, AFailingStepLeavesTheOthersRunning) {
+  // The sound player fails on every state, and it lacks the "fail" cue.
+  activity->audio = makeAudio();
+  activity->audio->failure =
+      std::make_exception_ptr(droid::IllegalStateException("Combat audio playback failed"));
+  activity->audio->cues.erase("fail");
+  bool ran = false;
+  activity->replyError[5] = droid::Runnable([&] { ran = true; });
+  activity->moving = true;
+
+  const JSONObject taken = state();
+  deliver(taken, message("error"));
+  // Still in the world; the steps before and after the sound cues ran.
+  EXPECT_TRUE(activity->gameBuilt);
+  EXPECT_EQ(activity->snapshot.identity(), taken.identity());
+  EXPECT_TRUE(ran);
+  ASSERT_TRUE(activity->shownFeedback);
+  EXPECT_TRUE(activity->shownFeedback->error);
+  EXPECT_GE(failuresWith("game", "Combat audio playback failed"), 1);
+  // A missing cue is only skipped.
+  EXPECT_EQ(recorded("game", "Undefined combat sound"), 0);
+}
+
+TEST_F(IntakeTest, ConnectionFailuresAreRecordedAndShown) {
+  activity->error(std::make_exception_ptr(droid::SocketTimeoutException("read timed out")));
+  advance(0);
+  EXPECT_EQ(failuresWith("connection", "read timed out"), 1);
+  ASSERT_TRUE(activity->shownFeedback);
+  EXPECT_TRUE(activity->shownFeedback->error);
+  EXPECT_EQ(activity->shownFeedback->text, "O servidor demorou demais para responder.");
+}
+
+}  // namespace
+}  // namespace orvek
