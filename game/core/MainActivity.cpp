@@ -312,6 +312,8 @@ void MainActivity::runTick() {
   const long long frames = 0;
   const int state = 0;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
+  // A held direction is handed to the world view again four times a second.
+  if (moving && socket) sendIntent();
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
@@ -412,12 +414,6 @@ void MainActivity::closeDialog() {
     handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
-}
-
-void MainActivity::stopMoving() {
-  moving = false;
-  heldDirection = {0, 0};
-  heldDirectionKeys.clear();
 }
 
 void MainActivity::toast(const std::string& text, bool error) {

@@ -1,0 +1,223 @@
+// Keyboard commands of the real game activity: the order of the key rules,
+// the keybind lookup before the built-in keys, and the movement intent of
+// the held direction keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "droid/data/io.h"
+#include "droid/view/view_misc.h"
+#include "game/common/Json.h"
+#include "game/hud/NativeHud.h"
+#include "game/input/command_fixture.h"
+#include "game/input/local_world_session.h"
+#include "game/support/content_store.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+using droid::KeyEvent;
+using Chord = MainActivity::KeyChord;
+
+constexpr int kShift = KeyEvent::META_SHIFT_ON;
+constexpr int kCtrl = KeyEvent::META_CTRL_ON;
+constexpr const char* kWaiting = "main.connection.waiting";
+
+class KeyCommands : public test::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    activity->account = "ana";
+    activity->characterId = "42";
+    state(R"({"x": 10, "y": 10, "floor": 7})");
+  }
+  bool down(int code, int meta = 0, int repeat = 0) {
+    KeyEvent event(KeyEvent::ACTION_DOWN, code);
+    event.metaState = meta;
+    event.repeatCount = repeat;
+    return activity->onKeyDown(code, event);
+  }
+  bool up(int code) {
+    KeyEvent event(KeyEvent::ACTION_UP, code);
+    return activity->onKeyUp(code, event);
+  }
+  std::pair<int32_t, int32_t> intent() const { return activity->heldDirection; }
+  void open(const std::string& key) {
+    activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+    activity->windowKey = key;
+  }
+};
+
+TEST_F(KeyCommands, HeldKeysMakeTheIntent) {
+  using P = std::pair<int32_t, int32_t>;
+  EXPECT_TRUE(down(32));  // D
+  EXPECT_EQ(intent(), P(1, 0));
+  EXPECT_TRUE(down(51));  // W: the newest key's axis wins
+  EXPECT_EQ(intent(), P(0, -1));
+  EXPECT_TRUE(down(51, 0, 1));  // a repeat is not held twice
+  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{32, 51}));
+  EXPECT_TRUE(up(51));
+  EXPECT_EQ(intent(), P(1, 0));
+  EXPECT_TRUE(down(29));  // A with D: they cancel
+  EXPECT_EQ(intent(), P(0, 0));
+  EXPECT_FALSE(activity->moving);
+  EXPECT_TRUE(up(29));
+  EXPECT_FALSE(up(29)) << "a key not held is not handled";
+  EXPECT_TRUE(down(22, kCtrl)) << "unbound Ctrl+arrow still walks";
+  EXPECT_EQ(intent(), P(1, 0));
+
+  // A window other than the inventory or skills stops the keys, not their record.
+  open("shop");
+  activity->keyboardIntent();
+  EXPECT_EQ(intent(), P(0, 0));
+  EXPECT_FALSE(down(20)) << "keys are not handled with the shop open";
+  open("inventory");
+  activity->keyboardIntent();
+  EXPECT_EQ(intent(), P(1, 0));
+
+  // A focus loss drops every held key.
+  activity->onWindowFocusChanged(false);
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_EQ(intent(), P(0, 0));
+}
+
+TEST_F(KeyCommands, KeysOutsideThePlayAreIgnored) {
+  activity->gameBuilt = false;
+  EXPECT_FALSE(down(51));
+  activity->gameBuilt = true;
+  activity->snapshot = JSONObject(nullptr);
+  EXPECT_FALSE(down(51));
+  state("{}");
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  for (int code : {0, 57, 59, 61, 113}) EXPECT_FALSE(down(code)) << code;
+  EXPECT_FALSE(down(33, kCtrl)) << "Ctrl+E";
+  EXPECT_FALSE(down(200));
+  EXPECT_TRUE(down(66)) << "Enter";
+}
+
+TEST_F(KeyCommands, EscapeCancelsTheArmedAreaFirst) {
+  activity->areaSelection = "rune:r1";
+  EXPECT_TRUE(down(111));
+  EXPECT_EQ(activity->areaSelection, "");
+  EXPECT_EQ(notice(), "info:Seleção de área cancelada.");
+  activity->targetId = "m1";
+  activity->heldDirectionKeys = {51};
+  EXPECT_TRUE(down(111, 0, 3));
+  EXPECT_EQ(activity->targetId, "");
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  // "stop" found no connection.
+  EXPECT_EQ(notice(), info(kWaiting));
+}
+
+TEST_F(KeyCommands, ASpectatorOnlyWalksAndStops) {
+  state(R"({"gvg": {"id": "w", "side": -1}})");
+  EXPECT_TRUE(down(66)) << "Enter is consumed";
+  EXPECT_TRUE(down(45)) << "Q is consumed";
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(down(51));
+  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{51}));
+  EXPECT_TRUE(down(111));
+  EXPECT_EQ(notice(), info(kWaiting));
+}
+
+// --- Against the local world --------------------------------------------------------
+
+class KeyCommandsInTheWorld : public KeyCommands {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The HUD art as the local world serves it.
+    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
+    for (const char* folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+    setup.updater = store.install();
+  }
+  void SetUp() override {
+    KeyCommands::SetUp();
+    world = std::make_unique<test::WorldSession>();
+    activity->socket = world->socket;
+    JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
+    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
+                                                      JSONObject(), nullptr);
+    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  }
+  void TearDown() override {
+    activity->hud.reset();
+    activity->worldView.reset();
+    activity->socket.reset();
+    world.reset();
+    KeyCommands::TearDown();
+  }
+  // The type of the action numbered `id`, with its body.
+  std::string sent(int id) {
+    const JSONObject entry = world->action(id);
+    JSONObject body = Json::object(entry, "action");
+    for (const char* carried : {"type", "language", "terrainKey"}) body.remove(carried);
+    return entry.optString("type") + " " + body.toString();
+  }
+  // The number the next action takes.
+  int next() { return activity->actionAfter("close", Json::obj(), droid::Runnable()) + 1; }
+  int intentOfTheView() const {
+    return activity->worldView->motion.intentX * 10 + activity->worldView->motion.intentY;
+  }
+
+  test::ContentStore store;
+  std::unique_ptr<test::WorldSession> world;
+};
+
+TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {
+  int id = next();
+  // Escape repeats "stop".
+  EXPECT_TRUE(down(111));
+  EXPECT_TRUE(down(111, 0, 1));
+  EXPECT_EQ(sent(id), "stop {}");
+  EXPECT_EQ(sent(id + 1), "stop {}");
+
+  // Q bound to "ranking" runs it instead of hotkey slot 1, once while held.
+  activity->useKeybinds();
+  activity->setKeybind("ranking", Chord{45, false, false, false});
+  id = next();
+  EXPECT_TRUE(down(45));
+  EXPECT_TRUE(down(45, 0, 1));
+  EXPECT_EQ(sent(id), R"(socialView {"view":"ranking"})");
+  EXPECT_EQ(next(), id + 2) << "the repeat sent nothing";
+
+  // Ctrl+W bound runs its control and does not walk.
+  activity->setKeybind("ranking", Chord{51, true, false, false});
+  id = next();
+  EXPECT_TRUE(down(51, kCtrl));
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_EQ(sent(id), R"(socialView {"view":"ranking"})");
+  // Shift+W still walks; with a ready connection the view gets the intent.
+  ASSERT_TRUE(world->socket->isReady());
+  EXPECT_TRUE(down(51, kShift));
+  EXPECT_EQ(intentOfTheView(), -1);
+  activity->socket.reset();
+  activity->sendIntent();
+  EXPECT_EQ(intentOfTheView(), 0) << "no connection, no walking";
+  EXPECT_EQ(activity->walkStep(Json::obj("type", "walkStep")), 0);
+  activity->socket = world->socket;
+
+  // walkTo asks the server and holds nothing.
+  activity->sendIntent();
+  EXPECT_EQ(intentOfTheView(), -1);
+  id = next();
+  activity->walkTo(12, 7);
+  EXPECT_EQ(sent(id), R"(move {"x":12,"y":7})");
+  EXPECT_EQ(intentOfTheView(), 0);
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_FALSE(activity->moving);
+}
+
+}  // namespace
+}  // namespace orvek
