@@ -282,8 +282,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
-void MainActivity::tap(int, int, const std::string&) {}
-
 void MainActivity::failure(const std::exception& e) {
   FailureLog::record(droid::File(getFilesDir()), "game", e);
 }

@@ -390,6 +390,16 @@ class MainActivity : public droid::Activity,
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
 
+  // --- World taps and loot (UI thread; game/input) --------------------------------
+
+  // The character nearest the player on its floor gets "interact".
+  void interactNearest();
+  // The character's quick loot preference: a tapped bag is collected whole.
+  bool quickLoot();
+  void quickLoot(bool on);
+  // Tells the server how many tiles the world view shows, when that changed.
+  void sendViewport();
+
   // --- Movement intent (UI thread; game/input) -------------------------------------
 
   // The direction of the held movement keys; the newest key's axis wins.
@@ -410,7 +420,7 @@ class MainActivity : public droid::Activity,
 
   // --- The world view's host (UI thread) -----------------------------------------
 
-  // A tap on a world cell: nothing yet.
+  // A released touch on the world: the tile and the speaker label under it.
   void tap(int x, int y, const std::string& speaker) override;
   // A failed world frame: recorded in the failure log under "game".
   void failure(const std::exception& e) override;
@@ -594,7 +604,7 @@ class MainActivity : public droid::Activity,
   // The viewport last sent (columns, rows); (0, 0) = never.
   std::pair<int32_t, int32_t> lastViewport{0, 0};
   // Posted 200 ms after the world view's size changes; sends the viewport.
-  droid::Runnable viewportSettled;
+  droid::Runnable viewportSettled{[this] { sendViewport(); }};
   std::shared_ptr<FeedbackQueue> feedback;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;

@@ -104,6 +104,7 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
   if (chord.ctrl || chord.alt) return false;
   switch (keyCode) {
     case 33:  // E
+      if (!repeated) interactNearest();
       return true;
     case 45:  // Q, R, F: hotkey slots 1 to 3
     case 46:

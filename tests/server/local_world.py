@@ -640,6 +640,10 @@ class World:
     def do_close(self, c, conn, a):
         pass
 
+    def do_campfireOpen(self, c, conn, a):
+        if not all(isinstance(a.get(k), int) for k in ("x", "y", "floor")):
+            raise Failure("bad_request")
+
     def do_socialView(self, c, conn, a):
         if a.get("view") not in ("ranking",):
             raise Failure("bad_request")

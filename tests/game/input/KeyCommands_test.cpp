@@ -219,5 +219,96 @@ TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {
   EXPECT_FALSE(activity->moving);
 }
 
+TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
+  state(R"({"x": 10, "y": 10, "floor": 0})",
+        R"("entities": [{"kind": "loot", "id": "b1", "x": 5, "y": 5},
+                        {"kind": "npc", "id": "n2", "x": 5, "y": 5},
+                        {"kind": "monster", "id": "dead", "x": 8, "y": 8},
+                        {"kind": "npc", "id": "n3", "x": 8, "y": 9},
+                        {"kind": "loot", "id": "b2", "x": 6, "y": 7}])");
+  activity->worldDocument = JSONObject(R"({"campfires": {"0/120/45": true}})");
+  activity->quickLoot(true);
+  struct Case {
+    int x, y;
+    const char* speaker;
+    const char* armed;
+    const char* sent;
+  } cases[] = {
+      {3, 4, "", "rune:r1", R"(use {"itemId":"r1","x":3,"y":4})"},
+      {3, 4, "", "fogo", R"(cast {"skillId":"fogo","x":3,"y":4})"},
+      {120, 45, "n9", "", R"(interact {"entityId":"n9"})"},
+      {120, 45, "", "", R"(campfireOpen {"x":120,"y":45,"floor":0})"},
+      {5, 5, "", "", R"(collectLoot {"bagId":"b1","all":true})"},
+      {8, 8, "", "", R"(interact {"entityId":"n3"})"},
+      {6, 6, "", "", R"(move {"x":6,"y":6})"},
+  };
+  for (const Case& c : cases) {
+    activity->areaSelection = c.armed;
+    const int id = next();
+    activity->tap(c.x, c.y, c.speaker);
+    EXPECT_EQ(sent(id), c.sent) << c.x << "," << c.y;
+    EXPECT_EQ(activity->areaSelection, "");
+  }
+  // Without quick loot a bag is opened, not collected.
+  activity->quickLoot(false);
+  const int id = next();
+  activity->tap(6, 7, "");
+  EXPECT_EQ(next(), id + 1) << "nothing was sent";
+  // A spectator's taps do nothing.
+  state(R"({"gvg": {"id": "w", "side": -1}})");
+  activity->tap(6, 6, "");
+  EXPECT_EQ(next(), id + 2);
+}
+
+TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
+  state(R"({"x": 10, "y": 10, "floor": 1})",
+        R"("entities": [{"kind": "npc", "id": "below", "x": 10, "y": 11, "floor": 0},
+                        {"kind": "monster", "id": "m", "x": 10, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "far", "x": 30, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "left", "x": 8, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "right", "x": 12, "y": 9, "floor": 1}])");
+  int id = next();
+  EXPECT_TRUE(down(33, kShift));
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"left"})");
+  state(R"({"x": 10, "y": 10, "floor": 1})",
+        R"("entities": [{"kind": "npc", "id": "other", "x": 50, "y": 50, "floor": 4}])");
+  id = next();
+  activity->interactNearest();
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"other"})");
+  state(R"({"x": 10, "y": 10, "floor": 1})");
+  activity->interactNearest();
+  EXPECT_EQ(notice(), info("pad.interact.none"));
+}
+
+TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
+  struct Case {
+    int width, height;
+    const char* sent;  // "" for nothing
+  } cases[] = {
+      {1280, 720, R"({"columns":27,"rows":15})"}, {1920, 1080, ""},
+      {720, 1280, R"({"columns":15,"rows":27})"}, {1000, 1000, R"({"columns":15,"rows":15})"},
+      {3000, 400, R"({"columns":64,"rows":15})"},
+  };
+  for (const Case& c : cases) {
+    activity->worldView->layout(0, 0, c.width, c.height);
+    const int id = next();
+    activity->sendViewport();
+    if (*c.sent) {
+      EXPECT_EQ(sent(id), std::string("viewport ") + c.sent) << c.width << "x" << c.height;
+    } else {
+      EXPECT_EQ(next(), id + 1) << c.width << "x" << c.height;
+    }
+  }
+  // Without a connection nothing is remembered: the next trigger sends.
+  activity->worldView->layout(0, 0, 1280, 720);
+  activity->socket.reset();
+  activity->sendViewport();
+  EXPECT_EQ(activity->lastViewport, std::make_pair(64, 15));
+  activity->socket = world->socket;
+  const int id = next();
+  activity->sendViewport();
+  EXPECT_EQ(sent(id), R"(viewport {"columns":27,"rows":15})");
+}
+
 }  // namespace
 }  // namespace orvek
