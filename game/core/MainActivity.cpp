@@ -282,10 +282,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
-void MainActivity::failure(const std::exception& e) {
-  FailureLog::record(droid::File(getFilesDir()), "game", e);
-}
-
 int MainActivity::walkStep(droid::JSONObject step) {
   if (!socket) return 0;
   step.put("language", i18n ? i18n->code() : std::string("pt-BR"));

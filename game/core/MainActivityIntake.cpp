@@ -28,6 +28,30 @@ namespace {
 
 constexpr int64_t kHudInterval = 100;
 
+// A failure reported by reference, copied with its class name and text, for
+// when it is not the exception in flight.
+class CapturedFailure : public droid::RuntimeException {
+ public:
+  explicit CapturedFailure(const std::exception& e)
+      : droid::RuntimeException(e.what()), name(FailureLog::className(e)) {}
+  const char* javaName() const noexcept override { return name.c_str(); }
+
+  std::string name;
+};
+
+// The exception in flight when it is `e` itself, else a copy of `e`.
+std::exception_ptr capture(const std::exception& e) {
+  if (std::exception_ptr inFlight = std::current_exception()) {
+    try {
+      std::rethrow_exception(inFlight);
+    } catch (const std::exception& thrown) {
+      if (&thrown == &e) return inFlight;
+    } catch (...) {
+    }
+  }
+  return std::make_exception_ptr(CapturedFailure(e));
+}
+
 }  // namespace
 
 // What the steps of one hand-out share.
@@ -144,6 +168,16 @@ void MainActivity::latency() {
 void MainActivity::error(std::exception_ptr failure) {
   FailureLog::record(this, "connection", failure);
   if (api) toast(api->localizedError(failure), true);
+}
+
+void MainActivity::failure(const std::exception& e) {
+  FailureLog::record(this, "game", e);
+  const std::exception_ptr captured = capture(e);
+  ui(droid::Runnable([this, captured] {
+    const std::string id = characterId;
+    stopWorld();
+    showStartError(captured, droid::Runnable([this, id] { enterCharacter(id); }));
+  }));
 }
 
 // --- On the UI thread -------------------------------------------------------------------

@@ -16,7 +16,6 @@
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
-#include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
 #include "game/net/GameSocket.h"
@@ -65,28 +64,6 @@ bool storedBool(droid::SharedPreferences& preferences, const std::string& key, b
     preferences.edit().putBoolean(key, fallback).apply();
     return fallback;
   }
-}
-
-// The HUD for the content frame's size as it is now. The HUD's own build
-// step, which also follows the frame's later sizes, replaces this.
-void makeHud(MainActivity* activity) {
-  const auto [width, height] = activity->contentSize();
-  if (width <= 0 || height <= 0 || !activity->gameBuilt) return;
-  activity->hudWidth = width;
-  activity->hudHeight = height;
-  if (activity->hudView) {
-    activity->stopMoving();
-    if (activity->hudView->getParent() == activity->contentFrame.get()) {
-      activity->contentFrame->removeView(activity->hudView.get());
-    }
-  }
-  activity->hud = std::make_shared<NativeHud>(activity, width, height);
-  activity->hudView = activity->hud;
-  activity->contentFrame->addView(
-      activity->hudView,
-      std::make_shared<droid::FrameLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT,
-                                                         droid::LayoutParams::MATCH_PARENT, -1));
-  activity->hud->update(activity->snapshot);
 }
 
 }  // namespace
@@ -148,7 +125,13 @@ void MainActivity::syncTerrain(droid::JSONObject first, droid::Runnable retry) {
 void MainActivity::enterWorld(droid::JSONObject first) {
   if (!buildGame()) return;
   socket = std::make_shared<GameSocket>(api, this);
-  worldView->accept(first);
+  try {
+    worldView->accept(first);
+  } catch (const std::exception& e) {
+    // A first state the world cannot show is a failed game.
+    failure(e);
+    return;
+  }
   worldView->paused = !resumed;
   if (!resumed && audio) audio->pause();
   resumeStore().edit().putBoolean("playing", true).apply();
@@ -203,12 +186,9 @@ bool MainActivity::buildGame() {
       });
   setContentView(contentFrame);
   screenRoot.reset();
-  try {
-    makeHud(this);
-  } catch (const std::exception& e) {
-    failure(e);
-    return false;
-  }
+  // The HUD is built on the next loop turn, for the frame's laid-out size,
+  // and again whenever that size changes.
+  watchHud(contentFrame);
   return true;
 }
 

@@ -1,7 +1,5 @@
 #include "game/core/NativeSoundPolicy.h"
 
-#include <algorithm>
-
 #include "droid/lang/jstr.h"
 #include "game/common/Json.h"
 
@@ -33,9 +31,12 @@ NativeSoundPolicy::NativeSoundPolicy(const droid::JSONObject& metadata)
       runes(metadata ? metadata.optJSONObject("runes") : droid::JSONObject(nullptr)) {}
 
 bool NativeSoundPolicy::first(const std::string& key) {
-  if (std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end()) return false;
+  if (!seenIndex.insert(key).second) return false;
   seenKeys.push_back(key);
-  if (seenKeys.size() > kRemembered) seenKeys.erase(seenKeys.begin());
+  if (seenKeys.size() > kRemembered) {
+    seenIndex.erase(seenKeys.front());
+    seenKeys.pop_front();
+  }
   return true;
 }
 

@@ -4,7 +4,9 @@
 // repeat it), for a confirmed action and for a feedback event. Playing,
 // volume and limits belong to the cue player. UI thread only.
 
+#include <deque>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -31,7 +33,10 @@ class NativeSoundPolicy {
 
   droid::JSONObject casts;
   droid::JSONObject runes;
-  std::vector<std::string> seenKeys;
+  // The keys met, oldest first (at most kRemembered), and the same keys
+  // hashed for the lookup.
+  std::deque<std::string> seenKeys;
+  std::unordered_set<std::string> seenIndex;
 };
 
 }  // namespace orvek

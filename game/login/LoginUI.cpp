@@ -22,6 +22,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/login/AccountEmail.h"
 #include "game/login/AccountStatus.h"
+#include "game/login/LoginUIKit.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
 #include "game/net/Updater.h"
@@ -31,23 +32,13 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using loginkit::MATCH;
+using loginkit::params;
+using loginkit::TextChanged;
+using loginkit::textOf;
+using loginkit::WRAP;
 constexpr int STATE_FOCUSED = 0x0101009C;
 const char* const ARTWORK = "/game-assets/branding/orvek-devizu.webp";
-
-// Hands every change of an input's text to a function.
-class TextChanged : public droid::TextWatcher {
- public:
-  explicit TextChanged(std::function<void(const droid::CharSequence&)> changed)
-      : changed_(std::move(changed)) {}
-  void onTextChanged(const droid::CharSequence& text, int, int, int) override {
-    if (changed_) changed_(text);
-  }
-
- private:
-  std::function<void(const droid::CharSequence&)> changed_;
-};
 
 // The plate of the artwork: between one and two times as wide as high.
 class ArtworkPlate : public droid::FrameLayout {
@@ -67,16 +58,6 @@ class ArtworkPlate : public droid::FrameLayout {
         droid::MeasureSpec::makeMeasureSpec(height, droid::MeasureSpec::EXACTLY));
   }
 };
-
-std::string textOf(const std::shared_ptr<droid::EditText>& field) {
-  return field ? field->text.toString() : std::string();
-}
-
-std::shared_ptr<droid::LinearLayout::LayoutParams> params(int width, int height, float weight = 0) {
-  auto p = std::make_shared<droid::LinearLayout::LayoutParams>(width, height, weight);
-  p->gravity = -1;
-  return p;
-}
 
 }  // namespace
 
@@ -247,6 +228,7 @@ void LoginUI::render() {
   }
   const bool rosterLoaded = static_cast<bool>(characterList);
   if (emailOpen && mode == "characters" && rosterLoaded) emailWindow();
+  if (deleteOpen && mode == "characters" && rosterLoaded) deleteWindow();
   if (accountDeleteOpen && lobby) accountDeleteWindow();
   activity->screenRoot = root;
   activity->setContentView(root);
@@ -396,30 +378,14 @@ void LoginUI::brandHeader(bool withAccount) {
 }
 
 void LoginUI::selectionPage() {
-  // The lobby's pages (roster, creation, rename) are built by the lobby;
-  // until then the roster page shows its heading and state.
-  roster();
-  footer();
-}
-
-void LoginUI::roster() {
-  if (compact) {
-    compactTitle(activity->t("auth.select_character"));
+  if (mode == "create") {
+    creation();
+  } else if (mode == "rename") {
+    renameForm();
   } else {
-    heading(activity->t("auth.story_continues"), activity->t("auth.select_character"),
-            activity->t("auth.next_chapter"));
+    roster();
   }
-  if (!characterList) {
-    messageArea();
-    if (!busy) {
-      std::shared_ptr<droid::Button> retry =
-          button(activity->t("auth.retry"), true, droid::Runnable([this] { showCharacters(); }));
-      add(content.get(), retry, 18);
-    }
-    return;
-  }
-  if (emailNoticeNeeded) emailNotice();
-  messageArea();
+  footer();
 }
 
 // --- Navigation -----------------------------------------------------------------------
@@ -430,6 +396,7 @@ void LoginUI::showRegister() { showAccount(true); }
 
 void LoginUI::showAccount(bool registration) {
   rememberFields();
+  activity->stopWorld();
   const std::string target = registration ? "register" : "login";
   if (target != mode) {
     password = target == "login" ? savedLogin->password(droid::jstr::trim(accountName)) : "";
@@ -446,6 +413,7 @@ void LoginUI::showAccount(bool registration) {
 
 void LoginUI::showReset() {
   rememberFields();
+  activity->stopWorld();
   mode = "reset";
   passwordConfirmation.clear();
   password.clear();
@@ -459,6 +427,10 @@ bool LoginUI::handleBack() {
   if (!root || activity->screenRoot != root || activity->gameBuilt || busy) return false;
   if (emailOpen) {
     closeEmail();
+    return true;
+  }
+  if (deleteOpen) {
+    closeDelete();
     return true;
   }
   if (accountDeleteOpen) {
@@ -517,6 +489,7 @@ void LoginUI::refreshPrimary() {
     if (mode == "characters" && characterList) enabled = enabled && !selectedCharacter.empty();
     primaryButton->setEnabled(enabled);
   }
+  if (deleteCharacterButton) deleteCharacterButton->setEnabled(!busy && deleteNamed());
   if (deleteAccountButton) {
     deleteAccountButton->setEnabled(!busy && deletePasswordField &&
                                     !textOf(deletePasswordField).empty());
@@ -859,7 +832,7 @@ void LoginUI::auth(bool showBrand) {
     emailField = emailInput(leftColumn, activity->t("auth.email"), email);
     emailConfirmationField =
         emailInput(leftColumn, activity->t("auth.confirm_email"), emailConfirmation);
-    sexChoice(rightColumn);
+    sexChoice(rightColumn, true);
   }
   passwordField = field(rightColumn, activity->t(reset ? "auth.new_password" : "auth.password"), "",
                         true, mode == "login" ? 1024 : 128);
@@ -911,29 +884,6 @@ void LoginUI::auth(bool showBrand) {
       text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
   invitation->setGravity(17);
   add(content.get(), invitation, compact ? 4 : 19);
-}
-
-void LoginUI::sexChoice(droid::LinearLayout* layout) {
-  add(layout, text(activity->t("auth.character_sex"), 13, skin->palette.label, 900),
-      layout == content.get() ? 12 : (compact ? 5 : 0));
-  std::shared_ptr<droid::LinearLayout> line = row();
-  int index = 0;
-  for (const char* value : {"female", "male"}) {
-    const std::string sex = value;
-    std::shared_ptr<droid::Button> choice =
-        skin->choice(activity->t(std::string("realmShop.") + value), registrationSex == sex,
-                     droid::Runnable([this, sex] {
-                       rememberFields();
-                       registrationSex = sex;
-                       render();
-                     }));
-    busyControls.push_back(choice);
-    auto p = params(0, WRAP, 1);
-    p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);
-    line->addView(choice, p);
-    ++index;
-  }
-  add(layout, line, 5);
 }
 
 void LoginUI::authenticate() {
@@ -1025,6 +975,10 @@ void LoginUI::signInFailure(std::exception_ptr failure) {
 
 void LoginUI::failureStatus(std::exception_ptr failure) {
   FailureLog::record(activity, "account", failure);
+  showFailure(failure);
+}
+
+void LoginUI::showFailure(std::exception_ptr failure) {
   statusMessageKey.clear();
   statusMessageArgs.clear();
   statusFailure = failure;
@@ -1102,6 +1056,11 @@ void LoginUI::footer() {
   dividerParams->setMargins(0, dp(compact ? 10 : 24), 0, 0);
   content->addView(divider, dividerParams);
   std::shared_ptr<droid::LinearLayout> line = row();
+  if (compact && mode == "characters" && characterList) {
+    auto deleteParams = params(WRAP, WRAP);
+    deleteParams->setMargins(0, 0, dp(16), 0);
+    line->addView(deleteLink(), deleteParams);
+  }
   std::shared_ptr<droid::Button> remove =
       link(activity->t("auth.delete_account"), droid::Runnable([this] { openAccountDelete(); }));
   remove->setTextColor(CartoonSkin::enabledColors(skin->palette.bad));
@@ -1307,87 +1266,6 @@ void LoginUI::deleteAccount() {
             signedOut();
             statusKey("auth.account_deleted", false);
           });
-}
-
-// --- Catalogue and roster loading --------------------------------------------------------
-
-void LoginUI::prepareCatalog() {
-  setBusy(true);
-  statusKey("auth.preparing_characters", false);
-  request("/api/game/catalog", droid::JSONObject(nullptr),
-          [this](droid::JSONObject reply, std::exception_ptr failure) {
-            if (failure) {
-              setBusy(false);
-              failureStatus(failure);
-              if (auto* caption = dynamic_cast<droid::TextView*>(primaryButton.get())) {
-                caption->setText(activity->t("auth.retry"));
-              }
-              return;
-            }
-            activity->setCatalog(reply);
-            showCharacters();
-          });
-}
-
-void LoginUI::showCharacters() {
-  mode = "characters";
-  busy = true;
-  statusKey("auth.preparing_characters", false);
-  render();
-  if (!activity->catalog) {
-    request("/api/game/catalog", droid::JSONObject(nullptr),
-            [this](droid::JSONObject reply, std::exception_ptr failure) {
-              if (failure) {
-                rosterFailure(failure);
-                return;
-              }
-              activity->setCatalog(reply);
-              showCharacters();
-            });
-    return;
-  }
-  request("/api/game/characters", droid::JSONObject(nullptr),
-          [this](droid::JSONObject reply, std::exception_ptr failure) {
-            busy = false;
-            if (failure) {
-              rosterFailure(failure);
-              return;
-            }
-            defaultSex = reply.optString("defaultSex", "");
-            vipUntil = reply.optDouble("vipUntil", 0);
-            characterList = Json::array(reply, "characters");
-            status("", false);
-            bool found = false;
-            for (int i = 0; i < characterList.length(); ++i) {
-              if (Json::text(characterList.optJSONObject(i), "id") == selectedCharacter) {
-                found = true;
-              }
-            }
-            if (!found && characterList.length() > 0) {
-              selectedCharacter = Json::text(characterList.optJSONObject(0), "id");
-            }
-            render();
-          });
-}
-
-void LoginUI::rosterFailure(std::exception_ptr failure) {
-  busy = false;
-  bool expired = false;
-  try {
-    std::rethrow_exception(failure);
-  } catch (const Api::HttpFailure& e) {
-    expired = e.status == 401;
-  } catch (...) {
-  }
-  if (expired) {
-    activity->resumeStore().edit().clear().apply();
-    activity->account.clear();
-    showAccount(false);
-    return;
-  }
-  characterList = droid::JSONArray(nullptr);
-  failureStatus(failure);
-  render();
 }
 
 }  // namespace orvek

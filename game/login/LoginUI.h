@@ -18,8 +18,10 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/view_group.h"
+#include "game/art/CharacterPack.h"
 
 namespace droid {
+class AlertDialog;
 class Bitmap;
 class Button;
 class EditText;
@@ -161,11 +163,39 @@ class LoginUI {
   void accountDeleteWindow();
   void deleteAccount();
 
-  // --- The lobby after sign-in: catalogue and roster loading ---
+  // --- The lobby: catalogue and roster, world entry ---
   void prepareCatalog();
   void showCharacters();
   void rosterFailure(std::exception_ptr failure);
   void roster();
+  void selectCharacter(const std::string& id);
+  std::string details(const droid::JSONObject& character);
+  std::shared_ptr<droid::View> yourCharacters();
+  void enterWorld();
+  // A character view of the appearance object, or a placeholder when the
+  // character art or the look cannot be made.
+  std::shared_ptr<droid::View> portrait(const droid::JSONObject& wardrobe);
+  std::shared_ptr<droid::View> portrait(const CharacterLook& look);
+
+  // --- Character creation ---
+  void showCreation();
+  void creation();
+  void selectClass(const std::string& id);
+  // The translated role of a known class id; IllegalArgumentException
+  // otherwise.
+  std::string role(const std::string& classId);
+  void sexChoice(droid::LinearLayout* layout, bool registration);
+  void createAndEnter();
+
+  // --- Character rename and deletion ---
+  void renameForm();
+  void rename();
+  std::shared_ptr<droid::View> deleteLink();
+  void openDelete();
+  void closeDelete();
+  void deleteWindow();
+  bool deleteNamed();
+  void deleteCharacter();
 
   // The decoded branding artwork; empty when the content lacks it or it
   // does not decode (the card is then drawn without it).
@@ -228,6 +258,9 @@ class LoginUI {
   std::string statusMessageKey;
   std::vector<droid::Obj> statusMessageArgs;
   std::exception_ptr statusFailure;
+  CharacterLook look;
+  // The sex question of world entry while it is open.
+  std::shared_ptr<droid::AlertDialog> sexDialog;
 
  private:
   bool lobbyMode() const;
@@ -236,7 +269,17 @@ class LoginUI {
                std::function<void(droid::JSONObject, std::exception_ptr)> then);
   void signInReply(droid::JSONObject reply, std::exception_ptr failure, const std::string& name,
                    const std::string& secret, const std::string& remembered);
-  void sexChoice(droid::LinearLayout* column);
+  // Takes a world-entry reply (start or create) into use; a failure stays
+  // on the lobby's status line, or on the start-error board once the lobby
+  // has been replaced.
+  void entryReply(droid::JSONObject reply, std::exception_ptr failure, bool created);
+  void askSex();
+  // The portrait shown for a character the art cannot draw.
+  std::shared_ptr<droid::View> placeholder();
+  // The failure on the status line, without recording it.
+  void showFailure(std::exception_ptr failure);
+  // The chosen character of the roster; an empty handle when none.
+  droid::JSONObject chosen() const;
 };
 
 }  // namespace orvek

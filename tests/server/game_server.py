@@ -190,6 +190,12 @@ def run(scenario, peer):
         for i in range(min(len(data), 20)):
             peer.conn.sendall(data[i:i + 1])
             time.sleep(1.0)
+    elif scenario in ("stay", "hangup"):
+        # A first state the world can show; then pings are answered for ten
+        # seconds ("stay"), or the server hangs up after one ("hangup").
+        peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
+                                      "entities": []}, welcome=True, protocol=3))
+        peer.serve(1, timeout=10 if scenario == "stay" else 1)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)

@@ -51,6 +51,10 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
                                  a 7th character gets 409
   POST /api/game/characters/sex  {"characterId", "sex"} -> {"characters"}
+  POST /api/game/characters/rename  {"characterId", "name"} -> {}; the name rules of a
+                                 new character
+  POST /api/game/characters/delete  {"characterId", "name"} -> {"characters"}: the rest
+                                 of the roster; the name must match in any letter case
   POST /api/game/start           {"characterId"} -> world entry {"state", "player"}
   GET  /api/game/world           the world document ("width", "height", "tilesets")
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
@@ -340,6 +344,7 @@ class Character:
         self.gold = 0
         self.exp, self.next_level_exp = 40, 100
         self.chase_mode, self.pvp = False, False
+        self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
         self.cooldowns = {}  # skill id -> world time (s)
         self.target = ""
@@ -365,7 +370,8 @@ class Character:
 
     def summary(self):
         return {"id": self.id, "name": self.name, "level": 1, "classId": self.class_id,
-                "sex": self.sex, "nameChangeRequired": False, "wardrobe": self.wardrobe}
+                "sex": self.sex, "nameChangeRequired": self.name_change_required,
+                "wardrobe": self.wardrobe}
 
     def record(self, world, walk_results):
         """The "player" object of a state."""
@@ -400,6 +406,7 @@ class World:
         self.epoch_ms = now_ms()
         self.accounts = {}  # username -> {"id", "password", "email"}
         self.characters = {}  # id -> Character
+        self.character_counter = 0
         self.sessions = {}  # cookie value -> {"account", "csrf", "character"}
         self.tickets = {}  # ticket -> (account, character id)
         self.online = {}  # character id -> GameConnection
@@ -434,7 +441,9 @@ class World:
                                            "email": email}
 
     def add_character(self, username, name, class_id, sex, wardrobe):
-        cid = "c%d" % (len(self.characters) + 1)
+        # Ids are never reused, also after a deletion.
+        self.character_counter += 1
+        cid = "c%d" % self.character_counter
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
         return self.characters[cid]
@@ -1330,21 +1339,47 @@ class Handler(http.server.BaseHTTPRequestHandler):
         w = self.world
         if len(w.roster(session["account"])) >= 6:
             raise Failure("too_many_characters", 409)
-        name = body.get("name")
-        if not isinstance(name, str) or not re.fullmatch(r"[^\W\d_]+( [^\W\d_]+)*", name.strip()) \
-                or not 3 <= len(name.strip()) <= 32:
-            raise Failure("bad_name")
-        if any(c.name.lower() == name.strip().lower() for c in w.characters.values()):
-            raise Failure("name_taken", 409)
-        if not any(k["id"] == body.get("classId") for k in w.catalog["classes"]):
+        name = self.new_name(body)
+        if not any(k["id"] == body.get("classId") and not k.get("administrativeOnly", False)
+                   for k in w.catalog["classes"]):
             raise Failure("bad_class")
         if body.get("sex") not in ("female", "male"):
             raise Failure("bad_sex")
         wardrobe = body.get("wardrobe") if isinstance(body.get("wardrobe"), dict) else {}
-        c = w.add_character(session["account"], name.strip(), body["classId"], body["sex"],
-                            wardrobe)
+        c = w.add_character(session["account"], name, body["classId"], body["sex"], wardrobe)
         session["character"] = c.id
         return 200, w.entry(c), []
+
+    def new_name(self, body):
+        """The trimmed name of a new or renamed character, checked."""
+        name = body.get("name")
+        if not isinstance(name, str) or not re.fullmatch(r"[^\W\d_]+( [^\W\d_]+)*", name.strip()) \
+                or not 3 <= len(name.strip()) <= 32:
+            raise Failure("bad_name")
+        if any(c.name.lower() == name.strip().lower() for c in self.world.characters.values()):
+            raise Failure("name_taken", 409)
+        return name.strip()
+
+    def rename(self, body):
+        session = self.session(body)
+        c = self.character(session, body)
+        c.name = self.new_name(body)
+        c.name_change_required = False
+        return 200, {}, []
+
+    def delete_character(self, body):
+        session = self.session(body)
+        c = self.character(session, body)
+        name = body.get("name")
+        if not isinstance(name, str) or name.strip().lower() != c.name.lower():
+            raise Failure("bad_confirmation")
+        conn = self.world.online.get(c.id)
+        if conn is not None:
+            threading.Thread(target=conn.close, daemon=True).start()
+        if session["character"] == c.id:
+            session["character"] = None
+        del self.world.characters[c.id]
+        return 200, {"characters": self.world.roster(session["account"])}, []
 
     def set_sex(self, body):
         session = self.session(body)
@@ -1392,6 +1427,8 @@ ROUTES = {
     ("GET", "/api/game/characters"): Handler.characters,
     ("POST", "/api/game/characters"): Handler.create,
     ("POST", "/api/game/characters/sex"): Handler.set_sex,
+    ("POST", "/api/game/characters/rename"): Handler.rename,
+    ("POST", "/api/game/characters/delete"): Handler.delete_character,
     ("POST", "/api/game/start"): Handler.start,
     ("GET", "/api/game/world"): Handler.world_document,
     ("POST", "/api/game/ticket"): Handler.ticket,

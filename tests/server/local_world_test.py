@@ -296,6 +296,37 @@ class Limits(unittest.TestCase):
             self.assertNotIn("orvek123", log)
             self.assertNotIn("nope", log)
 
+    def test_character_creation_rename_and_deletion(self):
+        with World() as w:
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            self.assertEqual(status, 200)
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                 "Content-Type": "application/json"}
+            look = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
+            new = {"classId": "guardiao", "name": "Sombra", "sex": "female", "wardrobe": look}
+            # The staff's class is not for players.
+            self.assertEqual(w.request("POST", "/api/game/characters", new, h)[0], 400)
+            new["classId"] = "mago"
+            status, body, _ = w.request("POST", "/api/game/characters", new, h)
+            self.assertEqual(status, 200, body)
+            made = json.loads(body)["player"]["characterId"]
+            rename = {"characterId": made, "name": "  Lumen "}
+            self.assertEqual(w.request("POST", "/api/game/characters/rename", rename, h)[0], 200)
+            gone = {"characterId": made, "name": "Lume"}
+            status, body, _ = w.request("POST", "/api/game/characters/delete", gone, h)
+            self.assertEqual((status, json.loads(body)["error"]),
+                             (400, "O nome digitado não confere."))
+            gone["name"] = " LUMEN "
+            status, body, _ = w.request("POST", "/api/game/characters/delete", gone, h)
+            self.assertEqual(status, 200)
+            self.assertEqual([c["name"] for c in json.loads(body)["characters"]], ["Aventureiro"])
+            # A later character gets an id of its own.
+            new["name"] = "Outra"
+            status, body, _ = w.request("POST", "/api/game/characters", new, h)
+            self.assertNotEqual(json.loads(body)["player"]["characterId"], made)
+
     def test_secrets_never_reach_the_log(self):
         with World() as w:
             ticket = w.ticket()
@@ -438,9 +469,12 @@ class Data(unittest.TestCase):
             self.assertEqual(sorted(entry), ["en", "es", "pt-BR"])
             self.assertEqual(entry["pt-BR"], text)
             self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
-        classes = [c["id"] for c in catalog["classes"]]
+        # The six player classes, each with its skill, and the staff's class.
+        classes = [c["id"] for c in catalog["classes"] if not c.get("administrativeOnly")]
         self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
                                    "paladino"])
+        self.assertEqual([c["id"] for c in catalog["classes"] if c.get("administrativeOnly")],
+                         ["guardiao"])
         self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes))
 
     def test_terrain_never_uses_gid_zero(self):

@@ -269,13 +269,33 @@ std::shared_ptr<droid::Bitmap> sparkSheet() {
 
 // --- Branding picture ---------------------------------------------------------------
 
-// A landscape at dusk: sky, sun, two rows of hills and a keep with a banner.
+// A landscape at dusk: sky, sun, two rows of hills and a keep with a banner,
+// under a night sky with stars. Square, so that the card's plate (between one
+// and two times as wide as high) is filled: a wide plate shows the landscape
+// at the bottom, a square one the whole picture.
 std::shared_ptr<droid::Bitmap> branding() {
-  constexpr int W = 960, H = 540;
-  auto picture = droid::Bitmap::createBitmap(W, H, droid::Bitmap::ARGB_8888);
+  constexpr int W = 960, H = 540, NIGHT = 420;
+  auto picture = droid::Bitmap::createBitmap(W, NIGHT + H, droid::Bitmap::ARGB_8888);
   droid::Canvas canvas(picture);
   droid::Paint paint;
   paint.setAntiAlias(true);
+  const uint32_t night[] = {0xFF141A33u, 0xFF171E3Au, 0xFF1A2241u,
+                            0xFF1E2749u, 0xFF222C52u, 0xFF26335Cu};
+  for (int i = 0; i < 6; ++i) {
+    paint.setColor(static_cast<int>(night[i]));
+    canvas.drawRect(0, i * 70.0f, W, i * 70.0f + 70, paint);
+  }
+  // Stars from a fixed sequence, brighter ones higher up.
+  uint32_t seed = 7;
+  for (int i = 0; i < 60; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const float x = static_cast<float>((seed >> 8) % W);
+    seed = seed * 1103515245u + 12345u;
+    const float y = static_cast<float>((seed >> 8) % (NIGHT - 20));
+    paint.setColor(static_cast<int>(y < NIGHT / 2 ? 0xFFFFF4D6u : 0xFFC9C6E0u));
+    canvas.drawCircle(x, y, i % 7 == 0 ? 2.5f : 1.5f, paint);
+  }
+  canvas.translate(0, NIGHT);
   const auto band = [&](int top, int bottom, uint32_t colour) {
     paint.setColor(static_cast<int>(colour));
     canvas.drawRect(0, static_cast<float>(top), W, static_cast<float>(bottom), paint);

@@ -46,7 +46,7 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
   int width = 0, height = 0;
   CharacterPack::decode(art.data(), art.size(), width, height);
   EXPECT_EQ(width, 960);
-  EXPECT_EQ(height, 540);
+  EXPECT_EQ(height, 960);
   const std::string campo = "game-assets/world/tilesets/campo.webp";
   const auto a = bytesOf(firstWorld.file(campo));
   EXPECT_EQ(a, bytesOf(secondWorld.file(campo)));

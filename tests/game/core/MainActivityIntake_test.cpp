@@ -311,5 +311,38 @@ TEST_F(IntakeTest, ConnectionFailuresAreRecordedAndShown) {
   EXPECT_EQ(activity->shownFeedback->text, "O servidor demorou demais para responder.");
 }
 
+TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
+  struct Case {
+    bool inFlight;  // reported from inside the handler that caught it
+    const char* shown;
+  };
+  const Case cases[] = {{true, "transport.timeout"}, {false, "transport.request_failed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    activity->gameBuilt = true;
+    activity->characterId = "c1";
+    const droid::SocketTimeoutException slow("read timed out");
+    if (c.inFlight) {
+      try {
+        throw slow;
+      } catch (const std::exception& e) {
+        activity->failure(e);
+      }
+    } else {
+      activity->failure(slow);
+    }
+    advance(0);
+    frame();
+    advance(0);
+    EXPECT_FALSE(activity->gameBuilt);
+    ASSERT_TRUE(activity->screenRoot);
+    const auto* text = dynamic_cast<const droid::TextView*>(
+        activity->screenRoot->findViewWithTag(droid::Obj(std::string("startError.diagnostic"))));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text.toString(), activity->t(c.shown));
+  }
+  EXPECT_EQ(failuresWith("game", "read timed out"), 2);
+}
+
 }  // namespace
 }  // namespace orvek

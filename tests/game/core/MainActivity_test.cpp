@@ -126,14 +126,16 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   activity->gameBuilt = false;
   // Written by the failure log's writer thread: wait for both entries.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
-  // (The start-up check, which finds no server here, records its own.)
+  // (The start-up check, which finds no server here, records its own, and
+  // earlier tests of the process may have left theirs.)
   std::vector<droid::JSONObject> entries;
   for (int i = 0; i < 1000 && entries.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       entries.clear();
       for (const droid::JSONObject& entry : FailureLog::read(log)) {
-        if (entry.optString("stage") != "update") entries.push_back(entry);
+        const std::string message = entry.optString("message");
+        if (message == "boom" || message == "world boom") entries.push_back(entry);
       }
     } catch (const std::exception&) {
     }

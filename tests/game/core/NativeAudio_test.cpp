@@ -94,12 +94,13 @@ TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
     EXPECT_EQ(audio.volume, 0.25);
   }
   EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 0.25f);
-  prefs.edit().putFloat("effectsVolume", 1.5f).apply();
-  try {
+  // A bad stored volume is put back to full and written back; the player is
+  // made all the same.
+  for (const float stored : {1.5f, -0.25f}) {
+    prefs.edit().putFloat("effectsVolume", stored).apply();
     NativeAudio audio(assets, prefs);
-    ADD_FAILURE() << "a saved volume of 1.5 was taken";
-  } catch (const droid::IllegalStateException& e) {
-    EXPECT_STREQ(e.what(), "Invalid saved effects volume");
+    EXPECT_EQ(audio.volume, 1.0) << stored;
+    EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 1.0f) << stored;
   }
 
   struct Case {
@@ -190,22 +191,31 @@ TEST(NativeAudio, MutePauseAndClose) {
   EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 0.5f);
 }
 
-TEST(NativeAudio, ADecodeFailureIsThrownByEveryLaterState) {
+TEST(NativeAudio, ADecodeFailureIsThrownOnceThenThePlayerIsSilent) {
+  NativeAudio::failureReported = false;
   CueFolder folder(R"({"durations":{"a":100,"bad":100}})", {"a"}, {"bad"});
   auto assets = folder.assets();
-  NativeAudio audio(assets, freshPreferences());
-  ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(audio.failure); }));
-  for (int i = 0; i < 2; ++i) {
+  {
+    NativeAudio audio(assets, freshPreferences());
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(audio.failure); }));
+    ASSERT_TRUE(pumpUntil([&] { return audio.cues.at("a")->loaded; }));
     try {
       audio.accept(droid::JSONObject("{}"), false);
       ADD_FAILURE() << "the decode failure was not reported";
     } catch (const droid::IllegalStateException& e) {
       EXPECT_STREQ(e.what(), "Combat audio sample could not be decoded");
     }
+    EXPECT_NO_THROW(audio.accept(droid::JSONObject("{}"), false));
+    audio.sound("a");
+    EXPECT_TRUE(audio.active.empty());
   }
-  ASSERT_TRUE(pumpUntil([&] { return audio.cues.at("a")->loaded; }));
-  audio.sound("a");
-  EXPECT_EQ(audio.active.size(), 1u);
+  // The next player of the run meets the same broken sample: it goes silent
+  // without ending another entry into the world.
+  NativeAudio again(assets, freshPreferences());
+  ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(again.failure); }));
+  EXPECT_NO_THROW(again.accept(droid::JSONObject("{}"), false));
+  EXPECT_TRUE(again.silent);
+  NativeAudio::failureReported = false;
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ inline droid::JSONObject coreData(const std::string& name) {
 class InWorldTest : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    const std::string generated = ORVEK_SOURCE_DIR "/tests/server/world/generated";
     for (const auto& folder :
          {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      const auto dir = std::filesystem::path(content) / "game-assets" / folder;
+      const auto dir = std::filesystem::path(generated) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
                   droid::Files::readAllBytes(droid::File(entry.path().string())));
@@ -39,9 +39,9 @@ class InWorldTest : public ActivityTest {
   }
   void SetUp() override {
     ActivityTest::SetUp();
-    frame = std::make_shared<droid::FrameLayout>(activity.get());
-    activity->contentFrame = frame;
-    activity->setContentView(frame);
+    content = std::make_shared<droid::FrameLayout>(activity.get());
+    activity->contentFrame = content;
+    activity->setContentView(content);
     activity->gameBuilt = true;
   }
 
@@ -86,7 +86,7 @@ class InWorldTest : public ActivityTest {
   }
 
   ContentStore store;
-  std::shared_ptr<droid::FrameLayout> frame;
+  std::shared_ptr<droid::FrameLayout> content;
 };
 
 }  // namespace orvek::test

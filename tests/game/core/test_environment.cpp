@@ -22,10 +22,12 @@ void layOut(testing_support::TempDir& dir) {
       // A server text of the catalogue, under its digest key.
       << " \"" << orvek::I18nCatalog::key("Espada")
       << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
-  // The fonts, the shared texts, the sign-in texts, the window skin and the
-  // HUD's packaged art of the game.
-  for (const char* name : {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json",
-                           "assets/hud-cartoon", "assets/ui", "assets/gvg", "res"}) {
+  // The fonts, the shared texts, the sign-in texts, the window skin, the
+  // HUD's packaged art and the sound cues of the game.
+  for (const char* name :
+       {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json", "assets/hud-cartoon",
+        "assets/ui", "assets/gvg", "assets/treasure", "assets/survival-icons.png",
+        "assets/orvek-audio.json", "assets/orvek-cues", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
 }

@@ -44,8 +44,10 @@ const std::vector<Family> kFamilies = {
       "heal",   "speed",  "inventory", "party",   "mail",   "ranking", "events",
       "menu",   "follow", "pvp",       "profile", "zoomIn", "zoomOut"},
      0},
-    // The sex choice captions of the registration form.
+    // The sex choice captions of the registration and creation forms.
     {"realmShop.", {"female", "male"}, 0},
+    // The role texts of the six classes the creation page knows.
+    {"auth.role.", {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"}, 0},
     // Rune requirements name a training skill by its stat label.
     {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
 };

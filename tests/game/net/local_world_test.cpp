@@ -1,6 +1,8 @@
 // The client's own web API client, updater and game connection against the
 // local world (tests/server/local_world.py) on free ports, checked through
 // the world's log.
+#include "game/net/local_world.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,45 +38,7 @@ namespace {
 
 using droid::JSONArray;
 using droid::JSONObject;
-
-// The local world on free ports of 127.0.0.1, alive as long as this object;
-// its keys are shared by every test of the build (made once).
-class LocalWorld {
- public:
-  LocalWorld() {
-    const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
-    server_ = std::make_unique<test::ChildServer>(std::vector<std::string>{
-        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
-        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
-    const std::string& line = server_->firstLine;
-    if (std::sscanf(line.c_str(), "PORTS %d %d", &port, &gamePort) != 2) {
-      throw std::runtime_error("the local world did not start: " + line);
-    }
-    HttpURLConnection::trustCertificatesForTesting(keys + "/ca.pem");
-    std::string key = test::readText(keys + "/update-key.txt");
-    while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
-    Updater::setUpdateKeyForTesting(key);
-  }
-  LocalWorld(const LocalWorld&) = delete;
-  LocalWorld& operator=(const LocalWorld&) = delete;
-
-  std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
-
-  // The entries of world.log so far.
-  std::vector<JSONObject> log() const {
-    std::vector<JSONObject> out;
-    std::ifstream in(dir.file("world.log"));
-    for (std::string line; std::getline(in, line);) out.emplace_back(line);
-    return out;
-  }
-
-  test::TempDir dir;
-  int port = 0;
-  int gamePort = 0;
-
- private:
-  std::unique_ptr<test::ChildServer> server_;
-};
+using test::LocalWorld;
 
 std::shared_ptr<Api> signedIn(const LocalWorld& world) {
   auto api = std::make_shared<Api>(world.base());
@@ -226,7 +190,8 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
       403);
   api = signedIn(world);
   const JSONObject catalog = api->call("/api/game/catalog", nullptr);
-  EXPECT_EQ(Json::array(catalog, "classes").length(), 6);
+  // The six player classes and the staff's.
+  EXPECT_EQ(Json::array(catalog, "classes").length(), 7);
   const JSONArray roster = api->call("/api/game/characters", nullptr).getJSONArray("characters");
   ASSERT_EQ(roster.length(), 1);
   const std::string id = roster.getJSONObject(0).getString("id");

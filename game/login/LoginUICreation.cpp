@@ -1,0 +1,243 @@
+// The lobby's creation page: sex, name and class of a new character, and the
+// one request that creates it and enters the world.
+#include <unordered_set>
+
+#include "droid/lang/casemap.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/grid_layout.h"
+#include "droid/view/text_view.h"
+#include "game/art/CharacterArt.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/i18n/I18n.h"
+#include "game/login/LoginUI.h"
+#include "game/login/LoginUIKit.h"
+#include "game/net/Api.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+
+namespace {
+
+using loginkit::MATCH;
+using loginkit::params;
+using loginkit::TextChanged;
+using loginkit::textOf;
+using loginkit::WRAP;
+
+// The classes the client knows, with the key of their role text.
+const std::pair<const char*, const char*> ROLES[] = {
+    {"guerreiro", "auth.role.guerreiro"}, {"mago", "auth.role.mago"},
+    {"arqueiro", "auth.role.arqueiro"},   {"ladino", "auth.role.ladino"},
+    {"sacerdote", "auth.role.sacerdote"}, {"paladino", "auth.role.paladino"},
+};
+
+}  // namespace
+
+std::string LoginUI::role(const std::string& classId) {
+  for (const auto& [id, key] : ROLES) {
+    if (classId == id) return activity->t(key);
+  }
+  throw droid::IllegalArgumentException(activity->t("auth.unknown_class"));
+}
+
+void LoginUI::showCreation() {
+  if (characterList && characterList.length() > 5) {
+    statusKey(Api::errorKey("Esta conta já possui 6 personagens."), true);
+    return;
+  }
+  rememberFields();
+  mode = "create";
+  creationSex = defaultSex;
+  busy = false;
+  status("", false);
+  selectedClass.clear();
+  characterName.clear();
+  look = CharacterLook{0, 0, 100, 100};
+  render();
+}
+
+void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
+  add(layout, text(activity->t("auth.character_sex"), 13, skin->palette.label, 900),
+      layout == content.get() ? 12 : (compact ? 5 : 0));
+  std::string& target = registration ? registrationSex : creationSex;
+  std::shared_ptr<droid::LinearLayout> line = row();
+  int index = 0;
+  for (const char* value : {"female", "male"}) {
+    const std::string sex = value;
+    std::shared_ptr<droid::Button> choice =
+        skin->choice(activity->t(std::string("realmShop.") + value), target == sex,
+                     droid::Runnable([this, sex, registration] {
+                       rememberFields();
+                       (registration ? registrationSex : creationSex) = sex;
+                       render();
+                     }));
+    busyControls.push_back(choice);
+    auto p = params(0, WRAP, 1);
+    p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);
+    line->addView(choice, p);
+    ++index;
+  }
+  add(layout, line, 5);
+}
+
+void LoginUI::creation() {
+  const bool returnable = characterList && characterList.length() > 0;
+  droid::LinearLayout* form = content.get();
+  std::shared_ptr<droid::LinearLayout> right;
+  if (compact) {
+    compactTitle(activity->t("auth.create_character_heading"));
+    std::shared_ptr<droid::LinearLayout> left = column();
+    right = column();
+    sexChoice(left.get(), false);
+    add(content.get(), columns(left, right), 6);
+    form = right.get();
+  } else {
+    sexChoice(content.get(), false);
+    if (returnable) {
+      add(content.get(), yourCharacters(), 0);
+      gap(content.get(), 18);
+    }
+    heading(activity->t("auth.new_hero"), activity->t("auth.create_character_heading"),
+            activity->t("auth.six_classes"));
+  }
+  nameField = field(form, activity->t("auth.character_name"),
+                    activity->t("auth.character_name_hint"), false, 32);
+  nameField->setText(characterName);
+  add(form, text(activity->t("auth.character_name_rules"), 12, skin->palette.help, 700),
+      compact ? 4 : 7);
+
+  add(content.get(), text(activity->t("auth.choose_class"), 13, skin->palette.label),
+      compact ? 10 : 18);
+  const int columnsCount = compact ? 6 : 3;
+  auto grid = std::make_shared<droid::GridLayout>(activity);
+  grid->setColumnCount(columnsCount);
+  int position = 0;
+  for (const droid::JSONObject& record : Json::list(Json::array(activity->catalog, "classes"))) {
+    if (record.optBoolean("administrativeOnly", false)) continue;
+    const std::string id = Json::text(record, "id");
+    const std::string name = Json::text(record, "name");
+    std::string roleText;
+    try {
+      roleText = droid::jstr::toUpperCase(role(id), activity->i18n->locale());
+    } catch (const droid::IllegalArgumentException&) {
+      // A class this client does not know is offered by its name alone.
+      droid::Log::w("OrvekLogin", "class without a role text: " + id);
+    }
+    auto cell = std::make_shared<droid::FrameLayout>(activity);
+    std::shared_ptr<droid::LinearLayout> card = column();
+    card->setGravity(17);
+    card->setPadding(dp(4), dp(8), dp(4), dp(12));
+    card->setMinimumHeight(dp(compact ? 112 : 140));
+    card->addView(portrait(look), params(dp(compact ? 48 : 66), dp(compact ? 56 : 77)));
+    std::shared_ptr<droid::TextView> title = text(name, 15, skin->palette.ink);
+    title->setGravity(17);
+    add(card.get(), title, 5);
+    if (!roleText.empty()) {
+      std::shared_ptr<droid::TextView> roleView = text(roleText, 10, skin->palette.help);
+      roleView->setGravity(17);
+      add(card.get(), roleView, 3);
+    }
+    card->setClickable(true);
+    card->setFocusable(true);
+    card->contentDescription = activity->t("auth.character_accessibility", name, roleText);
+    card->setOnClickListener([this, id](droid::View*) { selectClass(id); });
+    busyControls.push_back(card);
+    cell->addView(card, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+    std::shared_ptr<droid::ImageView> check = checkMark();
+    auto checkParams = std::make_shared<droid::FrameLayout::LayoutParams>(dp(20), dp(20), 48 | 5);
+    checkParams->setMargins(0, dp(7), dp(8), 0);
+    cell->addView(check, checkParams);
+    classCards[id] = card;
+    classChecks[id] = check;
+    auto cellParams = std::make_shared<droid::GridLayout::LayoutParams>(0, WRAP);
+    cellParams->rowSpec.start = position / columnsCount;
+    cellParams->columnSpec.start = position % columnsCount;
+    cellParams->columnSpec.weight = 1;
+    cellParams->setMargins(dp(3), dp(4), dp(3), dp(4));
+    grid->addView(cell, cellParams);
+    ++position;
+  }
+  add(content.get(), grid, compact ? 4 : 7);
+  classDescription = text(activity->t("auth.choose_class_detail"), 13, skin->palette.help, 700);
+  classDescription->setMinHeight(dp(compact ? 20 : 44));
+  add(content.get(), classDescription, compact ? 6 : 13);
+  messageArea();
+
+  // The new character as it will look.
+  std::shared_ptr<droid::LinearLayout> preview = row();
+  auto holder = std::make_shared<droid::FrameLayout>(activity);
+  holder->setBackground(skin->field());
+  holder->setPadding(dp(6), dp(6), dp(6), dp(6));
+  holder->addView(portrait(look), std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+  preview->addView(holder, params(dp(compact ? 52 : 76), dp(compact ? 52 : 76)));
+
+  std::shared_ptr<droid::Button> create =
+      button(activity->t("auth.create_enter"), true, droid::Runnable([this] { createAndEnter(); }));
+  create->contentDescription = activity->t("auth.create_enter");
+  primaryButton = create;
+  if (compact) {
+    std::shared_ptr<droid::LinearLayout> bottom = row();
+    bottom->addView(preview, params(0, WRAP, 1));
+    if (returnable) bottom->addView(yourCharacters(), params(WRAP, WRAP));
+    auto createParams = params(WRAP, WRAP);
+    createParams->setMargins(dp(12), 0, 0, 0);
+    bottom->addView(create, createParams);
+    add(content.get(), bottom, 8);
+  } else {
+    add(content.get(), preview, 10);
+    add(content.get(), create, 18);
+  }
+
+  nameField->watchers.push_back(std::make_shared<TextChanged>([this](const droid::CharSequence&) {
+    characterName = textOf(nameField);
+    refreshPrimary();
+  }));
+  doneTriggers(nameField.get(), create.get());
+  selectClass(selectedClass);
+}
+
+void LoginUI::selectClass(const std::string& id) {
+  selectedClass = id;
+  for (const auto& [classId, card] : classCards) {
+    const bool selected = classId == id;
+    card->setSelected(selected);
+    CartoonSkin::pressOn(card.get(),
+                         selected ? skin->chunky(CartoonSkin::Kind::Gold, 18, 4) : skin->card());
+  }
+  for (const auto& [classId, check] : classChecks) {
+    check->setVisibility(classId == id ? droid::View::VISIBLE : droid::View::INVISIBLE);
+  }
+  if (!id.empty() && classDescription) {
+    const droid::JSONObject record = Json::find(Json::array(activity->catalog, "classes"), id);
+    classDescription->setText(Json::text(record, "description"));
+  }
+  refreshPrimary();
+}
+
+void LoginUI::createAndEnter() {
+  rememberFields();
+  if (busy || selectedClass.empty()) return;
+  const std::string name = droid::jstr::trim(characterName);
+  if (droid::jstr::length(name) < 3) return;
+  if (creationSex.empty()) {
+    statusKey("auth.character_sex", true);
+    return;
+  }
+  hideKeyboard();
+  setBusy(true);
+  statusKey("auth.creating_character", false);
+  request("/api/game/characters",
+          Json::obj("classId", selectedClass, "name", name, "sex", creationSex, "wardrobe",
+                    CharacterArt::json(look)),
+          [this](droid::JSONObject reply, std::exception_ptr failure) {
+            entryReply(reply, failure, true);
+          });
+}
+
+}  // namespace orvek

@@ -1,0 +1,113 @@
+// The HUD's builds in the world on the real UI host: one build per size that
+// stays, none for a layout that keeps the size, and the window rendered
+// again after a requested rebuild only while it is still the open one.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "game/core/intake_fixture.h"
+#include "game/hud/NativeHud.h"
+
+namespace orvek {
+namespace {
+
+// The real activity, recording the HUD builds that made a HUD and the
+// windows it was asked to render again.
+class RecordingActivity : public MainActivity {
+ public:
+  using MainActivity::MainActivity;
+  void buildHud(int width, int height) override {
+    const NativeHud* before = hud.get();
+    MainActivity::buildHud(width, height);
+    if (hud.get() != before) builds.emplace_back(width, height);
+  }
+  void reflowWindow(const std::string& key) override {
+    reflows.push_back(key);
+    MainActivity::reflowWindow(key);
+  }
+
+  std::vector<std::pair<int, int>> builds;
+  std::vector<std::string> reflows;
+};
+
+class HudBuildTest : public test::InWorldTest {
+ protected:
+  std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
+    return std::make_shared<RecordingActivity>(std::move(setup));
+  }
+  RecordingActivity& recording() { return static_cast<RecordingActivity&>(*activity); }
+  // A layout pass of the window, then what it posted.
+  void layOut() {
+    frame();
+    advance(0);
+  }
+};
+
+TEST_F(HudBuildTest, ABurstOfResizesBuildsOnceForTheFinalSize) {
+  activity->watchHud(content);
+  layOut();
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+  EXPECT_EQ(activity->hudView->getParent(), content.get());
+
+  // Three sizes laid out within one loop turn.
+  for (const Size& size : {Size(1000, 600), Size(900, 500), Size(800, 450)}) {
+    host->setSurfaceSize(size.first, size.second, 1.0f);
+    frame();
+  }
+  advance(0);
+  EXPECT_EQ(recording().builds, (std::vector<Size>{{1280, 720}, {800, 450}}));
+  EXPECT_EQ(activity->hudWidth, 800);
+  EXPECT_EQ(activity->hudHeight, 450);
+  EXPECT_EQ(content->getChildCount(), 1);  // the old HUD went
+
+  // A layout that keeps the size builds nothing.
+  content->requestLayout();
+  layOut();
+  EXPECT_EQ(recording().builds.size(), 2u);
+}
+
+TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
+  activity->buildHud(1280, 720);
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed before the layout" : "still open");
+    recording().builds.clear();
+    recording().reflows.clear();
+    activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+    activity->openDialog->show();
+    activity->windowKey = "shop";
+
+    activity->requestWindowReflow("shop");
+    if (closed) activity->closeDialog();
+    layOut();
+    EXPECT_EQ(recording().builds.size(), 1u);
+    EXPECT_EQ(recording().reflows,
+              closed ? std::vector<std::string>{} : std::vector<std::string>{"shop"});
+    EXPECT_EQ(activity->reflowKey, "");
+    // The listener was one-shot.
+    content->requestLayout();
+    layOut();
+    EXPECT_EQ(recording().builds.size(), 1u);
+    activity->closeDialog();
+  }
+}
+
+TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
+  activity->gameBuilt = false;
+  activity->watchHud(content);
+  activity->requestWindowReflow("inventory");
+  layOut();
+  layOut();
+  EXPECT_TRUE(recording().builds.empty());
+  EXPECT_FALSE(activity->hud);
+  EXPECT_TRUE(recording().reflows.empty());
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,246 @@
+// The lobby's creation page and the character deletion window on the real
+// activity against the scripted server, and the golden pictures of the
+// roster and the creation page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/grid_layout.h"
+#include "lobby_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek::test {
+namespace {
+
+class Creation : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia")}, "male"))};
+  }
+  void SetUp() override {
+    LobbyTest::SetUp();
+    ui->showCreation();
+    ASSERT_EQ(ui->mode, "create");
+  }
+};
+
+TEST_F(Creation, OffersEveryClassButTheStaffs) {
+  EXPECT_EQ(ui->classCards.size(), 6u);
+  EXPECT_EQ(ui->classCards.count("guardiao"), 0u);
+  // The class after the staff's takes its cell: the third of the first row.
+  auto* cell = ui->classCards["arqueiro"]->getParent();
+  auto* params = dynamic_cast<droid::GridLayout::LayoutParams*>(
+      static_cast<droid::View*>(cell)->getLayoutParams().get());
+  ASSERT_NE(params, nullptr);
+  EXPECT_EQ(params->rowSpec.start, 0);
+  EXPECT_EQ(params->columnSpec.start, 2);
+  EXPECT_EQ(ui->role("arqueiro"), t("auth.role.arqueiro"));
+  EXPECT_THROW(ui->role("bardo"), droid::IllegalArgumentException);
+  // The sex comes from the roster's default.
+  EXPECT_EQ(ui->creationSex, "male");
+  ui->classCards["mago"]->performClick();
+  EXPECT_EQ(ui->selectedClass, "mago");
+  EXPECT_EQ(ui->classDescription->text.toString(), "Domina o fogo e o gelo à distância.");
+  EXPECT_EQ(ui->classChecks["mago"]->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(ui->classChecks["ladino"]->getVisibility(), droid::View::INVISIBLE);
+}
+
+TEST_F(Creation, TheButtonWaitsForAClassAndThreeLetters) {
+  const struct {
+    const char* cls;
+    const char* name;
+    bool enabled;
+  } cases[] = {
+      {"", "Sombra", false}, {"mago", "ab  ", false}, {"mago", "  abc ", true},
+      {"mago", "", false},   {"ladino", "abc", true},
+  };
+  for (const auto& c : cases) {
+    ui->selectClass(c.cls);
+    ui->nameField->setText(c.name);
+    EXPECT_EQ(ui->primaryButton->isEnabled(), c.enabled) << c.cls << " '" << c.name << "'";
+  }
+  // The field takes at most 32 characters.
+  ui->nameField->setText(std::string(40, 'a'));
+  EXPECT_EQ(ui->nameField->text.toString().size(), 32u);
+}
+
+TEST_F(Creation, ChoicesSurviveARebuild) {
+  droid::TextView* female = showing(ui->root.get(), t("realmShop.female"));
+  ASSERT_NE(female, nullptr);
+  female->performClick();
+  ui->classCards["ladino"]->performClick();
+  ui->nameField->setText("Sombra");
+  ui->relayout();
+  EXPECT_EQ(ui->creationSex, "female");
+  EXPECT_TRUE(showing(ui->root.get(), t("realmShop.female"))->isSelected());
+  EXPECT_EQ(ui->selectedClass, "ladino");
+  EXPECT_EQ(ui->nameField->text.toString(), "Sombra");
+  EXPECT_TRUE(ui->classCards["ladino"]->isSelected());
+  EXPECT_TRUE(ui->primaryButton->isEnabled());
+}
+
+class Create : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia")}, defaultSexOf()))};
+  }
+  virtual std::string defaultSexOf() { return "female"; }
+  droid::JSONObject routes() override {
+    droid::JSONObject r = LobbyTest::routes();
+    // The roster first, then the refusal of the new character.
+    droid::JSONArray characters = r.getJSONArray("/api/game/characters");
+    characters.put(reply(409, R"({"error":"Já existe um personagem com este nome."})"));
+    return r;
+  }
+  std::vector<droid::JSONObject> creations() {
+    std::vector<droid::JSONObject> out;
+    for (const auto& request : sent("/api/game/characters")) {
+      if (request.optString("method") == "POST") out.push_back(request);
+    }
+    return out;
+  }
+  void fill() {
+    ui->showCreation();
+    ui->classCards["mago"]->performClick();
+    ui->nameField->setText("  Sombra ");
+  }
+};
+
+TEST_F(Create, SendsTheTrimmedNameTheSexAndTheDefaultLook) {
+  fill();
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !creations().empty() && !ui->busy; }));
+  EXPECT_EQ(creations()[0].optString("body"),
+            R"({"classId":"mago","name":"Sombra","sex":"female",)"
+            R"("wardrobe":{"character":0,"hue":0,"saturation":100,"brightness":100}})");
+  // The refusal keeps the page with everything typed.
+  EXPECT_EQ(ui->mode, "create");
+  EXPECT_TRUE(ui->statusError);
+  EXPECT_EQ(ui->statusText, serverText("Já existe um personagem com este nome."));
+  EXPECT_EQ(ui->nameField->text.toString(), "  Sombra ");
+  EXPECT_EQ(ui->selectedClass, "mago");
+}
+
+class CreateWithoutSex : public Create {
+ protected:
+  std::string defaultSexOf() override { return ""; }
+};
+
+TEST_F(CreateWithoutSex, AsksForTheSexAndSendsNothing) {
+  fill();
+  ui->primaryButton->performClick();
+  EXPECT_EQ(ui->statusMessageKey, "auth.character_sex");
+  EXPECT_TRUE(ui->statusError);
+  EXPECT_FALSE(ui->busy);
+  EXPECT_TRUE(creations().empty());
+}
+
+// The deletion window over a roster of two, then of one.
+class Deletion : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia"), hero("c2", "Sombra")}))};
+  }
+  void more(droid::JSONObject& r) override {
+    droid::JSONArray deletions;
+    deletions.put(reply(200, roster({hero("c1", "Lia")})));
+    deletions.put(reply(200, R"({})"));
+    r.put("/api/game/characters/delete", deletions);
+  }
+  void open(const std::string& id) {
+    ui->selectCharacter(id);
+    ui->openDelete();
+    ASSERT_TRUE(ui->deleteOpen);
+    ASSERT_TRUE(ui->deleteNameField);
+  }
+};
+
+TEST_F(Deletion, TheTypedNameMustMatchInAnyCase) {
+  open("c2");
+  const struct {
+    const char* typed;
+    bool enabled;
+  } cases[] = {{"", false},      {"Sombr", false},   {"Sombras", false},
+               {"sombra", true}, {" SOMBRA ", true}, {"Sombra", true}};
+  for (const auto& c : cases) {
+    ui->deleteNameField->setText(c.typed);
+    EXPECT_EQ(ui->deleteCharacterButton->isEnabled(), c.enabled) << "'" << c.typed << "'";
+    EXPECT_EQ(ui->deleteNamed(), c.enabled) << "'" << c.typed << "'";
+  }
+  ui->deleteNameField->setText("Sombr");
+  ui->deleteCharacter();
+  EXPECT_TRUE(sent("/api/game/characters/delete").empty());
+
+  ui->deleteNameField->setText(" SOMBRA ");
+  ui->deleteCharacterButton->performClick();
+  EXPECT_TRUE(ui->busy);
+  ui->closeDelete();  // ignored while the request runs
+  EXPECT_TRUE(ui->deleteOpen);
+  ASSERT_TRUE(waitFor([this] { return !ui->busy; }));
+  ASSERT_EQ(sent("/api/game/characters/delete").size(), 1u);
+  EXPECT_EQ(sent("/api/game/characters/delete")[0].optString("body"),
+            R"({"characterId":"c2","name":"SOMBRA"})");
+  EXPECT_FALSE(ui->deleteOpen);
+  EXPECT_EQ(ui->mode, "characters");
+  EXPECT_EQ(ui->selectedCharacter, "c1");
+  EXPECT_EQ(ui->characterCards.size(), 1u);
+  EXPECT_EQ(ui->statusText, activity->t("auth.character_deleted", "Sombra"));
+
+  // The last one: the reply without "characters" opens the creation page.
+  open("c1");
+  ui->deleteNameField->setText("lia");
+  ui->deleteCharacterButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !ui->busy; }));
+  EXPECT_EQ(ui->mode, "create");
+  EXPECT_EQ(ui->statusMessageKey, "auth.character_deleted");
+  EXPECT_EQ(ui->statusText, activity->t("auth.character_deleted", "Lia"));
+  EXPECT_FALSE(ui->statusError);
+}
+
+TEST_F(Deletion, BackClosesTheWindow) {
+  open("c1");
+  ui->deleteNameField->setText("Li");
+  EXPECT_TRUE(ui->handleBack());
+  EXPECT_FALSE(ui->deleteOpen);
+  EXPECT_TRUE(ui->deleteConfirmName.empty());
+  EXPECT_FALSE(ui->deleteNameField);
+}
+
+// The lobby as a player sees it, in pt-BR.
+class LobbyPictures : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia", "mago", "female", 12),
+                               hero("c2", "Sombra", "ladino", "male", 3),
+                               hero("c3", "Tito", "paladino", "male", 27)}))};
+  }
+  void SetUp() override {
+    LobbyTest::SetUp();
+    host->setSurfaceSize(1280, 900, 1.0f);
+    ui->relayout();
+  }
+  void check(const std::string& name) {
+    ui->relayout();
+    frame();
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *host->layer(), std::string(ORVEK_SOURCE_DIR) + "/tests/game/login/golden/" + name + ".png",
+        name));
+  }
+};
+
+TEST_F(LobbyPictures, RosterAndCreationPage) {
+  ASSERT_EQ(activity->i18n->code(), "pt-BR");
+  ASSERT_FALSE(ui->compact);
+  ui->selectCharacter("c2");
+  check("roster_lobby");
+  ui->showCreation();
+  ui->classCards["sacerdote"]->performClick();
+  ui->nameField->setText("Aurora");
+  check("creation_lobby");
+}
+
+}  // namespace
+}  // namespace orvek::test

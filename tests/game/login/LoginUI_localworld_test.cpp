@@ -1,0 +1,90 @@
+// The lobby for real: the activity's start-up road, sign-in, the roster,
+// creation and deletion against the local world, checked through its log.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/view/buttons.h"
+#include "game/core/activity_fixture.h"
+#include "game/login/LoginUI.h"
+#include "game/net/local_world.h"
+#include "lobby_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+class LocalLobby : public ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    world = std::make_unique<LocalWorld>();
+    setup.apiBase = world->base();
+    setup.trustFile = std::string(ORVEK_BINARY_DIR) + "/local-world/ca.pem";
+  }
+  void SetUp() override {
+    ActivityTest::SetUp();
+    ui = activity->accountUI();
+    ASSERT_TRUE(waitFor([this] { return ui->accountField != nullptr; }));
+    ui->accountField->setText("orvek");
+    ui->passwordField->setText("orvek123");
+    ui->primaryButton->performClick();
+    ASSERT_TRUE(waitFor([this] { return ui->mode == "characters" && !ui->busy; }))
+        << ui->mode << " " << ui->statusText;
+  }
+  // The bodies of the world's web requests to the path, in order.
+  std::vector<droid::JSONObject> requests(const std::string& method, const std::string& path) {
+    std::vector<droid::JSONObject> out;
+    for (const droid::JSONObject& entry : world->log()) {
+      if (entry.optString("kind") == "http" && entry.optString("method") == method &&
+          entry.optString("path") == path) {
+        out.push_back(entry);
+      }
+    }
+    return out;
+  }
+  void TearDown() override {
+    ActivityTest::TearDown();
+    world.reset();
+  }
+
+  std::unique_ptr<LocalWorld> world;
+  std::shared_ptr<LoginUI> ui;
+};
+
+TEST_F(LocalLobby, CreatesACharacterAndLeavesTheLobbyForTheWorld) {
+  ASSERT_EQ(ui->characterCards.size(), 1u);
+  EXPECT_EQ(ui->heroName->text.toString(), "Aventureiro");
+  EXPECT_EQ(requests("GET", "/api/game/catalog").size(), 1u);
+  ui->showCreation();
+  // The staff's class of the world's catalogue is not offered.
+  EXPECT_EQ(ui->classCards.size(), 6u);
+  showing(ui->root.get(), activity->t("realmShop.female"))->performClick();
+  ui->classCards["mago"]->performClick();
+  ui->nameField->setText(" Sombra ");
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return activity->screenRoot != ui->root || !ui->busy; }));
+  EXPECT_NE(activity->screenRoot, ui->root) << ui->statusText;
+  const auto made = requests("POST", "/api/game/characters");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].optInt("status", 0), 200);
+  EXPECT_EQ(made[0].getJSONObject("body").optString("name"), "Sombra");
+  EXPECT_EQ(activity->characterId, "c2");
+}
+
+TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {
+  ui->openDelete();
+  ui->deleteNameField->setText("aventureiro");
+  ui->deleteCharacterButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !ui->busy; }));
+  EXPECT_EQ(ui->mode, "create");
+  EXPECT_EQ(ui->statusText, activity->t("auth.character_deleted", "Aventureiro"));
+  const auto deleted = requests("POST", "/api/game/characters/delete");
+  ASSERT_EQ(deleted.size(), 1u);
+  EXPECT_EQ(deleted[0].optInt("status", 0), 200);
+  // Back has nowhere to go without characters.
+  EXPECT_FALSE(ui->handleBack());
+}
+
+}  // namespace
+}  // namespace orvek::test

@@ -1,0 +1,290 @@
+// The lobby's roster on the real activity against the scripted server:
+// loading, the limit of six, the kept choice, session expiry and failures,
+// the sex question, the rename demand and a start that cannot be taken in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "droid/view/buttons.h"
+#include "game/art/CharacterView.h"
+#include "game/diag/FailureLog.h"
+#include "lobby_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+std::string caption(const std::shared_ptr<droid::View>& view) {
+  auto* text = dynamic_cast<droid::TextView*>(view.get());
+  return text ? text->text.toString() : std::string();
+}
+
+class Roster : public LobbyTest {};
+
+TEST_F(Roster, ShowsTheCardsAndTheChosenHero) {
+  EXPECT_EQ(ui->mode, "characters");
+  EXPECT_EQ(ui->characterCards.size(), 2u);
+  EXPECT_EQ(ui->selectedCharacter, "c1");
+  EXPECT_EQ(ui->heroName->text.toString(), "Lia");
+  EXPECT_EQ(ui->details(Json::find(ui->characterList, "c2")), "Guerreiro · Nível 7");
+  EXPECT_NE(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
+  EXPECT_EQ(ui->characterChecks["c1"]->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(ui->characterChecks["c2"]->getVisibility(), droid::View::INVISIBLE);
+
+  ui->characterCards["c2"]->performClick();
+  EXPECT_EQ(ui->selectedCharacter, "c2");
+  EXPECT_EQ(ui->heroDetails->text.toString(), "Guerreiro · Nível 7");
+  EXPECT_TRUE(ui->characterCards["c2"]->isSelected());
+  EXPECT_FALSE(ui->characterCards["c1"]->isSelected());
+  EXPECT_EQ(ui->characterChecks["c1"]->getVisibility(), droid::View::INVISIBLE);
+  EXPECT_EQ(caption(ui->primaryButton), t("auth.enter_world"));
+  EXPECT_TRUE(ui->primaryButton->isEnabled());
+
+  // While a reload runs the cards and the button are inert.
+  ui->showCharacters();
+  EXPECT_TRUE(ui->busy);
+  EXPECT_FALSE(ui->primaryButton->isEnabled());
+  EXPECT_FALSE(ui->characterCards["c1"]->isEnabled());
+  ASSERT_TRUE(settled());
+}
+
+TEST_F(Roster, BothCardsOfferTheDeletionLinkOnce) {
+  for (const int height : {900, 720}) {
+    host->setSurfaceSize(1280, height, 1.0f);
+    ui->relayout();
+    EXPECT_EQ(ui->compact, height == 720);
+    int links = 0;
+    walkViews(ui->root.get(), [&](droid::View* v) {
+      auto* text = dynamic_cast<droid::TextView*>(v);
+      links += text && text->text.toString() == t("auth.delete_character");
+    });
+    EXPECT_EQ(links, 1) << height;
+    showing(ui->root.get(), t("auth.delete_character"))->performClick();
+    EXPECT_TRUE(ui->deleteOpen);
+    EXPECT_TRUE(ui->deleteNameField);
+    ui->closeDelete();
+  }
+}
+
+// How many characters, and what the page offers beside the enter button.
+class RosterSize : public LobbyTest, public testing::WithParamInterface<int> {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    std::vector<droid::JSONObject> list;
+    for (int i = 1; i <= GetParam(); ++i) {
+      list.push_back(hero("c" + std::to_string(i), "Heroi" + std::string(1, 'A' + i)));
+    }
+    return {reply(200, roster(list))};
+  }
+};
+
+TEST_P(RosterSize, OffersANewCharacterUpToFive) {
+  const int count = GetParam();
+  if (count == 0) {
+    // An account without characters goes straight to the creation page,
+    // which then has no way back.
+    EXPECT_EQ(ui->mode, "create");
+    EXPECT_EQ(showing(ui->root.get(), t("auth.your_characters")), nullptr);
+    return;
+  }
+  const std::string limit = serverText("Esta conta já possui 6 personagens.");
+  ASSERT_NE(limit, Api::errorKey("Esta conta já possui 6 personagens."));
+  EXPECT_EQ(showing(ui->root.get(), t("auth.new_character")) != nullptr, count <= 5);
+  EXPECT_EQ(showing(ui->root.get(), limit) != nullptr, count > 5);
+  ui->showCreation();
+  if (count > 5) {
+    EXPECT_EQ(ui->mode, "characters");
+    EXPECT_TRUE(ui->statusError);
+    EXPECT_EQ(ui->statusText, limit);
+  } else {
+    EXPECT_EQ(ui->mode, "create");
+    EXPECT_NE(showing(ui->root.get(), t("auth.your_characters")), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RosterSize, testing::Values(0, 5, 6));
+
+class Reloads : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    const auto a = hero("c1", "Lia"), b = hero("c2", "Sombra"), c = hero("c3", "Tito");
+    return {reply(200, roster({a, b, c})), reply(200, roster({a, b, c})),
+            reply(200, roster({c, a}))};
+  }
+};
+
+TEST_F(Reloads, KeepTheChoiceWhileItExists) {
+  ui->selectCharacter("c2");
+  ui->showCharacters();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(ui->selectedCharacter, "c2");
+  // Gone from the list: the first one is chosen.
+  ui->showCharacters();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(ui->selectedCharacter, "c3");
+  EXPECT_EQ(ui->heroName->text.toString(), "Tito");
+}
+
+TEST_F(Reloads, ComingBackAsksOnlyForTheRoster) {
+  const size_t catalogs = sent("/api/game/catalog").size();
+  const size_t rosters = sent("/api/game/characters").size();
+  ui->showCharacters();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(sent("/api/game/catalog").size(), catalogs);
+  EXPECT_EQ(sent("/api/game/characters").size(), rosters + 1);
+}
+
+class RosterStatus : public LobbyTest, public testing::WithParamInterface<int> {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(GetParam(), R"({"error":"falhou"})"), reply(200, roster({hero("c1", "Lia")}))};
+  }
+  bool landed() override { return !sent("/api/game/characters").empty() && !ui->busy; }
+};
+
+TEST_P(RosterStatus, ExpirySignsOutOtherFailuresOfferARetry) {
+  if (GetParam() == 401) {
+    EXPECT_EQ(ui->mode, "login");
+    EXPECT_TRUE(activity->resumeStore().getAll().empty());
+    EXPECT_TRUE(activity->account.empty());
+    return;
+  }
+  EXPECT_EQ(ui->mode, "characters");
+  EXPECT_FALSE(ui->characterList);
+  EXPECT_TRUE(ui->statusError);
+  EXPECT_EQ(ui->statusText, t("transport.unavailable"));
+  droid::TextView* retry = showing(ui->root.get(), t("auth.retry"));
+  ASSERT_NE(retry, nullptr);
+  retry->performClick();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(sent("/api/game/characters").size(), 2u);
+  EXPECT_EQ(ui->characterCards.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RosterStatus, testing::Values(401, 500));
+
+// A roster the server got wrong still shows every character.
+class OddRoster : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    droid::JSONObject broken = hero("c1", "Lia");
+    broken.put("wardrobe", Json::obj("character", "x"));
+    droid::JSONObject strange = hero("c2", "Nix", "bardo");
+    droid::JSONArray list;
+    list.put(broken);
+    list.put(strange);
+    // No "vipUntil" at all.
+    return {reply(200, Json::obj("characters", list).toString())};
+  }
+};
+
+TEST_F(OddRoster, DrawsAPlaceholderAndANameWithoutAClass) {
+  EXPECT_EQ(ui->mode, "characters");
+  ASSERT_EQ(ui->characterCards.size(), 2u);
+  EXPECT_EQ(ui->vipUntil, 0);
+  ASSERT_EQ(ui->portraitFrame->getChildCount(), 1);
+  EXPECT_EQ(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
+  ui->selectCharacter("c2");
+  EXPECT_NE(dynamic_cast<CharacterView*>(ui->portraitFrame->getChildAt(0)), nullptr);
+  EXPECT_EQ(ui->heroDetails->text.toString(), " · Nível 1");
+}
+
+// World entry of a character the server has no sex for.
+class SexFirst : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia", "mago", "")}))};
+  }
+  void more(droid::JSONObject& r) override {
+    droid::JSONArray sex;
+    sex.put(reply(200, roster({hero("c1", "Lia", "mago", "female")})));
+    r.put("/api/game/characters/sex", sex);
+    droid::JSONArray start;
+    start.put(reply(503, R"({"error":"fora"})"));
+    r.put("/api/game/start", start);
+  }
+};
+
+TEST_F(SexFirst, TheFirstItemPostsFemaleAndEntersWithoutASecondPress) {
+  EXPECT_EQ(caption(ui->primaryButton), t("auth.character_sex"));
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(ui->sexDialog);
+  EXPECT_TRUE(sent("/api/game/characters/sex").empty());
+  droid::TextView* female = showing(ui->sexDialog->window.getDecorView(), t("realmShop.female"));
+  ASSERT_NE(female, nullptr);
+  EXPECT_NE(showing(ui->sexDialog->window.getDecorView(), t("realmShop.male")), nullptr);
+  female->performClick();
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/game/start").empty() && !ui->busy; }));
+  ASSERT_EQ(sent("/api/game/characters/sex").size(), 1u);
+  EXPECT_EQ(sent("/api/game/characters/sex")[0].optString("body"),
+            R"({"characterId":"c1","sex":"female"})");
+  EXPECT_EQ(sent("/api/game/start")[0].optString("body"), R"({"characterId":"c1"})");
+  EXPECT_EQ(activity->characterId, "c1");
+  // The refused start leaves the roster with its error.
+  EXPECT_EQ(ui->mode, "characters");
+  EXPECT_TRUE(ui->statusError);
+}
+
+class RenameFirst : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    droid::JSONObject flagged = hero("c1", "Xx");
+    flagged.put("nameChangeRequired", true);
+    return {reply(200, roster({flagged})), reply(200, roster({hero("c1", "Novo")}))};
+  }
+  void more(droid::JSONObject& r) override {
+    droid::JSONArray rename;
+    rename.put(reply(200, "{}"));
+    r.put("/api/game/characters/rename", rename);
+  }
+};
+
+TEST_F(RenameFirst, TheRenameFormSendsTheTrimmedNameAndReloads) {
+  EXPECT_EQ(caption(ui->primaryButton), t("auth.rename_character"));
+  const size_t before = server->requests().size();
+  ui->primaryButton->performClick();
+  EXPECT_EQ(ui->mode, "rename");
+  EXPECT_EQ(server->requests().size(), before);
+  ui->nameField->setText("   ");
+  ui->primaryButton->performClick();
+  EXPECT_FALSE(ui->busy);
+  ui->nameField->setText("  Novo ");
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return ui->mode == "characters" && !ui->busy; }));
+  ASSERT_EQ(sent("/api/game/characters/rename").size(), 1u);
+  EXPECT_EQ(sent("/api/game/characters/rename")[0].optString("body"),
+            R"({"characterId":"c1","name":"Novo"})");
+  EXPECT_EQ(sent("/api/game/characters").size(), 2u);
+  EXPECT_EQ(ui->heroName->text.toString(), "Novo");
+}
+
+// A start reply that is not a world entry is a failure of the start.
+class BadStart : public LobbyTest {
+ protected:
+  void more(droid::JSONObject& r) override {
+    droid::JSONArray start;
+    start.put(reply(200, R"({"unexpected":true})"));
+    r.put("/api/game/start", start);
+  }
+};
+
+TEST_F(BadStart, StaysInTheLobbyAndIsRecordedUnderStart) {
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/game/start").empty() && !ui->busy; }));
+  EXPECT_EQ(ui->mode, "characters");
+  EXPECT_EQ(activity->screenRoot, ui->root);
+  EXPECT_TRUE(ui->statusError);
+  EXPECT_FALSE(ui->statusText.empty());
+  const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
+  EXPECT_TRUE(waitFor([&] {
+    if (!log.exists()) return false;
+    for (const droid::JSONObject& entry : FailureLog::read(log)) {
+      if (entry.optString("stage") == "start") return true;
+    }
+    return false;
+  }));
+}
+
+}  // namespace
+}  // namespace orvek::test
