@@ -282,8 +282,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
-void MainActivity::tap(int, int, const std::string&) {}
-
 int MainActivity::walkStep(droid::JSONObject step) {
   if (!socket) return 0;
   step.put("language", i18n ? i18n->code() : std::string("pt-BR"));
@@ -308,6 +306,8 @@ void MainActivity::runTick() {
   const long long frames = 0;
   const int state = 0;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
+  // A held direction is handed to the world view again four times a second.
+  if (moving && socket) sendIntent();
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
@@ -416,12 +416,6 @@ void MainActivity::closeDialog() {
     handler.post(droid::Runnable([dialog] {}));
   }
   windowKey.clear();
-}
-
-void MainActivity::stopMoving() {
-  moving = false;
-  heldDirection = {0, 0};
-  heldDirectionKeys.clear();
 }
 
 void MainActivity::toast(const std::string& text, bool error) {

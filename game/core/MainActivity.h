@@ -351,6 +351,66 @@ class MainActivity : public droid::Activity,
   // bindSlot, then closes the open window (the picker).
   void saveSlot(int index, const std::string& binding);
 
+  // --- Keyboard commands and the keybind table (UI thread; game/input) ------------
+
+  // An Android key code with its modifiers.
+  struct KeyChord {
+    int32_t keyCode = 0;
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+    friend bool operator==(const KeyChord&, const KeyChord&) = default;
+  };
+  // A named keyboard control: its caption and default chords.
+  struct KeyControl {
+    std::string name;
+    std::string caption;
+    std::vector<KeyChord> defaults;
+  };
+  // The 27 controls, in the order conflicts are settled and lookups walk.
+  static const std::vector<KeyControl>& keyControls();
+  // Movement keys, Enter, Escape, F11, F12 and numeric Enter without Ctrl
+  // and Alt: chords the player may not bind.
+  static bool reservedKey(const KeyChord& chord);
+  // "Ctrl+Alt+Shift+" as held, then the key's name; "" for none.
+  std::string keyLabel(const std::optional<KeyChord>& chord);
+  // The chords of a control: its stored one, none when unbound, else its defaults.
+  std::vector<KeyChord> keybindChords(const std::string& name) const;
+  // The first control in table order holding the chord; "" for none.
+  std::string boundControl(const KeyChord& chord) const;
+  std::optional<KeyChord> keybind(const std::string& name) const;
+  std::string keyHint(const std::string& name) { return keyLabel(keybind(name)); }
+  // Loads the table of the current account and character unless it is loaded.
+  void useKeybinds();
+  void setKeybind(const std::string& name, const KeyChord& chord);
+  void resetKeybind(const std::string& name);
+  void saveKeybinds();
+  // Runs a named control (a HUD control's action, a slot, a spell).
+  void runControl(const std::string& name);
+  bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
+  bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
+
+  // --- World taps and loot (UI thread; game/input) --------------------------------
+
+  // The character nearest the player on its floor gets "interact".
+  void interactNearest();
+  // The character's quick loot preference: a tapped bag is collected whole.
+  bool quickLoot();
+  void quickLoot(bool on);
+  // Tells the server how many tiles the world view shows, when that changed.
+  void sendViewport();
+
+  // --- Movement intent (UI thread; game/input) -------------------------------------
+
+  // The direction of the held movement keys; the newest key's axis wins.
+  void keyboardIntent();
+  // Hands the intent to the world view: (0, 0) without a connection or while
+  // a guild war holds the player.
+  void sendIntent();
+  // Asks the server to walk to a tile; no intent is held.
+  void walkTo(int x, int y);
+  void onWindowFocusChanged(bool hasFocus) override;
+
   // --- Rune crafting (UI thread; game/input) --------------------------------------
 
   // The player's class may turn this material into runes.
@@ -360,7 +420,7 @@ class MainActivity : public droid::Activity,
 
   // --- The world view's host (UI thread) -----------------------------------------
 
-  // A tap on a world cell: nothing yet.
+  // A released touch on the world: the tile and the speaker label under it.
   void tap(int x, int y, const std::string& speaker) override;
   // A failed world frame: recorded in the failure log under "game".
   void failure(const std::exception& e) override;
@@ -536,14 +596,15 @@ class MainActivity : public droid::Activity,
   std::string attackCycleTarget;
   std::string openBag;
   int32_t communityRequest = 0;
-  // Key codes of the held movement keys.
+  // Key codes of the held movement keys, in the order pressed, each once.
   std::vector<int> heldDirectionKeys;
-  std::string keybindOwner;
+  // The preference key the keybind table was loaded from.
+  std::string keybindsKey;
   droid::JSONObject keybinds{nullptr};
   // The viewport last sent (columns, rows); (0, 0) = never.
   std::pair<int32_t, int32_t> lastViewport{0, 0};
   // Posted 200 ms after the world view's size changes; sends the viewport.
-  droid::Runnable viewportSettled;
+  droid::Runnable viewportSettled{[this] { sendViewport(); }};
   std::shared_ptr<FeedbackQueue> feedback;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;

@@ -120,7 +120,9 @@ const std::array<NamedStep, 13> kSteps = {{
     {"welcome",
      [](MainActivity& a, MainActivity::HandOut& h) {
        // Forgetting the last viewport makes the next send go out unchanged.
-       if (h.welcome) a.lastViewport = {0, 0};
+       if (!h.welcome) return;
+       a.lastViewport = {0, 0};
+       a.sendViewport();
      }},
     {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); }},
     {"interaction",

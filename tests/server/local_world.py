@@ -716,6 +716,15 @@ class World:
     def do_close(self, c, conn, a):
         pass
 
+    def do_campfireOpen(self, c, conn, a):
+        if not all(isinstance(a.get(k), int) for k in ("x", "y", "floor")):
+            raise Failure("bad_request")
+
+    def do_socialView(self, c, conn, a):
+        if a.get("view") not in ("ranking",):
+            raise Failure("bad_request")
+        conn.social_view = a.get("view")
+
     def monster(self, c, target):
         m = self.monsters.get(target) if isinstance(target, str) else None
         if m is None or m["floor"] != c.floor:
@@ -1040,6 +1049,7 @@ class GameConnection:
         self.walk_results = []
         self.current_id = 0
         self.viewport = None
+        self.social_view = None
         self.open = True
 
     def send(self, kind, message):

@@ -37,6 +37,13 @@ struct Family {
 const std::vector<Family> kFamilies = {
     // The language picker names each of I18n::CODES.
     {"lang.", {"portuguese", "english", "spanish"}, 0},
+    // The captions of the keyboard controls.
+    {"keybind.control.",
+     {"spell1", "spell2", "spell3",    "spell4",  "spell5", "target",  "loot",
+      "slot1",  "slot2",  "slot3",     "slot4",   "slot5",  "slot6",   "slot7",
+      "heal",   "speed",  "inventory", "party",   "mail",   "ranking", "events",
+      "menu",   "follow", "pvp",       "profile", "zoomIn", "zoomOut"},
+     0},
     // The sex choice captions of the registration and creation forms.
     {"realmShop.", {"female", "male"}, 0},
     // The role texts of the six classes the creation page knows.

@@ -1,0 +1,162 @@
+// The keyboard command layer of the game activity: the keys no window took
+// arrive here and are tried in a fixed order (screen keys, the ignore rules,
+// the keybind table, then the built-in keys of chat, walking, interaction,
+// hotkey slots, the skills window and Escape).
+#include <string>
+
+#include "droid/app/ui_host.h"
+#include "droid/graphics/geometry.h"
+#include "droid/lang/numbers.h"
+#include "droid/view/view_misc.h"
+#include "game/core/MainActivity.h"
+#include "game/pvp/GuildScene.h"
+#include "platform/platform.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int kEnter = 66;
+constexpr int kNumpadEnter = 160;
+constexpr int kEscape = 111;
+constexpr int kF11 = 141;
+constexpr int kF12 = 142;
+
+bool movementKey(int code) {
+  return code == 19 || code == 20 || code == 21 || code == 22 || code == 29 || code == 32 ||
+         code == 47 || code == 51;
+}
+
+bool caretShown() {
+  droid::UiHost* host = droid::UiHost::get();
+  droid::Rect caret;
+  return host && host->caretRect(caret);
+}
+
+// "Imagens/Orvek Devizu": the saved file's folder and its parent.
+std::string shotFolder(const std::string& path) {
+  const std::size_t file = path.find_last_of('/');
+  if (file == std::string::npos || file == 0) return path;
+  const std::string folder = path.substr(0, file);
+  const std::size_t parent = folder.find_last_of('/');
+  if (parent == std::string::npos) return folder;
+  const std::size_t above = parent == 0 ? std::string::npos : folder.find_last_of('/', parent - 1);
+  return folder.substr(above == std::string::npos ? 0 : above + 1);
+}
+
+}  // namespace
+
+bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
+  const bool repeated = event.getRepeatCount() > 0;
+  const int meta = event.getMetaState();
+  const KeyChord chord{keyCode, (meta & droid::KeyEvent::META_CTRL_ON) != 0,
+                       (meta & droid::KeyEvent::META_ALT_ON) != 0,
+                       (meta & droid::KeyEvent::META_SHIFT_ON) != 0};
+  if ((keyCode == kF11 || keyCode == kF12) && !chord.ctrl && !chord.alt) {
+    if (repeated) return true;
+    if (keyCode == kF11) {
+      platform::toggleFullscreen();
+      return true;
+    }
+    std::weak_ptr<MainActivity> weak = shared_from_this();
+    platform::captureScreen([weak](const std::string& path, const std::string& error) {
+      std::shared_ptr<MainActivity> self = weak.lock();
+      if (!self) return;
+      if (!error.empty()) {
+        self->toast(self->t("main.screenshot.failed", error), true);
+      } else {
+        self->toast(self->t("main.screenshot.saved", shotFolder(path)), false);
+      }
+    });
+    return true;
+  }
+  if (!gameBuilt || !snapshot || caretShown()) return false;
+  useKeybinds();
+  if (openDialog && windowKey != "inventory" && windowKey != "skills") return false;
+  if (GuildScene::spectator(player()) && !movementKey(keyCode) && keyCode != kEscape) return true;
+  switch (keyCode) {
+    case 0:
+    case 57:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 113:
+    case 114:
+      return false;
+    default:
+      break;
+  }
+  const std::string bound = boundControl(chord);
+  if (!bound.empty()) {
+    if (!repeated) runControl(bound);
+    return true;
+  }
+  if (keyCode == kEnter || keyCode == kNumpadEnter) return true;
+  if (movementKey(keyCode)) {
+    if (std::find(heldDirectionKeys.begin(), heldDirectionKeys.end(), keyCode) ==
+        heldDirectionKeys.end()) {
+      heldDirectionKeys.push_back(keyCode);
+    }
+    keyboardIntent();
+    return true;
+  }
+  if (chord.ctrl || chord.alt) return false;
+  switch (keyCode) {
+    case 33:  // E
+      if (!repeated) interactNearest();
+      return true;
+    case 45:  // Q, R, F: hotkey slots 1 to 3
+    case 46:
+    case 34:
+      if (!repeated) activateSlot(keyCode == 45 ? 0 : keyCode == 46 ? 1 : 2);
+      return true;
+    case 39:  // K
+      if (!repeated) {
+        if (windowKey == "skills") {
+          closeDialog();
+        } else {
+          skillsTab = "training";
+        }
+      }
+      return true;
+    case kEscape:
+      if (!areaSelection.empty()) {
+        areaSelection.clear();
+        toast(t("main.area.cancelled"), false);
+        return true;
+      }
+      targetId.clear();
+      stopMoving();
+      action("stop", droid::JSONObject());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MainActivity::onKeyUp(int keyCode, droid::KeyEvent&) {
+  if (!movementKey(keyCode)) return false;
+  const auto held = std::find(heldDirectionKeys.begin(), heldDirectionKeys.end(), keyCode);
+  if (held == heldDirectionKeys.end()) return false;
+  heldDirectionKeys.erase(held);
+  keyboardIntent();
+  return true;
+}
+
+void MainActivity::runControl(const std::string& name) {
+  if (!hud || GuildScene::spectator(player())) return;
+  if (name.rfind("slot", 0) == 0) {
+    activateSlot(droid::jstr::parseInt(name.substr(4), 10) - 1);
+  } else if (name == "target") {
+    attackSelected();
+  } else if (name == "ranking") {
+    droid::JSONObject body;
+    body.put("view", "ranking");
+    action("socialView", body);
+  } else if (name == "inventory" && windowKey == "inventory") {
+    closeDialog();
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,250 @@
+// The keybind table of the character: the 27 named controls with their
+// default chords, the stored table under "keybinds." + account + "." +
+// character id, its repair on load, rebinding, resetting and chord texts.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "droid/lang/exceptions.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+
+namespace orvek {
+
+namespace {
+
+using Chord = MainActivity::KeyChord;
+
+constexpr int kEnter = 66;
+constexpr int kEscape = 111;
+constexpr int kF11 = 141;
+constexpr int kF12 = 142;
+constexpr int kNumpadEnter = 160;
+
+bool movementKey(int code) {
+  return code == 19 || code == 20 || code == 21 || code == 22 || code == 29 || code == 32 ||
+         code == 47 || code == 51;
+}
+
+std::vector<MainActivity::KeyControl> makeControls() {
+  auto key = [](int code) { return Chord{code, false, false, false}; };
+  std::vector<MainActivity::KeyControl> controls;
+  auto add = [&controls](const std::string& name, std::vector<Chord> defaults) {
+    controls.push_back({name, "keybind.control." + name, std::move(defaults)});
+  };
+  for (int i = 1; i <= 5; ++i) add("spell" + std::to_string(i), {});
+  add("target", {key(62)});
+  add("loot", {});
+  for (int i = 1; i <= 7; ++i) add("slot" + std::to_string(i), {key(7 + i)});
+  add("heal", {});
+  add("speed", {});
+  add("inventory", {key(37)});
+  add("party", {key(44)});
+  add("mail", {key(40)});
+  add("ranking", {key(48)});
+  add("events", {key(50)});
+  add("menu", {key(43)});
+  add("follow", {key(35)});
+  add("pvp", {key(52)});
+  add("profile", {key(36)});
+  add("zoomIn", {key(70), Chord{70, false, false, true}, key(157)});
+  add("zoomOut", {key(69), key(156)});
+  return controls;
+}
+
+const MainActivity::KeyControl* control(const std::string& name) {
+  for (const auto& c : MainActivity::keyControls()) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+bool holds(const std::vector<Chord>& chords, const Chord& chord) {
+  for (const Chord& c : chords) {
+    if (c == chord) return true;
+  }
+  return false;
+}
+
+std::string keyName(int code) {
+  if (code >= 7 && code <= 16) return std::to_string(code - 7);
+  switch (code) {
+    case 19:
+      return "Up";
+    case 20:
+      return "Down";
+    case 21:
+      return "Left";
+    case 22:
+      return "Right";
+    case 55:
+      return "Comma";
+    case 56:
+      return "Period";
+    case 66:
+      return "Enter";
+    case 67:
+      return "Backspace";
+    case 69:
+      return "-";
+    case 70:
+      return "+";
+    case 92:
+      return "PageUp";
+    case 93:
+      return "PageDown";
+    case 111:
+      return "Escape";
+    case 112:
+      return "Delete";
+    case 122:
+      return "Home";
+    case 123:
+      return "End";
+    case 124:
+      return "Insert";
+    case 156:
+      return "Num -";
+    case 157:
+      return "Num +";
+    case 160:
+      return "Num Enter";
+    default:
+      break;
+  }
+  if (code >= 29 && code <= 54) return std::string(1, static_cast<char>(code + 36));
+  if (code >= 131 && code <= 142) return "F" + std::to_string(code - 130);
+  if (code >= 144 && code <= 153) return "Num " + std::to_string(code - 144);
+  return "";
+}
+
+}  // namespace
+
+const std::vector<MainActivity::KeyControl>& MainActivity::keyControls() {
+  static const std::vector<KeyControl> controls = makeControls();
+  return controls;
+}
+
+bool MainActivity::reservedKey(const KeyChord& chord) {
+  if (chord.ctrl || chord.alt) return false;
+  const int code = chord.keyCode;
+  return movementKey(code) || code == kEnter || code == kEscape || code == kF11 || code == kF12 ||
+         code == kNumpadEnter;
+}
+
+std::string MainActivity::keyLabel(const std::optional<KeyChord>& chord) {
+  if (!chord) return "";
+  std::string text;
+  if (chord->ctrl) text += "Ctrl+";
+  if (chord->alt) text += "Alt+";
+  if (chord->shift) text += "Shift+";
+  if (chord->keyCode == 62) return text + t("keybind.key.space");
+  const std::string name = keyName(chord->keyCode);
+  return text + (name.empty() ? t("keybind.key.other", std::to_string(chord->keyCode)) : name);
+}
+
+std::vector<MainActivity::KeyChord> MainActivity::keybindChords(const std::string& name) const {
+  if (keybinds && keybinds.has(name)) {
+    const droid::JSONObject entry = keybinds.optJSONObject(name);
+    if (!entry) return {};
+    return {KeyChord{entry.optInt("keyCode", 0), entry.optBoolean("ctrl", false),
+                     entry.optBoolean("alt", false), entry.optBoolean("shift", false)}};
+  }
+  const KeyControl* found = control(name);
+  return found ? found->defaults : std::vector<KeyChord>{};
+}
+
+std::string MainActivity::boundControl(const KeyChord& chord) const {
+  for (const auto& c : keyControls()) {
+    if (holds(keybindChords(c.name), chord)) return c.name;
+  }
+  return "";
+}
+
+std::optional<MainActivity::KeyChord> MainActivity::keybind(const std::string& name) const {
+  const std::vector<KeyChord> chords = keybindChords(name);
+  if (chords.empty()) return std::nullopt;
+  return chords.front();
+}
+
+void MainActivity::useKeybinds() {
+  const std::string name = "keybinds." + account + "." + characterId;
+  if (name == keybindsKey && keybinds) return;
+  keybindsKey = name;
+  keybinds = droid::JSONObject();
+  if (!preferences) return;
+  droid::JSONObject stored(nullptr);
+  try {
+    stored = droid::JSONObject(preferences->getString(name, "{}"));
+  } catch (const droid::JSONException&) {
+    // One unreadable value must not keep the character out of the world:
+    // it is recorded and replaced by the defaults.
+    FailureLog::record(
+        this, "game",
+        droid::IllegalStateException("unreadable keybinds", std::current_exception()));
+    saveKeybinds();
+    return;
+  }
+  for (const auto& c : keyControls()) {
+    if (!stored.has(c.name)) continue;
+    if (stored.isNull(c.name)) {
+      keybinds.put(c.name, droid::JsonNull{});
+      continue;
+    }
+    const droid::JSONObject entry = stored.optJSONObject(c.name);
+    if (entry && entry.has("keyCode")) keybinds.put(c.name, entry);
+  }
+  // A default chord never takes back a chord the player gave another control.
+  std::vector<std::string> conflicts;
+  for (const auto& c : keyControls()) {
+    if (keybinds.has(c.name)) continue;
+    bool conflict = false;
+    for (const auto& d : keyControls()) {
+      if (!keybinds.has(d.name)) continue;
+      const std::vector<KeyChord> taken = keybindChords(d.name);
+      for (const KeyChord& chord : c.defaults) conflict = conflict || holds(taken, chord);
+    }
+    if (conflict) conflicts.push_back(c.name);
+  }
+  if (conflicts.empty()) return;
+  for (const std::string& c : conflicts) keybinds.put(c, droid::JsonNull{});
+  saveKeybinds();
+}
+
+void MainActivity::setKeybind(const std::string& name, const KeyChord& chord) {
+  if (!keybinds) keybinds = droid::JSONObject();
+  for (const auto& c : keyControls()) {
+    if (c.name != name && holds(keybindChords(c.name), chord)) {
+      keybinds.put(c.name, droid::JsonNull{});
+    }
+  }
+  droid::JSONObject entry;
+  entry.put("keyCode", chord.keyCode);
+  entry.put("ctrl", chord.ctrl);
+  entry.put("alt", chord.alt);
+  entry.put("shift", chord.shift);
+  keybinds.put(name, entry);
+  saveKeybinds();
+}
+
+void MainActivity::resetKeybind(const std::string& name) {
+  if (!keybinds) keybinds = droid::JSONObject();
+  keybinds.remove(name);
+  for (const KeyChord& chord : keybindChords(name)) {
+    for (const auto& c : keyControls()) {
+      if (c.name != name && holds(keybindChords(c.name), chord)) {
+        keybinds.put(c.name, droid::JsonNull{});
+        break;
+      }
+    }
+  }
+  saveKeybinds();
+}
+
+void MainActivity::saveKeybinds() {
+  if (!preferences || keybindsKey.empty()) return;
+  preferences->edit().putString(keybindsKey, keybinds ? keybinds.toString() : "{}").apply();
+}
+
+}  // namespace orvek

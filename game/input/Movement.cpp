@@ -1,0 +1,82 @@
+// The player's movement intent: the held direction keys, the touch pad and
+// the controller write it; the world view's step motion walks it.
+#include <string>
+
+#include "game/core/MainActivity.h"
+#include "game/pvp/GuildScene.h"
+
+namespace orvek {
+
+namespace {
+
+bool horizontalKey(int code) { return code == 29 || code == 32 || code == 21 || code == 22; }
+bool verticalKey(int code) { return code == 51 || code == 47 || code == 19 || code == 20; }
+
+}  // namespace
+
+void MainActivity::keyboardIntent() {
+  auto held = [this](int a, int b) {
+    for (int code : heldDirectionKeys) {
+      if (code == a || code == b) return 1;
+    }
+    return 0;
+  };
+  int dx = held(32, 22) - held(29, 21);
+  int dy = held(47, 20) - held(51, 19);
+  if (dx != 0 && dy != 0) {
+    for (auto code = heldDirectionKeys.rbegin(); code != heldDirectionKeys.rend(); ++code) {
+      if (horizontalKey(*code)) {
+        dy = 0;
+        break;
+      }
+      if (verticalKey(*code)) {
+        dx = 0;
+        break;
+      }
+    }
+  }
+  if (!gameBuilt || (openDialog && windowKey != "inventory" && windowKey != "skills")) {
+    dx = 0;
+    dy = 0;
+  }
+  const bool held_ = dx != 0 || dy != 0;
+  if (heldDirection == std::make_pair(dx, dy) && moving == held_) return;
+  heldDirection = {dx, dy};
+  moving = held_;
+  sendIntent();
+}
+
+void MainActivity::sendIntent() {
+  if (!gameBuilt || !worldView) return;
+  if (!socket || !socket->isReady() || GuildScene::locked(player())) {
+    worldView->setIntent(0, 0);
+    return;
+  }
+  worldView->setIntent(heldDirection.first, heldDirection.second);
+}
+
+void MainActivity::stopMoving() {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
+  if (gameBuilt && worldView) worldView->setIntent(0, 0);
+}
+
+void MainActivity::walkTo(int x, int y) {
+  moving = false;
+  heldDirection = {0, 0};
+  heldDirectionKeys.clear();
+  sendIntent();
+  droid::JSONObject body;
+  body.put("x", x);
+  body.put("y", y);
+  action("move", body);
+}
+
+void MainActivity::onWindowFocusChanged(bool hasFocus) {
+  if (hasFocus || heldDirectionKeys.empty()) return;
+  heldDirectionKeys.clear();
+  keyboardIntent();
+}
+
+}  // namespace orvek

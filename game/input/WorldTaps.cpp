@@ -1,0 +1,133 @@
+// What a tap on the world does (an armed ground target, talking, a
+// campfire, a loot bag or ground item, a creature, walking), the E key's
+// nearest character, the quick loot preference and the viewport report.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "game/common/Json.h"
+#include "game/core/Camera.h"
+#include "game/core/MainActivity.h"
+#include "game/core/NativeAudio.h"
+#include "game/pvp/GuildScene.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int kMostTiles = 64;
+
+}  // namespace
+
+void MainActivity::tap(int x, int y, const std::string& speaker) {
+  const droid::JSONObject me = player();
+  if (GuildScene::spectator(me)) return;
+  if (!areaSelection.empty()) {
+    const std::string armed = areaSelection;
+    areaSelection.clear();
+    if (armed.rfind("rune:", 0) == 0) {
+      action("use", Json::obj("itemId", armed.substr(5), "x", x, "y", y));
+    } else {
+      action("cast", Json::obj("skillId", armed, "x", x, "y", y));
+    }
+    return;
+  }
+  if (!speaker.empty()) {
+    action("interact", Json::obj("entityId", speaker));
+    return;
+  }
+  const int floor = me.optInt("floor", 0);
+  const std::string tile =
+      std::to_string(floor) + "/" + std::to_string(x) + "/" + std::to_string(y);
+  if (Json::object(worldDocument, "campfires").has(tile)) {
+    action("campfireOpen", Json::obj("x", x, "y", y, "floor", floor));
+    return;
+  }
+  const droid::JSONArray entities = Json::array(snapshot, "entities");
+  auto at = [&](const droid::JSONObject& e, int row) {
+    return e.optInt("x", 0) == x && e.optInt("y", 0) == row && e.optInt("floor", 0) == floor;
+  };
+  for (const droid::JSONObject& e : Json::list(entities)) {
+    if (!at(e, y)) continue;
+    const std::string kind = e.optString("kind");
+    if (kind == "npc") {
+      action("interact", Json::obj("entityId", e.optString("id")));
+      return;
+    }
+    if (kind == "loot") {
+      if (quickLoot()) {
+        action("collectLoot", Json::obj("bagId", e.optString("id"), "all", true));
+      } else {
+        // The loot window opens on the bag once it exists here.
+        if (audio) audio->sound("open_chest");
+      }
+      return;
+    }
+    if (kind == "item") {
+      action("collectLoot", Json::obj("bagId", e.optString("id"), "all", true));
+      return;
+    }
+    if (chooseCombatant(e)) return;
+  }
+  for (const droid::JSONObject& e : Json::list(entities)) {
+    if (!at(e, y + 1)) continue;
+    const std::string kind = e.optString("kind");
+    if (kind == "npc") {
+      action("interact", Json::obj("entityId", e.optString("id")));
+      return;
+    }
+    if (kind == "loot" || kind == "item") continue;
+    if (chooseCombatant(e)) return;
+  }
+  walkTo(x, y);
+}
+
+void MainActivity::interactNearest() {
+  const droid::JSONObject me = player();
+  const int floor = me.optInt("floor", 0);
+  const double px = me.optDouble("x", 0), py = me.optDouble("y", 0);
+  droid::JSONObject best(nullptr);
+  double bestDistance = 0;
+  for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
+    if (e.optString("kind") != "npc") continue;
+    const double distance =
+        e.optInt("floor", 0) == floor
+            ? std::max(std::fabs(e.optDouble("x", 0) - px), std::fabs(e.optDouble("y", 0) - py))
+            : std::numeric_limits<double>::infinity();
+    if (!best || distance < bestDistance) {
+      best = e;
+      bestDistance = distance;
+    }
+  }
+  if (best) {
+    action("interact", Json::obj("entityId", best.optString("id")));
+  } else {
+    toast(t("pad.interact.none"), false);
+  }
+}
+
+bool MainActivity::quickLoot() {
+  return preferences && preferences->getBoolean(key("quickLoot"), false);
+}
+
+void MainActivity::quickLoot(bool on) {
+  if (preferences) preferences->edit().putBoolean(key("quickLoot"), on).apply();
+}
+
+void MainActivity::sendViewport() {
+  if (!gameBuilt || !snapshot || !worldView || !socket || !socket->isReady()) return;
+  const int w = worldView->getWidth(), h = worldView->getHeight();
+  if (w <= 0 || h <= 0) return;
+  const int s = static_cast<int>(Camera::shortSide(4));
+  int columns = s, rows = s;
+  if (h < w) columns = std::min(kMostTiles, (w * s + h - 1) / h);
+  if (h > w) rows = std::min(kMostTiles, (h * s + w - 1) / w);
+  if (lastViewport == std::make_pair(columns, rows)) return;
+  if (actionAfter("viewport", Json::obj("columns", columns, "rows", rows), droid::Runnable()) !=
+      0) {
+    lastViewport = {columns, rows};
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,314 @@
+// Keyboard commands of the real game activity: the order of the key rules,
+// the keybind lookup before the built-in keys, and the movement intent of
+// the held direction keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "droid/data/io.h"
+#include "droid/view/view_misc.h"
+#include "game/common/Json.h"
+#include "game/hud/NativeHud.h"
+#include "game/input/command_fixture.h"
+#include "game/input/local_world_session.h"
+#include "game/support/content_store.h"
+#include "game/world/WorldView.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+using droid::KeyEvent;
+using Chord = MainActivity::KeyChord;
+
+constexpr int kShift = KeyEvent::META_SHIFT_ON;
+constexpr int kCtrl = KeyEvent::META_CTRL_ON;
+constexpr const char* kWaiting = "main.connection.waiting";
+
+class KeyCommands : public test::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    activity->account = "ana";
+    activity->characterId = "42";
+    state(R"({"x": 10, "y": 10, "floor": 7})");
+  }
+  bool down(int code, int meta = 0, int repeat = 0) {
+    KeyEvent event(KeyEvent::ACTION_DOWN, code);
+    event.metaState = meta;
+    event.repeatCount = repeat;
+    return activity->onKeyDown(code, event);
+  }
+  bool up(int code) {
+    KeyEvent event(KeyEvent::ACTION_UP, code);
+    return activity->onKeyUp(code, event);
+  }
+  std::pair<int32_t, int32_t> intent() const { return activity->heldDirection; }
+  void open(const std::string& key) {
+    activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+    activity->windowKey = key;
+  }
+};
+
+TEST_F(KeyCommands, HeldKeysMakeTheIntent) {
+  using P = std::pair<int32_t, int32_t>;
+  EXPECT_TRUE(down(32));  // D
+  EXPECT_EQ(intent(), P(1, 0));
+  EXPECT_TRUE(down(51));  // W: the newest key's axis wins
+  EXPECT_EQ(intent(), P(0, -1));
+  EXPECT_TRUE(down(51, 0, 1));  // a repeat is not held twice
+  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{32, 51}));
+  EXPECT_TRUE(up(51));
+  EXPECT_EQ(intent(), P(1, 0));
+  EXPECT_TRUE(down(29));  // A with D: they cancel
+  EXPECT_EQ(intent(), P(0, 0));
+  EXPECT_FALSE(activity->moving);
+  EXPECT_TRUE(up(29));
+  EXPECT_FALSE(up(29)) << "a key not held is not handled";
+  EXPECT_TRUE(down(22, kCtrl)) << "unbound Ctrl+arrow still walks";
+  EXPECT_EQ(intent(), P(1, 0));
+
+  // A window other than the inventory or skills stops the keys, not their record.
+  open("shop");
+  activity->keyboardIntent();
+  EXPECT_EQ(intent(), P(0, 0));
+  EXPECT_FALSE(down(20)) << "keys are not handled with the shop open";
+  open("inventory");
+  activity->keyboardIntent();
+  EXPECT_EQ(intent(), P(1, 0));
+
+  // A focus loss drops every held key.
+  activity->onWindowFocusChanged(false);
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_EQ(intent(), P(0, 0));
+}
+
+TEST_F(KeyCommands, KeysOutsideThePlayAreIgnored) {
+  activity->gameBuilt = false;
+  EXPECT_FALSE(down(51));
+  activity->gameBuilt = true;
+  activity->snapshot = JSONObject(nullptr);
+  EXPECT_FALSE(down(51));
+  state("{}");
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  for (int code : {0, 57, 59, 61, 113}) EXPECT_FALSE(down(code)) << code;
+  EXPECT_FALSE(down(33, kCtrl)) << "Ctrl+E";
+  EXPECT_FALSE(down(200));
+  EXPECT_TRUE(down(66)) << "Enter";
+}
+
+TEST_F(KeyCommands, EscapeCancelsTheArmedAreaFirst) {
+  activity->areaSelection = "rune:r1";
+  EXPECT_TRUE(down(111));
+  EXPECT_EQ(activity->areaSelection, "");
+  EXPECT_EQ(notice(), "info:Seleção de área cancelada.");
+  activity->targetId = "m1";
+  activity->heldDirectionKeys = {51};
+  EXPECT_TRUE(down(111, 0, 3));
+  EXPECT_EQ(activity->targetId, "");
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  // "stop" found no connection.
+  EXPECT_EQ(notice(), info(kWaiting));
+}
+
+TEST_F(KeyCommands, ASpectatorOnlyWalksAndStops) {
+  state(R"({"gvg": {"id": "w", "side": -1}})");
+  EXPECT_TRUE(down(66)) << "Enter is consumed";
+  EXPECT_TRUE(down(45)) << "Q is consumed";
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(down(51));
+  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{51}));
+  EXPECT_TRUE(down(111));
+  EXPECT_EQ(notice(), info(kWaiting));
+}
+
+// --- Against the local world --------------------------------------------------------
+
+class KeyCommandsInTheWorld : public KeyCommands {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The HUD art as the local world serves it.
+    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
+    for (const char* folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+    setup.updater = store.install();
+  }
+  void SetUp() override {
+    KeyCommands::SetUp();
+    world = std::make_unique<test::WorldSession>();
+    activity->socket = world->socket;
+    JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
+    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
+                                                      JSONObject(), nullptr);
+    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  }
+  void TearDown() override {
+    activity->hud.reset();
+    activity->worldView.reset();
+    activity->socket.reset();
+    world.reset();
+    KeyCommands::TearDown();
+  }
+  // The type of the action numbered `id`, with its body.
+  std::string sent(int id) {
+    const JSONObject entry = world->action(id);
+    JSONObject body = Json::object(entry, "action");
+    for (const char* carried : {"type", "language", "terrainKey"}) body.remove(carried);
+    return entry.optString("type") + " " + body.toString();
+  }
+  // The number the next action takes.
+  int next() { return activity->actionAfter("close", Json::obj(), droid::Runnable()) + 1; }
+  int intentOfTheView() const {
+    return activity->worldView->motion.intentX * 10 + activity->worldView->motion.intentY;
+  }
+
+  test::ContentStore store;
+  std::unique_ptr<test::WorldSession> world;
+};
+
+TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {
+  int id = next();
+  // Escape repeats "stop".
+  EXPECT_TRUE(down(111));
+  EXPECT_TRUE(down(111, 0, 1));
+  EXPECT_EQ(sent(id), "stop {}");
+  EXPECT_EQ(sent(id + 1), "stop {}");
+
+  // Q bound to "ranking" runs it instead of hotkey slot 1, once while held.
+  activity->useKeybinds();
+  activity->setKeybind("ranking", Chord{45, false, false, false});
+  id = next();
+  EXPECT_TRUE(down(45));
+  EXPECT_TRUE(down(45, 0, 1));
+  EXPECT_EQ(sent(id), R"(socialView {"view":"ranking"})");
+  EXPECT_EQ(next(), id + 2) << "the repeat sent nothing";
+
+  // Ctrl+W bound runs its control and does not walk.
+  activity->setKeybind("ranking", Chord{51, true, false, false});
+  id = next();
+  EXPECT_TRUE(down(51, kCtrl));
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_EQ(sent(id), R"(socialView {"view":"ranking"})");
+  // Shift+W still walks; with a ready connection the view gets the intent.
+  ASSERT_TRUE(world->socket->isReady());
+  EXPECT_TRUE(down(51, kShift));
+  EXPECT_EQ(intentOfTheView(), -1);
+  activity->socket.reset();
+  activity->sendIntent();
+  EXPECT_EQ(intentOfTheView(), 0) << "no connection, no walking";
+  EXPECT_EQ(activity->walkStep(Json::obj("type", "walkStep")), 0);
+  activity->socket = world->socket;
+
+  // walkTo asks the server and holds nothing.
+  activity->sendIntent();
+  EXPECT_EQ(intentOfTheView(), -1);
+  id = next();
+  activity->walkTo(12, 7);
+  EXPECT_EQ(sent(id), R"(move {"x":12,"y":7})");
+  EXPECT_EQ(intentOfTheView(), 0);
+  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_FALSE(activity->moving);
+}
+
+TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
+  state(R"({"x": 10, "y": 10, "floor": 0})",
+        R"("entities": [{"kind": "loot", "id": "b1", "x": 5, "y": 5},
+                        {"kind": "npc", "id": "n2", "x": 5, "y": 5},
+                        {"kind": "monster", "id": "dead", "x": 8, "y": 8},
+                        {"kind": "npc", "id": "n3", "x": 8, "y": 9},
+                        {"kind": "loot", "id": "b2", "x": 6, "y": 7}])");
+  activity->worldDocument = JSONObject(R"({"campfires": {"0/120/45": true}})");
+  activity->quickLoot(true);
+  struct Case {
+    int x, y;
+    const char* speaker;
+    const char* armed;
+    const char* sent;
+  } cases[] = {
+      {3, 4, "", "rune:r1", R"(use {"itemId":"r1","x":3,"y":4})"},
+      {3, 4, "", "fogo", R"(cast {"skillId":"fogo","x":3,"y":4})"},
+      {120, 45, "n9", "", R"(interact {"entityId":"n9"})"},
+      {120, 45, "", "", R"(campfireOpen {"x":120,"y":45,"floor":0})"},
+      {5, 5, "", "", R"(collectLoot {"bagId":"b1","all":true})"},
+      {8, 8, "", "", R"(interact {"entityId":"n3"})"},
+      {6, 6, "", "", R"(move {"x":6,"y":6})"},
+  };
+  for (const Case& c : cases) {
+    activity->areaSelection = c.armed;
+    const int id = next();
+    activity->tap(c.x, c.y, c.speaker);
+    EXPECT_EQ(sent(id), c.sent) << c.x << "," << c.y;
+    EXPECT_EQ(activity->areaSelection, "");
+  }
+  // Without quick loot a bag is opened, not collected.
+  activity->quickLoot(false);
+  const int id = next();
+  activity->tap(6, 7, "");
+  EXPECT_EQ(next(), id + 1) << "nothing was sent";
+  // A spectator's taps do nothing.
+  state(R"({"gvg": {"id": "w", "side": -1}})");
+  activity->tap(6, 6, "");
+  EXPECT_EQ(next(), id + 2);
+}
+
+TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
+  state(R"({"x": 10, "y": 10, "floor": 1})",
+        R"("entities": [{"kind": "npc", "id": "below", "x": 10, "y": 11, "floor": 0},
+                        {"kind": "monster", "id": "m", "x": 10, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "far", "x": 30, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "left", "x": 8, "y": 10, "floor": 1},
+                        {"kind": "npc", "id": "right", "x": 12, "y": 9, "floor": 1}])");
+  int id = next();
+  EXPECT_TRUE(down(33, kShift));
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"left"})");
+  state(R"({"x": 10, "y": 10, "floor": 1})",
+        R"("entities": [{"kind": "npc", "id": "other", "x": 50, "y": 50, "floor": 4}])");
+  id = next();
+  activity->interactNearest();
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"other"})");
+  state(R"({"x": 10, "y": 10, "floor": 1})");
+  activity->interactNearest();
+  EXPECT_EQ(notice(), info("pad.interact.none"));
+}
+
+TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
+  struct Case {
+    int width, height;
+    const char* sent;  // "" for nothing
+  } cases[] = {
+      {1280, 720, R"({"columns":27,"rows":15})"}, {1920, 1080, ""},
+      {720, 1280, R"({"columns":15,"rows":27})"}, {1000, 1000, R"({"columns":15,"rows":15})"},
+      {3000, 400, R"({"columns":64,"rows":15})"},
+  };
+  for (const Case& c : cases) {
+    activity->worldView->layout(0, 0, c.width, c.height);
+    const int id = next();
+    activity->sendViewport();
+    if (*c.sent) {
+      EXPECT_EQ(sent(id), std::string("viewport ") + c.sent) << c.width << "x" << c.height;
+    } else {
+      EXPECT_EQ(next(), id + 1) << c.width << "x" << c.height;
+    }
+  }
+  // Without a connection nothing is remembered: the next trigger sends.
+  activity->worldView->layout(0, 0, 1280, 720);
+  activity->socket.reset();
+  activity->sendViewport();
+  EXPECT_EQ(activity->lastViewport, std::make_pair(64, 15));
+  activity->socket = world->socket;
+  const int id = next();
+  activity->sendViewport();
+  EXPECT_EQ(sent(id), R"(viewport {"columns":27,"rows":15})");
+}
+
+}  // namespace
+}  // namespace orvek
