@@ -293,7 +293,8 @@ class FailedStart : public WorldEntry {
     droid::View* retry = board("startError.retry");
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(activity->gameBuilt);
-    EXPECT_EQ(stages(), std::vector<std::string>{stage});
+    // The log's own writer puts the record into its file.
+    EXPECT_TRUE(waitFor([&] { return stages() == std::vector<std::string>{stage}; }));
     ASSERT_NE(board("startError.diagnostic"), nullptr);
     const size_t before = sent(repeated).size();
     retry->performClick();
@@ -317,7 +318,7 @@ TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
   activity->begin(first);
   ASSERT_NE(board("startError.retry"), nullptr);
   EXPECT_FALSE(activity->gameBuilt);
-  EXPECT_EQ(stages(), std::vector<std::string>{"world"});
+  EXPECT_TRUE(waitFor([&] { return stages() == std::vector<std::string>{"world"}; }));
 }
 
 class TerrainEntry : public WorldEntry {
@@ -476,13 +477,15 @@ TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
   EXPECT_TRUE(activity->gameBuilt);
   EXPECT_FALSE(activity->audio);
   EXPECT_TRUE(activity->worldView);
-  bool recordedUnderGame = false;
-  for (const auto& [key, count] : recorded()) {
-    if (key.rfind("game|", 0) == 0 && key.find("orvek-audio.json") != std::string::npos) {
-      recordedUnderGame = true;
+  // The record reaches the log file on the log's own writer.
+  EXPECT_TRUE(waitFor([this] {
+    for (const auto& [key, count] : recorded()) {
+      if (key.rfind("game|", 0) == 0 && key.find("orvek-audio.json") != std::string::npos) {
+        return true;
+      }
     }
-  }
-  EXPECT_TRUE(recordedUnderGame);
+    return false;
+  }));
 }
 
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
