@@ -178,11 +178,13 @@ bool MainActivity::buildGame() {
   // A change of the world view's size tells the server the new viewport
   // once the size has stayed for 200 ms.
   worldView->addOnLayoutChangeListener(
-      [this](droid::View* view, int l, int t, int r, int b, int ol, int ot, int oright, int ob) {
+      [this](droid::View*, int l, int t, int r, int b, int ol, int ot, int oright, int ob) {
         if (r - l == oright - ol && b - t == ob - ot) return;
         if (viewportSettled.empty()) return;
-        view->removeCallbacks(viewportSettled);
-        view->postDelayed(viewportSettled, kViewportSettleMs);
+        // Through the activity's own queue, which its end empties: the view
+        // may outlive the activity.
+        handler.removeCallbacks(viewportSettled);
+        handler.postDelayed(viewportSettled, kViewportSettleMs);
       });
   setContentView(contentFrame);
   screenRoot.reset();
@@ -240,6 +242,7 @@ void MainActivity::stopWorld() {
   // fetches its terrain on `loader` and installs the loader again.
   GameTerrain::install(nullptr);
   if (worldView) worldView->paused = true;
+  handler.removeCallbacks(viewportSettled);
   closeDialog();
 }
 
