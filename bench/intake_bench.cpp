@@ -37,8 +37,6 @@ namespace {
 using orvek::Json;
 using orvek::MainActivity;
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-
 droid::JSONObject fixture(const std::string& name) {
   return droid::JSONObject(droid::Files::readString(
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
@@ -84,14 +82,7 @@ struct Game {
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     droid::Typeface::initialize(assets);
     droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldHudArt();
     MainActivity::Setup setup;
     setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();

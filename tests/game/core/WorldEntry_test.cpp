@@ -84,15 +84,8 @@ class WorldEntry : public ActivityTest {
     setup.apiBase = server->base();
     setup.trustFile = server->dir.file("ca.pem");
     setup.catalog = droid::JSONObject(kCatalog);
-    // The HUD's art, from the generated content of the local world.
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    // The HUD's art as the local world serves it.
+    store.putWorldHudArt();
     setup.updater = store.install();
   }
   void SetUp() override {

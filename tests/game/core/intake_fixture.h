@@ -25,15 +25,7 @@ inline droid::JSONObject coreData(const std::string& name) {
 class InWorldTest : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string generated = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      const auto dir = std::filesystem::path(generated) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldHudArt();
     setup.updater = store.install();
     setup.snapshot = state();
   }

@@ -131,15 +131,8 @@ TEST_F(KeyCommands, ASpectatorOnlyWalksAndStops) {
 class KeyCommandsInTheWorld : public KeyCommands {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    // The HUD art as the local world serves it.
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    // The HUD's art as the local world serves it.
+    store.putWorldHudArt();
     setup.updater = store.install();
   }
   void SetUp() override {

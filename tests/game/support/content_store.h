@@ -4,6 +4,7 @@
 // key made for the test process, and installed the way a restart without
 // network installs them (Updater::resumeInstalled).
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,17 @@ class ContentStore {
   }
   // Puts the fixture file of a content path ("/game-assets/…").
   void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
+  // Puts the HUD's art as the local world serves it (its generated content).
+  void putWorldHudArt() {
+    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
+    for (const char* folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
+        put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+            droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+  }
 
   // Signs and installs the set; an updater that hands out its files.
   // `translator` defaults to a pass-through one.
