@@ -251,6 +251,8 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
     }
   }
   completeMap();
+  std::lock_guard<std::recursive_mutex> gate(handOut);
+  if (!connection->active.load()) return false;
   listener->message(snapshot(), message);
   return true;
 }
@@ -457,6 +459,7 @@ void GameSocket::close() {
     io.shutdown();
     terrainWorker.shutdownNow();
   }
+  { std::lock_guard<std::recursive_mutex> gate(handOut); }
   listener->status(false);
 }
 
