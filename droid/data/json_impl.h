@@ -13,6 +13,7 @@
 
 #include "droid/data/json.h"
 #include "droid/data/json_build.h"
+#include "droid/data/json_elements.h"
 #include "droid/data/json_pool.h"
 
 namespace droid {
@@ -206,7 +207,7 @@ struct JSONArray::Impl {
   Impl& operator=(const Impl&) = delete;
   ~Impl();
 
-  std::vector<Obj, detail::JsonPoolAllocator<Obj>> values;
+  detail::JsonElements values;
   // A record derived from the values (a caller's index of them), kept until
   // the contents first change.
   std::shared_ptr<const detail::JsonMemo> memo;
@@ -253,8 +254,9 @@ inline void prefetchMembers(const Obj& value) {
     bytes = d->entries.size() * sizeof(JSONObject::Impl::Entry);
   } else if (value.index() == 7) {
     const JSONArray::Impl* d = JsonAccess::get(std::get<7>(value));
-    first = reinterpret_cast<const char*>(d->values.data());
-    bytes = d->values.size() * sizeof(Obj);
+    if (d->values.chunkCount() == 0) return;
+    first = reinterpret_cast<const char*>(d->values.chunkItems(0));
+    bytes = d->values.chunkSize(0) * sizeof(Obj);
   }
   if (bytes > 1024) bytes = 1024;
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);

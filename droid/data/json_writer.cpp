@@ -284,12 +284,13 @@ class Stringer {
     }
     enter(&d);
     bool first = true;
-    for (const Obj& v : d.values) {
+    d.values.allOf([&](const Obj& v) {
       if (!first) out_.put(',');
       first = false;
       newline();
       value(v);
-    }
+      return true;
+    });
     leave();
     newline();
     out_.put(']');
