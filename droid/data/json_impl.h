@@ -261,6 +261,14 @@ inline void prefetchMembers(const Obj& value) {
   if (bytes > 1024) bytes = 1024;
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
 }
+// Starts fetching the shared blocks of the containers among an object's
+// first members, whose members were fetched a few steps before.
+inline void prefetchMemberHandles(const Obj& value) {
+  if (value.index() != 6) return;
+  const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
+  const std::size_t n = d->entries.size() < 16 ? d->entries.size() : 16;
+  for (std::size_t k = 0; k < n; ++k) prefetchHandle(d->entries[k].second);
+}
 constexpr std::size_t kPrefetchFar = 12;
 constexpr std::size_t kPrefetchNear = 6;
 

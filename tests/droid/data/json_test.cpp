@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -813,6 +814,33 @@ TEST(JsonWriterTest, NaNInsideAContainer) {
   o.put("a", a);
   EXPECT_EQ(o.toString(), "null");
   EXPECT_EQ(jsonFailure([&] { o.toString(0); }), "Forbidden numeric value: NaN");
+}
+
+// Texts written one after another on a thread share a kept buffer: a long
+// one, one that fails midway, then short ones must each come out whole and
+// alone, also on a second thread at the same time.
+TEST(JsonWriterTest, TextsInTurnComeOutWholeAndAlone) {
+  JSONArray longList;
+  std::string longText = "[";
+  for (int i = 0; i < 60000; ++i) {
+    longList.put(Obj("item " + std::to_string(i)));
+    longText += (i ? ",\"item " : "\"item ") + std::to_string(i) + "\"";
+  }
+  longText += "]";
+  JSONArray failing("[1,2,3,NaN]");
+  auto run = [&] {
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(longList.toString(), longText);
+      EXPECT_EQ(failing.toString(), "null");
+      EXPECT_EQ(jsonFailure([&] { failing.toString(1); }), "Forbidden numeric value: NaN");
+      EXPECT_EQ(JSONArray("[7]").toString(), "[7]");
+      EXPECT_EQ(Obj(JSONObject("{\"a\":[true]}")).toString(), R"({"a":[true]})");
+      EXPECT_EQ(JSONObject().toString(), "{}");
+    }
+  };
+  std::thread other(run);
+  run();
+  other.join();
 }
 
 TEST(JsonWriterTest, Indented) {
