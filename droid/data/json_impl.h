@@ -2,6 +2,7 @@
 // Internals shared by the JSON values, reader and writer. Not for use outside
 // droid/data.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -28,9 +29,13 @@ class JsonKey {
   JsonKey() noexcept { clear(); }
   explicit JsonKey(std::string_view text) {
     if (text.size() <= kInline) {
-      std::memset(bytes_, 0, sizeof bytes_);
-      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
-      bytes_[kInline] = static_cast<char>(kInline - text.size());
+      // The 16 bytes are put together in two words and stored at once: a
+      // key is moved on right after it is made, and a wide read of bytes
+      // just stored one by one would wait for them.
+      std::uint64_t low, high;
+      packInline(text.data(), text.size(), low, high);
+      std::memcpy(bytes_, &low, 8);
+      std::memcpy(bytes_ + 8, &high, 8);
     } else {
       if (text.size() > 0xFFFFFFFFu) throw std::length_error("JSON name too long");
       char* block = static_cast<char*>(JsonPool::allocate(text.size()));
@@ -77,6 +82,41 @@ class JsonKey {
  private:
   static constexpr std::size_t kInline = 15;
   static constexpr char kLong = static_cast<char>(0x7F);
+
+  static std::uint64_t load8(const char* p) noexcept {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static std::uint64_t load4(const char* p) noexcept {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+
+  // The name's bytes (n up to kInline), zero after them and the room left in
+  // the last byte, as the two words of a little-endian machine; reads only
+  // the n bytes at p.
+  static void packInline(const char* p, std::size_t n, std::uint64_t& low,
+                         std::uint64_t& high) noexcept {
+    static_assert(std::endian::native == std::endian::little);
+    if (n >= 8) {
+      low = load8(p);
+      high = n == 8 ? 0 : load8(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+      // Two overlapping four-byte reads cover the n bytes.
+      const std::uint64_t tail = load4(p + n - 4) << (8 * (n - 4));
+      low = load4(p) | tail;
+      high = 0;
+    } else {
+      low = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        low |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+      }
+      high = 0;
+    }
+    high |= static_cast<std::uint64_t>(kInline - n) << 56;
+  }
 
   void clear() noexcept {
     std::memset(bytes_, 0, sizeof bytes_);

@@ -412,6 +412,33 @@ TEST(JsonReaderTest, RepeatedNamesInLargeObjects) {
   EXPECT_EQ(nested.toString(), R"({"a":{"a":1,"b":[{"a":2}]},"b":3})");
 }
 
+TEST(JsonReaderTest, NamesThatArePrefixesOfOneAnotherStayApart) {
+  // Every length a member holds inside and the first held apart, each name a
+  // prefix of the next, read from text, put and looked up; the text is cut
+  // at the name's end so that a name read past its end would show.
+  const std::string all = "abcdefghijklmnopq";
+  JSONObject put;
+  std::string text = "{";
+  for (std::size_t n = 0; n <= 16; ++n) {
+    put.put(all.substr(0, n), static_cast<int>(n));
+    if (n) text += ',';
+    text += "\"" + all.substr(0, n) + "\":" + std::to_string(n);
+  }
+  text += "}";
+  const JSONObject read(text);
+  for (const JSONObject& o : {put, read}) {
+    ASSERT_EQ(o.length(), 17);
+    const std::vector<std::string> keys = o.keys();
+    for (std::size_t n = 0; n <= 16; ++n) {
+      EXPECT_EQ(keys[n], all.substr(0, n));
+      const std::string alone = all.substr(0, n);  // its own, exactly sized text
+      EXPECT_EQ(o.getInt(alone), static_cast<int>(n)) << n;
+    }
+    EXPECT_FALSE(o.has("abd"));
+    EXPECT_EQ(o.toString(), read.toString());
+  }
+}
+
 TEST(JsonReaderTest, NamesOfEveryLengthAndForm) {
   // Names stored inside the member (up to 15 bytes) and apart from it, with
   // and without escapes, with a NUL inside, read, looked up, copied, removed,
