@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "droid/data/json.h"
 #include "droid/data/json_build.h"
 #include "droid/data/json_elements.h"
@@ -34,8 +38,13 @@ class JsonKey {
       // just stored one by one would wait for them.
       std::uint64_t low, high;
       packInline(text.data(), text.size(), low, high);
+#if defined(__SSE2__)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_),
+                       _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
       std::memcpy(bytes_, &low, 8);
       std::memcpy(bytes_ + 8, &high, 8);
+#endif
     } else {
       if (text.size() > 0xFFFFFFFFu) throw std::length_error("JSON name too long");
       char* block = static_cast<char*>(JsonPool::allocate(text.size()));
