@@ -95,7 +95,7 @@ class World:
 
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                "status-icons", "hud-sky")
+                "status-icons", "hud-sky", "class-attack-weapons")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
