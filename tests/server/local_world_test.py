@@ -227,6 +227,10 @@ class Limits(unittest.TestCase):
             events = replies[2]["combatEvents"]
             kinds = [e["type"] for e in events]
             self.assertEqual(kinds, ["cast", "projectile", "damage", "heal"])
+            # Both casts wait out their 4 s; the state says what is left.
+            left = replies[2]["player"]["cooldowns"]
+            self.assertEqual(sorted(left), ["bola_de_fogo", "cura"])
+            self.assertTrue(all(0 < s <= 4 for s in left.values()), left)
             cast, shot, hit, heal = events
             self.assertEqual(len({e["id"] for e in events}), 4)
             self.assertEqual((shot["fromX"], shot["fromY"], shot["x"], shot["y"]), (10, 10, 13, 10))
