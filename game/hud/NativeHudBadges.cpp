@@ -44,41 +44,41 @@ void NativeHud::forgetKeyBadges(const MainActivity* activity) { keyBadges.erase(
 
 float NativeHud::density() const { return activity->getResources().getDisplayMetrics().density; }
 
-droid::View* NativeHud::keybindControl(const std::string& control) {
+std::shared_ptr<droid::View> NativeHud::keybindControl(const std::string& control) const {
   if (const int spell = numbered(control, "spell", 5)) {
-    return static_cast<size_t>(spell) <= spells.size() ? spells[spell - 1]->frame.get() : nullptr;
+    return static_cast<size_t>(spell) <= spells.size() ? spells[spell - 1]->frame : nullptr;
   }
   if (const int slot = numbered(control, "slot", 7)) {
     const auto& held = slots[static_cast<size_t>(slot - 1)];
-    return held ? held->frame.get() : nullptr;
+    return held ? held->frame : nullptr;
   }
-  if (control == "target") return attackButton.get();
-  if (control == "loot") return lootButton.get();
-  if (control == "heal") return supports[0].get();
-  if (control == "speed") return supports[1].get();
-  if (control == "inventory") return bagButton.get();
-  if (control == "party") return partyButton.get();
-  if (control == "mail") return mailButton.get();
-  if (control == "events") return eventsButton.get();
-  if (control == "menu") return menuButton.get();
-  if (control == "follow") return followToggle.get();
-  if (control == "pvp") return pvpToggle.get();
-  if (control == "profile") return profileFrame.get();
-  if (control == "zoomIn") return minimap ? minimap->zoomInButton.get() : nullptr;
-  if (control == "zoomOut") return minimap ? minimap->zoomOutButton.get() : nullptr;
+  if (control == "target") return attackButton;
+  if (control == "loot") return lootButton;
+  if (control == "heal") return supports[0];
+  if (control == "speed") return supports[1];
+  if (control == "inventory") return bagButton;
+  if (control == "party") return partyButton;
+  if (control == "mail") return mailButton;
+  if (control == "events") return eventsButton;
+  if (control == "menu") return menuButton;
+  if (control == "follow") return followToggle;
+  if (control == "pvp") return pvpToggle;
+  if (control == "profile") return profileFrame;
+  if (control == "zoomIn") return minimap ? minimap->zoomInButton : nullptr;
+  if (control == "zoomOut") return minimap ? minimap->zoomOutButton : nullptr;
   return nullptr;
 }
 
-droid::View* NativeHud::padControl(const std::string& control) {
+std::shared_ptr<droid::View> NativeHud::padControl(const std::string& control) const {
   if (control.rfind("slot.", 0) == 0) {
     const int slot = numbered(control, "slot.", 11);
     if (slot == 0) return nullptr;
     const auto& held = slots[static_cast<size_t>(slot - 1)];
-    return held ? held->frame.get() : nullptr;
+    return held ? held->frame : nullptr;
   }
-  if (control == "chat") return chatButton.get();
-  if (control == "mapToggle") return mapToggle.get();
-  if (control == "shortcutsToggle") return shortcutsToggle.get();
+  if (control == "chat") return chatButton;
+  if (control == "mapToggle") return mapToggle;
+  if (control == "shortcutsToggle") return shortcutsToggle;
   return keybindControl(control);
 }
 
@@ -133,7 +133,7 @@ void NativeHud::setKeyBadge(const std::string& control, const std::string& text)
 }
 
 void NativeHud::placeKeyBadge(const std::string& control) {
-  droid::View* view = keybindControl(control);
+  const std::shared_ptr<droid::View> view = keybindControl(control);
   std::string text;
   if (const auto entry = keyBadges.find(activity); entry != keyBadges.end()) {
     if (const auto found = entry->second.find(control); found != entry->second.end()) {
@@ -178,7 +178,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
                  droid::MeasureSpec::makeMeasureSpec(height, droid::MeasureSpec::EXACTLY));
   const int width = badge->getMeasuredWidth();
   int x = 0, y = 0;
-  const bool visible = badgeSpot(view, control, width, height, x, y);
+  const bool visible = badgeSpot(view.get(), control, width, height, x, y);
   const auto current =
       std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(badge->getLayoutParams());
   const bool same = current && current->width == width && current->height == height &&
