@@ -20,6 +20,7 @@
 #include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
@@ -282,13 +283,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
-int MainActivity::walkStep(droid::JSONObject step) {
-  if (!socket) return 0;
-  step.put("language", i18n ? i18n->code() : std::string("pt-BR"));
-  step.put("terrainKey", Json::object(snapshot, "map").optString("terrainKey"));
-  return socket->send(step);
-}
-
 void MainActivity::installFailureSink() {
   // A failure that escapes a looper entry, a listener or a posted runnable
   // goes to the failure log under the stage of the phase it happened in.
@@ -332,6 +326,8 @@ void MainActivity::onDestroy() {
     audio.reset();
   }
   destroyed = true;
+  // A later activity at this address starts without this one's key labels.
+  NativeHud::forgetKeyBadges(this);
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();
   loader.shutdownNow();

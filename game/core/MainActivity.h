@@ -274,6 +274,13 @@ class MainActivity : public droid::Activity,
   // Renders window `key` again now; a key without a renderer does nothing.
   virtual void reflowWindow(const std::string& key);
 
+  // --- Hotbar, spells and badges (game/hud) -----------------------------------------
+
+  // The buttons of the HUD's eleven hotkey slots by binding index (0 to 6
+  // the hotbar, 7 to 10 the floating hotkeys); each HUD build stores its own.
+  std::vector<std::shared_ptr<droid::View>> slotViews =
+      std::vector<std::shared_ptr<droid::View>>(11);
+
   // --- Action sender (UI thread; it lives with the command layer, game/input) ------
 
   // Sends a game action with the keys every action carries; the callbacks
@@ -387,6 +394,9 @@ class MainActivity : public droid::Activity,
   void saveKeybinds();
   // Runs a named control (a HUD control's action, a slot, a spell).
   void runControl(const std::string& name);
+  // After a HUD build: loads the table and wires the HUD's control views; a
+  // control whose view this HUD lacks is skipped and logged once.
+  void attachKeybinds();
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
 
@@ -394,6 +404,8 @@ class MainActivity : public droid::Activity,
 
   // The character nearest the player on its floor gets "interact".
   void interactNearest();
+  // Collects every loot bag in reach, nearest first; a notice when none.
+  void collectLoot();
   // The character's quick loot preference: a tapped bag is collected whole.
   bool quickLoot();
   void quickLoot(bool on);

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "game/common/Json.h"
 #include "game/core/Camera.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeAudio.h"
+#include "game/items/LootPick.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -38,6 +40,7 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
     return;
   }
   const int floor = me.optInt("floor", 0);
+  if (GuildScene::tap(*this, x, y)) return;
   const std::string tile =
       std::to_string(floor) + "/" + std::to_string(x) + "/" + std::to_string(y);
   if (Json::object(worldDocument, "campfires").has(tile)) {
@@ -80,6 +83,9 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
     if (kind == "loot" || kind == "item") continue;
     if (chooseCombatant(e)) return;
   }
+  // A genesis sign on the tile ("sign/" + floor/x/y of the world's
+  // "genesisSources") opens its conversation here once the genesis windows
+  // exist; until then the tap walks there.
   walkTo(x, y);
 }
 
@@ -104,6 +110,17 @@ void MainActivity::interactNearest() {
     action("interact", Json::obj("entityId", best.optString("id")));
   } else {
     toast(t("pad.interact.none"), false);
+  }
+}
+
+void MainActivity::collectLoot() {
+  const std::vector<std::string> bags = LootPick::bags(snapshot);
+  if (bags.empty()) {
+    toast(t("main.loot.none"), false);
+    return;
+  }
+  for (const std::string& bag : bags) {
+    action("collectLoot", Json::obj("bagId", bag, "all", true));
   }
 }
 
