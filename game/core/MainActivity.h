@@ -39,9 +39,11 @@
 
 namespace droid {
 class Bitmap;
+class Button;
 class Drawable;
 class EditText;
 class LinearLayout;
+class PopupMenu;
 class ProgressBar;
 class ScrollView;
 class TextView;
@@ -417,6 +419,22 @@ class MainActivity : public droid::Activity,
   bool canCraftRunes(droid::JSONObject item);
   // The recipe list; a chosen line sends "craftRune".
   void chooseRuneRecipe(const std::string& itemId);
+
+  // --- Keybind menu, capture dialog and binding picker (game/input) ---
+
+  // The popup menu of a HUD control's actions at its view; nothing opens
+  // outside the world or without a HUD. It replaces the menu opened before.
+  void keybindMenu(const std::string& control, droid::View* anchor);
+  // The dialog that captures one key chord for the control; `detail` is
+  // added to its caption (a spell's name). Only its Save and Reset change
+  // the keybind table.
+  void openSetKey(const std::string& control, const std::string& detail);
+  // A window button of the skin (not selected) that runs the runnable.
+  std::shared_ptr<droid::Button> button(const std::string& caption, droid::Runnable runnable);
+  // The menu keybindMenu opened last.
+  std::shared_ptr<droid::PopupMenu> keyMenu;
+  // The capture dialog while it is open.
+  std::shared_ptr<droid::Dialog> keyDialog;
 
   // --- The world view's host (UI thread) -----------------------------------------
 
