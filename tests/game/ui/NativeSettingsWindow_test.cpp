@@ -94,6 +94,14 @@ TEST_F(Settings, TheLastTabIsRemembered) {
   settle();
   EXPECT_TRUE(selected("settings.tab.video"));
   EXPECT_NE(view("settings.camera.1"), nullptr);
+
+  // A tab kept for an activity that is gone (one that lived at the same
+  // address before) is not this activity's.
+  activity->closeDialog();
+  Windows::SETTINGS[activity.get()] = {std::weak_ptr<MainActivity>(), "video"};
+  activity->settings();
+  settle();
+  EXPECT_TRUE(selected("settings.tab.audio"));
 }
 
 TEST_F(Settings, TheSliderMovesTheVolumeOnlyWhenDragged) {
