@@ -17,7 +17,11 @@ Usage:
       (in KEYDIR when given, else in DIR).
       DIR/world.log gets one JSON line per HTTP request, game action (with its
       result) and event; passwords, cookies, the CSRF token and tickets are
-      written as "<hidden>".
+      written as "<hidden>". A "walkStep" line adds whether the step was
+      accepted and where the character stands, a "collectLoot" line what it
+      "taken" and the gold, the roster's line its "names", and the events
+      "game.welcome" and "game.close" (with its "reason": "client" when the
+      client hung up) tell when a game connection starts and ends.
       --record-secrets (the end-to-end test only) also keeps every session
       cookie, CSRF token and ticket the world issues in DIR/issued.json (0600),
       {"cookies": [...], "csrf": [...], "tickets": [...]}, so that a test can
