@@ -104,7 +104,7 @@ monster burnt by a skill with "burn" lists the status "Queimadura" in its
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
-last hit).
+last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -113,6 +113,8 @@ cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
 logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
+upgradeSkill {skillId} (a skill of the character's class: one of its
+"skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
 (this world has no recipes: refused). An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
@@ -403,6 +405,8 @@ class Character:
         self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
         self.cooldowns = {}  # skill id -> world time (s)
+        self.skill_points = 2
+        self.skill_ranks = {}  # skill id -> rank above 1
         self.target = ""
         self.last_hit = -10000.0
         self.hits = 0
@@ -453,6 +457,7 @@ class Character:
             "cooldownUntil": dict(self.cooldowns), "target": self.target,
             "wardrobe": self.look(), "pet": self.pet(),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
+            "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
         }
 
 
@@ -903,6 +908,17 @@ class World:
             self.hurt(c, a["targetId"], skill["damage"], skill)
         c.mp = max(0, c.mp - skill.get("mana", 0))
         c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
+
+    def do_upgradeSkill(self, c, conn, a):
+        skill = self.skills.get(a.get("skillId"))
+        if skill is None or skill.get("classId") != c.class_id:
+            raise Failure("unknown_skill")
+        rank = c.skill_ranks.get(skill["id"], 1)
+        if c.skill_points <= 0 or rank >= skill.get("maxSkillLevel", 10) \
+                or c.level < skill.get("requiredLevel", 1):
+            raise Failure("bad_request")
+        c.skill_points -= 1
+        c.skill_ranks[skill["id"]] = rank + 1
 
     def do_use(self, c, conn, a):
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)

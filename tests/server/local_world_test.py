@@ -254,6 +254,30 @@ class Limits(unittest.TestCase):
             self.assertEqual(item[1]["error"], "Você não tem este item.")
             sock.close()
 
+    def test_skill_upgrades_spend_the_points_of_the_class_skills(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            self.assertEqual((first["state"]["player"]["skillPoints"],
+                              first["state"]["player"]["skillRanks"]), (2, {}))
+            replies = {}
+            for n, skill in enumerate(("golpe_firme", "bola_de_fogo", "golpe_firme",
+                                       "golpe_firme"), 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": first["epoch"], "id": n, "action": {
+                    "type": "upgradeSkill", "skillId": skill}}))
+                while n not in replies:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item)
+                    if item[1].get("reply"):
+                        replies[item[1]["reply"]] = item[1]
+            # Another class's skill and a third point are refused.
+            self.assertEqual([("error" in replies[n]) for n in (1, 2, 3, 4)],
+                             [False, True, False, True])
+            player = replies[3]["state"]["player"]
+            self.assertEqual((player["skillPoints"], player["skillRanks"]),
+                             (0, {"golpe_firme": 3}))
+            sock.close()
+
     def test_hud_keys_and_target_actions(self):
         with World() as w:
             sock, reader = w.game(w.ticket())
