@@ -14,7 +14,8 @@ order) and then by a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 The first failing step ends the run with one line "step NN <name>: <what was
 missing>", the last 20 lines of the world's log and the capture's name; the
 client and the world are then stopped by their process ids. Every wait is a
-bounded poll (at most 20 s a step); the whole run stops at 240 s.
+bounded poll (at most 20 s for each thing a step waits for, less where the
+step says so); the whole run stops at 240 s.
 
 Python 3 and its standard library only; every process is started with an
 argument vector, never through a shell.
@@ -297,7 +298,6 @@ class Run:
         self.client = None
         self.step_no = 0
         self.step_name = ""
-        self.step_deadline = 0.0
         self.cursor = 0
         self.previous_picture = None
         self.capture_name = ""
@@ -306,24 +306,23 @@ class Run:
 
     # Waiting ---------------------------------------------------------------
 
-    def deadline(self):
-        return min(self.step_deadline, self.run_deadline)
-
-    def poll(self, check, what):
-        """Polls `check` until it answers a true value or the step's time runs out."""
+    def poll(self, check, what, seconds=STEP_SECONDS):
+        """Polls `check` until it answers a true value; fails with `what` after
+        `seconds` (20 s unless the step says less) or at the end of the run."""
+        deadline = min(now() + seconds, self.run_deadline)
         while True:
             value = check()
             if value:
                 return value
-            if now() >= self.deadline():
-                raise StepFailed(what)
+            if now() >= deadline:
+                raise StepFailed(what() if callable(what) else what)
             if self.client is not None and self.client.proc.poll() is not None and \
                     self.step_name not in ("quit", "end"):
                 raise StepFailed("%s (the client ended with code %s)" % (
                     what, self.client.proc.returncode))
             time.sleep(POLL)
 
-    def logged(self, what, match):
+    def logged(self, what, match, seconds=STEP_SECONDS):
         """Waits for the next world log entry after the cursor that `match`
         accepts; the cursor moves past it."""
         def find():
@@ -333,7 +332,7 @@ class Run:
                     self.cursor = i + 1
                     return entries[i]
             return None
-        return self.poll(find, what)
+        return self.poll(find, what, seconds)
 
     def http(self, method, path, status=200, what=None, check=None):
         return self.logged(
@@ -402,38 +401,44 @@ class Run:
             return None
         return self.poll(written, "no QA capture after F12")
 
+    def shows(self, picture, name):
+        return all(max(abs(a - b) for a, b in zip(pixel(picture, p["x"], p["y"]), p["rgb"]))
+                   <= 12 for p in self.screens[name])
+
     def screen(self, name):
         """Waits until a capture shows the screen `name` (its probe pixels)."""
-        probes = self.screens[name]
+        self.poll(lambda: self.shows(read_png(self.new_capture()), name),
+                  "the %s screen never showed (%s)" % (
+                      name, ", ".join(p["what"] for p in self.screens[name])))
 
-        def shows():
-            picture = read_png(self.new_capture())
-            return all(max(abs(a - b) for a, b in zip(pixel(picture, p["x"], p["y"]), p["rgb"]))
-                       <= 12 for p in probes)
-        self.poll(shows, "the %s screen never showed (%s)" % (
-            name, ", ".join(p["what"] for p in probes)))
-
-    def step_capture(self, differ=True):
-        path = self.new_capture()
+    def step_capture(self):
+        """The step's capture: 1280x720 and differing from the previous step's
+        in at least 1 % of its pixels. The screen may follow the log a frame
+        or two late, so captures are taken until one differs."""
         self.capture_name = "e2e-%02d-%s.png" % (self.step_no, self.step_name)
-        shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
-        picture = read_png(path)
-        if picture[:2] != (1280, 720):
-            raise StepFailed("the capture is %dx%d, not 1280x720" % picture[:2])
-        if differ and self.previous_picture is not None:
-            share = differing_fraction(self.previous_picture, picture)
-            if share < 0.01:
-                raise StepFailed("the capture differs from the previous one in only %.2f %% "
-                                 "of its pixels" % (share * 100))
-        self.previous_picture = picture
-        return picture
+        share = [0.0]
+
+        def differs():
+            path = self.new_capture()
+            shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
+            picture = read_png(path)
+            if picture[:2] != (1280, 720):
+                raise StepFailed("the capture is %dx%d, not 1280x720" % picture[:2])
+            if self.previous_picture is not None:
+                share[0] = differing_fraction(self.previous_picture, picture)
+                if share[0] < 0.01:
+                    return None
+            return picture
+        self.previous_picture = self.poll(differs, lambda: (
+            "the capture differs from the previous one in only %.2f %% of its pixels" %
+            (share[0] * 100)))
+        return self.previous_picture
 
     # Steps -----------------------------------------------------------------
 
     def step(self, number, name, body):
         self.step_no, self.step_name = number, name
         self.capture_name = ""
-        self.step_deadline = now() + STEP_SECONDS
         started = now()
         body()
         sys.stdout.write("step %02d %s: ok (%.1f s)\n" % (number, name, now() - started))
@@ -514,10 +519,8 @@ class Run:
         attack = self.logged('"attack" {"targetId":"m1"}',
                              lambda e: e.get("type") == "attack" and
                              e["action"].get("targetId") == "m1" and e["result"] == "ok")
-        self.step_deadline = min(self.step_deadline, now() + 5)
         self.logged('"m1" dying within 5 s', lambda e: e.get("event") == "monster.died" and
-                    e["monster"] == "m1")
-        del attack
+                    e["monster"] == "m1", seconds=max(5 - (time.time() - attack["t"]), 0))
         self.step_capture()
 
     def loot(self):
@@ -533,25 +536,23 @@ class Run:
 
     def skills(self):
         before = len(self.world.refresh())
-        self.key("k")
-        self.step_capture()
+        self.key("k")  # the skills window's key
+        self.screen("skills")
+        if not self.shows(self.step_capture(), "skills"):
+            raise StepFailed("the skills book closed by itself")
         sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
         if sent:
-            raise StepFailed("opening the skills book sent %s" % sent[0]["type"])
-        book = self.previous_picture
+            raise StepFailed('opening the skills book sent "%s"' % sent[0]["type"])
         self.key("Escape")
-
-        def closed():
-            picture = read_png(self.new_capture())
-            return differing_fraction(book, picture) >= 0.01
-        self.poll(closed, "Escape left the skills book open")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "skills"),
+                  "Escape left the skills book open")
 
     def quit_client(self):
         self.key("alt+F4")
         client = self.client
         started = now()
-        self.step_deadline = min(self.step_deadline, now() + 10)
-        self.poll(lambda: client.proc.poll() is not None, "the client did not end within 10 s")
+        self.poll(lambda: client.proc.poll() is not None, "the client did not end within 10 s",
+                  seconds=10)
         code = client.proc.returncode
         seconds = now() - started
         client.stop()
@@ -676,7 +677,6 @@ class Run:
                 sys.stdout.write("  world: %s\n" % line)
         if not self.capture_name and self.client is not None and self.client.proc.poll() is None:
             try:
-                self.step_deadline = now() + 5
                 self.run_deadline = max(self.run_deadline, now() + 5)
                 path = self.new_capture()
                 self.capture_name = "e2e-%02d-%s.png" % (self.step_no, self.step_name)
