@@ -39,9 +39,11 @@
 
 namespace droid {
 class Bitmap;
+class Button;
 class Drawable;
 class EditText;
 class LinearLayout;
+class PopupMenu;
 class ProgressBar;
 class ScrollView;
 class TextView;
@@ -430,6 +432,22 @@ class MainActivity : public droid::Activity,
   // The recipe list; a chosen line sends "craftRune".
   void chooseRuneRecipe(const std::string& itemId);
 
+  // --- Keybind menu, capture dialog and binding picker (game/input) ---
+
+  // The popup menu of a HUD control's actions at its view; nothing opens
+  // outside the world or without a HUD. It replaces the menu opened before.
+  void keybindMenu(const std::string& control, droid::View* anchor);
+  // The dialog that captures one key chord for the control; `detail` is
+  // added to its caption (a spell's name). Only its Save and Reset change
+  // the keybind table.
+  void openSetKey(const std::string& control, const std::string& detail);
+  // A window button of the skin (not selected) that runs the runnable.
+  std::shared_ptr<droid::Button> button(const std::string& caption, droid::Runnable runnable);
+  // The menu keybindMenu opened last.
+  std::shared_ptr<droid::PopupMenu> keyMenu;
+  // The capture dialog while it is open.
+  std::shared_ptr<droid::Dialog> keyDialog;
+
   // --- The world view's host (UI thread) -----------------------------------------
 
   // A released touch on the world: the tile and the speaker label under it.
@@ -479,6 +497,17 @@ class MainActivity : public droid::Activity,
   // Opens a window through the window shell. (It lives with the shell, in game/ui.)
   void show(const std::string& title, const std::shared_ptr<droid::View>& content,
             const std::string& key);
+
+  // --- Skills book, binding list and settings (game/ui) ---
+
+  // The skills command: the skills book on its training tab.
+  void skills();
+  // The settings window on the tab last opened.
+  void settings();
+  // Opens the binding picker of hotkey slot `index` as the open window.
+  virtual void configureSlot(int index);
+  // Id of the skill whose detail the spells page shows; empty at start.
+  std::string selectedSkill;
 
   // --- View helpers -----------------------------------------------------------------
 

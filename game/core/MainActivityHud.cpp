@@ -10,6 +10,8 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/input/NativeBindingPicker.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -116,7 +118,15 @@ void MainActivity::reflowWindow(const std::string& key) {
   // Each window renders itself again through its own operation, and joins
   // this table with its window. A key without an entry does nothing.
   using Renderer = void (*)(MainActivity&);
-  static const std::unordered_map<std::string, Renderer> renderers;
+  static const std::unordered_map<std::string, Renderer> renderers = {
+      {"skills", [](MainActivity& a) { NativeGameplayWindows::skills(&a); }},
+      {"settings", [](MainActivity& a) { NativeGameplayWindows::settings(&a); }},
+      {"binding-list", [](MainActivity& a) { NativeGameplayWindows::bindingEditor(&a); }},
+      {"binding",
+       [](MainActivity& activity) {
+         if (activity.bindingSlot >= 0) NativeBindingPicker::reflow(&activity);
+       }},
+  };
   const auto found = renderers.find(key);
   if (found != renderers.end()) found->second(*this);
 }
