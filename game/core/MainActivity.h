@@ -39,9 +39,11 @@
 
 namespace droid {
 class Bitmap;
+class Button;
 class Drawable;
 class EditText;
 class LinearLayout;
+class PopupMenu;
 class ProgressBar;
 class ScrollView;
 class TextView;
@@ -274,6 +276,13 @@ class MainActivity : public droid::Activity,
   // Renders window `key` again now; a key without a renderer does nothing.
   virtual void reflowWindow(const std::string& key);
 
+  // --- Hotbar, spells and badges (game/hud) -----------------------------------------
+
+  // The buttons of the HUD's eleven hotkey slots by binding index (0 to 6
+  // the hotbar, 7 to 10 the floating hotkeys); each HUD build stores its own.
+  std::vector<std::shared_ptr<droid::View>> slotViews =
+      std::vector<std::shared_ptr<droid::View>>(11);
+
   // --- Action sender (UI thread; it lives with the command layer, game/input) ------
 
   // Sends a game action with the keys every action carries; the callbacks
@@ -423,6 +432,22 @@ class MainActivity : public droid::Activity,
   // The recipe list; a chosen line sends "craftRune".
   void chooseRuneRecipe(const std::string& itemId);
 
+  // --- Keybind menu, capture dialog and binding picker (game/input) ---
+
+  // The popup menu of a HUD control's actions at its view; nothing opens
+  // outside the world or without a HUD. It replaces the menu opened before.
+  void keybindMenu(const std::string& control, droid::View* anchor);
+  // The dialog that captures one key chord for the control; `detail` is
+  // added to its caption (a spell's name). Only its Save and Reset change
+  // the keybind table.
+  void openSetKey(const std::string& control, const std::string& detail);
+  // A window button of the skin (not selected) that runs the runnable.
+  std::shared_ptr<droid::Button> button(const std::string& caption, droid::Runnable runnable);
+  // The menu keybindMenu opened last.
+  std::shared_ptr<droid::PopupMenu> keyMenu;
+  // The capture dialog while it is open.
+  std::shared_ptr<droid::Dialog> keyDialog;
+
   // --- The world view's host (UI thread) -----------------------------------------
 
   // A released touch on the world: the tile and the speaker label under it.
@@ -479,8 +504,7 @@ class MainActivity : public droid::Activity,
   void skills();
   // The settings window on the tab last opened.
   void settings();
-  // Opens the binding picker of hotkey slot `index` (0 to 6) as the open
-  // window. (The picker lives with the command layer, game/input.)
+  // Opens the binding picker of hotkey slot `index` as the open window.
   virtual void configureSlot(int index);
   // Id of the skill whose detail the spells page shows; empty at start.
   std::string selectedSkill;

@@ -10,6 +10,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/input/NativeBindingPicker.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -121,6 +122,10 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"skills", [](MainActivity& a) { NativeGameplayWindows::skills(&a); }},
       {"settings", [](MainActivity& a) { NativeGameplayWindows::settings(&a); }},
       {"binding-list", [](MainActivity& a) { NativeGameplayWindows::bindingEditor(&a); }},
+      {"binding",
+       [](MainActivity& activity) {
+         if (activity.bindingSlot >= 0) NativeBindingPicker::reflow(&activity);
+       }},
   };
   const auto found = renderers.find(key);
   if (found != renderers.end()) found->second(*this);

@@ -388,4 +388,9 @@ void MainActivity::show(const std::string& title, const std::shared_ptr<droid::V
   NativeGameplayWindows::open(this, title, content, key);
 }
 
+std::shared_ptr<droid::Button> MainActivity::button(const std::string& caption,
+                                                    droid::Runnable runnable) {
+  return NativeGameplayWindows::button(this, caption, false, std::move(runnable));
+}
+
 }  // namespace orvek

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
@@ -15,6 +14,7 @@
 #include "game/core/MainActivity.h"
 #include "game/core/NativeAudio.h"
 #include "game/i18n/I18n.h"
+#include "game/input/NativeBindingPicker.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/WorldView.h"
@@ -276,12 +276,6 @@ void NativeGameplayWindows::bindingEditor(MainActivity* activity) {
 
 void MainActivity::settings() { NativeGameplayWindows::settings(this); }
 
-// The binding picker comes with the command layer; until it is there a slot
-// of the list opens nothing.
-void MainActivity::configureSlot(int index) {
-  static bool told = false;
-  if (!told) droid::Log::w("OrvekWindows", "No binding picker for slot " + std::to_string(index));
-  told = true;
-}
+void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
 
 }  // namespace orvek

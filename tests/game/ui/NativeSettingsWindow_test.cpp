@@ -29,7 +29,10 @@ using Windows = NativeGameplayWindows;
 class SlotLog : public MainActivity {
  public:
   using MainActivity::MainActivity;
-  void configureSlot(int index) override { slots.push_back(index); }
+  void configureSlot(int index) override {
+    slots.push_back(index);
+    MainActivity::configureSlot(index);
+  }
   std::vector<int> slots;
 };
 
@@ -242,7 +245,10 @@ TEST_F(Settings, TheBindingListOpensEachSlotsPicker) {
   EXPECT_EQ(view("bindings.slot.8"), nullptr);
   press("bindings.slot.5");
   EXPECT_EQ(static_cast<SlotLog&>(*activity).slots, std::vector<int>{4});
+  // The picker replaces the list.
+  EXPECT_EQ(activity->windowKey, "binding");
   // The window reflow renders the list again under its key.
+  Windows::bindingEditor(activity.get());
   activity->reflowWindow("binding-list");
   EXPECT_EQ(activity->windowKey, "binding-list");
 }

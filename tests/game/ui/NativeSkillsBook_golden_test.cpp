@@ -7,6 +7,7 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
+#include "droid/graphics/glyph_cache.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/skills_fixture.h"
 #include "support/golden_image.h"
@@ -18,6 +19,10 @@ class SkillsGolden : public test::SkillsTest {
  protected:
   void SetUp() override {
     SkillsTest::SetUp();
+    // A glyph drawn for the first time is filled from its outline and later
+    // from its mask: each image starts from the same empty cache, whatever
+    // ran before it in the process.
+    droid::gfx::clearGlyphCache();
     auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
     backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
     activity->setContentView(backdrop);

@@ -1,0 +1,291 @@
+// The keybind menu of a HUD control and the capture dialog on the real game
+// activity and UI host: what the menu offers, what each key press shows,
+// what Save, Reset and the closing keys do to the keybind table, and the
+// dialog as drawn.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/ui_host.h"
+#include "droid/app/window.h"
+#include "droid/view/buttons.h"
+#include "droid/view/menus.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
+#include "droid/view/view_misc.h"
+#include "game/hud/NativeHud.h"
+#include "game/input/command_fixture.h"
+#include "game/support/content_store.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+using Chord = MainActivity::KeyChord;
+using droid::KeyEvent;
+
+constexpr int kShift = KeyEvent::META_SHIFT_ON;
+constexpr int kAlt = KeyEvent::META_ALT_ON;
+constexpr int kCtrl = KeyEvent::META_CTRL_ON;
+
+class KeybindDialog : public test::CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    activity->account = "a1";
+    activity->characterId = "c1";
+    activity->useKeybinds();
+  }
+  void TearDown() override {
+    if (activity->keyDialog) activity->keyDialog->dismiss();
+    advance(0);
+    CommandTest::TearDown();
+  }
+  // The dialog's texts in order: title, caption, key, hint and the three
+  // buttons.
+  std::vector<droid::TextView*> views() {
+    std::vector<droid::TextView*> out;
+    if (!activity->keyDialog) return out;
+    std::function<void(droid::View*)> walk = [&](droid::View* view) {
+      if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text);
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+      }
+    };
+    walk(activity->keyDialog->getWindow()->decor.get());
+    return out;
+  }
+  std::string keyText() { return views().at(2)->text.toString(); }
+  std::string hintText() { return views().at(3)->text.toString(); }
+  droid::TextView* save() { return views().at(4); }
+  bool ready() { return save()->isEnabled() && save()->getAlpha() == 1.0f; }
+  bool waiting() { return !save()->isEnabled() && save()->getAlpha() == 0.45f; }
+  // A key press (or release) through the UI host, to the dialog on top.
+  void press(int code, int meta = 0, int action = KeyEvent::ACTION_DOWN) {
+    KeyEvent event(action, code);
+    event.metaState = meta;
+    host->dispatchKey(event);
+  }
+  // Opens the dialog; it takes the keys once the host has drawn it.
+  void open(const std::string& control, const std::string& detail = "") {
+    activity->openSetKey(control, detail);
+    draw();
+  }
+  void click(droid::TextView* view) {
+    view->performClick();
+    advance(0);
+  }
+  void draw() {
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  }
+  std::string t(const std::string& key) { return activity->t(key); }
+  std::string t(const std::string& key, const std::string& argument) {
+    return activity->t(key, argument);
+  }
+};
+
+TEST_F(KeybindDialog, WaitsForAKeyAndNamesWhatItCovers) {
+  open("spell1");
+  ASSERT_TRUE(activity->keyDialog);
+  ASSERT_EQ(views().size(), 7u);
+  std::vector<std::string> texts;
+  for (droid::TextView* view : views()) texts.push_back(view->text.toString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Set Key", "Magia 1", "Pressione uma tecla…",
+                                             "Pressione a tecla que quer usar.", "Salvar", "Reset",
+                                             "Cancelar"}));
+  EXPECT_TRUE(waiting());
+  EXPECT_EQ(activity->keyDialog->getWindow()->getAttributes().width, 320);
+  draw();
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/keybind_dialog_waiting.png",
+      "keybind_dialog_waiting"));
+
+  press(33);
+  EXPECT_EQ(keyText(), "E");
+  EXPECT_EQ(hintText(), "Substitui o atalho Interagir.");
+  EXPECT_TRUE(ready());
+  draw();
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/keybind_dialog_e.png",
+      "keybind_dialog_e"));
+}
+
+TEST_F(KeybindDialog, EachPressReplacesTheShownChord) {
+  // Q on the backpack: a chord of another control that also covers an action.
+  activity->setKeybind("inventory", Chord{45, false, false, false});
+  open("spell1");
+  const std::string waitingText = "Pressione uma tecla…";
+  const std::string prompt = "Pressione a tecla que quer usar.";
+  const std::string free = "Clique em Salvar para usar esta tecla.";
+  struct Case {
+    const char* name;
+    int code;
+    int meta;
+    int action;
+    std::string key;
+    std::string hint;
+    bool ready;
+  };
+  const std::vector<Case> cases = {
+      {"Shift alone", 59, kShift, KeyEvent::ACTION_DOWN, waitingText, prompt, false},
+      {"Ctrl alone", 113, kCtrl, KeyEvent::ACTION_DOWN, waitingText, prompt, false},
+      {"Alt alone", 57, kAlt, KeyEvent::ACTION_DOWN, waitingText, prompt, false},
+      {"Tab", 61, 0, KeyEvent::ACTION_DOWN, waitingText, prompt, false},
+      {"a covered action is named only without modifiers", 33, kShift, KeyEvent::ACTION_DOWN,
+       "Shift+E", free, true},
+      {"a release changes nothing", 34, 0, KeyEvent::ACTION_UP, "Shift+E", free, true},
+      {"another holder wins over the covered action", 45, 0, KeyEvent::ACTION_DOWN, "Q",
+       "Já está em Mochila; ao salvar, sai de lá.", true},
+      {"a reserved chord empties the pending one", 51, 0, KeyEvent::ACTION_DOWN, "W",
+       t("keybind.dialog.reserved"), false},
+      {"Ctrl+Escape is a chord", 111, kCtrl, KeyEvent::ACTION_DOWN, "Ctrl+Escape", free, true},
+      {"Alt+Back is a chord", 4, kAlt, KeyEvent::ACTION_DOWN, "Alt+" + t("keybind.key.other", "4"),
+       free, true},
+      {"the control's own chord names no holder", 33, kShift, KeyEvent::ACTION_DOWN, "Shift+E",
+       free, true},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "the control's own chord names no holder") {
+      activity->setKeybind("spell1", Chord{33, false, false, true});
+    }
+    press(c.code, c.meta, c.action);
+    ASSERT_TRUE(activity->keyDialog) << c.name;
+    EXPECT_EQ(keyText(), c.key) << c.name;
+    EXPECT_EQ(hintText(), c.hint) << c.name;
+    EXPECT_EQ(ready(), c.ready) << c.name;
+    EXPECT_EQ(waiting(), !c.ready) << c.name;
+  }
+}
+
+TEST_F(KeybindDialog, OnlySaveAndResetChangeTheTable) {
+  const auto chord = [this](const char* control) { return activity->keybind(control); };
+  // A reserved chord after an accepted one: Save stores nothing.
+  open("spell1");
+  press(33);
+  press(19);
+  click(save());
+  ASSERT_TRUE(activity->keyDialog);
+  EXPECT_FALSE(chord("spell1"));
+
+  // Escape and Back close without saving; the handle is empty once the
+  // dismissal has run.
+  for (int code : {111, 4}) {
+    if (!activity->keyDialog) open("spell1");
+    press(33);
+    press(code);
+    advance(0);
+    EXPECT_FALSE(activity->keyDialog) << code;
+    EXPECT_FALSE(chord("spell1")) << code;
+  }
+
+  // Cancel closes without saving.
+  open("spell1");
+  press(33);
+  click(views().at(6));
+  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_FALSE(chord("spell1"));
+
+  // Save takes the backpack's chord for the spell.
+  open("spell1");
+  press(37, kShift);
+  press(37);
+  click(save());
+  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_EQ(chord("spell1"), (Chord{37, false, false, false}));
+  EXPECT_FALSE(chord("inventory"));
+  EXPECT_NE(activity->preferences->getString("keybinds.a1.c1", "").find("\"spell1\""),
+            std::string::npos);
+
+  // Reset gives the backpack its I back, and the spell loses it.
+  open("inventory");
+  EXPECT_EQ(keyText(), "Pressione uma tecla…");
+  click(views().at(5));
+  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_EQ(chord("inventory"), (Chord{37, false, false, false}));
+  EXPECT_FALSE(chord("spell1"));
+}
+
+TEST_F(KeybindDialog, CaptionAndWidth) {
+  open("spell2", "Bola de Fogo");
+  EXPECT_EQ(views().at(1)->text.toString(), "Magia 2 · Bola de Fogo");
+  // The chord the control holds is shown from the start.
+  activity->keyDialog->dismiss();
+  advance(0);
+  open("inventory");
+  EXPECT_EQ(keyText(), "I");
+  activity->keyDialog->dismiss();
+  advance(0);
+
+  host->setSurfaceSize(300, 600, 1.0f);
+  open("inventory");
+  EXPECT_EQ(activity->keyDialog->getWindow()->getAttributes().width, 268);
+}
+
+// The menu of a HUD control, with the HUD of the local world's art.
+class KeybindMenu : public KeybindDialog {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    store.putWorldHudArt();
+    setup.updater = store.install();
+  }
+  void SetUp() override {
+    KeybindDialog::SetUp();
+    activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+    anchor = std::make_shared<droid::View>(activity.get());
+  }
+  void TearDown() override {
+    if (activity->keyMenu) activity->keyMenu->dismiss();
+    activity->closeDialog();
+    advance(0);
+    activity->hud.reset();
+    KeybindDialog::TearDown();
+  }
+  std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    if (!activity->keyMenu) return out;
+    droid::Menu& menu = activity->keyMenu->getMenu();
+    for (int i = 0; i < menu.size(); ++i) {
+      EXPECT_EQ(menu.getItem(i)->getItemId(), i);
+      out.push_back(menu.getItem(i)->getTitle());
+    }
+    return out;
+  }
+  void choose(int index) {
+    droid::MenuItem* item = activity->keyMenu->getMenu().getItem(index);
+    EXPECT_TRUE(activity->keyMenu->itemClickListener(item));
+    advance(0);
+  }
+
+  test::ContentStore store;
+  std::shared_ptr<droid::View> anchor;
+};
+
+TEST_F(KeybindMenu, OffersTheControlsActions) {
+  activity->keybindMenu("slot3", anchor.get());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Configurar atalho", "Set Key"}));
+  choose(0);
+  EXPECT_EQ(activity->windowKey, "binding");
+  EXPECT_EQ(activity->bindingSlot, 2);
+
+  activity->keybindMenu("profile", anchor.get());
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
+  choose(0);
+  ASSERT_TRUE(activity->keyDialog);
+  EXPECT_EQ(views().at(1)->text.toString(), "Ficha do personagem");
+}
+
+TEST_F(KeybindMenu, NothingOpensOutsideTheWorld) {
+  activity->gameBuilt = false;
+  activity->keybindMenu("slot3", anchor.get());
+  EXPECT_FALSE(activity->keyMenu);
+  activity->gameBuilt = true;
+  activity->hud.reset();
+  activity->keybindMenu("slot3", anchor.get());
+  EXPECT_FALSE(activity->keyMenu);
+}
+
+}  // namespace
+}  // namespace orvek
