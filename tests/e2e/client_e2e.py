@@ -23,6 +23,7 @@ argument vector, never through a shell.
 
 import json
 import os
+import select
 import shutil
 import signal
 import struct
@@ -41,7 +42,6 @@ RUN_SECONDS = 240.0
 POLL = 0.1
 CAPTURE_RETRY = 4.0
 TITLE = "Orvek Devizu"
-DEMO_PASSWORD = "orvek123"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
                    "SUMMARY: LeakSanitizer")
@@ -151,23 +151,31 @@ class WorldProcess:
     def __init__(self, folder, keys, options):
         self.folder = folder
         self.log_path = os.path.join(folder, "world.log")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        self.err_path = os.path.join(os.path.dirname(folder), "world.err")
+        self.err = open(self.err_path, "wb")
         self.proc = subprocess.Popen(
             ["/usr/bin/python3", WORLD, "serve", folder, "--port", str(PORT), "--lifetime",
              str(int(RUN_SECONDS + 60)), "--keys", keys, "--record-secrets"] + options,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err)
         self.entries = []
         self.offset = 0
         self.partial = b""
         line = self.read_line(60)
         if not line.startswith("PORTS "):
-            code = self.proc.wait(10)
+            try:
+                code = self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.kill()
+                code = "none: it hung and was stopped"
             if code == 3:
                 raise StepFailed("port %d on 127.0.0.1 is taken (another local world?)" % PORT)
-            raise StepFailed("the local world did not start (exit code %s): %s" % (
-                code, self.proc.stderr.read().decode("utf-8", "replace")[-500:]))
+            self.err.flush()
+            with open(self.err_path, encoding="utf-8", errors="replace") as f:
+                raise StepFailed("the local world did not start (exit code %s): %s" % (
+                    code, f.read()[-500:]))
 
     def read_line(self, seconds):
-        import select
         deadline = now() + seconds
         data = b""
         fd = self.proc.stdout.fileno()
@@ -223,6 +231,7 @@ class WorldProcess:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        self.err.close()
         return now() - started
 
     def kill(self):
