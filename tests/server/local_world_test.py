@@ -639,13 +639,14 @@ class Data(unittest.TestCase):
             self.assertEqual(sorted(entry), ["en", "es", "pt-BR"])
             self.assertEqual(entry["pt-BR"], text)
             self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
-        # The six player classes, each with its skill, and the staff's class.
+        # The six player classes, each with the five combat skills the HUD's
+        # spell buttons need, and the staff's class.
         classes = [c["id"] for c in catalog["classes"] if not c.get("administrativeOnly")]
         self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
                                    "paladino"])
         self.assertEqual([c["id"] for c in catalog["classes"] if c.get("administrativeOnly")],
                          ["guardiao"])
-        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes))
+        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes * 5))
 
     def test_terrain_never_uses_gid_zero(self):
         import gzip
