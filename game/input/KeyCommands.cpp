@@ -117,7 +117,7 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
         if (windowKey == "skills") {
           closeDialog();
         } else {
-          skillsTab = "training";
+          skills();
         }
       }
       return true;
