@@ -117,7 +117,7 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
         if (windowKey == "skills") {
           closeDialog();
         } else {
-          skills();  // on the training tab
+          skills();
         }
       }
       return true;

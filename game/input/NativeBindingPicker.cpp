@@ -73,8 +73,7 @@ std::shared_ptr<droid::View> cell(MainActivity* activity, const droid::JSONObjec
       skin->chunky(selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, 12, 3));
   frame->setSelected(selected);
   frame->setFocusable(true);
-  frame->contentDescription =
-      activity->t("main.picker_quantity", choice.optString("name"), quantity);
+  frame->contentDescription = activity->t("main.item_quantity", choice.optString("name"), quantity);
 
   auto image = std::make_shared<droid::ImageView>(activity);
   image->setImageDrawable(icon(activity, choice));

@@ -373,6 +373,23 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
 
+  // After the wiring a right click on a control opens its keybind menu.
+  droid::View* attack = activity->hud->keybindControl("target");
+  ASSERT_TRUE(attack->onContextClickListener);
+  EXPECT_TRUE(attack->onContextClickListener(attack));
+  EXPECT_TRUE(activity->keyMenu);
+
+  // K opens the skills book and closes it again.
+  activity->catalog =
+      JSONObject(R"({"classes": [{"id": "mago", "abilities": [{"id": "k0", "name": "Faísca"}]}],)"
+                 R"( "skills": []})");
+  state(R"({"x": 10, "y": 10, "floor": 7, "classId": "mago"})");
+  EXPECT_TRUE(down(39));
+  EXPECT_EQ(activity->windowKey, "skills");
+  EXPECT_EQ(activity->skillsTab, "training");
+  EXPECT_TRUE(down(39));
+  EXPECT_NE(activity->windowKey, "skills");
+
   // A support skill the class lacks is told, not sent.
   const int heal = next();
   activity->runControl("heal");

@@ -187,7 +187,7 @@ TEST_F(BindingPicker, MarksAndNamesWhatTheSlotHolds) {
   EXPECT_EQ(selectedCells(), std::vector<std::string>{"k1"});
   EXPECT_EQ(text("binding.selected.name"), "Pedra");
   EXPECT_EQ(find("binding.item.k0")->contentDescription,
-            activity->t("main.picker_quantity", std::string("Poção"), std::string("1")));
+            activity->t("main.item_quantity", std::string("Poção"), std::string("1")));
   for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
   EXPECT_TRUE(testing_support::matchesGolden(
       *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/binding_picker.png",
