@@ -459,14 +459,9 @@ void produceFrame(std::int64_t start) {
   }
 }
 
-void pumpStep() {
+// The due messages of the main looper; their time counts in the frame log.
+void runLooper() {
   Host& s = S();
-  const std::int64_t now = nowUs();
-  if (s.qaShotInterval && now >= s.qaNextShot) {
-    s.captureWanted = true;
-    s.qaNextShot = now + s.qaShotInterval;
-  }
-  if (s.qaExitAt && now >= s.qaExitAt) s.quitRequested = true;
   const std::int64_t looperStart = nowUs();
   // The looper logs (and hands on) a failing entry itself and runs the rest.
   droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
@@ -475,6 +470,34 @@ void pumpStep() {
     s.stats.total[1] += d;
     s.stats.max[1] = std::max(s.stats.max[1], d);
   }
+}
+
+// Keys, characters, buttons and touches: what a view may answer by posting
+// work (a click runs from the looper, as on the platform the views follow).
+bool userInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void pumpStep() {
+  Host& s = S();
+  const std::int64_t now = nowUs();
+  if (s.qaShotInterval && now >= s.qaNextShot) {
+    s.captureWanted = true;
+    s.qaNextShot = now + s.qaShotInterval;
+  }
+  if (s.qaExitAt && now >= s.qaExitAt) s.quitRequested = true;
+  runLooper();
   if (s.client && s.client->finishing()) s.quitRequested = true;
   if (s.quitRequested) return;
   if (frameWanted()) {
@@ -849,6 +872,10 @@ int run(const std::vector<std::string>& args,
     while (SDL_PollEvent(&e)) {
       handleGuarded(e);
       if (s.quitRequested) break;
+      // What one input posted (a click) runs before the next input is seen,
+      // also when a busy turn let several queue up: a click on a button and
+      // the Enter typed after it keep their order.
+      if (userInput(e) && s.started && !s.inPump) runLooper();
     }
     if (s.quitRequested) break;
     deliverConfiguration();

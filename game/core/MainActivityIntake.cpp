@@ -149,7 +149,7 @@ const std::array<NamedStep, 13> kSteps = {{
 
 void MainActivity::message(droid::JSONObject snapshot, droid::JSONObject message) {
   const int64_t receivedAt = droid::SystemClock::elapsedRealtime();
-  const int64_t receivedMs = droid::System::nanoTime() / 1000000;
+  const int64_t receivedMs = droid::SystemClock::uptimeMillis();
   ui(droid::Runnable([this, snapshot = std::move(snapshot), message = std::move(message),
                       receivedAt,
                       receivedMs] { handOut(snapshot, message, receivedAt, receivedMs); }));

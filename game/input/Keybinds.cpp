@@ -2,6 +2,7 @@
 // default chords, the stored table under "keybinds." + account + "." +
 // character id, its repair on load, rebinding, resetting and chord texts.
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,12 +251,23 @@ void MainActivity::attachKeybinds() {
   for (const auto& c : keyControls()) {
     // "ranking" has no HUD view: its key alone reaches it.
     if (c.name == "ranking") continue;
-    if (hud->keybindControl(c.name)) continue;
-    // A HUD without this control (no minimap, a slot not built) still
-    // works; the control is reached by its key only.
-    if (loggedOnce_.insert("keybind view " + c.name).second) {
-      droid::Log::w("OrvekGame", "HUD control without view: " + c.name);
+    droid::View* view = hud->keybindControl(c.name);
+    if (!view) {
+      // A HUD without this control (no minimap, a slot not built) still
+      // works; the control is reached by its key only.
+      if (loggedOnce_.insert("keybind view " + c.name).second) {
+        droid::Log::w("OrvekGame", "HUD control without view: " + c.name);
+      }
+      continue;
     }
+    // A right click on the control opens its keybind menu. The view lives
+    // in the activity's HUD, so it holds the activity weakly.
+    std::weak_ptr<MainActivity> weak = shared_from_this();
+    const std::string name = c.name;
+    view->onContextClickListener = [weak, name](droid::View* clicked) {
+      if (std::shared_ptr<MainActivity> self = weak.lock()) self->keybindMenu(name, clicked);
+      return true;
+    };
   }
 }
 

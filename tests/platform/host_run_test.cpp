@@ -230,6 +230,43 @@ TEST(HostRun, OneMouseButtonAtATimeHoverExitAndWheel) {
   EXPECT_EQ(wheels, (std::vector<float>{0.25f, -1.0f}));
 }
 
+TEST(HostRun, WorkAnInputPostsRunsBeforeTheNextInput) {
+  // A view answers a click from the looper; a key queued behind the click
+  // must not overtake it, however many inputs wait at once.
+  std::vector<std::string> order;
+  int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=1"}, [&] {
+    struct Poster : TestClient {
+      std::vector<std::string>* order = nullptr;
+      std::unique_ptr<droid::Handler> handler;
+      void pointer(const platform::PointerInput& p) override {
+        if (p.action != 1) return;  // the release clicks
+        if (!handler) handler = std::make_unique<droid::Handler>(droid::Looper::getMainLooper());
+        handler->post(droid::Runnable([this] { order->push_back("click"); }));
+      }
+      void key(const platform::KeyInput& k) override {
+        if (k.down) order->push_back("key");
+      }
+      void character(char32_t) override { order->push_back("char"); }
+    };
+    auto poster = std::make_unique<Poster>();
+    poster->order = &order;
+    poster->onStart = [] {
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20);
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      std::snprintf(text.text.text, sizeof text.text.text, "%s", "a");
+      SDL_PushEvent(&text);
+      pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+      pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20);
+      pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, 0);
+    };
+    return std::unique_ptr<TestClient>(std::move(poster));
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"click", "char", "click", "key"}));
+}
+
 TEST(HostRun, FrameRateLimitPacesTheFrames) {
   char tmpl[] = "/tmp/orvek-fps-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -9,6 +9,7 @@ Usage:
       DER public key in DIR/update-key.txt), a CA (DIR/ca.pem) and a
       certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
+                          [--record-secrets] [--without-monster ID]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -16,7 +17,16 @@ Usage:
       (in KEYDIR when given, else in DIR).
       DIR/world.log gets one JSON line per HTTP request, game action (with its
       result) and event; passwords, cookies, the CSRF token and tickets are
-      written as "<hidden>".
+      written as "<hidden>". A "walkStep" line adds whether the step was
+      accepted and where the character stands, a "collectLoot" line what it
+      "taken" and the gold, the roster's line its "names", and the events
+      "game.welcome" and "game.close" (with its "reason": "client" when the
+      client hung up) tell when a game connection starts and ends.
+      --record-secrets (the end-to-end test only) also keeps every session
+      cookie, CSRF token and ticket the world issues in DIR/issued.json (0600),
+      {"cookies": [...], "csrf": [...], "tickets": [...]}, so that a test can
+      look for them where they must never be.
+      --without-monster ID (tests only) leaves the monster ID out of the world.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -214,6 +224,31 @@ class WorldLog:
         with self.lock:
             self.file.write(json.dumps(entry, ensure_ascii=False) + "\n")
             self.file.flush()
+
+
+class IssuedSecrets:
+    """The secrets the world hands out, kept in one private file (see
+    --record-secrets); rewritten whole, through a temporary file, on each one."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        self.issued = {"cookies": [], "csrf": [], "tickets": []}
+        self.save()
+
+    def add(self, kind, value):
+        with self.lock:
+            self.issued[kind].append(value)
+            self.save()
+
+    def save(self):
+        orvek_wire.private_file(self.path + ".next", json.dumps(self.issued), "w")
+        os.replace(self.path + ".next", self.path)
+
+
+class NoRecord:
+    def add(self, kind, value):
+        pass
 
 
 # ---------------------------------------------------------------------------
@@ -436,8 +471,9 @@ class Character:
 
 
 class World:
-    def __init__(self, log):
+    def __init__(self, log, issued=None, without=()):
         self.log = log
+        self.issued = issued or NoRecord()
         self.lock = threading.RLock()
         self.data = load_json(os.path.join(DATA, "world.json"))
         self.errors = {k: v["pt-BR"] for k, v in load_json(os.path.join(DATA,
@@ -469,7 +505,8 @@ class World:
         self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
                            {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
         for spawn in self.data["monsters"]:
-            self.spawn_monster(spawn)
+            if spawn["id"] not in without:
+                self.spawn_monster(spawn)
 
     def npc_record(self, npc_id):
         return next(n for n in self.catalog["npcs"] if n["id"] == npc_id)
@@ -715,6 +752,7 @@ class World:
             changed = self.step(c, c.x + dx, c.y + dy)
         conn.walk_results.append({"id": conn.current_id, "accepted": bool(accepted), "x": c.x,
                                   "y": c.y, "floor": c.floor})
+        conn.note = {"accepted": bool(accepted), "x": c.x, "y": c.y, "floor": c.floor}
         return {}, changed
 
     def do_move(self, c, conn, a):
@@ -940,6 +978,7 @@ class World:
             raise Failure("no_bag")
         if max(abs(bag["x"] - c.x), abs(bag["y"] - c.y)) > 4:
             raise Failure("too_far")
+        taken = {}
         wanted = None
         if not a.get("all"):
             wanted = {i.get("id"): i.get("quantity") for i in a.get("items") or []
@@ -951,6 +990,7 @@ class World:
             if not isinstance(asked, int) or isinstance(asked, bool) or asked <= 0:
                 continue
             take = min(item["quantity"], asked)
+            taken[item["id"]] = taken.get(item["id"], 0) + take
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
                 c.inventory.append(self.item_row(item["id"], take))
@@ -959,9 +999,12 @@ class World:
             item["quantity"] -= take
             if item["quantity"] <= 0:
                 bag["items"].remove(item)
+        gold = 0
         if wanted is None or not bag["items"]:
-            c.gold += bag["gold"]
+            gold = bag["gold"]
+            c.gold += gold
             bag["gold"] = 0
+        conn.note = {"taken": taken, "gold": gold}
         if not bag["items"] and bag["gold"] == 0:
             del self.bags[a["bagId"]]
 
@@ -1090,6 +1133,8 @@ class GameConnection:
         self.viewport = None
         self.social_view = None
         self.open = True
+        self.note = {}  # what the log line of the current action adds
+        self.reason = "server"  # why the connection ended, for the log
 
     def send(self, kind, message):
         data = orvek_wire.frame(kind, message)
@@ -1151,14 +1196,21 @@ class GameConnection:
                                  ticket=HIDDEN)
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
         if previous is not None:
+            previous.reason = "superseded"
             previous.send(18, {})
             previous.close()
         self.send(16, welcome)
+        self.world.log.write("event", event="game.welcome", character=owner[1],
+                             sequence=welcome["sequence"])
         last = time.monotonic()
         while not STOP.is_set() and self.open:
             item = self.reader.read_frame(0.5)
             if item is None:
-                if self.reader.closed or time.monotonic() - last > SOCKET_TIMEOUT:
+                if self.reader.closed:
+                    self.reason = "client"
+                    return
+                if time.monotonic() - last > SOCKET_TIMEOUT:
+                    self.reason = "timeout"
                     return
                 continue
             last = time.monotonic()
@@ -1177,6 +1229,7 @@ class GameConnection:
         action = envelope.get("action")
         self.current_id = envelope.get("id") if isinstance(envelope.get("id"), int) else 0
         extra = {"reply": self.current_id}
+        self.note = {}
         with self.world.lock:
             if envelope.get("epoch") != self.epoch or self.world.online.get(
                     self.character.id) is not self:
@@ -1190,7 +1243,7 @@ class GameConnection:
                 extra["error"] = result = self.world.text(f.name)
             self.world.log.write("action", character=self.character.id, id=self.current_id,
                                  type=action.get("type") if isinstance(action, dict) else None,
-                                 action=hide(action), result=result)
+                                 action=hide(action), result=result, **self.note)
             message = self.state_frame(full=full, **extra)
         self.send(16, message)
 
@@ -1208,7 +1261,8 @@ class GameConnection:
             if self.character is not None and self.world.online.get(self.character.id) is self:
                 del self.world.online[self.character.id]
                 self.character.path.clear()
-                self.world.log.write("event", event="game.close", character=self.character.id)
+                self.world.log.write("event", event="game.close", character=self.character.id,
+                                     reason=self.reason)
         with self.write_lock:
             self.open = False
         try:
@@ -1289,6 +1343,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.handle_any()
 
     def handle_any(self):
+        self.note = {}  # what the log line of this request adds (never a secret)
         path = self.path.split("?", 1)[0]
         if self.headers.get("Transfer-Encoding"):
             self.fail(Failure("bad_request", 411), path, None)
@@ -1332,7 +1387,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def record(self, path, body, status):
         self.world.log.write("http", method=self.command, path=path, status=status,
                              body=hide(body) if body is not None else None,
-                             cookie=HIDDEN if self.headers.get("Cookie") else None)
+                             cookie=HIDDEN if self.headers.get("Cookie") else None,
+                             **getattr(self, "note", {}))
 
     def fail(self, failure, path, body):
         self.record(path, body, failure.status)
@@ -1421,6 +1477,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         w = self.world
         cookie = secrets.token_hex(24)
         csrf = secrets.token_hex(24)
+        w.issued.add("cookies", cookie)
+        w.issued.add("csrf", csrf)
         w.sessions[cookie] = {"account": account["username"].lower(), "csrf": csrf,
                               "character": None}
         reply = {"csrf": csrf, "user": {"id": account["id"], "username": account["username"],
@@ -1502,6 +1560,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def characters(self, body):
         session = self.session(body)
+        self.note = {"names": [c["name"] for c in self.world.roster(session["account"])]}
         return 200, {"characters": self.world.roster(session["account"]), "defaultSex": "",
                      "vipUntil": 0}, []
 
@@ -1575,6 +1634,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if session["character"] is None:
             raise Failure("not_in_world", 409)
         ticket = secrets.token_hex(24)
+        self.world.issued.add("tickets", ticket)
         self.world.tickets[ticket] = (session["account"], session["character"])
         return 200, {"port": self.server.game_port, "ticket": ticket}, []
 
@@ -1638,11 +1698,12 @@ class WebServer(http.server.ThreadingHTTPServer):
         pass  # a client that hangs up or refuses the certificate ends only its own connection
 
 
-def serve(folder, port, lifetime, key_folder):
+def serve(folder, port, lifetime, key_folder, record_secrets=False, without=()):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
-    world = World(log)
+    issued = IssuedSecrets(os.path.join(folder, "issued.json")) if record_secrets else None
+    world = World(log, issued, without)
     world.content = Content(key_folder)
     world.cells = parse_terrain(world.content.terrain_raw)
     try:
@@ -1695,9 +1756,16 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "serve":
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
+        record_secrets, without = False, []
         rest = argv[2:]
         while rest:
-            if rest[0] == "--port" and len(rest) > 1 and rest[1].isdigit():
+            if rest[0] == "--record-secrets":
+                record_secrets = True
+                rest = rest[1:]
+                continue
+            if rest[0] == "--without-monster" and len(rest) > 1:
+                without.append(rest[1])
+            elif rest[0] == "--port" and len(rest) > 1 and rest[1].isdigit():
                 port = int(rest[1])
             elif rest[0] == "--lifetime" and len(rest) > 1 and re.fullmatch(r"\d+(\.\d+)?",
                                                                             rest[1]):
@@ -1708,9 +1776,10 @@ def main(argv):
                 break
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
-            return serve(folder, port, lifetime, key_folder)
+            return serve(folder, port, lifetime, key_folder, record_secrets, without)
     sys.stderr.write("usage: local_world.py keys DIR | "
-                     "serve DIR [--port N] [--lifetime S] [--keys KEYDIR]\n")
+                     "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
+                     "[--without-monster ID]\n")
     return 2
 
 

@@ -30,11 +30,11 @@ KEYS = None
 class World:
     """The world on free ports, alive for a `with` block."""
 
-    def __init__(self):
+    def __init__(self, *options):
         self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-")
         self.proc = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.dir.name,
-             "--port", "0", "--lifetime", "60", "--keys", KEYS],
+             "--port", "0", "--lifetime", "60", "--keys", KEYS, *options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.proc.stdout.readline().decode()
         assert line.startswith("PORTS "), line
@@ -436,6 +436,61 @@ class Limits(unittest.TestCase):
                 if entry["kind"] == "http" and entry["path"] != "/api/login":
                     self.assertEqual(entry["cookie"], "<hidden>")
 
+    def test_recorded_secrets_are_the_issued_ones_in_a_private_file(self):
+        path = None
+        with World("--record-secrets") as w:
+            path = os.path.join(w.dir.name, "issued.json")
+            with open(path, encoding="utf-8") as f:
+                self.assertEqual(json.load(f), {"cookies": [], "csrf": [], "tickets": []})
+            ticket = w.ticket()
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            self.assertEqual(status, 200)
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0].split("=")[1]
+            self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
+            with open(path, encoding="utf-8") as f:
+                issued = json.load(f)
+            self.assertEqual(issued["tickets"], [ticket])
+            self.assertEqual(len(issued["cookies"]), 2)
+            self.assertEqual(issued["cookies"][1], cookie)
+            self.assertEqual(issued["csrf"][1], json.loads(body)["csrf"])
+            self.assertEqual(sorted(os.listdir(w.dir.name)), ["issued.json", "world.log"])
+        with World() as w:
+            w.ticket()
+            self.assertFalse(os.path.exists(os.path.join(w.dir.name, "issued.json")))
+
+    def test_a_world_without_a_monster_and_its_log_of_steps_loot_and_closes(self):
+        with World("--without-monster", "m1") as w:
+            sock, reader = w.game(w.ticket())
+            kind, first = reader.read_frame(5)
+            self.assertEqual(kind, 16)
+            ids = {e["id"] for e in first["state"]["entities"]}
+            self.assertNotIn("m1", ids)
+            self.assertIn("m2", ids)
+            for n, (dx, x) in enumerate(((1, 10), (1, 11), (-1, 30))):
+                sock.sendall(orvek_wire.frame(2, {"epoch": first["epoch"], "id": n + 1, "action": {
+                    "type": "walkStep", "dx": dx, "dy": 0, "fromX": x, "fromY": 10,
+                    "floor": 7}}))
+                reader.read_frame(5)
+            sock.sendall(orvek_wire.frame(2, {"epoch": first["epoch"], "id": 9, "action": {
+                "type": "collectLoot", "bagId": "b1", "all": True}}))
+            reader.read_frame(5)
+            sock.close()
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline and not any(
+                    e.get("event") == "game.close" for e in w.log()):
+                time.sleep(0.05)
+            log = w.log()
+            welcome = [e for e in log if e.get("event") == "game.welcome"]
+            self.assertEqual(welcome[0]["sequence"], first["sequence"])
+            steps = [(e["accepted"], e["x"], e["y"]) for e in log if e.get("type") == "walkStep"]
+            self.assertEqual(steps, [(True, 11, 10), (True, 12, 10), (False, 12, 10)])
+            loot = next(e for e in log if e.get("type") == "collectLoot")
+            self.assertNotEqual(loot["result"], "ok")  # no bag: nothing died
+            self.assertNotIn("taken", loot)
+            close = next(e for e in log if e.get("event") == "game.close")
+            self.assertEqual(close["reason"], "client")
+
 
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
@@ -584,13 +639,14 @@ class Data(unittest.TestCase):
             self.assertEqual(sorted(entry), ["en", "es", "pt-BR"])
             self.assertEqual(entry["pt-BR"], text)
             self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
-        # The six player classes, each with its skill, and the staff's class.
+        # The six player classes, each with the five combat skills the HUD's
+        # spell buttons need, and the staff's class.
         classes = [c["id"] for c in catalog["classes"] if not c.get("administrativeOnly")]
         self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
                                    "paladino"])
         self.assertEqual([c["id"] for c in catalog["classes"] if c.get("administrativeOnly")],
                          ["guardiao"])
-        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes))
+        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes * 5))
 
     def test_terrain_never_uses_gid_zero(self):
         import gzip

@@ -20,6 +20,8 @@
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/support/content_store.h"
+#include "game/world/WorldView.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -106,6 +108,17 @@ TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
     EXPECT_EQ(activity->chatUnread->count(), c.welcomed ? 0 : 3);
     EXPECT_EQ(activity->chatUnread->seenIds.size(), 30u);
   }
+}
+
+TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
+  // The world view paces the player's steps by the uptime clock; a state
+  // stamped on any other clock would put the next step hours away.
+  activity->worldView = std::make_shared<WorldView>(
+      activity.get(), activity->updater,
+      Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
+  deliver(state(), message("welcome"));
+  EXPECT_EQ(activity->worldView->acceptTime, droid::SystemClock::uptimeMillis());
+  activity->worldView.reset();
 }
 
 TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {

@@ -368,10 +368,33 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_EQ(activity->keybindsKey, "keybinds.ana.42");
   EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
   EXPECT_FALSE(activity->hud->keybindControl("ranking"));
-  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton);
+  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton.get());
   activity->runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
+
+  // After the wiring a right click on a control opens its keybind menu.
+  droid::View* attack = activity->hud->keybindControl("target");
+  ASSERT_TRUE(attack->onContextClickListener);
+  EXPECT_TRUE(attack->onContextClickListener(attack));
+  EXPECT_TRUE(activity->keyMenu);
+
+  // K opens the skills book and closes it again.
+  activity->catalog =
+      JSONObject(R"({"classes": [{"id": "mago", "abilities": [{"id": "k0", "name": "Faísca"}]}],)"
+                 R"( "skills": []})");
+  state(R"({"x": 10, "y": 10, "floor": 7, "classId": "mago"})");
+  EXPECT_TRUE(down(39));
+  EXPECT_EQ(activity->windowKey, "skills");
+  EXPECT_EQ(activity->skillsTab, "training");
+  EXPECT_TRUE(down(39));
+  EXPECT_NE(activity->windowKey, "skills");
+
+  // A support skill the class lacks is told, not sent.
+  const int heal = next();
+  activity->runControl("heal");
+  EXPECT_EQ(notice(), info("main.skills.unavailable"));
+  EXPECT_EQ(next(), heal + 1);
 }
 
 TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {

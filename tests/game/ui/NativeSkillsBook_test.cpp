@@ -28,6 +28,27 @@ using Windows = NativeGameplayWindows;
 
 class SkillsBook : public test::SkillsTest {};
 
+TEST_F(SkillsBook, TheKKeyOpensTheBookOnTrainingAndClosesIt) {
+  activity->gameBuilt = true;
+  activity->skillsTab = "spells";
+  droid::KeyEvent k(droid::KeyEvent::ACTION_DOWN, 39);
+  EXPECT_TRUE(activity->onKeyDown(39, k));
+  settle();
+  EXPECT_EQ(activity->windowKey, "skills");
+  EXPECT_EQ(activity->skillsTab, "training");
+  ASSERT_TRUE(activity->openDialog);
+  EXPECT_TRUE(activity->openDialog->isShowing());
+  droid::KeyEvent repeat(droid::KeyEvent::ACTION_DOWN, 39);
+  repeat.repeatCount = 1;
+  EXPECT_TRUE(activity->onKeyDown(39, repeat));
+  EXPECT_EQ(activity->windowKey, "skills") << "a held K does not close it again";
+  EXPECT_TRUE(activity->onKeyDown(39, k));
+  settle();
+  EXPECT_FALSE(activity->openDialog);
+  EXPECT_EQ(activity->windowKey, "");
+  activity->gameBuilt = false;
+}
+
 TEST_F(SkillsBook, WithoutClassSkillsTheOpenWindowStays) {
   classSkills("[]");
   activity->settings();

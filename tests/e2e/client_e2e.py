@@ -1,0 +1,729 @@
+#!/usr/bin/python3
+"""The end-to-end run: the real client against the local world, driven by real
+X input (xdotool) on the display it is given (scripts/xvfb-test).
+
+usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
+
+It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
+new temporary folder, then the client with its QA options, and walks the
+player's road: register, create a character, walk, attack, pick up the loot,
+open the skills book, quit, start again, sign in from the remembered login,
+enter the world again and quit. Each step is checked in the world's log (in
+order) and then by a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
+
+The first failing step ends the run with one line "step NN <name>: <what was
+missing>", the last 20 lines of the world's log and the capture's name; the
+client and the world are then stopped by their process ids. Every wait is a
+bounded poll (at most 20 s for each thing a step waits for, less where the
+step says so); the whole run stops at 240 s.
+
+Python 3 and its standard library only; every process is started with an
+argument vector, never through a shell.
+"""
+
+import json
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+WORLD = os.path.join(ROOT, "tests", "server", "local_world.py")
+PORT = 47210
+STEP_SECONDS = 20.0
+RUN_SECONDS = 240.0
+POLL = 0.1
+CAPTURE_RETRY = 4.0
+TITLE = "Orvek Devizu"
+SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                   "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
+                   "SUMMARY: LeakSanitizer")
+
+
+class StepFailed(Exception):
+    pass
+
+
+def now():
+    return time.monotonic()
+
+
+# ---------------------------------------------------------------------------
+# PNG reading (8-bit RGB or RGBA, not interlaced: what the client writes)
+
+
+def read_png(path):
+    """(width, height, bytes per pixel, rows) of a PNG file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG file")
+    pos, idat = 8, []
+    width = height = bpp = 0
+    while pos + 8 <= len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError("unsupported PNG layout")
+            bpp = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    if not bpp:
+        raise ValueError("PNG without a header")
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * bpp
+    if len(raw) != height * (stride + 1):
+        raise ValueError("truncated PNG")
+    rows = []
+    prev = bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        row = bytearray(raw[start + 1:start + 1 + stride])
+        if kind == 1:
+            for i in range(bpp, stride):
+                row[i] = (row[i] + row[i - bpp]) & 255
+        elif kind == 2:
+            row = bytearray((a + b) & 255 for a, b in zip(row, prev))
+        elif kind == 3:
+            for i in range(stride):
+                left = row[i - bpp] if i >= bpp else 0
+                row[i] = (row[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                if i >= bpp:
+                    a, c = row[i - bpp], prev[i - bpp]
+                else:
+                    a = c = 0
+                b = prev[i]
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        elif kind != 0:
+            raise ValueError("bad PNG filter")
+        rows.append(row)
+        prev = row
+    return width, height, bpp, rows
+
+
+def differing_fraction(a, b):
+    """The share of pixels that differ between two same-sized pictures."""
+    wa, ha, bpp, rows_a = a
+    _, _, bpp_b, rows_b = b
+    if bpp != bpp_b:
+        raise ValueError("different pixel layouts")
+    differ = 0
+    for ra, rb in zip(rows_a, rows_b):
+        if ra == rb:
+            continue
+        if bpp == 4:
+            differ += sum(1 for p, q in zip(memoryview(ra).cast("I"), memoryview(rb).cast("I"))
+                          if p != q)
+        else:
+            differ += sum(1 for i in range(0, len(ra), 3) if ra[i:i + 3] != rb[i:i + 3])
+    return differ / float(wa * ha)
+
+
+def pixel(picture, x, y):
+    _, _, bpp, rows = picture
+    return tuple(rows[y][x * bpp:x * bpp + 3])
+
+
+# ---------------------------------------------------------------------------
+# Processes
+
+
+class WorldProcess:
+    """The local world in its own folder, alive while its standard input is open."""
+
+    def __init__(self, folder, keys, options):
+        self.folder = folder
+        self.log_path = os.path.join(folder, "world.log")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        self.err_path = os.path.join(os.path.dirname(folder), "world.err")
+        self.err = open(self.err_path, "wb")
+        self.proc = subprocess.Popen(
+            ["/usr/bin/python3", WORLD, "serve", folder, "--port", str(PORT), "--lifetime",
+             str(int(RUN_SECONDS + 60)), "--keys", keys, "--record-secrets"] + options,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err)
+        self.entries = []
+        self.offset = 0
+        self.partial = b""
+        line = self.read_line(60)
+        if not line.startswith("PORTS "):
+            try:
+                code = self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.kill()
+                code = "none: it hung and was stopped"
+            if code == 3:
+                raise StepFailed("port %d on 127.0.0.1 is taken (another local world?)" % PORT)
+            self.err.flush()
+            with open(self.err_path, encoding="utf-8", errors="replace") as f:
+                raise StepFailed("the local world did not start (exit code %s): %s" % (
+                    code, f.read()[-500:]))
+
+    def read_line(self, seconds):
+        deadline = now() + seconds
+        data = b""
+        fd = self.proc.stdout.fileno()
+        while now() < deadline and not data.endswith(b"\n"):
+            ready, _, _ = select.select([fd], [], [], max(deadline - now(), 0))
+            if not ready:
+                break
+            chunk = os.read(fd, 256)
+            if not chunk:
+                break
+            data += chunk
+        return data.decode("utf-8", "replace")
+
+    def refresh(self):
+        """Reads the log lines written since the last call."""
+        try:
+            with open(self.log_path, "rb") as f:
+                f.seek(self.offset)
+                data = f.read()
+        except OSError:
+            return self.entries
+        self.offset += len(data)
+        data = self.partial + data
+        lines = data.split(b"\n")
+        self.partial = lines.pop()
+        for line in lines:
+            if line.strip():
+                self.entries.append(json.loads(line.decode("utf-8")))
+        return self.entries
+
+    def tail(self, n=20):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()[-n:]
+        except OSError:
+            return []
+
+    def issued(self):
+        with open(os.path.join(self.folder, "issued.json"), encoding="utf-8") as f:
+            return json.load(f)
+
+    def stop(self):
+        """Closes the world's standard input; returns the seconds it took to exit."""
+        if self.proc.poll() is not None:
+            return 0.0
+        started = now()
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.err.close()
+        return now() - started
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.kill(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+
+
+class Client:
+    def __init__(self, exe, folder, run):
+        self.folder = folder
+        self.shots = os.path.join(folder, "shots")
+        self.out_path = os.path.join(folder, "client-%d.out" % run)
+        env = dict(os.environ)
+        env.update({"HOME": os.path.join(folder, "home"),
+                    "XDG_DATA_HOME": os.path.join(folder, "data"),
+                    "SDL_AUDIODRIVER": "dummy",
+                    # Drivers unloaded at exit leave allocations the leak checker cannot name.
+                    "ASAN_OPTIONS": "detect_leaks=0"})
+        os.makedirs(env["HOME"], mode=0o700, exist_ok=True)
+        os.makedirs(env["XDG_DATA_HOME"], mode=0o700, exist_ok=True)
+        self.out = open(self.out_path, "wb")
+        self.started = now()
+        self.proc = subprocess.Popen(
+            [exe, "--opengl", "--window=1280x720", "--qa-screenshot=" + self.shots,
+             "--qa-frame-log=" + os.path.join(folder, "frames.log"), "--qa-exit-after=240"],
+            env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
+        self.window = None
+
+    def output(self):
+        if not self.out.closed:
+            self.out.flush()
+        with open(self.out_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def sanitizer_report(self):
+        text = self.output()
+        return next((line for line in text.splitlines()
+                     if any(mark in line for mark in SANITIZER_MARKS)), None)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                os.kill(self.proc.pid, signal.SIGKILL)
+                self.proc.wait()
+        self.out.close()
+
+
+def xdotool(*args):
+    result = subprocess.run(["xdotool"] + [str(a) for a in args], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=20)
+    return result.returncode, result.stdout.decode("utf-8", "replace")
+
+
+# ---------------------------------------------------------------------------
+# The run
+
+
+class Run:
+    def __init__(self, args):
+        self.exe, self.keys, self.out_dir, self.world_options = args
+        with open(os.path.join(HERE, "points.json"), encoding="utf-8") as f:
+            layout = json.load(f)
+        self.points = layout["points"]
+        self.screens = layout["screens"]
+        self.tmp = tempfile.mkdtemp(prefix="orvek-e2e-")
+        self.account = "e2e%d" % os.getpid()
+        self.password = "e2e-%d-senha" % os.getpid()
+        self.world = None
+        self.client = None
+        self.step_no = 0
+        self.step_name = ""
+        self.cursor = 0
+        self.previous_picture = None
+        self.capture_name = ""
+        self.run_deadline = now() + RUN_SECONDS
+        self.seen_shots = set()
+
+    # Waiting ---------------------------------------------------------------
+
+    def poll(self, check, what, seconds=STEP_SECONDS):
+        """Polls `check` until it answers a true value; fails with `what` after
+        `seconds` (20 s unless the step says less) or at the end of the run."""
+        deadline = min(now() + seconds, self.run_deadline)
+        while True:
+            value = check()
+            if value:
+                return value
+            if now() >= deadline:
+                raise StepFailed(what() if callable(what) else what)
+            if self.client is not None and self.client.proc.poll() is not None and \
+                    self.step_name not in ("quit", "end"):
+                raise StepFailed("%s (the client ended with code %s)" % (
+                    what, self.client.proc.returncode))
+            time.sleep(POLL)
+
+    def logged(self, what, match, seconds=STEP_SECONDS):
+        """Waits for the next world log entry after the cursor that `match`
+        accepts; the cursor moves past it."""
+        def find():
+            entries = self.world.refresh()
+            for i in range(self.cursor, len(entries)):
+                if match(entries[i]):
+                    self.cursor = i + 1
+                    return entries[i]
+            return None
+        return self.poll(find, what, seconds)
+
+    def http(self, method, path, status=200, what=None, check=None):
+        return self.logged(
+            what or "%s %s answered %d" % (method, path, status),
+            lambda e: e["kind"] == "http" and e["method"] == method and e["path"] == path and
+            e["status"] == status and (check is None or check(e)))
+
+    def entries_since(self, index):
+        return self.world.refresh()[index:]
+
+    # Input -----------------------------------------------------------------
+
+    def find_window(self):
+        def search():
+            code, out = xdotool("search", "--name", "^%s$" % TITLE)
+            ids = out.split()
+            return ids[0] if code == 0 and ids else None
+        self.client.window = self.poll(search, 'no window titled "%s"' % TITLE)
+        xdotool("mousemove", "--window", self.client.window, 640, 360)
+        xdotool("windowfocus", "--sync", self.client.window)
+
+    def click(self, name):
+        p = self.points[name]
+        xdotool("mousemove", "--window", self.client.window, p["x"], p["y"])
+        xdotool("click", 1)
+
+    def type(self, text):
+        xdotool("type", "--delay", 20, text)
+
+    def key(self, *keys):
+        xdotool("key", *keys)
+
+    def hold(self, key, seconds):
+        xdotool("keydown", key)
+        time.sleep(seconds)  # how long the key is held, not a wait for the client
+        xdotool("keyup", key)
+
+    # Captures --------------------------------------------------------------
+
+    def new_capture(self):
+        """Presses F12 and waits for the QA capture it makes; answers its path."""
+        shots = self.client.shots
+        before = set(os.listdir(shots)) if os.path.isdir(shots) else set()
+        self.seen_shots |= before
+        self.key("F12")
+        pressed = [now()]
+
+        def written():
+            # A frame the presenter could not read back drops its QA capture:
+            # F12 is pressed again after a while.
+            if now() - pressed[0] > CAPTURE_RETRY:
+                self.key("F12")
+                pressed[0] = now()
+            if not os.path.isdir(shots):
+                return None
+            for name in sorted(set(os.listdir(shots)) - self.seen_shots):
+                path = os.path.join(shots, name)
+                try:
+                    with open(path, "rb") as f:
+                        f.seek(-12, os.SEEK_END)
+                        if f.read()[4:8] == b"IEND":
+                            self.seen_shots.add(name)
+                            return path
+                except OSError:
+                    pass
+            return None
+        return self.poll(written, "no QA capture after F12")
+
+    def shows(self, picture, name):
+        return all(max(abs(a - b) for a, b in zip(pixel(picture, p["x"], p["y"]), p["rgb"]))
+                   <= 12 for p in self.screens[name])
+
+    def screen(self, name):
+        """Waits until a capture shows the screen `name` (its probe pixels)."""
+        self.poll(lambda: self.shows(read_png(self.new_capture()), name),
+                  "the %s screen never showed (%s)" % (
+                      name, ", ".join(p["what"] for p in self.screens[name])))
+
+    def step_capture(self):
+        """The step's capture: 1280x720 and differing from the previous step's
+        in at least 1 % of its pixels. The screen may follow the log a frame
+        or two late, so captures are taken until one differs."""
+        self.capture_name = "e2e-%02d-%s.png" % (self.step_no, self.step_name)
+        share = [0.0]
+
+        def differs():
+            path = self.new_capture()
+            shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
+            picture = read_png(path)
+            if picture[:2] != (1280, 720):
+                raise StepFailed("the capture is %dx%d, not 1280x720" % picture[:2])
+            if self.previous_picture is not None:
+                share[0] = differing_fraction(self.previous_picture, picture)
+                if share[0] < 0.01:
+                    return None
+            return picture
+        self.previous_picture = self.poll(differs, lambda: (
+            "the capture differs from the previous one in only %.2f %% of its pixels" %
+            (share[0] * 100)))
+        return self.previous_picture
+
+    # Steps -----------------------------------------------------------------
+
+    def step(self, number, name, body):
+        self.step_no, self.step_name = number, name
+        self.capture_name = ""
+        started = now()
+        body()
+        sys.stdout.write("step %02d %s: ok (%.1f s)\n" % (number, name, now() - started))
+        sys.stdout.flush()
+
+    def start_client(self, run):
+        self.client = Client(self.exe, self.tmp, run)
+        self.find_window()
+
+    def register(self):
+        self.start_client(1)
+        self.http("GET", "/android/latest.json")
+        self.screen("signin")
+        self.click("signin.registerTab")
+        self.screen("register")
+        email = self.account + "@example.com"
+        self.click("register.male")
+        for point, text in (("register.username", self.account), ("register.email", email),
+                            ("register.emailConfirmation", email),
+                            ("register.password", self.password),
+                            ("register.confirmation", self.password)):
+            self.click(point)
+            self.type(text)
+        self.key("Return")  # in the last field
+        self.http("POST", "/api/register", what='"/api/register" with the new name and "sex"',
+                  check=lambda e: e["body"].get("username") == self.account and
+                  "sex" in e["body"])
+        self.http("GET", "/api/game/catalog")
+        self.http("GET", "/api/game/characters", check=lambda e: e.get("names") == [])
+        self.screen("creation")
+        self.step_capture()
+
+    def create(self):
+        self.click("creation.male")
+        self.click("creation.class.guerreiro")
+        self.click("creation.name")
+        self.type("Teste")
+        self.key("Return")
+        wardrobe = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
+        self.http("POST", "/api/game/characters",
+                  what='POST "/api/game/characters" with the new character',
+                  check=lambda e: e["body"].get("classId") == "guerreiro" and
+                  e["body"].get("name") == "Teste" and "sex" in e["body"] and
+                  e["body"].get("wardrobe") == wardrobe)
+        self.enter_world()
+
+    def enter_world(self):
+        self.http("GET", "/api/game/world")
+        self.http("POST", "/api/game/ticket")
+        connect = self.logged("a game connection",
+                              lambda e: e.get("event") == "game.connect")
+        self.character = connect["character"]
+        self.logged('the "welcome"', lambda e: e.get("event") == "game.welcome" and
+                    e["character"] == self.character)
+        # The world view is up once it tells the world its size.
+        self.logged('the world view\'s "viewport"', lambda e: e.get("type") == "viewport")
+        self.step_capture()
+
+    def walk(self):
+        start = self.cursor
+        self.hold("Right", 0.7)
+
+        def settled():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep"]
+            accepted = [e for e in steps if e.get("accepted") and e["action"].get("dx") == 1]
+            if len(accepted) < 2 or (accepted[-1]["x"], accepted[-1]["y"]) != (12, 10):
+                return None
+            # The player stands: the last step has ended and no later one came.
+            if time.time() - steps[-1]["t"] < 0.6:
+                return None
+            return steps
+        steps = self.poll(settled, 'two accepted "walkStep" actions with "dx" 1 ending on (12,10)')
+        self.cursor = self.world.entries.index(steps[-1]) + 1
+        self.step_capture()
+
+    def attack(self):
+        self.key("space")
+        attack = self.logged('"attack" {"targetId":"m1"}',
+                             lambda e: e.get("type") == "attack" and
+                             e["action"].get("targetId") == "m1" and e["result"] == "ok")
+        self.logged('"m1" dying within 5 s', lambda e: e.get("event") == "monster.died" and
+                    e["monster"] == "m1", seconds=max(5 - (time.time() - attack["t"]), 0))
+        self.step_capture()
+
+    def loot(self):
+        self.click("hud.loot")
+        action = self.logged('accepted "collectLoot" {"bagId":"b1","all":true}',
+                             lambda e: e.get("type") == "collectLoot" and
+                             e["action"].get("bagId") == "b1" and
+                             e["action"].get("all") is True and e["result"] == "ok")
+        if action.get("taken", {}).get("pocao_vida") != 2:
+            raise StepFailed('two "pocao_vida" taken into the inventory (took %s)' %
+                             action.get("taken"))
+        self.step_capture()
+
+    def skills(self):
+        before = len(self.world.refresh())
+        self.key("k")  # the skills window's key
+        self.screen("skills")
+        if not self.shows(self.step_capture(), "skills"):
+            raise StepFailed("the skills book closed by itself")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        if sent:
+            raise StepFailed('opening the skills book sent "%s"' % sent[0]["type"])
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "skills"),
+                  "Escape left the skills book open")
+
+    def quit_client(self):
+        self.key("alt+F4")
+        client = self.client
+        started = now()
+        self.poll(lambda: client.proc.poll() is not None, "the client did not end within 10 s",
+                  seconds=10)
+        code = client.proc.returncode
+        seconds = now() - started
+        client.stop()
+        if code != 0:
+            raise StepFailed("the client ended with code %d" % code)
+        report = client.sanitizer_report()
+        if report:
+            raise StepFailed("sanitizer report: " + report.strip()[:200])
+        return seconds
+
+    def quit(self):
+        self.quit_client()
+        self.logged("the game connection closed by the client",
+                    lambda e: e.get("event") == "game.close" and
+                    e["character"] == self.character and e.get("reason") == "client")
+
+    def again(self):
+        self.start_client(2)
+        self.http("GET", "/android/latest.json")
+        self.screen("signin")
+        # The form is filled from the remembered login: the e-mail the account
+        # registered with and its password. Enter in the password field signs in.
+        self.click("signin.password")
+        self.key("Return")
+        self.http("POST", "/api/login", what='a sign-in with the remembered login',
+                  check=lambda e: e["body"].get("username") == self.account + "@example.com")
+        self.http("GET", "/api/game/characters", what='"/api/game/characters" listing "Teste"',
+                  check=lambda e: e.get("names") == ["Teste"])
+        # The only character is chosen already.
+        self.screen("roster")
+        self.click("roster.enter")
+        self.http("POST", "/api/game/start", check=lambda e: e["body"].get("characterId") ==
+                  self.character)
+        self.enter_world()
+
+    def end(self):
+        self.quit_client()
+        seconds = self.world.stop()
+        if seconds > 1.0:
+            raise StepFailed("the world took %.1f s to exit after its input closed" % seconds)
+        self.check_frame_log()
+        self.check_data_folder()
+
+    def check_frame_log(self):
+        path = os.path.join(self.tmp, "frames.log")
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        for line in lines:
+            entry = json.loads(line)
+            if list(entry) != ["fps", "late", "gap", "looper", "world", "ui", "upload", "draw",
+                               "limit", "monitor"]:
+                raise StepFailed("a frame log line with other keys: " + line)
+        # The world is drawn every frame, so each second in it has its line;
+        # the sign-in screens draw only when something changes.
+        run = now() - self.client.started
+        world = now() - self.world_entered_at
+        if not world - 3 <= len(lines) <= run + 1:
+            raise StepFailed("the frame log has %d lines for a run of %.0f s (%.0f s in the "
+                             "world)" % (len(lines), run, world))
+
+    def check_data_folder(self):
+        data = os.path.join(self.tmp, "data", "Orvek Devizu")
+        failures = os.path.join(data, "files", "diagnostic-failures.json")
+        if os.path.exists(failures):
+            with open(failures, encoding="utf-8", errors="replace") as f:
+                text = f.read().strip()
+            if text not in ("", "[]", "{}"):
+                raise StepFailed("diagnostic-failures.json holds: " + text[:300])
+        issued = self.world.issued()
+        secrets = [v for key in ("cookies", "csrf", "tickets") for v in issued[key]]
+        if not issued["cookies"] or not issued["tickets"]:
+            raise StepFailed("issued.json lists no cookie or no ticket")
+        secrets += [self.password]
+        for top, _, names in os.walk(data):
+            for name in names:
+                path = os.path.join(top, name)
+                with open(path, "rb") as f:
+                    content = f.read()
+                for secret in secrets:
+                    if secret.encode() in content:
+                        kind = "the password" if secret == self.password else "an issued secret"
+                        raise StepFailed("%s appears in %s" % (kind, os.path.relpath(path, data)))
+
+    # Whole run -------------------------------------------------------------
+
+    def run(self):
+        steps = [(1, "register", self.register), (2, "create", self.create),
+                 (3, "walk", self.walk), (4, "attack", self.attack), (5, "loot", self.loot),
+                 (6, "skills", self.skills), (7, "quit", self.quit), (8, "again", self.again),
+                 (9, "end", self.end)]
+        try:
+            self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
+                                      self.world_options)
+            for number, name, body in steps:
+                if name == "walk":
+                    self.world_entered_at = now()
+                if name == "end":
+                    self.world_entered_at = self.entered_again_at
+                self.step(number, name, body)
+                if name == "again":
+                    self.entered_again_at = now()
+            sys.stdout.write("all steps passed\n")
+            return 0
+        except StepFailed as failure:
+            self.report(str(failure))
+            return 1
+        except Exception as failure:  # noqa: BLE001  a fault of the run itself
+            self.report("%s: %s" % (type(failure).__name__, failure))
+            return 1
+        finally:
+            if self.client is not None:
+                self.client.stop()
+            if self.world is not None:
+                self.world.stop()
+                self.world.kill()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def report(self, what):
+        sys.stdout.write("step %02d %s: %s\n" % (self.step_no, self.step_name, what))
+        if self.world is not None:
+            for line in self.world.tail(20):
+                sys.stdout.write("  world: %s\n" % line)
+        if not self.capture_name and self.client is not None and self.client.proc.poll() is None:
+            try:
+                self.run_deadline = max(self.run_deadline, now() + 5)
+                path = self.new_capture()
+                self.capture_name = "e2e-%02d-%s.png" % (self.step_no, self.step_name)
+                shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
+            except Exception:  # noqa: BLE001  no capture to show
+                pass
+        sys.stdout.write("capture: %s\n" % (self.capture_name or "none"))
+        if self.client is not None:
+            for line in self.client.output().splitlines()[-10:]:
+                sys.stdout.write("  client: %s\n" % line)
+        sys.stdout.flush()
+
+
+def main(argv):
+    exe = keys = out = None
+    options = []
+    i = 0
+    while i < len(argv):
+        if argv[i] in ("--client", "--keys", "--out") and i + 1 < len(argv):
+            value = argv[i + 1]
+            if argv[i] == "--client":
+                exe = value
+            elif argv[i] == "--keys":
+                keys = value
+            else:
+                out = value
+            i += 2
+        elif argv[i] == "--without-monster" and i + 1 < len(argv):
+            options += ["--without-monster", argv[i + 1]]
+            i += 2
+        else:
+            break
+    if i != len(argv) or not exe or not keys or not out:
+        sys.stderr.write(__doc__.split("\n\n")[1] + "\n")
+        return 2
+    os.makedirs(out, exist_ok=True)
+    return Run((exe, keys, out, options)).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
