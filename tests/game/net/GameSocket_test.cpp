@@ -325,6 +325,69 @@ TEST(GameSocketTest, CloseIsFinal) {
   EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
 }
 
+// Holds the first state in `message` until released; counts every call that
+// comes after `close()` has returned.
+class HoldingListener final : public GameSocket::Listener {
+ public:
+  void message(droid::JSONObject, droid::JSONObject) override {
+    arrive();
+    std::unique_lock<std::mutex> hold(mutex);
+    if (holding) return;
+    holding = true;
+    changed.notify_all();
+    // Bounded, so that a close that never waits cannot hang the test.
+    changed.wait_for(hold, std::chrono::seconds(10), [&] { return released; });
+    leftAt = Clock::now();
+  }
+  void status(bool) override { arrive(); }
+  void error(std::exception_ptr) override { arrive(); }
+  void disconnected(GameSocket*) override { arrive(); }
+
+  void arrive() {
+    if (closeReturned.load()) ++late;
+  }
+  bool waitHolding() {
+    std::unique_lock<std::mutex> hold(mutex);
+    return changed.wait_for(hold, std::chrono::seconds(15), [&] { return holding; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> hold(mutex);
+    released = true;
+    changed.notify_all();
+  }
+
+  std::atomic<bool> closeReturned{false};
+  std::atomic<int> late{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false;
+  bool released = false;
+  Clock::time_point leftAt;
+};
+
+TEST(GameSocketTest, CloseWaitsForTheHandOutInProgressAndNoneFollows) {
+  GameServer server("stream");
+  ASSERT_GT(server.port, 0);
+  HoldingListener listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitHolding());
+  Clock::time_point returnedAt;
+  std::thread closing([&] {
+    socket->close();
+    returnedAt = Clock::now();
+    listener.closeReturned.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(listener.closeReturned.load()) << "close returned during a hand-out";
+  listener.release();
+  closing.join();
+  EXPECT_GE(returnedAt, listener.leftAt);
+  // The server goes on sending states every 50 ms: none of them is handed out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(listener.late.load(), 0);
+}
+
 TEST(GameSocketTest, TicketFromTheWebApiClient) {
   GameServer server("close");
   ASSERT_GT(server.httpPort, 0);
