@@ -777,16 +777,7 @@ void LoginUI::languagePicker(droid::LinearLayout* layout, bool stacked) {
 
 void LoginUI::request(const std::string& path, const droid::JSONObject& body,
                       std::function<void(droid::JSONObject, std::exception_ptr)> then) {
-  // The reply comes on the web API's worker, possibly after the activity is
-  // gone: it is held weakly, and a reply that outlives it is dropped.
-  const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
-  activity->api->request(
-      path, body,
-      [owner, then = std::move(then)](droid::JSONObject reply, std::exception_ptr failure) {
-        const std::shared_ptr<MainActivity> hub = owner.lock();
-        if (!hub) return;
-        hub->ui(droid::Runnable([then, reply, failure] { then(reply, failure); }));
-      });
+  activity->request(path, body, std::move(then));
 }
 
 // --- Sign-in, registration, reset, sign-out ---------------------------------------------
