@@ -23,53 +23,14 @@
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/net/NetErrors.h"
+#include "game/net/game_port_server.h"
 
 namespace orvek {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game-port test server of tests/server, one connection per scenario.
-class GameServer {
- public:
-  explicit GameServer(const std::string& scenario) {
-    char dir[] = "/tmp/orvek-game-XXXXXX";
-    record = std::string(mkdtemp(dir)) + "/actions.jsonl";
-    const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
-                                "/tests/server/game_server.py " + scenario + " " + record;
-    pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d %d", &port, &httpPort);
-  }
-  ~GameServer() {
-    if (pipe) pclose(pipe);  // the server ends by itself
-  }
-  std::vector<droid::JSONObject> actions() const {
-    std::vector<droid::JSONObject> out;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-      droid::JSONObject entry(line);
-      if (!entry.has("ping")) out.push_back(entry);
-    }
-    return out;
-  }
-  std::vector<droid::JSONObject> pings() const {
-    std::vector<droid::JSONObject> out;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-      droid::JSONObject entry(line);
-      if (entry.has("ping")) out.push_back(entry.getJSONObject("ping"));
-    }
-    return out;
-  }
-
-  int port = 0;
-  int httpPort = 0;  // the ticket endpoint of the web API
-  std::string record;
-
- private:
-  FILE* pipe = nullptr;
-};
+using test::GamePortServer;
 
 class FakeApi final : public GameSocket::Endpoint {
  public:
@@ -132,7 +93,7 @@ class Recorder final : public GameSocket::Listener {
 };
 
 TEST(GameSocketTest, SessionOverLoopback) {
-  GameServer server("basic");
+  GamePortServer server("basic");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -180,7 +141,7 @@ TEST(GameSocketTest, SessionOverLoopback) {
 }
 
 TEST(GameSocketTest, ActionFrameLimit) {
-  GameServer server("sizes");
+  GamePortServer server("sizes");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -206,7 +167,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
       {"superseded", "Personagem conectado em outro dispositivo."},
   };
   for (const auto& [scenario, message] : cases) {
-    GameServer server(scenario);
+    GamePortServer server(scenario);
     SCOPED_TRACE(scenario);
     ASSERT_GT(server.port, 0);
     Recorder listener;
@@ -230,7 +191,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
 }
 
 TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
-  GameServer server("ping");
+  GamePortServer server("ping");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -250,7 +211,7 @@ TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
 }
 
 TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
-  GameServer server("stall");
+  GamePortServer server("stall");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -276,7 +237,7 @@ TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
 }
 
 TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
-  GameServer server("silence");
+  GamePortServer server("silence");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -294,7 +255,7 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
 }
 
 TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
-  GameServer server("trickle");
+  GamePortServer server("trickle");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -310,7 +271,7 @@ TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
-  GameServer server("close");
+  GamePortServer server("close");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -366,7 +327,7 @@ class HoldingListener final : public GameSocket::Listener {
 };
 
 TEST(GameSocketTest, CloseWaitsForTheHandOutInProgressAndNoneFollows) {
-  GameServer server("stream");
+  GamePortServer server("stream");
   ASSERT_GT(server.port, 0);
   HoldingListener listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -389,7 +350,7 @@ TEST(GameSocketTest, CloseWaitsForTheHandOutInProgressAndNoneFollows) {
 }
 
 TEST(GameSocketTest, TicketFromTheWebApiClient) {
-  GameServer server("close");
+  GamePortServer server("close");
   ASSERT_GT(server.httpPort, 0);
   Recorder listener;
   auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(server.httpPort));
@@ -419,7 +380,7 @@ class SlowTerrain final : public GameTerrain {
 TEST(GameSocketTest, TerrainLoadsBesideTheReader) {
   auto terrain = std::make_shared<SlowTerrain>();
   GameTerrain::install(terrain);
-  GameServer server("terrain");
+  GamePortServer server("terrain");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
