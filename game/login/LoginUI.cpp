@@ -1129,24 +1129,22 @@ void LoginUI::emailNotice() {
   add(content.get(), line, 16);
 }
 
-void LoginUI::openEmail() {
-  rememberFields();
-  emailOpen = true;
-  emailConfirmation.clear();
-  email.clear();
+void LoginUI::toggleWindow(bool& open, bool opening, std::initializer_list<std::string*> texts) {
+  if (opening) {
+    rememberFields();
+  } else if (busy) {
+    return;
+  }
+  open = opening;
+  for (std::string* text : texts) text->clear();
   status("", false);
+  if (!opening) hideKeyboard();
   render();
 }
 
-void LoginUI::closeEmail() {
-  if (busy) return;
-  emailOpen = false;
-  email.clear();
-  emailConfirmation.clear();
-  status("", false);
-  hideKeyboard();
-  render();
-}
+void LoginUI::openEmail() { toggleWindow(emailOpen, true, {&emailConfirmation, &email}); }
+
+void LoginUI::closeEmail() { toggleWindow(emailOpen, false, {&email, &emailConfirmation}); }
 
 std::shared_ptr<droid::EditText> LoginUI::emailInput(droid::LinearLayout* layout,
                                                      const std::string& label,
@@ -1210,22 +1208,9 @@ void LoginUI::saveEmail() {
           });
 }
 
-void LoginUI::openAccountDelete() {
-  rememberFields();
-  accountDeleteOpen = true;
-  deletePassword.clear();
-  status("", false);
-  render();
-}
+void LoginUI::openAccountDelete() { toggleWindow(accountDeleteOpen, true, {&deletePassword}); }
 
-void LoginUI::closeAccountDelete() {
-  if (busy) return;
-  accountDeleteOpen = false;
-  deletePassword.clear();
-  status("", false);
-  hideKeyboard();
-  render();
-}
+void LoginUI::closeAccountDelete() { toggleWindow(accountDeleteOpen, false, {&deletePassword}); }
 
 void LoginUI::accountDeleteWindow() {
   std::shared_ptr<droid::LinearLayout> panel =
