@@ -26,6 +26,7 @@
 #include <string>
 
 #include "bench/counting_new.h"
+#include "bench/support/game_activity.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
@@ -76,13 +77,7 @@ droid::JSONObject snapshot(double hp, double exp) {
 
 struct Game {
   Game() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
-    droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
+    bench_support::typefacesOnHost();
     for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
                                "hud-royal", "status-icons", "hud-sky", "items"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
@@ -92,7 +87,6 @@ struct Game {
       }
     }
     MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
     setup.snapshot = snapshot(84, 640);
     std::string kinds;
@@ -114,16 +108,14 @@ struct Game {
             "skills": [{"id": "cura"}, {"id": "pressa"}],
             "items": [)" +
         kinds + "]}");
-    activity = std::make_shared<MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    activity = bench_support::startActivity(std::move(setup));
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
     for (int i = 0; i < 11; ++i)
       activity->slots[static_cast<size_t>(i)] = "i:b" + std::to_string(i);
     hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
 
-  testing_support::TempDir install{"orvek-hud-bench"};
+  bench_support::InstallFolder install{"orvek-hud-bench"};
   orvek::test::ContentStore store;
   std::shared_ptr<MainActivity> activity;
   std::shared_ptr<NativeHud> hud;

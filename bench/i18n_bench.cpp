@@ -74,11 +74,6 @@ std::shared_ptr<I18n> service(int records) {
   return std::make_shared<I18n>(benchPreferences(), bundles);
 }
 
-void countAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
-}
-
 void BM_LookupPlain(benchmark::State& state) {
   const auto i18n = service(0);
   const std::string key = "main.window.close";

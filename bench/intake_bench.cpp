@@ -12,17 +12,15 @@
 
 #include <atomic>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "bench/counting_new.h"
+#include "bench/support/game_activity.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/assets.h"
-#include "droid/content/support.h"
 #include "droid/data/io.h"
-#include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
@@ -75,21 +73,12 @@ droid::JSONObject crowd(bool moved) {
 struct Game {
   Game() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
-    droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
+    bench_support::typefacesOnHost();
     store.putWorldHudArt();
     MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
     setup.snapshot = crowd(false);
-    activity = std::make_shared<MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    activity = bench_support::startActivity(std::move(setup));
 
     // In the world by hand: the content frame, the world view (no
     // presenter, so it only takes the states), the sound cues and the HUD.
@@ -102,6 +91,7 @@ struct Game {
     activity->contentFrame->addView(activity->worldView,
                                     std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
     activity->setContentView(activity->contentFrame);
+    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
     activity->audio = std::make_shared<orvek::NativeAudio>(assets, *activity->preferences);
     activity->buildHud(1280, 720);
     a = crowd(false);
@@ -109,7 +99,7 @@ struct Game {
     message = Json::obj("reply", 0);
   }
 
-  testing_support::TempDir install{"orvek-intake-bench"};
+  bench_support::InstallFolder install{"orvek-intake-bench"};
   orvek::test::ContentStore store;
   std::shared_ptr<MainActivity> activity;
   droid::JSONObject a{nullptr}, b{nullptr}, message{nullptr};
@@ -135,8 +125,7 @@ void handOut(benchmark::State& state, bool everyHud) {
                         time += 16);
     flip = !flip;
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 
 void BM_HandOut(benchmark::State& state) { handOut(state, false); }
@@ -156,8 +145,7 @@ void BM_PeerWorldViewAccept(benchmark::State& state) {
     g.activity->worldView->accept(flip ? g.a : g.b, false, time += 16);
     flip = !flip;
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_PeerWorldViewAccept)->Unit(benchmark::kMicrosecond);
 

@@ -9,15 +9,13 @@
 
 #include <atomic>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench/counting_new.h"
-#include "droid/content/assets.h"
-#include "droid/content/support.h"
+#include "bench/support/game_activity.h"
 #include "droid/graphics/bitmap.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
@@ -43,9 +41,6 @@ std::vector<uint8_t> sheet() {
 
 struct Game {
   Game() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
     store.put(kSheet, sheet());
     droid::JSONArray items;
     for (int i = 0; i < kCells; ++i) {
@@ -55,19 +50,16 @@ struct Game {
       ids.push_back(id);
     }
     MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.catalog = Json::obj("materials", items);
     setup.snapshot = Json::obj("player", Json::obj("inventory", droid::JSONArray()));
     setup.updater = store.install();
-    activity = std::make_shared<MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    activity = bench_support::startActivity(std::move(setup));
     for (const std::string& id : ids) cells.push_back(activity->item(id));
     for (const auto& cell : cells) activity->icon(cell);
   }
 
   testing_support::PrivateDataHome home{"orvek-bench-data"};
-  testing_support::TempDir install{"orvek-bench-install"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
   orvek::test::ContentStore store;
   std::shared_ptr<MainActivity> activity;
   std::vector<std::string> ids;
@@ -79,18 +71,13 @@ Game& game() {
   return *g;
 }
 
-void count(benchmark::State& state, long long before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
-}
-
 void BM_ItemGrid(benchmark::State& state) {
   Game& g = game();
   const long long before = allocations.load();
   for (auto _ : state) {
     for (const std::string& id : g.ids) benchmark::DoNotOptimize(g.activity->item(id));
   }
-  count(state, before);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_ItemGrid);
 
@@ -100,7 +87,7 @@ void BM_IconGrid(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& cell : g.cells) benchmark::DoNotOptimize(g.activity->icon(cell));
   }
-  count(state, before);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_IconGrid);
 
@@ -115,7 +102,7 @@ void BM_IconGridDecoded(benchmark::State& state) {
       benchmark::DoNotOptimize(droid::Bitmap::createBitmap(image, 48 * i, 0, 48, 48));
     }
   }
-  count(state, before);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_IconGridDecoded)->Unit(benchmark::kMillisecond);
 

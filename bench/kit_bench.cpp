@@ -5,17 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/game_activity.h"
 #include "droid/app/dialog.h"
 #include "droid/app/ui_host.h"
-#include "droid/content/assets.h"
-#include "droid/content/support.h"
 #include "droid/graphics/drawable.h"
-#include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
 #include "game/support/content_store.h"
@@ -31,16 +28,9 @@ const std::vector<std::string> kArt = {"coin-ruby", "coin-gold", "coin-silver", 
 // links the source tree's assets, as the client starts it (no network).
 struct Scene {
   Scene() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
     droid::SystemClock::setUptimeForTesting(1000000);
-    host = droid::UiHost::get();
-    host->resetForTesting();
-    host->setSurfaceSize(1280, 720, 1.0f);
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
+    droid::UiHost::get()->resetForTesting();
+    host = bench_support::typefacesOnHost();
     const std::string kit = std::string(ORVEK_SOURCE_DIR) +
                             "/tests/server/world/generated/game-assets/reference-ui-cartoon/";
     for (const std::string name :
@@ -51,18 +41,15 @@ struct Scene {
                 droid::Files::readAllBytes(droid::File(kit + name)));
     }
     orvek::MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
-    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    activity = bench_support::startActivity(std::move(setup));
   }
   void render() {
     std::vector<droid::Rect> out;
     host->render(out);
   }
   testing_support::PrivateDataHome home{"orvek-bench-data"};
-  testing_support::TempDir install{"orvek-bench-install"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
   orvek::test::ContentStore store;
   droid::UiHost* host = nullptr;
   std::shared_ptr<orvek::MainActivity> activity;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/game_activity.h"
 #include "droid/app/dialog.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/assets.h"
@@ -29,21 +30,10 @@ namespace {
 // links the source tree's assets, as the client starts it (no network).
 struct Scene {
   Scene() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
     droid::SystemClock::setUptimeForTesting(1000000);
-    host = droid::UiHost::get();
-    host->resetForTesting();
-    host->setSurfaceSize(1280, 720, 1.0f);
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
-    orvek::MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
-    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    droid::UiHost::get()->resetForTesting();
+    host = bench_support::typefacesOnHost();
+    activity = bench_support::startActivity({});
     activity->i18n->setLanguage("en");
 
     std::string abilities = "[";
@@ -73,7 +63,7 @@ struct Scene {
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
   testing_support::PrivateDataHome home{"orvek-bench-data"};
-  testing_support::TempDir install{"orvek-bench-install"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
   droid::UiHost* host = nullptr;
   std::shared_ptr<orvek::MainActivity> activity;
 };

@@ -10,19 +10,16 @@
 
 #include <atomic>
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench/counting_new.h"
+#include "bench/support/game_activity.h"
 #include "droid/app/ui_host.h"
-#include "droid/content/assets.h"
-#include "droid/content/support.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
-#include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
@@ -42,19 +39,8 @@ constexpr int kButtons = 20;
 // links the source tree's assets, as the client starts it (no network).
 struct Game {
   Game() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
-    host = droid::UiHost::get();
-    host->setSurfaceSize(1280, 720, 1.0f);
-    MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
-    activity = std::make_shared<MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    host = bench_support::typefacesOnHost();
+    activity = bench_support::startActivity({});
     skinned = skinWindow();
     plain = plainWindow();
   }
@@ -128,7 +114,7 @@ struct Game {
   }
 
   testing_support::PrivateDataHome home{"orvek-bench-data"};
-  testing_support::TempDir install{"orvek-bench-install"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
   droid::UiHost* host = nullptr;
   std::shared_ptr<MainActivity> activity;
   std::shared_ptr<droid::View> skinned;
@@ -149,8 +135,7 @@ void repaint(benchmark::State& state, const std::shared_ptr<droid::View>& root) 
     g.host->addDirty(droid::Rect(0, 0, 1280, 720));
     g.host->render(out);
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 
 void BM_SkinWindowRepaint(benchmark::State& state) { repaint(state, game().skinned); }
@@ -198,8 +183,7 @@ void BM_SkinDrawables(benchmark::State& state) {
     d.close->draw(d.canvas);
     for (auto& face : d.faces) face->draw(d.canvas);
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_SkinDrawables)->Unit(benchmark::kMillisecond);
 
@@ -255,8 +239,7 @@ void BM_SameCanvasCalls(benchmark::State& state) {
       smooth.setShader(nullptr);
     }
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_SameCanvasCalls)->Unit(benchmark::kMillisecond);
 

@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/counting_new.h"
-#include "droid/content/support.h"
+#include "bench/support/game_activity.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "support/temp_dir.h"
@@ -25,9 +24,6 @@ constexpr int kEntities = 5000;
 
 struct Game {
   Game() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
     droid::JSONArray entities;
     for (int i = 0; i < kEntities; ++i) {
       const bool last = i == kEntities - 1;
@@ -36,18 +32,15 @@ struct Game {
                              i / 64));
     }
     MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.snapshot =
         Json::obj("player", Json::obj("x", 10, "y", 10, "floor", 7), "entities", entities);
-    activity = std::make_shared<MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
-    activity->performResume();
+    activity = bench_support::startActivity(std::move(setup));
     last = entities.getJSONObject(kEntities - 1).optString("id");
     serverTarget = entities.getJSONObject(kEntities - 2).optString("id");
   }
 
   testing_support::PrivateDataHome home{"orvek-bench-data"};
-  testing_support::TempDir install{"orvek-bench-install"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
   std::shared_ptr<MainActivity> activity;
   std::string last, serverTarget;
 };
@@ -55,11 +48,6 @@ struct Game {
 Game& game() {
   static Game* g = new Game();
   return *g;
-}
-
-void count(benchmark::State& state, long long before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
 }
 
 void BM_DropTargetKeepsASelectedPlayer(benchmark::State& state) {
@@ -70,7 +58,7 @@ void BM_DropTargetKeepsASelectedPlayer(benchmark::State& state) {
     g.activity->dropTargetOffScreen();
     benchmark::DoNotOptimize(g.activity->targetId);
   }
-  count(state, before);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_DropTargetKeepsASelectedPlayer)->Unit(benchmark::kMicrosecond);
 
@@ -84,7 +72,7 @@ void BM_DropTargetFollowsTheServer(benchmark::State& state) {
     a.dropTargetOffScreen();
     benchmark::DoNotOptimize(a.targetId);
   }
-  count(state, before);
+  countAllocations(state, before);
   a.player().remove("target");
 }
 BENCHMARK(BM_DropTargetFollowsTheServer)->Unit(benchmark::kMicrosecond);
@@ -101,7 +89,7 @@ void BM_ScanEntityIds(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(found);
   }
-  count(state, before);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_ScanEntityIds)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,19 @@ droid::JSONObject fixture(const std::string& name) {
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
 }
 
+// The fixture's player alone, with no effects of the state's own.
+droid::JSONObject quiet() {
+  auto state = fixture("state.json");
+  state.put("entities", droid::JSONArray());
+  state.remove("effects");
+  state.getJSONObject("player").remove("genesisReadings");
+  return state;
+}
+
 // The fixture's state with 150 actors, each `step` tiles along: 60
 // players of 40 looks, 60 rats and 30 guards, all named.
 droid::JSONObject crowd(int step) {
-  auto state = fixture("state.json");
+  auto state = quiet();
   droid::JSONArray entities;
   for (int i = 0; i < kActors; ++i) {
     const std::string id = "a" + std::to_string(i);
@@ -66,8 +76,6 @@ droid::JSONObject crowd(int step) {
     entities.put(actor);
   }
   state.put("entities", entities);
-  state.remove("effects");
-  state.getJSONObject("player").remove("genesisReadings");
   return state;
 }
 
@@ -129,17 +137,29 @@ void withScene(benchmark::State& state, Body body,
   droid::SystemClock::resetUptimeForTesting();
 }
 
+// Takes in the first state at uptime 1000000, draws a frame and uploads the
+// given sheets at once, so that the body starts on settled textures; the
+// frame's quad list, sized for the whole budget.
+std::vector<float> settle(orvek::WorldView& world, render::Backend& backend,
+                          const droid::JSONObject& first, std::span<const char* const> sheets) {
+  droid::SystemClock::setUptimeForTesting(1000000);
+  world.accept(first, true, 1000000);
+  std::vector<float> quads;
+  quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  world.frame(backend, quads, 1280, 720, 0);
+  for (const char* path : sheets) world.textureNow(path);
+  return quads;
+}
+
+// The sheets of the crowd that the first frame has not uploaded yet.
+const char* const kCrowdSheets[] = {"/game-assets/monsters/rat.webp",
+                                    "/game-assets/npcs/guard.webp"};
+
 // The scene with the crowd taken in and every actor starting a step.
 template <class Body>
 void withWorld(benchmark::State& state, Body body) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
-    droid::SystemClock::setUptimeForTesting(1000000);
-    world.accept(crowd(0), true, 1000000);
-    std::vector<float> quads;
-    quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-    world.frame(backend, quads, 1280, 720, 0);
-    for (const char* path : {"/game-assets/monsters/rat.webp", "/game-assets/npcs/guard.webp"})
-      world.textureNow(path);
+    std::vector<float> quads = settle(world, backend, crowd(0), kCrowdSheets);
     // Every actor starts a 2000 ms step.
     world.accept(crowd(1), false, 1000010);
     body(state, world, backend, quads);
@@ -160,8 +180,7 @@ void BM_WorldSteadyFrame(benchmark::State& state) {
       world.frame(backend, quads, 1280, 720, 0);
       benchmark::DoNotOptimize(quads.data());
     }
-    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                              benchmark::Counter::kAvgIterations);
+    countAllocations(s, before);
     s.counters["tracks"] = static_cast<double>(world.tracks.size());
     s.counters["labels"] = static_cast<double>(world.labels.size());
     s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
@@ -210,8 +229,7 @@ void BM_WorldOverheadLabels(benchmark::State& state) {
       names.draw(labels, *table, world.speech, t, true);
       benchmark::DoNotOptimize(world.quads.data());
     }
-    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                              benchmark::Counter::kAvgIterations);
+    countAllocations(s, before);
     s.counters["quads"] = world.quadCount;
     if (names.glyphsMade != glyphs || names.runsMade != runs)
       s.SkipWithError("a steady frame shaped or rasterised text");
@@ -235,8 +253,7 @@ void BM_WorldFrameWithState(benchmark::State& state) {
       world.frame(backend, quads, 1280, 720, 0);
       benchmark::DoNotOptimize(quads.data());
     }
-    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                              benchmark::Counter::kAvgIterations);
+    countAllocations(s, before);
   });
 }
 BENCHMARK(BM_WorldFrameWithState)->Unit(benchmark::kMicrosecond);
@@ -309,8 +326,7 @@ void BM_DaylightOverlay(benchmark::State& state) {
     day.addPlayer(10, 6);
     benchmark::DoNotOptimize(day.draw(dusk, quads, 0, 1, -13.0f, -7.0f, 65.45f, 1280, 720));
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                benchmark::Counter::kAvgIterations);
+  countAllocations(state, before);
 }
 BENCHMARK(BM_DaylightOverlay)->Unit(benchmark::kMicrosecond);
 
@@ -327,11 +343,8 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
     terrain.assemble(map);
     map.put("tiles", droid::Obj(terrain.tiles));
     map.put("navigation", droid::Obj(terrain.navigation));
-    droid::JSONObject s = fixture("state.json");
+    droid::JSONObject s = quiet();
     s.put("map", droid::Obj(map));
-    s.put("entities", droid::Obj(droid::JSONArray()));
-    s.remove("effects");
-    s.getJSONObject("player").remove("genesisReadings");
     s.put("daylight", droid::Obj(orvek::Json::obj("dayTime", 0.78, "zone", "surface")));
     droid::SystemClock::setUptimeForTesting(1000000);
     world.accept(s, true, 1000000);
@@ -347,8 +360,7 @@ void BM_WorldTerrainFrame(benchmark::State& state) {
       world.frame(backend, quads, 1280, 720, 0);
       benchmark::DoNotOptimize(quads.data());
     }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                                  benchmark::Counter::kAvgIterations);
+    countAllocations(state, before);
     state.counters["records"] = static_cast<double>(quads.size() / 12);
     state.counters["tiles"] = static_cast<double>(world.tileDraws.size());
   });
@@ -374,15 +386,6 @@ const char* const kCombatArt[] = {
     "/game-assets/characters/bodies.webp",
 };
 
-// The fixture's player alone, with no effects of the state's own.
-droid::JSONObject quiet() {
-  auto state = fixture("state.json");
-  state.put("entities", droid::JSONArray());
-  state.remove("effects");
-  state.getJSONObject("player").remove("genesisReadings");
-  return state;
-}
-
 // A combat scene: the packaged sheets from the source tree, the combat art
 // in a signed store, every texture uploaded before the body runs.
 template <class Body>
@@ -392,12 +395,7 @@ void withCombat(benchmark::State& state, Body body) {
   withScene(
       state,
       [&](orvek::WorldView& world, render::Backend& backend) {
-        droid::SystemClock::setUptimeForTesting(1000000);
-        world.accept(quiet(), true, 1000000);
-        std::vector<float> quads;
-        quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-        world.frame(backend, quads, 1280, 720, 0);
-        for (const char* path : kCombatArt) world.textureNow(path);
+        std::vector<float> quads = settle(world, backend, quiet(), kCombatArt);
         body(state, world, backend, quads);
       },
       store.install());
@@ -444,8 +442,7 @@ void BM_CombatFrame(benchmark::State& state) {
       world.frame(backend, quads, 1280, 720, 0);
       benchmark::DoNotOptimize(quads.data());
     }
-    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                              benchmark::Counter::kAvgIterations);
+    countAllocations(s, before);
     s.counters["effects"] = static_cast<double>(cv.effects.size());
     s.counters["numbers"] = static_cast<double>(cv.numbers.size());
     s.counters["records"] = static_cast<double>(quads.size() / 12);
@@ -500,8 +497,7 @@ void BM_CombatIntake50(benchmark::State& state) {
       cv.ingest(scene, 1000000);
       benchmark::DoNotOptimize(cv.effects.data());
     }
-    s.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
-                                              benchmark::Counter::kAvgIterations);
+    countAllocations(s, before);
     s.counters["effects"] = static_cast<double>(cv.effects.size());
     s.counters["numbers"] = static_cast<double>(cv.numbers.size());
   });

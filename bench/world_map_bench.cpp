@@ -6,19 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
-#include "droid/app/ui_host.h"
-#include "droid/content/assets.h"
+#include "bench/support/game_activity.h"
 #include "droid/content/looper.h"
-#include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
-#include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "game/core/MainActivity.h"
@@ -39,19 +35,11 @@ droid::JSONObject document() {
 
 struct Game {
   Game() {
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/assets", install.file("assets"));
-    std::filesystem::create_symlink(ORVEK_SOURCE_DIR "/res", install.file("res"));
-    droid::detail::setInstallDirForTesting(install.path());
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
-    droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
+    bench_support::typefacesOnHost();
     store.put(kSheet, droid::Files::readAllBytes(droid::File(kWorld + kSheet)));
     orvek::MainActivity::Setup setup;
-    setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
-    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
-    activity->performCreate(nullptr);
+    activity = bench_support::startActivity(std::move(setup), false);
     // Grass and flowers, with a path and the field's pictures strewn over it.
     terrain_writer::Writer w;
     for (int y = 0; y < 32; ++y) {
@@ -65,7 +53,7 @@ struct Game {
     view->layout(0, 0, 1024, 1024);
   }
 
-  testing_support::TempDir install{"orvek-map-bench"};
+  bench_support::InstallFolder install{"orvek-map-bench"};
   orvek::test::ContentStore store;
   std::shared_ptr<orvek::MainActivity> activity;
   std::shared_ptr<orvek::Terrain> terrain;

@@ -37,10 +37,36 @@ long long uptimeOriginFor(long long now) noexcept {
 
 [[maybe_unused]] const long long kUptimeOrigin = uptimeOriginFor(readClock(CLOCK_MONOTONIC));
 
-// LLONG_MIN means "no test clock": the real clock is read.
-constexpr long long kRealClock = LLONG_MIN;
-std::atomic<long long> testUptime{kRealClock};
-std::atomic<long long> testElapsed{kRealClock};
+// A clock that tests may freeze: while frozen it reads the value set (and
+// advanced) from any thread, else the real clock.
+class FrozenClock {
+ public:
+  template <class Real>
+  long long read(Real real) const noexcept {
+    const long long frozen = value_.load(std::memory_order_relaxed);
+    return frozen != kReal ? frozen : real();
+  }
+  void set(long long millis) noexcept {
+    // The sentinel itself cannot be a frozen value.
+    value_.store(millis == kReal ? kReal + 1 : millis, std::memory_order_relaxed);
+  }
+  // Only a frozen clock moves.
+  void advance(long long millis) noexcept {
+    long long current = value_.load(std::memory_order_relaxed);
+    while (current != kReal &&
+           !value_.compare_exchange_weak(current, current + millis, std::memory_order_relaxed)) {
+    }
+  }
+  void reset() noexcept { value_.store(kReal, std::memory_order_relaxed); }
+
+ private:
+  // LLONG_MIN means "not frozen": the real clock is read.
+  static constexpr long long kReal = LLONG_MIN;
+  std::atomic<long long> value_{kReal};
+};
+
+constinit FrozenClock testUptime;
+constinit FrozenClock testElapsed;
 
 // Four 32-bit values from the kernel's random source.
 void seedWords(uint32_t (&words)[4]) {
@@ -93,18 +119,16 @@ void System::arraycopy(const void* source, void* destination, size_t size) noexc
 }
 
 long long SystemClock::uptimeMillis() noexcept {
-  const long long frozen = testUptime.load(std::memory_order_relaxed);
-  if (frozen != kRealClock) return frozen;
-  const long long now = readClock(CLOCK_MONOTONIC);
-  const long long elapsed = now - uptimeOriginFor(now);
-  return elapsed > 0 ? elapsed / kNanosPerMilli : 0;
+  return testUptime.read([] {
+    const long long now = readClock(CLOCK_MONOTONIC);
+    const long long elapsed = now - uptimeOriginFor(now);
+    return elapsed > 0 ? elapsed / kNanosPerMilli : 0;
+  });
 }
 
 long long SystemClock::elapsedRealtime() noexcept {
-  const long long frozen = testElapsed.load(std::memory_order_relaxed);
-  if (frozen != kRealClock) return frozen;
   // It keeps counting while the machine sleeps.
-  return readClock(CLOCK_BOOTTIME) / kNanosPerMilli;
+  return testElapsed.read([] { return readClock(CLOCK_BOOTTIME) / kNanosPerMilli; });
 }
 
 void SystemClock::sleep(long long millis) noexcept {
@@ -116,36 +140,15 @@ void SystemClock::sleep(long long millis) noexcept {
   while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
 }
 
-void SystemClock::setUptimeForTesting(long long millis) noexcept {
-  // The sentinel itself cannot be a frozen value.
-  testUptime.store(millis == kRealClock ? kRealClock + 1 : millis, std::memory_order_relaxed);
-}
+void SystemClock::setUptimeForTesting(long long millis) noexcept { testUptime.set(millis); }
+void SystemClock::advanceUptimeForTesting(long long millis) noexcept { testUptime.advance(millis); }
+void SystemClock::resetUptimeForTesting() noexcept { testUptime.reset(); }
 
-void SystemClock::advanceUptimeForTesting(long long millis) noexcept {
-  long long current = testUptime.load(std::memory_order_relaxed);
-  while (current != kRealClock &&
-         !testUptime.compare_exchange_weak(current, current + millis, std::memory_order_relaxed)) {
-  }
-}
-
-void SystemClock::resetUptimeForTesting() noexcept {
-  testUptime.store(kRealClock, std::memory_order_relaxed);
-}
-
-void SystemClock::setElapsedForTesting(long long millis) noexcept {
-  testElapsed.store(millis == kRealClock ? kRealClock + 1 : millis, std::memory_order_relaxed);
-}
-
+void SystemClock::setElapsedForTesting(long long millis) noexcept { testElapsed.set(millis); }
 void SystemClock::advanceElapsedForTesting(long long millis) noexcept {
-  long long current = testElapsed.load(std::memory_order_relaxed);
-  while (current != kRealClock &&
-         !testElapsed.compare_exchange_weak(current, current + millis, std::memory_order_relaxed)) {
-  }
+  testElapsed.advance(millis);
 }
-
-void SystemClock::resetElapsedForTesting() noexcept {
-  testElapsed.store(kRealClock, std::memory_order_relaxed);
-}
+void SystemClock::resetElapsedForTesting() noexcept { testElapsed.reset(); }
 
 namespace jmath {
 

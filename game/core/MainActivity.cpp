@@ -366,6 +366,19 @@ void MainActivity::ui(droid::Runnable runnable) {
   }));
 }
 
+void MainActivity::request(const std::string& path, const droid::JSONObject& body,
+                           std::function<void(droid::JSONObject, std::exception_ptr)> then) {
+  // The reply comes on the web API's worker.
+  const std::weak_ptr<MainActivity> owner = weak_from_this();
+  api->request(
+      path, body,
+      [owner, then = std::move(then)](droid::JSONObject reply, std::exception_ptr failure) {
+        const std::shared_ptr<MainActivity> self = owner.lock();
+        if (!self) return;
+        self->ui(droid::Runnable([then, reply, failure] { then(reply, failure); }));
+      });
+}
+
 std::string MainActivity::t(const std::string& key, const std::vector<droid::Obj>& args) {
   return i18n->tv(key, args);
 }

@@ -134,6 +134,10 @@ class MainActivity : public droid::Activity,
   // Posts to the UI thread from any thread; dropped once destroyed, also
   // when it was queued before and runs after onDestroy.
   void ui(droid::Runnable runnable);
+  // Asks the web API; `then` gets the reply or the failure on the UI thread.
+  // The activity is held weakly meanwhile: a reply that outlives it is dropped.
+  void request(const std::string& path, const droid::JSONObject& body,
+               std::function<void(droid::JSONObject, std::exception_ptr)> then);
   std::string t(const std::string& key, const std::vector<droid::Obj>& args);
   std::string t(const std::string& key) { return t(key, std::vector<droid::Obj>{}); }
   template <class First, class... Rest>

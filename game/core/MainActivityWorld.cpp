@@ -72,23 +72,17 @@ void MainActivity::begin(droid::JSONObject first) {
   NativeLoading::show(this);
   snapshot = first;
   snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
-  std::weak_ptr<MainActivity> weak = shared_from_this();
-  api->request("/api/game/world", droid::JSONObject(nullptr),
-               [weak, first](droid::JSONObject reply, std::exception_ptr failure) {
-                 std::shared_ptr<MainActivity> self = weak.lock();
-                 if (!self) return;
-                 MainActivity* activity = self.get();
-                 self->ui(droid::Runnable([activity, first, reply, failure] {
-                   const droid::Runnable retry([activity, first] { activity->begin(first); });
-                   if (failure) {
-                     FailureLog::record(activity, "world", failure);
-                     activity->showStartError(failure, retry);
-                     return;
-                   }
-                   activity->worldDocument = reply;
-                   activity->syncTerrain(first, retry);
-                 }));
-               });
+  request("/api/game/world", droid::JSONObject(nullptr),
+          [this, first](droid::JSONObject reply, std::exception_ptr failure) {
+            const droid::Runnable retry([this, first] { begin(first); });
+            if (failure) {
+              FailureLog::record(this, "world", failure);
+              showStartError(failure, retry);
+              return;
+            }
+            worldDocument = reply;
+            syncTerrain(first, retry);
+          });
 }
 
 void MainActivity::syncTerrain(droid::JSONObject first, droid::Runnable retry) {
@@ -198,30 +192,23 @@ void MainActivity::enterCharacter(const std::string& id) {
   characterId = id;
   droid::JSONObject body;
   body.put("characterId", id);
-  std::weak_ptr<MainActivity> weak = shared_from_this();
-  api->request("/api/game/start", body,
-               [weak, id](droid::JSONObject reply, std::exception_ptr failure) {
-                 std::shared_ptr<MainActivity> self = weak.lock();
-                 if (!self) return;
-                 MainActivity* activity = self.get();
-                 self->ui(droid::Runnable([activity, id, reply, failure] {
-                   const droid::Runnable retry([activity, id] { activity->enterCharacter(id); });
-                   if (failure) {
-                     FailureLog::record(activity, "start", failure);
-                     activity->showStartError(failure, retry);
-                     return;
-                   }
-                   // Any failure of the reply (also a malformed state) is a
-                   // failed start, never the end of the process.
-                   try {
-                     activity->begin(Protocol2::received(reply));
-                   } catch (const std::exception&) {
-                     const std::exception_ptr caught = std::current_exception();
-                     FailureLog::record(activity, "start", caught);
-                     activity->showStartError(caught, retry);
-                   }
-                 }));
-               });
+  request("/api/game/start", body, [this, id](droid::JSONObject reply, std::exception_ptr failure) {
+    const droid::Runnable retry([this, id] { enterCharacter(id); });
+    if (failure) {
+      FailureLog::record(this, "start", failure);
+      showStartError(failure, retry);
+      return;
+    }
+    // Any failure of the reply (also a malformed state) is a failed start,
+    // never the end of the process.
+    try {
+      begin(Protocol2::received(reply));
+    } catch (const std::exception&) {
+      const std::exception_ptr caught = std::current_exception();
+      FailureLog::record(this, "start", caught);
+      showStartError(caught, retry);
+    }
+  });
 }
 
 void MainActivity::stopWorld() {
@@ -247,21 +234,15 @@ void MainActivity::stopWorld() {
 }
 
 void MainActivity::characters() {
-  std::weak_ptr<MainActivity> weak = shared_from_this();
-  api->request("/api/game/leave", droid::JSONObject(),
-               [weak](droid::JSONObject, std::exception_ptr failure) {
-                 std::shared_ptr<MainActivity> self = weak.lock();
-                 if (!self) return;
-                 MainActivity* activity = self.get();
-                 self->ui(droid::Runnable([activity, failure] {
-                   if (failure) {
-                     activity->toast(activity->api->localizedError(failure), true);
-                     return;
-                   }
-                   activity->stopWorld();
-                   activity->accountUI()->showCharacters();
-                 }));
-               });
+  request("/api/game/leave", droid::JSONObject(),
+          [this](droid::JSONObject, std::exception_ptr failure) {
+            if (failure) {
+              toast(api->localizedError(failure), true);
+              return;
+            }
+            stopWorld();
+            accountUI()->showCharacters();
+          });
 }
 
 void MainActivity::disconnected(GameSocket* which) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "droid/graphics/bitmap.h"
@@ -776,12 +777,7 @@ void LoginUI::languagePicker(droid::LinearLayout* layout, bool stacked) {
 
 void LoginUI::request(const std::string& path, const droid::JSONObject& body,
                       std::function<void(droid::JSONObject, std::exception_ptr)> then) {
-  MainActivity* hub = activity;
-  hub->api->request(
-      path, body,
-      [hub, then = std::move(then)](droid::JSONObject reply, std::exception_ptr failure) {
-        hub->ui(droid::Runnable([then, reply, failure] { then(reply, failure); }));
-      });
+  activity->request(path, body, std::move(then));
 }
 
 // --- Sign-in, registration, reset, sign-out ---------------------------------------------
@@ -1133,24 +1129,22 @@ void LoginUI::emailNotice() {
   add(content.get(), line, 16);
 }
 
-void LoginUI::openEmail() {
-  rememberFields();
-  emailOpen = true;
-  emailConfirmation.clear();
-  email.clear();
+void LoginUI::toggleWindow(bool& open, bool opening, std::initializer_list<std::string*> texts) {
+  if (opening) {
+    rememberFields();
+  } else if (busy) {
+    return;
+  }
+  open = opening;
+  for (std::string* text : texts) text->clear();
   status("", false);
+  if (!opening) hideKeyboard();
   render();
 }
 
-void LoginUI::closeEmail() {
-  if (busy) return;
-  emailOpen = false;
-  email.clear();
-  emailConfirmation.clear();
-  status("", false);
-  hideKeyboard();
-  render();
-}
+void LoginUI::openEmail() { toggleWindow(emailOpen, true, {&emailConfirmation, &email}); }
+
+void LoginUI::closeEmail() { toggleWindow(emailOpen, false, {&email, &emailConfirmation}); }
 
 std::shared_ptr<droid::EditText> LoginUI::emailInput(droid::LinearLayout* layout,
                                                      const std::string& label,
@@ -1214,22 +1208,9 @@ void LoginUI::saveEmail() {
           });
 }
 
-void LoginUI::openAccountDelete() {
-  rememberFields();
-  accountDeleteOpen = true;
-  deletePassword.clear();
-  status("", false);
-  render();
-}
+void LoginUI::openAccountDelete() { toggleWindow(accountDeleteOpen, true, {&deletePassword}); }
 
-void LoginUI::closeAccountDelete() {
-  if (busy) return;
-  accountDeleteOpen = false;
-  deletePassword.clear();
-  status("", false);
-  hideKeyboard();
-  render();
-}
+void LoginUI::closeAccountDelete() { toggleWindow(accountDeleteOpen, false, {&deletePassword}); }
 
 void LoginUI::accountDeleteWindow() {
   std::shared_ptr<droid::LinearLayout> panel =

@@ -8,6 +8,7 @@
 // UI thread only; web replies arrive through the activity's ui().
 
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -264,6 +265,10 @@ class LoginUI {
 
  private:
   bool lobbyMode() const;
+  // Opens or closes one of the card's small windows: its texts start empty,
+  // the status line clears and the card is drawn again. None closes while a
+  // request runs.
+  void toggleWindow(bool& open, bool opening, std::initializer_list<std::string*> texts);
   // Posts a web reply to the UI thread, where `then` runs with it.
   void request(const std::string& path, const droid::JSONObject& body,
                std::function<void(droid::JSONObject, std::exception_ptr)> then);

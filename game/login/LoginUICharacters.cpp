@@ -69,22 +69,10 @@ std::shared_ptr<droid::View> LoginUI::deleteLink() {
 }
 
 void LoginUI::openDelete() {
-  if (!chosen()) return;
-  rememberFields();
-  deleteOpen = true;
-  deleteConfirmName.clear();
-  status("", false);
-  render();
+  if (chosen()) toggleWindow(deleteOpen, true, {&deleteConfirmName});
 }
 
-void LoginUI::closeDelete() {
-  if (busy) return;
-  deleteOpen = false;
-  deleteConfirmName.clear();
-  status("", false);
-  hideKeyboard();
-  render();
-}
+void LoginUI::closeDelete() { toggleWindow(deleteOpen, false, {&deleteConfirmName}); }
 
 void LoginUI::deleteWindow() {
   const std::string name = Json::text(chosen(), "name");

@@ -232,8 +232,9 @@ void CartoonBoard::icon(const std::string& name, int index, float x, float y, fl
 
 // --- Showing ------------------------------------------------------------------------------
 
-void CartoonBoard::present(MainActivity* activity, const std::shared_ptr<droid::View>& content,
-                           int width, int height, const std::string& key, BackSupplier back) {
+droid::Window* CartoonBoard::present(MainActivity* activity,
+                                     const std::shared_ptr<droid::View>& content, int width,
+                                     int height, const std::string& key, BackSupplier back) {
   std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
   const bool reuse = dialog && dialog->isShowing() && activity->windowKey == key;
   if (!reuse) {
@@ -269,6 +270,7 @@ void CartoonBoard::present(MainActivity* activity, const std::shared_ptr<droid::
   droid::Window* window = dialog->getWindow();
   window->setBackgroundDrawableResource(TRANSPARENT_BACKGROUND);
   window->setLayout(width, height);
+  return window;
 }
 
 void CartoonBoard::show(const std::string& key) {

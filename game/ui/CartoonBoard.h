@@ -26,6 +26,7 @@ class Button;
 class EditText;
 class TextView;
 class View;
+class Window;
 }  // namespace droid
 
 namespace orvek {
@@ -90,9 +91,9 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
 
   // --- Showing ----------------------------------------------------------------------
   // The view as the activity's modal window of the given pixel size under
-  // the key; the same key while it shows refills that window.
-  static void present(MainActivity* activity, const std::shared_ptr<droid::View>& content,
-                      int width, int height, const std::string& key, BackSupplier back);
+  // the key; the same key while it shows refills that window. Its window.
+  static droid::Window* present(MainActivity* activity, const std::shared_ptr<droid::View>& content,
+                                int width, int height, const std::string& key, BackSupplier back);
   // The board as a modal window under the key; `back` is read at every key
   // event.
   void show(const std::string& key);

@@ -15,10 +15,10 @@
 #include "droid/lang/unicode.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_misc.h"
-#include "game/core/Immersive.h"
 #include "game/core/MainActivity.h"
 #include "game/net/Updater.h"
 #include "game/ui/ApprovedSkin.h"
+#include "game/ui/CartoonBoard.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
 
@@ -26,7 +26,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
 constexpr float DIM = 0.42f;
 
 [[noreturn]] void missing(const std::string& key) {
@@ -157,53 +156,26 @@ ReferenceWindow::ReferenceWindow(MainActivity* activity, const std::string& kind
 void ReferenceWindow::show(const std::string& key, const std::string& title) {
   label(title, o(spec, "title"));
   const droid::JSONArray closeBox = list(spec, "close");
-  // The dialog that the activity holds keeps these listeners: they point
-  // back at the activity weakly.
+  // The dialog that the activity holds keeps this listener: it points back
+  // at the activity weakly.
   const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
   hit(box(closeBox), activity->t("main.window.close"), droid::Runnable([owner] {
         if (const auto self = owner.lock()) self->closeDialog();
       }));
 
-  std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
-  const bool reuse = dialog && dialog->isShowing() && activity->windowKey == key;
-  if (!reuse) {
-    activity->stopMoving();
-    activity->closeDialog();
-    dialog = std::make_shared<droid::Dialog>(activity, 0);
-    activity->openDialog = dialog;
-    activity->windowKey = key;
-    droid::Dialog* made = dialog.get();
-    dialog->setOnDismissListener([owner, made, key](droid::Dialog*) {
-      const auto self = owner.lock();
-      if (!self) return;
-      if (self->openDialog.get() == made) {
-        self->openDialog.reset();
-        self->windowKey.clear();
-      }
-      self->npcDismissed(key);
-    });
-  }
   root->keep = shared_from_this();
   root->owner = weak_from_this();
-  dialog->setContentView(root);
-  // The listener holds the window weakly: the root keeps it alive while shown.
+  // The supplier holds the window weakly: the root keeps it alive while shown.
   std::weak_ptr<ReferenceWindow> weak = weak_from_this();
   droid::Runnable taken = back;
-  dialog->setOnKeyListener([weak, taken](droid::Dialog*, int code, droid::KeyEvent& event) {
-    if (code != droid::KeyEvent::KEYCODE_BACK) return false;
-    droid::Runnable action = taken;
-    if (const auto window = weak.lock(); window && window->backOverride) {
-      action = window->backOverride;
-    }
-    if (!action) return false;
-    if (event.getAction() == droid::KeyEvent::ACTION_UP) action.run();
-    return true;
-  });
-  if (!reuse) Immersive::show(dialog.get());
-  droid::Window* window = dialog->getWindow();
-  window->setBackgroundDrawableResource(TRANSPARENT_BACKGROUND);
+  droid::Window* window =
+      CartoonBoard::present(activity, root, width, height, key, [weak, taken]() -> droid::Runnable {
+        if (const auto shown = weak.lock(); shown && shown->backOverride) {
+          return shown->backOverride;
+        }
+        return taken;
+      });
   window->setDimAmount(DIM);
-  window->setLayout(width, height);
 }
 
 // --- Layout helpers ---------------------------------------------------------------------

@@ -570,24 +570,17 @@ unsigned long long WorldView::animationClockSteps() const { return counters.load
 
 std::pair<float, float> WorldView::cameraOrigin(int width, int height, float tile, float x, float y,
                                                 int mapWidth, int mapHeight) {
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  float ox = w / 2 - (x + 0.5f) * tile;
-  float oy = h / 2 - (y + 0.5f) * tile;
-  const float mw = static_cast<float>(mapWidth) * tile;
-  if (mw > 0) {
-    if (w >= mw)
-      ox = (w - mw) / 2;
-    else
-      ox = std::min(std::max(ox, w - mw), 0.0f);
-  }
-  const float mh = static_cast<float>(mapHeight) * tile;
-  if (mh > 0) {
-    if (h >= mh)
-      oy = (h - mh) / 2;
-    else
-      oy = std::min(std::max(oy, h - mh), 0.0f);
-  }
-  return {ox, oy};
+  // Per axis: the cell centred in the view, kept inside a map larger than
+  // the view; a smaller map is centred. A map of no size does not clamp.
+  const auto axis = [tile](int view, float cell, int cells) {
+    const float size = static_cast<float>(view);
+    const float origin = size / 2 - (cell + 0.5f) * tile;
+    const float extent = static_cast<float>(cells) * tile;
+    if (extent <= 0) return origin;
+    if (size >= extent) return (size - extent) / 2;
+    return std::min(std::max(origin, size - extent), 0.0f);
+  };
+  return {axis(width, x, mapWidth), axis(height, y, mapHeight)};
 }
 
 std::pair<float, float> WorldView::playerCamera(int width, int height, float tile, float x, float y,

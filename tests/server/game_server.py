@@ -199,6 +199,13 @@ def run(scenario, peer):
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)
+    elif scenario == "stream":
+        # States keep coming, one every 50 ms for about four seconds, until
+        # the client goes away.
+        peer.send(16, welcome("e1", 1))
+        for sequence in range(2, 82):
+            time.sleep(0.05)
+            peer.send(16, state("e1", sequence, {"time": 100 + sequence}, delta=True))
     else:
         raise SystemExit("unknown scenario " + scenario)
 

@@ -57,6 +57,13 @@ class ActivityTest : public droid::test::UiHostTest {
     return false;
   }
   void TearDown() override {
+    // A test may have ended and released the activity itself.
+    if (activity) release();
+    droid::detail::setFailureSink(nullptr);
+    UiHostTest::TearDown();
+  }
+  // Ends the activity and lets go of it.
+  void release() {
     // The start-up check runs on the activity's worker; it answers at once
     // without a server. No test ends while it still runs.
     if (!activity->isDestroyed()) waitFor([this] { return checkAnswered(); });
@@ -68,8 +75,6 @@ class ActivityTest : public droid::test::UiHostTest {
       activity->performDestroy();
     }
     activity.reset();
-    droid::detail::setFailureSink(nullptr);
-    UiHostTest::TearDown();
   }
   // A test's own catalogue, snapshot or updater.
   virtual void configure(MainActivity::Setup&) {}

@@ -7,59 +7,50 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "droid/content/assets.h"
 #include "game/i18n/I18nCatalog.h"
-#include "support/temp_dir.h"
+#include "support/install_folder.h"
 
 namespace orvek::test {
 
 namespace {
 
-std::unique_ptr<testing_support::TempDir> folder;
+std::string folder;
 
 void text(std::ofstream& out, const std::string& pt, const std::string& en, bool last = false) {
   out << " \"" << I18nCatalog::key(pt) << R"(": {"pt-BR": ")" << pt << R"(", "en": ")" << en
       << R"(", "es": ")" << pt << "\"}" << (last ? "" : ",");
 }
 
-class InstallFolder : public ::testing::Environment {
- public:
-  void SetUp() override {
-    folder = std::make_unique<testing_support::TempDir>("orvek-input-install");
-    const std::string source = ORVEK_SOURCE_DIR;
-    const std::string assets = folder->mkdirs("assets");
-    const std::string i18n = folder->mkdirs("assets/i18n");
-    for (const char* bundle : {"main.json", "input.json", "catalog.json"}) {
-      std::filesystem::create_symlink(source + "/assets/i18n/" + bundle, i18n + "/" + bundle);
-    }
-    std::ofstream out(i18n + "/input-test.json");
-    out << "{";
-    text(out, "Espada", "Sword");
-    text(out, "Uma lâmina.", "A blade.");
-    text(out, "Escudo", "Shield");
-    text(out, "Poção", "Potion");
-    text(out, "Pedra", "Stone", true);
-    out << "}";
-    out.close();
-    // Every other packaged asset as it is; the item pictures are the tests' own.
-    for (const auto& entry : std::filesystem::directory_iterator(source + "/assets")) {
-      const std::string name = entry.path().filename().string();
-      if (name == "i18n" || name == "treasure" || name == "survival-icons.png") continue;
-      std::filesystem::create_symlink(entry.path(), assets + "/" + name);
-    }
-    std::filesystem::create_symlink(source + "/res", folder->file("res"));
-    droid::detail::setInstallDirForTesting(folder->path());
+void layOut(testing_support::TempDir& dir) {
+  folder = dir.path();
+  for (const char* bundle : {"main.json", "input.json", "catalog.json"}) {
+    testing_support::linkFromSource(dir, std::string("assets/i18n/") + bundle);
   }
-  void TearDown() override { folder.reset(); }
-};
+  std::ofstream out(dir.file("assets/i18n/input-test.json"));
+  out << "{";
+  text(out, "Espada", "Sword");
+  text(out, "Uma lâmina.", "A blade.");
+  text(out, "Escudo", "Shield");
+  text(out, "Poção", "Potion");
+  text(out, "Pedra", "Stone", true);
+  out << "}";
+  out.close();
+  // Every other packaged asset as it is; the item pictures are the tests' own.
+  for (const auto& entry : std::filesystem::directory_iterator(ORVEK_SOURCE_DIR "/assets")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "i18n" || name == "treasure" || name == "survival-icons.png") continue;
+    testing_support::linkFromSource(dir, "assets/" + name);
+  }
+  testing_support::linkFromSource(dir, "res");
+}
 
-::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(new InstallFolder);
+::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(
+    new testing_support::InstallFolder("orvek-input-install", layOut));
 
 }  // namespace
 
-std::string packagedAsset(const std::string& name) { return folder->file("assets/" + name); }
+std::string packagedAsset(const std::string& name) { return folder + "/assets/" + name; }
 
 }  // namespace orvek::test

@@ -3,6 +3,7 @@
 // the sex question, the rename demand and a start that cannot be taken in.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,31 @@ TEST_F(BadStart, StaysInTheLobbyAndIsRecordedUnderStart) {
     }
     return false;
   }));
+}
+
+// The roster's answer is still on its way when the activity ends.
+class RosterInFlight : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    droid::JSONObject silent;
+    silent.put("mode", "stallHead");
+    silent.put("seconds", 1);
+    return {silent};
+  }
+  bool landed() override { return !sent("/api/game/characters").empty(); }
+};
+
+TEST_F(RosterInFlight, AnAnswerAfterTheActivityIsGoneIsDropped) {
+  ASSERT_TRUE(ui->busy);
+  const std::weak_ptr<MainActivity> ended = activity;
+  const std::weak_ptr<Api> api = activity->api;
+  ui.reset();
+  release();
+  // The request in flight does not keep the activity alive...
+  EXPECT_TRUE(ended.expired());
+  // ...and its callback, which lets go of the web API once it has run on the
+  // worker, touches nothing of it (a freed activity is an ASan report).
+  EXPECT_TRUE(waitFor([&] { return api.expired(); }));
 }
 
 }  // namespace

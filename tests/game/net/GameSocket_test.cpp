@@ -23,53 +23,14 @@
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/net/NetErrors.h"
+#include "game/net/game_port_server.h"
 
 namespace orvek {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game-port test server of tests/server, one connection per scenario.
-class GameServer {
- public:
-  explicit GameServer(const std::string& scenario) {
-    char dir[] = "/tmp/orvek-game-XXXXXX";
-    record = std::string(mkdtemp(dir)) + "/actions.jsonl";
-    const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
-                                "/tests/server/game_server.py " + scenario + " " + record;
-    pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d %d", &port, &httpPort);
-  }
-  ~GameServer() {
-    if (pipe) pclose(pipe);  // the server ends by itself
-  }
-  std::vector<droid::JSONObject> actions() const {
-    std::vector<droid::JSONObject> out;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-      droid::JSONObject entry(line);
-      if (!entry.has("ping")) out.push_back(entry);
-    }
-    return out;
-  }
-  std::vector<droid::JSONObject> pings() const {
-    std::vector<droid::JSONObject> out;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-      droid::JSONObject entry(line);
-      if (entry.has("ping")) out.push_back(entry.getJSONObject("ping"));
-    }
-    return out;
-  }
-
-  int port = 0;
-  int httpPort = 0;  // the ticket endpoint of the web API
-  std::string record;
-
- private:
-  FILE* pipe = nullptr;
-};
+using test::GamePortServer;
 
 class FakeApi final : public GameSocket::Endpoint {
  public:
@@ -132,7 +93,7 @@ class Recorder final : public GameSocket::Listener {
 };
 
 TEST(GameSocketTest, SessionOverLoopback) {
-  GameServer server("basic");
+  GamePortServer server("basic");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -180,7 +141,7 @@ TEST(GameSocketTest, SessionOverLoopback) {
 }
 
 TEST(GameSocketTest, ActionFrameLimit) {
-  GameServer server("sizes");
+  GamePortServer server("sizes");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -206,7 +167,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
       {"superseded", "Personagem conectado em outro dispositivo."},
   };
   for (const auto& [scenario, message] : cases) {
-    GameServer server(scenario);
+    GamePortServer server(scenario);
     SCOPED_TRACE(scenario);
     ASSERT_GT(server.port, 0);
     Recorder listener;
@@ -230,7 +191,7 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
 }
 
 TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
-  GameServer server("ping");
+  GamePortServer server("ping");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -250,7 +211,7 @@ TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
 }
 
 TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
-  GameServer server("stall");
+  GamePortServer server("stall");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -276,7 +237,7 @@ TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
 }
 
 TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
-  GameServer server("silence");
+  GamePortServer server("silence");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -294,7 +255,7 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
 }
 
 TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
-  GameServer server("trickle");
+  GamePortServer server("trickle");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -310,7 +271,7 @@ TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
-  GameServer server("close");
+  GamePortServer server("close");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
@@ -325,8 +286,71 @@ TEST(GameSocketTest, CloseIsFinal) {
   EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
 }
 
+// Holds the first state in `message` until released; counts every call that
+// comes after `close()` has returned.
+class HoldingListener final : public GameSocket::Listener {
+ public:
+  void message(droid::JSONObject, droid::JSONObject) override {
+    arrive();
+    std::unique_lock<std::mutex> hold(mutex);
+    if (holding) return;
+    holding = true;
+    changed.notify_all();
+    // Bounded, so that a close that never waits cannot hang the test.
+    changed.wait_for(hold, std::chrono::seconds(10), [&] { return released; });
+    leftAt = Clock::now();
+  }
+  void status(bool) override { arrive(); }
+  void error(std::exception_ptr) override { arrive(); }
+  void disconnected(GameSocket*) override { arrive(); }
+
+  void arrive() {
+    if (closeReturned.load()) ++late;
+  }
+  bool waitHolding() {
+    std::unique_lock<std::mutex> hold(mutex);
+    return changed.wait_for(hold, std::chrono::seconds(15), [&] { return holding; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> hold(mutex);
+    released = true;
+    changed.notify_all();
+  }
+
+  std::atomic<bool> closeReturned{false};
+  std::atomic<int> late{0};
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool holding = false;
+  bool released = false;
+  Clock::time_point leftAt;
+};
+
+TEST(GameSocketTest, CloseWaitsForTheHandOutInProgressAndNoneFollows) {
+  GamePortServer server("stream");
+  ASSERT_GT(server.port, 0);
+  HoldingListener listener;
+  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  socket->start();
+  ASSERT_TRUE(listener.waitHolding());
+  Clock::time_point returnedAt;
+  std::thread closing([&] {
+    socket->close();
+    returnedAt = Clock::now();
+    listener.closeReturned.store(true);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(listener.closeReturned.load()) << "close returned during a hand-out";
+  listener.release();
+  closing.join();
+  EXPECT_GE(returnedAt, listener.leftAt);
+  // The server goes on sending states every 50 ms: none of them is handed out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(listener.late.load(), 0);
+}
+
 TEST(GameSocketTest, TicketFromTheWebApiClient) {
-  GameServer server("close");
+  GamePortServer server("close");
   ASSERT_GT(server.httpPort, 0);
   Recorder listener;
   auto api = std::make_shared<Api>("http://127.0.0.1:" + std::to_string(server.httpPort));
@@ -356,7 +380,7 @@ class SlowTerrain final : public GameTerrain {
 TEST(GameSocketTest, TerrainLoadsBesideTheReader) {
   auto terrain = std::make_shared<SlowTerrain>();
   GameTerrain::install(terrain);
-  GameServer server("terrain");
+  GamePortServer server("terrain");
   ASSERT_GT(server.port, 0);
   Recorder listener;
   auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);

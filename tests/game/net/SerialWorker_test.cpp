@@ -125,7 +125,16 @@ TEST(SerialWorker, RemoveIfWithdrawsOnlyThatOwnersTasks) {
       ran.push_back(s);
     });
   };
-  w.execute([&] { gate.wait(); }, &a);
+  // The worker holds the first task before the rest is queued: a waiting
+  // one of the same owner would be withdrawn with them.
+  std::atomic<bool> holding{false};
+  w.execute(
+      [&] {
+        holding = true;
+        gate.wait();
+      },
+      &a);
+  ASSERT_TRUE(eventually([&] { return holding.load(); }));
   w.execute(note("a1"), &a);
   w.execute(note("b1"), &b);
   w.execute(note("none"));

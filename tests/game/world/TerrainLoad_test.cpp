@@ -17,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/net/GameSocket.h"
 #include "game/net/GameTerrain.h"
+#include "game/net/game_port_server.h"
 #include "game/world/Terrain.h"
 
 namespace orvek {
@@ -24,35 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class Server {
- public:
-  explicit Server(const std::string& scenario) {
-    char dir[] = "/tmp/orvek-terrain-XXXXXX";
-    const std::string record = std::string(mkdtemp(dir)) + "/actions.jsonl";
-    const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
-                                "/tests/server/game_server.py " + scenario + " " + record;
-    pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d", &port);
-  }
-  ~Server() {
-    if (pipe) pclose(pipe);  // the server ends by itself
-  }
-  int port = 0;
-
- private:
-  FILE* pipe = nullptr;
-};
-
-class Endpoint final : public GameSocket::Endpoint {
- public:
-  explicit Endpoint(int port) : port(port) {}
-  droid::JSONObject call(const std::string&, const droid::JSONObject&) override {
-    return Json::obj("port", port, "ticket", "t-secret");
-  }
-  std::string baseUrl() const override { return "https://127.0.0.1:443"; }
-  int port;
-};
+using test::GamePortServer;
+using test::TicketEndpoint;
 
 class Listener final : public GameSocket::Listener {
  public:
@@ -101,10 +75,11 @@ TEST(TerrainLoad, FetchedOnTheConnectionsWorkerWhilePingsAreAnswered) {
     return droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture" + path);
   };
   GameTerrain::install(Terrain::loader());
-  Server server("terrain-file");
+  GamePortServer server("terrain-file");
   ASSERT_GT(server.port, 0);
   Listener listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<Endpoint>(server.port), &listener);
+  auto socket =
+      std::make_shared<GameSocket>(std::make_shared<TicketEndpoint>(server.port), &listener);
   const Clock::time_point start = Clock::now();
   socket->start();
   const bool done = listener.waitFor([&] { return listener.firstTiles.has_value(); }, 20);

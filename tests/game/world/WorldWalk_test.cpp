@@ -2,59 +2,14 @@
 // through the activity as a "walkStep" action, and the server's accepted
 // result keeps the prediction as it is.
 #include <condition_variable>
-#include <cstdio>
-#include <fstream>
 #include <mutex>
 
 #include "game/net/GameSocket.h"
+#include "game/net/game_port_server.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
 namespace {
-
-// The game-port test server of tests/server, one connection per scenario.
-class GameServer {
- public:
-  explicit GameServer(const std::string& scenario) {
-    char dir[] = "/tmp/orvek-walk-XXXXXX";
-    record = std::string(mkdtemp(dir)) + "/actions.jsonl";
-    const std::string command = std::string("/usr/bin/python3 ") + ORVEK_SOURCE_DIR +
-                                "/tests/server/game_server.py " + scenario + " " + record;
-    pipe = popen(command.c_str(), "r");
-    char line[64] = {};
-    if (pipe && fgets(line, sizeof line, pipe)) std::sscanf(line, "%d", &port);
-  }
-  ~GameServer() { finish(); }
-  // Waits for the server to end (it does by itself).
-  void finish() {
-    if (pipe) pclose(pipe);
-    pipe = nullptr;
-  }
-  std::vector<droid::JSONObject> actions() const {
-    std::vector<droid::JSONObject> out;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);) {
-      droid::JSONObject entry(line);
-      if (!entry.has("ping")) out.push_back(entry);
-    }
-    return out;
-  }
-  int port = 0;
-  std::string record;
-
- private:
-  FILE* pipe = nullptr;
-};
-
-class TicketApi final : public GameSocket::Endpoint {
- public:
-  explicit TicketApi(int port) : port(port) {}
-  droid::JSONObject call(const std::string&, const droid::JSONObject&) override {
-    return Json::obj("port", port, "ticket", "t-secret");
-  }
-  std::string baseUrl() const override { return "https://127.0.0.1:443"; }
-  int port;
-};
 
 // The connection's states, handed over to the test's (UI) thread.
 class States final : public GameSocket::Listener {
@@ -79,11 +34,11 @@ class States final : public GameSocket::Listener {
 };
 
 TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
-  GameServer server("walk");
+  GamePortServer server("walk");
   ASSERT_GT(server.port, 0);
   States states;
   activity->socket =
-      std::make_shared<GameSocket>(std::make_shared<TicketApi>(server.port), &states);
+      std::make_shared<GameSocket>(std::make_shared<TicketEndpoint>(server.port), &states);
   activity->socket->start();
   // The activity is the world view's host.
   auto walking = std::make_shared<WorldView>(activity.get(), activity->updater, catalog(),
