@@ -282,13 +282,6 @@ std::shared_ptr<CharacterArt> MainActivity::characterArt() {
   return characterArt_;
 }
 
-int MainActivity::walkStep(droid::JSONObject step) {
-  if (!socket) return 0;
-  step.put("language", i18n ? i18n->code() : std::string("pt-BR"));
-  step.put("terrainKey", Json::object(snapshot, "map").optString("terrainKey"));
-  return socket->send(step);
-}
-
 void MainActivity::installFailureSink() {
   // A failure that escapes a looper entry, a listener or a posted runnable
   // goes to the failure log under the stage of the phase it happened in.

@@ -389,6 +389,9 @@ class MainActivity : public droid::Activity,
   void saveKeybinds();
   // Runs a named control (a HUD control's action, a slot, a spell).
   void runControl(const std::string& name);
+  // After a HUD build: loads the table and wires the HUD's control views; a
+  // control whose view this HUD lacks is skipped and logged once.
+  void attachKeybinds();
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
 
@@ -396,6 +399,8 @@ class MainActivity : public droid::Activity,
 
   // The character nearest the player on its floor gets "interact".
   void interactNearest();
+  // Collects every loot bag in reach, nearest first; a notice when none.
+  void collectLoot();
   // The character's quick loot preference: a tapped bag is collected whole.
   bool quickLoot();
   void quickLoot(bool on);

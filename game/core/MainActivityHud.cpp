@@ -77,6 +77,7 @@ void MainActivity::buildHud(int width, int height) {
         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
     contentFrame->addView(hudView, params);
     updateHud();
+    attachKeybinds();
   } catch (const std::exception& e) {
     FailureLog::record(this, "game", e);
   }

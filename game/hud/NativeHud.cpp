@@ -339,7 +339,10 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
 
   lootButton = std::make_shared<RoundButton>(
       this, ApprovedSkin::bitmap(activity, "/game-assets/hud-actions/loot-collect.webp"),
-      "hud.loot", activity->t("hud.collect_loot"), nullptr);
+      "hud.loot", activity->t("hud.collect_loot"), droid::Runnable([weak] {
+        auto self = weak.lock();
+        if (self) (*self)->activity->collectLoot();
+      }));
   add(lootButton, geometry.loot);
   guildButton =
       std::make_shared<RoundButton>(this, HudArt::guild(activity), "hud.guild",

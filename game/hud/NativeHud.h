@@ -141,6 +141,12 @@ class NativeHud : public droid::FrameLayout {
   void refreshMinimapVisibility();
   void layoutShortcutRow();
 
+  // --- Keybind controls --------------------------------------------------------------
+
+  // The view placed on the HUD for a named keyboard control (the button a
+  // key press clicks); none for a control this HUD has no view for.
+  std::shared_ptr<droid::View> keybindControl(const std::string& name) const;
+
   // --- Placement helpers ------------------------------------------------------------
 
   // floor(length × unit + 0.5).

@@ -9,6 +9,7 @@
 #include "droid/lang/numbers.h"
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
 #include "game/pvp/GuildScene.h"
 #include "platform/platform.h"
 
@@ -150,12 +151,16 @@ void MainActivity::runControl(const std::string& name) {
     activateSlot(droid::jstr::parseInt(name.substr(4), 10) - 1);
   } else if (name == "target") {
     attackSelected();
+  } else if (name == "loot") {
+    collectLoot();
   } else if (name == "ranking") {
     droid::JSONObject body;
     body.put("view", "ranking");
     action("socialView", body);
   } else if (name == "inventory" && windowKey == "inventory") {
     closeDialog();
+  } else if (const std::shared_ptr<droid::View> view = hud->keybindControl(name)) {
+    view->performClick();
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include "droid/data/json.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
 
 namespace orvek {
 
@@ -240,6 +242,21 @@ void MainActivity::resetKeybind(const std::string& name) {
     }
   }
   saveKeybinds();
+}
+
+void MainActivity::attachKeybinds() {
+  if (!hud) return;
+  useKeybinds();
+  for (const auto& c : keyControls()) {
+    // "ranking" has no HUD view: its key alone reaches it.
+    if (c.name == "ranking") continue;
+    if (hud->keybindControl(c.name)) continue;
+    // A HUD without this control (no minimap, a slot not built) still
+    // works; the control is reached by its key only.
+    if (loggedOnce_.insert("keybind view " + c.name).second) {
+      droid::Log::w("OrvekGame", "HUD control without view: " + c.name);
+    }
+  }
 }
 
 void MainActivity::saveKeybinds() {

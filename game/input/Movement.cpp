@@ -1,8 +1,11 @@
 // The player's movement intent: the held direction keys, the touch pad and
 // the controller write it; the world view's step motion walks it.
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "game/core/MainActivity.h"
+#include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -59,7 +62,8 @@ void MainActivity::stopMoving() {
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
-  if (gameBuilt && worldView) worldView->setIntent(0, 0);
+  // The same gate as any intent: in the world, with a world view.
+  sendIntent();
 }
 
 void MainActivity::walkTo(int x, int y) {
@@ -71,6 +75,16 @@ void MainActivity::walkTo(int x, int y) {
   body.put("x", x);
   body.put("y", y);
   action("move", body);
+}
+
+int MainActivity::walkStep(droid::JSONObject step) {
+  // The world view's step motion calls this under its scene lock, and the
+  // sender takes the connection's lock inside: the scene first, then the
+  // connection. The held reference keeps the connection for the call.
+  const std::shared_ptr<GameSocket> connection = socket;
+  if (!gameBuilt || !connection || !connection->isReady()) return 0;
+  const int sequence = actionAfter("walkStep", std::move(step), droid::Runnable());
+  return sequence > 0 ? sequence : 0;
 }
 
 void MainActivity::onWindowFocusChanged(bool hasFocus) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "game/common/Json.h"
 #include "game/core/Camera.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeAudio.h"
+#include "game/items/LootPick.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -104,6 +106,17 @@ void MainActivity::interactNearest() {
     action("interact", Json::obj("entityId", best.optString("id")));
   } else {
     toast(t("pad.interact.none"), false);
+  }
+}
+
+void MainActivity::collectLoot() {
+  const std::vector<std::string> bags = LootPick::bags(snapshot);
+  if (bags.empty()) {
+    toast(t("main.loot.none"), false);
+    return;
+  }
+  for (const std::string& bag : bags) {
+    action("collectLoot", Json::obj("bagId", bag, "all", true));
   }
 }
 

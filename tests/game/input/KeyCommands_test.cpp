@@ -13,6 +13,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/content_store.h"
@@ -271,6 +272,106 @@ TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
   state(R"({"x": 10, "y": 10, "floor": 1})");
   activity->interactNearest();
   EXPECT_EQ(notice(), info("pad.interact.none"));
+}
+
+TEST_F(KeyCommandsInTheWorld, WalkStepsLeaveThroughTheSender) {
+  // The character stands at (10, 10) on floor 7 of the local world.
+  state(R"({"x": 10, "y": 10, "floor": 7})", R"("map": {"terrainKey": "k-7"})");
+  const JSONObject step =
+      Json::obj("type", "walkStep", "dx", 1, "dy", 0, "fromX", 10, "fromY", 10, "floor", 7);
+  const int id = next();
+  EXPECT_EQ(activity->walkStep(Json::copy(step)), id);
+  EXPECT_EQ(Json::object(world->action(id), "action").toString(),
+            R"({"type":"walkStep","dx":1,"dy":0,"fromX":10,"fromY":10,"floor":7,)"
+            R"("language":"pt-BR","terrainKey":"k-7"})");
+  const JSONObject moved = world->until([](const JSONObject& snapshot) {
+    return Json::object(snapshot, "player").optInt("x", 0) == 11;
+  });
+  EXPECT_EQ(Json::object(moved, "player").optInt("y", 0), 10);
+
+  // Outside the world or without a ready connection no step leaves.
+  activity->gameBuilt = false;
+  EXPECT_EQ(activity->walkStep(Json::copy(step)), 0);
+  activity->gameBuilt = true;
+  activity->socket->close();
+  EXPECT_EQ(activity->walkStep(Json::copy(step)), 0);
+  EXPECT_EQ(notice(), "") << "a step that cannot leave tells nothing";
+  // stopMoving hands the view the empty intent even without a connection.
+  activity->heldDirection = {0, 1};
+  activity->moving = true;
+  activity->stopMoving();
+  EXPECT_EQ(intentOfTheView(), 0);
+  EXPECT_FALSE(activity->moving);
+}
+
+TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
+  // Walk beside the rat "m1" at (13, 10), kill it and stand by its bag.
+  activity->walkTo(12, 10);
+  world->until([](const JSONObject& snapshot) {
+    return Json::object(snapshot, "player").optInt("x", 0) == 12;
+  });
+  activity->action("attack", Json::obj("targetId", "m1"));
+  const JSONObject bagged = world->until([](const JSONObject& snapshot) {
+    return Json::find(Json::array(snapshot, "entities"), "b1").has("id");
+  });
+  activity->snapshot = bagged;
+  int id = next();
+  ASSERT_TRUE(activity->hud->lootButton->performClick());
+  EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
+  const JSONObject collected = world->until([](const JSONObject& snapshot) {
+    return !Json::find(Json::array(snapshot, "entities"), "b1").has("id");
+  });
+  EXPECT_EQ(Json::find(Json::object(collected, "player").getJSONArray("inventory"), "pocao_vida")
+                .optInt("quantity", 0),
+            2);
+
+  // Three bags in reach: three requests, nearest first; the key does the same.
+  state(R"({"x": 10, "y": 10, "floor": 7})",
+        R"("entities": [{"kind": "loot", "id": "far", "x": 13, "y": 10, "floor": 7},
+                        {"kind": "loot", "id": "near", "x": 11, "y": 10, "floor": 7},
+                        {"kind": "loot", "id": "other", "x": 10, "y": 10, "floor": 6},
+                        {"kind": "loot", "id": "mid", "x": 8, "y": 8, "floor": 7}])");
+  activity->useKeybinds();
+  activity->setKeybind("loot", Chord{40, true, false, false});
+  id = next();
+  EXPECT_TRUE(down(40, kCtrl));
+  EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"near","all":true})");
+  EXPECT_EQ(sent(id + 1), R"(collectLoot {"bagId":"mid","all":true})");
+  EXPECT_EQ(sent(id + 2), R"(collectLoot {"bagId":"far","all":true})");
+  EXPECT_EQ(next(), id + 4);
+  // None on the floor: a notice and nothing sent.
+  state(R"({"x": 10, "y": 10, "floor": 7})");
+  id = next();
+  activity->collectLoot();
+  EXPECT_EQ(notice(), info("main.loot.none"));
+  EXPECT_EQ(next(), id + 1);
+}
+
+TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
+  // A HUD control's key clicks its view: the minimap zooms, mail asks the server.
+  auto& minimap = activity->hud->minimap;
+  const float zoom = minimap->zoom;
+  activity->runControl("zoomIn");
+  EXPECT_GT(minimap->zoom, zoom);
+  activity->runControl("zoomOut");
+  EXPECT_FLOAT_EQ(minimap->zoom, zoom);
+  const int id = next();
+  activity->runControl("mail");
+  EXPECT_EQ(sent(id), R"(socialView {"view":"mail"})");
+
+  // A HUD without a control's view (no minimap) still takes its keybinds;
+  // the control then does nothing.
+  auto kept = minimap;
+  minimap.reset();
+  EXPECT_NO_THROW(activity->attachKeybinds());
+  EXPECT_NO_THROW(activity->attachKeybinds()) << "and tells it once";
+  EXPECT_EQ(activity->keybindsKey, "keybinds.ana.42");
+  EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
+  EXPECT_FALSE(activity->hud->keybindControl("ranking"));
+  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton);
+  activity->runControl("zoomIn");
+  EXPECT_FLOAT_EQ(kept->zoom, zoom);
+  minimap = kept;
 }
 
 TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {

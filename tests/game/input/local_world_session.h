@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -78,6 +79,23 @@ class WorldSession final : public GameSocket::Listener {
       return static_cast<bool>(found);
     });
     if (!found) throw std::runtime_error("no reply to action " + std::to_string(id));
+    return found;
+  }
+  // The first state, from the newest back, that satisfies `wanted`; waits
+  // for one up to 10 s.
+  droid::JSONObject until(const std::function<bool(const droid::JSONObject&)>& wanted) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    droid::JSONObject found(nullptr);
+    changed_.wait_for(hold, std::chrono::seconds(10), [&] {
+      for (auto it = snapshots_.rbegin(); it != snapshots_.rend(); ++it) {
+        if (wanted(*it)) {
+          found = *it;
+          return true;
+        }
+      }
+      return false;
+    });
+    if (!found) throw std::runtime_error("the awaited state never came");
     return found;
   }
   // The world.log entry of action `id`.
