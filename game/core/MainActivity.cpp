@@ -20,6 +20,7 @@
 #include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
@@ -325,6 +326,8 @@ void MainActivity::onDestroy() {
     audio.reset();
   }
   destroyed = true;
+  // A later activity at this address starts without this one's key labels.
+  NativeHud::forgetKeyBadges(this);
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();
   loader.shutdownNow();
