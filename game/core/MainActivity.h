@@ -396,8 +396,9 @@ class MainActivity : public droid::Activity,
   void saveKeybinds();
   // Runs a named control (a HUD control's action, a slot, a spell).
   void runControl(const std::string& name);
-  // After a HUD build: loads the table and wires the HUD's control views; a
-  // control whose view this HUD lacks is skipped and logged once.
+  // After a HUD build: loads the table and gives each HUD control view a
+  // right click that opens its keybind menu; a control whose view this HUD
+  // lacks is skipped and logged once.
   void attachKeybinds();
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
@@ -441,6 +442,8 @@ class MainActivity : public droid::Activity,
   // added to its caption (a spell's name). Only its Save and Reset change
   // the keybind table.
   void openSetKey(const std::string& control, const std::string& detail);
+  // Opens the binding picker of hotkey slot `index` (0 to 10).
+  void configureSlot(int index);
   // A window button of the skin (not selected) that runs the runnable.
   std::shared_ptr<droid::Button> button(const std::string& caption, droid::Runnable runnable);
   // The menu keybindMenu opened last.

@@ -8,6 +8,7 @@
 #include "droid/data/json.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "droid/view/view.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
@@ -250,7 +251,21 @@ void MainActivity::attachKeybinds() {
   for (const auto& c : keyControls()) {
     // "ranking" has no HUD view: its key alone reaches it.
     if (c.name == "ranking") continue;
-    if (hud->keybindControl(c.name)) continue;
+    if (const std::shared_ptr<droid::View> view = hud->keybindControl(c.name)) {
+      // A right click opens the control's keybind menu at its view.
+      const std::string name = c.name;
+      view->onContextClickListener = [this, name](droid::View* clicked) {
+        // Its own failure boundary: a spell lookup that fails on
+        // inconsistent class data is recorded and opens nothing.
+        try {
+          keybindMenu(name, clicked);
+        } catch (const std::exception& e) {
+          FailureLog::record(this, "game", e);
+        }
+        return true;
+      };
+      continue;
+    }
     // A HUD without this control (no minimap, a slot not built) still
     // works; the control is reached by its key only.
     if (loggedOnce_.insert("keybind view " + c.name).second) {
