@@ -501,6 +501,17 @@ class MainActivity : public droid::Activity,
   void show(const std::string& title, const std::shared_ptr<droid::View>& content,
             const std::string& key);
 
+  // --- Skills book, binding list and settings (game/ui) ---
+
+  // The skills command: the skills book on its training tab.
+  void skills();
+  // The settings window on the tab last opened.
+  void settings();
+  // Opens the binding picker of hotkey slot `index` as the open window.
+  virtual void configureSlot(int index);
+  // Id of the skill whose detail the spells page shows; empty at start.
+  std::string selectedSkill;
+
   // --- View helpers -----------------------------------------------------------------
 
   // Horizontal, centred vertically.

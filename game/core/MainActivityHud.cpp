@@ -11,6 +11,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -118,6 +119,9 @@ void MainActivity::reflowWindow(const std::string& key) {
   // this table with its window. A key without an entry does nothing.
   using Renderer = void (*)(MainActivity&);
   static const std::unordered_map<std::string, Renderer> renderers = {
+      {"skills", [](MainActivity& a) { NativeGameplayWindows::skills(&a); }},
+      {"settings", [](MainActivity& a) { NativeGameplayWindows::settings(&a); }},
+      {"binding-list", [](MainActivity& a) { NativeGameplayWindows::bindingEditor(&a); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

@@ -149,6 +149,8 @@ void MainActivity::runControl(const std::string& name) {
   if (!hud || GuildScene::spectator(player())) return;
   if (name.rfind("slot", 0) == 0) {
     activateSlot(droid::jstr::parseInt(name.substr(4), 10) - 1);
+  } else if (name.rfind("spell", 0) == 0) {
+    cast(hud->classSpell(droid::jstr::parseInt(name.substr(5), 10) - 1));
   } else if (name == "target") {
     attackSelected();
   } else if (name == "loot") {
@@ -157,9 +159,16 @@ void MainActivity::runControl(const std::string& name) {
     droid::JSONObject body;
     body.put("view", "ranking");
     action("socialView", body);
+  } else if (name == "heal" || name == "speed") {
+    const droid::JSONObject skill = hud->supportSkill(name == "heal" ? 0 : 1);
+    if (skill.length() > 0) {
+      cast(skill);
+    } else {
+      toast(t("main.skills.unavailable"), false);
+    }
   } else if (name == "inventory" && windowKey == "inventory") {
     closeDialog();
-  } else if (const std::shared_ptr<droid::View> view = hud->keybindControl(name)) {
+  } else if (droid::View* view = hud->keybindControl(name)) {
     view->performClick();
   }
 }

@@ -40,6 +40,7 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
     return;
   }
   const int floor = me.optInt("floor", 0);
+  if (GuildScene::tap(*this, x, y)) return;
   const std::string tile =
       std::to_string(floor) + "/" + std::to_string(x) + "/" + std::to_string(y);
   if (Json::object(worldDocument, "campfires").has(tile)) {
@@ -82,6 +83,9 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
     if (kind == "loot" || kind == "item") continue;
     if (chooseCombatant(e)) return;
   }
+  // A genesis sign on the tile ("sign/" + floor/x/y of the world's
+  // "genesisSources") opens its conversation here once the genesis windows
+  // exist; until then the tap walks there.
   walkTo(x, y);
 }
 

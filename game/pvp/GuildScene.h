@@ -32,6 +32,12 @@ class GuildScene {
     return gvg && gvg.has("id") &&
            (gvg.optInt("respawn", 0) > 0 || gvg.optString("phase") == "result");
   }
+  // Whether a tap on the world tile was the war's (a structure, the war's
+  // own controls); such a tap does nothing else.
+  template <class Activity>
+  static bool tap(Activity&, int, int) {
+    return false;
+  }
   // Whether the cell lies in the war area on the war's floor.
   static bool cameraCell(const droid::JSONObject&, int, int, int) { return false; }
   // Adds the frame's war actors to `actors`.

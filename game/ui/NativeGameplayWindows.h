@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
@@ -25,6 +26,7 @@
 
 namespace droid {
 class Button;
+class CompoundButton;
 class GradientDrawable;
 class ImageView;
 class LinearLayout;
@@ -127,6 +129,52 @@ class NativeGameplayWindows {
                                                     const std::string& prefix);
   // Swells the view a little and lets it settle back.
   static void pulse(droid::View* view);
+
+  // --- Skills book (window key "skills") -----------------------------------------
+
+  // Opens (or opens again) the skills book from the snapshot and the
+  // activity's skillsTab and selectedSkill. Without class skills it throws
+  // IllegalStateException with the "window.no_skills" text and leaves the
+  // open window as it was.
+  static void skills(MainActivity* activity);
+  // The spells page: the points banner, the grid of class skills and the
+  // detail panel of the selected one. Consumes upgradedSkill.
+  static std::shared_ptr<droid::View> spells(MainActivity* activity);
+  static std::shared_ptr<droid::View> skillDetail(MainActivity* activity,
+                                                  const droid::JSONObject& skill, bool portrait,
+                                                  bool upgraded);
+  // The player's rank in the skill; 1 when it has none.
+  static int rank(MainActivity* activity, const droid::JSONObject& skill);
+  // Not a support skill, below its top rank, a free point and the level.
+  static bool upgradable(MainActivity* activity, const droid::JSONObject& skill);
+  // Why the skill cannot be upgraded: top rank, level, else no points.
+  static std::string upgradeBlocked(MainActivity* activity, const droid::JSONObject& skill);
+  // A rounded ink highlight over the view while it is pressed.
+  static void pressableView(MainActivity* activity, droid::View* view);
+  // Opens the skills book again when it is the showing window.
+  static void refresh(MainActivity* activity);
+  // The skill whose upgrade the server confirmed and that no spells page
+  // has shown yet.
+  static std::string upgradedSkill;
+
+  // --- Settings (window key "settings") and the binding list ("binding-list") ----
+
+  // The tab last opened per activity. An entry names its activity weakly:
+  // one made later at the same address starts afresh.
+  struct SettingsTab {
+    std::weak_ptr<MainActivity> owner;
+    std::string tab;
+  };
+  static std::unordered_map<MainActivity*, SettingsTab> SETTINGS;
+  // On the tab last opened for the activity, else "audio".
+  static void settings(MainActivity* activity);
+  // "audio", "video", or the controls for any other text; only "controls"
+  // itself also offers the languages.
+  static void settings(MainActivity* activity, const std::string& tab);
+  // The conversation-source indicator toggle (genesis) or the quick loot one.
+  static std::shared_ptr<droid::CompoundButton> quickLoot(MainActivity* activity, bool genesis);
+  // Seven buttons, one per hotbar slot, each opening the slot's picker.
+  static void bindingEditor(MainActivity* activity);
 };
 
 }  // namespace orvek

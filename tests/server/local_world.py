@@ -82,7 +82,9 @@ monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
-"magicWalls", "respawnWarnings" (empty), "events", "effects" (empty). A
+"magicWalls", "respawnWarnings" (empty), "events", "effects" (the potions
+drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
+"amount" healed, "x", "y"). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts. The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
@@ -95,7 +97,7 @@ seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
-last hit).
+last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -104,6 +106,8 @@ cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
 logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
+upgradeSkill {skillId} (a skill of the character's class: one of its
+"skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
 (this world has no recipes: refused). An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
@@ -369,6 +373,8 @@ class Character:
         self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
         self.cooldowns = {}  # skill id -> world time (s)
+        self.skill_points = 2
+        self.skill_ranks = {}  # skill id -> rank above 1
         self.target = ""
         self.last_hit = -10000.0
         self.hits = 0
@@ -425,6 +431,7 @@ class Character:
             "target": self.target,
             "wardrobe": self.look(), "pet": self.pet(),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
+            "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
         }
 
 
@@ -448,6 +455,7 @@ class World:
         self.bags = {}
         self.bag_counter = 0
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
+        self.effect_log = []  # (ms, effect) of the last COMBAT_MS
         self.event_counter = 0
         self.respawns = []  # (ms, monster spawn record)
         self.corpses = {}  # monster id -> where it fell, until its body goes
@@ -644,8 +652,14 @@ class World:
             "entities": self.entities(c),
             "combatEvents": self.combat_events(c),
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
-            "events": [], "effects": [],
+            "events": [], "effects": self.effects(c),
         }
+
+    def effects(self, c):
+        """The recent effects (potions drunk) on the character's floor."""
+        t = now_ms()
+        return [dict(e) for at, e in self.effect_log
+                if t - at <= COMBAT_MS and e["floor"] == c.floor]
 
     def combat(self, floor, **event):
         """Records one combat event, stamped with the world clock."""
@@ -873,6 +887,17 @@ class World:
         c.mp = max(0, c.mp - skill.get("mana", 0))
         c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
 
+    def do_upgradeSkill(self, c, conn, a):
+        skill = self.skills.get(a.get("skillId"))
+        if skill is None or skill.get("classId") != c.class_id:
+            raise Failure("unknown_skill")
+        rank = c.skill_ranks.get(skill["id"], 1)
+        if c.skill_points <= 0 or rank >= skill.get("maxSkillLevel", 10) \
+                or c.level < skill.get("requiredLevel", 1):
+            raise Failure("bad_request")
+        c.skill_points -= 1
+        c.skill_ranks[skill["id"]] = rank + 1
+
     def do_use(self, c, conn, a):
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
         if row is None or row["quantity"] <= 0:
@@ -881,7 +906,14 @@ class World:
         if item.get("behavior") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
-            c.hp = min(c.max_hp, c.hp + item["heal"])
+            healed = min(c.max_hp, c.hp + item["heal"]) - c.hp
+            c.hp += healed
+            self.event_counter += 1
+            t = now_ms()
+            self.effect_log = [(at, e) for at, e in self.effect_log if t - at <= COMBAT_MS]
+            self.effect_log.append((t, {"id": "fx%d" % self.event_counter, "fx": "potion",
+                                        "type": "health", "amount": healed, "x": c.x,
+                                        "y": c.y, "floor": c.floor}))
         row["quantity"] -= 1
         if row["quantity"] == 0:
             c.inventory.remove(row)

@@ -258,6 +258,30 @@ class Limits(unittest.TestCase):
             self.assertEqual(item[1]["error"], "Você não tem este item.")
             sock.close()
 
+    def test_skill_upgrades_spend_the_points_of_the_class_skills(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            self.assertEqual((first["state"]["player"]["skillPoints"],
+                              first["state"]["player"]["skillRanks"]), (2, {}))
+            replies = {}
+            for n, skill in enumerate(("golpe_firme", "bola_de_fogo", "golpe_firme",
+                                       "golpe_firme"), 1):
+                sock.sendall(orvek_wire.frame(2, {"epoch": first["epoch"], "id": n, "action": {
+                    "type": "upgradeSkill", "skillId": skill}}))
+                while n not in replies:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item)
+                    if item[1].get("reply"):
+                        replies[item[1]["reply"]] = item[1]
+            # Another class's skill and a third point are refused.
+            self.assertEqual([("error" in replies[n]) for n in (1, 2, 3, 4)],
+                             [False, True, False, True])
+            player = replies[3]["state"]["player"]
+            self.assertEqual((player["skillPoints"], player["skillRanks"]),
+                             (0, {"golpe_firme": 3}))
+            sock.close()
+
     def test_hud_keys_and_target_actions(self):
         with World() as w:
             sock, reader = w.game(w.ticket())
@@ -442,6 +466,27 @@ class Keys(unittest.TestCase):
 
 
 class Data(unittest.TestCase):
+    def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        c = world.characters["c1"]
+        c.inventory.append(world.item_row("pocao_vida", 2))
+        self.assertEqual(world.effects(c), [])
+        world.do_use(c, None, {"itemId": "pocao_vida"})
+        (effect,) = world.effects(c)
+        self.assertEqual({k: effect[k] for k in ("fx", "type", "amount", "x", "y")},
+                         {"fx": "potion", "type": "health", "amount": 30, "x": 10, "y": 10})
+        self.assertEqual((c.hp, c.inventory[0]["quantity"]), (100, 1))
+        with self.assertRaises(local_world.Failure):
+            world.do_use(c, None, {"itemId": "pocao_vida"})  # already at full health
+        world.effect_log = [(at - local_world.COMBAT_MS - 1, e) for at, e in world.effect_log]
+        self.assertEqual(world.effects(c), [])
+
     def test_the_state_names_what_the_world_view_draws(self):
         import local_world
 

@@ -16,6 +16,7 @@
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
@@ -38,8 +39,9 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 class HudHostTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
+    for (const auto& folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal",
+          "status-icons", "hud-sky", "world/tilesets", "class-attack-weapons", "items"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -202,13 +204,34 @@ TEST_F(HudHostTest, PingPillFollowsTheConnection) {
 class HudGolden : public HudHostTest {
  protected:
   void TearDown() override {
+    droid::SystemClock::resetElapsedForTesting();
     Terrain::files = nullptr;
     Terrain::release();
     HudHostTest::TearDown();
   }
   // The HUD over the local world's meadow with another player selected, a
-  // boss in sight, three status icons and the minimap with its tiles.
+  // boss in sight, three status icons, the minimap with its tiles, two bound
+  // hotkeys (one cooling down), a cooling and a locked spell, and key badges.
   void shoot(int w, int h, const std::string& name) {
+    activity->catalog = droid::JSONObject(R"({
+      "items": [{"id": "gema", "name": "Gema", "kind": "consumable", "use": "health",
+                 "icon": "/game-assets/items/gem.webp"}],
+      "classes": [{"id": "guerreiro", "name": "Guerreiro"}, {"id": "knight", "supportSkills": {"heal": "cura", "speed": "pressa"},
+        "abilities": [{"id": "a1", "name": "Corte", "icon": "/game-assets/items/gem.webp"},
+                      {"id": "a2", "name": "Golpe", "icon": "/game-assets/items/gem.webp"},
+                      {"id": "a3", "name": "Giro", "icon": "/game-assets/items/gem.webp"},
+                      {"id": "a4", "name": "Salto", "icon": "/game-assets/items/gem.webp"},
+                      {"id": "a5", "name": "Fúria", "requiredLevel": 30,
+                       "icon": "/game-assets/items/gem.webp"}]}],
+      "skills": [{"id": "cura", "name": "Cura"}, {"id": "pressa", "name": "Pressa"}],
+      "monsters": [{"id": "dragao", "role": "boss", "xp": 4200}]})");
+    droid::JSONObject player = activity->snapshot.getJSONObject("player");
+    player.put("inventory", droid::JSONObject(R"({"rows": [
+        {"id": "g1", "baseId": "gema", "kind": "consumable", "use": "health", "quantity": 12}]})")
+                                .getJSONArray("rows"));
+    player.put("cooldowns", droid::JSONObject(R"({"gema": 2.5, "a2": 0.4, "cura": 7})"));
+    activity->slots = {"i:gema", "", "i:gema", "", "", "", "", "i:gema", "", "", ""};
+    droid::SystemClock::setElapsedForTesting(100000);
     host->setSurfaceSize(w, h, 1.0f);
     activity->changeLanguage("pt-BR");
     activity->worldDocument =
@@ -221,6 +244,15 @@ class HudGolden : public HudHostTest {
     auto frame = showHost();
     auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
     hud->setChatUnread(3);
+    for (int i = 0; i < 7; ++i) hud->setSlotKey(i, std::to_string(i + 1));
+    for (const char* control : {"spell1", "spell2", "spell3", "spell4", "spell5"}) {
+      hud->setKeyBadge(control, std::string("F") + (control + 5));
+    }
+    hud->setKeyBadge("target", "Espaço");
+    hud->setKeyBadge("heal", "Q");
+    hud->setKeyBadge("speed", "E");
+    hud->setKeyBadge("profile", "P");
+    hud->setKeyBadge("loot", "L");
     frame->addView(hud, MATCH, MATCH);
     this->frame();
     advance(0);

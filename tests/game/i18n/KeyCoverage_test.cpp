@@ -58,6 +58,13 @@ const std::vector<Family> kFamilies = {
     {"minimap.direction.", {"north", "south", "east", "west"}, 0},
     {"gvg.", {"stoneMob", "crystalMob", "boss", "mini"}, 0},
     {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
+    // The settings window's tabs and the rows that explain the controls.
+    {"window.settings.", {"audio", "video", "controls"}, 0},
+    {"window.control.",
+     {"move", "joystick", "abilities", "slots", "attack", "weapon", "interact", "npc"},
+     0},
+    // The attributes that skill formulas may name.
+    {"window.attribute.", {"strength", "agility", "vitality", "intelligence", "wisdom"}, 0},
 };
 
 // The position after the literal or bracket that starts at `at`.

@@ -368,10 +368,16 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_EQ(activity->keybindsKey, "keybinds.ana.42");
   EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
   EXPECT_FALSE(activity->hud->keybindControl("ranking"));
-  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton);
+  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton.get());
   activity->runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
+
+  // A support skill the class lacks is told, not sent.
+  const int heal = next();
+  activity->runControl("heal");
+  EXPECT_EQ(notice(), info("main.skills.unavailable"));
+  EXPECT_EQ(next(), heal + 1);
 }
 
 TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {

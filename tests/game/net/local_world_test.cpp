@@ -192,6 +192,10 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
   const JSONObject catalog = api->call("/api/game/catalog", nullptr);
   // The six player classes and the staff's.
   EXPECT_EQ(Json::array(catalog, "classes").length(), 7);
+  // Each class lists its skills for the skills book.
+  const JSONObject warrior = Json::find(Json::array(catalog, "classes"), "guerreiro");
+  EXPECT_EQ(Json::object(Json::list(Json::array(warrior, "abilities")).at(0), "costs").toString(),
+            R"({"mana":0})");
   const JSONArray roster = api->call("/api/game/characters", nullptr).getJSONArray("characters");
   ASSERT_EQ(roster.length(), 1);
   const std::string id = roster.getJSONObject(0).getString("id");
@@ -348,6 +352,10 @@ TEST(LocalWorld, WelcomeAndStatesCarryTheirSections) {
     }
     EXPECT_TRUE(player.has("moving"));
     EXPECT_TRUE(player.has("walkResults"));
+    if (i == 0) {
+      EXPECT_EQ(player.optInt("skillPoints", -1), 2);
+      EXPECT_TRUE(player.optJSONObject("skillRanks"));
+    }
     EXPECT_TRUE(snapshot.getJSONObject("daylight").has("dayTime"));
     const JSONObject map = snapshot.getJSONObject("map");
     for (const char* key :

@@ -1,0 +1,140 @@
+// The control names of the HUD and the keyboard badges beside their views,
+// at display densities 1 and 2.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
+#include "game/hud/NativeMinimap.h"
+#include "game/hud/hud_fixture.h"
+
+namespace orvek {
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+
+class HudBadges : public test::HudFixture {
+ protected:
+  std::shared_ptr<droid::TextView> badge(NativeHud& hud, const std::string& control) {
+    const auto found = hud.keyBadgeViews.find(control);
+    return found == hud.keyBadgeViews.end() ? nullptr : found->second;
+  }
+  const std::map<std::string, std::string>& labels() {
+    return NativeHud::keyBadges[activity.get()];
+  }
+};
+
+TEST_F(HudBadges, ControlNamesGiveTheirViews) {
+  auto hud = build("{}");
+  EXPECT_EQ(hud->keybindControl("slot7"), hud->slots[6]->frame.get());
+  EXPECT_EQ(hud->keybindControl("slot1"), hud->slots[0]->frame.get());
+  for (const char* none : {"slot0", "slot8", "slotx", "slot", "slot.1", "ranking", "spell6"}) {
+    EXPECT_EQ(hud->keybindControl(none), nullptr) << none;
+  }
+  EXPECT_EQ(hud->keybindControl("spell3"), hud->spells[2]->frame.get());
+  EXPECT_EQ(hud->keybindControl("heal"), hud->supports[0].get());
+  EXPECT_EQ(hud->keybindControl("target"), hud->attackButton.get());
+  EXPECT_EQ(hud->keybindControl("zoomOut"), hud->minimap->zoomOutButton.get());
+  // The controller also reaches the floating hotkeys and three more controls.
+  EXPECT_EQ(hud->padControl("slot.8"), hud->slots[7]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.11"), hud->slots[10]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.12"), nullptr);
+  EXPECT_EQ(hud->padControl("slot.0"), nullptr);
+  EXPECT_EQ(hud->padControl("chat"), hud->chatButton.get());
+  EXPECT_EQ(hud->padControl("menu"), hud->menuButton.get());
+}
+
+TEST_F(HudBadges, KeyBadgesAtBothDensities) {
+  for (const float density : {1.0f, 2.0f}) {
+    SCOPED_TRACE(density);
+    host->setSurfaceSize(1280, 720, density);
+    NativeHud::forgetKeyBadges(activity.get());
+    auto hud = build("{}");
+    const int m = roundPx(4 * density);
+
+    // A control without a view stores nothing.
+    hud->setKeyBadge("ranking", "R");
+    EXPECT_EQ(labels().count("ranking"), 0u);
+
+    hud->setKeyBadge("spell1", "1");
+    auto one = badge(*hud, "spell1");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->getParent(), hud->content.get());
+    EXPECT_EQ(one->text.toString(), "1");
+    EXPECT_EQ(one->getVisibility(), VISIBLE);
+    const auto& spot = params(*one);
+    const auto& spell = params(*hud->spells[0]->frame);
+    EXPECT_EQ(spot.height, roundPx(17 * density));
+    EXPECT_GE(spot.width, roundPx(16 * density));
+    EXPECT_EQ(spot.leftMargin, spell.leftMargin - m);
+    EXPECT_EQ(spot.topMargin, spell.topMargin - m);
+
+    // An empty label removes the badge; the same label again makes a new one.
+    hud->setKeyBadge("spell1", "");
+    EXPECT_EQ(badge(*hud, "spell1"), nullptr);
+    EXPECT_EQ(one->getParent(), nullptr);
+    hud->setKeyBadge("spell1", "1");
+    ASSERT_NE(badge(*hud, "spell1"), nullptr);
+    EXPECT_NE(badge(*hud, "spell1"), one);
+
+    // A hotbar slot's badge sits by the slot inside the hotbar frame.
+    hud->setKeyBadge("slot2", "2");
+    const auto& bar = params(*hud->hotbarFrame);
+    const auto& second = params(*hud->slots[1]->frame);
+    EXPECT_EQ(params(*badge(*hud, "slot2")).leftMargin, bar.leftMargin + second.leftMargin - m);
+
+    // The profile sits too near the left edge for a badge at density 2: it
+    // goes beyond the profile's right edge.
+    hud->setKeyBadge("profile", "P");
+    const auto& profile = params(*hud->profileFrame);
+    const auto& p = params(*badge(*hud, "profile"));
+    if (profile.leftMargin >= p.width + m) {
+      EXPECT_EQ(p.leftMargin, profile.leftMargin - p.width - m);
+    } else {
+      EXPECT_EQ(p.leftMargin, profile.leftMargin + profile.width + hud->px(52));
+    }
+    EXPECT_EQ(density == 2.0f, p.leftMargin > profile.leftMargin);
+
+    // The attack badge hangs under the attack button.
+    hud->setKeyBadge("target", "T");
+    const auto& attack = params(*hud->attackButton);
+    const auto& t = params(*badge(*hud, "target"));
+    EXPECT_EQ(t.topMargin, attack.topMargin + attack.height + roundPx(8 * density) - t.height);
+    EXPECT_EQ(t.leftMargin, attack.leftMargin + attack.width / 2 - t.width / 2);
+
+    // The shortcut row starts hidden, and its badges with it.
+    hud->setKeyBadge("mail", "M");
+    auto mail = badge(*hud, "mail");
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->getVisibility(), GONE);
+    hud->shortcutsToggle->performClick();
+    EXPECT_EQ(mail->getVisibility(), VISIBLE);
+    hud->shortcutsToggle->performClick();
+    EXPECT_EQ(mail->getVisibility(), GONE);
+
+    // The labels outlive the HUD: a new one shows them again.
+    auto next = build("{}");
+    ASSERT_NE(badge(*next, "spell1"), nullptr);
+    EXPECT_EQ(badge(*next, "spell1")->text.toString(), "1");
+    EXPECT_EQ(badge(*next, "slot2")->getParent(), next->content.get());
+  }
+}
+
+TEST_F(HudBadges, AnActivityThatGoesTakesItsLabels) {
+  auto hud = build("{}");
+  hud->setKeyBadge("menu", "Esc");
+  ASSERT_EQ(NativeHud::keyBadges.count(activity.get()), 1u);
+  activity->performPause();
+  activity->performDestroy();
+  EXPECT_EQ(NativeHud::keyBadges.count(activity.get()), 0u);
+}
+
+}  // namespace
+}  // namespace orvek
