@@ -8,6 +8,11 @@
 // The boss bar's choice of a boss among 1,000 entities, against the peer:
 // one bare pass over the same entities reading the members it tests. A
 // minimap update with the player standing still, which must redraw nothing.
+//
+// The cooldown refresh that runs at 10 Hz: eleven bound hotkeys over 200
+// owned stacks, five spells and two supports, some of them cooling down; it
+// must build no drawable while the art stays the same. Building the
+// backpack index of the same 200 stacks.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -26,6 +31,8 @@
 #include "droid/content/support.h"
 #include "droid/data/io.h"
 #include "droid/graphics/typeface.h"
+#include "droid/lang/system.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
@@ -34,6 +41,7 @@
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
+#include "game/items/Backpack.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +57,9 @@ droid::JSONObject snapshot(double hp, double exp) {
   std::string items, entities;
   for (int i = 0; i < 200; ++i) {
     items += (i ? "," : "") + std::string(R"({"id": "it)") + std::to_string(i) +
-             R"(", "baseId": "potion", "quantity": 3})";
+             R"(", "baseId": "b)" + std::to_string(i % 40) +
+             R"(", "kind": "consumable", "use": "health", "container": "bag", "index": )" +
+             std::to_string(i) + R"(, "quantity": 3})";
   }
   for (int i = 0; i < 50; ++i) {
     entities += (i ? "," : "") + std::string(R"({"id": "e)") + std::to_string(i) +
@@ -58,7 +68,10 @@ droid::JSONObject snapshot(double hp, double exp) {
   return droid::JSONObject(
       R"({"time": 500, "player": {"name": "Lia", "level": 23, "hp": )" + std::to_string(hp) +
       R"(, "maxHp": 120, "mp": 31, "maxMp": 80, "exp": )" + std::to_string(exp) +
-      R"(, "nextLevelExp": 1000, "items": [)" + items + R"(]}, "entities": [)" + entities + "]}");
+      R"(, "nextLevelExp": 1000, "classId": "knight", "equipment": {"bag": "bag", "ring": "it3"},
+      "cooldowns": {"b0": 9000, "b4": 9000.5, "a2": 9000, "cura": 9000, "@group:potions": 5000},
+      "inventory": [)" +
+      items + R"(]}, "entities": [)" + entities + "]}");
 }
 
 struct Game {
@@ -71,7 +84,7 @@ struct Game {
     droid::Typeface::initialize(assets);
     droid::UiHost::get()->setSurfaceSize(1280, 720, 1.0f);
     for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky"}) {
+                               "hud-royal", "status-icons", "hud-sky", "items"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -82,11 +95,31 @@ struct Game {
     setup.apiBase = "https://127.0.0.1:9";
     setup.updater = store.install();
     setup.snapshot = snapshot(84, 640);
+    std::string kinds;
+    for (int i = 0; i < 40; ++i) {
+      kinds += (i ? "," : "") + std::string(R"({"id": "b)") + std::to_string(i) +
+               R"(", "kind": "consumable", "use": "health",
+               "cooldownGroups": {"potions": true}, "icon": "/game-assets/items/gem.webp"})";
+    }
+    std::string spells;
+    for (int i = 0; i < 5; ++i) {
+      spells += (i ? "," : "") + std::string(R"({"id": "a)") + std::to_string(i) +
+                R"(", "requiredLevel": )" + std::to_string(10 * i) +
+                R"(, "icon": "/game-assets/items/gem.webp"})";
+    }
     setup.catalog = droid::JSONObject(
-        R"({"monsters": [{"id": "dragao", "role": "boss", "xp": 4200}, {"id": "rato", "xp": 5}]})");
+        R"({"monsters": [{"id": "dragao", "role": "boss", "xp": 4200}, {"id": "rato", "xp": 5}],
+            "classes": [{"id": "knight", "abilities": [)" +
+        spells + R"(], "supportSkills": {"heal": "cura", "speed": "pressa"}}],
+            "skills": [{"id": "cura"}, {"id": "pressa"}],
+            "items": [)" +
+        kinds + "]}");
     activity = std::make_shared<MainActivity>(std::move(setup));
     activity->performCreate(nullptr);
     activity->performResume();
+    activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
+    for (int i = 0; i < 11; ++i)
+      activity->slots[static_cast<size_t>(i)] = "i:b" + std::to_string(i);
     hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
 
@@ -213,5 +246,41 @@ void BM_MinimapUpdateStandingStill(benchmark::State& state) {
   if (map.redraws != redraws) state.SkipWithError("the map redrew without a move");
 }
 BENCHMARK(BM_MinimapUpdateStandingStill)->Unit(benchmark::kMicrosecond);
+
+// Every slot, support and spell button, as the 100 ms timer runs them.
+void BM_RefreshCooldowns(benchmark::State& state) {
+  Game& g = game();
+  g.hud->update(g.activity->snapshot);
+  auto builds = [&g] {
+    int n = 0;
+    for (const auto& slot : g.hud->slots) n += slot->drawableBuilds;
+    for (const auto& spell : g.hud->spells) n += spell->artBuilds;
+    return n;
+  };
+  const int art = builds();
+  const long long before = allocations.load();
+  for (auto _ : state) g.hud->refreshCooldowns();
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+  if (builds() != art) state.SkipWithError("art was rebuilt without a change");
+  if (g.hud->slots[0]->cooldownLabel->getVisibility() != 0) {
+    state.SkipWithError("the first slot shows no countdown");
+  }
+}
+BENCHMARK(BM_RefreshCooldowns)->Unit(benchmark::kMicrosecond);
+
+// The backpack index of 200 stacks, two of them worn.
+void BM_BackpackOf200(benchmark::State& state) {
+  Game& g = game();
+  const droid::JSONObject player = g.activity->snapshot.getJSONObject("player");
+  size_t piles = 0;
+  for (auto _ : state) {
+    orvek::Backpack index(player);
+    piles = index.piles.size();
+    benchmark::DoNotOptimize(piles);
+  }
+  state.counters["piles"] = static_cast<double>(piles);
+}
+BENCHMARK(BM_BackpackOf200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -240,12 +240,11 @@ class NativeHud : public droid::FrameLayout {
 
   // --- Key and controller badges ----------------------------------------------------
 
-  // The HUD view of a named keyboard control (the view a key press clicks
-  // and a right click opens the menu of); none for a control this HUD has
-  // no view for.
+  // The view placed on the HUD for a control name (the view a key press
+  // clicks and a badge stands by); none for a control this HUD has no view for.
   std::shared_ptr<droid::View> keybindControl(const std::string& control) const;
   // The same, plus the eleven slots as "slot.N" and the controller-only controls.
-  droid::View* padControl(const std::string& control);
+  std::shared_ptr<droid::View> padControl(const std::string& control) const;
   // Where a badge of width x height goes in `content` for the view, and
   // whether the view can be seen.
   bool badgeSpot(droid::View* view, const std::string& control, int width, int height, int& x,

@@ -69,17 +69,17 @@ std::shared_ptr<droid::View> NativeHud::keybindControl(const std::string& contro
   return nullptr;
 }
 
-droid::View* NativeHud::padControl(const std::string& control) {
+std::shared_ptr<droid::View> NativeHud::padControl(const std::string& control) const {
   if (control.rfind("slot.", 0) == 0) {
     const int slot = numbered(control, "slot.", 11);
     if (slot == 0) return nullptr;
     const auto& held = slots[static_cast<size_t>(slot - 1)];
-    return held ? held->frame.get() : nullptr;
+    return held ? held->frame : nullptr;
   }
-  if (control == "chat") return chatButton.get();
-  if (control == "mapToggle") return mapToggle.get();
-  if (control == "shortcutsToggle") return shortcutsToggle.get();
-  return keybindControl(control).get();
+  if (control == "chat") return chatButton;
+  if (control == "mapToggle") return mapToggle;
+  if (control == "shortcutsToggle") return shortcutsToggle;
+  return keybindControl(control);
 }
 
 bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int width, int height,
@@ -133,7 +133,7 @@ void NativeHud::setKeyBadge(const std::string& control, const std::string& text)
 }
 
 void NativeHud::placeKeyBadge(const std::string& control) {
-  droid::View* view = keybindControl(control).get();
+  const std::shared_ptr<droid::View> view = keybindControl(control);
   std::string text;
   if (const auto entry = keyBadges.find(activity); entry != keyBadges.end()) {
     if (const auto found = entry->second.find(control); found != entry->second.end()) {
@@ -178,7 +178,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
                  droid::MeasureSpec::makeMeasureSpec(height, droid::MeasureSpec::EXACTLY));
   const int width = badge->getMeasuredWidth();
   int x = 0, y = 0;
-  const bool visible = badgeSpot(view, control, width, height, x, y);
+  const bool visible = badgeSpot(view.get(), control, width, height, x, y);
   const auto current =
       std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(badge->getLayoutParams());
   const bool same = current && current->width == width && current->height == height &&

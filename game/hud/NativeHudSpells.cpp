@@ -135,7 +135,7 @@ droid::Rect NativeHud::supportSource(int width, int height) {
 void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
   const std::string name = index == 0 ? "heal" : "speed";
   auto view = frame();
-  view->contentDescription = activity->t("hud." + name);
+  view->contentDescription = activity->t(index == 0 ? "hud.heal" : "hud.speed");
   view->setFocusable(true);
   view->setClickable(true);
   const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + name + ".webp");

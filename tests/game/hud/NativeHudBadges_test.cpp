@@ -33,22 +33,22 @@ class HudBadges : public test::HudFixture {
 
 TEST_F(HudBadges, ControlNamesGiveTheirViews) {
   auto hud = build("{}");
-  EXPECT_EQ(hud->keybindControl("slot7"), hud->slots[6]->frame.get());
-  EXPECT_EQ(hud->keybindControl("slot1"), hud->slots[0]->frame.get());
+  EXPECT_EQ(hud->keybindControl("slot7").get(), hud->slots[6]->frame.get());
+  EXPECT_EQ(hud->keybindControl("slot1").get(), hud->slots[0]->frame.get());
   for (const char* none : {"slot0", "slot8", "slotx", "slot", "slot.1", "ranking", "spell6"}) {
-    EXPECT_EQ(hud->keybindControl(none), nullptr) << none;
+    EXPECT_EQ(hud->keybindControl(none).get(), nullptr) << none;
   }
-  EXPECT_EQ(hud->keybindControl("spell3"), hud->spells[2]->frame.get());
-  EXPECT_EQ(hud->keybindControl("heal"), hud->supports[0].get());
-  EXPECT_EQ(hud->keybindControl("target"), hud->attackButton.get());
-  EXPECT_EQ(hud->keybindControl("zoomOut"), hud->minimap->zoomOutButton.get());
+  EXPECT_EQ(hud->keybindControl("spell3").get(), hud->spells[2]->frame.get());
+  EXPECT_EQ(hud->keybindControl("heal").get(), hud->supports[0].get());
+  EXPECT_EQ(hud->keybindControl("target").get(), hud->attackButton.get());
+  EXPECT_EQ(hud->keybindControl("zoomOut").get(), hud->minimap->zoomOutButton.get());
   // The controller also reaches the floating hotkeys and three more controls.
-  EXPECT_EQ(hud->padControl("slot.8"), hud->slots[7]->frame.get());
-  EXPECT_EQ(hud->padControl("slot.11"), hud->slots[10]->frame.get());
-  EXPECT_EQ(hud->padControl("slot.12"), nullptr);
-  EXPECT_EQ(hud->padControl("slot.0"), nullptr);
-  EXPECT_EQ(hud->padControl("chat"), hud->chatButton.get());
-  EXPECT_EQ(hud->padControl("menu"), hud->menuButton.get());
+  EXPECT_EQ(hud->padControl("slot.8").get(), hud->slots[7]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.11").get(), hud->slots[10]->frame.get());
+  EXPECT_EQ(hud->padControl("slot.12").get(), nullptr);
+  EXPECT_EQ(hud->padControl("slot.0").get(), nullptr);
+  EXPECT_EQ(hud->padControl("chat").get(), hud->chatButton.get());
+  EXPECT_EQ(hud->padControl("menu").get(), hud->menuButton.get());
 }
 
 TEST_F(HudBadges, KeyBadgesAtBothDensities) {
