@@ -442,8 +442,6 @@ class MainActivity : public droid::Activity,
   // added to its caption (a spell's name). Only its Save and Reset change
   // the keybind table.
   void openSetKey(const std::string& control, const std::string& detail);
-  // Opens the binding picker of hotkey slot `index` (0 to 10).
-  void configureSlot(int index);
   // A window button of the skin (not selected) that runs the runnable.
   std::shared_ptr<droid::Button> button(const std::string& caption, droid::Runnable runnable);
   // The menu keybindMenu opened last.

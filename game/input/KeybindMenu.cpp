@@ -96,8 +96,6 @@ void enable(droid::View& save, bool on) {
 
 }  // namespace
 
-void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
-
 void MainActivity::keybindMenu(const std::string& control, droid::View* anchor) {
   if (!gameBuilt || !hud) return;
   const int spell = indexAfter(control, "spell");
