@@ -400,8 +400,9 @@ class MainActivity : public droid::Activity,
   void saveKeybinds();
   // Runs a named control (a HUD control's action, a slot, a spell).
   void runControl(const std::string& name);
-  // After a HUD build: loads the table and wires the HUD's control views; a
-  // control whose view this HUD lacks is skipped and logged once.
+  // After a HUD build: loads the table and gives each HUD control view a
+  // right click that opens its keybind menu; a control whose view this HUD
+  // lacks is skipped and logged once.
   void attachKeybinds();
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;

@@ -18,6 +18,7 @@
 #include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/FloatingHotkeyPosition.h"
 
 namespace orvek {
 
@@ -76,8 +77,11 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
     NativeHud* owner = *self;
     owner->guard([owner, index] { owner->activity->activateSlot(index); });
   });
-  button->setOnLongClickListener([](droid::View*) {
-    // The binding picker of the slot opens here once the client has one.
+  button->setOnLongClickListener([weak, index](droid::View*) {
+    if (auto self = weak.lock()) {
+      NativeHud* owner = *self;
+      owner->guard([owner, index] { owner->activity->configureSlot(index); });
+    }
     return true;
   });
 
@@ -198,9 +202,15 @@ void NativeHud::buildFloatingSlots(int width, int height) {
     const NativeHudGeometry::Bounds b = geometry.floatingHotkey(i);
     const float x = static_cast<float>(px(b.x)) / static_cast<float>(std::max(1, width - size));
     const float y = static_cast<float>(px(b.y)) / static_cast<float>(std::max(1, height - size));
-    // The hotkey's own place: the default one until the player moves it.
-    container->setTranslationX(x * static_cast<float>(std::max(0, width - size)));
-    container->setTranslationY(y * static_cast<float>(std::max(0, height - size)));
+    if (activity->preferences) {
+      // The place the player dragged it to, else its default one.
+      FloatingHotkeyPosition::create(container.get(), slot->button.get(), *activity->preferences,
+                                     prefix)
+          ->restore(x, y, width, height, size);
+    } else {
+      container->setTranslationX(x * static_cast<float>(std::max(0, width - size)));
+      container->setTranslationY(y * static_cast<float>(std::max(0, height - size)));
+    }
     floatingFrames.push_back(container);
     floatingPrefixes.push_back(prefix);
   }

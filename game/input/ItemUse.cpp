@@ -11,6 +11,7 @@
 #include "game/core/MainActivity.h"
 #include "game/hud/Cooldowns.h"
 #include "game/i18n/I18n.h"
+#include "game/input/NativeBindingPicker.h"
 #include "game/items/Backpack.h"
 #include "game/items/ItemPresentation.h"
 
@@ -262,9 +263,7 @@ void MainActivity::activateSlot(int index) {
   }
   const std::string binding = index < static_cast<int>(slots.size()) ? slots[index] : "";
   if (binding.empty()) {
-    // A free slot opens the binding picker once the client has one.
-    static bool told = false;
-    logOnce(told, "The binding picker is not available in this client");
+    NativeBindingPicker::open(this, index);
     return;
   }
   const droid::JSONObject stack = pile(binding.size() > 2 ? binding.substr(2) : std::string());

@@ -168,7 +168,7 @@ void MainActivity::runControl(const std::string& name) {
     }
   } else if (name == "inventory" && windowKey == "inventory") {
     closeDialog();
-  } else if (droid::View* view = hud->keybindControl(name)) {
+  } else if (const std::shared_ptr<droid::View> view = hud->keybindControl(name)) {
     view->performClick();
   }
 }

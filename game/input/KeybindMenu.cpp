@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -97,10 +98,11 @@ void enable(droid::View& save, bool on) {
 
 void MainActivity::keybindMenu(const std::string& control, droid::View* anchor) {
   if (!gameBuilt || !hud) return;
+  const int spell = indexAfter(control, "spell");
   const int slot = indexAfter(control, "slot");
-  // The spell's name joins the dialog's caption once the HUD knows the
-  // class spells; until then the caption is the control's label alone.
-  const std::string spellName;
+  const std::string spellName = spell >= 0 ? hud->classSpell(spell).optString("name") : "";
+  // The god-slot picker and the game menu add their entries here once the
+  // client has them.
   std::vector<std::pair<std::string, droid::Runnable>> entries;
   if (slot >= 0) {
     entries.emplace_back(t("keybind.menu.configure"),

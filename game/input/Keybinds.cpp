@@ -9,6 +9,7 @@
 #include "droid/data/json.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "droid/view/view.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
@@ -251,7 +252,7 @@ void MainActivity::attachKeybinds() {
   for (const auto& c : keyControls()) {
     // "ranking" has no HUD view: its key alone reaches it.
     if (c.name == "ranking") continue;
-    droid::View* view = hud->keybindControl(c.name);
+    const std::shared_ptr<droid::View> view = hud->keybindControl(c.name);
     if (!view) {
       // A HUD without this control (no minimap, a slot not built) still
       // works; the control is reached by its key only.
@@ -261,11 +262,19 @@ void MainActivity::attachKeybinds() {
       continue;
     }
     // A right click on the control opens its keybind menu. The view lives
-    // in the activity's HUD, so it holds the activity weakly.
+    // in the activity's HUD, so it holds the activity weakly. The menu is
+    // its own failure boundary: a spell lookup that fails on inconsistent
+    // class data is recorded and opens nothing.
     std::weak_ptr<MainActivity> weak = shared_from_this();
     const std::string name = c.name;
     view->onContextClickListener = [weak, name](droid::View* clicked) {
-      if (std::shared_ptr<MainActivity> self = weak.lock()) self->keybindMenu(name, clicked);
+      std::shared_ptr<MainActivity> self = weak.lock();
+      if (!self) return true;
+      try {
+        self->keybindMenu(name, clicked);
+      } catch (const std::exception& e) {
+        FailureLog::record(self.get(), "game", e);
+      }
       return true;
     };
   }

@@ -298,7 +298,7 @@ std::shared_ptr<droid::View> NativeGameplayWindows::skillDetail(MainActivity* ac
   const std::string facts[3][2] = {
       {activity->t("window.cost"), NativeSkillText::costs(i18n, player, skill)},
       {activity->t("window.cooldown"),
-       activity->t("hud.cooldown_seconds", i18n.number(std::isfinite(cooldown) ? cooldown : 0))},
+       activity->t("skills.cooldown_seconds", i18n.number(std::isfinite(cooldown) ? cooldown : 0))},
       {activity->t("window.level_label"), i18n.integer(requiredLevel(skill))}};
   auto row = activity->row();
   for (const auto& [caption, value] : facts) {

@@ -368,7 +368,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   EXPECT_EQ(activity->keybindsKey, "keybinds.ana.42");
   EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
   EXPECT_FALSE(activity->hud->keybindControl("ranking"));
-  EXPECT_EQ(activity->hud->keybindControl("target"), activity->hud->attackButton.get());
+  EXPECT_EQ(activity->hud->keybindControl("target").get(), activity->hud->attackButton.get());
   activity->runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;

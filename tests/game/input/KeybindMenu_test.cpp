@@ -16,6 +16,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
+#include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
 #include "game/support/content_store.h"
@@ -285,6 +286,125 @@ TEST_F(KeybindMenu, NothingOpensOutsideTheWorld) {
   activity->hud.reset();
   activity->keybindMenu("slot3", anchor.get());
   EXPECT_FALSE(activity->keyMenu);
+}
+
+// The wired HUD in the world on the real UI host: right clicks on its
+// control views, its empty and long-pressed slots, its floating hotkeys.
+class KeybindMenuOnTheHost : public test::InWorldTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    InWorldTest::configure(setup);
+    setup.catalog = droid::JSONObject(R"({"classes": [{"id": "mago", "abilities": [
+        {"id": "s1", "name": "Espada", "requiredLevel": 1},
+        {"id": "s2", "name": "Escudo", "requiredLevel": 2},
+        {"id": "s3", "name": "Pedra", "requiredLevel": 3},
+        {"id": "s4", "name": "Poção", "requiredLevel": 4},
+        {"id": "s5", "name": "Espada", "requiredLevel": 5}]}]})");
+    setup.snapshot.getJSONObject("player").put("classId", "mago");
+  }
+  void SetUp() override {
+    InWorldTest::SetUp();
+    activity->account = "a1";
+    activity->characterId = "c1";
+    build();
+  }
+  void TearDown() override {
+    if (activity->keyMenu) activity->keyMenu->dismiss();
+    if (activity->keyDialog) activity->keyDialog->dismiss();
+    activity->closeDialog();
+    advance(0);
+    InWorldTest::TearDown();
+  }
+  void build() {
+    activity->buildHud(1280, 720);
+    frame();
+    advance(0);
+  }
+  // A press of the right mouse button on the control's view.
+  void rightClick(const std::string& control) {
+    const std::shared_ptr<droid::View> view = activity->hud->keybindControl(control);
+    ASSERT_TRUE(view) << control;
+    int at[2] = {0, 0};
+    view->getLocationOnScreen(at);
+    const float x = static_cast<float>(at[0] + view->getWidth() / 2);
+    const float y = static_cast<float>(at[1] + view->getHeight() / 2);
+    droid::MotionEvent down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, x, y,
+                                                 droid::MotionEvent::BUTTON_SECONDARY);
+    host->dispatchMotion(down);
+    droid::MotionEvent up = droid::test::mouse(droid::MotionEvent::ACTION_UP, x, y);
+    host->dispatchMotion(up);
+    advance(0);
+  }
+  std::vector<std::string> entries() {
+    std::vector<std::string> out;
+    if (!activity->keyMenu) return out;
+    droid::Menu& menu = activity->keyMenu->getMenu();
+    for (int i = 0; i < menu.size(); ++i) out.push_back(menu.getItem(i)->getTitle());
+    return out;
+  }
+  void choose(int index) {
+    EXPECT_TRUE(activity->keyMenu->itemClickListener(activity->keyMenu->getMenu().getItem(index)));
+    advance(0);
+  }
+  std::string caption() {
+    auto* column = dynamic_cast<droid::ViewGroup*>(
+        activity->keyDialog->getWindow()->decor->findViewById(droid::Window::ID_CONTENT));
+    auto* content = dynamic_cast<droid::ViewGroup*>(column->getChildAt(0));
+    return dynamic_cast<droid::TextView*>(content->getChildAt(1))->text.toString();
+  }
+};
+
+TEST_F(KeybindMenuOnTheHost, ARightClickOpensTheControlsMenu) {
+  rightClick("slot3");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Configurar atalho", "Set Key"}));
+  choose(0);
+  EXPECT_EQ(activity->windowKey, "binding");
+  EXPECT_EQ(activity->bindingSlot, 2);
+  activity->closeDialog();
+  advance(0);
+
+  rightClick("spell2");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
+  choose(0);
+  ASSERT_TRUE(activity->keyDialog);
+  EXPECT_EQ(caption(), "Magia 2 · Escudo");
+  activity->keyDialog->dismiss();
+  advance(0);
+
+  rightClick("profile");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
+
+  // Out of the world nothing opens.
+  activity->keyMenu->dismiss();
+  activity->keyMenu.reset();
+  activity->gameBuilt = false;
+  rightClick("slot3");
+  EXPECT_FALSE(activity->keyMenu);
+  activity->gameBuilt = true;
+}
+
+TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
+  activity->activateSlot(4);
+  EXPECT_EQ(activity->windowKey, "binding");
+  EXPECT_EQ(activity->bindingSlot, 4);
+  activity->closeDialog();
+  advance(0);
+  // The floating hotkey's long press comes from its keeper, at release.
+  activity->hud->slots[8]->button->performLongClick();
+  advance(0);
+  EXPECT_EQ(activity->windowKey, "binding");
+  EXPECT_EQ(activity->bindingSlot, 8);
+}
+
+TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
+  const std::string key = "character.a1.c1.floating.landscape.1";
+  activity->preferences->edit().putFloat(key + ".x", 1.0f).putFloat(key + ".y", 0.0f).commit();
+  build();
+  const std::shared_ptr<droid::FrameLayout> container = activity->hud->floatingFrames.at(1);
+  const int size = container->getWidth();
+  ASSERT_GT(size, 0);
+  EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);
+  EXPECT_EQ(container->getTop() + container->getTranslationY(), 0);
 }
 
 }  // namespace

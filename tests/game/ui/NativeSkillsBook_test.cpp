@@ -273,7 +273,7 @@ TEST_F(SkillsBook, TheDetailWordsTheSkill) {
   for (const std::string& text :
        {std::string("Fire"), std::string("Burns."), activity->t("window.area_selected"),
         activity->t("window.resource_cost", "9", activity->t("main.resource.mana")),
-        activity->t("hud.cooldown_seconds", i18n.number(2.5)), std::string("3")}) {
+        activity->t("skills.cooldown_seconds", i18n.number(2.5)), std::string("3")}) {
     EXPECT_TRUE(hasText(root(), text)) << text;
   }
   // The formula stays hidden until its button is pressed.
