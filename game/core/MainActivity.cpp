@@ -20,6 +20,7 @@
 #include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
@@ -320,6 +321,7 @@ void MainActivity::onResume() {
 void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -56,6 +57,7 @@ void MainActivity::sendIntent() {
 }
 
 void MainActivity::stopMoving() {
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
@@ -63,6 +65,7 @@ void MainActivity::stopMoving() {
 }
 
 void MainActivity::walkTo(int x, int y) {
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
