@@ -243,12 +243,13 @@ void NativeDrag::Gesture::lift(droid::View* delivering, droid::MotionEvent& even
 
   const std::weak_ptr<Gesture> weak = weak_from_this();
   const std::weak_ptr<droid::PopupWindow> shown = popup;
-  settle(popup, icon.get(), {px, py}, origin, droid::Runnable([weak, shown, icon] {
+  const std::weak_ptr<droid::ImageView> floating = icon;
+  settle(popup, icon.get(), {px, py}, origin, droid::Runnable([weak, shown, floating] {
            const auto gesture = weak.lock();
            const auto window = shown.lock();
            if (!gesture || !window || gesture->popup != window) return;
            window->update(gesture->left(gesture->lastX), gesture->top(gesture->lastY), -1, -1);
-           icon->setAlpha(1);
+           if (const auto icon = floating.lock()) icon->setAlpha(1);
          }));
 }
 
