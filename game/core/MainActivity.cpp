@@ -334,6 +334,8 @@ void MainActivity::onDestroy() {
     audio.reset();
   }
   destroyed = true;
+  // A later activity at this address starts without this one's key labels.
+  NativeHud::forgetKeyBadges(this);
   handler.removeCallbacksAndMessages(nullptr);
   if (socket) socket->close();
   loader.shutdownNow();

@@ -274,6 +274,13 @@ class MainActivity : public droid::Activity,
   // Renders window `key` again now; a key without a renderer does nothing.
   virtual void reflowWindow(const std::string& key);
 
+  // --- Hotbar, spells and badges (game/hud) -----------------------------------------
+
+  // The buttons of the HUD's eleven hotkey slots by binding index (0 to 6
+  // the hotbar, 7 to 10 the floating hotkeys); each HUD build stores its own.
+  std::vector<std::shared_ptr<droid::View>> slotViews =
+      std::vector<std::shared_ptr<droid::View>>(11);
+
   // --- Action sender (UI thread; it lives with the command layer, game/input) ------
 
   // Sends a game action with the keys every action carries; the callbacks

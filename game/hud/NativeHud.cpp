@@ -167,10 +167,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     if (!self) return;
     NativeHud* hud = *self;
     hud->postDelayed(hud->cooldownTick, 100);
-    hud->guard([hud] {
-      // The cooldown captions of the slot and spell buttons refresh here.
-      (void)hud;
-    });
+    // Only while the countdowns can be seen.
+    if (hud->activity->gameBuilt.load() && hud->content->getVisibility() == VISIBLE &&
+        hud->isAttachedToWindow() && hud->windowVisibility == VISIBLE) {
+      hud->refreshCooldowns();
+    }
   });
   fpsTick = droid::Runnable([weak] {
     auto self = weak.lock();
@@ -306,6 +307,8 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   shortcutButtons.push_back(mailButton);
   shortcutButtons.push_back(eventsButton);
 
+  buildHotbar();
+
   // The touch pad stands on the HUD itself, hidden; its resets reach it all the same.
   pad = std::make_shared<DirectionPad>(this);
   {
@@ -340,6 +343,13 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
 
   buildMountSoon();
   buildToggles();
+  support(0, geometry.heal);
+  support(1, geometry.speed);
+  for (int i = 0; i < 5; ++i) {
+    const NativeHudGeometry::Bounds* spell[] = {
+        &geometry.spell1, &geometry.spell2, &geometry.spell3, &geometry.spell4, &geometry.spell5};
+    spells.push_back(std::make_shared<SpellButton>(this, i, *spell[i]));
+  }
 
   menuButton = button("menu", geometry.menu, nullptr, activity->t("hud.game_menu"));
   shortcutButtons.push_back(menuButton);
@@ -348,6 +358,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
                           if (self) (*self)->activity->attackSelected();
                         }),
                         activity->t("hud.basic_attack"));
+  if (Json::text(activity->player(), "classId") == "deus") {
+    godFace = std::make_shared<GodAttackFace>(this);
+    static_cast<droid::FrameLayout*>(attackButton.get())
+        ->addView(godFace, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+  }
 
   lootButton = std::make_shared<RoundButton>(
       this, ApprovedSkin::bitmap(activity, "/game-assets/hud-actions/loot-collect.webp"),
@@ -373,9 +388,11 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
         bossBar->barWidth, target.height);
   }
 
+  buildFloatingSlots(width, height);
   buildMinimapToggles();
 
   if (activity->snapshot) update(activity->snapshot);
+  placeKeyBadges();
 }
 
 NativeHud::~NativeHud() {
@@ -428,9 +445,11 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       attackButton->setBackground(
           ApprovedSkin::image(activity, "/game-assets/hud-cartoon/pvp-cancel.webp"));
       attackButton->contentDescription = activity->t("hud.cancel_attack");
+      if (godFace) godFace->setVisibility(GONE);
     } else {
       attackButton->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
       attackButton->contentDescription = activity->t("hud.basic_attack");
+      if (godFace) godFace->setVisibility(VISIBLE);
     }
   });
 
@@ -479,6 +498,8 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       diamondsPill->setText(activity->i18n->integer(diamonds));
     });
   }
+
+  refreshCooldowns();
 
   if (minimap->getVisibility() == VISIBLE) guard([&] { minimap->update(snapshot); });
 

@@ -16,14 +16,17 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
+#include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
@@ -32,6 +35,7 @@
 
 namespace droid {
 class Bitmap;
+class ColorFilter;
 class Button;
 class Drawable;
 class LinearLayout;
@@ -129,6 +133,74 @@ class NativeHud : public droid::FrameLayout {
     void handle(droid::MotionEvent& event);
   };
 
+  // One of the eleven hotkey slots: the bound item's icon, its count in the
+  // backpack, a grey look while it cannot be used and its countdown; a
+  // transparent button on top takes the clicks.
+  class Slot {
+   public:
+    Slot(NativeHud* hud, int index);
+    // Shows the current state of binding `index`.
+    void update(int index);
+
+    NativeHud* hud;
+    // The view placed on the HUD.
+    std::shared_ptr<droid::FrameLayout> frame;
+    std::shared_ptr<droid::ImageView> icon;
+    std::shared_ptr<droid::TextView> quantityLabel;
+    std::shared_ptr<droid::TextView> cooldownLabel;
+    std::shared_ptr<droid::Button> button;
+    // What the icon shows now; the drawable is rebuilt only when it changes.
+    std::string artKey;
+    bool greyed = false;
+    // How many drawables this slot has built.
+    int drawableBuilds = 0;
+  };
+
+  // A round button of one of the class's five combat spells.
+  class SpellButton {
+   public:
+    // The spell's art in a dark disc, dimmed while the spell is locked.
+    class Face : public droid::View {
+     public:
+      explicit Face(NativeHud* hud);
+      ~Face() override;
+      void onDraw(droid::Canvas& canvas) override;
+
+      NativeHud* hud;
+      droid::Paint paint;
+      droid::Path path;
+      droid::RectF destination;
+      std::shared_ptr<droid::Bitmap> bitmap;
+      bool locked = false;
+      std::shared_ptr<droid::ColorFilter> lockedFilter;
+    };
+
+    SpellButton(NativeHud* hud, int index, const NativeHudGeometry::Bounds& bounds);
+    void update();
+
+    NativeHud* hud;
+    int index;
+    std::shared_ptr<droid::FrameLayout> frame;
+    std::shared_ptr<Face> face;
+    std::shared_ptr<droid::TextView> cooldownLabel;
+    std::string artKey;
+    // How many bitmaps the face was given.
+    int artBuilds = 0;
+  };
+
+  // The god class's weapon inside the basic-attack button.
+  class GodAttackFace : public droid::View {
+   public:
+    explicit GodAttackFace(NativeHud* hud);
+    ~GodAttackFace() override;
+    void onDraw(droid::Canvas& canvas) override;
+
+    NativeHud* hud;
+    droid::Paint paint;
+    std::shared_ptr<droid::Bitmap> bitmap;
+    droid::RectF destination;
+  };
+
   // What the frame-rate pill samples: the world view (its identity), its
   // paused flag and its count of presented frames.
   struct FrameSource {
@@ -185,6 +257,50 @@ class NativeHud : public droid::FrameLayout {
   void refreshMinimapShortcuts();
   void refreshMinimapVisibility();
   void layoutShortcutRow();
+
+  // --- Hotbar, spells and supports -------------------------------------------------
+
+  // The frame of the seven hotbar slots and their key labels.
+  void buildHotbar();
+  // Slots 7 to 10 as floating hotkeys over a HUD of width x height pixels.
+  void buildFloatingSlots(int width, int height);
+  // The key label of hotbar slot `index` (0 to 6, else out of range).
+  void setSlotKey(int index, const std::string& text);
+  // The skill record of spell `index` (0 to 4): the god slots for "deus",
+  // else the class's five abilities by required level. Inconsistent data
+  // throws IllegalStateException.
+  droid::JSONObject classSpell(int index);
+  // The skill of support `index` (0 heal, 1 speed); an empty object when
+  // the catalogue has none.
+  droid::JSONObject supportSkill(int index);
+  // Builds support button `index` at the rectangle.
+  void support(int index, const NativeHudGeometry::Bounds& bounds);
+  void refreshSupport(int index);
+  // The centred square of a support's art that its face shows.
+  static droid::Rect supportSource(int width, int height);
+  // Every slot, support and spell button, each on its own.
+  void refreshCooldowns();
+  // The countdown text of `seconds` (above 0).
+  std::string cooldownCaption(double seconds);
+
+  // --- Key and controller badges ----------------------------------------------------
+
+  // The HUD view that stands for a control name; null when none.
+  droid::View* keybindControl(const std::string& control);
+  // The same, plus the eleven slots as "slot.N" and the controller-only controls.
+  droid::View* padControl(const std::string& control);
+  // Where a badge of width x height goes in `content` for the view, and
+  // whether the view can be seen.
+  bool badgeSpot(droid::View* view, const std::string& control, int width, int height, int& x,
+                 int& y);
+  // Records the key label of a control (empty removes it) and places its badge.
+  void setKeyBadge(const std::string& control, const std::string& text);
+  void placeKeyBadge(const std::string& control);
+  void placeKeyBadges();
+  // Forgets the key labels of an activity that goes away.
+  static void forgetKeyBadges(const MainActivity* activity);
+  // The key labels per activity; they outlive a HUD rebuilt for a new size.
+  static std::unordered_map<const MainActivity*, std::map<std::string, std::string>> keyBadges;
 
   // --- Placement helpers ------------------------------------------------------------
 
@@ -283,10 +399,32 @@ class NativeHud : public droid::FrameLayout {
   std::shared_ptr<DirectionPad> pad;
   // How many times a toggle face was built (the art is loaded only on a change).
   int faceBuilds = 0;
+  // The eleven hotkey slots by binding index: 0 to 6 the hotbar, 7 to 10
+  // the floating hotkeys.
+  std::vector<std::shared_ptr<Slot>> slots = std::vector<std::shared_ptr<Slot>>(11);
+  std::shared_ptr<droid::FrameLayout> hotbarFrame;
+  std::vector<std::shared_ptr<droid::TextView>> keyLabels;
+  // The floating hotkeys' own frames (the views that move) and the
+  // preference prefix of each one's place.
+  std::vector<std::shared_ptr<droid::FrameLayout>> floatingFrames;
+  std::vector<std::string> floatingPrefixes;
+  std::vector<std::shared_ptr<SpellButton>> spells;
+  // Heal (0) and speed (1).
+  std::vector<std::shared_ptr<droid::TextView>> supportLabels =
+      std::vector<std::shared_ptr<droid::TextView>>(2);
+  std::vector<std::shared_ptr<droid::FrameLayout>> supports =
+      std::vector<std::shared_ptr<droid::FrameLayout>>(2);
+  std::shared_ptr<GodAttackFace> godFace;
+  // The keyboard badges that exist now.
+  std::map<std::string, std::shared_ptr<droid::TextView>> keyBadgeViews;
+  // A game controller is in use (its badges replace the keyboard's).
+  bool controllerPresent = false;
 
  private:
   // Runs one step as its own failure boundary.
   void guard(const std::function<void()>& step);
+  // The density the badges are drawn at.
+  float density() const;
   void buildMountSoon();
   void buildToggles();
   void buildMinimapToggles();

@@ -285,6 +285,8 @@ void NativeHud::refreshMinimapVisibility() {
   const std::string text = activity->t(minimapHidden ? "hud.map.show" : "hud.map.hide");
   mapToggle->contentDescription = text;
   mapToggle->tooltipText = text;
+  // The badges follow the views that moved or went.
+  placeKeyBadges();
 }
 
 void NativeHud::refreshMinimapShortcuts() {
@@ -297,6 +299,7 @@ void NativeHud::refreshMinimapShortcuts() {
       activity->t(shortcutsHidden ? "hud.shortcuts.show" : "hud.shortcuts.hide");
   shortcutsToggle->contentDescription = text;
   shortcutsToggle->tooltipText = text;
+  placeKeyBadges();
 }
 
 void NativeHud::layoutShortcutRow() {

@@ -61,4 +61,15 @@ bool NativeDrag::hudControl(MainActivity* activity, float x, float y) {
   return false;
 }
 
+int NativeDrag::hotbarSlot(MainActivity* activity, float x, float y) {
+  const NativeHud* hud = activity ? activity->hud.get() : nullptr;
+  if (hud == nullptr) return -1;
+  // In binding order: a hotbar slot wins over a floating hotkey above it.
+  for (size_t i = 0; i < hud->slots.size(); ++i) {
+    const auto& slot = hud->slots[i];
+    if (slot && inside(slot->frame.get(), x, y)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace orvek

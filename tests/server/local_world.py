@@ -90,7 +90,8 @@ monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
 "walkResults" [{"id", "accepted", "x", "y", "floor"}], "hp", "maxHp", "mp",
 "maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "inventory" (rows
-"id", "quantity", ...), "cooldownUntil" {skill: time}, "target", "wardrobe"
+"id", "quantity", ...), "cooldownUntil" {skill: time}, "cooldowns" {skill:
+seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
@@ -398,6 +399,10 @@ class Character:
                 "sex": self.sex, "nameChangeRequired": self.name_change_required,
                 "wardrobe": self.wardrobe}
 
+    def cooldowns_left(self, now):
+        """The seconds each running cooldown still has at world time `now`."""
+        return {k: round(v - now, 3) for k, v in sorted(self.cooldowns.items()) if v > now}
+
     def record(self, world, walk_results):
         """The "player" object of a state."""
         t = now_ms()
@@ -415,7 +420,9 @@ class Character:
             "maxMp": self.max_mp, "gold": self.gold, "exp": self.exp,
             "nextLevelExp": self.next_level_exp, "chaseMode": self.chase_mode, "pvp": self.pvp,
             "inventory": [dict(row) for row in self.inventory],
-            "cooldownUntil": dict(self.cooldowns), "target": self.target,
+            "cooldownUntil": dict(self.cooldowns),
+            "cooldowns": self.cooldowns_left((t - world.epoch_ms) / 1000.0),
+            "target": self.target,
             "wardrobe": self.look(), "pet": self.pet(),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
         }

@@ -95,7 +95,7 @@ class World:
 
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                "status-icons", "hud-sky")
+                "status-icons", "hud-sky", "class-attack-weapons")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -227,6 +227,10 @@ class Limits(unittest.TestCase):
             events = replies[2]["combatEvents"]
             kinds = [e["type"] for e in events]
             self.assertEqual(kinds, ["cast", "projectile", "damage", "heal"])
+            # Both casts wait out their 4 s; the state says what is left.
+            left = replies[2]["player"]["cooldowns"]
+            self.assertEqual(sorted(left), ["bola_de_fogo", "cura"])
+            self.assertTrue(all(0 < s <= 4 for s in left.values()), left)
             cast, shot, hit, heal = events
             self.assertEqual(len({e["id"] for e in events}), 4)
             self.assertEqual((shot["fromX"], shot["fromY"], shot["x"], shot["y"]), (10, 10, 13, 10))

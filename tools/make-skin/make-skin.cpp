@@ -11,7 +11,8 @@
 //   windows' layout and art and the boards' art strips (reference.cpp)
 //   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
-//   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp: the HUD's art
+//   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,
+//   class-attack-weapons/deus.webp: the HUD's art
 //   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
@@ -221,6 +222,11 @@ const std::vector<std::pair<float, float>> kPeople = {{-1, 1},       {-0.6f, -0.
 const std::vector<std::pair<float, float>> kBars = {{-1, -0.8f},    {1, -0.8f},   {1, -0.4f},
                                                     {0.4f, -0.4f},  {0.4f, 0.8f}, {-0.4f, 0.8f},
                                                     {-0.4f, -0.4f}, {-1, -0.4f}};
+const std::vector<std::pair<float, float>> kPlus = {
+    {-0.3f, -1}, {0.3f, -1}, {0.3f, -0.3f}, {1, -0.3f}, {1, 0.3f},   {0.3f, 0.3f},
+    {0.3f, 1},   {-0.3f, 1}, {-0.3f, 0.3f}, {-1, 0.3f}, {-1, -0.3f}, {-0.3f, -0.3f}};
+const std::vector<std::pair<float, float>> kBolt = {{0.2f, -1}, {-0.6f, 0.1f}, {-0.05f, 0.1f},
+                                                    {-0.3f, 1}, {0.6f, -0.2f}, {0.05f, -0.2f}};
 const std::vector<std::pair<float, float>> kCross = {
     {-1, -0.6f}, {-0.6f, -1}, {0, -0.4f}, {0.6f, -1}, {1, -0.6f}, {0.4f, 0},
     {1, 0.6f},   {0.6f, 1},   {0, 0.4f},  {-0.6f, 1}, {-1, 0.6f}, {-0.4f, 0}};
@@ -231,13 +237,30 @@ struct HudButtonArt {
   uint32_t emblem;
   const std::vector<std::pair<float, float>>* shape;
 };
-const HudButtonArt kHudButtons[] = {
-    {"mail", 0xFF3E1F32u, kCream, &kEnvelope},         {"events", 0xFF3E1F32u, kCream, &kBell},
-    {"chat", 0xFF3E1F32u, kCream, &kBubble},           {"bag", 0xFF3E1F32u, kCream, &kBag},
-    {"party", 0xFF3E1F32u, kCream, &kPeople},          {"menu", 0xFF3E1F32u, kCream, &kBars},
-    {"attack", 0xFF5A1A1Au, kCream, &kBlade},          {"follow-on", 0xFF2E6B2Eu, kCream, &kArrow},
-    {"follow-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kArrow}, {"pvp-on", 0xFF8A1A1Au, kCream, &kBlade},
-    {"pvp-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kBlade}};
+const HudButtonArt kHudButtons[] = {{"mail", 0xFF3E1F32u, kCream, &kEnvelope},
+                                    {"events", 0xFF3E1F32u, kCream, &kBell},
+                                    {"chat", 0xFF3E1F32u, kCream, &kBubble},
+                                    {"bag", 0xFF3E1F32u, kCream, &kBag},
+                                    {"party", 0xFF3E1F32u, kCream, &kPeople},
+                                    {"menu", 0xFF3E1F32u, kCream, &kBars},
+                                    {"attack", 0xFF5A1A1Au, kCream, &kBlade},
+                                    {"follow-on", 0xFF2E6B2Eu, kCream, &kArrow},
+                                    {"follow-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kArrow},
+                                    {"pvp-on", 0xFF8A1A1Au, kCream, &kBlade},
+                                    {"pvp-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kBlade},
+                                    {"heal", 0xFF2E6B2Eu, kCream, &kPlus},
+                                    {"speed", 0xFF1F3E6Bu, kGold, &kBolt}};
+
+// The god class's weapon on the basic-attack button: a gold staff with a
+// red gem, taller than wide, on a clear ground.
+std::shared_ptr<droid::Bitmap> godWeapon() {
+  auto bitmap = blank(48, 96);
+  droid::Canvas canvas(bitmap);
+  polygon(canvas, {{21, 30}, {27, 30}, {27, 92}, {21, 92}}, kGold, 1);
+  polygon(canvas, {{24, 4}, {38, 18}, {24, 34}, {10, 18}}, kRed, 2);
+  canvas.drawCircle(24, 18, 5, fill(kCream));
+  return bitmap;
+}
 
 // The connection's wifi mark: three arcs and a dot on a clear ground.
 std::shared_ptr<droid::Bitmap> wifi() {
@@ -305,13 +328,15 @@ int main(int argc, char** argv) {
       tools::writeWebp(kTool, content / "circle.webp", *circleArt) &&
       tools::writeReferenceKit(kTool, argv[2]);
   const std::filesystem::path world(argv[2]);
-  bool art = ok && writePng(assets / "treasure/diamond.png", *diamond()) &&
-             tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
-             tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&
-             tools::writeWebp(kTool, world / "game-assets/hud-cartoon/pvp-cancel.webp",
-                              *hudButton(0xFF8A1A1Au, kCream, kCross)) &&
-             tools::writeWebp(kTool, world / "game-assets/hud-actions/loot-collect.webp",
-                              *hudButton(0xFF3E1F32u, kGold, kDiamond));
+  bool art =
+      ok && writePng(assets / "treasure/diamond.png", *diamond()) &&
+      tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
+      tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&
+      tools::writeWebp(kTool, world / "game-assets/hud-cartoon/pvp-cancel.webp",
+                       *hudButton(0xFF8A1A1Au, kCream, kCross)) &&
+      tools::writeWebp(kTool, world / "game-assets/hud-actions/loot-collect.webp",
+                       *hudButton(0xFF3E1F32u, kGold, kDiamond)) &&
+      tools::writeWebp(kTool, world / "game-assets/class-attack-weapons/deus.webp", *godWeapon());
   for (const HudButtonArt& b : kHudButtons) {
     art = art && tools::writeWebp(kTool,
                                   world / "game-assets/reference-ui-v3" /

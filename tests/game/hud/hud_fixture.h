@@ -19,8 +19,9 @@ class HudFixture : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
     const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
+    for (const auto& folder :
+         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal",
+          "status-icons", "hud-sky", "world/tilesets", "class-attack-weapons"}) {
       const auto dir = std::filesystem::path(content) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),

@@ -111,6 +111,39 @@ TEST_F(DropTargetTest, HudControlOnlyOverAControlRectangle) {
   activity->hud.reset();
 }
 
+TEST_F(DropTargetTest, HotbarSlotTakesTheFirstShownSlotInBindingOrder) {
+  EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), 640, 690), -1) << "no HUD";
+  activity->snapshot = droid::JSONObject(R"({"player": {}})");
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  activity->hud = hud;
+  screen->addView(hud, MATCH, MATCH);
+  frame();
+  const auto centre = [](const droid::View& view) {
+    int at[2];
+    view.getLocationOnScreen(at);
+    return std::make_pair(at[0] + view.getWidth() / 2.0f, at[1] + view.getHeight() / 2.0f);
+  };
+  for (int i = 0; i < 11; ++i) {
+    const auto [x, y] = centre(*hud->slots[static_cast<size_t>(i)]->frame);
+    EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x, y), i);
+  }
+  EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), 640, 360), -1);
+
+  // The first floating hotkey dragged over the third hotbar slot loses to it.
+  const auto [x2, y2] = centre(*hud->slots[2]->frame);
+  const auto [x7, y7] = centre(*hud->slots[7]->frame);
+  auto& floating = *hud->floatingFrames[0];
+  floating.setTranslationX(floating.getTranslationX() + (x2 - x7));
+  floating.setTranslationY(floating.getTranslationY() + (y2 - y7));
+  EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x2, y2), 2);
+  // A hidden floating hotkey never matches.
+  const auto [x8, y8] = centre(*hud->slots[8]->frame);
+  hud->floatingFrames[1]->setVisibility(8);
+  EXPECT_EQ(NativeDrag::hotbarSlot(activity.get(), x8, y8), -1);
+  screen->removeView(hud.get());
+  activity->hud.reset();
+}
+
 class AmountTest : public test::DragFixture {
  protected:
   // The dialog's view with the tag, in the newest window that has one.

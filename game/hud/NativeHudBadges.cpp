@@ -1,0 +1,208 @@
+// The HUD views that stand for control names, and the keyboard badges with
+// each control's key label beside its view.
+
+#include <cmath>
+#include <string>
+
+#include "droid/graphics/drawable.h"
+#include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/hud/NativeMinimap.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+
+int roundPx(float value) { return static_cast<int>(std::floor(value + 0.5f)); }
+
+// N of `prefix` + N when N is a whole number from 1 to `last`; 0 otherwise.
+int numbered(const std::string& control, const std::string& prefix, int last) {
+  if (control.size() <= prefix.size() || control.size() > prefix.size() + 2 ||
+      control.compare(0, prefix.size(), prefix) != 0) {
+    return 0;
+  }
+  int n = 0;
+  for (size_t i = prefix.size(); i < control.size(); ++i) {
+    if (control[i] < '0' || control[i] > '9') return 0;
+    n = n * 10 + (control[i] - '0');
+  }
+  return n >= 1 && n <= last ? n : 0;
+}
+
+}  // namespace
+
+std::unordered_map<const MainActivity*, std::map<std::string, std::string>> NativeHud::keyBadges;
+
+void NativeHud::forgetKeyBadges(const MainActivity* activity) { keyBadges.erase(activity); }
+
+float NativeHud::density() const { return activity->getResources().getDisplayMetrics().density; }
+
+droid::View* NativeHud::keybindControl(const std::string& control) {
+  if (const int spell = numbered(control, "spell", 5)) {
+    return static_cast<size_t>(spell) <= spells.size() ? spells[spell - 1]->frame.get() : nullptr;
+  }
+  if (const int slot = numbered(control, "slot", 7)) {
+    const auto& held = slots[static_cast<size_t>(slot - 1)];
+    return held ? held->frame.get() : nullptr;
+  }
+  if (control == "target") return attackButton.get();
+  if (control == "loot") return lootButton.get();
+  if (control == "heal") return supports[0].get();
+  if (control == "speed") return supports[1].get();
+  if (control == "inventory") return bagButton.get();
+  if (control == "party") return partyButton.get();
+  if (control == "mail") return mailButton.get();
+  if (control == "events") return eventsButton.get();
+  if (control == "menu") return menuButton.get();
+  if (control == "follow") return followToggle.get();
+  if (control == "pvp") return pvpToggle.get();
+  if (control == "profile") return profileFrame.get();
+  if (control == "zoomIn") return minimap ? minimap->zoomInButton.get() : nullptr;
+  if (control == "zoomOut") return minimap ? minimap->zoomOutButton.get() : nullptr;
+  return nullptr;
+}
+
+droid::View* NativeHud::padControl(const std::string& control) {
+  if (control.rfind("slot.", 0) == 0) {
+    const int slot = numbered(control, "slot.", 11);
+    if (slot == 0) return nullptr;
+    const auto& held = slots[static_cast<size_t>(slot - 1)];
+    return held ? held->frame.get() : nullptr;
+  }
+  if (control == "chat") return chatButton.get();
+  if (control == "mapToggle") return mapToggle.get();
+  if (control == "shortcutsToggle") return shortcutsToggle.get();
+  return keybindControl(control);
+}
+
+bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int width, int height,
+                          int& x, int& y) {
+  int left = 0, top = 0, w = 0, h = 0;
+  if (const auto params =
+          std::dynamic_pointer_cast<droid::MarginLayoutParams>(view->getLayoutParams())) {
+    left = params->leftMargin;
+    top = params->topMargin;
+    w = params->width;
+    h = params->height;
+  }
+  bool visible = view->getVisibility() == VISIBLE;
+  for (droid::View* parent = view->getParent(); parent && parent != content.get() && parent != this;
+       parent = parent->getParent()) {
+    if (const auto params =
+            std::dynamic_pointer_cast<droid::MarginLayoutParams>(parent->getLayoutParams())) {
+      left += params->leftMargin;
+      top += params->topMargin;
+    }
+    if (parent->getVisibility() != VISIBLE) visible = false;
+  }
+  const float d = density();
+  const int m = roundPx(4 * d);
+  const int right = left + w, bottom = top + h;
+  if (control == "profile") {
+    x = left >= width + m ? left - width - m : right + px(52);
+    y = top + (px(15) - height) / 2;
+  } else if (control == "target") {
+    x = (left + right) / 2 - width / 2;
+    y = bottom + roundPx(8 * d) - height;
+  } else if (control == "loot") {
+    x = right + m - width;
+    y = bottom + m - height;
+  } else {
+    x = left - m;
+    y = top - m;
+  }
+  return visible;
+}
+
+void NativeHud::setKeyBadge(const std::string& control, const std::string& text) {
+  if (!keybindControl(control)) return;
+  auto& labels = keyBadges[activity];
+  if (text.empty()) {
+    labels.erase(control);
+  } else {
+    labels[control] = text;
+  }
+  placeKeyBadge(control);
+}
+
+void NativeHud::placeKeyBadge(const std::string& control) {
+  droid::View* view = keybindControl(control);
+  std::string text;
+  if (const auto entry = keyBadges.find(activity); entry != keyBadges.end()) {
+    if (const auto found = entry->second.find(control); found != entry->second.end()) {
+      text = found->second;
+    }
+  }
+  const bool hidden = text.empty() || !view;
+  std::shared_ptr<droid::TextView> badge;
+  if (const auto held = keyBadgeViews.find(control); held != keyBadgeViews.end()) {
+    if (hidden) {
+      if (droid::ViewGroup* parent = held->second->getParent())
+        parent->removeView(held->second.get());
+      keyBadgeViews.erase(held);
+      return;
+    }
+    badge = held->second;
+  } else {
+    if (hidden) return;
+    const float d = density();
+    badge = std::make_shared<droid::TextView>(activity);
+    badge->setTextColor(static_cast<int>(0xFFFFE9C6u));
+    badge->setTypeface(NativeGameplayWindows::font(activity, 700));
+    badge->setTextSize(0, 10 * d);
+    badge->setIncludeFontPadding(false);
+    badge->setSingleLine(true);
+    badge->setGravity(17);
+    badge->setPadding(roundPx(5 * d), 0, roundPx(5 * d), 0);
+    badge->setMinWidth(roundPx(16 * d));
+    badge->setClickable(false);
+    badge->setFocusable(false);
+    auto background = std::make_shared<droid::GradientDrawable>();
+    background->setColor(static_cast<int>(0xE6160D1Du));
+    background->setCornerRadius(6 * d);
+    background->setStroke(std::max(1, roundPx(d)), static_cast<int>(0xFFC49B5Du));
+    badge->setBackground(background);
+    badge->setTag(droid::Obj("hud.keybind." + control));
+    keyBadgeViews[control] = badge;
+  }
+  badge->setText(text);
+  const int height = roundPx(17 * density());
+  badge->measure(droid::MeasureSpec::makeMeasureSpec(0, droid::MeasureSpec::UNSPECIFIED),
+                 droid::MeasureSpec::makeMeasureSpec(height, droid::MeasureSpec::EXACTLY));
+  const int width = badge->getMeasuredWidth();
+  int x = 0, y = 0;
+  const bool visible = badgeSpot(view, control, width, height, x, y);
+  const auto current =
+      std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(badge->getLayoutParams());
+  const bool same = current && current->width == width && current->height == height &&
+                    current->leftMargin == x && current->topMargin == y;
+  if (!badge->getParent() || !same) {
+    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(width, height, -1);
+    params->leftMargin = x;
+    params->topMargin = y;
+    if (badge->getParent()) {
+      badge->setLayoutParams(params);
+    } else {
+      content->addView(badge, params);
+    }
+  }
+  badge->setVisibility(visible && !controllerPresent ? VISIBLE : GONE);
+  badge->bringToFront();
+}
+
+void NativeHud::placeKeyBadges() {
+  const auto entry = keyBadges.find(activity);
+  if (entry == keyBadges.end()) return;
+  // A copy: placing never changes the texts, but the map is static.
+  const std::map<std::string, std::string> labels = entry->second;
+  for (const auto& [control, text] : labels) placeKeyBadge(control);
+}
+
+}  // namespace orvek

@@ -1,0 +1,356 @@
+// The five round spell buttons of the class's combat spells, the heal and
+// speed buttons of its support skills, the god class's weapon face, and the
+// refresh of every slot, support and spell button.
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/shader.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+#include "game/i18n/I18n.h"
+#include "game/ui/ApprovedSkin.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+const char* const GOD_CLASS = "deus";
+
+// A level read for the lock, the order and the description: a record
+// without one is at level 1.
+long long levelOf(const droid::JSONObject& record, const char* key) {
+  return record ? record.optLong(key, 1) : 1;
+}
+
+std::shared_ptr<droid::LinearGradient> discShade(float cy, float r) {
+  return std::make_shared<droid::LinearGradient>(
+      0, cy - r, 0, cy + r, static_cast<int>(0xFF3E1F32u), static_cast<int>(0xFF261022u),
+      droid::Shader::CLAMP);
+}
+
+// A framed picture: a gold rim, a dark inside and the source square of the
+// bitmap, clipped square or round.
+class ActionFace : public droid::Drawable {
+ public:
+  ActionFace(std::shared_ptr<droid::Bitmap> picture, droid::Rect from, bool isSquare)
+      : bitmap(std::move(picture)), source(from), square(isSquare) {}
+
+  void draw(droid::Canvas& canvas) override {
+    const droid::Rect& b = getBounds();
+    const auto left = static_cast<float>(b.left), top = static_cast<float>(b.top);
+    const auto right = static_cast<float>(b.right), bottom = static_cast<float>(b.bottom);
+    const float h = bottom - top;
+    const float border = std::max(1.0f, 0.034f * h);
+    const float corner = 0.2f * h;
+    const float image = square ? right - left : 0.92f * h;
+    paint.setStyle(droid::Paint::FILL);
+    paint.setColor(static_cast<int>(0xFFDC9141u));
+    canvas.drawRoundRect(droid::RectF(left, top, right, bottom), corner, corner, paint);
+    const droid::RectF inner(left + border, top + border, right - border, bottom - border);
+    paint.setColor(static_cast<int>(0xFF301A2Bu));
+    canvas.drawRoundRect(inner, corner - border, corner - border, paint);
+    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    canvas.save();
+    path.reset();
+    if (square) {
+      path.addRoundRect(inner, corner - border, corner - border, droid::Path::CW);
+    } else {
+      path.addCircle(cx, cy, image / 2, droid::Path::CW);
+    }
+    canvas.clipPath(path);
+    if (bitmap) {
+      const float half = image / 2;
+      canvas.drawBitmap(*bitmap, &source, droid::RectF(cx - half, cy - half, cx + half, cy + half),
+                        &paint);
+    }
+    canvas.restore();
+  }
+
+  std::shared_ptr<droid::Bitmap> bitmap;
+  droid::Rect source;
+  droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG};
+  droid::Path path;
+  bool square;
+};
+
+}  // namespace
+
+// --- Spells and supports ------------------------------------------------------------
+
+droid::JSONObject NativeHud::classSpell(int index) {
+  const droid::JSONObject player = activity->player();
+  const droid::JSONArray skills = Json::array(activity->catalog, "skills");
+  if (Json::text(player, "classId") == GOD_CLASS) {
+    const droid::JSONArray gods = Json::array(player, "godSlots");
+    const std::string id = index >= 0 && index < gods.length() ? gods.optString(index, "") : "";
+    const droid::JSONObject skill = id.empty() ? droid::JSONObject() : Json::find(skills, id);
+    if (skill.length() == 0) {
+      throw droid::IllegalStateException("GOD slot without a known spell: " +
+                                         std::to_string(index));
+    }
+    return skill;
+  }
+  const droid::JSONObject own =
+      Json::find(Json::array(activity->catalog, "classes"), Json::text(player, "classId"));
+  std::vector<droid::JSONObject> list = Json::list(Json::array(own, "abilities"));
+  if (list.size() != 5) {
+    throw droid::IllegalStateException("Class " + Json::text(own, "id") +
+                                       " must have 5 combat spells, has " +
+                                       std::to_string(list.size()));
+  }
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    return levelOf(a, "requiredLevel") < levelOf(b, "requiredLevel");
+  });
+  if (index < 0 || index >= 5) {
+    throw droid::IndexOutOfBoundsException("Spell " + std::to_string(index) + " outside 0 to 4");
+  }
+  return list[static_cast<size_t>(index)];
+}
+
+droid::JSONObject NativeHud::supportSkill(int index) {
+  const droid::JSONObject own = Json::find(Json::array(activity->catalog, "classes"),
+                                           Json::text(activity->player(), "classId"));
+  const std::string id =
+      Json::text(Json::object(own, "supportSkills"), index == 0 ? "heal" : "speed");
+  if (id.empty()) return droid::JSONObject();
+  return Json::find(Json::array(activity->catalog, "skills"), id);
+}
+
+droid::Rect NativeHud::supportSource(int width, int height) {
+  const int c = static_cast<int>(std::floor(0.64 * std::min(width, height) + 0.5));
+  return droid::Rect((width - c) / 2, (height - c) / 2, (width + c) / 2, (height + c) / 2);
+}
+
+void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
+  const std::string name = index == 0 ? "heal" : "speed";
+  auto view = frame();
+  view->contentDescription = activity->t("hud." + name);
+  view->setFocusable(true);
+  view->setClickable(true);
+  const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + name + ".webp");
+  view->setBackground(std::make_shared<ActionFace>(
+      bitmap, bitmap ? supportSource(bitmap->getWidth(), bitmap->getHeight()) : droid::Rect(),
+      true));
+
+  auto caption = label("", 14, static_cast<int>(0xFFFFFFFFu), 700);
+  caption->setGravity(17);
+  auto shade = std::make_shared<droid::GradientDrawable>();
+  shade->setColor(static_cast<int>(0x9A000000u));
+  shade->setCornerRadius(static_cast<float>(px(9)));
+  caption->setBackground(shade);
+  caption->setVisibility(GONE);
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+  params->leftMargin = params->rightMargin =
+      static_cast<int>(std::floor(px(bounds.width) * 0.14 + 0.5));
+  params->topMargin = params->bottomMargin =
+      static_cast<int>(std::floor(px(bounds.height) * 0.16 + 0.5));
+  view->addView(caption, params);
+  supportLabels[static_cast<size_t>(index)] = caption;
+  supports[static_cast<size_t>(index)] = view;
+
+  const std::weak_ptr<NativeHud*> weak = self_;
+  view->setOnClickListener([weak, index](droid::View*) {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* hud = *self;
+    hud->guard([hud, index] {
+      const droid::JSONObject skill = hud->supportSkill(index);
+      if (skill.length() == 0) {
+        hud->activity->toast(hud->activity->t("main.skills.unavailable"));
+      } else {
+        hud->activity->cast(skill);
+      }
+    });
+  });
+  add(view, bounds);
+  refreshSupport(index);
+}
+
+void NativeHud::refreshSupport(int index) {
+  const auto& caption = supportLabels[static_cast<size_t>(index)];
+  if (!caption) return;
+  const droid::JSONObject skill = supportSkill(index);
+  const double seconds = skill.length() == 0 ? 0 : activity->skillCooldown(skill);
+  if (seconds > 0) {
+    caption->setText(cooldownCaption(seconds));
+    caption->setVisibility(VISIBLE);
+  } else {
+    caption->setVisibility(GONE);
+    caption->setText("");
+  }
+}
+
+void NativeHud::refreshCooldowns() {
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i]) guard([&] { slots[i]->update(static_cast<int>(i)); });
+  }
+  guard([this] { refreshSupport(0); });
+  guard([this] { refreshSupport(1); });
+  for (const auto& spell : spells) guard([&] { spell->update(); });
+}
+
+// --- Spell button -------------------------------------------------------------------
+
+NativeHud::SpellButton::Face::Face(NativeHud* owner)
+    : droid::View(owner->activity),
+      hud(owner),
+      paint(droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG) {
+  paint.setColor(static_cast<int>(0xFF000000u));
+  droid::ColorMatrix matrix;
+  matrix.setSaturation(0.35f);
+  droid::ColorMatrix dim;
+  dim.setScale(0.38f, 0.38f, 0.38f, 1);
+  matrix.postConcat(dim);
+  lockedFilter = std::make_shared<droid::ColorMatrixColorFilter>(matrix);
+}
+
+NativeHud::SpellButton::Face::~Face() = default;
+
+void NativeHud::SpellButton::Face::onDraw(droid::Canvas& canvas) {
+  const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float r = std::min(w, h) * 0.8369f * 0.5f;
+  const float cx = w / 2, cy = h / 2;
+  canvas.save();
+  path.reset();
+  path.addCircle(cx, cy, r, droid::Path::CW);
+  canvas.clipPath(path);
+  paint.setShader(discShade(cy, r));
+  canvas.drawCircle(cx, cy, r, paint);
+  paint.setShader(nullptr);
+  if (bitmap) {
+    const float half = 1.12f * r;
+    destination = droid::RectF(cx - half, cy - half, cx + half, cy + half);
+    if (locked) paint.setColorFilter(lockedFilter);
+    canvas.drawBitmap(*bitmap, nullptr, destination, &paint);
+    paint.setColorFilter(nullptr);
+  }
+  canvas.restore();
+}
+
+NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
+                                    const NativeHudGeometry::Bounds& bounds)
+    : hud(owner), index(spell) {
+  MainActivity* activity = hud->activity;
+  frame = hud->frame();
+  frame->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
+  frame->setFocusable(true);
+  frame->setClickable(true);
+  face = std::make_shared<Face>(hud);
+  frame->addView(face, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+
+  cooldownLabel = hud->label("", 14, static_cast<int>(0xFFFFFFFFu), 700);
+  cooldownLabel->setGravity(17);
+  auto oval = std::make_shared<droid::GradientDrawable>();
+  oval->setShape(droid::GradientDrawable::OVAL);
+  oval->setColor(static_cast<int>(0x9A000000u));
+  cooldownLabel->setBackground(oval);
+  cooldownLabel->setVisibility(GONE);
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+  const int margin = static_cast<int>(std::floor(bounds.width * hud->unit * 0.1631f * 0.5f + 0.5f));
+  params->leftMargin = params->topMargin = params->rightMargin = params->bottomMargin = margin;
+  frame->addView(cooldownLabel, params);
+
+  const std::weak_ptr<NativeHud*> weak = hud->self_;
+  frame->setOnClickListener([weak, spell](droid::View*) {
+    auto self = weak.lock();
+    if (!self) return;
+    NativeHud* owner = *self;
+    owner->guard([owner, spell] { owner->activity->cast(owner->classSpell(spell)); });
+  });
+  frame->setOnLongClickListener([weak](droid::View*) {
+    auto self = weak.lock();
+    if (!self) return false;
+    // The god class picks the spell of the slot here; others keep the
+    // framework's own handling.
+    return Json::text((*self)->activity->player(), "classId") == GOD_CLASS;
+  });
+  hud->add(frame, bounds);
+  // A class without its five spells leaves blank faces; the HUD still builds.
+  hud->guard([this] { update(); });
+}
+
+void NativeHud::SpellButton::update() {
+  MainActivity* activity = hud->activity;
+  const droid::JSONObject spell = hud->classSpell(index);
+  const droid::JSONObject player = activity->player();
+  const long long required = levelOf(spell, "requiredLevel");
+  const bool locked = !player.optBoolean("god", false) && levelOf(player, "level") < required;
+
+  std::exception_ptr artFailure;
+  const droid::JSONObject sprite = spell.optJSONObject("iconSprite");
+  const std::string key = Json::text(spell, "id") + Json::text(spell, "icon") +
+                          (sprite ? sprite.toString() : std::string());
+  if (key != artKey) {
+    try {
+      ++artBuilds;
+      face->bitmap = activity->icon(spell);
+      artKey = key;
+      face->invalidate();
+    } catch (const std::exception&) {
+      artFailure = std::current_exception();
+    }
+  }
+  if (locked != face->locked) {
+    face->locked = locked;
+    face->invalidate();
+  }
+  const std::string name = Json::text(spell, "name");
+  double seconds = 0;
+  if (locked) {
+    frame->contentDescription =
+        name + ". " + activity->t("main.skills.required_level", activity->i18n->integer(required));
+  } else {
+    frame->contentDescription = name;
+    seconds = activity->skillCooldown(spell);
+  }
+  if (seconds > 0) {
+    cooldownLabel->setText(hud->cooldownCaption(seconds));
+    cooldownLabel->setVisibility(VISIBLE);
+  } else {
+    cooldownLabel->setVisibility(GONE);
+    cooldownLabel->setText("");
+  }
+  if (artFailure) throw droid::IllegalStateException("Unable to load spell art", artFailure);
+}
+
+// --- God attack face -----------------------------------------------------------------
+
+NativeHud::GodAttackFace::GodAttackFace(NativeHud* owner)
+    : droid::View(owner->activity),
+      hud(owner),
+      paint(droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG),
+      bitmap(ApprovedSkin::bitmap(owner->activity, "/game-assets/class-attack-weapons/deus.webp")) {
+}
+
+NativeHud::GodAttackFace::~GodAttackFace() = default;
+
+void NativeHud::GodAttackFace::onDraw(droid::Canvas& canvas) {
+  const auto w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const float r = std::min(w, h) * 0.8369f * 0.5f;
+  const float cx = w / 2, cy = h / 2;
+  paint.setShader(discShade(cy, r));
+  canvas.drawCircle(cx, cy, r, paint);
+  paint.setShader(nullptr);
+  if (!bitmap) return;
+  const auto bw = static_cast<float>(bitmap->getWidth()),
+             bh = static_cast<float>(bitmap->getHeight());
+  const float scale = 1.6f * r / std::max(1.0f, std::max(bw, bh));
+  destination = droid::RectF(cx - bw * scale / 2, cy - bh * scale / 2, cx + bw * scale / 2,
+                             cy + bh * scale / 2);
+  canvas.drawBitmap(*bitmap, nullptr, destination, &paint);
+}
+
+}  // namespace orvek

@@ -1,0 +1,326 @@
+// The hotkey slots, the spell and support buttons and their countdowns on the
+// real activity: what each shows for its binding, the spell order and lock,
+// the art built only on a change, and inconsistent class data.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/content/looper.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/hud/hud_fixture.h"
+#include "game/i18n/I18n.h"
+
+namespace orvek {
+namespace {
+
+constexpr int GONE = 8;
+constexpr int VISIBLE = 0;
+constexpr int INVISIBLE = 4;
+constexpr long long kReceived = 100000;
+
+std::vector<uint8_t> plain(int width, int height, uint32_t colour) {
+  auto bitmap = droid::Bitmap::createBitmap(width, height, droid::Bitmap::ARGB_8888);
+  bitmap->eraseColor(static_cast<int>(colour));
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(bitmap->compressToBytes(droid::Bitmap::WEBP, 100, out));
+  return out;
+}
+
+const char* const kCatalog = R"({
+  "items": [
+    {"id": "pocao", "name": "Poção", "kind": "consumable", "use": "health",
+     "icon": "/game-assets/items/red.webp"},
+    {"id": "runa", "name": "Runa", "kind": "rune", "icon": "/game-assets/items/blue.webp"},
+    {"id": "quebrada", "name": "Quebrada", "kind": "consumable",
+     "icon": "/game-assets/items/none.webp"}],
+  "classes": [
+    {"id": "mago", "supportSkills": {"heal": "cura", "speed": "sumida"}, "abilities": [
+      {"id": "s10", "name": "Dez", "requiredLevel": 10, "icon": "/game-assets/items/blue.webp"},
+      {"id": "s1a", "name": "Um", "requiredLevel": 1, "icon": "/game-assets/items/red.webp"},
+      {"id": "s5", "name": "Cinco", "requiredLevel": 5, "icon": "/game-assets/items/red.webp"},
+      {"id": "s1b", "name": "Outro", "icon": "/game-assets/items/red.webp"},
+      {"id": "s20", "name": "Vinte", "requiredLevel": 20, "icon": "/game-assets/items/red.webp"}]},
+    {"id": "quatro", "abilities": [{"id": "a"}, {"id": "b"}, 7, {"id": "c"}, {"id": "d"}]},
+    {"id": "deus", "supportSkills": {"heal": "cura"}}],
+  "skills": [
+    {"id": "cura", "name": "Cura", "icon": "/game-assets/items/red.webp"},
+    {"id": "raio", "name": "Raio", "requiredLevel": 5, "icon": "/game-assets/items/blue.webp"}]
+})";
+
+class HudSlots : public test::HudFixture {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    store.put("/game-assets/items/red.webp", plain(4, 4, 0xFFD02020u));
+    store.put("/game-assets/items/blue.webp", plain(8, 4, 0xFF2040D0u));
+    HudFixture::configure(setup);
+  }
+  void SetUp() override {
+    HudFixture::SetUp();
+    droid::SystemClock::setElapsedForTesting(kReceived);
+    activity->snapshotReceivedAt = kReceived;
+    activity->gameBuilt = true;
+    activity->catalog = droid::JSONObject(kCatalog);
+  }
+  void TearDown() override {
+    activity->gameBuilt = false;
+    droid::SystemClock::resetElapsedForTesting();
+    HudFixture::TearDown();
+  }
+  // The last notice offered, "" for none.
+  std::string notice() {
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+    const auto& recent = activity->feedback->recent;
+    std::string out = recent.empty() ? "" : recent.back().key;
+    activity->clearFeedback();
+    return out;
+  }
+  std::string integer(long long n) { return activity->i18n->integer(n); }
+  static std::string text(const std::shared_ptr<droid::TextView>& view) {
+    return view->text.toString();
+  }
+};
+
+const std::string kMage =
+    R"({"classId": "mago", "level": 7, "hp": 50, "maxHp": 100,
+        "inventory": [{"id": "p1", "baseId": "pocao", "kind": "consumable", "use": "health",
+                       "quantity": 12}],
+        "equipment": {}})";
+
+TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
+  activity->slots = {"i:pocao", "i:runa", "i:sumiu", "", "", "", "", "", "s:cura", "", ""};
+  auto hud = build(kMage);
+  const auto& held = *hud->slots[0];
+  EXPECT_EQ(held.icon->getVisibility(), VISIBLE);
+  EXPECT_NE(held.icon->getDrawable(), nullptr);
+  EXPECT_EQ(held.icon->colorFilter, nullptr);
+  EXPECT_EQ(text(held.quantityLabel), integer(12));
+  EXPECT_EQ(held.button->contentDescription, activity->t("main.item_quantity", "Poção", "12"));
+  EXPECT_EQ(held.cooldownLabel->getVisibility(), GONE);
+
+  // Known but not held: greyed with the count 0.
+  const auto& gone = *hud->slots[1];
+  EXPECT_EQ(gone.icon->getVisibility(), VISIBLE);
+  EXPECT_NE(gone.icon->colorFilter, nullptr);
+  EXPECT_EQ(text(gone.quantityLabel), integer(0));
+  EXPECT_EQ(gone.button->contentDescription, activity->t("main.item_quantity", "Runa", "0"));
+
+  // Unknown to the catalogue and not held: no icon, the empty description.
+  const auto& unknown = *hud->slots[2];
+  EXPECT_EQ(unknown.icon->getVisibility(), INVISIBLE);
+  EXPECT_EQ(unknown.button->contentDescription, activity->t("hud.empty_slot", integer(3)));
+  EXPECT_EQ(text(unknown.quantityLabel), integer(0));
+
+  // Free slots, and a skill kept on a floating hotkey, are empty slots.
+  struct Free {
+    int index;
+    long long shown;
+  };
+  for (const Free& f : {Free{3, 4}, Free{7, 8}, Free{8, 9}}) {
+    const auto& slot = *hud->slots[static_cast<size_t>(f.index)];
+    EXPECT_EQ(slot.button->contentDescription, activity->t("hud.empty_slot", integer(f.shown)))
+        << f.index;
+    EXPECT_EQ(text(slot.quantityLabel), "") << f.index;
+    EXPECT_EQ(slot.icon->getVisibility(), INVISIBLE) << f.index;
+  }
+
+  // The activity holds every slot's button; a click still reaches it.
+  for (size_t i = 0; i < 11; ++i) EXPECT_EQ(activity->slotViews[i], hud->slots[i]->button) << i;
+  notice();
+  hud->slots[1]->button->performClick();
+  EXPECT_EQ(notice(), "error:" + activity->t("hotkey.empty_stack"));
+}
+
+TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
+  activity->slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
+  auto hud = build(kMage);
+  struct Case {
+    const char* cooldowns;
+    long long elapsed;
+    std::string caption;  // "" = hidden
+  };
+  const Case cases[] = {
+      {R"({"pocao": 0.4})", 0, activity->t("hud.cooldown_decimal", 0.4)},
+      {R"({"pocao": 1.2})", 0, activity->t("hud.cooldown_seconds", "2")},
+      {R"({"pocao": 5})", 2000, activity->t("hud.cooldown_seconds", "3")},
+      {R"({"pocao": 5})", 6000, ""},
+      {R"({"pocao": 0})", 0, ""},
+  };
+  for (const Case& c : cases) {
+    droid::SystemClock::setElapsedForTesting(kReceived + c.elapsed);
+    droid::JSONObject player(kMage);
+    player.put("cooldowns", droid::JSONObject(c.cooldowns));
+    refresh(*hud, player.toString());
+    const auto& label = hud->slots[0]->cooldownLabel;
+    EXPECT_EQ(text(label), c.caption) << c.cooldowns << " " << c.elapsed;
+    EXPECT_EQ(label->getVisibility(), c.caption.empty() ? GONE : VISIBLE) << c.cooldowns;
+    // A running countdown greys the potion (it cannot be used now).
+    EXPECT_EQ(hud->slots[0]->icon->colorFilter != nullptr, !c.caption.empty()) << c.cooldowns;
+  }
+}
+
+TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
+  activity->slots = {"i:pocao", "i:quebrada", "", "", "", "", "", "", "", "", ""};
+  auto hud = build(kMage);
+  auto& slot = *hud->slots[0];
+  const auto first = slot.icon->getDrawable();
+  hud->refreshCooldowns();
+  hud->refreshCooldowns();
+  EXPECT_EQ(slot.drawableBuilds, 1);
+  EXPECT_EQ(slot.icon->getDrawable(), first);
+  activity->catalog.getJSONArray("items").getJSONObject(0).put(
+      "iconSprite", droid::JSONObject(R"({"url": "/game-assets/items/blue.webp", "sx": 4,
+                                          "frameWidth": 4, "frameHeight": 4})"));
+  hud->refreshCooldowns();
+  EXPECT_EQ(slot.drawableBuilds, 2);
+  EXPECT_NE(slot.icon->getDrawable(), first);
+
+  // Art that cannot be loaded: the slot still shows its count, keeps no art
+  // key and tries again on the next refresh.
+  auto& broken = *hud->slots[1];
+  EXPECT_EQ(broken.artKey, "");
+  EXPECT_EQ(text(broken.quantityLabel), integer(0));
+  const int tries = broken.drawableBuilds;
+  hud->refreshCooldowns();
+  EXPECT_EQ(broken.drawableBuilds, tries + 1);
+  EXPECT_THROW(broken.update(1), droid::IllegalStateException);
+}
+
+TEST_F(HudSlots, HotbarAndFloatingHotkeysArePlaced) {
+  auto hud = build(kMage);
+  ASSERT_EQ(hud->keyLabels.size(), 7u);
+  for (int i = 0; i < 7; ++i) {
+    const auto& p = params(*hud->slots[static_cast<size_t>(i)]->frame);
+    EXPECT_EQ(p.leftMargin, hud->px(45.5f * static_cast<float>(i))) << i;
+    EXPECT_EQ(p.width, hud->px(40)) << i;
+    EXPECT_EQ(hud->slots[static_cast<size_t>(i)]->frame->getParent(), hud->hotbarFrame.get());
+  }
+  hud->setSlotKey(6, "7");
+  EXPECT_EQ(text(hud->keyLabels[6]), "7");
+  EXPECT_THROW(hud->setSlotKey(7, "x"), droid::IndexOutOfBoundsException);
+
+  // Each floating hotkey moves in its own frame, placed at its default spot;
+  // its place is kept per orientation.
+  ASSERT_EQ(hud->floatingFrames.size(), 4u);
+  const int size = hud->px(31);
+  for (int i = 0; i < 4; ++i) {
+    const auto& container = hud->floatingFrames[static_cast<size_t>(i)];
+    EXPECT_EQ(hud->slots[static_cast<size_t>(i + 7)]->frame->getParent(), container.get());
+    EXPECT_EQ(params(*container).width, size);
+    EXPECT_FLOAT_EQ(container->getTranslationX(),
+                    static_cast<float>(hud->px(hud->geometry.floatingHotkey(i).x)));
+  }
+  EXPECT_EQ(hud->floatingPrefixes[2], activity->key("floating.landscape.2"));
+  auto tall = build(kMage, 720, 1280);
+  EXPECT_EQ(tall->floatingPrefixes[2], activity->key("floating.portrait.2"));
+}
+
+TEST_F(HudSlots, SpellsFollowTheClassOrderAndLock) {
+  auto hud = build(kMage);
+  // Required levels 10, 1, 5, (1), 20: the two level-1 spells in their order.
+  std::vector<std::string> order;
+  for (int i = 0; i < 5; ++i) order.push_back(hud->classSpell(i).optString("id"));
+  EXPECT_EQ(order, (std::vector<std::string>{"s1a", "s1b", "s5", "s10", "s20"}));
+
+  // Level 7: spells 4 and 5 are locked, dimmed, without a countdown.
+  const auto& locked = *hud->spells[3];
+  EXPECT_TRUE(locked.face->locked);
+  EXPECT_EQ(locked.frame->contentDescription,
+            "Dez. " + activity->t("main.skills.required_level", "10"));
+  EXPECT_FALSE(hud->spells[0]->face->locked);
+  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Um");
+  EXPECT_NE(hud->spells[0]->face->bitmap, nullptr);
+
+  droid::JSONObject player(kMage);
+  player.put("cooldowns", droid::JSONObject(R"({"s1a": 3.01, "s10": 9})"));
+  refresh(*hud, player.toString());
+  EXPECT_EQ(text(hud->spells[0]->cooldownLabel), activity->t("hud.cooldown_seconds", "4"));
+  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), VISIBLE);
+  EXPECT_EQ(hud->spells[3]->cooldownLabel->getVisibility(), GONE);
+
+  // A god player has no lock and no cooldowns.
+  player.put("god", true);
+  refresh(*hud, player.toString());
+  EXPECT_FALSE(hud->spells[3]->face->locked);
+  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), GONE);
+
+  // Without a level the player is at level 1: a spell without a required
+  // level is open, one of level 5 is locked and says so.
+  refresh(*hud, R"({"classId": "mago"})");
+  EXPECT_FALSE(hud->spells[1]->face->locked);
+  EXPECT_TRUE(hud->spells[2]->face->locked);
+  EXPECT_EQ(hud->spells[2]->frame->contentDescription,
+            "Cinco. " + activity->t("main.skills.required_level", "5"));
+
+  // The art is loaded once per spell.
+  hud->refreshCooldowns();
+  for (const auto& spell : hud->spells) EXPECT_EQ(spell->artBuilds, 1);
+  // A long click outside the god class is left to the framework.
+  EXPECT_FALSE(hud->spells[0]->frame->performLongClick());
+}
+
+TEST_F(HudSlots, InconsistentClassesFailAndTheHudStillBuilds) {
+  // Four objects among the abilities (an element that is not one is skipped).
+  auto hud = build(R"({"classId": "quatro"})");
+  try {
+    hud->classSpell(0);
+    FAIL();
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Class quatro must have 5 combat spells, has 4");
+  }
+  ASSERT_EQ(hud->spells.size(), 5u);
+  EXPECT_EQ(hud->spells[0]->face->bitmap, nullptr);
+
+  // The god class takes its spells from its slots.
+  auto god = build(R"({"classId": "deus", "level": 4, "godSlots": ["raio", "cura", "", "x"]})");
+  EXPECT_EQ(god->classSpell(0).optString("id"), "raio");
+  EXPECT_TRUE(god->spells[0]->face->locked);
+  for (int slot : {2, 3, 4}) {
+    try {
+      god->classSpell(slot);
+      FAIL() << slot;
+    } catch (const droid::IllegalStateException& e) {
+      EXPECT_EQ(std::string(e.what()), "GOD slot without a known spell: " + std::to_string(slot));
+    }
+  }
+  EXPECT_TRUE(god->spells[0]->frame->performLongClick());
+  // The weapon face shows in the attack button until the cancel face does.
+  ASSERT_NE(god->godFace, nullptr);
+  EXPECT_EQ(god->godFace->getParent(), god->attackButton.get());
+  EXPECT_EQ(god->godFace->getVisibility(), VISIBLE);
+  EXPECT_EQ(hud->godFace, nullptr);
+}
+
+TEST_F(HudSlots, SupportButtons) {
+  auto hud = build(kMage);
+  EXPECT_EQ(hud->supports[0]->contentDescription, activity->t("hud.heal"));
+  EXPECT_EQ(hud->supports[1]->contentDescription, activity->t("hud.speed"));
+  EXPECT_EQ(hud->supportSkill(0).optString("id"), "cura");
+  EXPECT_EQ(hud->supportSkill(1).length(), 0);
+
+  droid::JSONObject player(kMage);
+  player.put("cooldowns", droid::JSONObject(R"({"cura": 0.5, "sumida": 3})"));
+  refresh(*hud, player.toString());
+  EXPECT_EQ(text(hud->supportLabels[0]), activity->t("hud.cooldown_decimal", 0.5));
+  EXPECT_EQ(hud->supportLabels[1]->getVisibility(), GONE);
+
+  notice();
+  hud->supports[1]->performClick();
+  EXPECT_EQ(notice(), "info:" + activity->t("main.skills.unavailable"));
+
+  // The face shows the centred square of the art.
+  const droid::Rect square = NativeHud::supportSource(100, 80);
+  EXPECT_EQ((std::vector<int>{square.left, square.top, square.right, square.bottom}),
+            (std::vector<int>{24, 14, 75, 65}));
+}
+
+}  // namespace
+}  // namespace orvek
