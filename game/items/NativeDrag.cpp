@@ -357,7 +357,8 @@ void NativeDrag::amount(MainActivity* activity, droid::View* anchor, float x, fl
       activity, action, true, droid::Runnable([activity, popupHolder, weakField, max, callback] {
         const auto popup = popupHolder->lock();
         const auto quantity = weakField.lock();
-        if (!popup || !quantity) return;
+        // Once: a dismissed dialog answers nothing more.
+        if (!popup || !quantity || !popup->isShowing()) return;
         try {
           int64_t n = 0;
           bool valid = false;
