@@ -15,6 +15,7 @@
 #include "droid/lang/unicode.h"
 #include "game/art/CombatMath.h"
 #include "game/common/Json.h"
+#include "game/hud/labels/PotionText.h"
 #include "game/net/Api.h"
 #include "game/world/Daylight.h"
 #include "game/world/WorldView.h"
@@ -257,6 +258,18 @@ void CombatVisuals::addExperience(const droid::JSONObject& event, long long now)
   n.text = std::to_string(amount);
   n.color = 0xffffff;
   addNumber(std::move(n));
+}
+
+void CombatVisuals::potion(const droid::JSONObject& event, long long now) {
+  for (PotionText::Line& line : PotionText::of(event)) {
+    Number n;
+    n.source = event;
+    n.start = now;
+    n.text = std::move(line.text);
+    n.color = line.color;
+    n.offset = line.lift;
+    addNumber(std::move(n));
+  }
 }
 
 void CombatVisuals::expire(long long now) {

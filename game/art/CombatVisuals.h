@@ -105,8 +105,8 @@ class CombatVisuals {
   void attackerSquare(const std::string& key, float x, float y, long long now);
   void lights(Daylight& daylight, long long now, int floor);
   void expire(long long now);
-  // Potion numbers come with the HUD's potion texts; nothing yet.
-  void potion(const droid::JSONObject&, long long) {}
+  // The floating lines of a potion effect, in order, at the effect's tile.
+  void potion(const droid::JSONObject& event, long long now);
   void drawNumber(const Number& number, long long now);
   void drawSheet(const droid::JSONObject& sheet, const droid::JSONObject& placement, float x,
                  float y, long long age, bool classic, float span, int frame);

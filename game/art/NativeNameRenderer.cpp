@@ -22,6 +22,7 @@
 #include "game/art/OverheadSpeech.h"
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
+#include "game/hud/labels/NativeStatusIcons.h"
 #include "game/net/Api.h"
 #include "game/world/NativeNameRendererNames.h"
 #include "platform/platform.h"
@@ -175,7 +176,7 @@ const std::string& NativeNameRenderer::displayName(const Label& label,
 void NativeNameRenderer::standard(const Label& label, const std::string& name, long long now,
                                   bool animated) {
   const NameLine line = orvekname(label, name);
-  // The skull waits for the HUD's status icons: labels carry none yet.
+  if (!label.skull.empty()) skull(line, label.skull);
   if (label.originTitle) {
     flow(line, originCodes, 1, OriginTitle::FLOW, FLOW_PERIOD, OriginTitle::shift(now, animated));
   }
@@ -191,6 +192,14 @@ void NativeNameRenderer::standard(const Label& label, const std::string& name, l
                static_cast<float>((84 + 3 * label.warRank) * 32), 96, 96, 1, 0);
   }
   levelUp(label, line, now);
+}
+
+void NativeNameRenderer::skull(const NameLine& line, const std::string& colour) {
+  const std::shared_ptr<Texture> icon = view->texture(NativeStatusIcons::skullUrl(colour));
+  if (!icon) return;
+  const auto size = static_cast<float>(line.iconSize);
+  view->quad(icon, static_cast<float>(line.iconLeft), static_cast<float>(line.iconTop), size, size,
+             0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height), 1, 0);
 }
 
 void NativeNameRenderer::npcStyle(const Label& label, const std::string& name) {

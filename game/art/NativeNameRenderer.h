@@ -109,6 +109,8 @@ class NativeNameRenderer {
   void title(const NameLine& line, int group, int row, float phase);
   int titles(const Label& label) const;
   void levelUp(const Label& label, const NameLine& line, long long now);
+  // The skull icon of the colour at the line's icon place, once decoded.
+  void skull(const NameLine& line, const std::string& colour);
   void bubble(const std::vector<std::string>& lines, float x, float y, float alpha);
   void text(const Run& run, float x, float y, int colour, int shadow) {
     text(run, x, y, colour, shadow, 1);

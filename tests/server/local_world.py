@@ -82,7 +82,9 @@ monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
-"magicWalls", "respawnWarnings" (empty), "events", "effects" (empty). A
+"magicWalls", "respawnWarnings" (empty), "events", "effects" (the potions
+drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
+"amount" healed, "x", "y"). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts. The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
@@ -448,6 +450,7 @@ class World:
         self.bags = {}
         self.bag_counter = 0
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
+        self.effect_log = []  # (ms, effect) of the last COMBAT_MS
         self.event_counter = 0
         self.respawns = []  # (ms, monster spawn record)
         self.corpses = {}  # monster id -> where it fell, until its body goes
@@ -644,8 +647,14 @@ class World:
             "entities": self.entities(c),
             "combatEvents": self.combat_events(c),
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
-            "events": [], "effects": [],
+            "events": [], "effects": self.effects(c),
         }
+
+    def effects(self, c):
+        """The recent effects (potions drunk) on the character's floor."""
+        t = now_ms()
+        return [dict(e) for at, e in self.effect_log
+                if t - at <= COMBAT_MS and e["floor"] == c.floor]
 
     def combat(self, floor, **event):
         """Records one combat event, stamped with the world clock."""
@@ -881,7 +890,14 @@ class World:
         if item.get("behavior") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
-            c.hp = min(c.max_hp, c.hp + item["heal"])
+            healed = min(c.max_hp, c.hp + item["heal"]) - c.hp
+            c.hp += healed
+            self.event_counter += 1
+            t = now_ms()
+            self.effect_log = [(at, e) for at, e in self.effect_log if t - at <= COMBAT_MS]
+            self.effect_log.append((t, {"id": "fx%d" % self.event_counter, "fx": "potion",
+                                        "type": "health", "amount": healed, "x": c.x,
+                                        "y": c.y, "floor": c.floor}))
         row["quantity"] -= 1
         if row["quantity"] == 0:
             c.inventory.remove(row)

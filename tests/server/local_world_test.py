@@ -442,6 +442,27 @@ class Keys(unittest.TestCase):
 
 
 class Data(unittest.TestCase):
+    def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        c = world.characters["c1"]
+        c.inventory.append(world.item_row("pocao_vida", 2))
+        self.assertEqual(world.effects(c), [])
+        world.do_use(c, None, {"itemId": "pocao_vida"})
+        (effect,) = world.effects(c)
+        self.assertEqual({k: effect[k] for k in ("fx", "type", "amount", "x", "y")},
+                         {"fx": "potion", "type": "health", "amount": 30, "x": 10, "y": 10})
+        self.assertEqual((c.hp, c.inventory[0]["quantity"]), (100, 1))
+        with self.assertRaises(local_world.Failure):
+            world.do_use(c, None, {"itemId": "pocao_vida"})  # already at full health
+        world.effect_log = [(at - local_world.COMBAT_MS - 1, e) for at, e in world.effect_log]
+        self.assertEqual(world.effects(c), [])
+
     def test_the_state_names_what_the_world_view_draws(self):
         import local_world
 

@@ -1,4 +1,4 @@
-#include "game/hud/PotionText.h"
+#include "game/hud/labels/PotionText.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
+#include "game/hud/labels/PotionText.h"
 #include "support/golden_image.h"
 #include "world_fixture.h"
 
@@ -187,6 +188,46 @@ TEST_F(CombatTest, NumbersAndMarksKeepTheirBounds) {
   EXPECT_EQ(cv().marks[0].y, 9);
   // The impact of each hit, and the 160-effect cap never passed.
   EXPECT_EQ(cv().effects.size(), 65u);
+}
+
+TEST_F(CombatTest, PotionsRiseAsTheirLinesFromTheTrackUpdate) {
+  const auto drinking = [this] {
+    JSONObject s = unlit(state());
+    s.put("effects", droid::JSONArray(R"([{"id": "fx1", "fx": "potion", "type": "health",
+        "amount": 249.5, "x": 10, "y": 8, "floor": 7}])"));
+    return s;
+  };
+  world->accept(drinking(), false, now());
+  draw();
+  ASSERT_EQ(cv().numbers.size(), 2u);
+  EXPECT_EQ(cv().numbers[0].text, "+250");
+  EXPECT_EQ(cv().numbers[0].color, PotionText::HEALTH);
+  EXPECT_EQ(cv().numbers[0].offset, 0.0f);
+  EXPECT_EQ(cv().numbers[1].text, "Aaaah...");
+  EXPECT_EQ(cv().numbers[1].color, 0xFE6500);
+  EXPECT_EQ(cv().numbers[1].offset, 0.6f);
+  EXPECT_EQ(cv().numbers[1].source.optInt("x", 0), 10);
+  // The same effect in a later state is not drunk twice.
+  world->accept(drinking(), false, now());
+  draw();
+  EXPECT_EQ(cv().numbers.size(), 2u);
+  // With 64 numbers live each new line pushes out the oldest.
+  for (int i = 0; i < 62; ++i) cv().potion(json(R"({"fx": "potion", "type": "mana"})"), now());
+  ASSERT_EQ(cv().numbers.size(), 64u);
+  EXPECT_EQ(cv().numbers.front().text, "+250");
+  cv().potion(json(R"({"fx": "potion", "type": "mana", "amount": 0.4})"), now());
+  ASSERT_EQ(cv().numbers.size(), 64u);
+  EXPECT_EQ(cv().numbers.front().text, "Aaaah...");
+  EXPECT_TRUE(cv().numbers.front().source.has("x"));
+  cv().potion(json(R"({"fx": "potion", "type": "mana", "amount": 40})"), now());
+  ASSERT_EQ(cv().numbers.size(), 64u);
+  EXPECT_FALSE(cv().numbers.front().source.has("x"));
+  EXPECT_EQ(cv().numbers[62].text, "+40");
+  EXPECT_EQ(cv().numbers[62].color, PotionText::MANA);
+  // Anything else makes nothing.
+  cv().potion(json(R"({"fx": "potion", "type": "Health", "amount": 40})"), now());
+  EXPECT_EQ(cv().numbers.back().text, "Aaaah...");
+  EXPECT_EQ(cv().numbers.size(), 64u);
 }
 
 TEST_F(CombatTest, ProjectilesAndGrenades) {

@@ -12,6 +12,7 @@
 #include "game/art/NameFont.h"
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
+#include "game/hud/labels/NativeStatusIcons.h"
 #include "support/error_of.h"
 #include "support/golden_image.h"
 #include "world_fixture.h"
@@ -50,6 +51,13 @@ struct Quad {
 
 class NameTest : public WorldTest {
  protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The skull as the local world serves it.
+    const std::string skull = NativeStatusIcons::skullUrl("red");
+    store.put(skull, droid::Files::readAllBytes(
+                         droid::File(ORVEK_SOURCE_DIR "/tests/server/world/generated" + skull)));
+    WorldTest::configure(setup);
+  }
   void SetUp() override {
     WorldTest::SetUp();
     names.names = {{"monsters/wolf", "Lobo"}, {"npcs/smith", "Ferreiro"}};
@@ -188,6 +196,38 @@ TEST_F(NameTest, HintIconsAndTouchAreasOfNonPlayerCharacters) {
   EXPECT_EQ(renderer().speakerAt(box.left, box.top), "n2");
   EXPECT_EQ(renderer().speakerAt(box.right, box.top), "");
   EXPECT_EQ(renderer().speakerAt(box.left, box.bottom), "");
+}
+
+TEST_F(NameTest, APlayersSkullSitsAtTheIconPlaceOnceDecoded) {
+  Label marked = player("Ana");
+  marked.skull = "red";
+  const NativeNameLayout::NameLine line = renderer().nameLine(marked, "Ana");
+  const size_t plain = drawLabels(list(player("Ana")), now()).size();
+  // The first frame only asks for the icon.
+  EXPECT_EQ(drawLabels(list(copy(marked)), now()).size(), plain);
+  const std::shared_ptr<WorldView::Texture> icon = settle(NativeStatusIcons::skullUrl("red"));
+  ASSERT_TRUE(icon);
+  const std::vector<Quad> q = drawLabels(list(copy(marked)), now());
+  ASSERT_EQ(q.size(), plain + 1);
+  const auto found = std::find_if(q.begin(), q.end(), [&](const Quad& each) {
+    return each.texture == static_cast<float>(icon->id);
+  });
+  ASSERT_NE(found, q.end());
+  EXPECT_EQ(found->x, static_cast<float>(line.iconLeft));
+  EXPECT_EQ(found->y, static_cast<float>(line.iconTop));
+  EXPECT_EQ(found->w, static_cast<float>(line.iconSize));
+  EXPECT_EQ(found->h, static_cast<float>(line.iconSize));
+  EXPECT_EQ(found->srcW, static_cast<float>(icon->width));
+  EXPECT_EQ(found->srcH, static_cast<float>(icon->height));
+  // Non-player characters never wear one, whatever their label says.
+  Label smith = npc("n1", "smith", -1, -1);
+  smith.skull = "red";
+  for (const Quad& each : drawLabels(list(std::move(smith)), now()))
+    EXPECT_NE(each.texture, static_cast<float>(icon->id));
+  // A colour the icons do not know ends the frame with the service's error.
+  marked.skull = "green";
+  EXPECT_EQ(::test::errorOf([&] { drawLabels(list(copy(marked)), now()); }),
+            "Caveira desconhecida: green");
 }
 
 TEST_F(NameTest, DisplayNamesComeFromTheTable) {
@@ -394,6 +434,7 @@ TEST_F(NameTest, GoldenOverheadLayer) {
   world->accept(alone, true, now());
   draw();
   settle(kSpark);
+  settle("/game-assets/characters/bodies.webp");
   draw();
   std::vector<float> scene = hostQuads;
 
