@@ -306,6 +306,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
 TEST_F(KeyCommandsInTheWorld, TheTouchPadWalksAndItsResetStops) {
   // The pad works on its laid-out size (155 px square at 1280 x 720).
   auto& hud = *activity->hud;
+  hud.pad->setVisibility(0);
   hud.measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
               droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
   hud.layout(0, 0, 1280, 720);
