@@ -314,6 +314,7 @@ void MainActivity::onResume() {
 void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();

@@ -230,6 +230,7 @@ MainActivity::InteractionRoute MainActivity::interactionRoute(const droid::JSONO
 }
 
 void MainActivity::releaseMovement() {
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();

@@ -309,6 +309,18 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
 
   buildHotbar();
 
+  // The touch pad stands on the HUD itself, hidden; its resets reach it all the same.
+  pad = std::make_shared<DirectionPad>(this);
+  {
+    const auto& box = geometry.joystick;
+    auto params =
+        std::make_shared<droid::FrameLayout::LayoutParams>(px(box.width), px(box.height), -1);
+    params->leftMargin = px(box.x);
+    params->topMargin = px(box.y);
+    addView(pad, params);
+  }
+  pad->setVisibility(GONE);
+
   chatButton = button("chat", geometry.chat, nullptr, activity->t("hud.open_chat"));
   chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
   chatBadge->setGravity(17);

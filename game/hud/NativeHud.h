@@ -12,6 +12,7 @@
 // round-trip time and the world view's paused flag and frame counter are
 // written by other threads and read as atomic values.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/NativeHudGeometry.h"
+#include "game/input/DirectionPadInput.h"
 
 namespace droid {
 class Bitmap;
@@ -92,6 +94,44 @@ class NativeHud : public droid::FrameLayout {
 
   // The selected target's card (NativeHudTargetCard.h).
   class TargetCard;
+
+  // The on-screen cross for walking by touch or mouse: a knob that follows
+  // the first finger within a circle, the arrow of the current direction
+  // activated, and the direction handed to the activity's movement intent.
+  // Half transparent at rest. It takes every touch inside it itself.
+  class DirectionPad : public droid::FrameLayout {
+   public:
+    // The arrows' directions (dx, dy) in the order of `arrows`: up, right,
+    // down, left; y grows downwards.
+    static constexpr std::array<std::pair<int, int>, 4> directions = {
+        {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
+
+    explicit DirectionPad(NativeHud* hud);
+    ~DirectionPad() override;
+
+    // True for every event.
+    bool onTouchEvent(droid::MotionEvent& event) override;
+    void onDetachedFromWindow() override;
+    // Always true: the arrows and the knob never see a touch.
+    bool onInterceptTouchEvent(droid::MotionEvent& event) override;
+
+    // Moves the knob toward (x, y) in the pad's coordinates, at most
+    // 0.28 x the pad's width from its centre.
+    void dragThumb(float x, float y);
+    // Shows a direction ((0, 0) for none) and hands it to the activity
+    // when it changed.
+    void steer(int dx, int dy);
+    // Forgets the touch and returns to rest.
+    void reset();
+
+    NativeHud* hud;
+    std::array<std::shared_ptr<droid::TextView>, 4> arrows;
+    DirectionPadInput input;
+    std::shared_ptr<droid::View> thumb;
+
+   private:
+    void handle(droid::MotionEvent& event);
+  };
 
   // One of the eleven hotkey slots: the bound item's icon, its count in the
   // backpack, a grey look while it cannot be used and its countdown; a
@@ -193,7 +233,12 @@ class NativeHud : public droid::FrameLayout {
   // count or a span that is not positive.
   static int framesPerSecond(int64_t frames, int64_t ms);
   void setChatUnread(int count);
+  // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
+  // The direction pad returns to rest (the activity's pause, leaving the
+  // world, a stop of all movement, a walk to a chosen tile, a lost
+  // connection, a floor change).
+  void resetJoystick();
 
   // --- Target card, boss bar and status row ----------------------------------------
 
@@ -350,6 +395,8 @@ class NativeHud : public droid::FrameLayout {
   bool cancelMode = false;
   std::shared_ptr<droid::FrameLayout> profileFrame;
   std::shared_ptr<droid::View> mailButton, eventsButton, partyButton, menuButton, chatButton;
+  // Added to the HUD itself at "joystick" and hidden.
+  std::shared_ptr<DirectionPad> pad;
   // How many times a toggle face was built (the art is loaded only on a change).
   int faceBuilds = 0;
   // The eleven hotkey slots by binding index: 0 to 6 the hotbar, 7 to 10

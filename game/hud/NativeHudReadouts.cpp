@@ -133,8 +133,9 @@ void NativeHud::setChatUnread(int count) {
 }
 
 void NativeHud::setChatVisible(bool shown) {
-  // The direction pad gives up its touch when the chat panel opens.
   chatVisible = shown;
+  // The direction pad gives up its touch when the chat panel opens.
+  if (shown) resetJoystick();
 }
 
 }  // namespace orvek

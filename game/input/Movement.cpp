@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
 #include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
 
@@ -59,6 +60,7 @@ void MainActivity::sendIntent() {
 }
 
 void MainActivity::stopMoving() {
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
@@ -67,6 +69,7 @@ void MainActivity::stopMoving() {
 }
 
 void MainActivity::walkTo(int x, int y) {
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();

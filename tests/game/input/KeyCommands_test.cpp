@@ -427,5 +427,27 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
   EXPECT_EQ(sent(id), R"(viewport {"columns":27,"rows":15})");
 }
 
+TEST_F(KeyCommandsInTheWorld, TheTouchPadWalksAndItsResetStops) {
+  // The pad works on its laid-out size (155 px square at 1280 x 720).
+  auto& hud = *activity->hud;
+  hud.measure(droid::MeasureSpec::makeMeasureSpec(1280, droid::MeasureSpec::EXACTLY),
+              droid::MeasureSpec::makeMeasureSpec(720, droid::MeasureSpec::EXACTLY));
+  hud.layout(0, 0, 1280, 720);
+  auto& pad = *hud.pad;
+  ASSERT_EQ(pad.getWidth(), 155);
+  ASSERT_TRUE(world->socket->isReady());
+  droid::MotionEvent press = *droid::MotionEvent::obtain(0, 0, 0, 150, 77, 0);
+  EXPECT_TRUE(pad.dispatchTouchEvent(press));
+  EXPECT_EQ(intentOfTheView(), 10) << "walking right";
+  droid::MotionEvent downward = *droid::MotionEvent::obtain(0, 0, 2, 77, 150, 0);
+  EXPECT_TRUE(pad.dispatchTouchEvent(downward));
+  EXPECT_EQ(intentOfTheView(), 1) << "walking down";
+  // Pausing while walking by the pad stops the walk.
+  activity->onPause();
+  EXPECT_EQ(intentOfTheView(), 0);
+  EXPECT_EQ(pad.getAlpha(), 0.5f);
+  activity->onResume();
+}
+
 }  // namespace
 }  // namespace orvek
