@@ -272,14 +272,11 @@ bool arraysEqual(const JSONArray& a, const JSONArray& b, EqualsPath& path) {
     }
   }
   path.pairs.emplace_back(x, y);
-  for (std::size_t i = 0; i < x->values.size(); ++i) {
-    if (!equalsAt(x->values[i], y->values[i], path)) {
-      path.pairs.pop_back();
-      return false;
-    }
-  }
+  std::size_t i = 0;
+  const bool same =
+      x->values.allOf([&](const Obj& v) { return equalsAt(v, y->values[i++], path); });
   path.pairs.pop_back();
-  return true;
+  return same;
 }
 
 bool equalsAt(const Obj& a, const Obj& b, EqualsPath& path) {
@@ -529,18 +526,8 @@ const JSONArray::Impl& JSONArray::impl() const {
   return *impl_;
 }
 
-JSONArray::Impl::~Impl() {
-  // A long list of rows lets go of them in order, fetching the shared blocks
-  // of the containers ahead so that their reference counts do not wait on one
-  // cache miss after another.
-  const std::size_t n = values.size();
-  if (n < 64) return;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + detail::kPrefetchFar < n) detail::prefetchHandle(values[i + detail::kPrefetchFar]);
-    if (i + detail::kPrefetchNear < n) detail::prefetchMembers(values[i + detail::kPrefetchNear]);
-    values[i] = Obj();
-  }
-}
+// The elements let go of their values themselves, fetching ahead.
+JSONArray::Impl::~Impl() = default;
 
 JSONArray::Impl& JSONArray::implMutable() {
   if (!impl_) throw NullPointerException("JSONArray null");
@@ -642,19 +629,15 @@ JSONArray& JSONArray::put(int index, const Obj& value) {
   checkValue(value);
   Impl& d = implMutable();
   if (index < 0) outOfRange(index, d.values.size());
-  if (static_cast<std::size_t>(index) >= d.values.size()) {
-    d.values.resize(static_cast<std::size_t>(index) + 1);
-  }
-  d.values[static_cast<std::size_t>(index)] = value;
+  d.values.grow(static_cast<std::size_t>(index) + 1);
+  d.values.at(static_cast<std::size_t>(index)) = value;
   return *this;
 }
 
 Obj JSONArray::remove(int index) {
   Impl& d = implMutable();
   if (index < 0 || static_cast<std::size_t>(index) >= d.values.size()) return Obj();
-  Obj out = std::move(d.values[static_cast<std::size_t>(index)]);
-  d.values.erase(d.values.begin() + index);
-  return out;
+  return d.values.erase(static_cast<std::size_t>(index));
 }
 
 }  // namespace droid
@@ -707,19 +690,9 @@ void JsonBuild::append(JSONArray& array, Obj&& value) {
 
 void JsonBuild::appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
                             std::size_t end) {
-  const auto& source = JsonAccess::get(from)->values;
-  auto& values = JsonAccess::contents(array).values;
-  end = std::min(end, source.size());
-  if (begin >= end) return;
-  values.reserve(values.size() + (end - begin));
-  // Each copy of a container handle counts a reference in the container's
-  // shared block; fetching those blocks ahead lets the counts of a long row
-  // list overlap their cache misses.
-  constexpr std::size_t kAhead = 12;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i + kAhead < end) prefetchHandle(source[i + kAhead]);
-    values.push_back(source[i]);
-  }
+  // Runs of whole chunks are shared, not copied handle by handle.
+  const JSONArray::Impl* source = JsonAccess::get(from);
+  JsonAccess::contents(array).values.appendRange(source->values, begin, end);
 }
 
 const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {

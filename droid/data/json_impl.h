@@ -2,6 +2,7 @@
 // Internals shared by the JSON values, reader and writer. Not for use outside
 // droid/data.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -11,8 +12,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "droid/data/json.h"
 #include "droid/data/json_build.h"
+#include "droid/data/json_elements.h"
 #include "droid/data/json_pool.h"
 
 namespace droid {
@@ -27,9 +33,18 @@ class JsonKey {
   JsonKey() noexcept { clear(); }
   explicit JsonKey(std::string_view text) {
     if (text.size() <= kInline) {
-      std::memset(bytes_, 0, sizeof bytes_);
-      if (!text.empty()) std::memcpy(bytes_, text.data(), text.size());
-      bytes_[kInline] = static_cast<char>(kInline - text.size());
+      // The 16 bytes are put together in two words and stored at once: a
+      // key is moved on right after it is made, and a wide read of bytes
+      // just stored one by one would wait for them.
+      std::uint64_t low, high;
+      packInline(text.data(), text.size(), low, high);
+#if defined(__SSE2__)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_),
+                       _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
+      std::memcpy(bytes_, &low, 8);
+      std::memcpy(bytes_ + 8, &high, 8);
+#endif
     } else {
       if (text.size() > 0xFFFFFFFFu) throw std::length_error("JSON name too long");
       char* block = static_cast<char*>(JsonPool::allocate(text.size()));
@@ -76,6 +91,41 @@ class JsonKey {
  private:
   static constexpr std::size_t kInline = 15;
   static constexpr char kLong = static_cast<char>(0x7F);
+
+  static std::uint64_t load8(const char* p) noexcept {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  }
+  static std::uint64_t load4(const char* p) noexcept {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+
+  // The name's bytes (n up to kInline), zero after them and the room left in
+  // the last byte, as the two words of a little-endian machine; reads only
+  // the n bytes at p.
+  static void packInline(const char* p, std::size_t n, std::uint64_t& low,
+                         std::uint64_t& high) noexcept {
+    static_assert(std::endian::native == std::endian::little);
+    if (n >= 8) {
+      low = load8(p);
+      high = n == 8 ? 0 : load8(p + n - 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+      // Two overlapping four-byte reads cover the n bytes.
+      const std::uint64_t tail = load4(p + n - 4) << (8 * (n - 4));
+      low = load4(p) | tail;
+      high = 0;
+    } else {
+      low = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        low |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+      }
+      high = 0;
+    }
+    high |= static_cast<std::uint64_t>(kInline - n) << 56;
+  }
 
   void clear() noexcept {
     std::memset(bytes_, 0, sizeof bytes_);
@@ -206,7 +256,7 @@ struct JSONArray::Impl {
   Impl& operator=(const Impl&) = delete;
   ~Impl();
 
-  std::vector<Obj, detail::JsonPoolAllocator<Obj>> values;
+  detail::JsonElements values;
   // A record derived from the values (a caller's index of them), kept until
   // the contents first change.
   std::shared_ptr<const detail::JsonMemo> memo;
@@ -253,11 +303,20 @@ inline void prefetchMembers(const Obj& value) {
     bytes = d->entries.size() * sizeof(JSONObject::Impl::Entry);
   } else if (value.index() == 7) {
     const JSONArray::Impl* d = JsonAccess::get(std::get<7>(value));
-    first = reinterpret_cast<const char*>(d->values.data());
-    bytes = d->values.size() * sizeof(Obj);
+    if (d->values.chunkCount() == 0) return;
+    first = reinterpret_cast<const char*>(d->values.chunkItems(0));
+    bytes = d->values.chunkSize(0) * sizeof(Obj);
   }
   if (bytes > 1024) bytes = 1024;
   for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+}
+// Starts fetching the shared blocks of the containers among an object's
+// first members, whose members were fetched a few steps before.
+inline void prefetchMemberHandles(const Obj& value) {
+  if (value.index() != 6) return;
+  const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
+  const std::size_t n = d->entries.size() < 16 ? d->entries.size() : 16;
+  for (std::size_t k = 0; k < n; ++k) prefetchHandle(d->entries[k].second);
 }
 constexpr std::size_t kPrefetchFar = 12;
 constexpr std::size_t kPrefetchNear = 6;

@@ -209,8 +209,14 @@ void* JsonPool::allocate(std::size_t bytes) {
   FreeBlock* next = block->next;
   lists.free[cls] = next;
   --lists.count[cls];
-  // The next block of the class is fetched while this one is filled.
-  if (next != nullptr) __builtin_prefetch(next, 1);
+  // The next block of the class is fetched, for writing, while this one is
+  // filled: its first 256 bytes, the most a container's members fill at once.
+  if (next != nullptr) {
+    const std::size_t size = blockSize(cls) < 256 ? blockSize(cls) : 256;
+    for (std::size_t at = 0; at < size; at += 64) {
+      __builtin_prefetch(reinterpret_cast<const char*>(next) + at, 1);
+    }
+  }
   return block;
 }
 

@@ -316,7 +316,8 @@ class Parser {
   Obj finishArray(std::size_t base) {
     auto impl = detail::newArray();
     auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-    impl->values.assign(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
+    impl->values.reserve(static_cast<std::size_t>(elements_.end() - from));
+    for (auto it = from; it != elements_.end(); ++it) impl->values.push_back(std::move(*it));
     elements_.erase(from, elements_.end());
     return detail::JsonAccess::make(std::move(impl));
   }

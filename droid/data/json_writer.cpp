@@ -29,22 +29,48 @@ constexpr EscapeTable kEscapes;
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The output text, written through a pointer: the string is kept sized to its
-// capacity while writing and cut to what was written at the end, so that a
-// token is one bounds check and one copy.
+// The output text, written through a pointer into a buffer kept sized to its
+// capacity, so that a token is one bounds check and one copy. A text written
+// into an empty string goes through the thread's scratch buffer, which keeps
+// its room from one text to the next, and is copied out once at the end: a
+// long text then costs neither the zero-filling nor the copies of a string
+// grown step by step, nor fresh pages for every step.
 class Sink {
  public:
-  explicit Sink(std::string& out) : out_(out), at_(out.size()) {
-    out_.resize(out_.capacity() > at_ + 64 ? out_.capacity() : at_ + 256);
+  // `scratch`: the text may go through the scratch buffer, and `finish`
+  // will be called once it is complete.
+  explicit Sink(std::string& out, bool scratch = false) : out_(out) {
+    if (scratch && out.empty() && !tScratchBusy) {
+      tScratchBusy = true;
+      buffer_ = &tScratch;
+      if (buffer_->size() < 256) buffer_->resize(256);
+      at_ = 0;
+    } else {
+      buffer_ = &out;
+      at_ = out.size();
+      out.resize(out.capacity() > at_ + 64 ? out.capacity() : at_ + 256);
+    }
   }
-  ~Sink() { out_.resize(at_); }
+  ~Sink() {
+    if (buffer_ == &out_) {
+      out_.resize(at_);
+      return;
+    }
+    // A buffer grown for an unusually long text is not kept.
+    if (buffer_->size() > kScratchKept) std::string().swap(*buffer_);
+    tScratchBusy = false;
+  }
+  // Hands the complete text to the output string.
+  void finish() {
+    if (buffer_ != &out_) out_.assign(buffer_->data(), at_);
+  }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
   // Room for `n` more bytes; returns where they go.
   char* room(std::size_t n) {
-    if (out_.size() - at_ < n) grow(n);
-    return out_.data() + at_;
+    if (buffer_->size() - at_ < n) grow(n);
+    return buffer_->data() + at_;
   }
   void advance(std::size_t n) { at_ += n; }
 
@@ -63,15 +89,23 @@ class Sink {
   }
 
  private:
+  static constexpr std::size_t kScratchKept = 16u << 20;
+  static thread_local std::string tScratch;
+  static thread_local bool tScratchBusy;
+
   void grow(std::size_t n) {
-    std::size_t size = out_.size() * 2;
+    std::size_t size = buffer_->size() * 2;
     if (size < at_ + n) size = at_ + n;
-    out_.resize(size);
+    buffer_->resize(size);
   }
 
   std::string& out_;
+  std::string* buffer_;
   std::size_t at_;
 };
+
+thread_local std::string Sink::tScratch;
+thread_local bool Sink::tScratchBusy = false;
 
 void appendUnitEscape(Sink& out, unsigned unit) {
   char* p = out.room(6);
@@ -219,7 +253,10 @@ void appendNumber(Sink& out, double x) {
 
 class Stringer {
  public:
-  Stringer(std::string& out, int indent) : out_(out), indent_(indent > 0 ? indent : 0) {}
+  Stringer(std::string& out, int indent) : out_(out, true), indent_(indent > 0 ? indent : 0) {}
+
+  // Hands the written text to the output string.
+  void finish() { out_.finish(); }
 
   void value(const Obj& v) {
     switch (v.index()) {
@@ -284,12 +321,26 @@ class Stringer {
     }
     enter(&d);
     bool first = true;
-    for (const Obj& v : d.values) {
+    const std::size_t n = d.values.size();
+    std::size_t i = 0;
+    d.values.allOf([&](const Obj& v) {
+      // A long list of containers (rows) is written fetching the rows ahead:
+      // the shared block of one, the members of a nearer one, and the
+      // containers among the members of the next.
+      if (n >= 8) {
+        if (i + detail::kPrefetchFar < n)
+          detail::prefetchHandle(d.values[i + detail::kPrefetchFar]);
+        if (i + detail::kPrefetchNear < n)
+          detail::prefetchMembers(d.values[i + detail::kPrefetchNear]);
+        if (i + 2 < n) detail::prefetchMemberHandles(d.values[i + 2]);
+      }
+      ++i;
       if (!first) out_.put(',');
       first = false;
       newline();
       value(v);
-    }
+      return true;
+    });
     leave();
     newline();
     out_.put(']');
@@ -329,6 +380,7 @@ namespace detail {
 void writeJson(std::string& out, const Obj& value, int indent) {
   Stringer stringer(out, indent);
   stringer.value(value);
+  stringer.finish();
 }
 
 }  // namespace detail
@@ -337,7 +389,9 @@ std::string JSONObject::toString() const {
   const Impl& d = impl();
   std::string out;
   try {
-    Stringer(out, 0).object(d);
+    Stringer stringer(out, 0);
+    stringer.object(d);
+    stringer.finish();
   } catch (const JSONException&) {
     return "null";
   }
@@ -347,7 +401,9 @@ std::string JSONObject::toString() const {
 std::string JSONObject::toString(int indent) const {
   const Impl& d = impl();
   std::string out;
-  Stringer(out, indent).object(d);
+  Stringer stringer(out, indent);
+  stringer.object(d);
+  stringer.finish();
   return out;
 }
 
@@ -355,7 +411,9 @@ std::string JSONArray::toString() const {
   const Impl& d = impl();
   std::string out;
   try {
-    Stringer(out, 0).array(d);
+    Stringer stringer(out, 0);
+    stringer.array(d);
+    stringer.finish();
   } catch (const JSONException&) {
     return "null";
   }
@@ -365,7 +423,9 @@ std::string JSONArray::toString() const {
 std::string JSONArray::toString(int indent) const {
   const Impl& d = impl();
   std::string out;
-  Stringer(out, indent).array(d);
+  Stringer stringer(out, indent);
+  stringer.array(d);
+  stringer.finish();
   return out;
 }
 

@@ -112,6 +112,10 @@ class RowIndex {
 // ordinals of rows removed since (`gone`, ascending) are skipped, so a row's
 // place is its ordinal less the gone ordinals below it. A probe hit is
 // confirmed against the row's own id. A list with a repeated id gets no index.
+// The main table is shared by the indexes that follow from one another;
+// rows appended since it was made go into a small table of each index's own,
+// folded into a new main table once it passes kExtraLimit, so that a delta
+// copies no more than that small table.
 class RowMemo final : public droid::detail::JsonMemo {
  public:
   // The index of the rows, or null when two rows share a key. Fails as the
@@ -119,33 +123,25 @@ class RowMemo final : public droid::detail::JsonMemo {
   static std::shared_ptr<RowMemo> make(const droid::JSONArray& rows, size_t room) {
     const int count = rows.length();
     auto memo = std::make_shared<RowMemo>();
-    memo->size(static_cast<size_t>(count) + room);
+    auto table =
+        std::make_shared<std::vector<uint64_t>>(tableSize(static_cast<size_t>(count) + room));
+    memo->table_ = table;
     for (int i = 0; i < count; ++i) {
       const std::string rowKey = Protocol2::key(rows.getJSONObject(i).get("id"));
       const uint64_t hash = hashOf(rowKey);
       if (memo->find(rows, rowKey, hash) >= 0) return nullptr;
-      memo->insert(hash, static_cast<uint32_t>(i));
+      insert(*table, hash, static_cast<uint32_t>(i));
     }
+    memo->used_ = static_cast<size_t>(count);
     memo->next_ = static_cast<uint32_t>(count);
     return memo;
   }
 
   // The row's place in `rows` (the list this index belongs to), or -1.
   long find(const droid::JSONArray& rows, const std::string& rowKey, uint64_t hash) const {
-    const size_t mask = table_.size() - 1;
-    const uint64_t tag = hash & kTagMask;
-    for (size_t at = (hash >> 32) & mask;; at = (at + 1) & mask) {
-      const uint64_t entry = table_[at];
-      if (entry == 0) return -1;
-      if ((entry & kTagMask) != tag) continue;
-      const uint32_t ordinal = static_cast<uint32_t>(entry) - 1;
-      const auto below = std::lower_bound(gone_.begin(), gone_.end(), ordinal);
-      if (below != gone_.end() && *below == ordinal) continue;
-      const long place = static_cast<long>(ordinal) - static_cast<long>(below - gone_.begin());
-      if (place >= rows.length()) continue;
-      const droid::JSONObject row = rows.optJSONObject(static_cast<int>(place));
-      if (row && Protocol2::key(row.opt("id")) == rowKey) return place;
-    }
+    const long place = probe(*table_, rows, rowKey, hash);
+    if (place >= 0 || extra_.empty()) return place;
+    return probe(extra_, rows, rowKey, hash);
   }
 
   // The index of the list that `rows` becomes when the rows at the ascending
@@ -154,7 +150,7 @@ class RowMemo final : public droid::detail::JsonMemo {
   std::shared_ptr<RowMemo> next(const std::vector<long>& removed,
                                 const std::vector<uint64_t>& appended, size_t rows) const {
     const size_t used = used_ + appended.size();
-    if (used * 2 > table_.size() || gone_.size() + removed.size() > rows / 4 + 64) return nullptr;
+    if (used * 2 > table_->size() || gone_.size() + removed.size() > rows / 4 + 64) return nullptr;
     auto memo = std::make_shared<RowMemo>(*this);
     // A removed place is the ordinal of the first live row at or after it.
     std::vector<uint32_t> ordinals;
@@ -165,7 +161,28 @@ class RowMemo final : public droid::detail::JsonMemo {
     std::merge(gone_.begin(), gone_.end(), ordinals.begin(), ordinals.end(),
                std::back_inserter(merged));
     memo->gone_ = std::move(merged);
-    for (uint64_t hash : appended) memo->insert(hash, memo->next_++);
+    memo->used_ = used;
+    if (memo->extraUsed_ + appended.size() > kExtraLimit) {
+      // The small table folds into a new main table.
+      auto table = std::make_shared<std::vector<uint64_t>>(*table_);
+      for (uint64_t entry : extra_) {
+        if (entry != 0) place(*table, entry);
+      }
+      for (uint64_t hash : appended) insert(*table, hash, memo->next_++);
+      memo->table_ = std::move(table);
+      memo->extra_.clear();
+      memo->extraUsed_ = 0;
+      return memo;
+    }
+    memo->extraUsed_ += appended.size();
+    if (memo->extraUsed_ * 2 > memo->extra_.size()) {
+      std::vector<uint64_t> grown(tableSize(memo->extraUsed_));
+      for (uint64_t entry : extra_) {
+        if (entry != 0) place(grown, entry);
+      }
+      memo->extra_ = std::move(grown);
+    }
+    for (uint64_t hash : appended) insert(memo->extra_, hash, memo->next_++);
     return memo;
   }
 
@@ -180,19 +197,43 @@ class RowMemo final : public droid::detail::JsonMemo {
 
  private:
   static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+  static constexpr size_t kExtraLimit = 1024;
 
-  void size(size_t capacity) {
+  // A power of two at least twice the capacity.
+  static size_t tableSize(size_t capacity) {
     size_t n = 16;
     while (n < capacity * 2) n <<= 1;
-    table_.assign(n, 0);
+    return n;
   }
 
-  void insert(uint64_t hash, uint32_t ordinal) {
-    const size_t mask = table_.size() - 1;
-    size_t at = (hash >> 32) & mask;
-    while (table_[at] != 0) at = (at + 1) & mask;
-    table_[at] = (hash & kTagMask) | (static_cast<uint64_t>(ordinal) + 1);
-    ++used_;
+  long probe(const std::vector<uint64_t>& table, const droid::JSONArray& rows,
+             const std::string& rowKey, uint64_t hash) const {
+    const size_t mask = table.size() - 1;
+    const uint64_t tag = hash & kTagMask;
+    for (size_t at = (hash >> 32) & mask;; at = (at + 1) & mask) {
+      const uint64_t entry = table[at];
+      if (entry == 0) return -1;
+      if ((entry & kTagMask) != tag) continue;
+      const uint32_t ordinal = static_cast<uint32_t>(entry) - 1;
+      const auto below = std::lower_bound(gone_.begin(), gone_.end(), ordinal);
+      if (below != gone_.end() && *below == ordinal) continue;
+      const long place = static_cast<long>(ordinal) - static_cast<long>(below - gone_.begin());
+      if (place >= rows.length()) continue;
+      const droid::JSONObject row = rows.optJSONObject(static_cast<int>(place));
+      if (row && Protocol2::key(row.opt("id")) == rowKey) return place;
+    }
+  }
+
+  // Stores an entry (tag and ordinal plus one); its slot is its tag's bits.
+  static void place(std::vector<uint64_t>& table, uint64_t entry) {
+    const size_t mask = table.size() - 1;
+    size_t at = (entry >> 32) & mask;
+    while (table[at] != 0) at = (at + 1) & mask;
+    table[at] = entry;
+  }
+
+  static void insert(std::vector<uint64_t>& table, uint64_t hash, uint32_t ordinal) {
+    place(table, (hash & kTagMask) | (static_cast<uint64_t>(ordinal) + 1));
   }
 
   // The ordinal of the row at the place: the place plus the gone ordinals
@@ -206,7 +247,10 @@ class RowMemo final : public droid::detail::JsonMemo {
     return ordinal;
   }
 
-  std::vector<uint64_t> table_;
+  // Never changed once made: the indexes that follow share it.
+  std::shared_ptr<const std::vector<uint64_t>> table_;
+  std::vector<uint64_t> extra_;
+  size_t extraUsed_ = 0;
   std::vector<uint32_t> gone_;
   uint32_t next_ = 0;
   size_t used_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -411,6 +412,33 @@ TEST(JsonReaderTest, RepeatedNamesInLargeObjects) {
   EXPECT_EQ(nested.toString(), R"({"a":{"a":1,"b":[{"a":2}]},"b":3})");
 }
 
+TEST(JsonReaderTest, NamesThatArePrefixesOfOneAnotherStayApart) {
+  // Every length a member holds inside and the first held apart, each name a
+  // prefix of the next, read from text, put and looked up; the text is cut
+  // at the name's end so that a name read past its end would show.
+  const std::string all = "abcdefghijklmnopq";
+  JSONObject put;
+  std::string text = "{";
+  for (std::size_t n = 0; n <= 16; ++n) {
+    put.put(all.substr(0, n), static_cast<int>(n));
+    if (n) text += ',';
+    text += "\"" + all.substr(0, n) + "\":" + std::to_string(n);
+  }
+  text += "}";
+  const JSONObject read(text);
+  for (const JSONObject& o : {put, read}) {
+    ASSERT_EQ(o.length(), 17);
+    const std::vector<std::string> keys = o.keys();
+    for (std::size_t n = 0; n <= 16; ++n) {
+      EXPECT_EQ(keys[n], all.substr(0, n));
+      const std::string alone = all.substr(0, n);  // its own, exactly sized text
+      EXPECT_EQ(o.getInt(alone), static_cast<int>(n)) << n;
+    }
+    EXPECT_FALSE(o.has("abd"));
+    EXPECT_EQ(o.toString(), read.toString());
+  }
+}
+
 TEST(JsonReaderTest, NamesOfEveryLengthAndForm) {
   // Names stored inside the member (up to 15 bytes) and apart from it, with
   // and without escapes, with a NUL inside, read, looked up, copied, removed,
@@ -813,6 +841,33 @@ TEST(JsonWriterTest, NaNInsideAContainer) {
   o.put("a", a);
   EXPECT_EQ(o.toString(), "null");
   EXPECT_EQ(jsonFailure([&] { o.toString(0); }), "Forbidden numeric value: NaN");
+}
+
+// Texts written one after another on a thread share a kept buffer: a long
+// one, one that fails midway, then short ones must each come out whole and
+// alone, also on a second thread at the same time.
+TEST(JsonWriterTest, TextsInTurnComeOutWholeAndAlone) {
+  JSONArray longList;
+  std::string longText = "[";
+  for (int i = 0; i < 60000; ++i) {
+    longList.put(Obj("item " + std::to_string(i)));
+    longText += (i ? ",\"item " : "\"item ") + std::to_string(i) + "\"";
+  }
+  longText += "]";
+  JSONArray failing("[1,2,3,NaN]");
+  auto run = [&] {
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(longList.toString(), longText);
+      EXPECT_EQ(failing.toString(), "null");
+      EXPECT_EQ(jsonFailure([&] { failing.toString(1); }), "Forbidden numeric value: NaN");
+      EXPECT_EQ(JSONArray("[7]").toString(), "[7]");
+      EXPECT_EQ(Obj(JSONObject("{\"a\":[true]}")).toString(), R"({"a":[true]})");
+      EXPECT_EQ(JSONObject().toString(), "{}");
+    }
+  };
+  std::thread other(run);
+  run();
+  other.join();
 }
 
 TEST(JsonWriterTest, Indented) {
