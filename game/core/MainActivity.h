@@ -413,6 +413,14 @@ class MainActivity : public droid::Activity,
   void interactNearest();
   // Collects every loot bag in reach, nearest first; a notice when none.
   void collectLoot();
+  // The world view's touch listener: a press on a tile holding a ground
+  // item may start dragging it; true when the gesture took the event.
+  bool groundTouch(droid::View* view, droid::MotionEvent& event);
+  // Where a dragged ground item lands (screen point): a world tile moves it
+  // there; a HUD control takes nothing.
+  void dropGround(const std::string& bagId, droid::JSONObject item, float x, float y);
+  // The ground item drag of the touch in progress; empty when none.
+  std::function<bool(droid::View*, droid::MotionEvent&)> groundGesture;
   // The character's quick loot preference: a tapped bag is collected whole.
   bool quickLoot();
   void quickLoot(bool on);

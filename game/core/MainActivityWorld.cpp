@@ -162,6 +162,15 @@ bool MainActivity::buildGame() {
     failure(e);
     return false;
   }
+  {
+    // A long press on a ground item drags it; every other touch goes on to
+    // the world view's own taps.
+    std::weak_ptr<MainActivity> weak = shared_from_this();
+    worldView->setOnTouchListener([weak](droid::View* view, droid::MotionEvent& event) {
+      const std::shared_ptr<MainActivity> self = weak.lock();
+      return self && self->groundTouch(view, event);
+    });
+  }
   worldView->genesisIndicators =
       storedBool(*preferences, characterKey(*this, "genesisIndicators"), true);
   worldView->cameraStep = cameraStep;

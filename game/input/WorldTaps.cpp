@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/core/MainActivity.h"
 #include "game/core/NativeAudio.h"
 #include "game/items/LootPick.h"
+#include "game/items/NativeDrag.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -87,6 +89,63 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
   // "genesisSources") opens its conversation here once the genesis windows
   // exist; until then the tap walks there.
   walkTo(x, y);
+}
+
+bool MainActivity::groundTouch(droid::View* view, droid::MotionEvent& event) {
+  const int kind = event.getActionMasked();
+  if (kind == droid::MotionEvent::ACTION_DOWN) {
+    groundGesture = nullptr;
+    const auto cell = NativeDrag::tile(this, event.getRawX(), event.getRawY());
+    if (cell && snapshot && areaSelection.empty()) {
+      const int floor = player().optInt("floor", 0);
+      for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
+        if (e.optString("kind") != "item" || e.optInt("floor", 0) != floor ||
+            e.optInt("x", 0) != cell->first || e.optInt("y", 0) != cell->second) {
+          continue;
+        }
+        const std::string bagId = e.optString("id");
+        const droid::JSONObject item = Json::object(e, "item");
+        // The world view holds this listener and the activity holds the
+        // view: the gesture sees the activity weakly.
+        std::weak_ptr<MainActivity> weak = shared_from_this();
+        auto gesture = std::make_shared<NativeDrag::Gesture>(
+            this, view, item,
+            [weak] {
+              const std::shared_ptr<MainActivity> self = weak.lock();
+              return self && self->gameBuilt.load();
+            },
+            [weak, bagId, item](float x, float y) {
+              if (const std::shared_ptr<MainActivity> self = weak.lock()) {
+                self->dropGround(bagId, item, x, y);
+              }
+            });
+        groundGesture = [gesture](droid::View* delivering, droid::MotionEvent& touch) {
+          return gesture->onTouch(delivering, touch);
+        };
+        break;
+      }
+    }
+  }
+  if (!groundGesture) return false;
+  // Held for the call: the gesture's own drop may replace the member.
+  const auto gesture = groundGesture;
+  const bool consumed = gesture(view, event);
+  if (kind == droid::MotionEvent::ACTION_UP || kind == droid::MotionEvent::ACTION_CANCEL) {
+    groundGesture = nullptr;
+  }
+  return consumed;
+}
+
+void MainActivity::dropGround(const std::string& bagId, droid::JSONObject item, float x, float y) {
+  // A drop on the open inventory's cells goes into the bag there once the
+  // inventory window exists ("collectLoot" with the whole pile and the cell).
+  (void)item;
+  if (NativeDrag::hudControl(this, x, y)) return;
+  const auto cell = NativeDrag::tile(this, x, y);
+  if (!cell) return;
+  action("moveGroundItem", Json::obj("bagId", bagId, "to",
+                                     Json::obj("x", cell->first, "y", cell->second, "z",
+                                               player().optInt("floor", 0))));
 }
 
 void MainActivity::interactNearest() {
