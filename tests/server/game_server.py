@@ -80,8 +80,8 @@ def welcome(epoch, sequence):
 
 
 def walker(x, sequence, results):
-    """A player standing at (x, 8) on floor 7, with every motion field."""
-    return {"id": "p1", "kind": "player", "x": x, "y": 8, "floor": 7, "hp": 10, "prevX": x,
+    """A warrior standing at (x, 8) on floor 7, with every motion field."""
+    return {"id": "p1", "kind": "player", "classId": "guerreiro", "x": x, "y": 8, "floor": 7, "hp": 10, "prevX": x,
             "prevY": 8, "nextX": x, "nextY": 8, "moveSequence": sequence, "moveElapsedMs": 0,
             "moveStartedAt": 0, "moveDurationMs": 140, "moving": False, "walkResults": results}
 

@@ -29,10 +29,11 @@ namespace {
 
 constexpr const char* kStart =
     R"({"state":{"time":100,"map":{"name":"m","terrainKey":"k","navigation":[[3,4,true]]},
-  "entities":[]},"player":{"id":"p1","kind":"player","hp":10,"x":3,"y":4,"floor":0,"prevX":3,
+  "entities":[]},"player":{"id":"p1","kind":"player","classId":"guerreiro","hp":10,"x":3,"y":4,"floor":0,"prevX":3,
   "prevY":4,"nextX":3,"nextY":4,"moveSequence":0,"moveElapsedMs":0,"moveStartedAt":0,
   "moveDurationMs":140,"moving":false,"walkResults":[]}})";
-constexpr const char* kCatalog = R"({"classes":[],"characters":{"count":4,
+constexpr const char* kCatalog = R"({"classes":[{"id":"guerreiro","abilities":[{"id":"a1"},
+  {"id":"a2"},{"id":"a3"},{"id":"a4"},{"id":"a5"}]}],"characters":{"count":4,
   "sheet":"/game-assets/characters/sheet.webp","perRow":11,"columns":3,"frameWidth":16,
   "frameHeight":20}})";
 constexpr const char* kWorld = R"({"width":16,"height":12,"tilesets":{}})";
@@ -198,7 +199,8 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_TRUE(activity->worldView->paused);
   EXPECT_EQ(activity->accountUI()->mode, "characters");
   // Only the lost connection itself is on record.
-  for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
+  for (const auto& [key, count] : recorded())
+    EXPECT_EQ(key.substr(0, key.find('|')), "connection") << key;
   EXPECT_TRUE(rosterAnswered());
 }
 

@@ -374,7 +374,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   minimap = kept;
 
   // After the wiring a right click on a control opens its keybind menu.
-  droid::View* attack = activity->hud->keybindControl("target");
+  droid::View* attack = activity->hud->keybindControl("target").get();
   ASSERT_TRUE(attack->onContextClickListener);
   EXPECT_TRUE(attack->onContextClickListener(attack));
   EXPECT_TRUE(activity->keyMenu);

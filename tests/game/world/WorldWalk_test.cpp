@@ -40,7 +40,8 @@ TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
   activity->socket =
       std::make_shared<GameSocket>(std::make_shared<TicketEndpoint>(server.port), &states);
   activity->socket->start();
-  // The activity is the world view's host.
+  // The activity is the world view's host, in the world.
+  activity->gameBuilt = true;
   auto walking = std::make_shared<WorldView>(activity.get(), activity->updater, catalog(),
                                              fixtureJson("world.json"), activity.get());
   const droid::JSONObject first = states.wait(1);
@@ -66,6 +67,7 @@ TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
   server.finish();
   activity->socket->close();
   activity->socket.reset();
+  activity->gameBuilt = false;
   const auto actions = server.actions();
   ASSERT_GE(actions.size(), 1u);
   EXPECT_EQ(actions[0].getJSONObject("action").toString(),
