@@ -201,7 +201,10 @@ bool GameSocket::handle(const std::shared_ptr<Connection>& connection, int type,
         const double roundTrip =
             latency.pong(message.optDouble("clientTime", std::numeric_limits<double>::quiet_NaN()),
                          droid::System::nanoTime());
-        if (std::isfinite(roundTrip)) listener->latency();
+        if (std::isfinite(roundTrip)) {
+          std::lock_guard<std::recursive_mutex> gate(handOut);
+          if (connection->active.load()) listener->latency();
+        }
       }
       return true;
     }
@@ -228,6 +231,10 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
       lastId = 0;
       ready.store(true);
     }
+    // Under the hand-out gate like the states: once close() has passed the
+    // gate, an ended connection tells the listener nothing more.
+    std::lock_guard<std::recursive_mutex> gate(handOut);
+    if (!connection->active.load()) return false;
     listener->status(true);
   }
   std::string epoch;

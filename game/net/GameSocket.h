@@ -145,9 +145,10 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   Listener* const listener;
   GameLatency latency;
   std::recursive_mutex lock;
-  // Held while a state is handed to the listener; close() takes it once
-  // after ending the connections, so that no hand-out is still running
-  // when it returns and none starts later.
+  // Held while a state, the welcome's status or a latency change is handed
+  // to the listener; close() takes it once after ending the connections,
+  // so that no hand-out is still running when it returns and none starts
+  // later.
   std::recursive_mutex handOut;
   SerialWorker io{"Orvek-GameIO", 0};
   SerialWorker writer{"Orvek-GameWriter", 64};
