@@ -195,7 +195,10 @@ void NativeNameRenderer::standard(const Label& label, const std::string& name, l
 }
 
 void NativeNameRenderer::skull(const NameLine& line, const std::string& colour) {
-  const std::shared_ptr<Texture> icon = view->texture(NativeStatusIcons::skullUrl(colour));
+  auto path = skullPaths_.find(colour);
+  if (path == skullPaths_.end())
+    path = skullPaths_.emplace(colour, NativeStatusIcons::skullUrl(colour)).first;
+  const std::shared_ptr<Texture> icon = view->texture(path->second);
   if (!icon) return;
   const auto size = static_cast<float>(line.iconSize);
   view->quad(icon, static_cast<float>(line.iconLeft), static_cast<float>(line.iconTop), size, size,

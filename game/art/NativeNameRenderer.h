@@ -243,6 +243,9 @@ class NativeNameRenderer {
   render::Backend* presenter_ = nullptr;
   // The monster name with its level, rebuilt per label (capacity kept).
   std::string levelled_;
+  // The skull icon paths by colour, so that a frame of skulled names builds
+  // no path text.
+  std::unordered_map<std::string, std::string> skullPaths_;
   // The integer format of the table's locale.
   droid::Locale formatLocale_;
   droid::NumberFormat format_;
