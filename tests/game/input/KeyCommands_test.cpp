@@ -318,8 +318,12 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   int id = next();
   ASSERT_TRUE(activity->hud->lootButton->performClick());
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
+  // `until` also looks at the states from before the kill, which lack the
+  // bag too: the collected state is the one whose inventory holds the loot.
   const JSONObject collected = world->until([](const JSONObject& snapshot) {
-    return !Json::find(Json::array(snapshot, "entities"), "b1").has("id");
+    return !Json::find(Json::array(snapshot, "entities"), "b1").has("id") &&
+           Json::find(Json::array(Json::object(snapshot, "player"), "inventory"), "pocao_vida")
+               .has("id");
   });
   EXPECT_EQ(Json::find(Json::object(collected, "player").getJSONArray("inventory"), "pocao_vida")
                 .optInt("quantity", 0),
