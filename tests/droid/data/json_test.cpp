@@ -794,6 +794,53 @@ TEST(JsonWriterTest, QuotingMatchesTheByteRulesOnGeneratedTexts) {
   EXPECT_EQ(JSONObject::quote(big), quoteByTable(big));
 }
 
+// Every byte that needs a look, and the plain ones beside each class, at
+// every offset of texts up to two and a half blocks of 16 long: as a quoted
+// text, as an element, and as a member's name and value (names up to 15 bytes
+// are held inside their key and written from it).
+TEST(JsonWriterTest, EveryLookedAtByteAtEveryOffset) {
+  const std::string marks[] = {std::string(1, '\0'),
+                               "\x1F",
+                               "\x20",
+                               "\"",
+                               "\\",
+                               "/",
+                               "\b",
+                               "\t",
+                               "\n",
+                               "\f",
+                               "\r",
+                               "\x7F",
+                               "\xEC",
+                               "\xEE",
+                               "\xED",
+                               "\xED\xA0\x80",
+                               "\xED\xBF\xBF",
+                               "\xED\x9F\xBF",
+                               "\xC3\xA9",
+                               "\xFF"};
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const std::string& mark : marks) {
+        std::string s;
+        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + k % 26);
+        s.insert(at, mark);
+        const std::string quoted = quoteByTable(s);
+        ASSERT_EQ(JSONObject::quote(s), quoted) << "length " << length << " at " << at;
+        JSONArray a;
+        a.put(s);
+        ASSERT_EQ(a.toString(), "[" + quoted + "]") << "length " << length << " at " << at;
+        JSONObject o;
+        o.put(s, s);
+        ASSERT_EQ(o.toString(), "{" + quoted + ":" + quoted + "}")
+            << "length " << length << " at " << at;
+        ASSERT_EQ(o.toString(1), "{\n " + quoted + ": " + quoted + "\n}")
+            << "length " << length << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(JsonWriterTest, LoneSurrogatesReadBackTheSame) {
   const std::string texts[] = {"\xED\xA0\xBD", "a\xED\xBF\xBF", "\xED\xB8\x80\xED\xA0\xBD"};
   for (const std::string& t : texts) {
@@ -831,6 +878,64 @@ TEST(JsonWriterTest, Numbers) {
   JSONArray ints;
   ints.put(std::numeric_limits<long long>::min()).put(true).put(JsonNull());
   EXPECT_EQ(ints.toString(), "[-9223372036854775808,true,null]");
+}
+
+// Numbers that are not whole take a short path for few decimals; the text
+// must stay the platform's for every double, on both sides of the path's
+// bounds (0.001, 10^7, 15 significant digits).
+TEST(JsonWriterTest, FractionsAreThePlatformText) {
+  std::vector<double> values = {0.1,
+                                0.2,
+                                0.30000000000000004,
+                                1.0 / 3,
+                                2.0 / 3,
+                                0.001,
+                                std::nextafter(0.001, 0.0),
+                                std::nextafter(0.001, 1.0),
+                                0.0015,
+                                0.00099999999999,
+                                9999999.5,
+                                9999999.999999998,
+                                std::nextafter(1e7, 0.0),
+                                1e7 + 0.5,
+                                123456.789012345,
+                                12345.6789012345,
+                                1234.56789012345,
+                                0.123456789012345,
+                                0.1234567890123456,
+                                0.00123456789012345,
+                                4.35,
+                                812.5,
+                                2.25,
+                                1e-3 * 7,
+                                5e-324,
+                                1.7976931348623157e308 / 3,
+                                4503599627370495.5,
+                                1e15 + 0.5,
+                                123456789012.345};
+  std::uint64_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  for (int i = 0; i < 40000; ++i) {
+    // A decimal of 1 to 17 digits with its point anywhere from 10^-6 to 10^9.
+    const int digits = 1 + static_cast<int>(next() % 17);
+    std::uint64_t mantissa = next() % 100000000000000000ULL;
+    for (int d = digits; d < 17; ++d) mantissa /= 10;
+    values.push_back(static_cast<double>(mantissa) *
+                     std::pow(10.0, -static_cast<int>(next() % 24)));
+    // Any bit pattern between 10^-4 and 10^8.
+    values.push_back(
+        std::ldexp(1.0 + static_cast<double>(next() % (1ULL << 52)) / 4503599627370496.0,
+                   static_cast<int>(next() % 40) - 14));
+  }
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      if (x == std::trunc(x)) continue;  // whole values are written as integers
+      ASSERT_EQ(JSONObject::numberToString(x), jstr::valueOf(x)) << jstr::valueOf(x);
+    }
+  }
 }
 
 TEST(JsonWriterTest, NaNInsideAContainer) {
