@@ -408,13 +408,16 @@ inline char* appendPlainFraction(char* o, double x) {
   for (int k = 1; k < 18; ++k) {
     const double scaled = m * kScales[k];
     if (scaled >= 1e15) return nullptr;
-    const auto digits = static_cast<std::uint64_t>(scaled + 0.5);
+    const auto digits = static_cast<std::int64_t>(scaled + 0.5);
     if (static_cast<double>(digits) / kScales[k] != m) continue;
     if (x < 0) *o++ = '-';
-    const auto scale = static_cast<std::uint64_t>(kScales[k]);
-    o = appendUnsigned(o, digits / scale);
+    // The decimal is no whole number and lies far closer to m than to one,
+    // so m's whole part is the decimal's.
+    const auto whole = static_cast<std::int64_t>(m);
+    o = appendUnsigned(o, static_cast<std::uint64_t>(whole));
     *o++ = '.';
-    return appendFraction(o, digits % scale, k);
+    return appendFraction(
+        o, static_cast<std::uint64_t>(digits - whole * static_cast<std::int64_t>(kScales[k])), k);
   }
   return nullptr;
 }
@@ -440,6 +443,85 @@ char* appendNumber(Sink& sink, char* o, double x) {
   }
   const std::string text = detail::doubleText(x);
   return sink.append(o, text.data(), text.size());
+}
+
+// Fetching ahead. A container's text needs its contents in steps, each a
+// cache miss the next one waits on: the container's block, its members,
+// the blocks of the containers among them, their members, and so on. In a
+// long list of rows, step k of the row kFirst - k places ahead is started
+// while a row is written, so that every step has a row's writing time to
+// arrive before the next one reads it. Without it, the time spent depends on
+// where the rows lie: rows built from blocks just freed by another document
+// lie in the opposite order to the one they are written in, which the
+// processor's own fetching does not follow.
+
+// Starts fetching a line. The barrier keeps the fetches where they are
+// written: moved behind the loads of the steps after them, they would start
+// only once those loads had waited for their own misses.
+inline void fetchLine(const void* p) noexcept {
+  __builtin_prefetch(p);
+  asm volatile("" ::: "memory");
+}
+
+inline const void* blockOf(const Obj& v) noexcept {
+  if (v.index() == 6) return detail::JsonAccess::get(*std::get_if<6>(&v));
+  if (v.index() == 7) return detail::JsonAccess::get(*std::get_if<7>(&v));
+  return nullptr;
+}
+
+// The first members or elements of a container whose block is at hand.
+template <class F>
+inline void eachChild(const Obj& v, F&& f) {
+  constexpr std::size_t kMost = 16;
+  if (v.index() == 6) {
+    const auto& entries = detail::JsonAccess::get(*std::get_if<6>(&v))->entries;
+    const std::size_t n = entries.size() < kMost ? entries.size() : kMost;
+    const auto* e = entries.data();
+    for (std::size_t k = 0; k < n; ++k) f(e[k].second);
+  } else if (v.index() == 7) {
+    const auto& values = detail::JsonAccess::get(*std::get_if<7>(&v))->values;
+    if (values.chunkCount() == 0) return;
+    const std::size_t size = values.chunkSize(0);
+    const std::size_t n = size < kMost ? size : kMost;
+    const Obj* items = values.chunkItems(0);
+    for (std::size_t k = 0; k < n; ++k) f(items[k]);
+  }
+}
+
+template <int kStep>
+inline void fetchStep(const Obj& v) {
+  if constexpr (kStep == 0) {
+    if (const void* block = blockOf(v)) fetchLine(block);
+  } else if constexpr (kStep == 1) {
+    const char* first = nullptr;
+    std::size_t bytes = 0;
+    if (v.index() == 6) {
+      const auto& entries = detail::JsonAccess::get(*std::get_if<6>(&v))->entries;
+      first = reinterpret_cast<const char*>(entries.data());
+      bytes = entries.size() * sizeof entries[0];
+    } else if (v.index() == 7) {
+      // The element count lies in the chunk's header, just before its values.
+      const auto& values = detail::JsonAccess::get(*std::get_if<7>(&v))->values;
+      if (values.chunkCount() == 0) return;
+      first = reinterpret_cast<const char*>(values.chunkItems(0)) - 64;
+      bytes = 256;
+    }
+    if (bytes > 1024) bytes = 1024;
+    for (std::size_t at = 0; at < bytes; at += 64) fetchLine(first + at);
+  } else {
+    eachChild(v, [](const Obj& child) { fetchStep<kStep - 2>(child); });
+  }
+}
+
+// Starts the fetches for the rows after row `i` of `n`, itself a container.
+inline void fetchAhead(const detail::JsonElements& values, std::size_t i, std::size_t n) {
+  constexpr std::size_t kFirst = 8;
+  if (i + kFirst < n) fetchStep<0>(values[i + kFirst]);
+  if (i + kFirst - 1 < n) fetchStep<1>(values[i + kFirst - 1]);
+  if (i + kFirst - 2 < n) fetchStep<2>(values[i + kFirst - 2]);
+  if (i + kFirst - 3 < n) fetchStep<3>(values[i + kFirst - 3]);
+  if (i + kFirst - 4 < n) fetchStep<4>(values[i + kFirst - 4]);
+  if (i + kFirst - 5 < n) fetchStep<5>(values[i + kFirst - 5]);
 }
 
 template <bool kIndent>
@@ -544,16 +626,8 @@ class Stringer {
       const Obj* items = d.values.chunkItems(c);
       const std::size_t count = d.values.chunkSize(c);
       for (std::size_t k = 0; k < count; ++k, ++i) {
-        // A long list of containers (rows) is written fetching the rows
-        // ahead: the shared block of one, the members of a nearer one, and
-        // the containers among the members of the next.
-        if (n >= 8) {
-          if (i + detail::kPrefetchFar < n)
-            detail::prefetchHandle(d.values[i + detail::kPrefetchFar]);
-          if (i + detail::kPrefetchNear < n)
-            detail::prefetchMembers(d.values[i + detail::kPrefetchNear]);
-          if (i + 2 < n) detail::prefetchMemberHandles(d.values[i + 2]);
-        }
+        // The rows of a long list of containers are fetched ahead.
+        if (n >= 8 && items[k].index() >= 6) fetchAhead(d.values, i, n);
         o = sink_.room(o, 1 + kScalarRoom);
         if (i != 0) *o++ = ',';
         if constexpr (kIndent) o = newline(o);
