@@ -448,7 +448,7 @@ char* appendNumber(Sink& sink, char* o, double x) {
 // Fetching ahead. A container's text needs its contents in steps, each a
 // cache miss the next one waits on: the container's block, its members,
 // the blocks of the containers among them, their members, and so on. In a
-// long list of rows, step k of the row kFirst - k places ahead is started
+// long list of rows, step k of the row kFetchLag - k places ahead is started
 // while a row is written, so that every step has a row's writing time to
 // arrive before the next one reads it. Without it, the time spent depends on
 // where the rows lie: rows built from blocks just freed by another document
@@ -513,15 +513,25 @@ inline void fetchStep(const Obj& v) {
   }
 }
 
-// Starts the fetches for the rows after row `i` of `n`, itself a container.
-inline void fetchAhead(const detail::JsonElements& values, std::size_t i, std::size_t n) {
-  constexpr std::size_t kFirst = 8;
-  if (i + kFirst < n) fetchStep<0>(values[i + kFirst]);
-  if (i + kFirst - 1 < n) fetchStep<1>(values[i + kFirst - 1]);
-  if (i + kFirst - 2 < n) fetchStep<2>(values[i + kFirst - 2]);
-  if (i + kFirst - 3 < n) fetchStep<3>(values[i + kFirst - 3]);
-  if (i + kFirst - 4 < n) fetchStep<4>(values[i + kFirst - 4]);
-  if (i + kFirst - 5 < n) fetchStep<5>(values[i + kFirst - 5]);
+// A row is written this many places after the row whose block is fetched.
+constexpr std::size_t kFetchLag = 8;
+constexpr std::size_t kFetchRing = 16;
+
+// The fetch steps run while row `at` is met (its block) or, once every row
+// is met, would be: step k for row at - k, for the rows among the `seen`
+// met so far, kept in a ring.
+inline void fetchSteps(const Obj* const* met, std::size_t at, std::size_t seen) {
+  static_assert(kFetchRing > kFetchLag && (kFetchRing & (kFetchRing - 1)) == 0);
+  auto row = [&](std::size_t k) -> const Obj* {
+    if (at < k || at - k >= seen) return nullptr;
+    return met[(at - k) % kFetchRing];
+  };
+  if (const Obj* v = row(0)) fetchStep<0>(*v);
+  if (const Obj* v = row(1)) fetchStep<1>(*v);
+  if (const Obj* v = row(2)) fetchStep<2>(*v);
+  if (const Obj* v = row(3)) fetchStep<3>(*v);
+  if (const Obj* v = row(4)) fetchStep<4>(*v);
+  if (const Obj* v = row(5)) fetchStep<5>(*v);
 }
 
 template <bool kIndent>
@@ -620,19 +630,36 @@ class Stringer {
       return o + 1;
     }
     enter(&d);
-    std::size_t i = 0;
-    const std::size_t chunks = d.values.chunkCount();
-    for (std::size_t c = 0; c < chunks; ++c) {
-      const Obj* items = d.values.chunkItems(c);
-      const std::size_t count = d.values.chunkSize(c);
-      for (std::size_t k = 0; k < count; ++k, ++i) {
-        // The rows of a long list of containers are fetched ahead.
-        if (n >= 8 && items[k].index() >= 6) fetchAhead(d.values, i, n);
-        o = sink_.room(o, 1 + kScalarRoom);
-        if (i != 0) *o++ = ',';
-        if constexpr (kIndent) o = newline(o);
-        o = value(o, items[k]);
+    bool first = true;
+    auto element = [&](const Obj& v) {
+      o = sink_.room(o, 1 + kScalarRoom);
+      if (!first) *o++ = ',';
+      first = false;
+      if constexpr (kIndent) o = newline(o);
+      o = value(o, v);
+    };
+    if (n >= kFetchLag && d.values[0].index() >= 6) {
+      // A long list of containers (rows): each row is written kFetchLag
+      // places after it is met, the fetch steps running over the rows met
+      // since.
+      const Obj* met[kFetchRing];
+      std::size_t seen = 0;
+      d.values.allOf([&](const Obj& v) {
+        met[seen % kFetchRing] = &v;
+        ++seen;
+        fetchSteps(met, seen - 1, seen);
+        if (seen > kFetchLag) element(*met[(seen - 1 - kFetchLag) % kFetchRing]);
+        return true;
+      });
+      for (std::size_t w = seen > kFetchLag ? seen - kFetchLag : 0; w < seen; ++w) {
+        fetchSteps(met, w + kFetchLag, seen);
+        element(*met[w % kFetchRing]);
       }
+    } else {
+      d.values.allOf([&](const Obj& v) {
+        element(v);
+        return true;
+      });
     }
     leave();
     if constexpr (kIndent) o = newline(o);

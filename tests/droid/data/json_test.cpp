@@ -841,6 +841,38 @@ TEST(JsonWriterTest, EveryLookedAtByteAtEveryOffset) {
   }
 }
 
+// Lists of rows are written in order whatever their length around the
+// places rows are fetched ahead by, also when rows, nested rows and plain
+// values mix, and indented.
+TEST(JsonWriterTest, ListsOfRowsOfEveryLength) {
+  for (int n = 0; n <= 40; ++n) {
+    JSONArray rows;
+    std::string expected = "[";
+    for (int k = 0; k < n; ++k) {
+      if (k) expected += ",";
+      if (k % 7 == 5) {
+        rows.put(k);
+        expected += std::to_string(k);
+        continue;
+      }
+      JSONObject row;
+      row.put("i", k).put("sub", JSONArray().put(k).put(JSONObject().put("x", k)));
+      rows.put(row);
+      expected += R"({"i":)" + std::to_string(k) + R"(,"sub":[)" + std::to_string(k) + R"(,{"x":)" +
+                  std::to_string(k) + "}]}";
+    }
+    expected += "]";
+    ASSERT_EQ(rows.toString(), expected) << n;
+    ASSERT_EQ(JSONArray(rows.toString(2)).toString(), expected) << n;
+  }
+  JSONArray nine;
+  for (int k = 0; k < 9; ++k) nine.put(JSONArray().put(k));
+  std::string indented = "[";
+  for (int k = 0; k < 9; ++k)
+    indented += (k ? ",\n [\n  " : "\n [\n  ") + std::to_string(k) + "\n ]";
+  EXPECT_EQ(nine.toString(1), indented + "\n]");
+}
+
 TEST(JsonWriterTest, LoneSurrogatesReadBackTheSame) {
   const std::string texts[] = {"\xED\xA0\xBD", "a\xED\xBF\xBF", "\xED\xB8\x80\xED\xA0\xBD"};
   for (const std::string& t : texts) {
