@@ -287,7 +287,7 @@ class JsonEntries {
 // for, in one block of the pool.
 struct JSONObject::Impl {
   // Below this many entries lookups scan; from it on the key index is kept.
-  static constexpr std::size_t kIndexFrom = 12;
+  static constexpr std::size_t kIndexFrom = 16;
 
   using Entry = detail::JsonEntry;
 

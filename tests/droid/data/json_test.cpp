@@ -566,6 +566,12 @@ TEST(JsonReaderTest, ReadObjectsMatchTheSameObjectsBuiltByPut) {
     JSONObject read(text);
     ASSERT_EQ(read.keys(), built.keys()) << text;
     ASSERT_EQ(read.toString(), built.toString()) << text;
+    for (const std::string& key : built.keys()) {
+      ASSERT_EQ(read.opt(key).toString(), built.opt(key).toString()) << key << " in " << text;
+    }
+    for (const char* absent : {"m99", "fifteen-bytes-y", "a name well past the inside"}) {
+      ASSERT_FALSE(read.has(absent)) << text;
+    }
     // Growing: new names go to the end, a present one keeps its place.
     for (int i = 0; i < 20; ++i) {
       const std::string key = "grown" + std::to_string(i);
