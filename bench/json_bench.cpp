@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "droid/data/json.h"
 
@@ -151,5 +152,42 @@ void BM_WriteNlohmannOrdered(benchmark::State& state) {
   setBytes(state);
 }
 BENCHMARK(BM_WriteNlohmannOrdered)->Unit(benchmark::kMillisecond);
+
+// Member lookups on objects of 8 to 40 members (the entity rows have 14), by
+// `opt` of each present name and of an absent one, the way the game reads
+// its rows.
+void BM_LookupDroid(benchmark::State& state) {
+  const int members = static_cast<int>(state.range(0));
+  const char* common[] = {"id",    "kind",   "name",  "x",     "y",       "hp",     "maxHp",
+                          "dir",   "moving", "speed", "look",  "effects", "title",  "guild",
+                          "level", "mana",   "gold",  "floor", "owner",   "target", "state"};
+  std::vector<std::string> names;
+  for (int i = 0; i < members; ++i) {
+    names.push_back(i < 21 ? std::string(common[i]) : "extraMember" + std::to_string(i));
+  }
+  std::vector<droid::JSONObject> rows;
+  for (int r = 0; r < 64; ++r) {
+    droid::JSONObject row;
+    for (int i = 0; i < members; ++i) row.put(names[static_cast<std::size_t>(i)], r * 100 + i);
+    rows.push_back(row);
+  }
+  names.push_back("absent");
+  long long sum = 0;
+  for (auto _ : state) {
+    for (const droid::JSONObject& row : rows) {
+      for (const std::string& name : names) sum += row.optLong(name, 0);
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(rows.size() * names.size()));
+}
+BENCHMARK(BM_LookupDroid)
+    ->Arg(8)
+    ->Arg(14)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

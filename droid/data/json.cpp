@@ -16,16 +16,14 @@ namespace droid {
 
 namespace detail {
 
-// Starts fetching the shared block of a container handle (its reference
-// counts lie just before the contents).
+// Starts fetching the shared block of a container handle (an object's count
+// leads its contents; an array's counts lie just before them).
 void prefetchHandle(const Obj& value) {
-  const void* contents = nullptr;
   if (value.index() == 6) {
-    contents = JsonAccess::get(std::get<6>(value));
+    __builtin_prefetch(JsonAccess::get(std::get<6>(value)), 1);
   } else if (value.index() == 7) {
-    contents = JsonAccess::get(std::get<7>(value));
+    __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))) - 16, 1);
   }
-  if (contents != nullptr) __builtin_prefetch(static_cast<const char*>(contents) - 16, 1);
 }
 
 }  // namespace detail
@@ -352,7 +350,22 @@ std::string valueOf(const Obj& value) { return value.toString(); }
 // ---------------------------------------------------------------------------
 // JSONObject
 
-JSONObject::JSONObject() : impl_(detail::newObject()) {}
+JSONObject::JSONObject() : impl_(detail::newObjectContents(0)) {}
+
+void JSONObject::release(Impl* contents) noexcept {
+  // A count of one is this handle's alone: no other thread can copy it
+  // meanwhile, so the last count needs no atomic change.
+  std::atomic<std::uint32_t>& refs = contents->shared.refs;
+  if (refs.load(std::memory_order_acquire) != 1 &&
+      refs.fetch_sub(1, std::memory_order_acq_rel) != 1) {
+    return;
+  }
+  contents->entries.destroy();
+  contents->dropIndex();
+  const std::size_t bytes = Impl::blockBytes(contents->room);
+  contents->~Impl();
+  detail::JsonPool::release(contents, bytes);
+}
 
 JSONObject::JSONObject(const std::string& text) {
   Obj value = detail::readJson(text);
@@ -361,7 +374,7 @@ JSONObject::JSONObject(const std::string& text) {
     throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
                         detail::javaClass(value) + " cannot be converted to JSONObject");
   }
-  impl_ = std::move(std::get<6>(value).impl_);
+  impl_ = std::exchange(std::get<6>(value).impl_, nullptr);
 }
 
 const JSONObject::Impl& JSONObject::impl() const {
@@ -647,11 +660,7 @@ Obj JSONArray::remove(int index) {
 
 namespace droid::detail {
 
-JSONObject JsonBuild::object(std::size_t reserve) {
-  auto impl = detail::newObject();
-  impl->entries.reserve(reserve);
-  return JsonAccess::make(std::move(impl));
-}
+JSONObject JsonBuild::object(std::size_t reserve) { return newObject(reserve); }
 
 JSONArray JsonBuild::array(std::size_t reserve) {
   auto impl = detail::newArray();

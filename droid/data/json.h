@@ -11,6 +11,7 @@
 // The values take no locks: contents shared between threads must not change
 // on one thread while another reads them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,13 @@ class JSONArray;
 
 namespace detail {
 struct JsonAccess;
-}
+
+// The number of handles sharing a container's contents: the first member of
+// the contents, so that a handle copies and lets go of them without a call.
+struct JsonShared {
+  std::atomic<std::uint32_t> refs{1};
+};
+}  // namespace detail
 
 class JSONObject {
  public:
@@ -40,6 +47,23 @@ class JSONObject {
   JSONObject();
   // An empty handle (no contents at all).
   JSONObject(std::nullptr_t) noexcept {}
+  JSONObject(const JSONObject& other) noexcept : impl_(other.impl_) { retain(impl_); }
+  JSONObject(JSONObject&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
+  JSONObject& operator=(const JSONObject& other) noexcept {
+    retain(other.impl_);
+    Impl* old = impl_;
+    impl_ = other.impl_;
+    drop(old);
+    return *this;
+  }
+  JSONObject& operator=(JSONObject&& other) noexcept {
+    Impl* old = impl_;
+    impl_ = other.impl_;
+    other.impl_ = nullptr;
+    if (old != impl_) drop(old);
+    return *this;
+  }
+  ~JSONObject() { drop(impl_); }
   // Reads one value from the start of the text; it must be an object.
   explicit JSONObject(const std::string& text);
 
@@ -47,7 +71,7 @@ class JSONObject {
   explicit operator bool() const noexcept { return impl_ != nullptr; }
   // The shared contents' identity: equal for handles that share them, null
   // for an empty handle.
-  const Impl* identity() const noexcept { return impl_.get(); }
+  const Impl* identity() const noexcept { return impl_; }
 
   int length() const;
   std::vector<std::string> keys() const;
@@ -91,11 +115,23 @@ class JSONObject {
  private:
   friend struct detail::JsonAccess;
   friend class Obj;
-  explicit JSONObject(std::shared_ptr<Impl> impl) noexcept : impl_(std::move(impl)) {}
+  // Adopts one count of the contents.
+  explicit JSONObject(Impl* adopted) noexcept : impl_(adopted) {}
   const Impl& impl() const;
   Impl& implMutable();
 
-  std::shared_ptr<Impl> impl_;
+  static void retain(Impl* contents) noexcept {
+    if (contents != nullptr) {
+      reinterpret_cast<detail::JsonShared*>(contents)->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  static void drop(Impl* contents) noexcept {
+    if (contents != nullptr) release(contents);
+  }
+  // Lets go of one count; the last frees the contents.
+  static void release(Impl* contents) noexcept;
+
+  Impl* impl_ = nullptr;
 };
 
 class JSONArray {

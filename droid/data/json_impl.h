@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -85,11 +88,28 @@ class JsonKey {
     std::memcpy(b, other.bytes_, sizeof b);
     return a[0] == b[0] && a[1] == b[1];
   }
+  // The 16 bytes compared: equal only for equal names held inside, given that
+  // `other` is held inside (a name held apart never matches it).
+  bool sameBytes(const JsonKey& other) const noexcept {
+    std::uint64_t a[2], b[2];
+    std::memcpy(a, bytes_, sizeof a);
+    std::memcpy(b, other.bytes_, sizeof b);
+    return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+  }
   bool inside() const noexcept { return bytes_[kInline] != kLong; }
+  // Six bits drawn from the 16 bytes: equal names held inside have equal tags.
+  unsigned insideTag() const noexcept {
+    std::uint64_t a[2];
+    std::memcpy(a, bytes_, sizeof a);
+    return static_cast<unsigned>(
+        ((a[0] ^ (a[1] * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL) >> 58);
+  }
   std::string str() const { return std::string(view()); }
 
- private:
+  // The longest name held inside.
   static constexpr std::size_t kInline = 15;
+
+ private:
   static constexpr char kLong = static_cast<char>(0x7F);
 
   static std::uint64_t load8(const char* p) noexcept {
@@ -150,16 +170,147 @@ class JsonKey {
 
 }  // namespace detail
 
+namespace detail {
+
+using JsonEntry = std::pair<JsonKey, Obj>;
+
+// Ends the life of a value, letting go of what it holds: only text and
+// containers have anything to free.
+inline void destroyValue(Obj& value) noexcept {
+  switch (value.index()) {
+    case 5:
+      std::destroy_at(std::get_if<5>(&value));
+      break;
+    case 6:
+      std::destroy_at(std::get_if<6>(&value));
+      break;
+    case 7:
+      std::destroy_at(std::get_if<7>(&value));
+      break;
+    default:
+      break;
+  }
+}
+
+// Moves n members from `from` to the raw storage at `to`, leaving `from` as
+// raw storage. Names, numbers and handles move as their bytes; text moves by
+// its own move, since a short std::string points into itself.
+inline void relocateEntries(JsonEntry* to, JsonEntry* from, std::size_t n) noexcept {
+  if (n == 0) return;
+  std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(JsonEntry));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (from[i].second.index() == 5) {
+      ::new (static_cast<void*>(&to[i].second)) Obj(std::move(from[i].second));
+      destroyValue(from[i].second);
+    }
+  }
+}
+
+// The members of an object in order: in the object's own block, which has
+// room for as many as the object was made for, until they outgrow it; then in
+// a block apart.
+class JsonEntries {
+ public:
+  using Entry = JsonEntry;
+
+  JsonEntries(Entry* inside, std::uint32_t room) noexcept
+      : items_(inside), count_(0), capacity_(room), apart_(false) {}
+  JsonEntries(const JsonEntries&) = delete;
+  JsonEntries& operator=(const JsonEntries&) = delete;
+
+  std::size_t size() const noexcept { return count_; }
+  bool empty() const noexcept { return count_ == 0; }
+  Entry* data() noexcept { return items_; }
+  const Entry* data() const noexcept { return items_; }
+  Entry& operator[](std::size_t i) noexcept { return items_[i]; }
+  const Entry& operator[](std::size_t i) const noexcept { return items_[i]; }
+  Entry* begin() noexcept { return items_; }
+  Entry* end() noexcept { return items_ + count_; }
+  const Entry* begin() const noexcept { return items_; }
+  const Entry* end() const noexcept { return items_ + count_; }
+  Entry& back() noexcept { return items_[count_ - 1]; }
+
+  void reserve(std::size_t n) {
+    if (n > capacity_) moveApart(n);
+  }
+  Entry& emplace_back(JsonKey&& key, Obj&& value) {
+    if (count_ == capacity_) moveApart(capacity_ < 4 ? 4 : 2 * static_cast<std::size_t>(capacity_));
+    Entry* e = ::new (static_cast<void*>(items_ + count_)) Entry(std::move(key), std::move(value));
+    ++count_;
+    return *e;
+  }
+  // Room for n more members at the end, counted as present: the caller
+  // fills them (relocateEntries) before anything else touches the object.
+  Entry* extendRaw(std::size_t n) {
+    if (count_ + n > capacity_) moveApart(count_ + n);
+    Entry* at = items_ + count_;
+    count_ += static_cast<std::uint32_t>(n);
+    return at;
+  }
+  // Removes the member at `at` (below size); those behind move down.
+  void erase(std::size_t at) noexcept {
+    for (std::size_t i = at; i + 1 < count_; ++i) items_[i] = std::move(items_[i + 1]);
+    destroyEntry(items_[count_ - 1]);
+    --count_;
+  }
+  // Lets go of every member and of the block apart.
+  void destroy() noexcept {
+    for (std::uint32_t i = 0; i < count_; ++i) destroyEntry(items_[i]);
+    count_ = 0;
+    if (apart_) JsonPool::release(items_, static_cast<std::size_t>(capacity_) * sizeof(Entry));
+  }
+
+ private:
+  static void destroyEntry(Entry& e) noexcept {
+    destroyValue(e.second);
+    e.first.~JsonKey();
+  }
+  void moveApart(std::size_t capacity) {
+    if (capacity > 0xFFFFFFFFu) throw std::length_error("JSON object too large");
+    auto* block = static_cast<Entry*>(JsonPool::allocate(capacity * sizeof(Entry)));
+    relocateEntries(block, items_, count_);
+    if (apart_) JsonPool::release(items_, static_cast<std::size_t>(capacity_) * sizeof(Entry));
+    items_ = block;
+    capacity_ = static_cast<std::uint32_t>(capacity);
+    apart_ = true;
+  }
+
+  Entry* items_;
+  std::uint32_t count_;
+  std::uint32_t capacity_;
+  bool apart_;
+};
+
+}  // namespace detail
+
+// An object's contents: this header, then room for the members it was made
+// for, in one block of the pool.
 struct JSONObject::Impl {
   // Below this many entries lookups scan; from it on the key index is kept.
-  static constexpr std::size_t kIndexFrom = 12;
+  static constexpr std::size_t kIndexFrom = 16;
 
-  using Entry = std::pair<detail::JsonKey, Obj>;
-  std::vector<Entry, detail::JsonPoolAllocator<Entry>> entries;
-  // The key index: an open-addressed table of entry positions plus one (0 is
-  // a free slot), probed linearly from the key's hash; its size is a power of
-  // two at least twice the entry count. Empty below kIndexFrom entries.
-  std::vector<std::uint32_t, detail::JsonPoolAllocator<std::uint32_t>> index;
+  using Entry = detail::JsonEntry;
+
+  explicit Impl(std::uint32_t members) noexcept
+      : room(members), entries(reinterpret_cast<Entry*>(this + 1), members) {}
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  detail::JsonShared shared;
+  // Members the block holds after the header.
+  std::uint32_t room;
+  detail::JsonEntries entries;
+  // The key index: an open-addressed table of `indexSize` entry positions
+  // plus one (0 is a free slot), probed linearly from the key's hash; its
+  // size is a power of two at least twice the entry count. Null below
+  // kIndexFrom entries.
+  std::uint32_t* index = nullptr;
+  std::uint32_t indexSize = 0;
+
+  // The bytes of the block holding contents made for `members` members.
+  static std::size_t blockBytes(std::size_t members) noexcept {
+    return sizeof(Impl) + members * sizeof(Entry);
+  }
 
   static bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
@@ -171,17 +322,20 @@ struct JSONObject::Impl {
 
   // Position of the key, or -1.
   std::ptrdiff_t find(std::string_view key) const {
-    if (!index.empty()) {
-      const std::size_t mask = index.size() - 1;
+    if (index != nullptr) {
+      const std::size_t mask = indexSize - 1;
       for (std::size_t slot = hashKey(key) & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t at = index[slot];
         if (at == 0) return -1;
         if (sameKey(entries[at - 1].first, key)) return static_cast<std::ptrdiff_t>(at - 1);
       }
     }
+    if (key.size() <= detail::JsonKey::kInline) return scanInside(detail::JsonKey(key));
     const std::size_t n = entries.size();
     for (std::size_t i = 0; i < n; ++i) {
-      if (sameKey(entries[i].first, key)) return static_cast<std::ptrdiff_t>(i);
+      if (!entries[i].first.inside() && sameKey(entries[i].first, key)) {
+        return static_cast<std::ptrdiff_t>(i);
+      }
     }
     return -1;
   }
@@ -189,19 +343,15 @@ struct JSONObject::Impl {
   // Position of the key, or -1; a short key without the index is compared
   // as its bytes.
   std::ptrdiff_t find(const detail::JsonKey& key) const {
-    if (!index.empty() || !key.inside()) return find(key.view());
-    const std::size_t n = entries.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (entries[i].first.sameInside(key)) return static_cast<std::ptrdiff_t>(i);
-    }
-    return -1;
+    if (index != nullptr || !key.inside()) return find(key.view());
+    return scanInside(key);
   }
 
   // Appends a key known to be absent.
   void append(detail::JsonKey key, Obj value) {
     entries.emplace_back(std::move(key), std::move(value));
-    if (!index.empty()) {
-      if (entries.size() * 2 > index.size()) {
+    if (index != nullptr) {
+      if (entries.size() * 2 > indexSize) {
         rebuildIndex();
       } else {
         indexEntry(entries.size() - 1);
@@ -227,9 +377,9 @@ struct JSONObject::Impl {
     std::ptrdiff_t at = find(key);
     if (at < 0) return Obj();
     Obj out = std::move(entries[static_cast<std::size_t>(at)].second);
-    entries.erase(entries.begin() + at);
+    entries.erase(static_cast<std::size_t>(at));
     // Positions behind the removed entry moved down: index afresh.
-    index.clear();
+    dropIndex();
     if (entries.size() >= kIndexFrom) rebuildIndex();
     return out;
   }
@@ -237,18 +387,40 @@ struct JSONObject::Impl {
   void rebuildIndex() {
     std::size_t size = 32;
     while (size < entries.size() * 2) size *= 2;
-    index.assign(size, 0);
+    auto* table =
+        static_cast<std::uint32_t*>(detail::JsonPool::allocate(size * sizeof(std::uint32_t)));
+    std::memset(table, 0, size * sizeof(std::uint32_t));
+    dropIndex();
+    index = table;
+    indexSize = static_cast<std::uint32_t>(size);
     for (std::size_t i = 0; i < entries.size(); ++i) indexEntry(i);
   }
 
+  void dropIndex() noexcept {
+    if (index != nullptr) detail::JsonPool::release(index, indexSize * sizeof(std::uint32_t));
+    index = nullptr;
+    indexSize = 0;
+  }
+
  private:
+  std::ptrdiff_t scanInside(const detail::JsonKey& key) const noexcept {
+    const std::size_t n = entries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      if (entries[i].first.sameBytes(key)) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+  }
+
   void indexEntry(std::size_t position) {
-    const std::size_t mask = index.size() - 1;
+    const std::size_t mask = indexSize - 1;
     std::size_t slot = hashKey(entries[position].first) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
     index[slot] = static_cast<std::uint32_t>(position + 1);
   }
 };
+
+static_assert(std::is_standard_layout_v<JSONObject::Impl>,
+              "a handle reaches the count as the contents' first member");
 
 struct JSONArray::Impl {
   Impl() = default;
@@ -264,9 +436,12 @@ struct JSONArray::Impl {
 
 namespace detail {
 
-// New, empty contents from the pool.
-inline std::shared_ptr<JSONObject::Impl> newObject() {
-  return std::allocate_shared<JSONObject::Impl>(JsonPoolAllocator<JSONObject::Impl>());
+// New, empty contents from the pool with room for `members` members in
+// their block; one count, for the handle that adopts them.
+inline JSONObject::Impl* newObjectContents(std::size_t members) {
+  if (members > 0xFFFFFFFFu) throw std::length_error("JSON object too large");
+  void* block = JsonPool::allocate(JSONObject::Impl::blockBytes(members));
+  return ::new (block) JSONObject::Impl(static_cast<std::uint32_t>(members));
 }
 inline std::shared_ptr<JSONArray::Impl> newArray() {
   return std::allocate_shared<JSONArray::Impl>(JsonPoolAllocator<JSONArray::Impl>());
@@ -274,17 +449,21 @@ inline std::shared_ptr<JSONArray::Impl> newArray() {
 
 // Reaches the contents behind handles, for the reader and the writer.
 struct JsonAccess {
-  static JSONObject make(std::shared_ptr<JSONObject::Impl> impl) noexcept {
-    return JSONObject(std::move(impl));
-  }
+  // Adopts the one count of new contents.
+  static JSONObject make(JSONObject::Impl* adopted) noexcept { return JSONObject(adopted); }
   static JSONArray make(std::shared_ptr<JSONArray::Impl> impl) noexcept {
     return JSONArray(std::move(impl));
   }
-  static const JSONObject::Impl* get(const JSONObject& o) noexcept { return o.impl_.get(); }
+  static const JSONObject::Impl* get(const JSONObject& o) noexcept { return o.impl_; }
   static const JSONArray::Impl* get(const JSONArray& a) noexcept { return a.impl_.get(); }
   static JSONArray::Impl& contents(JSONArray& a) { return a.implMutable(); }
   static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
+
+// New, empty object contents (room for `members` members in their block).
+inline JSONObject newObject(std::size_t members = 0) {
+  return JsonAccess::make(newObjectContents(members));
+}
 
 // Starts fetching the shared block of a container value, ahead of a copy or
 // release of its handle.

@@ -87,6 +87,51 @@ std::size_t scanPlain(const char* s, std::size_t pos, std::size_t n, char quote)
   return pos;
 }
 
+// The members of the objects being read, innermost last, in storage of
+// their own: moved into an object's contents as their bytes (text aside)
+// when it ends.
+class MemberStack {
+ public:
+  using Entry = detail::JsonEntry;
+
+  MemberStack() = default;
+  MemberStack(const MemberStack&) = delete;
+  MemberStack& operator=(const MemberStack&) = delete;
+  ~MemberStack() {
+    for (std::size_t i = 0; i < size_; ++i) std::destroy_at(items_ + i);
+    ::operator delete(items_);
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  Entry& operator[](std::size_t i) noexcept { return items_[i]; }
+
+  void push(detail::JsonKey&& key, Obj&& value) {
+    if (size_ == capacity_) grow();
+    ::new (static_cast<void*>(items_ + size_)) Entry(std::move(key), std::move(value));
+    ++size_;
+  }
+
+  // Moves the members from `base` on to the raw storage at `to`.
+  void relocate(std::size_t base, Entry* to) noexcept {
+    detail::relocateEntries(to, items_ + base, size_ - base);
+    size_ = base;
+  }
+
+ private:
+  void grow() {
+    const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    auto* items = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
+    detail::relocateEntries(items, items_, size_);
+    ::operator delete(items_);
+    items_ = items;
+    capacity_ = capacity;
+  }
+
+  Entry* items_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 class Parser {
  public:
   Parser(const std::string& text, std::uint64_t& position)
@@ -326,7 +371,10 @@ class Parser {
     const std::size_t base = members_.size();
     // An object with many members leaves the stack for contents of its own,
     // whose key index finds repeated names.
-    std::shared_ptr<JSONObject::Impl> large;
+    JSONObject large(nullptr);
+    // One bit for each name read so far, chosen by its bytes: a name whose
+    // bit is clear is new, and the members read so far need no scan.
+    std::uint64_t seen = 0;
     int first = nextCleanInternal();
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
@@ -341,19 +389,23 @@ class Parser {
       Obj value = nextValue(depth, "Unterminated object");
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
       if (large) {
-        large->set(key, std::move(value));
+        detail::JsonAccess::contents(large).set(key, std::move(value));
       } else {
         bool repeated = false;
-        for (std::size_t i = base; i < members_.size(); ++i) {
-          if (key.inside() ? members_[i].first.sameInside(key)
-                           : JSONObject::Impl::sameKey(members_[i].first, key)) {
-            members_[i].second = std::move(value);
-            repeated = true;
-            break;
+        const std::uint64_t bit = key.inside() ? std::uint64_t{1} << key.insideTag() : 0;
+        if (bit == 0 || (seen & bit) != 0) {
+          for (std::size_t i = base; i < members_.size(); ++i) {
+            if (key.inside() ? members_[i].first.sameBytes(key)
+                             : JSONObject::Impl::sameKey(members_[i].first, key)) {
+              members_[i].second = std::move(value);
+              repeated = true;
+              break;
+            }
           }
         }
+        seen |= bit;
         if (!repeated) {
-          members_.emplace_back(std::move(key), std::move(value));
+          members_.push(std::move(key), std::move(value));
           if (members_.size() - base > kScanMembers) large = moveMembers(base, 4 * kScanMembers);
         }
       }
@@ -395,20 +447,20 @@ class Parser {
   // Up to this many members, repeated names are found by a scan of the stack.
   static constexpr std::size_t kScanMembers = 32;
 
-  std::shared_ptr<JSONObject::Impl> moveMembers(std::size_t base, std::size_t reserve) {
-    auto impl = detail::newObject();
-    auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
-    impl->entries.reserve(std::max(reserve, members_.size() - base));
-    impl->entries.insert(impl->entries.end(), std::make_move_iterator(from),
-                         std::make_move_iterator(members_.end()));
-    members_.erase(from, members_.end());
-    if (impl->entries.size() >= JSONObject::Impl::kIndexFrom) impl->rebuildIndex();
-    return impl;
+  // The members gathered from `base` on, moved into new contents with room
+  // for `reserve` members (at least for them all) in their own block.
+  JSONObject moveMembers(std::size_t base, std::size_t reserve) {
+    const std::size_t n = members_.size() - base;
+    JSONObject object = detail::newObject(std::max(reserve, n));
+    JSONObject::Impl& d = detail::JsonAccess::contents(object);
+    members_.relocate(base, d.entries.extendRaw(n));
+    if (n >= JSONObject::Impl::kIndexFrom) d.rebuildIndex();
+    return object;
   }
 
-  Obj finishObject(std::size_t base, std::shared_ptr<JSONObject::Impl> large) {
-    if (!large) large = moveMembers(base, 0);
-    return detail::JsonAccess::make(std::move(large));
+  Obj finishObject(std::size_t base, JSONObject large) {
+    if (!large) return moveMembers(base, 0);
+    return large;
   }
 
   Obj readLiteral() {
@@ -472,7 +524,7 @@ class Parser {
   std::uint64_t& pos_;
   std::int64_t budget_;
   std::vector<Obj> elements_;
-  std::vector<JSONObject::Impl::Entry> members_;
+  MemberStack members_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <thread>
@@ -483,6 +484,142 @@ TEST(JsonReaderTest, NamesOfEveryLengthAndForm) {
   EXPECT_EQ(copy.toString(), R"({"unquoted":"w"})");
   for (const auto& [raw, name] : names) copy.put(name, Obj(name));
   for (const auto& [raw, name] : names) EXPECT_EQ(copy.getString(name), name) << raw;
+}
+
+TEST(JsonReaderTest, ReadObjectsMatchTheSameObjectsBuiltByPut) {
+  // Objects of 0 to 45 members (around the key index and the reader's own
+  // scan limit) with names short, held apart and repeated, and values of
+  // every kind, among them texts short enough to sit inside the string and
+  // long ones: read from text, they equal the object built by put() in the
+  // same order, also after growing past the room they were read with.
+  const std::vector<std::string> pool = {"id",
+                                         "x",
+                                         "hp",
+                                         "name",
+                                         "k0",
+                                         "k1",
+                                         "fifteen-bytes-x",
+                                         "sixteen-bytes-xy",
+                                         "a name well past the inside room",
+                                         "",
+                                         "look",
+                                         "effects",
+                                         "title",
+                                         "guild"};
+  std::uint32_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  auto value = [&](int depth, std::string& text) -> Obj {
+    switch (next() % (depth > 1 ? 6 : 8)) {
+      case 0:
+        text += "null";
+        return Obj(JsonNull());
+      case 1:
+        text += "true";
+        return Obj(true);
+      case 2: {
+        const long long v = static_cast<long long>(next()) - 5000000;
+        text += std::to_string(v);
+        return Obj(v);
+      }
+      case 3:
+        text += "2.5";
+        return Obj(2.5);
+      case 4: {
+        std::string t = "s" + std::to_string(next() % 1000);
+        text += "\"" + t + "\"";
+        return Obj(t);
+      }
+      case 5: {
+        std::string t(20 + next() % 30, 'L');
+        text += "\"" + t + "\"";
+        return Obj(t);
+      }
+      case 6: {
+        JSONArray a;
+        a.put(std::string("in"));
+        text += "[\"in\"]";
+        return Obj(a);
+      }
+      default: {
+        JSONObject o;
+        o.put("inner", std::string("v"));
+        text += "{\"inner\":\"v\"}";
+        return Obj(o);
+      }
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    const int members = round % 46;
+    JSONObject built;
+    std::string text = "{";
+    for (int i = 0; i < members; ++i) {
+      const std::string key = next() % 4 == 0 ? pool[next() % pool.size()]
+                                              : "m" + std::to_string(next() % (members + 1));
+      if (i) text += ',';
+      text += "\"" + key + "\":";
+      built.put(key, value(1, text));
+    }
+    text += "}";
+    JSONObject read(text);
+    ASSERT_EQ(read.keys(), built.keys()) << text;
+    ASSERT_EQ(read.toString(), built.toString()) << text;
+    for (const std::string& key : built.keys()) {
+      ASSERT_EQ(read.opt(key).toString(), built.opt(key).toString()) << key << " in " << text;
+    }
+    for (const char* absent : {"m99", "fifteen-bytes-y", "a name well past the inside"}) {
+      ASSERT_FALSE(read.has(absent)) << text;
+    }
+    // Growing: new names go to the end, a present one keeps its place.
+    for (int i = 0; i < 20; ++i) {
+      const std::string key = "grown" + std::to_string(i);
+      read.put(key, std::string(i % 2 ? "short" : "a longer text than fits inside"));
+      built.put(key, std::string(i % 2 ? "short" : "a longer text than fits inside"));
+    }
+    if (members > 0) {
+      const std::string firstKey = built.keys().front();
+      read.put(firstKey, std::string("again"));
+      built.put(firstKey, std::string("again"));
+      EXPECT_EQ(read.keys().front(), firstKey);
+    }
+    ASSERT_EQ(read.toString(), built.toString()) << text;
+  }
+}
+
+TEST(JsonValueTest, HandlesShareContentsAcrossCopiesAndThreads) {
+  JSONObject read(R"({"a":"short","b":{"c":[1,2]},"d":"a text too long to sit inside"})");
+  JSONObject copy = read;
+  EXPECT_EQ(copy.identity(), read.identity());
+  copy.put("e", 5);
+  EXPECT_EQ(read.optInt("e", 0), 5);
+  JSONObject moved = std::move(copy);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(moved.identity(), read.identity());
+  moved = moved;  // a handle given itself keeps its contents
+  EXPECT_EQ(moved.getString("a"), "short");
+  moved = read.getJSONObject("b");
+  EXPECT_EQ(moved.toString(), R"({"c":[1,2]})");
+  // Copies made and dropped on several threads at once leave the contents
+  // whole; the last handle frees them (a miscount shows as a leak or a
+  // use after free under the sanitizers).
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([read] {
+      for (int i = 0; i < 20000; ++i) {
+        JSONObject c = read;
+        Obj held = c.opt("b");
+        if (!held.asObject().has("c")) std::abort();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(read.toString(),
+            R"({"a":"short","b":{"c":[1,2]},"d":"a text too long to sit inside","e":5})");
+  JSONObject last = read.getJSONObject("b");
+  read = JSONObject(nullptr);
+  EXPECT_EQ(last.toString(), R"({"c":[1,2]})");
 }
 
 TEST(JsonReaderTest, Words) {
