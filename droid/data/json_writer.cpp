@@ -493,21 +493,23 @@ inline void fetchStep(const Obj& v) {
   if constexpr (kStep == 0) {
     if (const void* block = blockOf(v)) fetchLine(block);
   } else if constexpr (kStep == 1) {
-    const char* first = nullptr;
+    std::uintptr_t first = 0;
     std::size_t bytes = 0;
     if (v.index() == 6) {
       const auto& entries = detail::JsonAccess::get(*std::get_if<6>(&v))->entries;
-      first = reinterpret_cast<const char*>(entries.data());
+      first = reinterpret_cast<std::uintptr_t>(entries.data());
       bytes = entries.size() * sizeof entries[0];
     } else if (v.index() == 7) {
       // The element count lies in the chunk's header, just before its values.
       const auto& values = detail::JsonAccess::get(*std::get_if<7>(&v))->values;
       if (values.chunkCount() == 0) return;
-      first = reinterpret_cast<const char*>(values.chunkItems(0)) - 64;
+      first = reinterpret_cast<std::uintptr_t>(values.chunkItems(0)) - 64;
       bytes = 256;
     }
     if (bytes > 1024) bytes = 1024;
-    for (std::size_t at = 0; at < bytes; at += 64) fetchLine(first + at);
+    for (std::size_t at = 0; at < bytes; at += 64) {
+      fetchLine(reinterpret_cast<const void*>(first + at));
+    }
   } else {
     eachChild(v, [](const Obj& child) { fetchStep<kStep - 2>(child); });
   }
