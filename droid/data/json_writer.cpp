@@ -579,7 +579,7 @@ class Stringer {
     const std::string_view text = key.view();
     const std::size_t n = text.size();
     if constexpr (sizeof key >= kBlock) {
-      if (text.data() == reinterpret_cast<const char*>(&key)) {
+      if (text.data() == reinterpret_cast<const char*>(&key) && n <= kBlock) {
         const unsigned look = lookMask(text.data()) & ((1u << n) - 1);
         if (look == 0) {
           *o = '"';
