@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -18,6 +17,7 @@
 #include "game/common/Json.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -76,13 +76,7 @@ class HudSlots : public test::HudFixture {
     HudFixture::TearDown();
   }
   // The last notice offered, "" for none.
-  std::string notice() {
-    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-    const auto& recent = activity->feedback->recent;
-    std::string out = recent.empty() ? "" : recent.back().key;
-    activity->clearFeedback();
-    return out;
-  }
+  std::string notice() { return test::takeNotice(*activity); }
   std::string integer(long long n) { return activity->i18n->integer(n); }
   static std::string text(const std::shared_ptr<droid::TextView>& view) {
     return view->text.toString();
