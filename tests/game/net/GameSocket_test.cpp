@@ -407,6 +407,19 @@ TEST(GameSocketTest, HostOfBaseUrl) {
   for (const auto& [url, host] : cases) EXPECT_EQ(GameSocket::hostOf(url), host) << url;
 }
 
+// Binds the socket to a free loopback port, listening with no backlog if
+// asked, and reads the address it got.
+void bindLoopback(int fd, sockaddr_in& address, socklen_t& length, bool listen) {
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  length = sizeof address;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+  if (listen) {
+    ASSERT_EQ(::listen(fd, 0), 0);
+  }
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+}
+
 std::string failureOf(const std::function<void()>& step) {
   try {
     step();
@@ -425,13 +438,10 @@ TEST(GameSocketTest, SocketErrors) {
   EXPECT_THROW(fail(EAGAIN, true), droid::SocketTimeoutException);
 
   // A port nobody listens on.
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NO_FATAL_FAILURE(bindLoopback(probe, address, length, false));
   ::close(probe);
   GameSocket::Connection refused;
   EXPECT_EQ(failureOf([&] { connectSocket(refused, "127.0.0.1", ntohs(address.sin_port), 5000); }),
@@ -446,14 +456,10 @@ TEST(GameSocketTest, SocketErrors) {
 
 TEST(GameSocketTest, CloseDuringConnect) {
   // A listener whose backlog is full: further connects hang in SYN retries.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(server, 0), 0);
-  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NO_FATAL_FAILURE(bindLoopback(server, address, length, true));
   std::vector<int> fillers;
   for (int i = 0; i < 4; ++i) {
     const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
