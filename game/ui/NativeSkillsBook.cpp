@@ -34,8 +34,6 @@ using droid::Gravity;
 
 constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int INVISIBLE_NONE = 0;
-constexpr int GONE = 8;
 constexpr int PRESSED = 0x010100A7;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -335,14 +333,15 @@ std::shared_ptr<droid::View> NativeGameplayWindows::skillDetail(MainActivity* ac
   if (!words.empty()) {
     auto section = activity->col();
     auto text = label(activity, words, 12, palette.help, 700);
-    text->setVisibility(GONE);
+    text->setVisibility(droid::View::GONE);
     const std::weak_ptr<droid::TextView> shown = text;
-    auto toggle =
-        button(activity, activity->t("window.damage_heal"), false, droid::Runnable([shown] {
-                 if (auto view = shown.lock()) {
-                   view->setVisibility(view->getVisibility() == GONE ? INVISIBLE_NONE : GONE);
-                 }
-               }));
+    auto toggle = button(
+        activity, activity->t("window.damage_heal"), false, droid::Runnable([shown] {
+          if (auto view = shown.lock()) {
+            view->setVisibility(view->getVisibility() == droid::View::GONE ? droid::View::VISIBLE
+                                                                           : droid::View::GONE);
+          }
+        }));
     section->addView(toggle, std::make_shared<Linear>(MATCH, skin->u(46)));
     full(activity, section.get(), text, 6);
     full(activity, panel.get(), section, 8);
