@@ -7,7 +7,6 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -236,15 +235,23 @@ class RowMemo final : public droid::detail::JsonMemo {
     place(table, (hash & kTagMask) | (static_cast<uint64_t>(ordinal) + 1));
   }
 
-  // The ordinal of the row at the place: the place plus the gone ordinals
-  // at or below the answer.
+  // The ordinal of the row at the place: the place-th ordinal not gone. Below
+  // gone_[j] lie gone_[j] - j live ordinals, a count that never falls, so
+  // the answer is the place plus the gone ordinals before the first whose
+  // count passes the place.
   uint32_t ordinalAt(long place) const {
-    uint32_t ordinal = static_cast<uint32_t>(place);
-    for (uint32_t gone : gone_) {
-      if (gone > ordinal) break;
-      ++ordinal;
+    const auto p = static_cast<uint32_t>(place);
+    size_t low = 0;
+    size_t high = gone_.size();
+    while (low < high) {
+      const size_t mid = (low + high) / 2;
+      if (gone_[mid] - static_cast<uint32_t>(mid) > p) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
     }
-    return ordinal;
+    return p + static_cast<uint32_t>(low);
   }
 
   // Never changed once made: the indexes that follow share it.
@@ -255,6 +262,93 @@ class RowMemo final : public droid::detail::JsonMemo {
   uint32_t next_ = 0;
   size_t used_ = 0;
 };
+
+// What a delta did to each key it names: the row's place in the old list
+// (-1 for none), whether it was removed, and its new row, if any (at the
+// place, or appended as the delta's `slot`-th new row). Found by the rows'
+// index hash of the key; the delta's own size bounds the table.
+class TouchedRows {
+ public:
+  struct Row {
+    std::string key;
+    uint64_t hash;
+    long place;
+    bool removed;
+    long slot = -1;
+    droid::JSONObject row{nullptr};
+  };
+
+  explicit TouchedRows(size_t most) {
+    size_t size = 16;
+    while (size < most * 2) size <<= 1;
+    table_.assign(size, 0);
+    rows_.reserve(most);
+  }
+
+  Row* find(const std::string& key, uint64_t hash) {
+    const size_t mask = table_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const uint32_t entry = table_[at];
+      if (entry == 0) return nullptr;
+      Row& row = rows_[entry - 1];
+      if (row.hash == hash && row.key == key) return &row;
+    }
+  }
+
+  // A key not yet found; at most `most` of them.
+  Row& add(std::string key, uint64_t hash, long place, bool removed) {
+    const size_t mask = table_.size() - 1;
+    size_t at = hash & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    rows_.push_back(Row{std::move(key), hash, place, removed});
+    table_[at] = static_cast<uint32_t>(rows_.size());
+    return rows_.back();
+  }
+
+  std::vector<Row>& rows() { return rows_; }
+
+ private:
+  std::vector<uint32_t> table_;
+  std::vector<Row> rows_;
+};
+
+// The row an upsert leaves: the members of the row it replaces (if any) in
+// their order with the id put anew, then the set members, less the unset
+// names, each of which the replaced row must have.
+droid::JSONObject upserted(const droid::JSONObject& existing, const droid::Obj& id,
+                           const droid::JSONObject& set, const droid::JSONArray& unset) {
+  if (set && set.has("id")) throw Protocol2::invalid();
+  const size_t setCount = set ? static_cast<size_t>(set.length()) : 0;
+  droid::JSONObject row(nullptr);
+  // The values come from containers that hold them, so none fails the
+  // number check.
+  if (existing) {
+    std::vector<std::string> names = existing.keys();
+    row = droid::detail::JsonBuild::object(names.size() + setCount);
+    for (std::string& name : names) {
+      droid::Obj value = existing.get(name);
+      droid::detail::JsonBuild::put(row, std::move(name), std::move(value));
+    }
+  } else {
+    row = droid::detail::JsonBuild::object(1 + setCount);
+  }
+  droid::detail::JsonBuild::put(row, "id", droid::Obj(id));
+  if (set) {
+    for (std::string& name : set.keys()) {
+      droid::Obj value = set.get(name);
+      droid::detail::JsonBuild::put(row, std::move(name), std::move(value));
+    }
+  }
+  if (unset) {
+    const int names = unset.length();
+    for (int u = 0; u < names; ++u) {
+      const std::string name = unset.getString(u);
+      if (!existing || !existing.has(name)) throw Protocol2::invalid();
+      row.remove(name);
+    }
+  }
+  return row;
+}
 
 // A row list after the operations (no "order"), through the list's kept row
 // index; the new list keeps the index that follows from it. Untouched rows
@@ -276,34 +370,27 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
     droid::detail::JsonBuild::keep(list, std::move(made));
   }
 
-  // What the delta did to each key it names: the row's place in the old list
-  // (-1 for none), whether it was removed, and its new row, if any (at the
-  // place, or appended as `appended[slot]`).
-  struct Touched {
-    long place;
-    bool removed;
-    long slot;  // into `appended`, or -1
-    droid::JSONObject row{nullptr};
-  };
-  std::unordered_map<std::string, Touched> touched;
+  const droid::JSONArray remove = ops.optJSONArray("remove");
+  const droid::JSONArray upsert = ops.optJSONArray("upsert");
+  TouchedRows touched(static_cast<size_t>(remove ? remove.length() : 0) +
+                      static_cast<size_t>(upsert ? upsert.length() : 0));
   std::vector<std::pair<droid::JSONObject, uint64_t>> appended;
   std::vector<long> removed;
 
-  if (droid::JSONArray remove = ops.optJSONArray("remove")) {
+  if (remove) {
     const int n = remove.length();
-    touched.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       std::string rowKey = Protocol2::key(remove.get(i));
-      auto it = touched.find(rowKey);
-      if (it != touched.end()) throw Protocol2::invalid();
-      const long place = memo->find(rows, rowKey, RowMemo::hashOf(rowKey));
+      const uint64_t hash = RowMemo::hashOf(rowKey);
+      if (touched.find(rowKey, hash) != nullptr) throw Protocol2::invalid();
+      const long place = memo->find(rows, rowKey, hash);
       if (place < 0) throw Protocol2::invalid();
-      touched.emplace(std::move(rowKey), Touched{place, true, -1});
+      touched.add(std::move(rowKey), hash, place, true);
       removed.push_back(place);
     }
   }
 
-  if (const droid::JSONArray upsert = ops.optJSONArray("upsert")) {
+  if (upsert) {
     const int n = upsert.length();
     for (int i = 0; i < n; ++i) {
       const droid::JSONObject entry = upsert.getJSONObject(i);
@@ -312,42 +399,24 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
       const droid::Obj id = entry.get("id");
       std::string rowKey = Protocol2::key(id);
       const uint64_t hash = RowMemo::hashOf(rowKey);
-      auto it = touched.find(rowKey);
+      TouchedRows::Row* t = touched.find(rowKey, hash);
       droid::JSONObject existing(nullptr);
-      if (it == touched.end()) {
+      if (t == nullptr) {
         const long place = memo->find(rows, rowKey, hash);
         if (place >= 0) existing = rows.getJSONObject(static_cast<int>(place));
-        it = touched.emplace(std::move(rowKey), Touched{place, false, -1}).first;
-      } else if (it->second.slot >= 0) {
-        existing = appended[static_cast<size_t>(it->second.slot)].first;
-      } else if (!it->second.removed) {
-        existing = it->second.row ? it->second.row
-                                  : rows.getJSONObject(static_cast<int>(it->second.place));
+        t = &touched.add(std::move(rowKey), hash, place, false);
+      } else if (t->slot >= 0) {
+        existing = appended[static_cast<size_t>(t->slot)].first;
+      } else if (!t->removed) {
+        existing = t->row ? t->row : rows.getJSONObject(static_cast<int>(t->place));
       }
-      if (set && set.has("id")) throw Protocol2::invalid();
-      droid::JSONObject row;
-      if (existing) {
-        row = Json::copy(existing);
-        row.put("id", id);
+      droid::JSONObject row = upserted(existing, id, set, unset);
+      if (t->slot >= 0) {
+        appended[static_cast<size_t>(t->slot)].first = std::move(row);
+      } else if (t->place >= 0 && !t->removed) {
+        t->row = std::move(row);
       } else {
-        row.put("id", id);
-      }
-      if (set) Json::merge(row, set);
-      if (unset) {
-        const int names = unset.length();
-        for (int u = 0; u < names; ++u) {
-          const std::string name = unset.getString(u);
-          if (!existing || !existing.has(name)) throw Protocol2::invalid();
-          row.remove(name);
-        }
-      }
-      Touched& t = it->second;
-      if (t.slot >= 0) {
-        appended[static_cast<size_t>(t.slot)].first = std::move(row);
-      } else if (t.place >= 0 && !t.removed) {
-        t.row = std::move(row);
-      } else {
-        t.slot = static_cast<long>(appended.size());
+        t->slot = static_cast<long>(appended.size());
         appended.emplace_back(std::move(row), hash);
       }
     }
@@ -357,7 +426,7 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
   // replaced rows in their places, then the appended rows.
   std::sort(removed.begin(), removed.end());
   std::vector<std::pair<long, droid::JSONObject>> replaced;
-  for (auto& [rowKey, t] : touched) {
+  for (TouchedRows::Row& t : touched.rows()) {
     if (t.row) replaced.emplace_back(t.place, std::move(t.row));
   }
   std::sort(replaced.begin(), replaced.end(),
@@ -466,24 +535,7 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
       const droid::JSONArray unset = entry.optJSONArray("unset");
       const droid::Obj id = entry.get("id");
       std::string rowKey = key(id);
-      const droid::JSONObject existing = index.find(rowKey);
-      if (set && set.has("id")) throw invalid();
-      droid::JSONObject row;
-      if (existing) {
-        row = Json::copy(existing);
-        row.put("id", id);
-      } else {
-        row.put("id", id);
-      }
-      if (set) Json::merge(row, set);
-      if (unset) {
-        const int names = unset.length();
-        for (int u = 0; u < names; ++u) {
-          const std::string name = unset.getString(u);
-          if (!existing || !existing.has(name)) throw invalid();
-          row.remove(name);
-        }
-      }
+      droid::JSONObject row = upserted(index.find(rowKey), id, set, unset);
       index.put(std::move(rowKey), std::move(row));
     }
   }
