@@ -114,7 +114,9 @@ class RowIndex {
 // The main table is shared by the indexes that follow from one another;
 // rows appended since it was made go into a small table of each index's own,
 // folded into a new main table once it passes kExtraLimit, so that a delta
-// copies no more than that small table.
+// copies no more than that small table. Once the gone ordinals pass a quarter
+// of the list or the main table fills up, the index that follows is numbered
+// afresh from the tables alone, without a pass over the rows.
 class RowMemo final : public droid::detail::JsonMemo {
  public:
   // The index of the rows, or null when two rows share a key. Fails as the
@@ -144,13 +146,9 @@ class RowMemo final : public droid::detail::JsonMemo {
   }
 
   // The index of the list that `rows` becomes when the rows at the ascending
-  // places `removed` leave it and `appended` rows are added at its end; null
-  // when it is cheaper to index the new list afresh.
+  // places `removed` leave it and `appended` rows are added at its end.
   std::shared_ptr<RowMemo> next(const std::vector<long>& removed,
                                 const std::vector<uint64_t>& appended, size_t rows) const {
-    const size_t used = used_ + appended.size();
-    if (used * 2 > table_->size() || gone_.size() + removed.size() > rows / 4 + 64) return nullptr;
-    auto memo = std::make_shared<RowMemo>(*this);
     // A removed place is the ordinal of the first live row at or after it.
     std::vector<uint32_t> ordinals;
     ordinals.reserve(removed.size());
@@ -159,6 +157,11 @@ class RowMemo final : public droid::detail::JsonMemo {
     merged.reserve(gone_.size() + ordinals.size());
     std::merge(gone_.begin(), gone_.end(), ordinals.begin(), ordinals.end(),
                std::back_inserter(merged));
+    const size_t used = used_ + appended.size();
+    if (used * 2 > table_->size() || merged.size() > rows / 4 + 64) {
+      return compacted(merged, appended, rows);
+    }
+    auto memo = std::make_shared<RowMemo>(*this);
     memo->gone_ = std::move(merged);
     memo->used_ = used;
     if (memo->extraUsed_ + appended.size() > kExtraLimit) {
@@ -197,6 +200,42 @@ class RowMemo final : public droid::detail::JsonMemo {
  private:
   static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
   static constexpr size_t kExtraLimit = 1024;
+
+  // The index of the new list numbered afresh from this one's tables, without
+  // a pass over the rows: the live ordinals (none of `gone`) keep their order
+  // and close up, the appended rows follow, and the table has room for a
+  // quarter more rows.
+  std::shared_ptr<RowMemo> compacted(const std::vector<uint32_t>& gone,
+                                     const std::vector<uint64_t>& appended, size_t rows) const {
+    constexpr uint32_t kGone = 0xFFFFFFFFu;
+    std::vector<uint32_t> renumbered(next_);
+    uint32_t live = 0;
+    size_t g = 0;
+    for (uint32_t ordinal = 0; ordinal < next_; ++ordinal) {
+      if (g < gone.size() && gone[g] == ordinal) {
+        renumbered[ordinal] = kGone;
+        ++g;
+      } else {
+        renumbered[ordinal] = live++;
+      }
+    }
+    auto memo = std::make_shared<RowMemo>();
+    auto table = std::make_shared<std::vector<uint64_t>>(tableSize(rows + rows / 4 + 64));
+    auto carry = [&](const std::vector<uint64_t>& from) {
+      for (uint64_t entry : from) {
+        if (entry == 0) continue;
+        const uint32_t ordinal = renumbered[static_cast<uint32_t>(entry) - 1];
+        if (ordinal != kGone) insert(*table, entry, ordinal);
+      }
+    };
+    carry(*table_);
+    carry(extra_);
+    for (uint64_t hash : appended) insert(*table, hash, live++);
+    memo->table_ = std::move(table);
+    memo->used_ = live;
+    memo->next_ = live;
+    return memo;
+  }
 
   // A power of two at least twice the capacity.
   static size_t tableSize(size_t capacity) {
@@ -459,9 +498,7 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
     droid::detail::JsonBuild::append(out, droid::Obj(std::move(row)));
     hashes.push_back(hash);
   }
-  std::shared_ptr<RowMemo> following = memo->next(removed, hashes, total);
-  if (!following) following = RowMemo::make(out, 16);
-  if (following) droid::detail::JsonBuild::keep(out, std::move(following));
+  droid::detail::JsonBuild::keep(out, memo->next(removed, hashes, total));
   result = std::move(out);
   return true;
 }
