@@ -161,10 +161,12 @@ class RowMemo final : public droid::detail::JsonMemo {
     if (used * 2 > table_->size() || merged.size() > rows / 4 + 64) {
       return compacted(merged, appended, rows);
     }
-    auto memo = std::make_shared<RowMemo>(*this);
+    auto memo = std::make_shared<RowMemo>();
+    memo->table_ = table_;
     memo->gone_ = std::move(merged);
     memo->used_ = used;
-    if (memo->extraUsed_ + appended.size() > kExtraLimit) {
+    memo->next_ = next_;
+    if (extraUsed_ + appended.size() > kExtraLimit) {
       // The small table folds into a new main table.
       auto table = std::make_shared<std::vector<uint64_t>>(*table_);
       for (uint64_t entry : extra_) {
@@ -172,17 +174,17 @@ class RowMemo final : public droid::detail::JsonMemo {
       }
       for (uint64_t hash : appended) insert(*table, hash, memo->next_++);
       memo->table_ = std::move(table);
-      memo->extra_.clear();
-      memo->extraUsed_ = 0;
       return memo;
     }
-    memo->extraUsed_ += appended.size();
-    if (memo->extraUsed_ * 2 > memo->extra_.size()) {
+    memo->extraUsed_ = extraUsed_ + appended.size();
+    if (memo->extraUsed_ * 2 > extra_.size()) {
       std::vector<uint64_t> grown(tableSize(memo->extraUsed_));
       for (uint64_t entry : extra_) {
         if (entry != 0) place(grown, entry);
       }
       memo->extra_ = std::move(grown);
+    } else {
+      memo->extra_ = extra_;
     }
     for (uint64_t hash : appended) insert(memo->extra_, hash, memo->next_++);
     return memo;
