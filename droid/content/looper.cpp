@@ -30,6 +30,33 @@ struct Looper::Impl {
   // From the start of runDue until its last entry has returned, so that an
   // entry (even the batch's last one) sees the batch as running.
   bool batchInProgress() const { return running; }
+  // Takes the entries that match out of the queue and out of the rest of the
+  // batch that is running, into `dropped`; the caller holds the lock and lets
+  // go of `dropped` after it (their destructors may post). True if any did.
+  template <typename Matches>
+  bool take(const Matches& matches, std::vector<Runnable>& dropped) {
+    bool removed = false;
+    auto kept = queue.begin();
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
+      if (matches(*it)) {
+        dropped.push_back(std::move(it->runnable));
+        removed = true;
+      } else {
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+      }
+    }
+    queue.erase(kept, queue.end());
+    for (std::size_t i = cursor; i < batch.size(); ++i) {
+      auto& e = batch[i];
+      if (!e.runnable.empty() && matches(e)) {
+        dropped.push_back(std::move(e.runnable));
+        e.runnable.reset();
+        removed = true;
+      }
+    }
+    return removed;
+  }
 
   std::thread::id owner = std::this_thread::get_id();
   mutable std::mutex mutex;
@@ -77,55 +104,14 @@ bool Looper::remove(const Runnable& r, const void* token) {
     return e.runnable.sameAs(r) && (token == nullptr || e.token == token);
   };
   std::vector<Runnable> dropped;  // released after the lock: destructors may post
-  bool removed = false;
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    auto& q = impl_->queue;
-    auto kept = q.begin();
-    for (auto it = q.begin(); it != q.end(); ++it) {
-      if (matches(*it)) {
-        dropped.push_back(std::move(it->runnable));
-        removed = true;
-      } else {
-        if (kept != it) *kept = std::move(*it);
-        ++kept;
-      }
-    }
-    q.erase(kept, q.end());
-    for (std::size_t i = impl_->cursor; i < impl_->batch.size(); ++i) {
-      auto& e = impl_->batch[i];
-      if (!e.runnable.empty() && matches(e)) {
-        dropped.push_back(std::move(e.runnable));
-        e.runnable.reset();
-        removed = true;
-      }
-    }
-  }
-  return removed;
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->take(matches, dropped);
 }
 
 void Looper::removeToken(const void* token) {
-  std::vector<Runnable> dropped;
+  std::vector<Runnable> dropped;  // released after the lock: destructors may post
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  auto& q = impl_->queue;
-  auto kept = q.begin();
-  for (auto it = q.begin(); it != q.end(); ++it) {
-    if (it->token == token) {
-      dropped.push_back(std::move(it->runnable));
-    } else {
-      if (kept != it) *kept = std::move(*it);
-      ++kept;
-    }
-  }
-  q.erase(kept, q.end());
-  for (std::size_t i = impl_->cursor; i < impl_->batch.size(); ++i) {
-    auto& e = impl_->batch[i];
-    if (e.token == token && !e.runnable.empty()) {
-      dropped.push_back(std::move(e.runnable));
-      e.runnable.reset();
-    }
-  }
-  // `dropped` is declared before the lock, so the handles go after unlocking.
+  impl_->take([token](const Impl::Entry& e) { return e.token == token; }, dropped);
 }
 
 void Looper::runDue(long long now) {

@@ -122,6 +122,7 @@ void JsonElements::releaseNode(Node* node) noexcept {
     }
   } else {
     for (std::uint32_t c = 0; c < node->count; ++c) {
+      if (c + 4 < node->count) __builtin_prefetch(node->children[c + 4]);
       auto* chunk = static_cast<Chunk*>(node->children[c]);
       if (!dropRef(chunk->refs)) continue;
       const Chunk* next =
@@ -542,8 +543,69 @@ void JsonElements::appendSubtree(const void* at, std::uint32_t height, std::size
     const std::size_t from = base + (c > 0 ? node->ends[c - 1] : 0);
     const std::size_t to = base + node->ends[c];
     if (from >= end) break;
+    if (height == 1 && from >= begin && to <= end) {
+      // A run of whole chunks at least half full goes over in one step.
+      std::uint32_t last = c;
+      while (last < node->count && base + node->ends[last] <= end &&
+             static_cast<const Chunk*>(node->children[last])->count >= kChunk / 2) {
+        ++last;
+      }
+      if (last > c) {
+        shareChunks(reinterpret_cast<Chunk* const*>(node->children + c), last - c);
+        c = last - 1;
+        continue;
+      }
+    }
     appendSubtree(node->children[c], height - 1, from, to - from, std::max(begin, from),
                   std::min(end, to));
+  }
+}
+
+void JsonElements::shareChunks(Chunk* const* chunks, std::uint32_t n) {
+  flushTail();
+  while (n > 0) {
+    // The lowest node of the right edge, when it and the nodes above it are
+    // this list's own and it has room.
+    Node* path[kMostHeight];
+    std::uint32_t depth = 0;
+    Node* node = static_cast<Node*>(root_);
+    while (node != nullptr && node->refs.load(std::memory_order_acquire) == 1) {
+      path[depth++] = node;
+      if (node->height == 1) break;
+      node = static_cast<Node*>(node->children[node->count - 1]);
+    }
+    if (depth == 0 || path[depth - 1]->height != 1 || path[depth - 1]->count == kFan) {
+      // A new node, or copies of shared ones, on the way.
+      share(chunks[0], 0, chunks[0]->count, 1);
+      ++chunks;
+      --n;
+      continue;
+    }
+    Node* into = path[depth - 1];
+    const std::uint32_t take = std::min(n, kFan - into->count);
+    std::uint32_t end = into->ends[into->count - 1];
+    const std::uint32_t first = end;
+    for (std::uint32_t k = 0; k < take; ++k) {
+      if (k + 4 < take) __builtin_prefetch(chunks[k + 4]);
+      Chunk* chunk = chunks[k];
+      chunk->refs.fetch_add(1, std::memory_order_relaxed);
+      if (chunk->count != kChunk) dense_ = false;
+      end += chunk->count;
+      into->children[into->count] = chunk;
+      into->ends[into->count] = end;
+      ++into->count;
+    }
+    into->chunks += take;
+    const std::uint32_t added = end - first;
+    for (std::uint32_t d = 0; d + 1 < depth; ++d) {
+      path[d]->ends[path[d]->count - 1] += added;
+      path[d]->chunks += take;
+    }
+    treeSize_ += added;
+    size_ += added;
+    chunks_ += take;
+    chunks += take;
+    n -= take;
   }
 }
 

@@ -173,6 +173,8 @@ class JsonElements {
   void appendSubtree(const void* at, std::uint32_t height, std::size_t base, std::size_t count,
                      std::size_t begin, std::size_t end);
   void appendChunk(Chunk* chunk, std::size_t begin, std::size_t end);
+  // Shares the n chunks at the end of the list, filling the last node.
+  void shareChunks(Chunk* const* chunks, std::uint32_t n);
 
   // The tree of every chunk but the tail (a Node, or null).
   void* root_ = nullptr;

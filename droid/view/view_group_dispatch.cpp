@@ -65,6 +65,29 @@ MotionEvent mapInto(const View* child, const MotionEvent& event) {
   return copy;
 }
 
+// Offers the event to the group's shown children under its point, the
+// topmost first, until `take` accepts one: true once one did. `keep` holds
+// every child of the group from the start, so that none goes while it runs.
+template <typename Take>
+bool offerUnderPoint(ViewGroup& group, const MotionEvent& event,
+                     std::vector<std::shared_ptr<View>>& keep, const Take& take) {
+  float x = event.getX(), y = event.getY();
+  std::vector<View*> order = group.drawingOrder();
+  keep.reserve(order.size());
+  for (View* child : order) keep.push_back(child->weak_from_this().lock());
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    View* child = *it;
+    if (child->visibility != View::VISIBLE || child->parent != &group) continue;
+    float cx = x, cy = y;
+    if (!child->transformFromParent(cx, cy)) continue;
+    if (!(cx >= 0 && cy >= 0 && cx < static_cast<float>(child->getWidth()) &&
+          cy < static_cast<float>(child->getHeight())))
+      continue;
+    if (take(child)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ViewGroup::childDispatch(View* child, const MotionEvent& event, bool cancel) {
@@ -121,28 +144,13 @@ bool ViewGroup::dispatchTouchEvent(MotionEvent& event) {
     } else if (children.empty()) {
       result = selfDispatch(event, false);
     } else {
-      float x = event.getX(), y = event.getY();
-      std::vector<View*> order = drawingOrder();
       std::vector<std::shared_ptr<View>> keep;
-      keep.reserve(order.size());
-      for (View* child : order) keep.push_back(child->weak_from_this().lock());
-      bool taken = false;
-      for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        View* child = *it;
-        if (child->visibility != VISIBLE || child->parent != this) continue;
-        float cx = x, cy = y;
-        if (!child->transformFromParent(cx, cy)) continue;
-        if (!(cx >= 0 && cy >= 0 && cx < static_cast<float>(child->getWidth()) &&
-              cy < static_cast<float>(child->getHeight())))
-          continue;
-        if (childDispatch(child, event, false)) {
-          touchTarget = child;
-          taken = true;
-          result = true;
-          break;
-        }
-      }
-      if (!taken) result = selfDispatch(event, false);
+      const bool taken = offerUnderPoint(*this, event, keep, [&](View* child) {
+        if (!childDispatch(child, event, false)) return false;
+        touchTarget = child;
+        return true;
+      });
+      result = taken || selfDispatch(event, false);
     }
   }
   if (code == MotionEvent::ACTION_UP || code == MotionEvent::ACTION_CANCEL) {
@@ -163,22 +171,12 @@ bool ViewGroup::dispatchGenericMotionEvent(MotionEvent& event) {
   int code = event.getActionMasked();
   if (code == MotionEvent::ACTION_HOVER_MOVE || code == MotionEvent::ACTION_SCROLL ||
       code == MotionEvent::ACTION_BUTTON_PRESS || code == MotionEvent::ACTION_BUTTON_RELEASE) {
-    float x = event.getX(), y = event.getY();
-    std::vector<View*> order = drawingOrder();
     std::vector<std::shared_ptr<View>> keep;
-    keep.reserve(order.size());
-    for (View* child : order) keep.push_back(child->weak_from_this().lock());
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      View* child = *it;
-      if (child->visibility != VISIBLE || child->parent != this) continue;
-      float cx = x, cy = y;
-      if (!child->transformFromParent(cx, cy)) continue;
-      if (!(cx >= 0 && cy >= 0 && cx < static_cast<float>(child->getWidth()) &&
-            cy < static_cast<float>(child->getHeight())))
-        continue;
-      MotionEvent copy = mapInto(child, event);
-      if (child->dispatchGenericMotionEvent(copy)) return true;
-    }
+    if (offerUnderPoint(*this, event, keep, [&](View* child) {
+          MotionEvent copy = mapInto(child, event);
+          return child->dispatchGenericMotionEvent(copy);
+        }))
+      return true;
   }
   return View::dispatchGenericMotionEvent(event);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
@@ -14,9 +15,9 @@ namespace orvek {
 
 namespace {
 
-// Horizontal gravities; the labels centre their text vertically themselves.
-constexpr int kCenter = 1;
-constexpr int kStart = 8388611;
+// The labels' gravities are horizontal only: they centre their text
+// vertically themselves.
+using droid::Gravity;
 
 // 94 % of a side, rounded half up.
 int space(int side) { return static_cast<int>(std::floor(0.94 * side + 0.5)); }
@@ -65,19 +66,20 @@ std::shared_ptr<CartoonBoard> NativeStartError::board(MainActivity* activity, in
   board->title(activity->t("main.error.start"));
   const int ink = board->palette.ink;
   if (board->portrait) {
-    board->label(activity->t("royal.error.subtitle"), 40, ink, kCenter, true, 2, 90, 128, 844, 110);
+    board->label(activity->t("royal.error.subtitle"), 40, ink, Gravity::CENTER_HORIZONTAL, true, 2,
+                 90, 128, 844, 110);
     board->field(90, 262, 844, 190);
-    tag(board->label(failure, 32, ink, kStart, false, 4, 118, 276, 788, 162),
+    tag(board->label(failure, 32, ink, Gravity::START, false, 4, 118, 276, 788, 162),
         "startError.diagnostic");
     board->button(activity->t("royal.error.retry"), CartoonSkin::Kind::Gold, retry, 130, 492, 764,
                   104, "startError.retry");
     board->button(activity->t("main.characters.back"), CartoonSkin::Kind::Base, back, 130, 624, 764,
                   104, "startError.back");
   } else {
-    board->label(activity->t("royal.error.subtitle"), 40, ink, kCenter, true, 1, 120, 124, 1432,
-                 64);
+    board->label(activity->t("royal.error.subtitle"), 40, ink, Gravity::CENTER_HORIZONTAL, true, 1,
+                 120, 124, 1432, 64);
     board->field(160, 214, 1352, 160);
-    tag(board->label(failure, 32, ink, kStart, false, 3, 190, 228, 1292, 132),
+    tag(board->label(failure, 32, ink, Gravity::START, false, 3, 190, 228, 1292, 132),
         "startError.diagnostic");
     board->button(activity->t("main.characters.back"), CartoonSkin::Kind::Base, back, 183, 420, 623,
                   104, "startError.back");

@@ -25,9 +25,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 std::shared_ptr<droid::Bitmap> cue(MainActivity* activity, const std::string& file) {
   auto stream = activity->getAssets().open("orvek-cues/" + file);
   std::shared_ptr<droid::Bitmap> bitmap;
@@ -86,7 +83,7 @@ NativeBossBar::NativeBossBar(NativeHud* owner) : droid::FrameLayout(owner->activ
   }
 
   setTag(droid::Obj(std::string("hud.boss")));
-  setVisibility(GONE);
+  setVisibility(droid::View::GONE);
   setClipChildren(false);
   setClipToPadding(false);
 
@@ -160,7 +157,7 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
   const std::string targetId = target ? target.optString("id") : std::string();
   const droid::JSONObject boss = visibleBoss(snapshot, targetId);
   if (!boss) {
-    if (getVisibility() != GONE) setVisibility(GONE);
+    if (getVisibility() != droid::View::GONE) setVisibility(droid::View::GONE);
     offset = 0;
     return false;
   }
@@ -173,7 +170,7 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
     params->topMargin = top;
     setLayoutParams(params);
   }
-  if (getVisibility() != VISIBLE) setVisibility(VISIBLE);
+  if (getVisibility() != droid::View::VISIBLE) setVisibility(droid::View::VISIBLE);
 
   const double hp = boss.optDouble("hp"), maxHp = boss.optDouble("maxHp");
   const double fraction = std::min(hp / maxHp, 1.0);
@@ -188,7 +185,7 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
   const long long percent = v < 100 ? static_cast<long long>(std::ceil(v)) : 100;
   percentLabel->setText(std::to_string(percent) + "%");
 
-  const int shown = isTarget ? VISIBLE : GONE;
+  const int shown = isTarget ? droid::View::VISIBLE : droid::View::GONE;
   cancelButton->setVisibility(shown);
   infoLabel->setVisibility(shown);
   if (!isTarget) return false;

@@ -30,9 +30,6 @@ const std::string NativeHud::KIT = "/game-assets/reference-ui-v3/";
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 double number(const droid::JSONObject& object, const std::string& key, double fallback) {
   return object ? object.optDouble(key, fallback) : fallback;
 }
@@ -126,8 +123,8 @@ void NativeHud::storeFlag(const std::string& name, bool value) {
 // --- Target ---------------------------------------------------------------------------
 
 bool NativeHud::targetShown() const {
-  if (targetCard && targetCard->getVisibility() == VISIBLE) return true;
-  return bossBar && bossBar->getVisibility() == VISIBLE;
+  if (targetCard && targetCard->getVisibility() == droid::View::VISIBLE) return true;
+  return bossBar && bossBar->getVisibility() == droid::View::VISIBLE;
 }
 
 float NativeHud::targetBottom() const {
@@ -168,8 +165,8 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     NativeHud* hud = *self;
     hud->postDelayed(hud->cooldownTick, 100);
     // Only while the countdowns can be seen.
-    if (hud->activity->gameBuilt.load() && hud->content->getVisibility() == VISIBLE &&
-        hud->isAttachedToWindow() && hud->windowVisibility == VISIBLE) {
+    if (hud->activity->gameBuilt.load() && hud->content->getVisibility() == droid::View::VISIBLE &&
+        hud->isAttachedToWindow() && hud->windowVisibility == droid::View::VISIBLE) {
       hud->refreshCooldowns();
     }
   });
@@ -226,7 +223,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
   pinLabel->setGravity(17);
-  pinLabel->setVisibility(GONE);
+  pinLabel->setVisibility(droid::View::GONE);
   const auto& hotbar = geometry.hotbar;
   add(content.get(), pinLabel, hotbar.x, hotbar.y - 20, hotbar.width, 18);
 
@@ -283,7 +280,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   statusRow = activity->row();
   statusRow->setGravity(16);
   statusRow->setTag(droid::Obj(std::string("hud.status")));
-  statusRow->setVisibility(GONE);
+  statusRow->setVisibility(droid::View::GONE);
   add(statusRow, geometry.statusRow);
 
   // The panel outlives a rebuild for a new size on the same world.
@@ -319,7 +316,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     params->topMargin = px(box.y);
     addView(pad, params);
   }
-  pad->setVisibility(GONE);
+  pad->setVisibility(droid::View::GONE);
 
   chatButton = button("chat", geometry.chat, nullptr, activity->t("hud.open_chat"));
   chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
@@ -332,7 +329,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
     chatBadge->setBackground(oval);
   }
-  chatBadge->setVisibility(GONE);
+  chatBadge->setVisibility(droid::View::GONE);
   chatBadge->setTag(droid::Obj(std::string("hud.chat.unread")));
   const auto& chat = geometry.chat;
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
@@ -448,11 +445,11 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
       attackButton->setBackground(
           ApprovedSkin::image(activity, "/game-assets/hud-cartoon/pvp-cancel.webp"));
       attackButton->contentDescription = activity->t("hud.cancel_attack");
-      if (godFace) godFace->setVisibility(GONE);
+      if (godFace) godFace->setVisibility(droid::View::GONE);
     } else {
       attackButton->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
       attackButton->contentDescription = activity->t("hud.basic_attack");
-      if (godFace) godFace->setVisibility(VISIBLE);
+      if (godFace) godFace->setVisibility(droid::View::VISIBLE);
     }
   });
 
@@ -464,7 +461,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
     const std::string code = activity->i18n->code();
     const std::string text = Json::text(pin, code == "pt-BR" ? "pt" : code);
     pinLabel->setText(text);
-    pinLabel->setVisibility(text.empty() ? GONE : VISIBLE);
+    pinLabel->setVisibility(text.empty() ? droid::View::GONE : droid::View::VISIBLE);
   });
 
   guard([&] {
@@ -504,7 +501,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
 
   refreshCooldowns();
 
-  if (minimap->getVisibility() == VISIBLE) guard([&] { minimap->update(snapshot); });
+  if (minimap->getVisibility() == droid::View::VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
 }

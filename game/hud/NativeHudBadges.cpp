@@ -17,9 +17,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 int roundPx(float value) { return static_cast<int>(std::floor(value + 0.5f)); }
 
 // N of `prefix` + N when N is a whole number from 1 to `last`; 0 otherwise.
@@ -92,7 +89,7 @@ bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int wid
     w = params->width;
     h = params->height;
   }
-  bool visible = view->getVisibility() == VISIBLE;
+  bool visible = view->getVisibility() == droid::View::VISIBLE;
   for (droid::View* parent = view->getParent(); parent && parent != content.get() && parent != this;
        parent = parent->getParent()) {
     if (const auto params =
@@ -100,7 +97,7 @@ bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int wid
       left += params->leftMargin;
       top += params->topMargin;
     }
-    if (parent->getVisibility() != VISIBLE) visible = false;
+    if (parent->getVisibility() != droid::View::VISIBLE) visible = false;
   }
   const float d = density();
   const int m = roundPx(4 * d);
@@ -193,7 +190,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
       content->addView(badge, params);
     }
   }
-  badge->setVisibility(visible && !controllerPresent ? VISIBLE : GONE);
+  badge->setVisibility(visible && !controllerPresent ? droid::View::VISIBLE : droid::View::GONE);
   badge->bringToFront();
 }
 

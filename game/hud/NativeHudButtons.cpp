@@ -24,9 +24,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 // An oval over the whole view.
 class OvalOutline : public droid::ViewOutlineProvider {
  public:
@@ -290,9 +287,11 @@ void NativeHud::refreshMinimapVisibility() {
 }
 
 void NativeHud::refreshMinimapShortcuts() {
-  for (const auto& view : shortcutButtons) view->setVisibility(shortcutsHidden ? GONE : VISIBLE);
-  guildButton->setVisibility(shortcutsHidden || minimap->getVisibility() != VISIBLE ? GONE
-                                                                                    : VISIBLE);
+  for (const auto& view : shortcutButtons)
+    view->setVisibility(shortcutsHidden ? droid::View::GONE : droid::View::VISIBLE);
+  guildButton->setVisibility(shortcutsHidden || minimap->getVisibility() != droid::View::VISIBLE
+                                 ? droid::View::GONE
+                                 : droid::View::VISIBLE);
   layoutShortcutRow();
   shortcutsToggle->setActivated(!shortcutsHidden);
   const std::string text =
@@ -303,7 +302,7 @@ void NativeHud::refreshMinimapShortcuts() {
 }
 
 void NativeHud::layoutShortcutRow() {
-  mountSoon->setVisibility(shortcutsHidden ? GONE : VISIBLE);
+  mountSoon->setVisibility(shortcutsHidden ? droid::View::GONE : droid::View::VISIBLE);
   auto place = [this](const std::shared_ptr<droid::View>& view,
                       const NativeHudGeometry::Bounds& bounds, float shift) {
     auto params =
@@ -315,7 +314,7 @@ void NativeHud::layoutShortcutRow() {
     view->setLayoutParams(params);
   };
   // Folded, the row moves up under the clock.
-  const bool shifted = minimapHidden && minimap->getVisibility() == VISIBLE;
+  const bool shifted = minimapHidden && minimap->getVisibility() == droid::View::VISIBLE;
   const float toggles = shifted ? geometry.minimap.height - 28 : 0;
   const float row = shifted ? geometry.mail.y - (geometry.bag.y + geometry.bag.height + 5) : 0;
   place(pvpToggle, geometry.pvp, toggles);

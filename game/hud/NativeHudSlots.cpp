@@ -24,9 +24,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-constexpr int INVISIBLE = 4;
 constexpr int HOTBAR = 7;
 
 void fill(droid::FrameLayout& parent, const std::shared_ptr<droid::View>& view) {
@@ -62,7 +59,7 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
   cooldownLabel->setTag(droid::Obj("hud.cooldown." + std::to_string(index)));
   cooldownLabel->setGravity(17);
   cooldownLabel->setBackgroundColor(static_cast<int>(0xBB190D26u));
-  cooldownLabel->setVisibility(GONE);
+  cooldownLabel->setVisibility(droid::View::GONE);
 
   button = std::make_shared<droid::Button>(activity);
   button->setText("");
@@ -101,11 +98,11 @@ void NativeHud::Slot::update(int index) {
       index >= 0 && index < static_cast<int>(activity->slots.size()) ? activity->slots[index] : "";
   const std::string emptyText = activity->t("hud.empty_slot", i18n.integer(index + 1));
   auto hideCooldown = [this] {
-    cooldownLabel->setVisibility(GONE);
+    cooldownLabel->setVisibility(droid::View::GONE);
     cooldownLabel->setText("");
   };
   if (binding.rfind("i:", 0) != 0) {
-    icon->setVisibility(INVISIBLE);
+    icon->setVisibility(droid::View::INVISIBLE);
     button->contentDescription = emptyText;
     quantityLabel->setText("");
     hideCooldown();
@@ -132,7 +129,7 @@ void NativeHud::Slot::update(int index) {
   // art key stays, so the next refresh tries again.
   std::exception_ptr artFailure;
   if (item && item.length() > 0) {
-    icon->setVisibility(VISIBLE);
+    icon->setVisibility(droid::View::VISIBLE);
     const droid::JSONObject sprite = item.optJSONObject("iconSprite");
     const std::string key = base + Json::text(item, "icon") +
                             (sprite ? sprite.toString() : droid::JSONObject().toString());
@@ -156,13 +153,13 @@ void NativeHud::Slot::update(int index) {
     button->contentDescription =
         activity->t("main.item_quantity", Json::text(item, "name"), i18n.integer(count));
   } else {
-    icon->setVisibility(INVISIBLE);
+    icon->setVisibility(droid::View::INVISIBLE);
     button->contentDescription = emptyText;
   }
   quantityLabel->setText(i18n.integer(count));
   if (cooldown > 0) {
     cooldownLabel->setText(hud->cooldownCaption(cooldown));
-    cooldownLabel->setVisibility(VISIBLE);
+    cooldownLabel->setVisibility(droid::View::VISIBLE);
   } else {
     hideCooldown();
   }

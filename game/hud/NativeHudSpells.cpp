@@ -23,8 +23,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
 const char* const GOD_CLASS = "deus";
 
 // A level read for the lock, the order and the description: a record
@@ -149,7 +147,7 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
   shade->setColor(static_cast<int>(0x9A000000u));
   shade->setCornerRadius(static_cast<float>(px(9)));
   caption->setBackground(shade);
-  caption->setVisibility(GONE);
+  caption->setVisibility(droid::View::GONE);
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
       droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
   params->leftMargin = params->rightMargin =
@@ -185,9 +183,9 @@ void NativeHud::refreshSupport(int index) {
   const double seconds = skill.length() == 0 ? 0 : activity->skillCooldown(skill);
   if (seconds > 0) {
     caption->setText(cooldownCaption(seconds));
-    caption->setVisibility(VISIBLE);
+    caption->setVisibility(droid::View::VISIBLE);
   } else {
-    caption->setVisibility(GONE);
+    caption->setVisibility(droid::View::GONE);
     caption->setText("");
   }
 }
@@ -256,7 +254,7 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
   oval->setShape(droid::GradientDrawable::OVAL);
   oval->setColor(static_cast<int>(0x9A000000u));
   cooldownLabel->setBackground(oval);
-  cooldownLabel->setVisibility(GONE);
+  cooldownLabel->setVisibility(droid::View::GONE);
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
       droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
   const int margin = static_cast<int>(std::floor(bounds.width * hud->unit * 0.1631f * 0.5f + 0.5f));
@@ -318,9 +316,9 @@ void NativeHud::SpellButton::update() {
   }
   if (seconds > 0) {
     cooldownLabel->setText(hud->cooldownCaption(seconds));
-    cooldownLabel->setVisibility(VISIBLE);
+    cooldownLabel->setVisibility(droid::View::VISIBLE);
   } else {
-    cooldownLabel->setVisibility(GONE);
+    cooldownLabel->setVisibility(droid::View::GONE);
     cooldownLabel->setText("");
   }
   if (artFailure) throw droid::IllegalStateException("Unable to load spell art", artFailure);

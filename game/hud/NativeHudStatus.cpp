@@ -17,13 +17,6 @@
 
 namespace orvek {
 
-namespace {
-
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
-}  // namespace
-
 void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
   const droid::JSONObject player = Json::object(snapshot, "player");
   const double elapsed =
@@ -41,7 +34,7 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
 
   statusRow->removeAllViews();
   bonusPill->setText(signature.badge);
-  bonusPill->setVisibility(signature.badge.empty() ? GONE : VISIBLE);
+  bonusPill->setVisibility(signature.badge.empty() ? droid::View::GONE : droid::View::VISIBLE);
   bonusPill->contentDescription = signature.hint;
   bonusPill->tooltipText = signature.hint;
 
@@ -57,7 +50,8 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
     params->leftMargin = statusRow->getChildCount() > 0 ? px(3) : 0;
     statusRow->addView(icon, params);
   }
-  statusRow->setVisibility(statusRow->getChildCount() > 0 ? VISIBLE : GONE);
+  statusRow->setVisibility(statusRow->getChildCount() > 0 ? droid::View::VISIBLE
+                                                          : droid::View::GONE);
 }
 
 }  // namespace orvek

@@ -19,9 +19,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 // The "name" of the catalogue record whose "id" is `id`; the id itself when
 // the record has no name or there is none.
 std::string className(const droid::JSONObject& catalog, const std::string& id) {
@@ -37,7 +34,7 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   MainActivity* activity = hud->activity;
   setTag(droid::Obj(std::string("hud.target")));
   setClickable(true);
-  setVisibility(GONE);
+  setVisibility(droid::View::GONE);
   setClipChildren(false);
   setClipToPadding(false);
   setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
@@ -130,7 +127,7 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   droid::JSONObject target =
       hud->targetOf ? hud->targetOf(snapshot, activity->targetId) : droid::JSONObject(nullptr);
   if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
-  const int visibility = target ? VISIBLE : GONE;
+  const int visibility = target ? droid::View::VISIBLE : droid::View::GONE;
   if (getVisibility() != visibility) setVisibility(visibility);
   // The notice and the broadcast banner follow targetShown() once they exist.
   if (!target) return;
@@ -165,13 +162,13 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
 
   int height;
   if (isPlayer) {
-    actionRow->setVisibility(VISIBLE);
+    actionRow->setVisibility(droid::View::VISIBLE);
     vipButton->setText(activity->t(inVip(TargetSelection::characterKey(target))
                                        ? "hud.target.vip_remove"
                                        : "hud.target.vip_add"));
     height = hud->px(hud->geometry.target.height);
   } else {
-    actionRow->setVisibility(GONE);
+    actionRow->setVisibility(droid::View::GONE);
     height = hud->px(52);
   }
   if (height != heightPx) {

@@ -31,8 +31,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
 const std::string DIRECTIONS[4] = {"north", "south", "east", "west"};
 
 // floor(v) in 32 bits with saturation; not a number gives 0.
@@ -204,7 +202,7 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
   params->leftMargin = px(m.x);
   params->topMargin = px(m.y);
   container->addView(shared_from_this(), params);
-  setVisibility(VISIBLE);
+  setVisibility(droid::View::VISIBLE);
 
   const float w = m.width, h = m.height;
   layoutChild(mapSurface.get(), 0, 0, w, h);

@@ -15,15 +15,8 @@
 
 namespace orvek {
 
-namespace {
-
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
-}  // namespace
-
 void NativeMinimap::setClockOnly(bool clockOnly) {
-  const int visibility = clockOnly ? GONE : VISIBLE;
+  const int visibility = clockOnly ? droid::View::GONE : droid::View::VISIBLE;
   mapSurface->setVisibility(visibility);
   coordinateView->setVisibility(visibility);
   for (const auto& letter : compass) letter->setVisibility(visibility);

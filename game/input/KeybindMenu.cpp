@@ -26,10 +26,11 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 using Chord = MainActivity::KeyChord;
 using Pending = std::shared_ptr<std::optional<Chord>>;
 
-constexpr int kCenter = 17;
 constexpr int kPixels = droid::TypedValue::COMPLEX_UNIT_PX;
 constexpr float kDisabledAlpha = 0.45f;
 
@@ -145,7 +146,7 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
     view->setTypeface(NativeGameplayWindows::font(this, weight));
     view->setTextSize(kPixels, static_cast<float>(dp(size)));
     view->setTextColor(color);
-    view->setGravity(kCenter);
+    view->setGravity(Gravity::CENTER);
     view->setIncludeFontPadding(false);
     return view;
   };
@@ -178,7 +179,7 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
   add(hint, 10);
 
   std::shared_ptr<droid::LinearLayout> buttons = row();
-  buttons->setGravity(kCenter);
+  buttons->setGravity(Gravity::CENTER);
   auto button = [this, &buttons, stroke](const std::string& caption, bool primary,
                                          droid::Runnable action) {
     auto view = std::make_shared<droid::Button>(this);

@@ -12,6 +12,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
@@ -23,10 +24,10 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int kRows = 3;
 constexpr int kColumns = 5;
-constexpr int kCenter = 17;
-constexpr int kBottomRight = 85;
 
 // The carried rows as their items, each a copy with the row's quantity.
 std::vector<droid::JSONObject> owned(MainActivity* activity) {
@@ -84,7 +85,7 @@ std::shared_ptr<droid::View> cell(MainActivity* activity, const droid::JSONObjec
 
   std::shared_ptr<droid::TextView> badge =
       NativeGameplayWindows::text(activity, quantity, 11, static_cast<int>(0xFFFFEDCF), 700);
-  badge->setGravity(kBottomRight);
+  badge->setGravity(Gravity::BOTTOM | Gravity::RIGHT);
   badge->setPadding(0, 0, activity->hu(4), activity->hu(2));
   badge->setShadowLayer(static_cast<float>(activity->hu(2)), 0, static_cast<float>(activity->hu(1)),
                         static_cast<int>(0xFF000000));
@@ -178,7 +179,7 @@ void NativeBindingPicker::render(MainActivity* activity, const std::shared_ptr<D
                                              : activity->t("binding.grid.choose");
   std::shared_ptr<droid::TextView> selected =
       NativeGameplayWindows::text(activity, name, 14, skin->palette.label, 800);
-  selected->setGravity(kCenter);
+  selected->setGravity(Gravity::CENTER);
   selected->setMaxLines(2);
   selected->setTag(droid::Obj(std::string("binding.selected.name")));
   auto selectedParams = std::make_shared<droid::LinearLayout::LayoutParams>(
@@ -196,7 +197,7 @@ void NativeBindingPicker::render(MainActivity* activity, const std::shared_ptr<D
       activity->t("binding.grid.page", activity->i18n->integer(page + 1),
                   activity->i18n->integer(pages)),
       12, skin->palette.ink, 800);
-  pageText->setGravity(kCenter);
+  pageText->setGravity(Gravity::CENTER);
   add(activity, pager.get(), pageText);
   add(activity, pager.get(),
       arrow(activity, true, page + 1 < pages, droid::Runnable([activity, draft] {

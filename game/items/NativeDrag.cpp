@@ -29,10 +29,11 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int HOLD_MS = 250;
 constexpr int LONG_CLICK_MS = 400;
 constexpr int MOUSE_SLOP = 3;
-constexpr int TOP_LEFT = 51;
 
 // The first pointer's screen position; the raw offset alone without pointers.
 std::pair<float, float> screen(const droid::MotionEvent& event) {
@@ -239,7 +240,7 @@ void NativeDrag::Gesture::lift(droid::View* delivering, droid::MotionEvent& even
   lastY = y;
   const int px = left(lastX), py = top(lastY);
   icon->setAlpha(0);
-  Immersive::show(popup, root, TOP_LEFT, px, py);
+  Immersive::show(popup, root, Gravity::TOP | Gravity::LEFT, px, py);
 
   const std::weak_ptr<Gesture> weak = weak_from_this();
   const std::weak_ptr<droid::PopupWindow> shown = popup;
@@ -442,7 +443,7 @@ void NativeDrag::amount(MainActivity* activity, droid::View* anchor, float x, fl
   const Origin origin = std::make_shared<std::pair<int32_t, int32_t>>(screenOf(root));
   row->setAlpha(0);
   const int shownX = left - origin->first, shownY = top - origin->second;
-  Immersive::show(popup, root, TOP_LEFT, shownX, shownY);
+  Immersive::show(popup, root, Gravity::TOP | Gravity::LEFT, shownX, shownY);
   field->requestFocus();
 
   const std::weak_ptr<droid::PopupWindow> weak = popup;

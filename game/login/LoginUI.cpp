@@ -33,11 +33,6 @@ namespace orvek {
 
 namespace {
 
-using loginkit::MATCH;
-using loginkit::params;
-using loginkit::TextChanged;
-using loginkit::textOf;
-using loginkit::WRAP;
 constexpr int STATE_FOCUSED = 0x0101009C;
 const char* const ARTWORK = "/game-assets/branding/orvek-devizu.webp";
 

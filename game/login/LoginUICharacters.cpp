@@ -13,13 +13,6 @@
 
 namespace orvek {
 
-namespace {
-
-using loginkit::TextChanged;
-using loginkit::textOf;
-
-}  // namespace
-
 void LoginUI::renameForm() {
   if (compact) {
     compactTitle(activity->t("auth.rename_character"));

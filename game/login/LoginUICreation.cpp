@@ -24,12 +24,6 @@ namespace orvek {
 
 namespace {
 
-using loginkit::MATCH;
-using loginkit::params;
-using loginkit::TextChanged;
-using loginkit::textOf;
-using loginkit::WRAP;
-
 // The classes the client knows, with the key of their role text.
 const std::pair<const char*, const char*> ROLES[] = {
     {"guerreiro", "auth.role.guerreiro"}, {"mago", "auth.role.mago"},

@@ -40,3 +40,15 @@ inline std::shared_ptr<droid::LinearLayout::LayoutParams> params(int width, int 
 }
 
 }  // namespace orvek::loginkit
+
+namespace orvek {
+
+// The interface's own files, the only ones that include this header, use the
+// kit's names unqualified.
+using loginkit::MATCH;
+using loginkit::params;
+using loginkit::TextChanged;
+using loginkit::textOf;
+using loginkit::WRAP;
+
+}  // namespace orvek

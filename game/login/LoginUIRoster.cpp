@@ -25,10 +25,6 @@ namespace orvek {
 
 namespace {
 
-using loginkit::MATCH;
-using loginkit::params;
-using loginkit::WRAP;
-
 const char* const TAG = "OrvekLogin";
 
 // A failure of drawing one character is logged once per text, not on every

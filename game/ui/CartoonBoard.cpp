@@ -21,11 +21,10 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int STATE_PRESSED = 0x010100A7;
 constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
-constexpr int CENTER_VERTICAL = 16;
-constexpr int CENTER = 17;
-constexpr int START_CENTER_VERTICAL = 0x800013;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
@@ -132,7 +131,7 @@ std::shared_ptr<droid::TextView> CartoonBoard::label(const std::string& text, fl
   view->setText(text);
   view->setTextColor(colour);
   view->setIncludeFontPadding(false);
-  view->setGravity(gravity | CENTER_VERTICAL);
+  view->setGravity(gravity | Gravity::CENTER_VERTICAL);
   view->setTypeface(skin->text(bold ? 900 : 700));
   view->setMaxLines(maxLines);
   const int largest = std::max(2, px(size));
@@ -156,7 +155,7 @@ std::shared_ptr<droid::EditText> CartoonBoard::input(const std::string& text,
   std::shared_ptr<droid::EditText> view = skin->field(hint);
   view->setInputType(numeric ? 2 : 1);
   view->setText(text);
-  view->setGravity(numeric ? CENTER : START_CENTER_VERTICAL);
+  view->setGravity(numeric ? Gravity::CENTER : (Gravity::START | Gravity::CENTER_VERTICAL));
   view->setTextSize(0, static_cast<float>(std::max(2, nearest(26 * scale))));
   view->setPadding(nearest(15 * scale), 0, nearest(rightPadding * scale), 0);
   placeView(view, x, y, w, h);
@@ -318,7 +317,7 @@ void CartoonBoard::screen(MainActivity* activity, Factory factory) {
       if (!board) return;
       frame->removeAllViews();
       frame->addView(board->root, std::make_shared<droid::FrameLayout::LayoutParams>(
-                                      board->width, board->height, CENTER));
+                                      board->width, board->height, Gravity::CENTER));
     }));
   });
   activity->screenRoot = container;

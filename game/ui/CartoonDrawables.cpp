@@ -42,10 +42,24 @@ const std::string& cross() {
 
 }  // namespace
 
+// --- Painted ---------------------------------------------------------------------------
+
+void CartoonSkin::Painted::setAlpha(int a) {
+  paint.setAlpha(a);
+  invalidateSelf();
+}
+
+void CartoonSkin::Painted::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
+  paint.setColorFilter(std::move(filter));
+  invalidateSelf();
+}
+
+int CartoonSkin::Painted::getOpacity() const { return TRANSLUCENT; }
+
 // --- Frame -----------------------------------------------------------------------------
 
 CartoonSkin::Frame::Frame(std::shared_ptr<droid::Bitmap> artwork, int borderWidth, float wanted)
-    : art(std::move(artwork)), border(borderWidth), size(wanted), paint(FILTERED) {}
+    : Painted(FILTERED), art(std::move(artwork)), border(borderWidth), size(wanted) {}
 
 CartoonSkin::Frame::~Frame() = default;
 
@@ -98,22 +112,10 @@ void CartoonSkin::Frame::draw(droid::Canvas& canvas) {
   part(canvas, W - B, H - B, W, H, r - c, b - c, r, b);
 }
 
-void CartoonSkin::Frame::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Frame::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Frame::getOpacity() const { return TRANSLUCENT; }
-
 // --- Ribbon ----------------------------------------------------------------------------
 
 CartoonSkin::Ribbon::Ribbon(std::shared_ptr<droid::Bitmap> artwork, int capWidth)
-    : art(std::move(artwork)), cap(capWidth), paint(FILTERED) {}
+    : Painted(FILTERED), art(std::move(artwork)), cap(capWidth) {}
 
 CartoonSkin::Ribbon::~Ribbon() = default;
 
@@ -134,31 +136,19 @@ void CartoonSkin::Ribbon::draw(droid::Canvas& canvas) {
   canvas.drawBitmap(*art, &source, destination, &paint);
 }
 
-void CartoonSkin::Ribbon::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Ribbon::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Ribbon::getOpacity() const { return TRANSLUCENT; }
-
 // --- Chunky ----------------------------------------------------------------------------
 
 CartoonSkin::Chunky::Chunky(int baseColor, std::vector<int> faceColors,
                             std::vector<float> faceStops, float outlineWidth, float cornerRadius,
                             float restDepth, float sunkDepth)
-    : base(baseColor),
+    : Painted(ANTI_ALIAS),
+      base(baseColor),
       colors(std::move(faceColors)),
       stops(std::move(faceStops)),
       outline(outlineWidth),
       radius(cornerRadius),
       depth(restDepth),
-      pressedDepth(sunkDepth),
-      paint(ANTI_ALIAS) {}
+      pressedDepth(sunkDepth) {}
 
 CartoonSkin::Chunky::~Chunky() = default;
 
@@ -221,19 +211,12 @@ void CartoonSkin::Chunky::setAlpha(int a) {
   invalidateSelf();
 }
 
-void CartoonSkin::Chunky::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Chunky::getOpacity() const { return TRANSLUCENT; }
-
 bool CartoonSkin::Chunky::isStateful() const { return true; }
 
 // --- Switch ----------------------------------------------------------------------------
 
 CartoonSkin::Switch::Switch(int rimColor, int onColor, float unit)
-    : rim(rimColor), on(onColor), u(unit), paint(ANTI_ALIAS) {}
+    : Painted(ANTI_ALIAS), rim(rimColor), on(onColor), u(unit) {}
 
 CartoonSkin::Switch::~Switch() = default;
 
@@ -282,22 +265,10 @@ void CartoonSkin::Switch::draw(droid::Canvas& canvas) {
   if (saved >= 0) canvas.restoreToCount(saved);
 }
 
-void CartoonSkin::Switch::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Switch::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Switch::getOpacity() const { return TRANSLUCENT; }
-
 // --- Track -----------------------------------------------------------------------------
 
 CartoonSkin::Track::Track(int rimColor, int fillColor, int trackColor, float unit)
-    : rim(rimColor), fill(fillColor), track(trackColor), u(unit), paint(ANTI_ALIAS) {}
+    : Painted(ANTI_ALIAS), rim(rimColor), fill(fillColor), track(trackColor), u(unit) {}
 
 CartoonSkin::Track::~Track() = default;
 
@@ -324,21 +295,9 @@ void CartoonSkin::Track::draw(droid::Canvas& canvas) {
   canvas.restoreToCount(saved);
 }
 
-void CartoonSkin::Track::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Track::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Track::getOpacity() const { return TRANSLUCENT; }
-
 // --- Knob ------------------------------------------------------------------------------
 
-CartoonSkin::Knob::Knob(int rimColor, float unit) : color(rimColor), u(unit), paint(ANTI_ALIAS) {}
+CartoonSkin::Knob::Knob(int rimColor, float unit) : Painted(ANTI_ALIAS), color(rimColor), u(unit) {}
 
 CartoonSkin::Knob::~Knob() = default;
 
@@ -374,22 +333,10 @@ void CartoonSkin::Knob::draw(droid::Canvas& canvas) {
   paint.setShader(nullptr);
 }
 
-void CartoonSkin::Knob::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Knob::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Knob::getOpacity() const { return TRANSLUCENT; }
-
 // --- Check -----------------------------------------------------------------------------
 
 CartoonSkin::Check::Check(int markColor, float markSize)
-    : color(markColor), size(markSize), paint(ANTI_ALIAS) {
+    : Painted(ANTI_ALIAS), color(markColor), size(markSize) {
   paint.setStyle(droid::Paint::STROKE);
   paint.setStrokeCap(droid::Paint::ROUND);
   paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
@@ -416,26 +363,14 @@ void CartoonSkin::Check::onBoundsChange(const droid::Rect& b) {
 
 void CartoonSkin::Check::draw(droid::Canvas& canvas) { canvas.drawPath(path, paint); }
 
-void CartoonSkin::Check::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Check::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Check::getOpacity() const { return TRANSLUCENT; }
-
 // --- Tick ------------------------------------------------------------------------------
 
 CartoonSkin::Tick::Tick(int rimColor, int fillColor, float unit, int boxSize)
-    : rim(rimColor),
+    : Painted(ANTI_ALIAS),
+      rim(rimColor),
       fill(fillColor),
       size(boxSize),
       u(unit),
-      paint(ANTI_ALIAS),
       mark(WHITE, 0.8f * static_cast<float>(boxSize)) {}
 
 CartoonSkin::Tick::~Tick() = default;
@@ -475,22 +410,10 @@ void CartoonSkin::Tick::draw(droid::Canvas& canvas) {
   if (checked) mark.draw(canvas);
 }
 
-void CartoonSkin::Tick::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Tick::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Tick::getOpacity() const { return TRANSLUCENT; }
-
 // --- Chevron ---------------------------------------------------------------------------
 
 CartoonSkin::Chevron::Chevron(int color, float strokeWidth, bool pointsRight)
-    : right(pointsRight), paint(ANTI_ALIAS) {
+    : Painted(ANTI_ALIAS), right(pointsRight) {
   paint.setStyle(droid::Paint::STROKE);
   paint.setStrokeCap(droid::Paint::ROUND);
   paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
@@ -533,23 +456,11 @@ void CartoonSkin::Chevron::draw(droid::Canvas& canvas) {
   paint.setAlpha(stored);
 }
 
-void CartoonSkin::Chevron::setAlpha(int a) {
-  paint.setAlpha(a);
-  invalidateSelf();
-}
-
-void CartoonSkin::Chevron::setColorFilter(std::shared_ptr<droid::ColorFilter> filter) {
-  paint.setColorFilter(std::move(filter));
-  invalidateSelf();
-}
-
-int CartoonSkin::Chevron::getOpacity() const { return TRANSLUCENT; }
-
 // --- Close -----------------------------------------------------------------------------
 
 CartoonSkin::Close::Close(int rimColor, int faceColor, std::shared_ptr<droid::Typeface> typeface,
                           float unit)
-    : rim(rimColor), face(faceColor), u(unit), paint(ANTI_ALIAS), textPaint(ANTI_ALIAS) {
+    : Painted(ANTI_ALIAS), rim(rimColor), face(faceColor), u(unit), textPaint(ANTI_ALIAS) {
   textPaint.setStrokeJoin(droid::Paint::ROUND_JOIN);
   textPaint.setTextAlign(droid::Paint::CENTER);
   textPaint.setTypeface(std::move(typeface));
@@ -605,8 +516,6 @@ void CartoonSkin::Close::setColorFilter(std::shared_ptr<droid::ColorFilter> filt
   textPaint.setColorFilter(std::move(filter));
   invalidateSelf();
 }
-
-int CartoonSkin::Close::getOpacity() const { return TRANSLUCENT; }
 
 // --- Outlined text ---------------------------------------------------------------------
 

@@ -70,16 +70,25 @@ class CartoonSkin {
 
   // --- Drawables -------------------------------------------------------------------
 
+  // A drawable that paints with one paint, translucent: alpha and colour
+  // filter go to the paint.
+  class Painted : public droid::Drawable {
+   public:
+    explicit Painted(int flags) : paint(flags) {}
+    void setAlpha(int alpha) override;
+    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
+    int getOpacity() const override;
+
+    droid::Paint paint;
+  };
+
   // The window frame cut from the frame artwork: corners of `size` pixels,
   // edges laid as whole tiles, the centre stretched.
-  class Frame : public droid::Drawable {
+  class Frame : public Painted {
    public:
     Frame(std::shared_ptr<droid::Bitmap> art, int border, float size);
     ~Frame() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
     // Draws a source rectangle of the art into a destination; nothing for an
     // empty destination.
@@ -89,7 +98,6 @@ class CartoonSkin {
     std::shared_ptr<droid::Bitmap> art;
     int border;
     float size;
-    droid::Paint paint;
     droid::Rect source;
     droid::Rect destination;
     int corner = 0;
@@ -98,33 +106,27 @@ class CartoonSkin {
   };
 
   // The title ribbon: two end caps and a stretched middle.
-  class Ribbon : public droid::Drawable {
+  class Ribbon : public Painted {
    public:
     Ribbon(std::shared_ptr<droid::Bitmap> art, int cap);
     ~Ribbon() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
 
     std::shared_ptr<droid::Bitmap> art;
     int cap;
-    droid::Paint paint;
     droid::Rect source;
     droid::Rect destination;
   };
 
   // The raised 3-D face of buttons and cards: a base band below a rimmed,
   // gradient-filled face that sinks while pressed.
-  class Chunky : public droid::Drawable {
+  class Chunky : public Painted {
    public:
     Chunky(int base, std::vector<int> colors, std::vector<float> stops, float outline, float radius,
            float depth, float pressedDepth);
     ~Chunky() override;
     void draw(droid::Canvas& canvas) override;
     void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     bool isStateful() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
     bool onStateChange(const std::vector<int>& state) override;
@@ -135,7 +137,6 @@ class CartoonSkin {
     std::vector<int> colors;
     std::vector<float> stops;
     float outline, radius, depth, pressedDepth;
-    droid::Paint paint;
     droid::RectF rect;
     std::shared_ptr<droid::Shader> shader;
     bool pressed = false;
@@ -144,14 +145,11 @@ class CartoonSkin {
   };
 
   // The toggle switch: a rounded track and a round knob.
-  class Switch : public droid::Drawable {
+  class Switch : public Painted {
    public:
     Switch(int rim, int on, float u);
     ~Switch() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     int getIntrinsicWidth() const override;
     int getIntrinsicHeight() const override;
     bool isStateful() const override;
@@ -160,76 +158,60 @@ class CartoonSkin {
     int rim;
     int on;
     float u;
-    droid::Paint paint;
     droid::RectF rect;
     bool checked = false;
     bool enabled = true;
   };
 
   // The slider bar, filled up to the drawable level.
-  class Track : public droid::Drawable {
+  class Track : public Painted {
    public:
     Track(int rim, int fill, int track, float u);
     ~Track() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     bool onLevelChange(int level) override;
 
     int rim, fill, track;
     float u;
-    droid::Paint paint;
     droid::RectF rect;
   };
 
   // The slider thumb: a round knob with a highlight.
-  class Knob : public droid::Drawable {
+  class Knob : public Painted {
    public:
     Knob(int color, float u);
     ~Knob() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     int getIntrinsicWidth() const override;
     int getIntrinsicHeight() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
 
     int color;
     float u;
-    droid::Paint paint;
     std::shared_ptr<droid::Shader> shader;
   };
 
   // A stroked check mark.
-  class Check : public droid::Drawable {
+  class Check : public Painted {
    public:
     Check(int color, float size);
     ~Check() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     int getIntrinsicWidth() const override;
     int getIntrinsicHeight() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
 
     int color;
     float size;
-    droid::Paint paint;
     droid::Path path;
   };
 
   // The check box: a rimmed square with a white check mark when checked.
-  class Tick : public droid::Drawable {
+  class Tick : public Painted {
    public:
     Tick(int rim, int fill, float u, int size);
     ~Tick() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     int getIntrinsicWidth() const override;
     int getIntrinsicHeight() const override;
     bool isStateful() const override;
@@ -239,45 +221,38 @@ class CartoonSkin {
     int rim, fill;
     int size;
     float u;
-    droid::Paint paint;
     droid::RectF rect;
     Check mark;
     bool checked = false;
   };
 
   // The page arrow, pointing right or left; dimmed while disabled.
-  class Chevron : public droid::Drawable {
+  class Chevron : public Painted {
    public:
     Chevron(int color, float strokeWidth, bool right);
     ~Chevron() override;
     void draw(droid::Canvas& canvas) override;
-    void setAlpha(int alpha) override;
-    void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     bool isStateful() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
     bool onStateChange(const std::vector<int>& state) override;
 
     bool right;
-    droid::Paint paint;
     droid::Path path;
     bool enabled = true;
   };
 
   // The round close button with its "×".
-  class Close : public droid::Drawable {
+  class Close : public Painted {
    public:
     Close(int rim, int face, std::shared_ptr<droid::Typeface> typeface, float u);
     ~Close() override;
     void draw(droid::Canvas& canvas) override;
     void setAlpha(int alpha) override;
     void setColorFilter(std::shared_ptr<droid::ColorFilter> filter) override;
-    int getOpacity() const override;
     void onBoundsChange(const droid::Rect& bounds) override;
 
     int rim, face;
     float u;
-    droid::Paint paint;
     droid::Paint textPaint;
     std::shared_ptr<droid::Shader> shader;
     float centerX = 0, centerY = 0, radius = 0;

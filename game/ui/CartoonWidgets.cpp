@@ -10,6 +10,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/progress.h"
+#include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
 #include "game/ui/CartoonSkin.h"
@@ -18,9 +19,10 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int ENABLED = 0x0101009E;
 constexpr int PRESSED = 0x010100A7;
-constexpr int CENTER = 17;
 constexpr int PIXELS = 0;
 
 int round(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
@@ -130,7 +132,7 @@ std::shared_ptr<droid::TextView> CartoonSkin::strip(const std::string& words) {
 
 std::shared_ptr<droid::TextView> CartoonSkin::key(const std::string& words) {
   auto view = label(words, 14, palette.ink, 900);
-  view->setGravity(CENTER);
+  view->setGravity(Gravity::CENTER);
   view->setMinWidth(u(62));
   view->setPadding(u(8), u(5), u(8), u(7));
   const float U = unit();
@@ -147,7 +149,7 @@ std::shared_ptr<droid::TextView> CartoonSkin::plaque(const std::string& words) {
   view->setTypeface(title());
   view->setTextSize(PIXELS, 17 * unit());
   view->setIncludeFontPadding(false);
-  view->setGravity(CENTER);
+  view->setGravity(Gravity::CENTER);
   view->setMinWidth(u(64));
   view->setPadding(u(8), u(6), u(8), u(4));
   view->setBackground(box(palette.ink, 0, 10));
@@ -161,7 +163,7 @@ std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::title(const std::string& wor
   view->setTextColor(static_cast<int>(0xFFFFFFFFu));
   view->setTypeface(title());
   view->setMaxLines(1);
-  view->setGravity(CENTER);
+  view->setGravity(Gravity::CENTER);
   view->setIncludeFontPadding(false);
   const int whole = u(size);
   const int p = std::max(2, whole);

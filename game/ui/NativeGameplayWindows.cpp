@@ -17,6 +17,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "droid/view/window_manager.h"
 #include "game/core/Immersive.h"
 #include "game/core/MainActivity.h"
@@ -29,16 +30,14 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 using droid::MeasureSpec;
 using WindowParams = droid::WindowManager::LayoutParams;
 
 constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int TRANSPARENT = 0x0106000D;
-constexpr int TOP_CENTER = 0x31;
-constexpr int RIGHT_CENTER = 0x15;
-constexpr int TOP_RIGHT = 53;
-constexpr int CENTER = 17;
 constexpr int BITMAP_UNIT_PX = 0;
 const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
 
@@ -196,7 +195,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
     auto close = skin->close(droid::Runnable([owner] {
       if (auto self = owner.lock()) self->closeDialog();
     }));
-    auto closeParams = frameParams(skin->u(44), skin->u(44), TOP_RIGHT);
+    auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
     closeParams->topMargin = c;
     closeParams->rightMargin = skin->u(4);
     root->addView(close, closeParams);
@@ -234,11 +233,11 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
       attributes.flags |= WindowParams::FLAG_NOT_TOUCH_MODAL;
       attributes.dimAmount = 0;
       if (W < H) {
-        attributes.gravity = TOP_CENTER;
+        attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
         attributes.x = 0;
         attributes.y = activity->hu(8);
       } else {
-        attributes.gravity = RIGHT_CENTER;
+        attributes.gravity = Gravity::RIGHT | Gravity::CENTER_VERTICAL;
         attributes.x = activity->hu(8);
         attributes.y = 0;
       }
@@ -316,7 +315,7 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* 
                                                                   const std::string& prefix) {
   const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
   auto row = activity->row();
-  row->setGravity(CENTER);
+  row->setGravity(Gravity::CENTER);
   const int width = skin->u(64);
   const int height = skin->u(46);
 
@@ -328,7 +327,7 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* 
   auto label = skin->label(activity->t("main.ranking.page", activity->i18n->integer(page + 1),
                                        activity->i18n->integer(pages)),
                            15, skin->palette.label, 900);
-  label->setGravity(CENTER);
+  label->setGravity(Gravity::CENTER);
   fit(label.get(), 1);
   row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
 

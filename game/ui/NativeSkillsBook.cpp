@@ -17,6 +17,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeWindowGeometry.h"
@@ -29,14 +30,10 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int CENTER = 17;
-constexpr int TOP = 48;
-constexpr int BOTTOM = 80;
-constexpr int TOP_END = 0x800035;
-constexpr int INVISIBLE_NONE = 0;
-constexpr int GONE = 8;
 constexpr int PRESSED = 0x010100A7;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -147,7 +144,7 @@ std::shared_ptr<droid::View> NativeGameplayWindows::spells(MainActivity* activit
   const Screen where = screen(activity);
 
   std::shared_ptr<droid::LinearLayout> holder = where.portrait ? activity->col() : activity->row();
-  holder->setGravity(TOP);
+  holder->setGravity(Gravity::TOP);
 
   const int columns = where.portrait ? 5 : 4;
   const int gap = activity->hu(where.portrait ? 7.0f : where.compact ? 6.0f : 9.0f);
@@ -203,17 +200,18 @@ std::shared_ptr<droid::View> NativeGameplayWindows::spells(MainActivity* activit
     }
     if (!badge.empty()) {
       auto text = label(activity, badge, 10, palette.paper, 800);
-      text->setGravity(CENTER);
+      text->setGravity(Gravity::CENTER);
       text->setBackground(skin->dark(5));
-      auto params = std::make_shared<Frame>(MATCH, activity->hu(16), BOTTOM);
+      auto params = std::make_shared<Frame>(MATCH, activity->hu(16), Gravity::BOTTOM);
       params->bottomMargin = activity->hu(5);
       tile->addView(text, params);
     }
     if (upgradable(activity, skill)) {
       auto plus = label(activity, "+", 14, palette.ink, 900);
-      plus->setGravity(CENTER);
+      plus->setGravity(Gravity::CENTER);
       plus->setBackground(skin->box(palette.gold, 2, 9));
-      auto params = std::make_shared<Frame>(activity->hu(18), activity->hu(18), TOP_END);
+      auto params =
+          std::make_shared<Frame>(activity->hu(18), activity->hu(18), Gravity::TOP | Gravity::END);
       params->topMargin = activity->hu(4);
       params->rightMargin = activity->hu(4);
       tile->addView(plus, params);
@@ -243,7 +241,7 @@ std::shared_ptr<droid::View> NativeGameplayWindows::spells(MainActivity* activit
   auto banner =
       label(activity, activity->t("window.points_available", activity->i18n->integer(points)), 15,
             points > 0 ? palette.ink : palette.paper, 800);
-  banner->setGravity(CENTER);
+  banner->setGravity(Gravity::CENTER);
   banner->setPadding(activity->hu(12), activity->hu(7), activity->hu(12), activity->hu(7));
   if (points > 0) {
     banner->setBackground(skin->box(palette.gold, 3, 14));
@@ -283,7 +281,7 @@ std::shared_ptr<droid::View> NativeGameplayWindows::skillDetail(MainActivity* ac
   light->setGradientRadius(static_cast<float>(activity->hu(100)));
   glow->setBackground(light);
   const int side = activity->hu(portrait ? 48.0f : 44.0f);
-  glow->addView(icon(activity, skill), std::make_shared<Frame>(side, side, CENTER));
+  glow->addView(icon(activity, skill), std::make_shared<Frame>(side, side, Gravity::CENTER));
   panel->addView(glow, std::make_shared<Linear>(MATCH, activity->hu(portrait ? 54.0f : 50.0f)));
 
   const std::string name = skill.optString("name");
@@ -335,14 +333,15 @@ std::shared_ptr<droid::View> NativeGameplayWindows::skillDetail(MainActivity* ac
   if (!words.empty()) {
     auto section = activity->col();
     auto text = label(activity, words, 12, palette.help, 700);
-    text->setVisibility(GONE);
+    text->setVisibility(droid::View::GONE);
     const std::weak_ptr<droid::TextView> shown = text;
-    auto toggle =
-        button(activity, activity->t("window.damage_heal"), false, droid::Runnable([shown] {
-                 if (auto view = shown.lock()) {
-                   view->setVisibility(view->getVisibility() == GONE ? INVISIBLE_NONE : GONE);
-                 }
-               }));
+    auto toggle = button(
+        activity, activity->t("window.damage_heal"), false, droid::Runnable([shown] {
+          if (auto view = shown.lock()) {
+            view->setVisibility(view->getVisibility() == droid::View::GONE ? droid::View::VISIBLE
+                                                                           : droid::View::GONE);
+          }
+        }));
     section->addView(toggle, std::make_shared<Linear>(MATCH, skin->u(46)));
     full(activity, section.get(), text, 6);
     full(activity, panel.get(), section, 8);

@@ -15,6 +15,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/art/RarityArt.h"
 #include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
@@ -25,8 +26,9 @@ namespace orvek {
 
 namespace {
 
+using droid::Gravity;
+
 constexpr int STATE_PRESSED = 0x010100A7;
-constexpr int CENTER_VERTICAL = 0x10;
 constexpr int IME_DONE_NO_EXTRACT = 0x10000006;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
@@ -115,7 +117,8 @@ std::shared_ptr<droid::TextView> ReferenceWindow::label(const std::string& text,
   view->setText(shown);
   view->setMaxLines(std::max(1, lines));
   if (lines <= 1) view->setHorizontallyScrolling(false);
-  view->setGravity(gravity(align ? *align : style.optString("align", "left")) | CENTER_VERTICAL);
+  view->setGravity(gravity(align ? *align : style.optString("align", "left")) |
+                   Gravity::CENTER_VERTICAL);
   const int s = nearest(px(style));
   view->setAutoSizeTextTypeUniformWithConfiguration(
       std::max(1, nearest(static_cast<float>(s) * 0.5f)), std::max(2, s), 1, 0);
@@ -265,7 +268,7 @@ std::shared_ptr<droid::EditText> ReferenceWindow::input(const std::string& text,
   field->setSingleLine(true);
   field->setBackground(nullptr);
   field->setSelectAllOnFocus(true);
-  field->setGravity(gravity(style.optString("align", "left")) | CENTER_VERTICAL);
+  field->setGravity(gravity(style.optString("align", "left")) | Gravity::CENTER_VERTICAL);
   field->setImeOptions(IME_DONE_NO_EXTRACT);
   atView(field, x, y, w, h);
   return field;

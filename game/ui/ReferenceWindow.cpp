@@ -219,9 +219,9 @@ std::vector<float> ReferenceWindow::rect(const droid::JSONObject& style) {
 int ReferenceWindow::color(const std::string& text) { return droid::Color::parseColor(text); }
 
 int ReferenceWindow::gravity(const std::string& align) {
-  if (align == "center") return 1;
-  if (align == "right") return 0x800005;
-  return 0x800003;
+  if (align == "center") return droid::Gravity::CENTER_HORIZONTAL;
+  if (align == "right") return droid::Gravity::END;
+  return droid::Gravity::START;
 }
 
 void ReferenceWindow::atView(const std::shared_ptr<droid::View>& view, float x, float y, float w,

@@ -24,6 +24,7 @@
 #include "platform/ui_client.h"
 #include "platform/util.h"
 #include "support/temp_dir.h"
+#include "support/vulkan_validation.h"
 
 namespace {
 
@@ -74,17 +75,9 @@ class EndToEndPresenter : public ::testing::TestWithParam<const char*> {};
 // Vulkan runs on lavapipe with the Khronos validation layer logging into the
 // folder; the log must stay empty.
 void validateVulkan(const testing_support::TempDir& dir) {
-  std::string icd;
-  for (const auto& e : std::filesystem::directory_iterator("/usr/share/vulkan/icd.d"))
-    if (e.path().filename().string().rfind("lvp_icd", 0) == 0) icd = e.path().string();
+  const std::string icd = testing_support::lavapipeIcd();
   ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
-  std::ofstream(dir.file("vk_layer_settings.txt"))
-      << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-      << "khronos_validation.report_flags = error,warn\n"
-      << "khronos_validation.log_filename = " << dir.file("validation.log") << "\n";
-  setenv("VK_LAYER_SETTINGS_PATH", dir.file("vk_layer_settings.txt").c_str(), 1);
-  setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
-  setenv("VK_ICD_FILENAMES", icd.c_str(), 1);
+  testing_support::validateInto(dir.path(), icd);
   // Kept loaded, so that the leak checker still reaches the layer's and the
   // driver's lasting state after the loader lets go of them.
   ASSERT_NE(dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE), nullptr);
@@ -158,10 +151,7 @@ TEST_P(EndToEndPresenter, DialogCaptureMatchesTheLayer) {
   // The dialog really is in the picture: far more than one colour.
   EXPECT_GT(colours, 1000);
   if (renderer == "vulkan") {
-    std::ifstream validation(vk.file("validation.log"));
-    const std::string messages((std::istreambuf_iterator<char>(validation)),
-                               std::istreambuf_iterator<char>());
-    EXPECT_EQ(messages, "") << "validation messages";
+    EXPECT_EQ(testing_support::validationMessages(vk.path()), "") << "validation messages";
   }
 }
 

@@ -10,28 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "render/opengl.h"
+#include "support/vulkan_validation.h"
 
 namespace render {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string lavapipeIcd() {
-  for (const auto& e : fs::directory_iterator("/usr/share/vulkan/icd.d")) {
-    if (e.path().filename().string().rfind("lvp_icd", 0) == 0) return e.path().string();
-  }
-  return {};
-}
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::lavapipeIcd;
 
 // Threads of this process: lavapipe runs llvmpipe's rasteriser threads for as
 // long as an instance holds its physical device.
@@ -69,14 +57,7 @@ class VulkanTest : public ::testing::Test {
     ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
     dir_ = fs::temp_directory_path() / ("orvek-vk-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    log_ = dir_ / "validation.log";
-    std::ofstream(dir_ / "vk_layer_settings.txt")
-        << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-        << "khronos_validation.report_flags = error,warn\n"
-        << "khronos_validation.log_filename = " << log_.string() << "\n";
-    setenv("VK_LAYER_SETTINGS_PATH", (dir_ / "vk_layer_settings.txt").c_str(), 1);
-    setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
-    setenv("VK_ICD_FILENAMES", icd.c_str(), 1);
+    testing_support::validateInto(dir_, icd);
     // Kept loaded for the process, so that the layer's own lasting state stays
     // reachable for the leak checker after the loader lets go of it.
     layer_ = dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE);
@@ -91,8 +72,7 @@ class VulkanTest : public ::testing::Test {
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
-    const std::string messages = fs::exists(log_) ? readAll(log_) : std::string();
-    EXPECT_EQ(messages, "") << "validation messages";
+    EXPECT_EQ(testing_support::validationMessages(dir_), "") << "validation messages";
     fs::remove_all(dir_);
   }
 
@@ -109,7 +89,7 @@ class VulkanTest : public ::testing::Test {
     return *ext;
   }
 
-  fs::path dir_, log_;
+  fs::path dir_;
   void* layer_ = nullptr;
   void* driver_ = nullptr;
   SDL_Window* window_ = nullptr;

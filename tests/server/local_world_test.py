@@ -521,14 +521,21 @@ class Keys(unittest.TestCase):
 
 
 class Data(unittest.TestCase):
-    def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
+    @staticmethod
+    def quiet_world():
+        """A world of the test's own whose log goes nowhere."""
         import local_world
 
         class Log:
             def write(self, *args, **kwargs):
                 pass
 
-        world = local_world.World(Log())
+        return local_world.World(Log())
+
+    def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
+        import local_world
+
+        world = self.quiet_world()
         c = world.characters["c1"]
         c.inventory.append(world.item_row("pocao_vida", 2))
         self.assertEqual(world.effects(c), [])
@@ -545,11 +552,7 @@ class Data(unittest.TestCase):
     def test_the_state_names_what_the_world_view_draws(self):
         import local_world
 
-        class Log:
-            def write(self, *args, **kwargs):
-                pass
-
-        world = local_world.World(Log())
+        world = self.quiet_world()
         c = world.characters["c1"]
         sheets = {m["id"]: m["sprites"] for m in world.catalog["monsters"] + world.catalog["npcs"]}
         self.assertEqual(world.catalog["characters"]["sheet"], "/game-assets/characters/bodies.webp")

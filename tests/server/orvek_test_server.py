@@ -190,13 +190,19 @@ class Handler(BaseHTTPRequestHandler):
             pass
         self.close_connection = True
 
-    def file(self, path):
+    def served(self, path):
+        """The bytes of a file under www, or None once a 404 has answered."""
         name = os.path.join(WORK, "www", path.lstrip("/"))
         if not os.path.isfile(name):
             self.answer(404, [], b"")
-            return
+            return None
         with open(name, "rb") as f:
-            data = f.read()
+            return f.read()
+
+    def file(self, path):
+        data = self.served(path)
+        if data is None:
+            return
         mode = SCRIPT.get("objectMode", "ok") if "/objects/" in path else "ok"
         if mode == "chunked":
             self.send_response_only(200)
@@ -209,12 +215,9 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(200, headers, data)
 
     def pack(self, path):
-        name = os.path.join(WORK, "www", path.lstrip("/"))
-        if not os.path.isfile(name):
-            self.answer(404, [], b"")
+        data = self.served(path)
+        if data is None:
             return
-        with open(name, "rb") as f:
-            data = f.read()
         mode = SCRIPT.get("packMode", "ok")
         with LOG_LOCK:
             n = count("pack")

@@ -31,6 +31,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "tools/make-skin/overlay.h"
+#include "tools/make-skin/paints.h"
 #include "tools/make-skin/reference.h"
 #include "tools/tool_output.h"
 
@@ -50,22 +51,8 @@ constexpr uint32_t kRed = 0xFFE0483Au;
 
 constexpr const char* kTool = "make-skin";
 
-int argb(uint32_t c) { return static_cast<int>(c); }
-
-droid::Paint fill(uint32_t colour) {
-  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
-  paint.setColor(argb(colour));
-  paint.setStyle(droid::Paint::FILL);
-  return paint;
-}
-
-droid::Paint stroke(uint32_t colour, float width) {
-  droid::Paint paint = fill(colour);
-  paint.setStyle(droid::Paint::STROKE);
-  paint.setStrokeWidth(width);
-  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
-  return paint;
-}
+using tools::fill;
+using tools::stroke;
 
 void roundRect(droid::Canvas& canvas, float inset, float w, float h, float radius,
                uint32_t colour) {

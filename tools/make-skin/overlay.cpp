@@ -12,6 +12,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/graphics/shader.h"
+#include "tools/make-skin/paints.h"
 #include "tools/tool_output.h"
 
 namespace tools {
@@ -20,21 +21,6 @@ namespace {
 
 constexpr uint32_t kInk = 0xFF2B1A10u;
 constexpr uint32_t kGold = 0xFFF6B73Cu;
-
-droid::Paint fill(uint32_t colour) {
-  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
-  paint.setColor(static_cast<int>(colour));
-  return paint;
-}
-
-droid::Paint stroke(uint32_t colour, float width) {
-  droid::Paint paint = fill(colour);
-  paint.setStyle(droid::Paint::STROKE);
-  paint.setStrokeWidth(width);
-  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
-  paint.setStrokeCap(droid::Paint::ROUND);
-  return paint;
-}
 
 std::shared_ptr<droid::Bitmap> blank(int w, int h) {
   auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
@@ -49,7 +35,7 @@ void polygon(droid::Canvas& canvas, const std::vector<std::pair<float, float>>& 
   for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].first, points[i].second);
   path.close();
   canvas.drawPath(path, fill(colour));
-  if (rim > 0) canvas.drawPath(path, stroke(kInk, rim));
+  if (rim > 0) canvas.drawPath(path, roundStroke(kInk, rim));
 }
 
 // --- Boss bar -------------------------------------------------------------------------
@@ -60,8 +46,8 @@ std::shared_ptr<droid::Bitmap> bossFrame() {
   auto bitmap = blank(400, 66);
   droid::Canvas canvas(bitmap);
   const droid::RectF ring(41, 22, 359, 50);
-  canvas.drawRoundRect(ring, 8, 8, stroke(kInk, 7));
-  canvas.drawRoundRect(ring, 8, 8, stroke(kGold, 3.5f));
+  canvas.drawRoundRect(ring, 8, 8, roundStroke(kInk, 7));
+  canvas.drawRoundRect(ring, 8, 8, roundStroke(kGold, 3.5f));
   // A soft gloss over the upper half of the track.
   canvas.drawRect(47, 28, 353, 32, fill(0x38FFFFFFu));
   for (float cx : {26.0f, 374.0f}) {
@@ -110,10 +96,10 @@ std::shared_ptr<droid::Bitmap> battle() {
   for (int side = 0; side < 2; ++side) {
     const float m = side == 0 ? 1.0f : -1.0f;
     auto x = [m](float v) { return 24 + m * (v - 24); };
-    canvas.drawLine(x(8), 8, x(38), 38, stroke(kInk, 8));
-    canvas.drawLine(x(8), 8, x(38), 38, stroke(0xFFE8E4DCu, 4));
-    canvas.drawLine(x(30), 40, x(40), 30, stroke(kInk, 6));
-    canvas.drawLine(x(30), 40, x(40), 30, stroke(0xFFD0942Au, 3));
+    canvas.drawLine(x(8), 8, x(38), 38, roundStroke(kInk, 8));
+    canvas.drawLine(x(8), 8, x(38), 38, roundStroke(0xFFE8E4DCu, 4));
+    canvas.drawLine(x(30), 40, x(40), 30, roundStroke(kInk, 6));
+    canvas.drawLine(x(30), 40, x(40), 30, roundStroke(0xFFD0942Au, 3));
   }
   return bitmap;
 }
@@ -123,8 +109,8 @@ std::shared_ptr<droid::Bitmap> pk() {
   droid::Canvas canvas(bitmap);
   canvas.drawCircle(24, 24, 20, fill(kInk));
   canvas.drawCircle(24, 24, 17, fill(0xFFD8263Au));
-  canvas.drawLine(15, 15, 33, 33, stroke(0xFFFFF1D0u, 5));
-  canvas.drawLine(33, 15, 15, 33, stroke(0xFFFFF1D0u, 5));
+  canvas.drawLine(15, 15, 33, 33, roundStroke(0xFFFFF1D0u, 5));
+  canvas.drawLine(33, 15, 15, 33, roundStroke(0xFFFFF1D0u, 5));
   return bitmap;
 }
 
@@ -137,7 +123,7 @@ std::shared_ptr<droid::Bitmap> skull(uint32_t bone) {
   canvas.drawRoundRect(droid::RectF(15, 27, 33, 42), 4, 4, fill(bone));
   canvas.drawCircle(18, 21, 4.5f, fill(kInk));
   canvas.drawCircle(30, 21, 4.5f, fill(kInk));
-  for (float x : {19.0f, 24.0f, 29.0f}) canvas.drawLine(x, 35, x, 42, stroke(kInk, 2));
+  for (float x : {19.0f, 24.0f, 29.0f}) canvas.drawLine(x, 35, x, 42, roundStroke(kInk, 2));
   return bitmap;
 }
 
@@ -145,8 +131,8 @@ std::shared_ptr<droid::Bitmap> hungry() {
   auto bitmap = blank(S, S);
   droid::Canvas canvas(bitmap);
   // An empty bowl with a spoon.
-  canvas.drawLine(30, 6, 22, 26, stroke(kInk, 6));
-  canvas.drawLine(30, 6, 22, 26, stroke(0xFFD9D4CCu, 3));
+  canvas.drawLine(30, 6, 22, 26, roundStroke(kInk, 6));
+  canvas.drawLine(30, 6, 22, 26, roundStroke(0xFFD9D4CCu, 3));
   polygon(canvas, {{4, 24}, {44, 24}, {38, 38}, {30, 43}, {18, 43}, {10, 38}}, 0xFFB06A2Eu, 3);
   canvas.drawRect(8, 24, 40, 28, fill(0xFF6B3A16u));
   return bitmap;
@@ -167,7 +153,7 @@ std::shared_ptr<droid::Bitmap> magicShield() {
   droid::Canvas canvas(bitmap);
   canvas.drawCircle(24, 24, 21, fill(kInk));
   canvas.drawCircle(24, 24, 18, fill(0xFF2B63D9u));
-  canvas.drawCircle(24, 24, 12, stroke(0xFF9FD4FFu, 3));
+  canvas.drawCircle(24, 24, 12, roundStroke(0xFF9FD4FFu, 3));
   polygon(canvas, {{24, 14}, {27, 22}, {35, 24}, {27, 26}, {24, 34}, {21, 26}, {13, 24}, {21, 22}},
           0xFFE8F6FFu, 0);
   return bitmap;
@@ -183,7 +169,7 @@ std::shared_ptr<droid::Bitmap> sun(uint32_t sky, uint32_t disc, bool hills) {
   for (int i = 0; i < 8; ++i) {
     const float a = static_cast<float>(i) * 3.14159265f / 4;
     canvas.drawLine(24 + 11 * std::cos(a), 22 + 11 * std::sin(a), 24 + 16 * std::cos(a),
-                    22 + 16 * std::sin(a), stroke(disc, 3));
+                    22 + 16 * std::sin(a), roundStroke(disc, 3));
   }
   canvas.drawCircle(24, 22, 8, fill(disc));
   if (hills) {

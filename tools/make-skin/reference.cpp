@@ -10,6 +10,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-skin/paints.h"
 #include "tools/tool_output.h"
 
 namespace tools {
@@ -19,22 +20,6 @@ constexpr uint32_t kInk = 0xFF2B1A10u;
 constexpr uint32_t kCream = 0xFFFBF3DAu;
 constexpr uint32_t kGold = 0xFFF6B73Cu;
 constexpr uint32_t kRed = 0xFFE0483Au;
-
-droid::Paint fill(uint32_t colour) {
-  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
-  paint.setColor(static_cast<int>(colour));
-  paint.setStyle(droid::Paint::FILL);
-  return paint;
-}
-
-droid::Paint stroke(uint32_t colour, float width) {
-  droid::Paint paint = fill(colour);
-  paint.setStyle(droid::Paint::STROKE);
-  paint.setStrokeWidth(width);
-  paint.setStrokeCap(droid::Paint::ROUND);
-  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
-  return paint;
-}
 
 std::shared_ptr<droid::Bitmap> blank(int w, int h) {
   auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
@@ -70,8 +55,8 @@ std::shared_ptr<droid::Bitmap> plate(int w, int h, float header) {
   canvas.drawCircle(cx, cy, 12, fill(0xFFFF7A62u));
   canvas.drawCircle(cx, cy + 1.5f, 10.5f, fill(0xFFA92B1Cu));
   canvas.drawCircle(cx, cy - 0.5f, 10, fill(kRed));
-  canvas.drawLine(cx - 5, cy - 5, cx + 5, cy + 5, stroke(kCream, 3.5f));
-  canvas.drawLine(cx + 5, cy - 5, cx - 5, cy + 5, stroke(kCream, 3.5f));
+  canvas.drawLine(cx - 5, cy - 5, cx + 5, cy + 5, roundStroke(kCream, 3.5f));
+  canvas.drawLine(cx + 5, cy - 5, cx - 5, cy + 5, roundStroke(kCream, 3.5f));
   return bitmap;
 }
 
@@ -106,8 +91,8 @@ std::shared_ptr<droid::Bitmap> checkboxOn() {
   tick.moveTo(9, 26);
   tick.lineTo(19, 36);
   tick.lineTo(44, 6);
-  canvas.drawPath(tick, stroke(kInk, 10));
-  canvas.drawPath(tick, stroke(0xFF46A83Cu, 5));
+  canvas.drawPath(tick, roundStroke(kInk, 10));
+  canvas.drawPath(tick, roundStroke(0xFF46A83Cu, 5));
   return bitmap;
 }
 
@@ -133,7 +118,7 @@ std::shared_ptr<droid::Bitmap> cells() {
     rounded(canvas, x + 2, 2, x + kSide - 2, kSide - 2, 10, kInk);
     rounded(canvas, x + 5, 5, x + kSide - 5, kSide - 5, 7, colours[i]);
     canvas.drawCircle(x + kSide / 2.0f, kSide / 2.0f, 8 + 2.0f * static_cast<float>(i),
-                      stroke(kCream, 3));
+                      roundStroke(kCream, 3));
   }
   return bitmap;
 }

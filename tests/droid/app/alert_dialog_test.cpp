@@ -17,6 +17,7 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
+#include "support/project_fonts.h"
 #include "ui_fixture.h"
 
 namespace droid {
@@ -29,9 +30,7 @@ class AlertDialogTest : public HostedTest {
  protected:
   void SetUp() override {
     HostedTest::SetUp();
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
   }
   // The root the builder made: the only child of the content frame.
   static LinearLayout* rootOf(AlertDialog& d) {

@@ -14,6 +14,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "support/golden_image.h"
+#include "support/project_fonts.h"
 #include "ui_fixture.h"
 
 namespace droid {
@@ -53,9 +54,7 @@ class DialogGolden : public testing_support::HostedTest {
  protected:
   void SetUp() override {
     HostedTest::SetUp();
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
   }
 };
 

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
+#include "support/project_fonts.h"
 #include "ui_host_test_util.h"
 
 namespace droid::test {
@@ -427,9 +428,7 @@ TEST_F(InputTest, NoCaretWithoutAFocusedTextField) {
 }
 
 TEST_F(InputTest, CaretOfTheFocusedFieldIsOnTheSurface) {
-  detail::setFallbackFontsForTesting({});
-  AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-  Typeface::initialize(assets);
+  testing_support::useProjectFonts();
   auto decor = std::make_shared<FrameLayout>(nullptr);
   auto field = std::make_shared<EditText>(nullptr);
   field->setText("abc");
@@ -459,9 +458,7 @@ class TooltipTest : public InputTest {
  protected:
   void SetUp() override {
     InputTest::SetUp();
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
     decor = std::make_shared<FrameLayout>(nullptr);
     button = std::make_shared<FrameLayout>(nullptr);
     button->tooltipText = "Abrir o mapa";

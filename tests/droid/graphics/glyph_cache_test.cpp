@@ -19,6 +19,7 @@
 #include "droid/graphics/shader.h"
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -28,10 +29,8 @@ using Draw = std::function<void(Canvas&)>;
 class GlyphCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting(
+    testing_support::useProjectFonts(
         {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
     gfx::clearGlyphCache();
     gfx::setGlyphCacheCapacity(gfx::kDefaultGlyphCacheBytes);
   }

@@ -9,17 +9,14 @@
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
 
 class StaticLayoutTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
-  }
+  void SetUp() override { testing_support::useProjectFonts(); }
   std::shared_ptr<StaticLayout> layout(const CharSequence& text, int width) {
     return StaticLayout::Builder::obtain(text, 0, text.length(), paint, width).build();
   }

@@ -8,6 +8,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -15,9 +16,7 @@ namespace {
 class ShapedTextDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
     paint.textSize = 20;
     paint.color = static_cast<int>(0xFF000000);
   }

@@ -11,6 +11,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/jstr.h"
 #include "support/golden_image.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 const char* kGolden = ORVEK_SOURCE_DIR "/tests/droid/graphics/golden/text_paragraph.png";
 
 void loadFonts() {
-  detail::setFallbackFontsForTesting(
-      {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
-  AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-  Typeface::initialize(assets);
+  testing_support::useProjectFonts({"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf"});
 }
 
 std::shared_ptr<Bitmap> renderParagraph() {

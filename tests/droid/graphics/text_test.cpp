@@ -12,6 +12,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "support/error_of.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -23,9 +24,7 @@ const char* kSymbola = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.t
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting({"/nonexistent/font.ttf", "/etc/passwd", kSymbola});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts({"/nonexistent/font.ttf", "/etc/passwd", kSymbola});
   }
 };
 

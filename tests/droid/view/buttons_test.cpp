@@ -13,6 +13,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/view/fake_host.h"
 #include "droid/view/material.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -21,11 +22,7 @@ using test::FakeHost;
 
 class ButtonsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
-  }
+  void SetUp() override { testing_support::useProjectFonts(); }
   FakeHost host;
 };
 

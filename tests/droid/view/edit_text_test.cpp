@@ -22,6 +22,7 @@
 #include "droid/view/ui_host_fixture.h"
 #include "droid/view/view_group.h"
 #include "support/error_of.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -78,9 +79,7 @@ using ::test::errorOf;
 class EditTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
     clipboard = std::make_shared<FakeClipboard>();
     detail::setClipboardProvider(clipboard);
   }

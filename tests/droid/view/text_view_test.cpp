@@ -15,6 +15,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/fake_host.h"
 #include "support/error_of.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -27,11 +28,7 @@ int spec(int size, int mode) { return MeasureSpec::makeMeasureSpec(size, mode); 
 
 class TextViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
-  }
+  void SetUp() override { testing_support::useProjectFonts(); }
   FakeHost host;
 };
 

@@ -14,15 +14,14 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
+#include "support/project_fonts.h"
 
 namespace droid::test {
 
 class UiHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
+    testing_support::useProjectFonts();
     SystemClock::setUptimeForTesting(1000000);
     host = UiHost::get();
     host->resetForTesting();

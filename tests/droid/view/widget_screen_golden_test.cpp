@@ -21,6 +21,7 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "support/golden_image.h"
+#include "support/project_fonts.h"
 
 namespace droid {
 namespace {
@@ -180,11 +181,7 @@ class WidgetScreen {
 
 class WidgetScreenGolden : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    detail::setFallbackFontsForTesting({});
-    AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    Typeface::initialize(assets);
-  }
+  void SetUp() override { testing_support::useProjectFonts(); }
 };
 
 TEST_P(WidgetScreenGolden, MatchesGoldenImage) {

@@ -6,20 +6,14 @@
 #include "droid/lang/exceptions.h"
 #include "game/support/content_store.h"
 #include "support/error_of.h"
+#include "support/flat_image.h"
 
 namespace orvek {
 namespace {
 
 using ::test::failure;
 
-// A PNG of w x h pixels of one straight ARGB colour.
-std::vector<uint8_t> png(int w, int h, uint32_t colour) {
-  auto b = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
-  b->eraseColor(static_cast<int>(colour));
-  std::vector<uint8_t> bytes;
-  b->compressToBytes(droid::Bitmap::PNG, 100, bytes);
-  return bytes;
-}
+using testing_support::flatPng;
 
 class OutfitMaterialTest : public ::testing::Test {
  protected:
@@ -43,8 +37,8 @@ TEST_F(OutfitMaterialTest, SplitsAtTheFirstMarker) {
 
 TEST_F(OutfitMaterialTest, DecodesAndDyes) {
   // Opaque pixels: the bitmap keeps them premultiplied, which is exact only at full alpha.
-  store.put("/art/coat.png", png(4, 3, 0xFFC80A14u));  // red 200
-  store.put("/art/white.png", png(2, 2, 0xFF808080u));
+  store.put("/art/coat.png", flatPng(4, 3, 0xFFC80A14u));  // red 200
+  store.put("/art/white.png", flatPng(2, 2, 0xFF808080u));
   store.put("/art/text.png", {'n', 'o', 'p', 'e'});
   auto updater = store.install();
 
@@ -97,9 +91,9 @@ TEST_F(OutfitMaterialTest, SharedCacheKeysAndBudget) {
   OutfitMaterial::setBudgetForTesting(256 * MiB);
   // Five pictures of 50 "MiB" (800 pixels), one of 10 (160) and one of 300 (4800).
   for (int i = 0; i < 5; ++i)
-    store.put("/p/" + std::to_string(i) + ".png", png(40, 20, 0xFF000000u | i));
-  store.put("/p/small.png", png(16, 10, 0xFFFFFFFFu));
-  store.put("/p/huge.png", png(80, 60, 0xFF102030u));
+    store.put("/p/" + std::to_string(i) + ".png", flatPng(40, 20, 0xFF000000u | i));
+  store.put("/p/small.png", flatPng(16, 10, 0xFFFFFFFFu));
+  store.put("/p/huge.png", flatPng(80, 60, 0xFF102030u));
   auto updater = store.install();
 
   auto plain = OutfitMaterial::shared(updater, "/p/0.png");

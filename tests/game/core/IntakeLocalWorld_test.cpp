@@ -18,6 +18,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/NetTestSupport.h"
+#include "game/net/local_world.h"
 
 namespace orvek {
 namespace {
@@ -28,22 +29,9 @@ class IntakeLocalWorldTest : public test::InWorldTest {
  protected:
   void SetUp() override {
     InWorldTest::SetUp();
-    const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
-    server = std::make_unique<test::ChildServer>(std::vector<std::string>{
-        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
-        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
-    int port = 0, gamePort = 0;
-    ASSERT_EQ(std::sscanf(server->firstLine.c_str(), "PORTS %d %d", &port, &gamePort), 2)
-        << server->firstLine;
-    HttpURLConnection::trustCertificatesForTesting(keys + "/ca.pem");
-    world = std::make_shared<Api>("https://127.0.0.1:" + std::to_string(port));
-    const droid::JSONObject login =
-        world->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
-    {
-      std::lock_guard<std::mutex> lock(world->csrfMutex);
-      world->csrfToken = login.getString("csrf");
-    }
-    world->call("/api/game/start", Json::obj("characterId", "c1"));
+    ASSERT_NO_THROW(server =
+                        std::make_unique<test::LocalWorld>(test::LocalWorld::UpdateKey::LEAVE));
+    world = server->enter();
   }
   void TearDown() override {
     if (activity->socket) activity->socket->close();
@@ -59,8 +47,7 @@ class IntakeLocalWorldTest : public test::InWorldTest {
     return sequence;
   }
 
-  test::TempDir dir;
-  std::unique_ptr<test::ChildServer> server;
+  std::unique_ptr<test::LocalWorld> server;
   std::shared_ptr<Api> world;
 };
 

@@ -15,6 +15,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "support/project_fonts.h"
 
 namespace orvek::test {
 
@@ -23,9 +24,7 @@ class ActivityTest : public droid::test::UiHostTest {
   void SetUp() override {
     UiHostTest::SetUp();
     // The host loads the default typefaces before it makes the activity.
-    droid::detail::setFallbackFontsForTesting({});
-    droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    droid::Typeface::initialize(assets);
+    testing_support::useProjectFonts();
     MainActivity::Setup setup;
     setup.apiBase = "https://127.0.0.1:9";
     configure(setup);

@@ -15,9 +15,6 @@
 namespace orvek {
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 int roundPx(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
 class HudBadges : public test::HudFixture {
@@ -68,7 +65,7 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->getParent(), hud->content.get());
     EXPECT_EQ(one->text.toString(), "1");
-    EXPECT_EQ(one->getVisibility(), VISIBLE);
+    EXPECT_EQ(one->getVisibility(), droid::View::VISIBLE);
     const auto& spot = params(*one);
     const auto& spell = params(*hud->spells[0]->frame);
     EXPECT_EQ(spot.height, roundPx(17 * density));
@@ -113,11 +110,11 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
     hud->setKeyBadge("mail", "M");
     auto mail = badge(*hud, "mail");
     ASSERT_NE(mail, nullptr);
-    EXPECT_EQ(mail->getVisibility(), GONE);
+    EXPECT_EQ(mail->getVisibility(), droid::View::GONE);
     hud->shortcutsToggle->performClick();
-    EXPECT_EQ(mail->getVisibility(), VISIBLE);
+    EXPECT_EQ(mail->getVisibility(), droid::View::VISIBLE);
     hud->shortcutsToggle->performClick();
-    EXPECT_EQ(mail->getVisibility(), GONE);
+    EXPECT_EQ(mail->getVisibility(), droid::View::GONE);
 
     // The labels outlive the HUD: a new one shows them again.
     auto next = build("{}");

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -18,13 +17,11 @@
 #include "game/common/Json.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-constexpr int INVISIBLE = 4;
 constexpr long long kReceived = 100000;
 
 std::vector<uint8_t> plain(int width, int height, uint32_t colour) {
@@ -76,13 +73,7 @@ class HudSlots : public test::HudFixture {
     HudFixture::TearDown();
   }
   // The last notice offered, "" for none.
-  std::string notice() {
-    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-    const auto& recent = activity->feedback->recent;
-    std::string out = recent.empty() ? "" : recent.back().key;
-    activity->clearFeedback();
-    return out;
-  }
+  std::string notice() { return test::takeNotice(*activity); }
   std::string integer(long long n) { return activity->i18n->integer(n); }
   static std::string text(const std::shared_ptr<droid::TextView>& view) {
     return view->text.toString();
@@ -99,23 +90,23 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
   activity->slots = {"i:pocao", "i:runa", "i:sumiu", "", "", "", "", "", "s:cura", "", ""};
   auto hud = build(kMage);
   const auto& held = *hud->slots[0];
-  EXPECT_EQ(held.icon->getVisibility(), VISIBLE);
+  EXPECT_EQ(held.icon->getVisibility(), droid::View::VISIBLE);
   EXPECT_NE(held.icon->getDrawable(), nullptr);
   EXPECT_EQ(held.icon->colorFilter, nullptr);
   EXPECT_EQ(text(held.quantityLabel), integer(12));
   EXPECT_EQ(held.button->contentDescription, activity->t("main.item_quantity", "Poção", "12"));
-  EXPECT_EQ(held.cooldownLabel->getVisibility(), GONE);
+  EXPECT_EQ(held.cooldownLabel->getVisibility(), droid::View::GONE);
 
   // Known but not held: greyed with the count 0.
   const auto& gone = *hud->slots[1];
-  EXPECT_EQ(gone.icon->getVisibility(), VISIBLE);
+  EXPECT_EQ(gone.icon->getVisibility(), droid::View::VISIBLE);
   EXPECT_NE(gone.icon->colorFilter, nullptr);
   EXPECT_EQ(text(gone.quantityLabel), integer(0));
   EXPECT_EQ(gone.button->contentDescription, activity->t("main.item_quantity", "Runa", "0"));
 
   // Unknown to the catalogue and not held: no icon, the empty description.
   const auto& unknown = *hud->slots[2];
-  EXPECT_EQ(unknown.icon->getVisibility(), INVISIBLE);
+  EXPECT_EQ(unknown.icon->getVisibility(), droid::View::INVISIBLE);
   EXPECT_EQ(unknown.button->contentDescription, activity->t("hud.empty_slot", integer(3)));
   EXPECT_EQ(text(unknown.quantityLabel), integer(0));
 
@@ -129,7 +120,7 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
     EXPECT_EQ(slot.button->contentDescription, activity->t("hud.empty_slot", integer(f.shown)))
         << f.index;
     EXPECT_EQ(text(slot.quantityLabel), "") << f.index;
-    EXPECT_EQ(slot.icon->getVisibility(), INVISIBLE) << f.index;
+    EXPECT_EQ(slot.icon->getVisibility(), droid::View::INVISIBLE) << f.index;
   }
 
   // The activity holds every slot's button; a click still reaches it.
@@ -161,7 +152,8 @@ TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
     refresh(*hud, player.toString());
     const auto& label = hud->slots[0]->cooldownLabel;
     EXPECT_EQ(text(label), c.caption) << c.cooldowns << " " << c.elapsed;
-    EXPECT_EQ(label->getVisibility(), c.caption.empty() ? GONE : VISIBLE) << c.cooldowns;
+    EXPECT_EQ(label->getVisibility(), c.caption.empty() ? droid::View::GONE : droid::View::VISIBLE)
+        << c.cooldowns;
     // A running countdown greys the potion (it cannot be used now).
     EXPECT_EQ(hud->slots[0]->icon->colorFilter != nullptr, !c.caption.empty()) << c.cooldowns;
   }
@@ -243,14 +235,14 @@ TEST_F(HudSlots, SpellsFollowTheClassOrderAndLock) {
   player.put("cooldowns", droid::JSONObject(R"({"s1a": 3.01, "s10": 9})"));
   refresh(*hud, player.toString());
   EXPECT_EQ(text(hud->spells[0]->cooldownLabel), activity->t("hud.cooldown_seconds", "4"));
-  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), VISIBLE);
-  EXPECT_EQ(hud->spells[3]->cooldownLabel->getVisibility(), GONE);
+  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->spells[3]->cooldownLabel->getVisibility(), droid::View::GONE);
 
   // A god player has no lock and no cooldowns.
   player.put("god", true);
   refresh(*hud, player.toString());
   EXPECT_FALSE(hud->spells[3]->face->locked);
-  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), GONE);
+  EXPECT_EQ(hud->spells[0]->cooldownLabel->getVisibility(), droid::View::GONE);
 
   // Without a level the player is at level 1: a spell without a required
   // level is open, one of level 5 is locked and says so.
@@ -295,7 +287,7 @@ TEST_F(HudSlots, InconsistentClassesFailAndTheHudStillBuilds) {
   // The weapon face shows in the attack button until the cancel face does.
   ASSERT_NE(god->godFace, nullptr);
   EXPECT_EQ(god->godFace->getParent(), god->attackButton.get());
-  EXPECT_EQ(god->godFace->getVisibility(), VISIBLE);
+  EXPECT_EQ(god->godFace->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(hud->godFace, nullptr);
 }
 
@@ -310,7 +302,7 @@ TEST_F(HudSlots, SupportButtons) {
   player.put("cooldowns", droid::JSONObject(R"({"cura": 0.5, "sumida": 3})"));
   refresh(*hud, player.toString());
   EXPECT_EQ(text(hud->supportLabels[0]), activity->t("hud.cooldown_decimal", 0.5));
-  EXPECT_EQ(hud->supportLabels[1]->getVisibility(), GONE);
+  EXPECT_EQ(hud->supportLabels[1]->getVisibility(), droid::View::GONE);
 
   notice();
   hud->supports[1]->performClick();

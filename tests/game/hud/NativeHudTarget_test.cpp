@@ -22,9 +22,6 @@
 namespace orvek {
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 const char* kCatalog = R"({
   "classes": [{"id": "guerreiro", "name": "Guerreiro"}, {"id": "mago"}],
   "monsters": [{"id": "rato", "xp": 340}, {"id": "dragao", "role": "boss", "xp": 500},
@@ -96,11 +93,12 @@ TEST_F(TargetTest, CardTextsByKind) {
     target.put("id", "t").put("hp", 5).put("maxHp", 10).put("x", 30).put("y", 10).put("floor", 7);
     state("[" + target.toString() + "]");
     h->update(activity->snapshot);
-    EXPECT_EQ(h->targetCard->getVisibility(), VISIBLE);
+    EXPECT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
     EXPECT_TRUE(h->targetShown());
     EXPECT_EQ(text(h->targetCard->nameLabel), c.name);
     EXPECT_EQ(text(h->targetCard->detailLabel), c.detail);
-    EXPECT_EQ(h->targetCard->actionRow->getVisibility(), c.actions ? VISIBLE : GONE);
+    EXPECT_EQ(h->targetCard->actionRow->getVisibility(),
+              c.actions ? droid::View::VISIBLE : droid::View::GONE);
     EXPECT_EQ(params(*h->targetCard).height, h->px(c.actions ? 84 : 52));
   }
   EXPECT_EQ(I18n::CODES[0], std::string("pt-BR"));
@@ -109,7 +107,7 @@ TEST_F(TargetTest, CardTextsByKind) {
   // Nothing selected: the card goes, keeping its texts.
   activity->targetId.clear();
   h->update(activity->snapshot);
-  EXPECT_EQ(h->targetCard->getVisibility(), GONE);
+  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
   EXPECT_FALSE(h->targetShown());
   EXPECT_EQ(text(h->targetCard->nameLabel), "Torre");
 }
@@ -143,7 +141,7 @@ TEST_F(TargetTest, CardButtons) {
              "maxHp": 5, "x": 11, "y": 10, "floor": 7}])");
   activity->targetId = "p-7";
   auto h = hud();
-  ASSERT_EQ(h->targetCard->getVisibility(), VISIBLE);
+  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
   const std::string key =
       TargetSelection::characterKey(Json::list(Json::array(activity->snapshot, "entities"))[0]);
   EXPECT_EQ(key, "p-7/12");
@@ -168,14 +166,14 @@ TEST_F(TargetTest, CardButtons) {
   state(R"([{"id": "p-7", "kind": "player", "hp": 5, "maxHp": 5, "x": 11, "y": 10,
              "floor": 7}])");
   h->update(activity->snapshot);
-  ASSERT_EQ(h->targetCard->getVisibility(), VISIBLE);
+  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
   auto* close = h->targetCard->getChildAt(4);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->contentDescription, activity->t("hud.cancel_target"));
   close->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{"cancelAttack {}"}));
   EXPECT_EQ(activity->targetId, "");
-  EXPECT_EQ(h->targetCard->getVisibility(), GONE);
+  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(TargetTest, BossBarWidthAndPlace) {
@@ -183,7 +181,7 @@ TEST_F(TargetTest, BossBarWidthAndPlace) {
   auto wide = hud(1280, 720);
   EXPECT_FLOAT_EQ(wide->bossBar->barWidth, 300);
   EXPECT_EQ(wide->bossBar->getTag().toString(), "hud.boss");
-  EXPECT_EQ(wide->bossBar->getVisibility(), GONE);
+  EXPECT_EQ(wide->bossBar->getVisibility(), droid::View::GONE);
   const auto& target = wide->geometry.target;
   EXPECT_EQ(params(*wide->bossBar).leftMargin, wide->px(target.x + (target.width - 300) / 2));
   host->setSurfaceSize(720, 1280, 1.0f);
@@ -223,7 +221,7 @@ TEST_F(TargetTest, BossBarAdmission) {
     state("[" + e.toString() + "]");
     EXPECT_EQ(bool(h->bossBar->visibleBoss(activity->snapshot, "")), c.shown);
     EXPECT_FALSE(h->bossBar->update(activity->snapshot, droid::JSONObject(nullptr)));
-    EXPECT_EQ(h->bossBar->getVisibility(), c.shown ? VISIBLE : GONE);
+    EXPECT_EQ(h->bossBar->getVisibility(), c.shown ? droid::View::VISIBLE : droid::View::GONE);
   }
 }
 
@@ -251,9 +249,9 @@ TEST_F(TargetTest, BossBarChoosesAndPlaces) {
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "far"), "id"), "near");
   EXPECT_FLOAT_EQ(bar.offset, 86);
   EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y + 86));
-  EXPECT_EQ(h->targetCard->getVisibility(), VISIBLE);
-  EXPECT_EQ(bar.infoLabel->getVisibility(), GONE);
-  EXPECT_EQ(bar.cancelButton->getVisibility(), GONE);
+  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(bar.cancelButton->getVisibility(), droid::View::GONE);
   EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + h->geometry.target.height + 86);
 
   // The selected boss on screen wins over a nearer one and hides the card.
@@ -262,19 +260,19 @@ TEST_F(TargetTest, BossBarChoosesAndPlaces) {
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "b2"), "id"), "b2");
   EXPECT_FLOAT_EQ(bar.offset, 0);
   EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y));
-  EXPECT_EQ(h->targetCard->getVisibility(), GONE);
+  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
   EXPECT_TRUE(h->targetShown());
-  EXPECT_EQ(bar.infoLabel->getVisibility(), VISIBLE);
-  EXPECT_EQ(bar.cancelButton->getVisibility(), VISIBLE);
+  EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(bar.cancelButton->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(bar.cancelButton->contentDescription, activity->t("hud.cancel_target"));
 
   // Its "×" drops the target: the nearest boss stays, the card stays hidden.
   bar.cancelButton->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{"cancelAttack {}"}));
-  EXPECT_EQ(bar.getVisibility(), VISIBLE);
+  EXPECT_EQ(bar.getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, ""), "id"), "near");
-  EXPECT_EQ(bar.infoLabel->getVisibility(), GONE);
-  EXPECT_EQ(h->targetCard->getVisibility(), GONE);
+  EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(TargetTest, BossBarNumbers) {

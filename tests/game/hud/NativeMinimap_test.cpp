@@ -23,9 +23,6 @@
 namespace orvek {
 namespace {
 
-constexpr int GONE = 8;
-constexpr int VISIBLE = 0;
-
 class MinimapTest : public test::HudFixture {
  protected:
   void SetUp() override {
@@ -245,16 +242,16 @@ TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
   auto& map = *hud->minimap;
   // Show the shortcut row first.
   hud->shortcutsToggle->performClick();
-  ASSERT_EQ(hud->mailButton->getVisibility(), VISIBLE);
-  EXPECT_EQ(hud->guildButton->getVisibility(), VISIBLE);
+  ASSERT_EQ(hud->mailButton->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->guildButton->getVisibility(), droid::View::VISIBLE);
   hud->mapToggle->performClick();
   ASSERT_TRUE(hud->minimapHidden);
   for (const auto& view : std::vector<std::shared_ptr<droid::View>>{
            map.mapSurface, map.coordinateView, map.skyView, map.zoomInButton, map.zoomOutButton,
            map.compass[0], map.compass[3]}) {
-    EXPECT_EQ(view->getVisibility(), GONE);
+    EXPECT_EQ(view->getVisibility(), droid::View::GONE);
   }
-  EXPECT_EQ(map.clockView->getVisibility(), VISIBLE);
+  EXPECT_EQ(map.clockView->getVisibility(), droid::View::VISIBLE);
   const auto clock = box(map.clockView);
   EXPECT_EQ(clock.leftMargin, 0);
   EXPECT_EQ(clock.topMargin, hud->px(2));
@@ -267,7 +264,7 @@ TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
   EXPECT_EQ(params(*hud->menuButton).topMargin, hud->px(115));
 
   hud->mapToggle->performClick();
-  EXPECT_EQ(map.mapSurface->getVisibility(), VISIBLE);
+  EXPECT_EQ(map.mapSurface->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(box(map.clockView).topMargin, hud->px(101));
   EXPECT_FLOAT_EQ(map.clockTextSize, 9 * hud->unit);
   EXPECT_EQ(params(*hud->followToggle).topMargin, hud->px(107));
@@ -275,9 +272,9 @@ TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
 
   // While something else hides the panel, the guild button stays gone and
   // the row keeps its place.
-  map.setVisibility(GONE);
+  map.setVisibility(droid::View::GONE);
   hud->refreshMinimapShortcuts();
-  EXPECT_EQ(hud->guildButton->getVisibility(), GONE);
+  EXPECT_EQ(hud->guildButton->getVisibility(), droid::View::GONE);
   hud->mapToggle->performClick();
   EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
 }

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "droid/content/looper.h"
 #include "droid/lang/system.h"
 #include "game/core/MainActivity.h"
 #include "game/core/activity_fixture.h"
+#include "game/support/notices.h"
 
 namespace orvek::test {
 
@@ -34,13 +34,7 @@ class CommandTest : public ActivityTest {
   }
   // The notice offered since the last call: "error:" or "info:" and its text,
   // "" for none.
-  std::string notice() {
-    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-    const auto& recent = activity->feedback->recent;
-    std::string out = recent.empty() ? "" : recent.back().key;
-    activity->clearFeedback();
-    return out;
-  }
+  std::string notice() { return takeNotice(*activity); }
   std::string error(const std::string& key) { return "error:" + activity->t(key); }
   std::string info(const std::string& key) { return "info:" + activity->t(key); }
 };

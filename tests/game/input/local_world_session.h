@@ -21,29 +21,13 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/NetTestSupport.h"
+#include "game/net/local_world.h"
 
 namespace orvek::test {
 
 class WorldSession final : public GameSocket::Listener {
  public:
-  WorldSession() {
-    const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
-    server_ = std::make_unique<ChildServer>(std::vector<std::string>{
-        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
-        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
-    int port = 0, gamePort = 0;
-    if (std::sscanf(server_->firstLine.c_str(), "PORTS %d %d", &port, &gamePort) != 2) {
-      throw std::runtime_error("the local world did not start: " + server_->firstLine);
-    }
-    HttpURLConnection::trustCertificatesForTesting(keys + "/ca.pem");
-    api = std::make_shared<Api>("https://127.0.0.1:" + std::to_string(port));
-    const droid::JSONObject login =
-        api->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
-    {
-      std::lock_guard<std::mutex> lock(api->csrfMutex);
-      api->csrfToken = login.getString("csrf");
-    }
-    api->call("/api/game/start", Json::obj("characterId", "c1"));
+  WorldSession() : world(LocalWorld::UpdateKey::LEAVE), api(world.enter()) {
     socket = std::make_shared<GameSocket>(api, this);
     socket->start();
     std::unique_lock<std::mutex> hold(mutex_);
@@ -102,9 +86,7 @@ class WorldSession final : public GameSocket::Listener {
   droid::JSONObject action(int id) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(dir.file("world.log"));
-      for (std::string line; std::getline(in, line);) {
-        droid::JSONObject entry(line);
+      for (const auto& entry : world.log()) {
         if (entry.optString("kind") == "action" && entry.optInt("id", 0) == id) return entry;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -112,13 +94,13 @@ class WorldSession final : public GameSocket::Listener {
     throw std::runtime_error("action " + std::to_string(id) + " never reached the world");
   }
 
-  TempDir dir;
+  // The world, started first and stopped last.
+  LocalWorld world;
   std::shared_ptr<Api> api;
   std::shared_ptr<GameSocket> socket;
   droid::JSONObject first{nullptr};
 
  private:
-  std::unique_ptr<ChildServer> server_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<droid::JSONObject> snapshots_;

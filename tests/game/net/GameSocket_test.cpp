@@ -92,43 +92,58 @@ class Recorder final : public GameSocket::Listener {
   std::condition_variable changed;
 };
 
-TEST(GameSocketTest, SessionOverLoopback) {
-  GamePortServer server("basic");
-  ASSERT_GT(server.port, 0);
+// A game connection to the test server playing a scenario, not yet started,
+// with what it reports recorded. The socket goes before the listener and the
+// listener before the server.
+struct Session {
+  explicit Session(const std::string& scenario)
+      : server(scenario),
+        socket(std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener)) {}
+  // Waits until the listener has heard `event` exactly `times` times.
+  bool heard(const std::string& event, int times = 1, int seconds = 15) {
+    return listener.waitFor([&] { return listener.count(event) == times; }, seconds);
+  }
+
+  GamePortServer server;
   Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  EXPECT_EQ(socket->send(Json::obj("name", "early")), 0);
-  socket->start();
-  socket->start();  // a second start does nothing
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
-  EXPECT_TRUE(socket->isReady());
+  std::shared_ptr<GameSocket> socket;
+};
+
+TEST(GameSocketTest, SessionOverLoopback) {
+  Session s("basic");
+  ASSERT_GT(s.server.port, 0);
+  EXPECT_EQ(s.socket->send(Json::obj("name", "early")), 0);
+  s.socket->start();
+  s.socket->start();  // a second start does nothing
+  ASSERT_TRUE(s.heard("message"));
+  EXPECT_TRUE(s.socket->isReady());
   {
-    std::lock_guard<std::mutex> hold(listener.mutex);
-    EXPECT_EQ(listener.events[0], "status:1");
-    const droid::JSONObject snapshot = listener.snapshots[0];
+    std::lock_guard<std::mutex> hold(s.listener.mutex);
+    EXPECT_EQ(s.listener.events[0], "status:1");
+    const droid::JSONObject snapshot = s.listener.snapshots[0];
     EXPECT_EQ(snapshot.getJSONObject("player").getJSONObject("cooldowns").toString(),
               R"({"fire":2.5})");
     EXPECT_EQ(snapshot.getLong("tick"), 5000);
   }
-  EXPECT_EQ(socket->send(Json::obj("name", "move")), 1);
-  EXPECT_EQ(socket->send(Json::obj("name", "stop")), 2);
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 2; }, 15));
-  EXPECT_EQ(socket->send(Json::obj("name", "cast")), 1);
+  EXPECT_EQ(s.socket->send(Json::obj("name", "move")), 1);
+  EXPECT_EQ(s.socket->send(Json::obj("name", "stop")), 2);
+  ASSERT_TRUE(s.heard("message", 2));
+  EXPECT_EQ(s.socket->send(Json::obj("name", "cast")), 1);
   // Stale and foreign-epoch states are dropped; the delta merges.
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 3; }, 15));
+  ASSERT_TRUE(s.heard("message", 3));
   {
-    std::lock_guard<std::mutex> hold(listener.mutex);
-    const droid::JSONObject last = listener.snapshots[2];
+    std::lock_guard<std::mutex> hold(s.listener.mutex);
+    const droid::JSONObject last = s.listener.snapshots[2];
     EXPECT_EQ(last.getJSONArray("entities").toString(), R"([{"id":"b"},{"id":"a"}])");
     EXPECT_EQ(last.getLong("tick"), 5050);
     // The earlier snapshot did not change.
-    EXPECT_EQ(listener.snapshots[1].getJSONArray("entities").toString(),
+    EXPECT_EQ(s.listener.snapshots[1].getJSONArray("entities").toString(),
               R"([{"id":"a"},{"id":"b"}])");
-    EXPECT_EQ(listener.count("status:1"), 2);
+    EXPECT_EQ(s.listener.count("status:1"), 2);
   }
-  EXPECT_EQ(socket->send(Json::obj("name", "done")), 2);
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
-  const std::vector<droid::JSONObject> actions = server.actions();
+  EXPECT_EQ(s.socket->send(Json::obj("name", "done")), 2);
+  ASSERT_TRUE(s.heard("disconnected"));
+  const std::vector<droid::JSONObject> actions = s.server.actions();
   ASSERT_EQ(actions.size(), 4u);
   const std::vector<std::pair<std::string, int>> expected = {
       {"e1", 1}, {"e1", 2}, {"e2", 1}, {"e2", 2}};
@@ -137,22 +152,20 @@ TEST(GameSocketTest, SessionOverLoopback) {
     EXPECT_EQ(actions[i].getInt("id"), expected[i].second);
   }
   EXPECT_EQ(actions[0].getJSONObject("action").getString("name"), "move");
-  EXPECT_THROW(socket->start(), droid::IllegalStateException);
+  EXPECT_THROW(s.socket->start(), droid::IllegalStateException);
 }
 
 TEST(GameSocketTest, ActionFrameLimit) {
-  GamePortServer server("sizes");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  Session s("sizes");
+  ASSERT_GT(s.server.port, 0);
+  s.socket->start();
+  ASSERT_TRUE(s.heard("message"));
   // {"epoch":"e1","id":1,"action":{"s":<n bytes>}} takes 33 + n bytes.
-  EXPECT_EQ(socket->send(Json::obj("s", std::string(8166, 'x'))), 0);
-  EXPECT_EQ(socket->send(Json::obj("s", std::string(8165, 'x'))), 1);
-  EXPECT_EQ(socket->send(Json::obj("s", "small")), 2);
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
-  const std::vector<droid::JSONObject> actions = server.actions();
+  EXPECT_EQ(s.socket->send(Json::obj("s", std::string(8166, 'x'))), 0);
+  EXPECT_EQ(s.socket->send(Json::obj("s", std::string(8165, 'x'))), 1);
+  EXPECT_EQ(s.socket->send(Json::obj("s", "small")), 2);
+  ASSERT_TRUE(s.heard("disconnected"));
+  const std::vector<droid::JSONObject> actions = s.server.actions();
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[0].getJSONObject("action").getString("s").size(), 8165u);
   EXPECT_EQ(actions[1].getInt("id"), 2);
@@ -167,15 +180,12 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
       {"superseded", "Personagem conectado em outro dispositivo."},
   };
   for (const auto& [scenario, message] : cases) {
-    GamePortServer server(scenario);
+    Session s(scenario);
     SCOPED_TRACE(scenario);
-    ASSERT_GT(server.port, 0);
-    Recorder listener;
-    auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-    socket->start();
-    ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15))
-        << scenario;
-    std::vector<std::string> events = listener.copyEvents();
+    ASSERT_GT(s.server.port, 0);
+    s.socket->start();
+    ASSERT_TRUE(s.heard("disconnected")) << scenario;
+    std::vector<std::string> events = s.listener.copyEvents();
     // Whatever came before, the end is: error, status false twice, disconnected.
     ASSERT_GE(events.size(), 4u) << scenario;
     const std::vector<std::string> tail(events.end() - 4, events.end());
@@ -183,71 +193,65 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
                                               "disconnected"}))
         << scenario;
     if (scenario == "oversize") {
-      EXPECT_EQ(listener.count("message"), 2);
+      EXPECT_EQ(s.listener.count("message"), 2);
     }
-    EXPECT_FALSE(socket->isReady());
-    EXPECT_EQ(socket->send(Json::obj("name", "late")), 0);
+    EXPECT_FALSE(s.socket->isReady());
+    EXPECT_EQ(s.socket->send(Json::obj("name", "late")), 0);
   }
 }
 
 TEST(GameSocketTest, PingsMeasureTheRoundTrip) {
-  GamePortServer server("ping");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  EXPECT_TRUE(std::isnan(socket->latencyMillis()));
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("latency") >= 1; }, 15));
-  const double roundTrip = socket->latencyMillis();
+  Session s("ping");
+  ASSERT_GT(s.server.port, 0);
+  EXPECT_TRUE(std::isnan(s.socket->latencyMillis()));
+  s.socket->start();
+  ASSERT_TRUE(s.listener.waitFor([&] { return s.listener.count("latency") >= 1; }, 15));
+  const double roundTrip = s.socket->latencyMillis();
   EXPECT_GE(roundTrip, 0.0);
   EXPECT_LT(roundTrip, 5000.0);
-  EXPECT_EQ(socket->send(Json::obj("name", "done")), 1);
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
-  const std::vector<droid::JSONObject> pings = server.pings();
+  EXPECT_EQ(s.socket->send(Json::obj("name", "done")), 1);
+  ASSERT_TRUE(s.heard("disconnected"));
+  const std::vector<droid::JSONObject> pings = s.server.pings();
   ASSERT_GE(pings.size(), 1u);
   EXPECT_EQ(pings[0].getString("epoch"), "e1");
   EXPECT_GT(pings[0].getDouble("clientTime"), 0.0);
-  EXPECT_TRUE(std::isnan(socket->latencyMillis()));  // reset when the connection ended
+  EXPECT_TRUE(std::isnan(s.socket->latencyMillis()));  // reset when the connection ended
 }
 
 TEST(GameSocketTest, FullWriterQueueEndsTheConnection) {
-  GamePortServer server("stall");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
+  Session s("stall");
+  ASSERT_GT(s.server.port, 0);
+  s.socket->start();
+  ASSERT_TRUE(s.heard("message"));
   const droid::JSONObject big = Json::obj("s", std::string(8000, 'x'));
   int last = 0;
   int sent = 0;
   for (int i = 0; i < 20000; ++i) {
-    last = socket->send(big);
+    last = s.socket->send(big);
     if (last == 0) break;
     ++sent;
   }
   EXPECT_EQ(last, 0);
   EXPECT_GE(sent, 64);  // 64 wait in the queue, besides any the writer took
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 15));
-  std::lock_guard<std::mutex> hold(listener.mutex);
-  EXPECT_EQ(listener.count("error:Fila de envio do jogo cheia."), 1);
+  ASSERT_TRUE(s.heard("disconnected"));
+  std::lock_guard<std::mutex> hold(s.listener.mutex);
+  EXPECT_EQ(s.listener.count("error:Fila de envio do jogo cheia."), 1);
   int errors = 0;
-  for (const auto& e : listener.events) errors += e.rfind("error:", 0) == 0;
+  for (const auto& e : s.listener.events) errors += e.rfind("error:", 0) == 0;
   EXPECT_EQ(errors, 1);
-  EXPECT_EQ(listener.events.back(), "disconnected");
+  EXPECT_EQ(s.listener.events.back(), "disconnected");
 }
 
 TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
-  GamePortServer server("silence");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 20));
-  std::lock_guard<std::mutex> hold(listener.mutex);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0",
-                                                       "status:0", "disconnected"}));
+  Session s("silence");
+  ASSERT_GT(s.server.port, 0);
+  s.socket->start();
+  ASSERT_TRUE(s.heard("disconnected", 1, 20));
+  std::lock_guard<std::mutex> hold(s.listener.mutex);
+  EXPECT_EQ(s.listener.events, (std::vector<std::string>{"status:1", "message", "status:0",
+                                                         "status:0", "disconnected"}));
   const double silent =
-      std::chrono::duration<double>(listener.times[2] - listener.times[1]).count();
+      std::chrono::duration<double>(s.listener.times[2] - s.listener.times[1]).count();
   // The socket stamps the last message before the listener hears of it, so
   // the silence seen here may be a little under the 8 s rule.
   EXPECT_GE(silent, 7.9);
@@ -255,35 +259,31 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
 }
 
 TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
-  GamePortServer server("trickle");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
+  Session s("trickle");
+  ASSERT_GT(s.server.port, 0);
   const auto began = Clock::now();
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("disconnected") == 1; }, 20));
+  s.socket->start();
+  ASSERT_TRUE(s.heard("disconnected", 1, 20));
   const double took = std::chrono::duration<double>(Clock::now() - began).count();
-  std::lock_guard<std::mutex> hold(listener.mutex);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"error:Read timed out", "status:0",
-                                                       "status:0", "disconnected"}));
+  std::lock_guard<std::mutex> hold(s.listener.mutex);
+  EXPECT_EQ(s.listener.events, (std::vector<std::string>{"error:Read timed out", "status:0",
+                                                         "status:0", "disconnected"}));
   EXPECT_GE(took, 7.5);
   EXPECT_LE(took, 12.0);  // the 8 s limit, plus slack for a busy machine
 }
 
 TEST(GameSocketTest, CloseIsFinal) {
-  GamePortServer server("close");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 1; }, 15));
-  socket->close();
-  socket->close();
-  EXPECT_THROW(socket->start(), droid::IllegalStateException);
-  EXPECT_EQ(socket->send(Json::obj("name", "x")), 0);
+  Session s("close");
+  ASSERT_GT(s.server.port, 0);
+  s.socket->start();
+  ASSERT_TRUE(s.heard("message"));
+  s.socket->close();
+  s.socket->close();
+  EXPECT_THROW(s.socket->start(), droid::IllegalStateException);
+  EXPECT_EQ(s.socket->send(Json::obj("name", "x")), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  std::lock_guard<std::mutex> hold(listener.mutex);
-  EXPECT_EQ(listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
+  std::lock_guard<std::mutex> hold(s.listener.mutex);
+  EXPECT_EQ(s.listener.events, (std::vector<std::string>{"status:1", "message", "status:0"}));
 }
 
 // Holds the first state in `message` until released; counts every call that
@@ -380,21 +380,19 @@ class SlowTerrain final : public GameTerrain {
 TEST(GameSocketTest, TerrainLoadsBesideTheReader) {
   auto terrain = std::make_shared<SlowTerrain>();
   GameTerrain::install(terrain);
-  GamePortServer server("terrain");
-  ASSERT_GT(server.port, 0);
-  Recorder listener;
-  auto socket = std::make_shared<GameSocket>(std::make_shared<FakeApi>(server.port), &listener);
-  socket->start();
-  ASSERT_TRUE(listener.waitFor([&] { return listener.count("message") == 9; }, 15));
-  socket->close();
+  Session s("terrain");
+  ASSERT_GT(s.server.port, 0);
+  s.socket->start();
+  ASSERT_TRUE(s.heard("message", 9));
+  s.socket->close();
   GameTerrain::install(nullptr);
-  std::lock_guard<std::mutex> hold(listener.mutex);
+  std::lock_guard<std::mutex> hold(s.listener.mutex);
   // States kept coming while the terrain loaded; later ones carry it.
-  EXPECT_FALSE(listener.snapshots[0].getJSONObject("map").has("tiles"));
-  EXPECT_FALSE(listener.snapshots[1].getJSONObject("map").has("tiles"));
-  EXPECT_EQ(listener.snapshots[8].getJSONObject("map").optString("tiles"), "t1");
+  EXPECT_FALSE(s.listener.snapshots[0].getJSONObject("map").has("tiles"));
+  EXPECT_FALSE(s.listener.snapshots[1].getJSONObject("map").has("tiles"));
+  EXPECT_EQ(s.listener.snapshots[8].getJSONObject("map").optString("tiles"), "t1");
   EXPECT_EQ(terrain->loads.load(), 1);
-  EXPECT_EQ(listener.count("error:"), 0);
+  EXPECT_EQ(s.listener.count("error:"), 0);
 }
 
 TEST(GameSocketTest, HostOfBaseUrl) {
@@ -407,6 +405,19 @@ TEST(GameSocketTest, HostOfBaseUrl) {
       {"https://", ""},
   };
   for (const auto& [url, host] : cases) EXPECT_EQ(GameSocket::hostOf(url), host) << url;
+}
+
+// Binds the socket to a free loopback port, listening with no backlog if
+// asked, and reads the address it got.
+void bindLoopback(int fd, sockaddr_in& address, socklen_t& length, bool listen) {
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  length = sizeof address;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+  if (listen) {
+    ASSERT_EQ(::listen(fd, 0), 0);
+  }
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
 }
 
 std::string failureOf(const std::function<void()>& step) {
@@ -427,13 +438,10 @@ TEST(GameSocketTest, SocketErrors) {
   EXPECT_THROW(fail(EAGAIN, true), droid::SocketTimeoutException);
 
   // A port nobody listens on.
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NO_FATAL_FAILURE(bindLoopback(probe, address, length, false));
   ::close(probe);
   GameSocket::Connection refused;
   EXPECT_EQ(failureOf([&] { connectSocket(refused, "127.0.0.1", ntohs(address.sin_port), 5000); }),
@@ -448,14 +456,10 @@ TEST(GameSocketTest, SocketErrors) {
 
 TEST(GameSocketTest, CloseDuringConnect) {
   // A listener whose backlog is full: further connects hang in SYN retries.
-  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(::listen(server, 0), 0);
-  ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NO_FATAL_FAILURE(bindLoopback(server, address, length, true));
   std::vector<int> fillers;
   for (int i = 0; i < 4; ++i) {
     const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

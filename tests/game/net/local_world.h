@@ -6,19 +6,25 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "NetTestSupport.h"
 #include "droid/data/json.h"
+#include "game/common/Json.h"
+#include "game/net/Api.h"
 #include "game/net/Updater.h"
 
 namespace orvek::test {
 
 class LocalWorld {
  public:
-  LocalWorld() {
+  // Whether the updater is to trust the world's update key from now on.
+  enum class UpdateKey { TRUST, LEAVE };
+
+  explicit LocalWorld(UpdateKey updateKey = UpdateKey::TRUST) {
     const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
     server_ = std::make_unique<ChildServer>(std::vector<std::string>{
         "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
@@ -28,6 +34,7 @@ class LocalWorld {
       throw std::runtime_error("the local world did not start: " + line);
     }
     HttpURLConnection::trustCertificatesForTesting(keys + "/ca.pem");
+    if (updateKey == UpdateKey::LEAVE) return;
     std::string key = readText(keys + "/update-key.txt");
     while (!key.empty() && (key.back() == '\n' || key.back() == '\r')) key.pop_back();
     Updater::setUpdateKeyForTesting(key);
@@ -36,6 +43,22 @@ class LocalWorld {
   LocalWorld& operator=(const LocalWorld&) = delete;
 
   std::string base() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+  // A web API client signed in as the demo account.
+  std::shared_ptr<Api> signIn() const {
+    auto api = std::make_shared<Api>(base());
+    const droid::JSONObject reply =
+        api->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
+    std::lock_guard<std::mutex> lock(api->csrfMutex);
+    api->csrfToken = reply.getString("csrf");
+    return api;
+  }
+  // The same, with the demo character "c1" entered into the game.
+  std::shared_ptr<Api> enter() const {
+    auto api = signIn();
+    api->call("/api/game/start", Json::obj("characterId", "c1"));
+    return api;
+  }
 
   // The entries of world.log so far.
   std::vector<droid::JSONObject> log() const {

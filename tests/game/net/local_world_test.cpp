@@ -40,15 +40,6 @@ using droid::JSONArray;
 using droid::JSONObject;
 using test::LocalWorld;
 
-std::shared_ptr<Api> signedIn(const LocalWorld& world) {
-  auto api = std::make_shared<Api>(world.base());
-  const JSONObject reply =
-      api->call("/api/login", Json::obj("username", "orvek", "password", "orvek123"));
-  std::lock_guard<std::mutex> lock(api->csrfMutex);
-  api->csrfToken = reply.getString("csrf");
-  return api;
-}
-
 // The failure of a call: its status and text, or status 0.
 std::pair<int, std::string> refusal(const std::function<void()>& call) {
   try {
@@ -129,7 +120,7 @@ class Player final : public GameSocket::Listener {
 struct Session {
   explicit Session(const LocalWorld& world)
       : updater(droid::File(files.path()), world.base(), std::make_shared<PassThroughTranslator>()),
-        api(signedIn(world)) {
+        api(world.signIn()) {
     updater.sync([](const std::string&, long long, long long) {}, false);
     api->call("/api/game/start", Json::obj("characterId", "c1"));
     socket = std::make_shared<GameSocket>(api, &player);
@@ -188,7 +179,7 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
   EXPECT_EQ(
       refusal([&] { api->call("/api/reset-password", Json::obj("username", "orvek")); }).first,
       403);
-  api = signedIn(world);
+  api = world.signIn();
   const JSONObject catalog = api->call("/api/game/catalog", nullptr);
   // The six player classes and the staff's.
   EXPECT_EQ(Json::array(catalog, "classes").length(), 7);
@@ -245,7 +236,7 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
 
 TEST(LocalWorld, SixCharactersAtMost) {
   LocalWorld world;
-  auto api = signedIn(world);
+  auto api = world.signIn();
   const char* names[] = {"Bruna", "Caio", "Dora", "Enzo", "Fabi", "Gael"};
   for (int i = 0; i < 6; ++i) {
     auto create = [&] {

@@ -14,20 +14,14 @@
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
+#include "support/flat_image.h"
 
 namespace orvek {
 namespace {
 
 constexpr uint32_t BLUE = 0xFF0000FFu, RED = 0xFFFF0000u, GREEN = 0xFF00FF00u;
 
-// A PNG of a flat colour.
-std::vector<uint8_t> png(int w, int h, uint32_t colour) {
-  auto b = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
-  b->eraseColor(static_cast<int>(colour));
-  std::vector<uint8_t> bytes;
-  b->compressToBytes(droid::Bitmap::PNG, 100, bytes);
-  return bytes;
-}
+using testing_support::flatPng;
 
 const std::vector<uint8_t> kGarbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
 
@@ -55,9 +49,9 @@ class LoadersTest : public test::ActivityTest {
   // The activity's first HUD skin, made before the start-up check answers.
   bool settleStartUp() const override { return false; }
   void configure(MainActivity::Setup& setup) override {
-    store.put("/game-assets/ui/plate.png", png(12, 8, RED));
+    store.put("/game-assets/ui/plate.png", flatPng(12, 8, RED));
     store.put("/game-assets/ui/broken.png", kGarbage);
-    store.put("/game-assets/hud-royal/window.webp", png(120, 110, GREEN));
+    store.put("/game-assets/hud-royal/window.webp", flatPng(120, 110, GREEN));
     store.put("/game-assets/hud-royal/circle.webp", kGarbage);
     setup.updater = store.install();
   }
@@ -93,7 +87,7 @@ TEST_F(LoadersTest, ApprovedFailuresCarryTheirCauseAndCacheNothing) {
   EXPECT_EQ(broken.second, "Invalid UI asset: /game-assets/ui/broken.png");
 
   // Once a verified set holds the file, the next call succeeds.
-  store.put("/game-assets/ui/late.png", png(5, 6, BLUE));
+  store.put("/game-assets/ui/late.png", flatPng(5, 6, BLUE));
   activity->updater = store.install();
   const auto late = ApprovedSkin::bitmap(activity.get(), "/game-assets/ui/late.png");
   EXPECT_EQ(late->getHeight(), 6);

@@ -5,10 +5,8 @@
 
 #include <cmath>
 
-#include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "game/hud/labels/PotionText.h"
-#include "support/golden_image.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -629,18 +627,7 @@ TEST_F(CombatTest, GoldenFrame) {
   EXPECT_EQ(cv().banners.frame("p1", now()), 2);
   EXPECT_EQ(cv().numbers.size(), 6u);
 
-  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
-  ASSERT_NE(presenter, nullptr);
-  presenter->requestCapture();
-  ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
-  std::vector<uint8_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
-  auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
-                                           droid::Bitmap::ARGB_8888);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/combat.png", "combat"));
+  expectGolden("combat");
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "droid/graphics/bitmap.h"
 #include "game/world/Terrain.h"
-#include "support/golden_image.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -90,19 +88,7 @@ TEST_F(ActorGolden, EveryKindOnTheTerrain) {
   // teleport neither.
   EXPECT_EQ(world->labels.size(), 7u);
 
-  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
-  ASSERT_NE(presenter, nullptr);
-  presenter->requestCapture();
-  ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
-  std::vector<uint8_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
-  // The capture is B, G, R, A per pixel: one 0xAARRGGBB word each.
-  auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
-                                           droid::Bitmap::ARGB_8888);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/actors.png", "actors"));
+  expectGolden("actors");
 }
 
 }  // namespace

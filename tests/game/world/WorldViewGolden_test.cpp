@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "support/vulkan_validation.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -86,29 +86,16 @@ TEST_F(WorldGolden, OpenGL) {
   compare(pixels);
 }
 
-std::string lavapipeIcd() {
-  for (const auto& e : fs::directory_iterator("/usr/share/vulkan/icd.d"))
-    if (e.path().filename().string().rfind("lvp_icd", 0) == 0) return e.path().string();
-  return {};
-}
-
 // Lavapipe with the Khronos validation layer: any message fails the test.
 class WorldGoldenVulkan : public WorldGolden {
  protected:
   bool vulkan() const override { return true; }
   void SetUp() override {
-    const std::string icd = lavapipeIcd();
+    const std::string icd = testing_support::lavapipeIcd();
     ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
     dir_ = fs::temp_directory_path() / ("orvek-world-vk-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    log_ = dir_ / "validation.log";
-    std::ofstream(dir_ / "vk_layer_settings.txt")
-        << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
-        << "khronos_validation.report_flags = error,warn\n"
-        << "khronos_validation.log_filename = " << log_.string() << "\n";
-    setenv("VK_LAYER_SETTINGS_PATH", (dir_ / "vk_layer_settings.txt").c_str(), 1);
-    setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KHRONOS_validation", 1);
-    setenv("VK_ICD_FILENAMES", icd.c_str(), 1);
+    testing_support::validateInto(dir_, icd);
     // Kept loaded, so that the layer's and driver's lasting state stays
     // reachable for the leak checker.
     ASSERT_NE(dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE), nullptr);
@@ -117,17 +104,10 @@ class WorldGoldenVulkan : public WorldGolden {
   }
   void TearDown() override {
     WorldGolden::TearDown();
-    std::string messages;
-    if (fs::exists(log_)) {
-      std::ifstream in(log_);
-      std::stringstream s;
-      s << in.rdbuf();
-      messages = s.str();
-    }
-    EXPECT_EQ(messages, "") << "validation messages";
+    EXPECT_EQ(testing_support::validationMessages(dir_), "") << "validation messages";
     fs::remove_all(dir_);
   }
-  fs::path dir_, log_;
+  fs::path dir_;
 };
 
 TEST_F(WorldGoldenVulkan, SamePicture) { compare(capture()); }

@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "droid/graphics/bitmap.h"
 #include "game/common/Json.h"
 #include "game/world/Terrain.h"
 #include "game/world/world_fixture.h"
 #include "render/backend.h"
-#include "support/golden_image.h"
 
 namespace orvek::test {
 namespace {
@@ -251,20 +249,7 @@ TEST_F(TileTest, GoldenTerrainAtDusk) {
   Terrain::release();
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
 
-  auto* presenter = dynamic_cast<render::Extended*>(backend.get());
-  ASSERT_NE(presenter, nullptr);
-  presenter->requestCapture();
-  ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
-  std::vector<uint8_t> pixels;
-  int w = 0, h = 0;
-  ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
-  ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
-  // The capture is B, G, R, A per pixel: one 0xAARRGGBB word each.
-  auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
-                                           droid::Bitmap::ARGB_8888);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/terrain-dusk.png",
-      "terrain-dusk"));
+  expectGolden("terrain-dusk");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/art/art_test_support.h"
@@ -22,6 +23,7 @@
 #include "game/world/WorldView.h"
 #include "render/opengl.h"
 #include "render/vulkan.h"
+#include "support/golden_image.h"
 
 namespace orvek::test {
 
@@ -155,6 +157,23 @@ class WorldTest : public ActivityTest {
   // Settles the sheets of the canonical state's creatures.
   void settleActors() {
     for (const char* path : {kRat, kRatDeath, kGuard}) settle(path);
+  }
+  // Presents the records of the last frame once more, captured, and compares
+  // the picture with the golden image "tests/game/world/golden/<name>.png".
+  void expectGolden(const std::string& name) {
+    auto* presenter = dynamic_cast<render::Extended*>(backend.get());
+    ASSERT_NE(presenter, nullptr);
+    presenter->requestCapture();
+    ASSERT_TRUE(presenter->draw(hostQuads.data(), records(), 1280, 720, false));
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(presenter->takeCapture(pixels, w, h));
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 4);
+    // The capture is B, G, R, A per pixel: one 0xAARRGGBB word each.
+    auto image = droid::Bitmap::createBitmap(reinterpret_cast<const int*>(pixels.data()), w, h,
+                                             droid::Bitmap::ARGB_8888);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *image, std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/golden/" + name + ".png", name));
   }
   void at(long long ms) { droid::SystemClock::setUptimeForTesting(ms); }
   long long now() const { return droid::SystemClock::uptimeMillis(); }
