@@ -112,9 +112,10 @@ class MemberStack {
   }
 
   // Moves the members from `base` on to the raw storage at `to`.
-  void relocate(std::size_t base, Entry* to) noexcept {
-    detail::relocateEntries(to, items_ + base, size_ - base);
+  std::uint64_t relocate(std::size_t base, Entry* to) noexcept {
+    const std::uint64_t owning = detail::relocateEntries(to, items_ + base, size_ - base);
     size_ = base;
+    return owning;
   }
 
  private:
@@ -453,7 +454,7 @@ class Parser {
     const std::size_t n = members_.size() - base;
     JSONObject object = detail::newObject(std::max(reserve, n));
     JSONObject::Impl& d = detail::JsonAccess::contents(object);
-    members_.relocate(base, d.entries.extendRaw(n));
+    d.entries.fillRaw(n, [&](detail::JsonEntry* to) { return members_.relocate(base, to); });
     if (n >= JSONObject::Impl::kIndexFrom) d.rebuildIndex();
     return object;
   }
