@@ -461,7 +461,8 @@ struct JSONObject::Impl {
 
   void indexEntry(std::size_t position) {
     const std::size_t mask = indexSize - 1;
-    std::size_t slot = hashKey(entries[position].first) & mask;
+    const detail::JsonEntries& members = entries;  // read only: marks nothing
+    std::size_t slot = hashKey(members[position].first) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
     index[slot] = static_cast<std::uint32_t>(position + 1);
   }

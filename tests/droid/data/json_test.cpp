@@ -588,6 +588,38 @@ TEST(JsonReaderTest, ReadObjectsMatchTheSameObjectsBuiltByPut) {
   }
 }
 
+TEST(JsonValueTest, EditsPastTheSixtyFourthMemberKeepEveryValue) {
+  // Texts and names too long to sit inside, in an object of 70 members read
+  // from text, edited around the 64th and let go: every value stays right
+  // and nothing is left behind (the leak check sees a text not freed).
+  std::string text = "{";
+  std::vector<std::pair<std::string, std::string>> model;
+  for (int i = 0; i < 70; ++i) {
+    const std::string name =
+        i % 3 ? "k" + std::to_string(i) : "a longer name, number " + std::to_string(i);
+    const std::string value =
+        i % 2 && i < 60 ? "v" : "a text longer than fits inside, number " + std::to_string(i);
+    if (i) text += ',';
+    text += "\"" + name + "\":\"" + value + "\"";
+    model.emplace_back(name, value);
+  }
+  text += "}";
+  JSONObject o(text);
+  for (int at : {69, 64, 63, 30, 0}) {
+    o.remove(model[static_cast<std::size_t>(at)].first);
+    model.erase(model.begin() + at);
+  }
+  o.put(model[62].first, std::string("a replacement text longer than fits inside"));
+  model[62].second = "a replacement text longer than fits inside";
+  o.accumulate(model[5].first, std::string("another text longer than fits inside"));
+  ASSERT_EQ(o.length(), static_cast<int>(model.size()));
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    if (i == 5) continue;
+    ASSERT_EQ(o.getString(model[i].first), model[i].second) << i;
+  }
+  EXPECT_EQ(o.getJSONArray(model[5].first).getString(1), "another text longer than fits inside");
+}
+
 TEST(JsonValueTest, HandlesShareContentsAcrossCopiesAndThreads) {
   JSONObject read(R"({"a":"short","b":{"c":[1,2]},"d":"a text too long to sit inside"})");
   JSONObject copy = read;
