@@ -488,6 +488,37 @@ class Parser {
       }
     }
 
+    // Then a plain decimal of at most 15 digits with a point and digits after
+    // it: the digits as an integer are exact in a double, and so is the power
+    // of ten, so their quotient is the correctly rounded value, as a full
+    // decimal conversion gives it.
+    if (word.size() <= 17) {
+      std::size_t i = word[0] == '-' ? 1 : 0;
+      const std::size_t start = i;
+      std::uint64_t digits = 0;
+      unsigned d = 0;
+      while (i < word.size() &&
+             (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
+        digits = digits * 10 + d;
+        ++i;
+      }
+      if (i > start && i + 1 < word.size() && word[i] == '.') {
+        const std::size_t point = i++;
+        while (i < word.size() &&
+               (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
+          digits = digits * 10 + d;
+          ++i;
+        }
+        const std::size_t places = i - point - 1;
+        if (i == word.size() && places >= 1 && point - start + places <= 15) {
+          static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+          const double value = static_cast<double>(digits) / kTens[places];
+          return Obj(word[0] == '-' ? -value : value);
+        }
+      }
+    }
+
     const bool wide = hasNonAscii(word);
 
     if (wide) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -856,6 +857,43 @@ TEST(JsonReaderTest, NumberWordsAgreeWithTheStringLibrary) {
     } else {
       ASSERT_EQ(v.index(), 5u) << word;
     }
+  }
+}
+
+TEST(JsonReaderTest, DecimalWordsAreCorrectlyRounded) {
+  // Decimals of up to 15 digits and just beyond, with either sign, read as
+  // the correctly rounded double (the C library's strtod) to the last bit.
+  std::vector<std::string> words = {"0.0",
+                                    "-0.0",
+                                    "0.1",
+                                    "-2.25",
+                                    "007.50",
+                                    "12345678901234.5",
+                                    "123456789012345.6",
+                                    "0.000000000000001",
+                                    "0.0000000000000001",
+                                    "999999999999999.9",
+                                    "9007199254740993.0",
+                                    "1.7976931348623157",
+                                    "4.35"};
+  std::uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string word = next() % 3 == 0 ? "-" : "";
+    for (std::uint32_t k = 1 + next() % 9; k > 0; --k) word += static_cast<char>('0' + next() % 10);
+    word += '.';
+    for (std::uint32_t k = 1 + next() % 9; k > 0; --k) word += static_cast<char>('0' + next() % 10);
+    words.push_back(word);
+  }
+  for (const std::string& word : words) {
+    const Obj v = JSONArray("[" + word + "]").opt(0);
+    ASSERT_EQ(v.index(), 4u) << word;
+    const double expected = std::strtod(word.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&std::get<4>(v), &expected, sizeof expected), 0)
+        << word << " read as " << std::get<4>(v);
   }
 }
 
