@@ -192,8 +192,9 @@ inline void destroyValue(Obj& value) noexcept {
   }
 }
 
-// The most text a std::string holds inside itself, without a block apart.
-inline constexpr std::size_t kTextInside = std::string().capacity();
+// The most text a std::string holds inside itself, without a block apart
+// (zero until set, which only makes every text count as owning a block).
+inline const std::size_t kTextInside = std::string().capacity();
 
 // True when letting go of the member frees something: a name held apart, a
 // container, or text with room beyond what its std::string holds inside.
