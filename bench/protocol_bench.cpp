@@ -67,6 +67,60 @@ void BM_DeltaDecodeAndMerge(benchmark::State& bench) {
 // The same 50-row delta against 5,000 and 50,000 rows held.
 BENCHMARK(BM_DeltaDecodeAndMerge)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
+// Deltas one after another, each merged into the state the one before left
+// (the row index carried along), 50 rows touched each time: 10 changed, the
+// 20 oldest removed, 20 new, so that the state keeps its size. The payloads
+// are made beforehand; an iteration runs the whole chain from the base.
+constexpr int kChainedDeltas = 3000;
+
+void BM_ChainedDeltas(benchmark::State& bench) {
+  const int rows = static_cast<int>(bench.range(0));
+  const droid::JSONObject base = bigState(rows);
+  std::vector<std::vector<uint8_t>> payloads;
+  payloads.reserve(kChainedDeltas);
+  std::vector<std::string> alive;
+  for (int i = 0; i < rows; ++i) alive.push_back("e" + std::to_string(i));
+  size_t oldest = 0;
+  for (int k = 0; k < kChainedDeltas; ++k) {
+    droid::JSONArray upsert, remove;
+    const size_t live = alive.size() - oldest;
+    for (int i = 0; i < 10; ++i) {
+      const std::string& id =
+          alive[oldest + 20 + (static_cast<size_t>(k) * 7919u + i * 997u) % (live - 20)];
+      upsert.put(droid::Obj(orvek::Json::obj("id", id, "set", orvek::Json::obj("hp", k % 100))));
+    }
+    for (int i = 0; i < 20; ++i) remove.put(droid::Obj(alive[oldest++]));
+    for (int i = 0; i < 20; ++i) {
+      alive.push_back("g" + std::to_string(k) + "_" + std::to_string(i));
+      upsert.put(droid::Obj(
+          orvek::Json::obj("id", alive.back(), "set", orvek::Json::obj("hp", 1, "x", i))));
+    }
+    droid::JSONObject ops;
+    ops.put("upsert", droid::Obj(upsert));
+    ops.put("remove", droid::Obj(remove));
+    payloads.push_back(payloadOf(orvek::Json::obj("epoch", "e", "sequence", k + 2, "delta", true,
+                                                  "state", orvek::Json::obj("entities", ops))));
+  }
+  // The first delta on the base indexes its rows, once for all repetitions.
+  orvek::Protocol2::applyRows(
+      base.getJSONArray("entities"),
+      orvek::Wire::unpack(payloads[0]).getJSONObject("state").get("entities"));
+  for (auto _ : bench) {
+    droid::JSONObject state = orvek::Json::copy(base);
+    for (const std::vector<uint8_t>& payload : payloads) {
+      const droid::JSONObject message = orvek::Wire::unpack(payload);
+      orvek::Protocol2::applyDelta(state, message.getJSONObject("state"));
+    }
+    benchmark::DoNotOptimize(state);
+  }
+  // The time of one delta.
+  bench.counters["per_delta"] =
+      benchmark::Counter(static_cast<double>(bench.iterations()) * kChainedDeltas,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+// The same chain against 5,000 and 50,000 rows held.
+BENCHMARK(BM_ChainedDeltas)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // About 1 MiB of MessagePack: entities until the payload passes 1 MiB.
 const std::vector<uint8_t>& fullStatePayload(int* rowsOut = nullptr) {
   static int rows = 1000;

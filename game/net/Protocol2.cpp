@@ -7,7 +7,6 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -115,7 +114,9 @@ class RowIndex {
 // The main table is shared by the indexes that follow from one another;
 // rows appended since it was made go into a small table of each index's own,
 // folded into a new main table once it passes kExtraLimit, so that a delta
-// copies no more than that small table.
+// copies no more than that small table. Once the gone ordinals pass a quarter
+// of the list or the main table fills up, the index that follows is numbered
+// afresh from the tables alone, without a pass over the rows.
 class RowMemo final : public droid::detail::JsonMemo {
  public:
   // The index of the rows, or null when two rows share a key. Fails as the
@@ -145,13 +146,9 @@ class RowMemo final : public droid::detail::JsonMemo {
   }
 
   // The index of the list that `rows` becomes when the rows at the ascending
-  // places `removed` leave it and `appended` rows are added at its end; null
-  // when it is cheaper to index the new list afresh.
+  // places `removed` leave it and `appended` rows are added at its end.
   std::shared_ptr<RowMemo> next(const std::vector<long>& removed,
                                 const std::vector<uint64_t>& appended, size_t rows) const {
-    const size_t used = used_ + appended.size();
-    if (used * 2 > table_->size() || gone_.size() + removed.size() > rows / 4 + 64) return nullptr;
-    auto memo = std::make_shared<RowMemo>(*this);
     // A removed place is the ordinal of the first live row at or after it.
     std::vector<uint32_t> ordinals;
     ordinals.reserve(removed.size());
@@ -160,9 +157,16 @@ class RowMemo final : public droid::detail::JsonMemo {
     merged.reserve(gone_.size() + ordinals.size());
     std::merge(gone_.begin(), gone_.end(), ordinals.begin(), ordinals.end(),
                std::back_inserter(merged));
+    const size_t used = used_ + appended.size();
+    if (used * 2 > table_->size() || merged.size() > rows / 4 + 64) {
+      return compacted(merged, appended, rows);
+    }
+    auto memo = std::make_shared<RowMemo>();
+    memo->table_ = table_;
     memo->gone_ = std::move(merged);
     memo->used_ = used;
-    if (memo->extraUsed_ + appended.size() > kExtraLimit) {
+    memo->next_ = next_;
+    if (extraUsed_ + appended.size() > kExtraLimit) {
       // The small table folds into a new main table.
       auto table = std::make_shared<std::vector<uint64_t>>(*table_);
       for (uint64_t entry : extra_) {
@@ -170,17 +174,17 @@ class RowMemo final : public droid::detail::JsonMemo {
       }
       for (uint64_t hash : appended) insert(*table, hash, memo->next_++);
       memo->table_ = std::move(table);
-      memo->extra_.clear();
-      memo->extraUsed_ = 0;
       return memo;
     }
-    memo->extraUsed_ += appended.size();
-    if (memo->extraUsed_ * 2 > memo->extra_.size()) {
+    memo->extraUsed_ = extraUsed_ + appended.size();
+    if (memo->extraUsed_ * 2 > extra_.size()) {
       std::vector<uint64_t> grown(tableSize(memo->extraUsed_));
       for (uint64_t entry : extra_) {
         if (entry != 0) place(grown, entry);
       }
       memo->extra_ = std::move(grown);
+    } else {
+      memo->extra_ = extra_;
     }
     for (uint64_t hash : appended) insert(memo->extra_, hash, memo->next_++);
     return memo;
@@ -198,6 +202,42 @@ class RowMemo final : public droid::detail::JsonMemo {
  private:
   static constexpr uint64_t kTagMask = 0xFFFFFFFF00000000ull;
   static constexpr size_t kExtraLimit = 1024;
+
+  // The index of the new list numbered afresh from this one's tables, without
+  // a pass over the rows: the live ordinals (none of `gone`) keep their order
+  // and close up, the appended rows follow, and the table has room for a
+  // quarter more rows.
+  std::shared_ptr<RowMemo> compacted(const std::vector<uint32_t>& gone,
+                                     const std::vector<uint64_t>& appended, size_t rows) const {
+    constexpr uint32_t kGone = 0xFFFFFFFFu;
+    std::vector<uint32_t> renumbered(next_);
+    uint32_t live = 0;
+    size_t g = 0;
+    for (uint32_t ordinal = 0; ordinal < next_; ++ordinal) {
+      if (g < gone.size() && gone[g] == ordinal) {
+        renumbered[ordinal] = kGone;
+        ++g;
+      } else {
+        renumbered[ordinal] = live++;
+      }
+    }
+    auto memo = std::make_shared<RowMemo>();
+    auto table = std::make_shared<std::vector<uint64_t>>(tableSize(rows + rows / 4 + 64));
+    auto carry = [&](const std::vector<uint64_t>& from) {
+      for (uint64_t entry : from) {
+        if (entry == 0) continue;
+        const uint32_t ordinal = renumbered[static_cast<uint32_t>(entry) - 1];
+        if (ordinal != kGone) insert(*table, entry, ordinal);
+      }
+    };
+    carry(*table_);
+    carry(extra_);
+    for (uint64_t hash : appended) insert(*table, hash, live++);
+    memo->table_ = std::move(table);
+    memo->used_ = live;
+    memo->next_ = live;
+    return memo;
+  }
 
   // A power of two at least twice the capacity.
   static size_t tableSize(size_t capacity) {
@@ -236,15 +276,23 @@ class RowMemo final : public droid::detail::JsonMemo {
     place(table, (hash & kTagMask) | (static_cast<uint64_t>(ordinal) + 1));
   }
 
-  // The ordinal of the row at the place: the place plus the gone ordinals
-  // at or below the answer.
+  // The ordinal of the row at the place: the place-th ordinal not gone. Below
+  // gone_[j] lie gone_[j] - j live ordinals, a count that never falls, so
+  // the answer is the place plus the gone ordinals before the first whose
+  // count passes the place.
   uint32_t ordinalAt(long place) const {
-    uint32_t ordinal = static_cast<uint32_t>(place);
-    for (uint32_t gone : gone_) {
-      if (gone > ordinal) break;
-      ++ordinal;
+    const auto p = static_cast<uint32_t>(place);
+    size_t low = 0;
+    size_t high = gone_.size();
+    while (low < high) {
+      const size_t mid = (low + high) / 2;
+      if (gone_[mid] - static_cast<uint32_t>(mid) > p) {
+        high = mid;
+      } else {
+        low = mid + 1;
+      }
     }
-    return ordinal;
+    return p + static_cast<uint32_t>(low);
   }
 
   // Never changed once made: the indexes that follow share it.
@@ -255,6 +303,93 @@ class RowMemo final : public droid::detail::JsonMemo {
   uint32_t next_ = 0;
   size_t used_ = 0;
 };
+
+// What a delta did to each key it names: the row's place in the old list
+// (-1 for none), whether it was removed, and its new row, if any (at the
+// place, or appended as the delta's `slot`-th new row). Found by the rows'
+// index hash of the key; the delta's own size bounds the table.
+class TouchedRows {
+ public:
+  struct Row {
+    std::string key;
+    uint64_t hash;
+    long place;
+    bool removed;
+    long slot = -1;
+    droid::JSONObject row{nullptr};
+  };
+
+  explicit TouchedRows(size_t most) {
+    size_t size = 16;
+    while (size < most * 2) size <<= 1;
+    table_.assign(size, 0);
+    rows_.reserve(most);
+  }
+
+  Row* find(const std::string& key, uint64_t hash) {
+    const size_t mask = table_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const uint32_t entry = table_[at];
+      if (entry == 0) return nullptr;
+      Row& row = rows_[entry - 1];
+      if (row.hash == hash && row.key == key) return &row;
+    }
+  }
+
+  // A key not yet found; at most `most` of them.
+  Row& add(std::string key, uint64_t hash, long place, bool removed) {
+    const size_t mask = table_.size() - 1;
+    size_t at = hash & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    rows_.push_back(Row{std::move(key), hash, place, removed});
+    table_[at] = static_cast<uint32_t>(rows_.size());
+    return rows_.back();
+  }
+
+  std::vector<Row>& rows() { return rows_; }
+
+ private:
+  std::vector<uint32_t> table_;
+  std::vector<Row> rows_;
+};
+
+// The row an upsert leaves: the members of the row it replaces (if any) in
+// their order with the id put anew, then the set members, less the unset
+// names, each of which the replaced row must have.
+droid::JSONObject upserted(const droid::JSONObject& existing, const droid::Obj& id,
+                           const droid::JSONObject& set, const droid::JSONArray& unset) {
+  if (set && set.has("id")) throw Protocol2::invalid();
+  const size_t setCount = set ? static_cast<size_t>(set.length()) : 0;
+  droid::JSONObject row(nullptr);
+  // The values come from containers that hold them, so none fails the
+  // number check.
+  if (existing) {
+    std::vector<std::string> names = existing.keys();
+    row = droid::detail::JsonBuild::object(names.size() + setCount);
+    for (std::string& name : names) {
+      droid::Obj value = existing.get(name);
+      droid::detail::JsonBuild::put(row, std::move(name), std::move(value));
+    }
+  } else {
+    row = droid::detail::JsonBuild::object(1 + setCount);
+  }
+  droid::detail::JsonBuild::put(row, "id", droid::Obj(id));
+  if (set) {
+    for (std::string& name : set.keys()) {
+      droid::Obj value = set.get(name);
+      droid::detail::JsonBuild::put(row, std::move(name), std::move(value));
+    }
+  }
+  if (unset) {
+    const int names = unset.length();
+    for (int u = 0; u < names; ++u) {
+      const std::string name = unset.getString(u);
+      if (!existing || !existing.has(name)) throw Protocol2::invalid();
+      row.remove(name);
+    }
+  }
+  return row;
+}
 
 // A row list after the operations (no "order"), through the list's kept row
 // index; the new list keeps the index that follows from it. Untouched rows
@@ -276,34 +411,27 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
     droid::detail::JsonBuild::keep(list, std::move(made));
   }
 
-  // What the delta did to each key it names: the row's place in the old list
-  // (-1 for none), whether it was removed, and its new row, if any (at the
-  // place, or appended as `appended[slot]`).
-  struct Touched {
-    long place;
-    bool removed;
-    long slot;  // into `appended`, or -1
-    droid::JSONObject row{nullptr};
-  };
-  std::unordered_map<std::string, Touched> touched;
+  const droid::JSONArray remove = ops.optJSONArray("remove");
+  const droid::JSONArray upsert = ops.optJSONArray("upsert");
+  TouchedRows touched(static_cast<size_t>(remove ? remove.length() : 0) +
+                      static_cast<size_t>(upsert ? upsert.length() : 0));
   std::vector<std::pair<droid::JSONObject, uint64_t>> appended;
   std::vector<long> removed;
 
-  if (droid::JSONArray remove = ops.optJSONArray("remove")) {
+  if (remove) {
     const int n = remove.length();
-    touched.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       std::string rowKey = Protocol2::key(remove.get(i));
-      auto it = touched.find(rowKey);
-      if (it != touched.end()) throw Protocol2::invalid();
-      const long place = memo->find(rows, rowKey, RowMemo::hashOf(rowKey));
+      const uint64_t hash = RowMemo::hashOf(rowKey);
+      if (touched.find(rowKey, hash) != nullptr) throw Protocol2::invalid();
+      const long place = memo->find(rows, rowKey, hash);
       if (place < 0) throw Protocol2::invalid();
-      touched.emplace(std::move(rowKey), Touched{place, true, -1});
+      touched.add(std::move(rowKey), hash, place, true);
       removed.push_back(place);
     }
   }
 
-  if (const droid::JSONArray upsert = ops.optJSONArray("upsert")) {
+  if (upsert) {
     const int n = upsert.length();
     for (int i = 0; i < n; ++i) {
       const droid::JSONObject entry = upsert.getJSONObject(i);
@@ -312,42 +440,24 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
       const droid::Obj id = entry.get("id");
       std::string rowKey = Protocol2::key(id);
       const uint64_t hash = RowMemo::hashOf(rowKey);
-      auto it = touched.find(rowKey);
+      TouchedRows::Row* t = touched.find(rowKey, hash);
       droid::JSONObject existing(nullptr);
-      if (it == touched.end()) {
+      if (t == nullptr) {
         const long place = memo->find(rows, rowKey, hash);
         if (place >= 0) existing = rows.getJSONObject(static_cast<int>(place));
-        it = touched.emplace(std::move(rowKey), Touched{place, false, -1}).first;
-      } else if (it->second.slot >= 0) {
-        existing = appended[static_cast<size_t>(it->second.slot)].first;
-      } else if (!it->second.removed) {
-        existing = it->second.row ? it->second.row
-                                  : rows.getJSONObject(static_cast<int>(it->second.place));
+        t = &touched.add(std::move(rowKey), hash, place, false);
+      } else if (t->slot >= 0) {
+        existing = appended[static_cast<size_t>(t->slot)].first;
+      } else if (!t->removed) {
+        existing = t->row ? t->row : rows.getJSONObject(static_cast<int>(t->place));
       }
-      if (set && set.has("id")) throw Protocol2::invalid();
-      droid::JSONObject row;
-      if (existing) {
-        row = Json::copy(existing);
-        row.put("id", id);
+      droid::JSONObject row = upserted(existing, id, set, unset);
+      if (t->slot >= 0) {
+        appended[static_cast<size_t>(t->slot)].first = std::move(row);
+      } else if (t->place >= 0 && !t->removed) {
+        t->row = std::move(row);
       } else {
-        row.put("id", id);
-      }
-      if (set) Json::merge(row, set);
-      if (unset) {
-        const int names = unset.length();
-        for (int u = 0; u < names; ++u) {
-          const std::string name = unset.getString(u);
-          if (!existing || !existing.has(name)) throw Protocol2::invalid();
-          row.remove(name);
-        }
-      }
-      Touched& t = it->second;
-      if (t.slot >= 0) {
-        appended[static_cast<size_t>(t.slot)].first = std::move(row);
-      } else if (t.place >= 0 && !t.removed) {
-        t.row = std::move(row);
-      } else {
-        t.slot = static_cast<long>(appended.size());
+        t->slot = static_cast<long>(appended.size());
         appended.emplace_back(std::move(row), hash);
       }
     }
@@ -357,7 +467,7 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
   // replaced rows in their places, then the appended rows.
   std::sort(removed.begin(), removed.end());
   std::vector<std::pair<long, droid::JSONObject>> replaced;
-  for (auto& [rowKey, t] : touched) {
+  for (TouchedRows::Row& t : touched.rows()) {
     if (t.row) replaced.emplace_back(t.place, std::move(t.row));
   }
   std::sort(replaced.begin(), replaced.end(),
@@ -390,9 +500,7 @@ bool applyIndexed(const droid::JSONArray& rows, const droid::JSONObject& ops,
     droid::detail::JsonBuild::append(out, droid::Obj(std::move(row)));
     hashes.push_back(hash);
   }
-  std::shared_ptr<RowMemo> following = memo->next(removed, hashes, total);
-  if (!following) following = RowMemo::make(out, 16);
-  if (following) droid::detail::JsonBuild::keep(out, std::move(following));
+  droid::detail::JsonBuild::keep(out, memo->next(removed, hashes, total));
   result = std::move(out);
   return true;
 }
@@ -466,24 +574,7 @@ droid::JSONArray Protocol2::applyRows(const droid::JSONArray& rows, const droid:
       const droid::JSONArray unset = entry.optJSONArray("unset");
       const droid::Obj id = entry.get("id");
       std::string rowKey = key(id);
-      const droid::JSONObject existing = index.find(rowKey);
-      if (set && set.has("id")) throw invalid();
-      droid::JSONObject row;
-      if (existing) {
-        row = Json::copy(existing);
-        row.put("id", id);
-      } else {
-        row.put("id", id);
-      }
-      if (set) Json::merge(row, set);
-      if (unset) {
-        const int names = unset.length();
-        for (int u = 0; u < names; ++u) {
-          const std::string name = unset.getString(u);
-          if (!existing || !existing.has(name)) throw invalid();
-          row.remove(name);
-        }
-      }
+      droid::JSONObject row = upserted(index.find(rowKey), id, set, unset);
       index.put(std::move(rowKey), std::move(row));
     }
   }

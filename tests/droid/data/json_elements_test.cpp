@@ -60,7 +60,13 @@ JSONArray plain(const std::vector<long long>& model) {
   return out;
 }
 
-TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
+// Lists cut from one another at random (runs up to `longestRun` long, or the
+// whole rest of a list now and then with `wholeRuns`; the newest lists cut
+// from most often when `fromNewest`, as deltas follow each other), changed,
+// shortened and lengthened, each checked against a plain list of the same
+// values.
+void cutAndCompare(const std::vector<std::size_t>& sizes, std::size_t longestRun, bool wholeRuns,
+                   int rounds, bool fromNewest) {
   std::uint32_t seed = 7;
   auto next = [&seed](std::uint32_t n) {
     seed = seed * 1664525u + 1013904223u;
@@ -69,14 +75,16 @@ TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
   long long fresh = 1;
   std::vector<JSONArray> arrays;
   std::vector<std::vector<long long>> models;
-  for (std::size_t size : {0u, 1u, 15u, 16u, 17u, 700u, 3000u}) {
+  for (std::size_t size : sizes) {
     std::vector<long long> model;
     for (std::size_t i = 0; i < size; ++i) model.push_back(fresh++);
     arrays.push_back(plain(model));
     models.push_back(model);
   }
-  for (int round = 0; round < 400; ++round) {
-    const std::size_t pick = next(static_cast<std::uint32_t>(arrays.size()));
+  for (int round = 0; round < rounds; ++round) {
+    const std::size_t pick = fromNewest && next(2) == 0
+                                 ? arrays.size() - 1
+                                 : next(static_cast<std::uint32_t>(arrays.size()));
     const std::vector<long long>& from = models[pick];
     const std::uint32_t op = next(6);
     if (op <= 2 || from.empty()) {
@@ -86,7 +94,10 @@ TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
       JSONArray made = JsonBuild::array(from.size());
       std::size_t at = 0;
       while (at < from.size()) {
-        const std::size_t run = next(3) == 0 ? next(5) : next(80);
+        // With `wholeRuns`, now and then the rest of the list at once.
+        const std::size_t run = wholeRuns && next(4) == 0 ? from.size()
+                                : next(3) == 0            ? next(5)
+                                               : next(static_cast<std::uint32_t>(longestRun));
         const std::size_t end = std::min(from.size(), at + run);
         JsonBuild::appendRange(made, arrays[pick], at, end);
         model.insert(model.end(), from.begin() + static_cast<long>(at),
@@ -120,7 +131,7 @@ TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
       models[pick].push_back(fresh);
       arrays[pick].put(valueOf(fresh++));
     }
-    if (round % 25 == 0 || round == 399) {
+    if (round % 25 == 0 || round == rounds - 1) {
       for (std::size_t a = 0; a < arrays.size(); ++a) {
         expectSame(arrays[a], models[a], seed,
                    "round " + std::to_string(round) + " list " + std::to_string(a));
@@ -134,6 +145,46 @@ TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
       arrays.erase(arrays.begin() + 1);
       models.erase(models.begin() + 1);
     }
+  }
+}
+
+TEST(JsonElementsTest, ListsCutFromListsMatchPlainListsUnderRandomEdits) {
+  cutAndCompare({0u, 1u, 15u, 16u, 17u, 700u, 3000u}, 80, false, 400, false);
+}
+
+// Runs long enough to share whole subtrees, from lists three levels deep,
+// and lists cut from lists cut before them over many generations.
+TEST(JsonElementsTest, ListsSharingSubtreesMatchPlainListsUnderRandomEdits) {
+  cutAndCompare({5u, 600u, 9000u, 40000u}, 6000, true, 160, true);
+}
+
+// A pass in order remembers where it was; a change made between two reads
+// (its chunk copied away from the list sharing it, or an element taken out)
+// shows in the next read of the list, and never in the other list.
+TEST(JsonElementsTest, ReadsAfterAChangeSeeTheChange) {
+  JSONArray base;
+  for (int i = 0; i < 2000; ++i) base.put(Obj(i));
+  for (const bool erasing : {false, true}) {
+    // Cut with an element left out, so that chunks are not all full.
+    JSONArray cut = JsonBuild::array(0);
+    JsonBuild::appendRange(cut, base, 0, 100);
+    JsonBuild::appendRange(cut, base, 101, 2000);
+    long long sum = 0;
+    for (int i = 0; i < cut.length(); ++i) sum += cut.getInt(i);
+    ASSERT_EQ(sum, 1999 * 2000 / 2 - 100);
+    const int at = 1950;
+    ASSERT_EQ(cut.getInt(at), at + 1);
+    if (erasing) {
+      cut.remove(at);
+      EXPECT_EQ(cut.getInt(at), at + 2);
+      EXPECT_EQ(cut.length(), 1998);
+    } else {
+      cut.put(at, Obj(-5));
+      EXPECT_EQ(cut.getInt(at), -5);
+    }
+    EXPECT_EQ(cut.getInt(at - 1), at);
+    EXPECT_EQ(base.getInt(at + 1), at + 1);
+    EXPECT_EQ(base.length(), 2000);
   }
 }
 

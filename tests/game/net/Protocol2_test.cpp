@@ -280,6 +280,49 @@ TEST(Protocol2Test, DeltaAfterDeltaMatchesThePlainListRules) {
   }
 }
 
+TEST(Protocol2Test, ALongChainOfDeltasMatchesThePlainListRules) {
+  // Deltas one after another on one list and nothing else, so that the rows
+  // index that each result carries passes its limits again and again (the
+  // removed rows a quarter of the list, its table full of appended rows) and
+  // is numbered afresh from its own tables; rows removed, changed anywhere,
+  // removed and upserted again, and new.
+  uint32_t seed = 3;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  droid::JSONArray rows;
+  for (int i = 0; i < 400; ++i) rows.put(droid::Obj(Json::obj("id", i, "v", 0)));
+  int fresh = 400;
+  for (int round = 0; round < 90; ++round) {
+    const int n = rows.length();
+    droid::JSONArray remove, upsert;
+    std::vector<std::string> removed;
+    for (int i = 0; i < 20; ++i) {
+      // Mostly the oldest rows, now and then one anywhere.
+      const int at = i % 5 == 4 ? static_cast<int>(next() % n) : i;
+      const droid::Obj victim = rows.getJSONObject(at).get("id");
+      const std::string k = Protocol2::key(victim);
+      if (std::find(removed.begin(), removed.end(), k) != removed.end()) continue;
+      removed.push_back(k);
+      remove.put(victim);
+      if (i % 7 == 0) upsert.put(droid::Obj(Json::obj("id", victim, "set", Json::obj("back", i))));
+    }
+    for (int i = 0; i < 10; ++i) {
+      const droid::Obj target = rows.getJSONObject(static_cast<int>(next() % n)).get("id");
+      upsert.put(droid::Obj(Json::obj("id", target, "set", Json::obj("v", round))));
+    }
+    for (int i = 0; i < 20; ++i) {
+      upsert.put(droid::Obj(Json::obj("id", fresh++, "set", Json::obj("v", round))));
+    }
+    droid::JSONObject ops;
+    ops.put("remove", droid::Obj(remove)).put("upsert", droid::Obj(upsert));
+    const std::string expected = rowsByList(rows, ops).toString();
+    rows = Protocol2::applyRows(rows, droid::Obj(ops));
+    ASSERT_EQ(rows.toString(), expected) << round;
+  }
+}
+
 TEST(Protocol2Test, PlayerAndOtherKeys) {
   droid::JSONObject state = parse(R"({"time":1,"map":{"m":1},"player":{"hp":1,"mp":2,
       "inventory":[{"id":1,"n":1}]}})");
