@@ -192,23 +192,48 @@ inline void destroyValue(Obj& value) noexcept {
   }
 }
 
+// The most text a std::string holds inside itself, without a block apart
+// (zero until set, which only makes every text count as owning a block).
+inline const std::size_t kTextInside = std::string().capacity();
+
+// True when letting go of the member frees something: a name held apart, a
+// container, or text with room beyond what its std::string holds inside.
+inline bool entryOwns(const JsonEntry& e) noexcept {
+  if (!e.first.inside()) return true;
+  switch (e.second.index()) {
+    case 5:
+      return std::get<5>(e.second).capacity() > kTextInside;
+    case 6:
+    case 7:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Moves n members from `from` to the raw storage at `to`, leaving `from` as
 // raw storage. Names, numbers and handles move as their bytes; text moves by
-// its own move, since a short std::string points into itself.
-inline void relocateEntries(JsonEntry* to, JsonEntry* from, std::size_t n) noexcept {
-  if (n == 0) return;
+// its own move, since a short std::string points into itself. Returns the
+// members among the first 64 that own something (entryOwns), one bit each.
+inline std::uint64_t relocateEntries(JsonEntry* to, JsonEntry* from, std::size_t n) noexcept {
+  if (n == 0) return 0;
   std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(JsonEntry));
+  std::uint64_t owning = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (from[i].second.index() == 5) {
       ::new (static_cast<void*>(&to[i].second)) Obj(std::move(from[i].second));
       destroyValue(from[i].second);
     }
+    if (i < 64 && entryOwns(to[i])) owning |= std::uint64_t{1} << i;
   }
+  return owning;
 }
 
 // The members of an object in order: in the object's own block, which has
 // room for as many as the object was made for, until they outgrow it; then in
-// a block apart.
+// a block apart. Of the first 64 members, those that may own something to
+// free are marked, so that letting go of the object touches only them: a
+// member reached for changing is marked, whatever becomes of it.
 class JsonEntries {
  public:
   using Entry = JsonEntry;
@@ -220,15 +245,21 @@ class JsonEntries {
 
   std::size_t size() const noexcept { return count_; }
   bool empty() const noexcept { return count_ == 0; }
-  Entry* data() noexcept { return items_; }
+  Entry* data() noexcept {
+    owning_ = ~std::uint64_t{0};
+    return items_;
+  }
   const Entry* data() const noexcept { return items_; }
-  Entry& operator[](std::size_t i) noexcept { return items_[i]; }
+  Entry& operator[](std::size_t i) noexcept {
+    owning_ |= bitOf(i);
+    return items_[i];
+  }
   const Entry& operator[](std::size_t i) const noexcept { return items_[i]; }
-  Entry* begin() noexcept { return items_; }
-  Entry* end() noexcept { return items_ + count_; }
+  Entry* begin() noexcept { return data(); }
+  Entry* end() noexcept { return data() + count_; }
   const Entry* begin() const noexcept { return items_; }
   const Entry* end() const noexcept { return items_ + count_; }
-  Entry& back() noexcept { return items_[count_ - 1]; }
+  Entry& back() noexcept { return (*this)[count_ - 1]; }
 
   void reserve(std::size_t n) {
     if (n > capacity_) moveApart(n);
@@ -236,31 +267,47 @@ class JsonEntries {
   Entry& emplace_back(JsonKey&& key, Obj&& value) {
     if (count_ == capacity_) moveApart(capacity_ < 4 ? 4 : 2 * static_cast<std::size_t>(capacity_));
     Entry* e = ::new (static_cast<void*>(items_ + count_)) Entry(std::move(key), std::move(value));
+    if (entryOwns(*e)) owning_ |= bitOf(count_);
     ++count_;
     return *e;
   }
-  // Room for n more members at the end, counted as present: the caller
-  // fills them (relocateEntries) before anything else touches the object.
-  Entry* extendRaw(std::size_t n) {
-    if (count_ + n > capacity_) moveApart(count_ + n);
-    Entry* at = items_ + count_;
-    count_ += static_cast<std::uint32_t>(n);
-    return at;
+  // Fills empty members with n relocated ones: `fill` moves them into the
+  // raw storage it is given and returns their relocateEntries marks.
+  template <class Fill>
+  void fillRaw(std::size_t n, Fill&& fill) {
+    if (n > capacity_) moveApart(n);
+    owning_ = fill(items_);
+    count_ = static_cast<std::uint32_t>(n);
   }
   // Removes the member at `at` (below size); those behind move down.
   void erase(std::size_t at) noexcept {
     for (std::size_t i = at; i + 1 < count_; ++i) items_[i] = std::move(items_[i + 1]);
     destroyEntry(items_[count_ - 1]);
+    if (at < 64) {
+      const std::uint64_t below = (std::uint64_t{1} << at) - 1;
+      owning_ = (owning_ & below) | ((owning_ >> 1) & ~below);
+      // The member that moved into the last marked place was never marked.
+      if (count_ > 64) owning_ |= std::uint64_t{1} << 63;
+    }
     --count_;
   }
   // Lets go of every member and of the block apart.
   void destroy() noexcept {
-    for (std::uint32_t i = 0; i < count_; ++i) destroyEntry(items_[i]);
+    const std::uint32_t marked = count_ < 64 ? count_ : 64;
+    std::uint64_t owning = marked == 64 ? owning_ : owning_ & ((std::uint64_t{1} << marked) - 1);
+    while (owning != 0) {
+      destroyEntry(items_[std::countr_zero(owning)]);
+      owning &= owning - 1;
+    }
+    for (std::uint32_t i = 64; i < count_; ++i) destroyEntry(items_[i]);
     count_ = 0;
+    owning_ = 0;
     if (apart_) JsonPool::release(items_, static_cast<std::size_t>(capacity_) * sizeof(Entry));
   }
 
  private:
+  static std::uint64_t bitOf(std::size_t i) noexcept { return i < 64 ? std::uint64_t{1} << i : 0; }
+
   static void destroyEntry(Entry& e) noexcept {
     destroyValue(e.second);
     e.first.~JsonKey();
@@ -278,6 +325,8 @@ class JsonEntries {
   Entry* items_;
   std::uint32_t count_;
   std::uint32_t capacity_;
+  // Bit i: member i may own something to free.
+  std::uint64_t owning_ = 0;
   bool apart_;
 };
 
@@ -413,7 +462,8 @@ struct JSONObject::Impl {
 
   void indexEntry(std::size_t position) {
     const std::size_t mask = indexSize - 1;
-    std::size_t slot = hashKey(entries[position].first) & mask;
+    const detail::JsonEntries& members = entries;  // read only: marks nothing
+    std::size_t slot = hashKey(members[position].first) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
     index[slot] = static_cast<std::uint32_t>(position + 1);
   }

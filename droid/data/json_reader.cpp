@@ -112,9 +112,10 @@ class MemberStack {
   }
 
   // Moves the members from `base` on to the raw storage at `to`.
-  void relocate(std::size_t base, Entry* to) noexcept {
-    detail::relocateEntries(to, items_ + base, size_ - base);
+  std::uint64_t relocate(std::size_t base, Entry* to) noexcept {
+    const std::uint64_t owning = detail::relocateEntries(to, items_ + base, size_ - base);
     size_ = base;
+    return owning;
   }
 
  private:
@@ -453,7 +454,7 @@ class Parser {
     const std::size_t n = members_.size() - base;
     JSONObject object = detail::newObject(std::max(reserve, n));
     JSONObject::Impl& d = detail::JsonAccess::contents(object);
-    members_.relocate(base, d.entries.extendRaw(n));
+    d.entries.fillRaw(n, [&](detail::JsonEntry* to) { return members_.relocate(base, to); });
     if (n >= JSONObject::Impl::kIndexFrom) d.rebuildIndex();
     return object;
   }
@@ -484,6 +485,37 @@ class Parser {
           v = v * 10 + static_cast<long long>(d);
         }
         if (i == word.size()) return Obj(word[0] == '-' ? -v : v);
+      }
+    }
+
+    // Then a plain decimal of at most 15 digits with a point and digits after
+    // it: the digits as an integer are exact in a double, and so is the power
+    // of ten, so their quotient is the correctly rounded value, as a full
+    // decimal conversion gives it.
+    if (word.size() <= 17) {
+      std::size_t i = word[0] == '-' ? 1 : 0;
+      const std::size_t start = i;
+      std::uint64_t digits = 0;
+      unsigned d = 0;
+      while (i < word.size() &&
+             (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
+        digits = digits * 10 + d;
+        ++i;
+      }
+      if (i > start && i + 1 < word.size() && word[i] == '.') {
+        const std::size_t point = i++;
+        while (i < word.size() &&
+               (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
+          digits = digits * 10 + d;
+          ++i;
+        }
+        const std::size_t places = i - point - 1;
+        if (i == word.size() && places >= 1 && point - start + places <= 15) {
+          static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+          const double value = static_cast<double>(digits) / kTens[places];
+          return Obj(word[0] == '-' ? -value : value);
+        }
       }
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -588,6 +589,38 @@ TEST(JsonReaderTest, ReadObjectsMatchTheSameObjectsBuiltByPut) {
   }
 }
 
+TEST(JsonValueTest, EditsPastTheSixtyFourthMemberKeepEveryValue) {
+  // Texts and names too long to sit inside, in an object of 70 members read
+  // from text, edited around the 64th and let go: every value stays right
+  // and nothing is left behind (the leak check sees a text not freed).
+  std::string text = "{";
+  std::vector<std::pair<std::string, std::string>> model;
+  for (int i = 0; i < 70; ++i) {
+    const std::string name =
+        i % 3 ? "k" + std::to_string(i) : "a longer name, number " + std::to_string(i);
+    const std::string value =
+        i % 2 && i < 60 ? "v" : "a text longer than fits inside, number " + std::to_string(i);
+    if (i) text += ',';
+    text += "\"" + name + "\":\"" + value + "\"";
+    model.emplace_back(name, value);
+  }
+  text += "}";
+  JSONObject o(text);
+  for (int at : {69, 64, 63, 30, 0}) {
+    o.remove(model[static_cast<std::size_t>(at)].first);
+    model.erase(model.begin() + at);
+  }
+  o.put(model[62].first, std::string("a replacement text longer than fits inside"));
+  model[62].second = "a replacement text longer than fits inside";
+  o.accumulate(model[5].first, std::string("another text longer than fits inside"));
+  ASSERT_EQ(o.length(), static_cast<int>(model.size()));
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    if (i == 5) continue;
+    ASSERT_EQ(o.getString(model[i].first), model[i].second) << i;
+  }
+  EXPECT_EQ(o.getJSONArray(model[5].first).getString(1), "another text longer than fits inside");
+}
+
 TEST(JsonValueTest, HandlesShareContentsAcrossCopiesAndThreads) {
   JSONObject read(R"({"a":"short","b":{"c":[1,2]},"d":"a text too long to sit inside"})");
   JSONObject copy = read;
@@ -824,6 +857,43 @@ TEST(JsonReaderTest, NumberWordsAgreeWithTheStringLibrary) {
     } else {
       ASSERT_EQ(v.index(), 5u) << word;
     }
+  }
+}
+
+TEST(JsonReaderTest, DecimalWordsAreCorrectlyRounded) {
+  // Decimals of up to 15 digits and just beyond, with either sign, read as
+  // the correctly rounded double (the C library's strtod) to the last bit.
+  std::vector<std::string> words = {"0.0",
+                                    "-0.0",
+                                    "0.1",
+                                    "-2.25",
+                                    "007.50",
+                                    "12345678901234.5",
+                                    "123456789012345.6",
+                                    "0.000000000000001",
+                                    "0.0000000000000001",
+                                    "999999999999999.9",
+                                    "9007199254740993.0",
+                                    "1.7976931348623157",
+                                    "4.35"};
+  std::uint32_t seed = 5;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string word = next() % 3 == 0 ? "-" : "";
+    for (std::uint32_t k = 1 + next() % 9; k > 0; --k) word += static_cast<char>('0' + next() % 10);
+    word += '.';
+    for (std::uint32_t k = 1 + next() % 9; k > 0; --k) word += static_cast<char>('0' + next() % 10);
+    words.push_back(word);
+  }
+  for (const std::string& word : words) {
+    const Obj v = JSONArray("[" + word + "]").opt(0);
+    ASSERT_EQ(v.index(), 4u) << word;
+    const double expected = std::strtod(word.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&std::get<4>(v), &expected, sizeof expected), 0)
+        << word << " read as " << std::get<4>(v);
   }
 }
 
