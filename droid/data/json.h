@@ -57,10 +57,13 @@ class JSONObject {
     return *this;
   }
   JSONObject& operator=(JSONObject&& other) noexcept {
+    if (this == &other) return *this;
     Impl* old = impl_;
     impl_ = other.impl_;
     other.impl_ = nullptr;
-    if (old != impl_) drop(old);
+    // The moved-from handle's count is now this one's: the old one goes, also
+    // when both handles shared the same contents.
+    drop(old);
     return *this;
   }
   ~JSONObject() { drop(impl_); }

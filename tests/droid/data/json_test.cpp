@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
 #include "support/error_of.h"
@@ -634,6 +635,21 @@ TEST(JsonValueTest, HandlesShareContentsAcrossCopiesAndThreads) {
   EXPECT_EQ(moved.getString("a"), "short");
   moved = read.getJSONObject("b");
   EXPECT_EQ(moved.toString(), R"({"c":[1,2]})");
+  {
+    // A handle moved into one that shares its contents gives up its count (a
+    // count left over would keep the contents forever), and a handle moved
+    // into itself keeps its contents.
+    JSONObject held(R"({"t":"a text too long to sit inside a string"})");
+    JSONObject other = held;
+    EXPECT_EQ(held.identity()->shared.refs.load(), 2u);
+    held = std::move(other);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(held.identity()->shared.refs.load(), 1u);
+    JSONObject& same = held;
+    held = std::move(same);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held.getString("t"), "a text too long to sit inside a string");
+  }
   // Copies made and dropped on several threads at once leave the contents
   // whole; the last handle frees them (a miscount shows as a leak or a
   // use after free under the sanitizers).
