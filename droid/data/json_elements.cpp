@@ -371,17 +371,11 @@ JsonElements::Chunk* JsonElements::roomAtEnd() {
   return tail_;
 }
 
-Obj& JsonElements::at(std::size_t i) {
-  if (i >= treeSize_) {
-    void* slot = tail_;
-    ownChunk(slot, tail_->capacity);
-    tail_ = static_cast<Chunk*>(slot);
-    return tail_->items()[i - treeSize_];
-  }
-  // The path down, each node made this list's own on the way.
+void** JsonElements::ownPath(std::size_t i, std::size_t& base, Node** path, std::uint32_t* taken) {
   void** slot = &root_;
-  std::size_t base = 0;
-  for (std::uint32_t h = height_; h > 0; --h) {
+  base = 0;
+  std::uint32_t depth = 0;
+  for (std::uint32_t h = height_; h > 0; --h, ++depth) {
     Node* node = static_cast<Node*>(*slot);
     if (node->refs.load(std::memory_order_acquire) != 1) {
       Node* copy = cloneNode(node);
@@ -393,8 +387,24 @@ Obj& JsonElements::at(std::size_t i) {
     std::uint32_t c = static_cast<std::uint32_t>(local >> (kChunkBits + kFanBits * (h - 1)));
     while (node->ends[c] <= local) ++c;
     if (c > 0) base += node->ends[c - 1];
+    if (path != nullptr) {
+      path[depth] = node;
+      taken[depth] = c;
+    }
     slot = &node->children[c];
   }
+  return slot;
+}
+
+Obj& JsonElements::at(std::size_t i) {
+  if (i >= treeSize_) {
+    void* slot = tail_;
+    ownChunk(slot, tail_->capacity);
+    tail_ = static_cast<Chunk*>(slot);
+    return tail_->items()[i - treeSize_];
+  }
+  std::size_t base = 0;
+  void** slot = ownPath(i, base);
   if (ownChunk(*slot, static_cast<Chunk*>(*slot)->capacity)) {
     stamp_.store(0, std::memory_order_relaxed);
   }
@@ -423,25 +433,9 @@ Obj JsonElements::erase(std::size_t i) {
   // The path down, made this list's own, with the subtree taken at each node.
   Node* path[kMostHeight];
   std::uint32_t taken[kMostHeight];
-  void** slot = &root_;
   std::size_t base = 0;
-  std::uint32_t depth = 0;
-  for (std::uint32_t h = height_; h > 0; --h, ++depth) {
-    Node* node = static_cast<Node*>(*slot);
-    if (node->refs.load(std::memory_order_acquire) != 1) {
-      Node* copy = cloneNode(node);
-      releaseNode(node);
-      *slot = copy;
-      node = copy;
-    }
-    const std::size_t local = i - base;
-    std::uint32_t c = static_cast<std::uint32_t>(local >> (kChunkBits + kFanBits * (h - 1)));
-    while (node->ends[c] <= local) ++c;
-    if (c > 0) base += node->ends[c - 1];
-    path[depth] = node;
-    taken[depth] = c;
-    slot = &node->children[c];
-  }
+  void** slot = ownPath(i, base, path, taken);
+  const std::uint32_t depth = height_;
   ownChunk(*slot, static_cast<Chunk*>(*slot)->capacity);
   auto* chunk = static_cast<Chunk*>(*slot);
   Obj* items = chunk->items();

@@ -153,6 +153,12 @@ class JsonElements {
   // Makes the chunk at `slot` its holder's own, with room for `capacity`;
   // true when the chunk was replaced.
   static bool ownChunk(void*& slot, std::uint32_t capacity);
+  // Walks down to the chunk holding element i of the tree (below treeSize_),
+  // making every node on the way this list's own; returns the chunk's slot
+  // and sets `base` to the element its first is. With `path`, records each
+  // node and the child taken from it (the tree's height of each).
+  void** ownPath(std::size_t i, std::size_t& base, Node** path = nullptr,
+                 std::uint32_t* taken = nullptr);
 
   // Element i of the tree (below treeSize_) when it is not dense.
   const Obj& relaxedAt(std::size_t i) const noexcept;
