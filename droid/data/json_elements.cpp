@@ -248,13 +248,7 @@ void JsonElements::pushTree(void* subtree, std::uint32_t height, std::size_t cou
   if (height >= kMostHeight - 1) throw std::length_error("JSON array too deep");
   // A taller subtree: the root first rises above it.
   while (height_ <= height) {
-    Node* up = newNode(height_ + 1u);
-    up->children[0] = root_;
-    up->ends[0] = treeSize_;
-    up->count = 1;
-    up->chunks = static_cast<Node*>(root_)->chunks;
-    root_ = up;
-    ++height_;
+    raiseRoot();
     dense_ = false;
   }
   // The lowest node on the right edge with room, at least one level above
@@ -273,15 +267,9 @@ void JsonElements::pushTree(void* subtree, std::uint32_t height, std::size_t cou
   if (target == kMostHeight) {
     // The right edge is full: a new root above.
     if (height_ + 1u >= kMostHeight) throw std::length_error("JSON array too deep");
-    Node* up = newNode(height_ + 1u);
-    up->children[0] = root_;
-    up->ends[0] = treeSize_;
-    up->count = 1;
-    up->chunks = static_cast<Node*>(root_)->chunks;
-    root_ = up;
-    ++height_;
+    raiseRoot();
     for (std::uint32_t d = depth + 1; d > 0; --d) path[d] = path[d - 1];
-    path[0] = up;
+    path[0] = static_cast<Node*>(root_);
     target = 0;
   }
   // The chain below the target, made before anything changes.
@@ -369,6 +357,16 @@ JsonElements::Chunk* JsonElements::roomAtEnd() {
   ownChunk(slot, room);
   tail_ = static_cast<Chunk*>(slot);
   return tail_;
+}
+
+void JsonElements::raiseRoot() {
+  Node* up = newNode(height_ + 1u);
+  up->children[0] = root_;
+  up->ends[0] = treeSize_;
+  up->count = 1;
+  up->chunks = static_cast<Node*>(root_)->chunks;
+  root_ = up;
+  ++height_;
 }
 
 void** JsonElements::ownPath(std::size_t i, std::size_t& base, Node** path, std::uint32_t* taken) {

@@ -153,6 +153,8 @@ class JsonElements {
   // Makes the chunk at `slot` its holder's own, with room for `capacity`;
   // true when the chunk was replaced.
   static bool ownChunk(void*& slot, std::uint32_t capacity);
+  // Puts a new root above the tree, with the old root its only child.
+  void raiseRoot();
   // Walks down to the chunk holding element i of the tree (below treeSize_),
   // making every node on the way this list's own; returns the chunk's slot
   // and sets `base` to the element its first is. With `path`, records each
