@@ -20,7 +20,10 @@ namespace detail {
 // leads its contents; an array's counts lie just before them).
 void prefetchHandle(const Obj& value) {
   if (value.index() == 6) {
-    __builtin_prefetch(JsonAccess::get(std::get<6>(value)), 1);
+    // The header may cross into a second cache line: both are fetched.
+    const char* contents = reinterpret_cast<const char*>(JsonAccess::get(std::get<6>(value)));
+    __builtin_prefetch(contents, 1);
+    __builtin_prefetch(contents + sizeof(JSONObject::Impl) - 1, 1);
   } else if (value.index() == 7) {
     __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))) - 16, 1);
   }
@@ -683,9 +686,44 @@ Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
   JSONObject::Impl& d = JsonAccess::contents(object);
   JsonKey name(key);
   const std::ptrdiff_t at = d.find(name);
-  if (at >= 0) return d.entries[static_cast<std::size_t>(at)].second;
+  if (at >= 0) {
+    Obj& present = d.entries[static_cast<std::size_t>(at)].second;
+    present = Obj();
+    return present;
+  }
   d.append(std::move(name), Obj());
   return d.entries.back().second;
+}
+
+JsonFill::JsonFill(JSONObject& object)
+    : object_(object), contents_(&JsonAccess::contents(object)), first_(contents_->entries.size()) {
+  // Names already present are not in the tags: every name is then compared.
+  if (first_ != 0) seen_ = ~std::uint64_t{0};
+}
+
+JsonFill::~JsonFill() { contents_->entries.markOwning(first_); }
+
+Obj& JsonFill::slot(std::string_view key) {
+  JSONObject::Impl& d = *contents_;
+  JsonKey name(key);
+  const std::uint64_t bit = name.inside() ? std::uint64_t{1} << name.insideTag() : 0;
+  if (bit != 0 && d.index == nullptr && d.entries.size() + 1 < JSONObject::Impl::kIndexFrom &&
+      !d.entries.full()) {
+    if ((seen_ & bit) != 0) {
+      for (std::size_t i = 0, n = d.entries.size(); i < n; ++i) {
+        JsonEntry& e = d.entries.unmarked(i);
+        if (e.first.sameBytes(name)) {
+          e.second = Obj();
+          return e.second;
+        }
+      }
+    }
+    seen_ |= bit;
+    return d.entries.emplaceUnmarked(std::move(name)).second;
+  }
+  // Past the members a scan serves, or past the room: the key index's way.
+  seen_ |= bit;
+  return JsonBuild::slot(object_, name.view());
 }
 
 Obj& JsonBuild::slot(JSONArray& array) { return JsonAccess::contents(array).values.emplace_back(); }

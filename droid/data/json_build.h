@@ -5,6 +5,7 @@
 // `JSONObject::put` and `JSONArray::put`; only the copies are left out.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,34 @@ struct JsonMemo {
   virtual ~JsonMemo() = default;
 };
 
+// Fills the members of new contents in the order a decoder reads them, as
+// `JsonBuild::slot` does, but each member is marked as owning something only
+// when the fill ends, by what it then holds: letting go of the object later
+// touches only the members that need it (a row of numbers and short texts
+// owns nothing). Names are checked for repeats by a six-bit tag of their
+// bytes, so a new short name is not compared with the members before it.
+class JsonFill {
+ public:
+  // `object` holds no members yet; it outlives the fill.
+  explicit JsonFill(JSONObject& object);
+  JsonFill(const JsonFill&) = delete;
+  JsonFill& operator=(const JsonFill&) = delete;
+  ~JsonFill();
+
+  // The place of the key's value, for the decoder to fill, holding nothing:
+  // a repeated key's (which keeps its position, its value let go), else a new
+  // member's. As with
+  // `JsonBuild::slot`, the decoder fills it and passes a number to `check`.
+  Obj& slot(std::string_view key);
+
+ private:
+  JSONObject& object_;
+  JSONObject::Impl* contents_;
+  std::size_t first_;
+  // One bit for each short name added, chosen by its tag.
+  std::uint64_t seen_ = 0;
+};
+
 struct JsonBuild {
   // New contents with room for `reserve` members or elements.
   static JSONObject object(std::size_t reserve);
@@ -33,9 +62,9 @@ struct JsonBuild {
   // appended.
   static void append(JSONArray& array, Obj&& value);
 
-  // The place of the key's value, for a decoder to fill in: a present key's
-  // (which keeps its position), else a new member holding nothing. The
-  // decoder must fill it, then pass it to `check`.
+  // The place of the key's value, for a decoder to fill in, holding nothing:
+  // a present key's (which keeps its position, its value let go), else a new
+  // member's. The decoder must fill it, then pass it to `check`.
   static Obj& slot(JSONObject& object, std::string_view key);
   // A new element holding nothing, to be filled and checked the same way.
   static Obj& slot(JSONArray& array);

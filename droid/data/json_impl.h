@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -270,6 +271,24 @@ class JsonEntries {
     if (entryOwns(*e)) owning_ |= bitOf(count_);
     ++count_;
     return *e;
+  }
+  // True when the members fill the room they have.
+  bool full() const noexcept { return count_ == capacity_; }
+  // A new member holding nothing, not marked: the caller fills it and then
+  // marks it through markOwning. There must be room for it.
+  Entry& emplaceUnmarked(JsonKey&& key) noexcept {
+    Entry* e = ::new (static_cast<void*>(items_ + count_))
+        Entry(std::piecewise_construct, std::forward_as_tuple(std::move(key)), std::tuple<>());
+    ++count_;
+    return *e;
+  }
+  // Member i for a caller that marks it later through markOwning.
+  Entry& unmarked(std::size_t i) noexcept { return items_[i]; }
+  // Marks the members from `first` on that own something (entryOwns).
+  void markOwning(std::size_t first) noexcept {
+    for (std::size_t i = first; i < count_ && i < 64; ++i) {
+      if (entryOwns(items_[i])) owning_ |= std::uint64_t{1} << i;
+    }
   }
   // Fills empty members with n relocated ones: `fill` moves them into the
   // raw storage it is given and returns their relocateEntries marks.

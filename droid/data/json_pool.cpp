@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "droid/lang/system.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEK_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -31,6 +33,10 @@ namespace {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kClasses = JsonPool::kLargest / kStep;
 constexpr std::size_t kSlab = 64 * 1024;
+// A thread that has cut this many slabs holds a large tree of blocks; its
+// further slabs are large pages, whose blocks a walk over the tree reaches
+// with fewer address-translation misses.
+constexpr std::size_t kSmallSlabs = 16;
 // A thread keeps at most kKeep free blocks of a class; beyond that it passes
 // kBatch of them to the shared batches, where a thread that runs short takes
 // them again. So blocks freed on one thread (a reader dropping what another
@@ -85,6 +91,7 @@ struct Lists {
   std::array<std::size_t, kClasses> count{};
   char* cursor = nullptr;
   char* end = nullptr;
+  std::size_t slabs = 0;
   bool ended = false;
 };
 
@@ -176,15 +183,27 @@ void* carve(Lists& lists, std::size_t cls) {
       ++lists.count[fit];
       lists.cursor += blockSize(fit);
     }
-    char* slab = static_cast<char*>(::operator new(kSlab));
-    {
+    std::size_t bytes = kSlab;
+    char* slab = nullptr;
+    if (lists.slabs >= kSmallSlabs) {
+      slab = static_cast<char*>(core::largePageMemory(core::kLargePage));
+      if (slab != nullptr) bytes = core::kLargePage;
+    }
+    if (slab == nullptr) {
+      slab = static_cast<char*>(::operator new(kSlab));
       Shared& all = shared();
       std::lock_guard<std::mutex> hold(all.lock);
-      all.slabs.push_back(slab);
+      try {
+        all.slabs.push_back(slab);
+      } catch (...) {
+        ::operator delete(slab);
+        throw;
+      }
     }
-    ORVEK_POOL_POISON(slab, kSlab);
+    ++lists.slabs;
+    ORVEK_POOL_POISON(slab, bytes);
     lists.cursor = slab;
-    lists.end = slab + kSlab;
+    lists.end = slab + bytes;
   }
   void* block = lists.cursor;
   lists.cursor += size;

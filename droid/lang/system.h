@@ -4,7 +4,8 @@
 //
 // Each concern keeps its system calls in its own file: system_locale.cpp
 // (locale environment), system_clock.cpp (clocks, sleep, random source),
-// system_math.cpp (pure rounding), system_log.cpp (data folder and log file).
+// system_math.cpp (pure rounding), system_log.cpp (data folder and log file),
+// system_memory.cpp (memory in large pages).
 
 #include <cstddef>
 #include <string>
@@ -59,6 +60,16 @@ std::string dataFolder();
 // Creates the folder and any missing parents with mode 0700 (existing folders
 // are left as they are). False when the folder does not exist afterwards.
 bool makePrivateFolders(const std::string& path);
+
+// The size of a large page of memory, and the alignment of largePageMemory.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// `bytes` (a multiple of kLargePage) of zeroed memory aligned to kLargePage,
+// marked for the system's large pages where it has them, so that a pool
+// holding a large tree of small blocks takes fewer address-translation
+// misses; null when the system refuses it. For memory kept for the life of
+// the process: it is never given back.
+void* largePageMemory(std::size_t bytes) noexcept;
 
 }  // namespace core
 

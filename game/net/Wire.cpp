@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "droid/data/json_build.h"
 #include "droid/lang/exceptions.h"
@@ -25,6 +28,40 @@ bool isAscii(const uint8_t* p, size_t n) {
   }
   for (; i < n; ++i) any |= p[i];
   return (any & 0x8080808080808080ULL) == 0;
+}
+
+// The same for up to 16 bytes with 16 readable at p: two words, the bytes
+// past n masked off.
+bool isAsciiShort(const uint8_t* p, size_t n) {
+  uint64_t low, high;
+  std::memcpy(&low, p, 8);
+  std::memcpy(&high, p + 8, 8);
+  const auto keep = [](size_t bytes) {
+    return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+  };
+  const uint64_t any = (low & keep(n)) | (n > 8 ? high & keep(n - 8) : 0);
+  return (any & 0x8080808080808080ULL) == 0;
+}
+
+// The longest text a std::string holds inside itself (libstdc++'s 15 bytes).
+constexpr size_t kShortText = 15;
+
+// A text of up to kShortText bytes with kShortText readable at p. It is made
+// as kShortText bytes and cut to n, so that the copy is of a known size and
+// needs no call.
+std::string shortText(const uint8_t* p, size_t n) {
+  std::string text(reinterpret_cast<const char*>(p), kShortText);
+  text.resize(n);
+  return text;
+}
+
+// Makes a value in `out`, which holds nothing: there is nothing to let go
+// first, so the value is made in place without the variant's reset. The
+// making cannot fail, so `out` is never left without a value.
+template <class Value>
+void make(droid::Obj& out, Value&& value) {
+  static_assert(std::is_nothrow_constructible_v<droid::Obj, Value>);
+  std::construct_at(&out, std::forward<Value>(value));
 }
 
 }  // namespace
@@ -220,62 +257,62 @@ void Wire::In::value(int depth, droid::Obj& out) {
   need(1);
   const uint8_t type = bytes[static_cast<size_t>(position++)];
   if (type <= 0x7F) {
-    out.emplace<3>(static_cast<long long>(type));
+    make(out, static_cast<long long>(type));
     return;
   }
   if (type <= 0x8F) return map(type & 0x0F, depth + 1, out);
   if (type <= 0x9F) return array(type & 0x0F, depth + 1, out);
   if (type <= 0xBF) return string(type & 0x1F, out);
   if (type >= 0xE0) {
-    out.emplace<3>(static_cast<long long>(type) - 256);
+    make(out, static_cast<long long>(type) - 256);
     return;
   }
   switch (type) {
     case 0xC0:
-      out.emplace<1>();
+      make(out, droid::JsonNull());
       return;
     case 0xC2:
-      out.emplace<2>(false);
+      make(out, false);
       return;
     case 0xC3:
-      out.emplace<2>(true);
+      make(out, true);
       return;
     case 0xCB: {
       const uint64_t bits = number(8);
       double d;
       std::memcpy(&d, &bits, sizeof d);
-      out.emplace<4>(d);
+      make(out, d);
       return;
     }
     case 0xCC:
-      out.emplace<3>(static_cast<long long>(number(1)));
+      make(out, static_cast<long long>(number(1)));
       return;
     case 0xCD:
-      out.emplace<3>(static_cast<long long>(number(2)));
+      make(out, static_cast<long long>(number(2)));
       return;
     case 0xCE:
-      out.emplace<3>(static_cast<long long>(number(4)));
+      make(out, static_cast<long long>(number(4)));
       return;
     case 0xCF: {
       const uint64_t u = number(8);
       if (u <= static_cast<uint64_t>(INT64_MAX)) {
-        out.emplace<3>(static_cast<long long>(u));
+        make(out, static_cast<long long>(u));
       } else {
-        out.emplace<4>(static_cast<double>(u >> 1) * 2.0);
+        make(out, static_cast<double>(u >> 1) * 2.0);
       }
       return;
     }
     case 0xD0:
-      out.emplace<3>(static_cast<long long>(static_cast<int8_t>(number(1))));
+      make(out, static_cast<long long>(static_cast<int8_t>(number(1))));
       return;
     case 0xD1:
-      out.emplace<3>(static_cast<long long>(static_cast<int16_t>(number(2))));
+      make(out, static_cast<long long>(static_cast<int16_t>(number(2))));
       return;
     case 0xD2:
-      out.emplace<3>(static_cast<long long>(static_cast<int32_t>(number(4))));
+      make(out, static_cast<long long>(static_cast<int32_t>(number(4))));
       return;
     case 0xD3:
-      out.emplace<3>(static_cast<long long>(number(8)));
+      make(out, static_cast<long long>(number(8)));
       return;
     case 0xD9:
       return string(number(1), out);
@@ -299,19 +336,28 @@ void Wire::In::value(int depth, droid::Obj& out) {
 void Wire::In::string(uint64_t length, droid::Obj& out) {
   need(length);
   const uint8_t* p = bytes.data() + position;
-  if (isAscii(p, static_cast<size_t>(length))) {
+  // Most texts are short and have the next 16 bytes of the payload at hand.
+  if (length <= kShortText && bytes.size() - static_cast<size_t>(position) >= 16) {
+    if (isAsciiShort(p, static_cast<size_t>(length))) {
+      position += static_cast<int32_t>(length);
+      make(out, shortText(p, static_cast<size_t>(length)));
+      return;
+    }
+  } else if (isAscii(p, static_cast<size_t>(length))) {
     position += static_cast<int32_t>(length);
-    out.emplace<5>(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+    make(out, std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
     return;
   }
-  out.emplace<5>(string(length));
+  make(out, string(length));
 }
 
 void Wire::In::map(long long count, int depth, droid::Obj& out) {
   // Every member takes at least two bytes: a count the payload cannot hold is
   // refused before anything is built.
   need(static_cast<uint64_t>(count) * 2);
-  droid::JSONObject& object = out.emplace<6>(droid::detail::JsonBuild::object(charge(count)));
+  make(out, droid::detail::JsonBuild::object(charge(count)));
+  droid::JSONObject& object = std::get<6>(out);
+  droid::detail::JsonFill fill(object);
   for (long long i = 0; i < count; ++i) {
     if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
     need(1);
@@ -329,34 +375,38 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
     need(length);
     const uint8_t* p = bytes.data() + position;
     droid::Obj* member;
-    if (isAscii(p, static_cast<size_t>(length))) {
+    const bool ascii = length <= 16 && bytes.size() - static_cast<size_t>(position) >= 16
+                           ? isAsciiShort(p, static_cast<size_t>(length))
+                           : isAscii(p, static_cast<size_t>(length));
+    if (ascii) {
       position += static_cast<int32_t>(length);
-      member = &droid::detail::JsonBuild::slot(
-          object, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
+      member = &fill.slot(
+          std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
     } else {
       const std::string key = string(length);
-      member = &droid::detail::JsonBuild::slot(object, key);
+      member = &fill.slot(key);
     }
     value(depth, *member);
-    try {
-      droid::detail::JsonBuild::check(*member);
-    } catch (const droid::JSONException& e) {
-      throw droid::IOException(e.what(), std::current_exception());
-    }
+    if (member->index() == 4) check(*member);
+  }
+}
+
+void Wire::In::check(const droid::Obj& number) {
+  try {
+    droid::detail::JsonBuild::check(number);
+  } catch (const droid::JSONException& e) {
+    throw droid::IOException(e.what(), std::current_exception());
   }
 }
 
 void Wire::In::array(long long count, int depth, droid::Obj& out) {
   need(static_cast<uint64_t>(count));
-  droid::JSONArray& array = out.emplace<7>(droid::detail::JsonBuild::array(charge(count)));
+  make(out, droid::detail::JsonBuild::array(charge(count)));
+  droid::JSONArray& array = std::get<7>(out);
   for (long long i = 0; i < count; ++i) {
     droid::Obj& element = droid::detail::JsonBuild::slot(array);
     value(depth, element);
-    try {
-      droid::detail::JsonBuild::check(element);
-    } catch (const droid::JSONException& e) {
-      throw droid::IOException(e.what(), std::current_exception());
-    }
+    if (element.index() == 4) check(element);
   }
 }
 

@@ -76,6 +76,8 @@ class Wire {
     uint64_t number(int size);
     std::string string(uint64_t length);
     void string(uint64_t length, droid::Obj& out);
+    // The number check of a decoded double, failing as the decode does.
+    static void check(const droid::Obj& number);
     // Fails unless `count` bytes are left.
     void need(uint64_t count) const;
     // Takes a container of `count` members or elements from the budget and

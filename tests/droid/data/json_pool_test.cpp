@@ -47,6 +47,30 @@ TEST(JsonPoolTest, BlocksOfEverySizeKeepTheirBytes) {
   JsonPool::release(again, 97);
 }
 
+TEST(JsonPoolTest, AThreadHoldingManyBlocksGoesOnInLargeSlabs) {
+  // Far more blocks than the ordinary slabs of a thread hold, on a thread of
+  // its own: the later ones come from large slabs and keep their bytes too.
+  std::thread([] {
+    constexpr std::size_t kSize = 1000;
+    constexpr std::size_t kBlocks = 6000;  // about 6 MB
+    std::vector<unsigned char*> blocks;
+    std::unordered_set<std::uintptr_t> distinct;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      auto* p = static_cast<unsigned char*>(JsonPool::allocate(kSize));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u) << i;
+      std::memset(p, static_cast<int>(i & 0xFF), kSize);
+      blocks.push_back(p);
+      distinct.insert(reinterpret_cast<std::uintptr_t>(p));
+    }
+    EXPECT_EQ(distinct.size(), kBlocks);
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      ASSERT_EQ(blocks[i][0], static_cast<unsigned char>(i & 0xFF)) << i;
+      ASSERT_EQ(blocks[i][kSize - 1], static_cast<unsigned char>(i & 0xFF)) << i;
+    }
+    for (unsigned char* p : blocks) JsonPool::release(p, kSize);
+  }).join();
+}
+
 droid::JSONObject tree(int rows) {
   std::string text = "{\"rows\":[";
   for (int i = 0; i < rows; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,125 @@ TEST(WireTest, RepeatedKeysKeepTheirFirstPlaceInLargeMaps) {
   // A NaN inside an array is refused as the JSON model refuses it.
   EXPECT_EQ(failure(Bytes{0x81, 0xA1, 'a', 0x91, 0xCB, 0x7F, 0xF8, 0, 0, 0, 0, 0, 0}),
             "Forbidden numeric value: NaN");
+}
+
+TEST(WireTest, TextsAndNamesOfEveryShortLengthAnywhereInThePayload) {
+  // Texts and names of 0 to 20 bytes, plain and with a character of two
+  // bytes or a byte that is not UTF-8, as the last bytes of the payload and
+  // with more after them: each reads back as the encoder's input (a stray
+  // byte as U+FFFD).
+  const droid::JSONObject tail = Json::obj("after", "more bytes to read past the text");
+  for (size_t n = 0; n <= 20; ++n) {
+    const std::string plain(n, 'a');
+    std::string wide = plain;
+    if (n >= 2) wide.replace(n / 2 - 1, 2, "\xC3\xA9");
+    std::string stray = plain;
+    if (n >= 1) stray[n - 1] = '\xFF';
+    const std::string repaired = n >= 1 ? plain.substr(0, n - 1) + "\xEF\xBF\xBD" : "";
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {plain, plain}, {wide, wide}, {stray, repaired}};
+    for (const auto& [text, expected] : texts) {
+      for (bool last : {true, false}) {
+        droid::JSONObject o;
+        o.put(text, droid::Obj(text));
+        if (!last) o.put("then", droid::Obj(tail));
+        const droid::JSONObject read = Wire::unpack(payloadOf(droid::Obj(o)));
+        EXPECT_EQ(read.optString(expected, "(absent)"), expected) << n << (last ? " last" : "");
+        EXPECT_EQ(read.length(), last ? 1 : 2);
+      }
+    }
+  }
+}
+
+TEST(WireTest, RepeatedNamesInSmallMapsLetTheEarlierValueGo) {
+  // A short name, a name held apart (over 15 bytes) and many names between
+  // them, the repeated ones first holding what must be let go (a long text,
+  // a map): each keeps its first place and takes the later value.
+  const std::string longName = "a name of more than fifteen bytes";
+  Bytes p = {0x8C};
+  auto text = [&p](const std::string& t) {
+    if (t.size() <= 31) {
+      p.push_back(static_cast<uint8_t>(0xA0 + t.size()));
+    } else {
+      p.insert(p.end(), {0xD9, static_cast<uint8_t>(t.size())});
+    }
+    p.insert(p.end(), t.begin(), t.end());
+  };
+  text("s");
+  text("a long text that is held apart from its string");
+  text(longName);
+  p.insert(p.end(), {0x81, 0xA1, 'k', 0x01});
+  for (int i = 0; i < 8; ++i) {
+    text("n" + std::to_string(i));
+    p.push_back(static_cast<uint8_t>(i));
+  }
+  text("s");
+  p.push_back(0x2A);
+  text(longName);
+  text("now short");
+  const droid::JSONObject o = Wire::unpack(p);
+  EXPECT_EQ(o.length(), 10);
+  EXPECT_EQ(o.keys()[0], "s");
+  EXPECT_EQ(o.keys()[1], longName);
+  EXPECT_EQ(o.getInt("s"), 42);
+  EXPECT_EQ(o.getString(longName), "now short");
+  EXPECT_EQ(o.getInt("n7"), 7);
+}
+
+TEST(WireTest, RandomValuesReadBackAsWritten) {
+  // Maps of every size around the key index's threshold, names and texts of
+  // all kinds, nested containers at random places: decoding what the
+  // encoder wrote gives the same JSON.
+  uint64_t seed = 0x9E3779B97F4A7C15ULL;
+  auto next = [&seed](uint64_t below) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return seed % below;
+  };
+  auto name = [&next]() {
+    static const char* const pieces[] = {"a", "id", "é", "name", "x", "0", "speed", "\x01"};
+    std::string out;
+    const uint64_t parts = next(8);
+    for (uint64_t i = 0; i < parts; ++i) out += pieces[next(8)];
+    return out;
+  };
+  std::function<droid::Obj(int)> value = [&](int depth) -> droid::Obj {
+    switch (next(depth > 2 ? 6 : 8)) {
+      case 0:
+        return droid::Obj(static_cast<long long>(next(1u << 20)) - (1 << 19));
+      case 1:
+        return droid::Obj(static_cast<double>(next(1000)) / 8.0);
+      case 2:
+        return droid::Obj(next(2) == 0);
+      case 3:
+        return droid::Obj(droid::JsonNull());
+      case 4:
+        return droid::Obj(name());
+      case 5:
+        return droid::Obj(std::string(next(40), 't'));
+      case 6: {
+        droid::JSONObject o;
+        const uint64_t members = next(24);
+        for (uint64_t i = 0; i < members; ++i) o.put(name(), value(depth + 1));
+        return droid::Obj(o);
+      }
+      default: {
+        droid::JSONArray a;
+        const uint64_t elements = next(20);
+        for (uint64_t i = 0; i < elements; ++i) a.put(value(depth + 1));
+        return droid::Obj(a);
+      }
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    droid::JSONObject o;
+    const uint64_t members = next(30);
+    for (uint64_t i = 0; i < members; ++i) o.put(name(), value(0));
+    const Bytes frame = Wire::frame(16, o);
+    ASSERT_EQ(Wire::unpack(Bytes(frame.begin() + 6, frame.end())).toString(), o.toString())
+        << round;
+  }
 }
 
 }  // namespace
