@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -209,6 +210,8 @@ class Obj : public ObjVariant {
   Obj(const std::string& v) : ObjVariant(std::in_place_index<5>, v) {}
   Obj(std::string&& v) noexcept : ObjVariant(std::in_place_index<5>, std::move(v)) {}
   Obj(const char* v) : ObjVariant(std::in_place_index<5>, v) {}
+  // A text made from its bytes in place.
+  explicit Obj(std::string_view v) : ObjVariant(std::in_place_index<5>, v) {}
   Obj(std::nullptr_t) = delete;
   // An empty handle gives nothing, so that storing it leaves the key out.
   Obj(const JSONObject& v) noexcept : ObjVariant(handle<6>(v)) {}

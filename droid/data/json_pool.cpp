@@ -189,16 +189,12 @@ void* carve(Lists& lists, std::size_t cls) {
       slab = static_cast<char*>(core::largePageMemory(core::kLargePage));
       if (slab != nullptr) bytes = core::kLargePage;
     }
-    if (slab == nullptr) {
-      slab = static_cast<char*>(::operator new(kSlab));
+    if (slab == nullptr) slab = static_cast<char*>(::operator new(kSlab));
+    {
+      // Kept where a leak check finds them; the memory is never given back.
       Shared& all = shared();
       std::lock_guard<std::mutex> hold(all.lock);
-      try {
-        all.slabs.push_back(slab);
-      } catch (...) {
-        ::operator delete(slab);
-        throw;
-      }
+      all.slabs.push_back(slab);
     }
     ++lists.slabs;
     ORVEK_POOL_POISON(slab, bytes);

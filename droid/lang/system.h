@@ -64,12 +64,13 @@ bool makePrivateFolders(const std::string& path);
 // The size of a large page of memory, and the alignment of largePageMemory.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
-// `bytes` (a multiple of kLargePage) of zeroed memory aligned to kLargePage,
-// marked for the system's large pages where it has them, so that a pool
-// holding a large tree of small blocks takes fewer address-translation
-// misses; null when the system refuses it. For memory kept for the life of
-// the process: it is never given back.
+// `bytes` (a multiple of kLargePage) of memory from the allocator, aligned to
+// kLargePage and marked for the system's large pages where it has them, so
+// that a pool holding a large tree of small blocks takes fewer
+// address-translation misses; null when refused.
 void* largePageMemory(std::size_t bytes) noexcept;
+// Gives back memory from largePageMemory.
+void releaseLargePageMemory(void* memory) noexcept;
 
 }  // namespace core
 

@@ -46,13 +46,13 @@ bool isAsciiShort(const uint8_t* p, size_t n) {
 // The longest text a std::string holds inside itself (libstdc++'s 15 bytes).
 constexpr size_t kShortText = 15;
 
-// A text of up to kShortText bytes with kShortText readable at p. It is made
-// as kShortText bytes and cut to n, so that the copy is of a known size and
-// needs no call.
-std::string shortText(const uint8_t* p, size_t n) {
-  std::string text(reinterpret_cast<const char*>(p), kShortText);
-  text.resize(n);
-  return text;
+// Makes a text of up to kShortText bytes, with kShortText readable at p, in
+// `out`, which holds nothing. It is made in place as kShortText bytes and cut
+// to n, so that the copy is of a known size and needs no call; held inside
+// its std::string, it takes no memory, so the making cannot fail.
+void makeShortText(droid::Obj& out, const uint8_t* p, size_t n) {
+  std::construct_at(&out, std::string_view(reinterpret_cast<const char*>(p), kShortText));
+  std::get<5>(out).resize(n);
 }
 
 // Makes a value in `out`, which holds nothing: there is nothing to let go
@@ -340,7 +340,7 @@ void Wire::In::string(uint64_t length, droid::Obj& out) {
   if (length <= kShortText && bytes.size() - static_cast<size_t>(position) >= 16) {
     if (isAsciiShort(p, static_cast<size_t>(length))) {
       position += static_cast<int32_t>(length);
-      make(out, shortText(p, static_cast<size_t>(length)));
+      makeShortText(out, p, static_cast<size_t>(length));
       return;
     }
   } else if (isAscii(p, static_cast<size_t>(length))) {
@@ -385,6 +385,21 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
     } else {
       const std::string key = string(length);
       member = &fill.slot(key);
+    }
+    // The commonest values, small integers and short texts, are read here
+    // without the call.
+    if (static_cast<size_t>(position) < bytes.size()) {
+      const uint8_t head = bytes[static_cast<size_t>(position)];
+      if (head <= 0x7F) {
+        ++position;
+        make(*member, static_cast<long long>(head));
+        continue;
+      }
+      if (head >= 0xA0 && head <= 0xBF) {
+        ++position;
+        string(head & 0x1F, *member);
+        continue;
+      }
     }
     value(depth, *member);
     if (member->index() == 4) check(*member);

@@ -167,18 +167,18 @@ TEST(Arraycopy, OverlappingRanges) {
   droid::System::arraycopy(nullptr, nullptr, 0);
 }
 
-TEST(LargePageMemory, AlignedZeroedAndRefusedForOddSizes) {
+TEST(LargePageMemory, AlignedWritableAndRefusedForOddSizes) {
   for (std::size_t pages : {1u, 3u}) {
     const std::size_t bytes = pages * droid::core::kLargePage;
     auto* p = static_cast<unsigned char*>(droid::core::largePageMemory(bytes));
     ASSERT_NE(p, nullptr) << pages;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % droid::core::kLargePage, 0u);
-    // Zeroed and writable from the first byte to the last.
-    EXPECT_EQ(p[0], 0);
-    EXPECT_EQ(p[bytes - 1], 0);
+    // Writable from the first byte to the last.
     std::memset(p, 0x5A, bytes);
+    EXPECT_EQ(p[0], 0x5A);
     EXPECT_EQ(p[bytes / 2], 0x5A);
     EXPECT_EQ(p[bytes - 1], 0x5A);
+    droid::core::releaseLargePageMemory(p);
   }
   EXPECT_EQ(droid::core::largePageMemory(0), nullptr);
   EXPECT_EQ(droid::core::largePageMemory(droid::core::kLargePage + 4096), nullptr);
