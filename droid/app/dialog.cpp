@@ -26,9 +26,6 @@ namespace droid {
 
 namespace {
 
-constexpr int KEYCODE_BACK = 4;
-constexpr int STATE_ENABLED = 16842910;
-
 FrameLayout* contentFrameOf(Window& window) {
   auto* decor = dynamic_cast<ViewGroup*>(window.getDecorView());
   if (decor == nullptr) return nullptr;
@@ -138,7 +135,7 @@ bool Dialog::dispatchKeyEvent(KeyEvent& event) {
   if (std::shared_ptr<View> decor = window.decor) {
     if (decor->dispatchKeyEvent(event)) return true;
   }
-  if (event.getKeyCode() == KEYCODE_BACK) {
+  if (event.getKeyCode() == KeyEvent::KEYCODE_BACK) {
     if (event.getAction() == KeyEvent::ACTION_UP) onBackPressed();
     return true;
   }
@@ -234,7 +231,7 @@ std::shared_ptr<Button> alertButton(Context* context, const CharSequence& text) 
   button->setBackground(t2::material::borderlessButtonBackground());
   button->setText(text);
   button->setTextColor(std::make_shared<ColorStateList>(
-      std::vector<std::vector<int>>{{-STATE_ENABLED}, {}},
+      std::vector<std::vector<int>>{{-StateSet::ENABLED}, {}},
       std::vector<int>{0x4DE6B75A, static_cast<int>(0xFFE6B75Au)}));
   button->setMinWidth(px(64));
   button->setMinHeight(px(48));

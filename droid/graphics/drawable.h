@@ -165,6 +165,15 @@ void placeAxis(int field, int startBit, int endBit, bool clip, int lo, int hi, i
 
 class StateSet {
  public:
+  // The platform's ids of the states views and drawables know.
+  static constexpr int ENABLED = 0x0101009E;
+  static constexpr int FOCUSED = 0x0101009C;
+  static constexpr int WINDOW_FOCUSED = 0x0101009D;
+  static constexpr int CHECKED = 0x010100A0;
+  static constexpr int SELECTED = 0x010100A1;
+  static constexpr int PRESSED = 0x010100A7;
+  static constexpr int ACTIVATED = 0x010102FE;
+
   // Positive ids must be present, negative ids absent; a 0 entry ends the
   // spec; an empty spec matches every set.
   static bool stateSetMatches(const std::vector<int>& spec, const std::vector<int>& stateSet);

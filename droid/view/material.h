@@ -12,11 +12,11 @@ namespace droid {
 // The drawable states these drawables read.
 namespace t2::material {
 
-inline constexpr int STATE_ENABLED = 0x0101009E;
-inline constexpr int STATE_FOCUSED = 0x0101009C;
-inline constexpr int STATE_PRESSED = 0x010100A7;
-inline constexpr int STATE_CHECKED = 0x010100A0;
-inline constexpr int STATE_ACTIVATED = 0x010102FE;
+inline constexpr int STATE_ENABLED = StateSet::ENABLED;
+inline constexpr int STATE_FOCUSED = StateSet::FOCUSED;
+inline constexpr int STATE_PRESSED = StateSet::PRESSED;
+inline constexpr int STATE_CHECKED = StateSet::CHECKED;
+inline constexpr int STATE_ACTIVATED = StateSet::ACTIVATED;
 // The accent colour: focus, checked marks and the switch.
 inline constexpr int ACCENT = static_cast<int>(0xFFE6B75A);
 

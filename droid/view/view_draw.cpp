@@ -14,14 +14,6 @@ namespace droid {
 
 namespace {
 
-constexpr int kStateEnabled = 0x0101009E;
-constexpr int kStateFocused = 0x0101009C;
-constexpr int kStateWindowFocused = 0x0101009D;
-constexpr int kStateChecked = 0x010100A0;
-constexpr int kStateSelected = 0x010100A1;
-constexpr int kStatePressed = 0x010100A7;
-constexpr int kStateActivated = 0x010102FE;
-
 int tintColor(const ColorStateList& list, const std::vector<int>& state) {
   int fallback = list.colors.empty() ? 0 : list.colors.back();
   return list.getColorForState(state, fallback);
@@ -300,13 +292,14 @@ void View::setStateListAnimator(std::shared_ptr<StateListAnimator> animator) {
 
 std::vector<int> View::getDrawableState() const {
   std::vector<int> state;
-  if (enabled) state.push_back(kStateEnabled);
-  if (pressed) state.push_back(kStatePressed);
-  if (isFocused()) state.push_back(kStateFocused);
-  if (selected) state.push_back(kStateSelected);
-  if (activated) state.push_back(kStateActivated);
-  if (attached && hostWindow && hostWindow->hasInputFocus) state.push_back(kStateWindowFocused);
-  if (auto fn = t2::widgetHooks().isChecked; fn && fn(this)) state.push_back(kStateChecked);
+  if (enabled) state.push_back(StateSet::ENABLED);
+  if (pressed) state.push_back(StateSet::PRESSED);
+  if (isFocused()) state.push_back(StateSet::FOCUSED);
+  if (selected) state.push_back(StateSet::SELECTED);
+  if (activated) state.push_back(StateSet::ACTIVATED);
+  if (attached && hostWindow && hostWindow->hasInputFocus)
+    state.push_back(StateSet::WINDOW_FOCUSED);
+  if (auto fn = t2::widgetHooks().isChecked; fn && fn(this)) state.push_back(StateSet::CHECKED);
   return state;
 }
 

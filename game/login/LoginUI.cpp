@@ -33,7 +33,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int STATE_FOCUSED = 0x0101009C;
 const char* const ARTWORK = "/game-assets/branding/orvek-devizu.webp";
 
 // The plate of the artwork: between one and two times as wide as high.
@@ -628,7 +627,7 @@ std::shared_ptr<droid::EditText> LoginUI::field(droid::LinearLayout* layout,
   input->setPadding(dp(14), dp(10), dp(14), dp(10));
   input->setMinHeight(dp(48));
   auto states = std::make_shared<droid::StateListDrawable>();
-  states->addState({STATE_FOCUSED}, skin->box(static_cast<int>(0xFFFFFBEEu), 4, 14));
+  states->addState({droid::StateSet::FOCUSED}, skin->box(static_cast<int>(0xFFFFFBEEu), 4, 14));
   states->addState({}, skin->field());
   input->setBackground(states);
   input->setImeOptions(5);

@@ -23,7 +23,6 @@ namespace {
 
 using droid::Gravity;
 
-constexpr int STATE_PRESSED = 0x010100A7;
 constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
@@ -109,7 +108,7 @@ std::shared_ptr<droid::Button> CartoonBoard::hit(const std::string& name, droid:
   pressed->setCornerRadius(28.8f * scale);
   pressed->setColor(CartoonPalette::alpha(palette.ink, 0.12f));
   auto states = std::make_shared<droid::StateListDrawable>();
-  states->addState({STATE_PRESSED}, pressed);
+  states->addState({droid::StateSet::PRESSED}, pressed);
   states->addState({}, std::make_shared<droid::ColorDrawable>(0));
   view->setBackground(states);
   view->setStateListAnimator(nullptr);

@@ -16,9 +16,6 @@ namespace orvek {
 
 namespace {
 
-constexpr int ENABLED = 0x0101009E;
-constexpr int PRESSED = 0x010100A7;
-constexpr int CHECKED = 0x010100A0;
 constexpr int ANTI_ALIAS = 3;
 constexpr int FILTERED = 2;
 constexpr int OPAQUE_BLACK = static_cast<int>(0xFF000000u);
@@ -166,8 +163,8 @@ void CartoonSkin::Chunky::onBoundsChange(const droid::Rect& b) {
 }
 
 bool CartoonSkin::Chunky::onStateChange(const std::vector<int>& state) {
-  const bool nowEnabled = has(state, ENABLED);
-  const bool nowPressed = nowEnabled && has(state, PRESSED);
+  const bool nowEnabled = has(state, droid::StateSet::ENABLED);
+  const bool nowPressed = nowEnabled && has(state, droid::StateSet::PRESSED);
   if (nowEnabled == enabled && nowPressed == pressed) return false;
   enabled = nowEnabled;
   pressed = nowPressed;
@@ -227,8 +224,8 @@ int CartoonSkin::Switch::getIntrinsicHeight() const { return round(34 * u); }
 bool CartoonSkin::Switch::isStateful() const { return true; }
 
 bool CartoonSkin::Switch::onStateChange(const std::vector<int>& state) {
-  const bool nowChecked = has(state, CHECKED);
-  const bool nowEnabled = has(state, ENABLED);
+  const bool nowChecked = has(state, droid::StateSet::CHECKED);
+  const bool nowEnabled = has(state, droid::StateSet::ENABLED);
   if (nowChecked == checked && nowEnabled == enabled) return false;
   checked = nowChecked;
   enabled = nowEnabled;
@@ -391,7 +388,7 @@ void CartoonSkin::Tick::onBoundsChange(const droid::Rect& b) {
 }
 
 bool CartoonSkin::Tick::onStateChange(const std::vector<int>& state) {
-  const bool nowChecked = has(state, CHECKED);
+  const bool nowChecked = has(state, droid::StateSet::CHECKED);
   if (nowChecked == checked) return false;
   checked = nowChecked;
   invalidateSelf();
@@ -438,7 +435,7 @@ void CartoonSkin::Chevron::onBoundsChange(const droid::Rect& b) {
 }
 
 bool CartoonSkin::Chevron::onStateChange(const std::vector<int>& state) {
-  const bool nowEnabled = has(state, ENABLED);
+  const bool nowEnabled = has(state, droid::StateSet::ENABLED);
   if (nowEnabled == enabled) return false;
   enabled = nowEnabled;
   invalidateSelf();

@@ -83,7 +83,7 @@ std::vector<float> CartoonSkin::stops(Kind kind) {
 
 std::shared_ptr<droid::ColorStateList> CartoonSkin::enabledColors(int color) {
   return std::make_shared<droid::ColorStateList>(
-      std::vector<std::vector<int>>{{-0x0101009E}, {}},
+      std::vector<std::vector<int>>{{-droid::StateSet::ENABLED}, {}},
       std::vector<int>{CartoonPalette::alpha(color, 0.55f), color});
 }
 

@@ -21,8 +21,6 @@ namespace {
 
 using droid::Gravity;
 
-constexpr int ENABLED = 0x0101009E;
-constexpr int PRESSED = 0x010100A7;
 constexpr int PIXELS = 0;
 
 int round(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
@@ -88,7 +86,7 @@ std::shared_ptr<droid::GradientDrawable> CartoonSkin::backdrop() {
 void CartoonSkin::pressOn(droid::View* view, const std::shared_ptr<Chunky>& chunky) {
   view->setBackground(chunky);
   auto animator = std::make_shared<droid::StateListAnimator>();
-  animator->addState({PRESSED, ENABLED},
+  animator->addState({droid::StateSet::PRESSED, droid::StateSet::ENABLED},
                      droid::ObjectAnimator::ofFloat(
                          view, droid::ViewPropertyAnimator::TRANSLATION_Y, chunky->pressDistance())
                          .setDuration(60));

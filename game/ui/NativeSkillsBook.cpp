@@ -34,7 +34,6 @@ using droid::Gravity;
 
 constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int PRESSED = 0x010100A7;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Frame = droid::FrameLayout::LayoutParams;
@@ -97,7 +96,7 @@ void NativeGameplayWindows::pressableView(MainActivity* activity, droid::View* v
   auto highlight = std::make_shared<droid::GradientDrawable>();
   highlight->setCornerRadius(static_cast<float>(activity->hu(14)));
   highlight->setColor(CartoonPalette::alpha(activity->cartoon()->palette.ink, 0.12f));
-  states->addState({PRESSED}, highlight);
+  states->addState({droid::StateSet::PRESSED}, highlight);
   std::shared_ptr<droid::Drawable> rest = view->getForeground();
   if (!rest) rest = std::make_shared<droid::ColorDrawable>(0);
   states->addState({}, rest);

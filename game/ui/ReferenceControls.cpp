@@ -28,7 +28,6 @@ namespace {
 
 using droid::Gravity;
 
-constexpr int STATE_PRESSED = 0x010100A7;
 constexpr int IME_DONE_NO_EXTRACT = 0x10000006;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
@@ -39,7 +38,7 @@ std::shared_ptr<droid::Drawable> pressedLook(int ink, float radius) {
   pressed->setColor(CartoonPalette::alpha(ink, 0.12f));
   pressed->setCornerRadius(radius);
   auto states = std::make_shared<droid::StateListDrawable>();
-  states->addState({STATE_PRESSED}, pressed);
+  states->addState({droid::StateSet::PRESSED}, pressed);
   states->addState({}, std::make_shared<droid::ColorDrawable>(0));
   return states;
 }
