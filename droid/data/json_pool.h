@@ -1,9 +1,10 @@
 #pragma once
 // The memory of the JSON containers: their contents and member arrays come
 // from per-thread lists of free blocks in 16-byte size steps (up to 1 KiB),
-// cut from 64 KiB slabs, so that building and dropping a tree of thousands
-// of small containers costs a list push or pop per block instead of a trip
-// through the general allocator. A block freed on another thread joins that
+// cut from 64 KiB slabs (2 MiB slabs in large pages once a thread holds a
+// large tree), so that building and dropping a tree of thousands of small
+// containers costs a list push or pop per block instead of a trip through
+// the general allocator. A block freed on another thread joins that
 // thread's lists; the lists of a thread that ends pass to a shared reserve
 // that the others draw on. Slabs stay with the process. Not for use outside
 // droid/data.
