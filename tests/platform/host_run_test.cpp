@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -484,7 +485,11 @@ TEST(HostRun, QaCaptureMatchesTheLayer) {
     closedir(d);
   }
   ASSERT_FALSE(shots.empty());
-  const std::string& name = shots[0];
+  // The newest shot, the one nearest the layer kept at the stop: an early one
+  // may come from a frame before the layer was first shown (a slow start
+  // under load).
+  std::sort(shots.begin(), shots.end());
+  const std::string& name = shots.back();
   EXPECT_EQ(name.size(), std::string("orvek-20260101-000000-000-OpenGL.png").size()) << name;
   EXPECT_NE(name.find("-OpenGL.png"), std::string::npos);
   std::vector<std::uint8_t> png = platform::detail::readFile(dir + "/" + name);
