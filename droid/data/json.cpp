@@ -682,21 +682,8 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
   }
 }
 
-Obj& JsonBuild::slot(JSONObject& object, std::string_view key) {
-  JSONObject::Impl& d = JsonAccess::contents(object);
-  JsonKey name(key);
-  const std::ptrdiff_t at = d.find(name);
-  if (at >= 0) {
-    Obj& present = d.entries[static_cast<std::size_t>(at)].second;
-    present = Obj();
-    return present;
-  }
-  d.append(std::move(name), Obj());
-  return d.entries.back().second;
-}
-
 JsonFill::JsonFill(JSONObject& object)
-    : object_(object), contents_(&JsonAccess::contents(object)), first_(contents_->entries.size()) {
+    : contents_(&JsonAccess::contents(object)), first_(contents_->entries.size()) {
   // Names already present are not in the tags: every name is then compared.
   if (first_ != 0) seen_ = ~std::uint64_t{0};
 }
@@ -721,9 +708,17 @@ Obj& JsonFill::slot(std::string_view key) {
     seen_ |= bit;
     return d.entries.emplaceUnmarked(std::move(name)).second;
   }
-  // Past the members a scan serves, or past the room: the key index's way.
+  // Past the members a scan serves, or past the room: the key index's way
+  // (the members reached are marked at once).
   seen_ |= bit;
-  return JsonBuild::slot(object_, name.view());
+  const std::ptrdiff_t at = d.find(name);
+  if (at >= 0) {
+    Obj& present = d.entries[static_cast<std::size_t>(at)].second;
+    present = Obj();
+    return present;
+  }
+  d.append(std::move(name), Obj());
+  return d.entries.back().second;
 }
 
 Obj& JsonBuild::slot(JSONArray& array) { return JsonAccess::contents(array).values.emplace_back(); }

@@ -21,9 +21,9 @@ struct JsonMemo {
   virtual ~JsonMemo() = default;
 };
 
-// Fills the members of new contents in the order a decoder reads them, as
-// `JsonBuild::slot` does, but each member is marked as owning something only
-// when the fill ends, by what it then holds: letting go of the object later
+// Fills the members of new contents in the order a decoder reads them. Each
+// member is marked as owning something only when the fill ends, by what it
+// then holds: letting go of the object later
 // touches only the members that need it (a row of numbers and short texts
 // owns nothing). Names are checked for repeats by a six-bit tag of their
 // bytes, so a new short name is not compared with the members before it.
@@ -37,12 +37,11 @@ class JsonFill {
 
   // The place of the key's value, for the decoder to fill, holding nothing:
   // a repeated key's (which keeps its position, its value let go), else a new
-  // member's. As with
-  // `JsonBuild::slot`, the decoder fills it and passes a number to `check`.
+  // member's. The decoder fills it, then passes a number to
+  // `JsonBuild::check`.
   Obj& slot(std::string_view key);
 
  private:
-  JSONObject& object_;
   JSONObject::Impl* contents_;
   std::size_t first_;
   // One bit for each short name added, chosen by its tag.
@@ -62,11 +61,8 @@ struct JsonBuild {
   // appended.
   static void append(JSONArray& array, Obj&& value);
 
-  // The place of the key's value, for a decoder to fill in, holding nothing:
-  // a present key's (which keeps its position, its value let go), else a new
-  // member's. The decoder must fill it, then pass it to `check`.
-  static Obj& slot(JSONObject& object, std::string_view key);
-  // A new element holding nothing, to be filled and checked the same way.
+  // A new element holding nothing, for a decoder to fill; it then passes a
+  // number to `check`.
   static Obj& slot(JSONArray& array);
   // The number check of a filled place ("Forbidden numeric value: ").
   static void check(const Obj& value);

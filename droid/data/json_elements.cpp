@@ -409,17 +409,21 @@ Obj& JsonElements::at(std::size_t i) {
   return static_cast<Chunk*>(*slot)->items()[i - base];
 }
 
+Obj JsonElements::takeOut(Chunk* chunk, std::uint32_t k) noexcept {
+  Obj* items = chunk->items();
+  Obj out = std::move(items[k]);
+  for (std::uint32_t m = k + 1; m < chunk->count; ++m) items[m - 1] = std::move(items[m]);
+  items[chunk->count - 1].~Obj();
+  --chunk->count;
+  return out;
+}
+
 Obj JsonElements::erase(std::size_t i) {
   if (i >= treeSize_) {
     void* slot = tail_;
     ownChunk(slot, tail_->capacity);
     tail_ = static_cast<Chunk*>(slot);
-    Obj* items = tail_->items();
-    const std::uint32_t k = static_cast<std::uint32_t>(i - treeSize_);
-    Obj out = std::move(items[k]);
-    for (std::uint32_t m = k + 1; m < tail_->count; ++m) items[m - 1] = std::move(items[m]);
-    items[tail_->count - 1].~Obj();
-    --tail_->count;
+    Obj out = takeOut(tail_, static_cast<std::uint32_t>(i - treeSize_));
     --size_;
     if (tail_->count == 0) {
       JsonPool::release(tail_, chunkBytes(tail_->capacity));
@@ -436,12 +440,7 @@ Obj JsonElements::erase(std::size_t i) {
   const std::uint32_t depth = height_;
   ownChunk(*slot, static_cast<Chunk*>(*slot)->capacity);
   auto* chunk = static_cast<Chunk*>(*slot);
-  Obj* items = chunk->items();
-  const std::uint32_t k = static_cast<std::uint32_t>(i - base);
-  Obj out = std::move(items[k]);
-  for (std::uint32_t m = k + 1; m < chunk->count; ++m) items[m - 1] = std::move(items[m]);
-  items[chunk->count - 1].~Obj();
-  --chunk->count;
+  Obj out = takeOut(chunk, static_cast<std::uint32_t>(i - base));
   --size_;
   --treeSize_;
   for (std::uint32_t d = 0; d < depth; ++d) {

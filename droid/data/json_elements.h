@@ -144,6 +144,8 @@ class JsonElements {
 
   static Chunk* newChunk(std::uint32_t capacity);
   static void releaseChunk(Chunk* chunk) noexcept;
+  // Moves value k out of a chunk of this list's own; those behind move down.
+  static Obj takeOut(Chunk* chunk, std::uint32_t k) noexcept;
   // A copy of the chunk's values with room for `capacity`.
   static Chunk* cloneChunk(const Chunk* chunk, std::uint32_t capacity);
   static Node* newNode(std::uint32_t height);
