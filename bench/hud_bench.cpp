@@ -40,9 +40,9 @@
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
-#include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
 #include "game/items/Backpack.h"
+#include "game/labels/WholeNumber.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -111,7 +111,7 @@ struct Game {
     activity = bench_support::startActivity(std::move(setup));
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
     for (int i = 0; i < 11; ++i)
-      activity->slots[static_cast<size_t>(i)] = "i:b" + std::to_string(i);
+      activity->commands().slots[static_cast<size_t>(i)] = "i:b" + std::to_string(i);
     hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   }
 

@@ -54,7 +54,7 @@ struct Game {
     setup.snapshot = Json::obj("player", Json::obj("inventory", droid::JSONArray()));
     setup.updater = store.install();
     activity = bench_support::startActivity(std::move(setup));
-    for (const std::string& id : ids) cells.push_back(activity->item(id));
+    for (const std::string& id : ids) cells.push_back(activity->commands().item(id));
     for (const auto& cell : cells) activity->icon(cell);
   }
 
@@ -75,7 +75,7 @@ void BM_ItemGrid(benchmark::State& state) {
   Game& g = game();
   const long long before = allocations.load();
   for (auto _ : state) {
-    for (const std::string& id : g.ids) benchmark::DoNotOptimize(g.activity->item(id));
+    for (const std::string& id : g.ids) benchmark::DoNotOptimize(g.activity->commands().item(id));
   }
   countAllocations(state, before);
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/audio/NativeSoundPolicy.h"
 #include "game/common/Json.h"
-#include "game/core/NativeSoundPolicy.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ void BM_DropTargetKeepsASelectedPlayer(benchmark::State& state) {
   const long long before = allocations.load();
   for (auto _ : state) {
     g.activity->targetId = g.last;
-    g.activity->dropTargetOffScreen();
+    g.activity->commands().dropTargetOffScreen();
     benchmark::DoNotOptimize(g.activity->targetId);
   }
   countAllocations(state, before);

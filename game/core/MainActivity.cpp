@@ -14,14 +14,15 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
-#include "game/core/Immersive.h"
-#include "game/core/NativeAudio.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/HudControls.h"
+#include "game/input/NativeBindingPicker.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
@@ -31,6 +32,10 @@
 #include "game/net/Updater.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
+#include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeSettingsWindow.h"
+#include "game/windows/NativeSkillsBook.h"
 
 namespace orvek {
 
@@ -40,20 +45,6 @@ namespace {
 constexpr int FLAG_KEEP_SCREEN_ON = 128;
 constexpr long long TICK_MS = 250;
 constexpr long long INFO_DELAY_MS = 120;
-
-// Hands every change of a text field's text to a function. A watcher
-// without a function does nothing (it never throws out of the field).
-class RememberWatcher : public droid::TextWatcher {
- public:
-  explicit RememberWatcher(std::function<void(const std::string&)> remember)
-      : remember_(std::move(remember)) {}
-  void onTextChanged(const droid::CharSequence& text, int, int, int) override {
-    if (remember_) remember_(text.toString());
-  }
-
- private:
-  std::function<void(const std::string&)> remember_;
-};
 
 int64_t uptime() { return droid::SystemClock::uptimeMillis(); }
 
@@ -95,11 +86,10 @@ MainActivity::Setup::Setup() : apiBase(BuildInfo::BASE) {}
 MainActivity::MainActivity() : MainActivity(Setup()) {}
 
 MainActivity::MainActivity(Setup setup)
-    : handler(droid::Looper::getMainLooper()),
-      loader("loader", 0),
-      chatUnread(std::make_shared<ChatUnread>()),
+    : chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
-      setup_(std::move(setup)) {
+      setup_(std::move(setup)),
+      commands_(std::make_unique<PlayerCommands>(*this)) {
   // The runnables hold the activity as a plain pointer: they are posted
   // only through `handler`, which onDestroy (and the destructor) empties.
   tick = droid::Runnable([this] { runTick(); });
@@ -182,7 +172,7 @@ void MainActivity::launchUpdate() {
   screenRoot = screen;
   setContentView(screen);
 
-  std::weak_ptr<MainActivity> weak = shared_from_this();
+  std::weak_ptr<MainActivity> weak = sharedActivity();
   loader.execute(droid::Runnable([weak, panel, skin] {
     std::shared_ptr<MainActivity> self = weak.lock();
     if (!self || self->destroyed) return;
@@ -258,7 +248,7 @@ std::string MainActivity::updateError(std::exception_ptr failure) {
 }
 
 std::shared_ptr<LoginUI> MainActivity::accountUI() {
-  if (!loginUi) loginUi = std::make_shared<LoginUI>(this);
+  if (!loginUi) loginUi = std::make_shared<LoginUI>(this, this);
   return loginUi;
 }
 
@@ -287,7 +277,7 @@ void MainActivity::installFailureSink() {
   // A failure that escapes a looper entry, a listener or a posted runnable
   // goes to the failure log under the stage of the phase it happened in.
   const droid::File files(getFilesDir());
-  std::shared_ptr<const std::atomic<bool>> inWorld = inWorld_;
+  std::shared_ptr<const std::atomic<bool>> inWorld = inWorldFlag();
   droid::detail::setFailureSink(
       [files, inWorld](const std::string&, const std::string&, std::exception_ptr failure) {
         FailureLog::record(files, inWorld->load() ? "game" : "account", failure);
@@ -301,7 +291,7 @@ void MainActivity::runTick() {
   const int state = 0;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
   // A held direction is handed to the world view again four times a second.
-  if (moving && socket) sendIntent();
+  if (commands().moving && socket) commands().sendIntent();
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
 }
 
@@ -315,9 +305,9 @@ void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
   if (hud) hud->resetJoystick();
-  moving = false;
-  heldDirection = {0, 0};
-  heldDirectionKeys.clear();
+  commands().moving = false;
+  commands().heldDirection = {0, 0};
+  commands().heldDirectionKeys.clear();
   if (worldView) worldView->paused = true;
 }
 
@@ -358,60 +348,12 @@ void MainActivity::onBackPressed() {
 
 // --- Posting, translation and units ---------------------------------------------
 
-void MainActivity::ui(droid::Runnable runnable) {
-  if (destroyed) return;
-  std::shared_ptr<MainActivity> self = shared_from_this();
-  handler.post(droid::Runnable([self, runnable = std::move(runnable)] {
-    if (self->destroyed) return;
-    runnable.run();
-  }));
-}
-
-void MainActivity::request(const std::string& path, const droid::JSONObject& body,
-                           std::function<void(droid::JSONObject, std::exception_ptr)> then) {
-  // The reply comes on the web API's worker.
-  const std::weak_ptr<MainActivity> owner = weak_from_this();
-  api->request(
-      path, body,
-      [owner, then = std::move(then)](droid::JSONObject reply, std::exception_ptr failure) {
-        const std::shared_ptr<MainActivity> self = owner.lock();
-        if (!self) return;
-        self->ui(droid::Runnable([then, reply, failure] { then(reply, failure); }));
-      });
-}
-
-std::string MainActivity::t(const std::string& key, const std::vector<droid::Obj>& args) {
-  return i18n->tv(key, args);
-}
-
-int MainActivity::dp(float x) const {
-  return static_cast<int>(std::floor(x * getResources().getDisplayMetrics().density + 0.5f));
-}
-
 std::pair<int, int> MainActivity::contentSize() const {
   if (contentFrame && contentFrame->getWidth() > 0 && contentFrame->getHeight() > 0) {
     return {contentFrame->getWidth(), contentFrame->getHeight()};
   }
   const auto& metrics = getResources().getDisplayMetrics();
   return {metrics.widthPixels, metrics.heightPixels};
-}
-
-int MainActivity::hu(float x) const {
-  return static_cast<int>(
-      std::floor(hudScale * x * getResources().getDisplayMetrics().density + 0.5f));
-}
-
-// --- State ----------------------------------------------------------------------
-
-droid::JSONObject MainActivity::player() const { return Json::object(snapshot, "player"); }
-
-std::string MainActivity::baseOf(const droid::JSONObject& item) {
-  return item.has("baseId") ? item.optString("baseId") : item.optString("id");
-}
-
-bool MainActivity::npcWindow(const std::string& key) {
-  return key == "shop" || key == "bank" || key == "depot" || key == "travel" ||
-         key == "blessings" || key == "arena";
 }
 
 // --- Windows, notices and the feedback line ---------------------------------------
@@ -451,10 +393,6 @@ void MainActivity::showBroadcast(const std::string&) {
 void MainActivity::reflowNotice() {}
 
 void MainActivity::raiseNotice() {}
-
-void MainActivity::queueFeedback(const std::string& text, bool error) {
-  queueFeedback(text, error, false, droid::JSONObject(nullptr));
-}
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,
                                  droid::JSONObject payload) {
@@ -512,43 +450,66 @@ void MainActivity::changeLanguage(const std::string& code) {
   }
 }
 
-// --- View helpers -------------------------------------------------------------------
+// --- The command layer and the window shell ---------------------------------------
 
-std::shared_ptr<droid::LinearLayout> MainActivity::row() {
-  auto layout = std::make_shared<droid::LinearLayout>(this);
-  layout->setOrientation(droid::LinearLayout::HORIZONTAL);
-  layout->setGravity(16);
-  return layout;
+ActionSender& MainActivity::actions() { return *commands_; }
+
+HudControls* MainActivity::hudControls() { return hud.get(); }
+
+bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
+  return commands_->onKeyDown(keyCode, event);
 }
 
-std::shared_ptr<droid::LinearLayout> MainActivity::col() {
-  auto layout = std::make_shared<droid::LinearLayout>(this);
-  layout->setOrientation(droid::LinearLayout::VERTICAL);
-  return layout;
+bool MainActivity::onKeyUp(int keyCode, droid::KeyEvent& event) {
+  return commands_->onKeyUp(keyCode, event);
 }
 
-std::shared_ptr<droid::ScrollView> MainActivity::scroll(const std::shared_ptr<droid::View>& child) {
-  auto view = std::make_shared<droid::ScrollView>(this);
-  view->setFillViewport(false);
-  if (child) view->addView(child);
-  return view;
+void MainActivity::onWindowFocusChanged(bool hasFocus) {
+  commands_->onWindowFocusChanged(hasFocus);
 }
 
-void MainActivity::space(droid::LinearLayout* layout, const std::shared_ptr<droid::View>& child,
-                         int width, int height) {
-  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
-      width >= 0 ? hu(static_cast<float>(width)) : width,
-      height >= 0 ? hu(static_cast<float>(height)) : height, 0.0f);
-  params->gravity = -1;
-  const int margin = hu(3);
-  params->setMargins(margin, margin, margin, margin);
-  layout->addView(child, params);
+void MainActivity::stopMoving() { commands_->stopMoving(); }
+
+std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item) {
+  return commands_->icon(item);
 }
 
-void MainActivity::rememberText(droid::EditText* field,
-                                std::function<void(const std::string&)> remember) {
-  field->watchers.push_back(std::make_shared<RememberWatcher>(std::move(remember)));
+std::shared_ptr<droid::Drawable> MainActivity::itemDrawable(const droid::JSONObject& item,
+                                                            bool filter) {
+  return commands_->itemDrawable(item, filter);
 }
+
+void MainActivity::tap(int x, int y, const std::string& speaker) { commands_->tap(x, y, speaker); }
+
+int MainActivity::walkStep(droid::JSONObject step) { return commands_->walkStep(std::move(step)); }
+
+void MainActivity::npcDismissed(const std::string& key) { commands_->npcDismissed(key); }
+
+void MainActivity::setCatalog(const droid::JSONObject& serverCatalog) {
+  localizedCatalog = std::make_shared<I18nCatalog::Localized>(serverCatalog, i18n);
+  catalog = localizedCatalog->catalog;
+  characterArt_.reset();
+  // The world view takes its creature names from here once it exists.
+}
+
+void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,
+                        const std::string& key) {
+  NativeGameplayWindows::open(this, title, content, key);
+}
+
+std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
+  if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
+  return cartoon_;
+}
+
+void MainActivity::skills() {
+  skillsTab = "training";
+  NativeSkillsBook::skills(this);
+}
+
+void MainActivity::settings() { NativeSettingsWindow::settings(this); }
+
+void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
 
 std::shared_ptr<droid::Activity> createMainActivity() { return std::make_shared<MainActivity>(); }
 

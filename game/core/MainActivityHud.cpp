@@ -12,6 +12,8 @@
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeSettingsWindow.h"
+#include "game/windows/NativeSkillsBook.h"
 
 namespace orvek {
 
@@ -78,7 +80,7 @@ void MainActivity::buildHud(int width, int height) {
         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
     contentFrame->addView(hudView, params);
     updateHud();
-    attachKeybinds();
+    commands().attachKeybinds();
   } catch (const std::exception& e) {
     FailureLog::record(this, "game", e);
   }
@@ -119,12 +121,12 @@ void MainActivity::reflowWindow(const std::string& key) {
   // this table with its window. A key without an entry does nothing.
   using Renderer = void (*)(MainActivity&);
   static const std::unordered_map<std::string, Renderer> renderers = {
-      {"skills", [](MainActivity& a) { NativeGameplayWindows::skills(&a); }},
-      {"settings", [](MainActivity& a) { NativeGameplayWindows::settings(&a); }},
-      {"binding-list", [](MainActivity& a) { NativeGameplayWindows::bindingEditor(&a); }},
+      {"skills", [](MainActivity& a) { NativeSkillsBook::skills(&a); }},
+      {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
+      {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
       {"binding",
        [](MainActivity& activity) {
-         if (activity.bindingSlot >= 0) NativeBindingPicker::reflow(&activity);
+         if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);
        }},
   };
   const auto found = renderers.find(key);

@@ -12,11 +12,11 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
-#include "game/core/NativeAudio.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -92,7 +92,7 @@ const std::array<NamedStep, 13> kSteps = {{
          a.releaseMovement();
          // A target or an armed ground target of the floor left behind.
          a.targetId.clear();
-         a.areaSelection.clear();
+         a.commands().areaSelection.clear();
        }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
@@ -116,20 +116,21 @@ const std::array<NamedStep, 13> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);
      }},
-    {"off-screen target", [](MainActivity& a, MainActivity::HandOut&) { a.dropTargetOffScreen(); }},
+    {"off-screen target",
+     [](MainActivity& a, MainActivity::HandOut&) { a.commands().dropTargetOffScreen(); }},
     {"welcome",
      [](MainActivity& a, MainActivity::HandOut& h) {
        // Forgetting the last viewport makes the next send go out unchanged.
        if (!h.welcome) return;
-       a.lastViewport = {0, 0};
-       a.sendViewport();
+       a.commands().lastViewport = {0, 0};
+       a.commands().sendViewport();
      }},
     {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); }},
     {"interaction",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const int reply = h.message.optInt("reply", 0);
-       h.interactionReply = reply != 0 && reply == a.pendingInteraction;
-       if (h.interactionReply) a.pendingInteraction = 0;
+       h.interactionReply = reply != 0 && reply == a.commands().pendingInteraction;
+       if (h.interactionReply) a.commands().pendingInteraction = 0;
        // The shops and the arena window take it from here.
        h.route = a.interactionRoute(h.message, h.interactionReply);
      }},
@@ -231,9 +232,9 @@ MainActivity::InteractionRoute MainActivity::interactionRoute(const droid::JSONO
 
 void MainActivity::releaseMovement() {
   if (hud) hud->resetJoystick();
-  moving = false;
-  heldDirection = {0, 0};
-  heldDirectionKeys.clear();
+  commands().moving = false;
+  commands().heldDirection = {0, 0};
+  commands().heldDirectionKeys.clear();
 }
 
 void MainActivity::actionError(const droid::JSONObject& message) {
@@ -261,13 +262,13 @@ void MainActivity::runReply(const droid::JSONObject& message) {
   if (reply == 0) return;
   droid::Runnable success;
   droid::Runnable failed;
-  if (auto found = replySuccess.find(reply); found != replySuccess.end()) {
+  if (auto found = commands().replySuccess.find(reply); found != commands().replySuccess.end()) {
     success = std::move(found->second);
-    replySuccess.erase(found);
+    commands().replySuccess.erase(found);
   }
-  if (auto found = replyError.find(reply); found != replyError.end()) {
+  if (auto found = commands().replyError.find(reply); found != commands().replyError.end()) {
     failed = std::move(found->second);
-    replyError.erase(found);
+    commands().replyError.erase(found);
   }
   (message.has("error") ? failed : success).run();
 }
@@ -275,10 +276,10 @@ void MainActivity::runReply(const droid::JSONObject& message) {
 void MainActivity::connectionChanged(bool connected) {
   if (hud && gameBuilt) hud->updateConnection();
   if (connected) return;
-  pendingInteraction = 0;
-  replySuccess.clear();
+  commands().pendingInteraction = 0;
+  commands().replySuccess.clear();
   std::map<int32_t, droid::Runnable> waiting;
-  waiting.swap(replyError);
+  waiting.swap(commands().replyError);
   for (auto& [sequence, callback] : waiting) {
     try {
       callback.run();

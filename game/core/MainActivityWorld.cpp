@@ -10,9 +10,9 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
-#include "game/core/NativeAudio.h"
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
@@ -89,7 +89,7 @@ void MainActivity::syncTerrain(droid::JSONObject first, droid::Runnable retry) {
   // The terrain file of the first state may still have to be fetched: that
   // happens on `loader`, never on the UI thread, and the game is built once
   // the map holds its tiles.
-  std::weak_ptr<MainActivity> weak = shared_from_this();
+  std::weak_ptr<MainActivity> weak = sharedActivity();
   const std::shared_ptr<Updater> store = updater;
   const droid::JSONObject map = Json::object(first, "map");
   loader.execute(droid::Runnable([weak, store, first, map, retry] {
@@ -153,7 +153,7 @@ bool MainActivity::buildGame() {
   cameraStep = storedInt(*preferences, characterKey(*this, "camera"), kDefaultCamera, 1, 4);
 
   // The hotkey slots of the character (the command layer's reading rules).
-  loadSlots();
+  commands().loadSlots();
 
   contentFrame = std::make_shared<droid::FrameLayout>(this);
   try {
@@ -165,10 +165,10 @@ bool MainActivity::buildGame() {
   {
     // A long press on a ground item drags it; every other touch goes on to
     // the world view's own taps.
-    std::weak_ptr<MainActivity> weak = shared_from_this();
+    std::weak_ptr<MainActivity> weak = sharedActivity();
     worldView->setOnTouchListener([weak](droid::View* view, droid::MotionEvent& event) {
       const std::shared_ptr<MainActivity> self = weak.lock();
-      return self && self->groundTouch(view, event);
+      return self && self->commands().groundTouch(view, event);
     });
   }
   worldView->genesisIndicators =
@@ -183,11 +183,11 @@ bool MainActivity::buildGame() {
   worldView->addOnLayoutChangeListener(
       [this](droid::View*, int l, int t, int r, int b, int ol, int ot, int oright, int ob) {
         if (r - l == oright - ol && b - t == ob - ot) return;
-        if (viewportSettled.empty()) return;
+        if (commands().viewportSettled.empty()) return;
         // Through the activity's own queue, which its end empties: the view
         // may outlive the activity.
-        handler.removeCallbacks(viewportSettled);
-        handler.postDelayed(viewportSettled, kViewportSettleMs);
+        handler.removeCallbacks(commands().viewportSettled);
+        handler.postDelayed(commands().viewportSettled, kViewportSettleMs);
       });
   setContentView(contentFrame);
   screenRoot.reset();
@@ -238,7 +238,7 @@ void MainActivity::stopWorld() {
   // fetches its terrain on `loader` and installs the loader again.
   GameTerrain::install(nullptr);
   if (worldView) worldView->paused = true;
-  handler.removeCallbacks(viewportSettled);
+  handler.removeCallbacks(commands().viewportSettled);
   closeDialog();
 }
 

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "droid/content/assets.h"
+#include "droid/content/context.h"
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"
-#include "game/core/MainActivity.h"
 
 namespace orvek {
 
 namespace {
 
 // The packaged picture, or IllegalStateException naming it.
-std::shared_ptr<droid::Bitmap> decode(MainActivity* activity, const std::string& name) {
+std::shared_ptr<droid::Bitmap> decode(droid::Context* activity, const std::string& name) {
   std::shared_ptr<droid::Bitmap> bitmap;
   try {
     auto stream = activity->getAssets().open(name);
@@ -32,13 +32,13 @@ std::shared_ptr<droid::Bitmap> decode(MainActivity* activity, const std::string&
 
 }  // namespace
 
-std::shared_ptr<droid::Bitmap> HudArt::diamond(MainActivity* activity) {
+std::shared_ptr<droid::Bitmap> HudArt::diamond(droid::Context* activity) {
   static std::shared_ptr<droid::Bitmap> cached;
   if (!cached) cached = decode(activity, "treasure/diamond.png");
   return cached;
 }
 
-std::shared_ptr<droid::Bitmap> HudArt::guild(MainActivity* activity) {
+std::shared_ptr<droid::Bitmap> HudArt::guild(droid::Context* activity) {
   static std::shared_ptr<droid::Bitmap> cached;
   if (!cached) {
     const std::string name = "gvg/sprites.webp";

@@ -9,13 +9,15 @@
 
 #include "droid/graphics/bitmap.h"
 
+namespace droid {
+class Context;
+}  // namespace droid
+
 namespace orvek {
 
-class MainActivity;
-
 struct HudArt {
-  static std::shared_ptr<droid::Bitmap> diamond(MainActivity* activity);
-  static std::shared_ptr<droid::Bitmap> guild(MainActivity* activity);
+  static std::shared_ptr<droid::Bitmap> diamond(droid::Context* activity);
+  static std::shared_ptr<droid::Bitmap> guild(droid::Context* activity);
 };
 
 }  // namespace orvek

@@ -12,20 +12,21 @@
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/Camera.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeHudTargetCard.h"
-#include "game/hud/WholeNumber.h"
-#include "game/hud/labels/GuildLabels.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/labels/GuildLabels.h"
+#include "game/labels/WholeNumber.h"
+#include "game/session/GameState.h"
+#include "game/world/Camera.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
 
 namespace {
 
-std::shared_ptr<droid::Bitmap> cue(MainActivity* activity, const std::string& file) {
+std::shared_ptr<droid::Bitmap> cue(CommandContext* activity, const std::string& file) {
   auto stream = activity->getAssets().open("orvek-cues/" + file);
   std::shared_ptr<droid::Bitmap> bitmap;
   if (stream) {
@@ -40,7 +41,7 @@ std::shared_ptr<droid::Bitmap> cue(MainActivity* activity, const std::string& fi
 
 // --- Art ------------------------------------------------------------------------------
 
-NativeBossBar::Art::Art(MainActivity* activity) : droid::View(activity) {
+NativeBossBar::Art::Art(CommandContext* activity) : droid::View(activity) {
   progress = cue(activity, "bossbar_progress.png");
   barBackground = cue(activity, "bossbar_bar_background.png");
 }
@@ -65,11 +66,11 @@ void NativeBossBar::Art::onDraw(droid::Canvas& canvas) {
 // --- The bar ------------------------------------------------------------------------------
 
 NativeBossBar::NativeBossBar(NativeHud* owner) : droid::FrameLayout(owner->activity), hud(owner) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   const NativeHudGeometry& geometry = hud->geometry;
   barWidth = geometry.portrait ? std::min(geometry.width - 200 - 8, 270.0f) : 300.0f;
 
-  const droid::JSONObject catalog = activity->catalog;
+  const droid::JSONObject catalog = activity->state().catalog;
   const droid::JSONArray bossIds = Json::array(Json::object(catalog, "prismatic"), "bossIds");
   for (int i = 0; i < bossIds.length(); ++i) {
     const droid::Obj id = bossIds.opt(i);
@@ -112,11 +113,11 @@ droid::JSONObject NativeBossBar::visibleBoss(const droid::JSONObject& snapshot,
   const droid::JSONObject player = Json::object(snapshot, "player");
   const NativeHudGeometry& geometry = hud->geometry;
   const int W = hud->px(geometry.width), H = hud->px(geometry.height);
-  const float tile = Camera::tileSize(W, H, hud->activity->cameraStep);
+  const float tile = Camera::tileSize(W, H, hud->activity->state().cameraStep);
   const double px = player.optDouble("x", 0), py = player.optDouble("y", 0);
   const auto [camX, camY] =
       WorldView::playerCamera(W, H, tile, static_cast<float>(px), static_cast<float>(py),
-                              hud->activity->worldDocument, player);
+                              hud->activity->state().worldDocument, player);
   const long long floor = player.optLong("floor", 0);
 
   droid::JSONObject best(nullptr);
@@ -178,7 +179,7 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
     art->fraction = fraction;
     art->invalidate();
   }
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   I18n& i18n = *activity->i18n;
   nameLabel->setText(GuildLabels::name(i18n, boss));
   const double v = hp * 100 / maxHp;

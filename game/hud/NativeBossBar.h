@@ -21,7 +21,7 @@ class TextView;
 
 namespace orvek {
 
-class MainActivity;
+class CommandContext;
 class NativeHud;
 
 class NativeBossBar : public droid::FrameLayout {
@@ -32,7 +32,7 @@ class NativeBossBar : public droid::FrameLayout {
     // Loads "orvek-cues/bossbar_progress.png" and
     // "orvek-cues/bossbar_bar_background.png"; a picture that does not decode
     // throws IllegalStateException with its file name.
-    explicit Art(MainActivity* activity);
+    explicit Art(CommandContext* activity);
     ~Art() override;
     void onDraw(droid::Canvas& canvas) override;
 

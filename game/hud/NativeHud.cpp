@@ -11,15 +11,18 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
-#include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/NativeDrag.h"
+#include "game/input/PlayerCommands.h"
+#include "game/labels/WholeNumber.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
@@ -61,7 +64,7 @@ std::shared_ptr<droid::FrameLayout> NativeHud::frame() {
   return layout;
 }
 
-std::shared_ptr<droid::TextView> NativeHud::text(MainActivity* activity, const std::string& text,
+std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const std::string& text,
                                                  float size, int colour, int weight) {
   auto view = std::make_shared<droid::TextView>(activity);
   view->setText(text);
@@ -111,7 +114,8 @@ void NativeHud::guard(const std::function<void()>& step) {
 }
 
 std::string NativeHud::preferenceKey(const std::string& name) const {
-  return "character." + activity->account + "." + activity->characterId + "." + name;
+  return "character." + activity->state().account + "." + activity->state().characterId + "." +
+         name;
 }
 
 void NativeHud::storeFlag(const std::string& name, bool value) {
@@ -132,14 +136,14 @@ float NativeHud::targetBottom() const {
 }
 
 void NativeHud::cancelTarget() {
-  activity->targetId.clear();
+  activity->state().targetId.clear();
   if (sendAction) sendAction("cancelAttack", droid::JSONObject());
-  if (activity->snapshot) update(activity->snapshot);
+  if (activity->state().snapshot) update(activity->state().snapshot);
 }
 
 // --- Construction -------------------------------------------------------------------
 
-NativeHud::NativeHud(MainActivity* owner, int width, int height)
+NativeHud::NativeHud(CommandContext* owner, int width, int height)
     : droid::FrameLayout(owner),
       activity(owner),
       geometry(width, height, owner->getResources().getDisplayMetrics().density),
@@ -149,7 +153,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   // Every HUD action leaves through the activity's action sender, and the
   // player's target is the one the world scene's selection resolves.
   sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
-    owner->action(name, payload);
+    owner->commands().action(name, payload);
   };
   targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
     return TargetSelection::target(snapshot, key);
@@ -165,8 +169,9 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     NativeHud* hud = *self;
     hud->postDelayed(hud->cooldownTick, 100);
     // Only while the countdowns can be seen.
-    if (hud->activity->gameBuilt.load() && hud->content->getVisibility() == droid::View::VISIBLE &&
-        hud->isAttachedToWindow() && hud->windowVisibility == droid::View::VISIBLE) {
+    if (hud->activity->state().gameBuilt.load() &&
+        hud->content->getVisibility() == droid::View::VISIBLE && hud->isAttachedToWindow() &&
+        hud->windowVisibility == droid::View::VISIBLE) {
       hud->refreshCooldowns();
     }
   });
@@ -181,8 +186,8 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     auto self = weak.lock();
     if (!self) return;
     NativeHud* hud = *self;
-    if (!hud->activity->gameBuilt.load() || !hud->activity->snapshot) return;
-    hud->guard([hud] { hud->refreshStatus(hud->activity->snapshot); });
+    if (!hud->activity->state().gameBuilt.load() || !hud->activity->state().snapshot) return;
+    hud->guard([hud] { hud->refreshStatus(hud->activity->state().snapshot); });
   });
   targetOf = &TargetSelection::target;
 
@@ -234,7 +239,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
     if (!self) return;
     NativeHud* hud = *self;
     hud->guard([hud] {
-      if (hud->activity->player().has("collectionAttributes")) {
+      if (hud->activity->state().player().has("collectionAttributes")) {
         if (hud->sendAction) hud->sendAction("profileSkins", droid::JSONObject());
       }
       // Without it the inventory opens (the inventory window's own issue).
@@ -269,7 +274,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   pingPill->setCompoundDrawablePadding(px(2));
   fpsPill = pill("hud.fps", geometry.fps.width, static_cast<int>(0xFFFFFFFFu));
   bonusPill = pill("hud.event.bonus", 35, static_cast<int>(0xFFFFCA55u));
-  if (activity->worldDocument && activity->worldDocument.has("campfires")) {
+  if (activity->state().worldDocument && activity->state().worldDocument.has("campfires")) {
     diamondsPill = pill("hud.diamonds", 49, static_cast<int>(0xFFFFFFFFu));
     auto diamond = std::make_shared<droid::BitmapDrawable>(HudArt::diamond(activity));
     diamond->setBounds(0, 0, px(10), px(10));
@@ -284,12 +289,13 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   add(statusRow, geometry.statusRow);
 
   // The panel outlives a rebuild for a new size on the same world.
-  const std::shared_ptr<NativeHud> previous = activity->hud;
-  if (previous && previous->minimap && activity->worldDocument &&
-      previous->minimap->worldDocument.identity() == activity->worldDocument.identity()) {
+  const auto* previous = dynamic_cast<const NativeHud*>(activity->hudControls());
+  if (previous && previous->minimap && activity->state().worldDocument &&
+      previous->minimap->worldDocument.identity() == activity->state().worldDocument.identity()) {
     minimap = previous->minimap;
   } else {
-    minimap = std::make_shared<NativeMinimap>(activity, activity->worldDocument, activity->i18n);
+    minimap =
+        std::make_shared<NativeMinimap>(activity, activity->state().worldDocument, activity->i18n);
   }
   minimap->place(content.get(), geometry);
 
@@ -352,20 +358,20 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   shortcutButtons.push_back(menuButton);
   attackButton = button("attack", geometry.attack, droid::Runnable([weak] {
                           auto self = weak.lock();
-                          if (self) (*self)->activity->attackSelected();
+                          if (self) (*self)->activity->commands().attackSelected();
                         }),
                         activity->t("hud.basic_attack"));
-  if (Json::text(activity->player(), "classId") == "deus") {
+  if (Json::text(activity->state().player(), "classId") == "deus") {
     godFace = std::make_shared<GodAttackFace>(this);
     static_cast<droid::FrameLayout*>(attackButton.get())
         ->addView(godFace, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
   }
 
   lootButton = std::make_shared<RoundButton>(
-      this, ApprovedSkin::bitmap(activity, "/game-assets/hud-actions/loot-collect.webp"),
+      this, ApprovedSkin::bitmap(activity->updater, "/game-assets/hud-actions/loot-collect.webp"),
       "hud.loot", activity->t("hud.collect_loot"), droid::Runnable([weak] {
         auto self = weak.lock();
-        if (self) (*self)->activity->collectLoot();
+        if (self) (*self)->activity->commands().collectLoot();
       }));
   add(lootButton, geometry.loot);
   guildButton =
@@ -391,7 +397,7 @@ NativeHud::NativeHud(MainActivity* owner, int width, int height)
   buildFloatingSlots(width, height);
   buildMinimapToggles();
 
-  if (activity->snapshot) update(activity->snapshot);
+  if (activity->state().snapshot) update(activity->state().snapshot);
   placeKeyBadges();
 }
 
@@ -443,11 +449,12 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
     cancelMode = mode;
     if (mode) {
       attackButton->setBackground(
-          ApprovedSkin::image(activity, "/game-assets/hud-cartoon/pvp-cancel.webp"));
+          ApprovedSkin::image(activity->updater, "/game-assets/hud-cartoon/pvp-cancel.webp"));
       attackButton->contentDescription = activity->t("hud.cancel_attack");
       if (godFace) godFace->setVisibility(droid::View::GONE);
     } else {
-      attackButton->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
+      attackButton->setBackground(
+          ApprovedSkin::image(activity->updater, KIT + "hud-btn-attack.webp"));
       attackButton->contentDescription = activity->t("hud.basic_attack");
       if (godFace) godFace->setVisibility(droid::View::VISIBLE);
     }
@@ -504,6 +511,28 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   if (minimap->getVisibility() == droid::View::VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
+}
+
+bool NativeHud::controlAt(float x, float y) const {
+  if (!NativeDrag::inside(this, x, y)) return false;
+  int at[2] = {0, 0};
+  getLocationOnScreen(at);
+  const float unit = geometry.unit;
+  const float u = (x - static_cast<float>(at[0])) / unit;
+  const float v = (y - static_cast<float>(at[1])) / unit;
+  for (const NativeHudGeometry::Bounds* r : geometry.controls()) {
+    if (r->x <= u && u < r->x + r->width && r->y <= v && v < r->y + r->height) return true;
+  }
+  return false;
+}
+
+int NativeHud::hotbarSlotAt(float x, float y) const {
+  // In binding order: a hotbar slot wins over a floating hotkey above it.
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const auto& slot = slots[i];
+    if (slot && NativeDrag::inside(slot->frame.get(), x, y)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace orvek

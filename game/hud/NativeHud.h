@@ -30,8 +30,9 @@
 #include "droid/graphics/paint.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
-#include "game/core/NativeHudGeometry.h"
+#include "game/hud/NativeHudGeometry.h"
 #include "game/input/DirectionPadInput.h"
+#include "game/input/HudControls.h"
 
 namespace droid {
 class Bitmap;
@@ -44,11 +45,11 @@ class TextView;
 
 namespace orvek {
 
-class MainActivity;
+class CommandContext;
 class NativeBossBar;
 class NativeMinimap;
 
-class NativeHud : public droid::FrameLayout {
+class NativeHud : public droid::FrameLayout, public HudControls {
  public:
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
@@ -211,7 +212,7 @@ class NativeHud : public droid::FrameLayout {
 
   // Builds the whole overlay for a host frame of width x height pixels
   // (both positive) and refreshes it with the activity's latest snapshot.
-  NativeHud(MainActivity* activity, int width, int height);
+  NativeHud(CommandContext* activity, int width, int height);
   ~NativeHud() override;
 
   void onAttachedToWindow() override;
@@ -238,7 +239,7 @@ class NativeHud : public droid::FrameLayout {
   // The direction pad returns to rest (the activity's pause, leaving the
   // world, a stop of all movement, a walk to a chosen tile, a lost
   // connection, a floor change).
-  void resetJoystick();
+  void resetJoystick() override;
 
   // --- Target card, boss bar and status row ----------------------------------------
 
@@ -269,10 +270,10 @@ class NativeHud : public droid::FrameLayout {
   // The skill record of spell `index` (0 to 4): the god slots for "deus",
   // else the class's five abilities by required level. Inconsistent data
   // throws IllegalStateException.
-  droid::JSONObject classSpell(int index);
+  droid::JSONObject classSpell(int index) override;
   // The skill of support `index` (0 heal, 1 speed); an empty object when
   // the catalogue has none.
-  droid::JSONObject supportSkill(int index);
+  droid::JSONObject supportSkill(int index) override;
   // Builds support button `index` at the rectangle.
   void support(int index, const NativeHudGeometry::Bounds& bounds);
   void refreshSupport(int index);
@@ -287,7 +288,10 @@ class NativeHud : public droid::FrameLayout {
 
   // The view placed on the HUD for a control name (the view a key press
   // clicks and a badge stands by); none for a control this HUD has no view for.
-  std::shared_ptr<droid::View> keybindControl(const std::string& control) const;
+  std::shared_ptr<droid::View> keybindControl(const std::string& control) const override;
+  bool cancelling() const override { return cancelMode; }
+  bool controlAt(float x, float y) const override;
+  int hotbarSlotAt(float x, float y) const override;
   // The same, plus the eleven slots as "slot.N" and the controller-only controls.
   std::shared_ptr<droid::View> padControl(const std::string& control) const;
   // Where a badge of width x height goes in `content` for the view, and
@@ -299,9 +303,9 @@ class NativeHud : public droid::FrameLayout {
   void placeKeyBadge(const std::string& control);
   void placeKeyBadges();
   // Forgets the key labels of an activity that goes away.
-  static void forgetKeyBadges(const MainActivity* activity);
+  static void forgetKeyBadges(const CommandContext* activity);
   // The key labels per activity; they outlive a HUD rebuilt for a new size.
-  static std::unordered_map<const MainActivity*, std::map<std::string, std::string>> keyBadges;
+  static std::unordered_map<const CommandContext*, std::map<std::string, std::string>> keyBadges;
 
   // --- Placement helpers ------------------------------------------------------------
 
@@ -314,7 +318,7 @@ class NativeHud : public droid::FrameLayout {
   void add(const std::shared_ptr<droid::View>& view, const NativeHudGeometry::Bounds& bounds);
   // An empty frame that clips neither its children nor to its padding.
   std::shared_ptr<droid::FrameLayout> frame();
-  static std::shared_ptr<droid::TextView> text(MainActivity* activity, const std::string& text,
+  static std::shared_ptr<droid::TextView> text(CommandContext* activity, const std::string& text,
                                                float size, int colour, int weight);
   // A single-line, shadowed label.
   std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour,
@@ -333,7 +337,7 @@ class NativeHud : public droid::FrameLayout {
   // An arrow that turns over at image level 1; the caller adds it.
   std::shared_ptr<droid::ImageButton> foldButton(const std::string& name, droid::Runnable runnable);
   // The styled text button used outside the HUD frame.
-  static std::shared_ptr<droid::Button> button(MainActivity* activity, const std::string& text,
+  static std::shared_ptr<droid::Button> button(CommandContext* activity, const std::string& text,
                                                droid::Runnable runnable);
 
   // --- Seams -----------------------------------------------------------------------
@@ -350,7 +354,7 @@ class NativeHud : public droid::FrameLayout {
 
   // --- Members ----------------------------------------------------------------------
 
-  MainActivity* activity;
+  CommandContext* activity;
   NativeHudGeometry geometry;
   float unit;
   std::shared_ptr<droid::TextView> pinLabel;

@@ -8,9 +8,9 @@
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/input/CommandContext.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -35,9 +35,9 @@ int numbered(const std::string& control, const std::string& prefix, int last) {
 
 }  // namespace
 
-std::unordered_map<const MainActivity*, std::map<std::string, std::string>> NativeHud::keyBadges;
+std::unordered_map<const CommandContext*, std::map<std::string, std::string>> NativeHud::keyBadges;
 
-void NativeHud::forgetKeyBadges(const MainActivity* activity) { keyBadges.erase(activity); }
+void NativeHud::forgetKeyBadges(const CommandContext* activity) { keyBadges.erase(activity); }
 
 float NativeHud::density() const { return activity->getResources().getDisplayMetrics().density; }
 

@@ -13,9 +13,11 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
+#include "game/input/CommandContext.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -43,7 +45,7 @@ std::shared_ptr<droid::View> NativeHud::button(const std::string& name,
                                                droid::Runnable runnable,
                                                const std::string& description) {
   auto view = frame();
-  view->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-" + name + ".webp"));
+  view->setBackground(ApprovedSkin::image(activity->updater, KIT + "hud-btn-" + name + ".webp"));
   view->setOutlineProvider(std::make_shared<OvalOutline>());
   view->setClipToOutline(true);
   view->contentDescription = description;
@@ -54,7 +56,7 @@ std::shared_ptr<droid::View> NativeHud::button(const std::string& name,
   return view;
 }
 
-std::shared_ptr<droid::Button> NativeHud::button(MainActivity* activity, const std::string& text,
+std::shared_ptr<droid::Button> NativeHud::button(CommandContext* activity, const std::string& text,
                                                  droid::Runnable runnable) {
   auto view = std::make_shared<droid::Button>(activity);
   view->setText(text);
@@ -108,7 +110,7 @@ NativeHud::RoundButton::RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitma
                                     const std::string& tag, const std::string& label,
                                     droid::Runnable runnable)
     : droid::View(hud->activity), icon(std::move(picture)) {
-  setBackground(ApprovedSkin::image(hud->activity, KIT + "hud-btn-attack.webp"));
+  setBackground(ApprovedSkin::image(hud->activity->updater, KIT + "hud-btn-attack.webp"));
   setClickable(true);
   setFocusable(true);
   setTag(droid::Obj(tag));
@@ -184,7 +186,7 @@ void NativeHud::buildToggles() {
       NativeHud* hud = *self;
       hud->guard([hud, &flag] {
         // The face follows the server's answer in the next snapshot.
-        const droid::JSONObject player = hud->activity->player();
+        const droid::JSONObject player = hud->activity->state().player();
         const bool on = player.optBoolean(flag, false);
         if (hud->sendAction) hud->sendAction(flag, Json::obj("enabled", !on));
       });
@@ -198,7 +200,7 @@ void NativeHud::buildToggles() {
 
 std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image) {
   ++faceBuilds;
-  const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + image + ".webp");
+  const auto bitmap = ApprovedSkin::bitmap(activity->updater, KIT + "hud-btn-" + image + ".webp");
   const int w = bitmap->getWidth(), h = bitmap->getHeight();
   const int s = static_cast<int>(std::floor(std::min(w, h) * 0.64 + 0.5));
   // The centred square of the art (the toggle draws it round).
@@ -208,7 +210,7 @@ std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image)
 }
 
 void NativeHud::refreshToggles() {
-  const droid::JSONObject player = activity->player();
+  const droid::JSONObject player = activity->state().player();
   const bool chase = player.optBoolean("chaseMode", false);
   const bool pvp = player.optBoolean("pvp", false);
   if (!followKnown || chase != lastFollow) {
@@ -228,7 +230,7 @@ void NativeHud::refreshToggles() {
 void NativeHud::buildMountSoon() {
   const std::string caption = activity->t("character.pc.soon");
   mountSoon = text(activity, caption, 8, static_cast<int>(0xFFFFEDC8u), 700);
-  mountSoon->setBackground(activity->hudSkin->circle());
+  mountSoon->setBackground(activity->windows().hudSkin->circle());
   mountSoon->contentDescription = caption;
   mountSoon->setGravity(17);
   mountSoon->setShadowLayer(static_cast<float>(px(1)), 0, static_cast<float>(px(1)),

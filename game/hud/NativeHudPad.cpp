@@ -7,9 +7,10 @@
 #include "droid/content/resources.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
 
 namespace orvek {
 
@@ -26,7 +27,7 @@ NativeHud::DirectionPad::DirectionPad(NativeHud* owner)
     : droid::FrameLayout(owner->activity),
       hud(owner),
       input([this](int dx, int dy) { steer(dx, dy); }) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   contentDescription = activity->t("hud.move");
   setClipChildren(false);
   setClipToPadding(false);
@@ -140,12 +141,14 @@ void NativeHud::DirectionPad::steer(int dx, int dy) {
   for (size_t i = 0; i < arrows.size(); ++i) {
     arrows[i]->setActivated(directions[i] == std::make_pair(dx, dy));
   }
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   const bool moving = dx != 0 || dy != 0;
-  if (activity->heldDirection == std::make_pair(dx, dy) && activity->moving == moving) return;
-  activity->heldDirection = {dx, dy};
-  activity->moving = moving;
-  activity->sendIntent();
+  if (activity->commands().heldDirection == std::make_pair(dx, dy) &&
+      activity->commands().moving == moving)
+    return;
+  activity->commands().heldDirection = {dx, dy};
+  activity->commands().moving = moving;
+  activity->commands().sendIntent();
 }
 
 void NativeHud::DirectionPad::reset() {

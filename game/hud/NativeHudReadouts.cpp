@@ -8,11 +8,12 @@
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/shader.h"
 #include "droid/view/text_view.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
-#include "game/hud/WholeNumber.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/labels/WholeNumber.h"
 #include "game/net/GameSocket.h"
+#include "game/session/GameState.h"
 #include "game/ui/ApprovedSkin.h"
 
 namespace orvek {
@@ -54,10 +55,10 @@ void NativeHud::Meter::onDraw(droid::Canvas& canvas) {
 }
 
 void NativeHud::updateConnection() {
-  const bool connected = activity->socket && activity->socket->isReady();
-  const double rtt = connected ? activity->socket->latencyMillis() : std::nan("");
+  const bool connected = activity->state().socket && activity->state().socket->isReady();
+  const double rtt = connected ? activity->state().socket->latencyMillis() : std::nan("");
   if (!wifiIcon) {
-    wifiIcon = ApprovedSkin::image(activity, "/game-assets/hud-reference/wifi.webp");
+    wifiIcon = ApprovedSkin::image(activity->updater, "/game-assets/hud-reference/wifi.webp");
     wifiIcon->setBounds(0, 0, px(10), px(10));
   }
   if (!connectionInitialised || connected != connectedShown) {

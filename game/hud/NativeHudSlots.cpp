@@ -15,10 +15,13 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
 #include "game/input/FloatingHotkeyPosition.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 
 namespace orvek {
 
@@ -35,7 +38,7 @@ void fill(droid::FrameLayout& parent, const std::shared_ptr<droid::View>& view) 
 // --- Slot ---------------------------------------------------------------------------
 
 NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   frame = hud->frame();
   auto background = std::make_shared<droid::GradientDrawable>(
       droid::GradientDrawable::TOP_BOTTOM,
@@ -72,12 +75,12 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
     auto self = weak.lock();
     if (!self) return;
     NativeHud* owner = *self;
-    owner->guard([owner, index] { owner->activity->activateSlot(index); });
+    owner->guard([owner, index] { owner->activity->commands().activateSlot(index); });
   });
   button->setOnLongClickListener([weak, index](droid::View*) {
     if (auto self = weak.lock()) {
       NativeHud* owner = *self;
-      owner->guard([owner, index] { owner->activity->configureSlot(index); });
+      owner->guard([owner, index] { owner->activity->windows().configureSlot(index); });
     }
     return true;
   });
@@ -87,15 +90,17 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
   fill(*frame, cooldownLabel);
   fill(*frame, button);
 
-  activity->slotViews.resize(11);
-  activity->slotViews[static_cast<size_t>(index)] = button;
+  activity->commands().slotViews.resize(11);
+  activity->commands().slotViews[static_cast<size_t>(index)] = button;
 }
 
 void NativeHud::Slot::update(int index) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   const I18n& i18n = *activity->i18n;
   const std::string binding =
-      index >= 0 && index < static_cast<int>(activity->slots.size()) ? activity->slots[index] : "";
+      index >= 0 && index < static_cast<int>(activity->commands().slots.size())
+          ? activity->commands().slots[index]
+          : "";
   const std::string emptyText = activity->t("hud.empty_slot", i18n.integer(index + 1));
   auto hideCooldown = [this] {
     cooldownLabel->setVisibility(droid::View::GONE);
@@ -110,18 +115,18 @@ void NativeHud::Slot::update(int index) {
   }
 
   const std::string base = binding.substr(2);
-  const droid::JSONObject item = activity->item(base);
-  const droid::JSONObject row = activity->pile(base);
+  const droid::JSONObject item = activity->commands().item(base);
+  const droid::JSONObject row = activity->commands().pile(base);
   long long count = 0;
   double cooldown = 0;
   bool grey = true;
   if (row) {
     count = row.optLong("quantity", 0);
     if (count > 0) {
-      cooldown = activity->bindingCooldown(binding, row);
-      grey = activity->itemUseBlock(row, cooldown).reason != 0;
+      cooldown = activity->commands().bindingCooldown(binding, row);
+      grey = activity->commands().itemUseBlock(row, cooldown).reason != 0;
     } else if (count < 0) {
-      grey = activity->itemUseBlock(row, 0).reason != 0;
+      grey = activity->commands().itemUseBlock(row, 0).reason != 0;
     }
   }
 
@@ -195,7 +200,7 @@ void NativeHud::buildFloatingSlots(int width, int height) {
     auto container = frame();
     fill(*container, slot->frame);
     content->addView(container, size, size);
-    const std::string prefix = activity->key("floating." + orientation + std::to_string(i));
+    const std::string prefix = activity->state().key("floating." + orientation + std::to_string(i));
     const NativeHudGeometry::Bounds b = geometry.floatingHotkey(i);
     const float x = static_cast<float>(px(b.x)) / static_cast<float>(std::max(1, width - size));
     const float y = static_cast<float>(px(b.y)) / static_cast<float>(std::max(1, height - size));

@@ -14,9 +14,12 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/ui/ApprovedSkin.h"
 
 namespace orvek {
@@ -87,8 +90,8 @@ class ActionFace : public droid::Drawable {
 // --- Spells and supports ------------------------------------------------------------
 
 droid::JSONObject NativeHud::classSpell(int index) {
-  const droid::JSONObject player = activity->player();
-  const droid::JSONArray skills = Json::array(activity->catalog, "skills");
+  const droid::JSONObject player = activity->state().player();
+  const droid::JSONArray skills = Json::array(activity->state().catalog, "skills");
   if (Json::text(player, "classId") == GOD_CLASS) {
     const droid::JSONArray gods = Json::array(player, "godSlots");
     const std::string id = index >= 0 && index < gods.length() ? gods.optString(index, "") : "";
@@ -100,7 +103,7 @@ droid::JSONObject NativeHud::classSpell(int index) {
     return skill;
   }
   const droid::JSONObject own =
-      Json::find(Json::array(activity->catalog, "classes"), Json::text(player, "classId"));
+      Json::find(Json::array(activity->state().catalog, "classes"), Json::text(player, "classId"));
   std::vector<droid::JSONObject> list = Json::list(Json::array(own, "abilities"));
   if (list.size() != 5) {
     throw droid::IllegalStateException("Class " + Json::text(own, "id") +
@@ -117,12 +120,12 @@ droid::JSONObject NativeHud::classSpell(int index) {
 }
 
 droid::JSONObject NativeHud::supportSkill(int index) {
-  const droid::JSONObject own = Json::find(Json::array(activity->catalog, "classes"),
-                                           Json::text(activity->player(), "classId"));
+  const droid::JSONObject own = Json::find(Json::array(activity->state().catalog, "classes"),
+                                           Json::text(activity->state().player(), "classId"));
   const std::string id =
       Json::text(Json::object(own, "supportSkills"), index == 0 ? "heal" : "speed");
   if (id.empty()) return droid::JSONObject();
-  return Json::find(Json::array(activity->catalog, "skills"), id);
+  return Json::find(Json::array(activity->state().catalog, "skills"), id);
 }
 
 droid::Rect NativeHud::supportSource(int width, int height) {
@@ -136,7 +139,7 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
   view->contentDescription = activity->t(index == 0 ? "hud.heal" : "hud.speed");
   view->setFocusable(true);
   view->setClickable(true);
-  const auto bitmap = ApprovedSkin::bitmap(activity, KIT + "hud-btn-" + name + ".webp");
+  const auto bitmap = ApprovedSkin::bitmap(activity->updater, KIT + "hud-btn-" + name + ".webp");
   view->setBackground(std::make_shared<ActionFace>(
       bitmap, bitmap ? supportSource(bitmap->getWidth(), bitmap->getHeight()) : droid::Rect(),
       true));
@@ -166,9 +169,9 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
     hud->guard([hud, index] {
       const droid::JSONObject skill = hud->supportSkill(index);
       if (skill.length() == 0) {
-        hud->activity->toast(hud->activity->t("main.skills.unavailable"));
+        hud->activity->notices().toast(hud->activity->t("main.skills.unavailable"));
       } else {
-        hud->activity->cast(skill);
+        hud->activity->commands().cast(skill);
       }
     });
   });
@@ -180,7 +183,7 @@ void NativeHud::refreshSupport(int index) {
   const auto& caption = supportLabels[static_cast<size_t>(index)];
   if (!caption) return;
   const droid::JSONObject skill = supportSkill(index);
-  const double seconds = skill.length() == 0 ? 0 : activity->skillCooldown(skill);
+  const double seconds = skill.length() == 0 ? 0 : activity->commands().skillCooldown(skill);
   if (seconds > 0) {
     caption->setText(cooldownCaption(seconds));
     caption->setVisibility(droid::View::VISIBLE);
@@ -240,9 +243,9 @@ void NativeHud::SpellButton::Face::onDraw(droid::Canvas& canvas) {
 NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
                                     const NativeHudGeometry::Bounds& bounds)
     : hud(owner), index(spell) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   frame = hud->frame();
-  frame->setBackground(ApprovedSkin::image(activity, KIT + "hud-btn-attack.webp"));
+  frame->setBackground(ApprovedSkin::image(activity->updater, KIT + "hud-btn-attack.webp"));
   frame->setFocusable(true);
   frame->setClickable(true);
   face = std::make_shared<Face>(hud);
@@ -266,14 +269,14 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
     auto self = weak.lock();
     if (!self) return;
     NativeHud* owner = *self;
-    owner->guard([owner, spell] { owner->activity->cast(owner->classSpell(spell)); });
+    owner->guard([owner, spell] { owner->activity->commands().cast(owner->classSpell(spell)); });
   });
   frame->setOnLongClickListener([weak](droid::View*) {
     auto self = weak.lock();
     if (!self) return false;
     // The god class picks the spell of the slot here; others keep the
     // framework's own handling.
-    return Json::text((*self)->activity->player(), "classId") == GOD_CLASS;
+    return Json::text((*self)->activity->state().player(), "classId") == GOD_CLASS;
   });
   hud->add(frame, bounds);
   // A class without its five spells leaves blank faces; the HUD still builds.
@@ -281,9 +284,9 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
 }
 
 void NativeHud::SpellButton::update() {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   const droid::JSONObject spell = hud->classSpell(index);
-  const droid::JSONObject player = activity->player();
+  const droid::JSONObject player = activity->state().player();
   const long long required = levelOf(spell, "requiredLevel");
   const bool locked = !player.optBoolean("god", false) && levelOf(player, "level") < required;
 
@@ -312,7 +315,7 @@ void NativeHud::SpellButton::update() {
         name + ". " + activity->t("main.skills.required_level", activity->i18n->integer(required));
   } else {
     frame->contentDescription = name;
-    seconds = activity->skillCooldown(spell);
+    seconds = activity->commands().skillCooldown(spell);
   }
   if (seconds > 0) {
     cooldownLabel->setText(hud->cooldownCaption(seconds));
@@ -330,8 +333,8 @@ NativeHud::GodAttackFace::GodAttackFace(NativeHud* owner)
     : droid::View(owner->activity),
       hud(owner),
       paint(droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG),
-      bitmap(ApprovedSkin::bitmap(owner->activity, "/game-assets/class-attack-weapons/deus.webp")) {
-}
+      bitmap(ApprovedSkin::bitmap(owner->activity->updater,
+                                  "/game-assets/class-attack-weapons/deus.webp")) {}
 
 NativeHud::GodAttackFace::~GodAttackFace() = default;
 

@@ -9,25 +9,26 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
-#include "game/hud/WholeNumber.h"
-#include "game/hud/labels/NativeStatusIcons.h"
+#include "game/input/CommandContext.h"
+#include "game/labels/NativeStatusIcons.h"
+#include "game/labels/WholeNumber.h"
+#include "game/session/GameState.h"
 #include "game/ui/ApprovedSkin.h"
 
 namespace orvek {
 
 void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
   const droid::JSONObject player = Json::object(snapshot, "player");
-  const double elapsed =
-      static_cast<double>(droid::SystemClock::elapsedRealtime() - activity->snapshotReceivedAt);
+  const double elapsed = static_cast<double>(droid::SystemClock::elapsedRealtime() -
+                                             activity->state().snapshotReceivedAt);
   const double now = (snapshot ? snapshot.optDouble("time") : std::nan("")) + elapsed / 1000;
 
   removeCallbacks(statusTick);
   const double next = NativeStatusIcons::nextChange(player, now);
   if (!std::isnan(next)) postDelayed(statusTick, saturate64(std::ceil(next * 1000)));
 
-  StatusSignature signature{NativeStatusIcons::active(player, activity->catalog, now),
+  StatusSignature signature{NativeStatusIcons::active(player, activity->state().catalog, now),
                             Json::text(player, "eventBadge"), Json::text(player, "eventHint")};
   if (statusSignature == signature) return;
   statusSignature = signature;
@@ -42,7 +43,7 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
     const auto index = static_cast<size_t>(g);
     auto icon = std::make_shared<droid::ImageView>(activity);
     icon->setImageDrawable(std::make_shared<droid::BitmapDrawable>(
-        ApprovedSkin::bitmap(activity, NativeStatusIcons::URLS[index])));
+        ApprovedSkin::bitmap(activity->updater, NativeStatusIcons::URLS[index])));
     icon->contentDescription = activity->t(NativeStatusIcons::LABELS[index]);
     icon->setTag(droid::Obj("hud.status." + NativeStatusIcons::IDS[index]));
     const int side = px(static_cast<float>(NativeStatusIcons::SIZES[index]) / 2);

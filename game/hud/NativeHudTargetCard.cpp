@@ -7,11 +7,12 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/hud/NativeBossBar.h"
-#include "game/hud/WholeNumber.h"
-#include "game/hud/labels/GuildLabels.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/labels/GuildLabels.h"
+#include "game/labels/WholeNumber.h"
+#include "game/session/GameState.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
 
@@ -31,7 +32,7 @@ std::string className(const droid::JSONObject& catalog, const std::string& id) {
 
 NativeHud::TargetCard::TargetCard(NativeHud* owner)
     : droid::FrameLayout(owner->activity), hud(owner) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   setTag(droid::Obj(std::string("hud.target")));
   setClickable(true);
   setVisibility(droid::View::GONE);
@@ -63,7 +64,7 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
 
   // The record behind VIP and message is looked up again at the click.
   auto current = [h]() {
-    return h->targetOf ? h->targetOf(h->activity->snapshot, h->activity->targetId)
+    return h->targetOf ? h->targetOf(h->activity->state().snapshot, h->activity->state().targetId)
                        : droid::JSONObject(nullptr);
   };
   auto send = [h](const std::string& name, const droid::JSONObject& payload) {
@@ -76,13 +77,13 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
     send(h->targetCard->inVip(key) ? "vipRemove" : "vipAdd", Json::obj("key", key));
   });
   partyButton = small(activity->t("hud.target.party"), [h, send](droid::View*) {
-    send("partyInvite", Json::obj("targetId", h->activity->targetId));
+    send("partyInvite", Json::obj("targetId", h->activity->state().targetId));
   });
   messageButton = small(activity->t("hud.target.message"), [](droid::View*) {
     // The private chat opens here once the chat panels exist.
   });
   tradeButton = small(activity->t("hud.target.trade"), [h, send](droid::View*) {
-    send("tradeRequest", Json::obj("targetId", h->activity->targetId));
+    send("tradeRequest", Json::obj("targetId", h->activity->state().targetId));
   });
 
   actionRow = activity->row();
@@ -101,7 +102,7 @@ NativeHud::TargetCard::~TargetCard() = default;
 
 std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
     const std::string& text, std::function<void(droid::View*)> onClick) {
-  MainActivity* activity = hud->activity;
+  CommandContext* activity = hud->activity;
   auto button = std::make_shared<droid::Button>(activity);
   button->setText(text);
   button->setAllCaps(false);
@@ -123,9 +124,9 @@ std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
 bool NativeHud::TargetCard::inVip(const std::string&) { return false; }
 
 void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
-  MainActivity* activity = hud->activity;
-  droid::JSONObject target =
-      hud->targetOf ? hud->targetOf(snapshot, activity->targetId) : droid::JSONObject(nullptr);
+  CommandContext* activity = hud->activity;
+  droid::JSONObject target = hud->targetOf ? hud->targetOf(snapshot, activity->state().targetId)
+                                           : droid::JSONObject(nullptr);
   if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
   const int visibility = target ? droid::View::VISIBLE : droid::View::GONE;
   if (getVisibility() != visibility) setVisibility(visibility);
@@ -142,11 +143,11 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
     detailLabel->setText(GuildLabels::points(i18n, target));
   } else if (isPlayer) {
     std::string title = target.optString("staffTitle");
-    if (title.empty()) title = className(activity->catalog, target.optString("classId"));
+    if (title.empty()) title = className(activity->state().catalog, target.optString("classId"));
     detailLabel->setText(activity->t("hud.target_player", levelText, title));
   } else {
     const droid::JSONObject monster =
-        Json::find(Json::array(activity->catalog, "monsters"), target.optString("typeId"));
+        Json::find(Json::array(activity->state().catalog, "monsters"), target.optString("typeId"));
     const long long xp = monster ? monster.optLong("xp", 0) : 0;
     detailLabel->setText(xp < 1 ? activity->t("hud.target_level", levelText)
                                 : activity->t("hud.target_monster", levelText, i18n.integer(xp)));

@@ -18,10 +18,11 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/Terrain.h"
@@ -100,7 +101,7 @@ void NativeMinimap::MapSurface::onDraw(droid::Canvas& canvas) {
 
 // --- Panel --------------------------------------------------------------------------------
 
-NativeMinimap::NativeMinimap(MainActivity* owner, droid::JSONObject world,
+NativeMinimap::NativeMinimap(CommandContext* owner, droid::JSONObject world,
                              std::shared_ptr<I18n> translations)
     : droid::FrameLayout(owner),
       activity(owner),
@@ -169,7 +170,7 @@ std::shared_ptr<droid::GradientDrawable> NativeMinimap::stripBackground(int colo
   return drawable;
 }
 
-std::shared_ptr<droid::Button> NativeMinimap::mapControl(MainActivity* owner,
+std::shared_ptr<droid::Button> NativeMinimap::mapControl(CommandContext* owner,
                                                          const std::string& name,
                                                          std::function<void()> action) {
   auto button = std::make_shared<droid::Button>(owner);
@@ -295,7 +296,7 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
     shownPhase = phase;
     const std::string key = "daylight.phase." + phase;
     skyView->contentDescription = i18n->has(key) ? i18n->tv(key, {}) : phase;
-    skyView->setImageDrawable(ApprovedSkin::image(activity, skyArt(phase)));
+    skyView->setImageDrawable(ApprovedSkin::image(activity->updater, skyArt(phase)));
   }
 
   if (moved) {
@@ -315,7 +316,7 @@ void NativeMinimap::openWorldMap() {
                            worldDocument ? worldDocument.optInt("height", 0) : 0);
     if (r.right > r.left && r.bottom > r.top) {
       auto view = worldMapView(activity, tiles, r, floor, x, y);
-      activity->show(i18n->tv("worldMap.title", {}), view, "worldMap");
+      activity->windows().show(i18n->tv("worldMap.title", {}), view, "worldMap");
     }
   } catch (const std::exception& e) {
     activity->failure(e);

@@ -17,7 +17,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
-#include "game/core/NativeHudGeometry.h"
+#include "game/hud/NativeHudGeometry.h"
 
 namespace droid {
 class Bitmap;
@@ -33,7 +33,7 @@ class Typeface;
 namespace orvek {
 
 class I18n;
-class MainActivity;
+class CommandContext;
 class WorldMapTiles;
 
 class NativeMinimap : public droid::FrameLayout {
@@ -51,7 +51,7 @@ class NativeMinimap : public droid::FrameLayout {
     std::shared_ptr<droid::Bitmap> bitmap;
   };
 
-  NativeMinimap(MainActivity* activity, droid::JSONObject worldDocument,
+  NativeMinimap(CommandContext* activity, droid::JSONObject worldDocument,
                 std::shared_ptr<I18n> i18n);
   ~NativeMinimap() override;
 
@@ -81,7 +81,7 @@ class NativeMinimap : public droid::FrameLayout {
                                          const std::shared_ptr<droid::Typeface>& typeface,
                                          int colour);
   std::shared_ptr<droid::GradientDrawable> stripBackground(int colour, float radius) const;
-  std::shared_ptr<droid::Button> mapControl(MainActivity* activity, const std::string& name,
+  std::shared_ptr<droid::Button> mapControl(CommandContext* activity, const std::string& name,
                                             std::function<void()> action);
   void centreCoordinateInk();
   // Zoom by one step; the map redraws only when the zoom changed.
@@ -92,7 +92,7 @@ class NativeMinimap : public droid::FrameLayout {
     float x = 0, y = 0, width = 0, height = 0;
   };
 
-  MainActivity* activity;
+  CommandContext* activity;
   std::shared_ptr<I18n> i18n;
   droid::JSONObject worldDocument;
   std::shared_ptr<droid::TextView> clockView;

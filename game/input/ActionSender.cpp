@@ -6,14 +6,17 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
+#include "game/audio/NativeAudio.h"
+#include "game/audio/NativeSoundPolicy.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
-#include "game/core/NativeAudio.h"
-#include "game/core/NativeSoundPolicy.h"
-#include "game/hud/Cooldowns.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/Cooldowns.h"
+#include "game/input/PlayerCommands.h"
 #include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
 
 namespace orvek {
 
@@ -27,22 +30,22 @@ bool combat(const std::string& type) {
 
 }  // namespace
 
-int MainActivity::actionAfter(const std::string& type, droid::JSONObject body,
-                              droid::Runnable onReply, droid::Runnable onError) {
-  const droid::JSONObject self = player();
+int PlayerCommands::actionAfter(const std::string& type, droid::JSONObject body,
+                                droid::Runnable onReply, droid::Runnable onError) {
+  const droid::JSONObject self = state.player();
   // A guild war that holds the player, or one the player only watches,
   // takes no combat from this client.
   if (combat(type) && (GuildScene::locked(self) || GuildScene::spectator(self))) return 0;
   if (type == "cast") {
     const droid::JSONObject skill =
-        Json::find(Json::array(catalog, "skills"), body.optString("skillId"));
+        Json::find(Json::array(state.catalog, "skills"), body.optString("skillId"));
     if (skill.length() > 0 && skillCooldown(skill) > 0) {
       cooldownNotice(true, skill);
       return 0;
     }
   } else if (type == "use") {
     const droid::JSONObject used = item(body.optString("itemId"));
-    if (used.length() > 0 && bindingCooldown("i:" + baseOf(used), used) > 0) {
+    if (used.length() > 0 && bindingCooldown("i:" + state.baseOf(used), used) > 0) {
       cooldownNotice(false, used);
       return 0;
     }
@@ -50,11 +53,11 @@ int MainActivity::actionAfter(const std::string& type, droid::JSONObject body,
   int32_t sequence = 0;
   try {
     body.put("type", type);
-    body.put("language", i18n->code());
-    body.put("terrainKey", Json::object(snapshot, "map").optString("terrainKey"));
-    sequence = socket ? socket->send(body) : 0;
+    body.put("language", activity.i18n->code());
+    body.put("terrainKey", Json::object(state.snapshot, "map").optString("terrainKey"));
+    sequence = state.socket ? state.socket->send(body) : 0;
     if (sequence <= 0) {
-      toast(t("main.connection.waiting"), false);
+      notices.toast(activity.t("main.connection.waiting"), false);
       return 0;
     }
     if (type == "interact") pendingInteraction = sequence;
@@ -62,7 +65,7 @@ int MainActivity::actionAfter(const std::string& type, droid::JSONObject body,
     if (!cue.empty()) {
       // The cue confirms the action: it sounds on the server's success reply.
       replySuccess[sequence] = droid::Runnable([this, cue, onReply] {
-        if (audio) audio->sound(cue);
+        if (activity.audio) activity.audio->sound(cue);
         if (present(onReply)) onReply.run();
       });
     } else if (present(onReply)) {
@@ -70,44 +73,46 @@ int MainActivity::actionAfter(const std::string& type, droid::JSONObject body,
     }
     if (present(onError)) replyError[sequence] = onError;
   } catch (const droid::JSONException& e) {
-    failure(e);
+    activity.failure(e);
     return 0;
   }
   return sequence;
 }
 
-int MainActivity::actionAfter(const std::string& type, droid::JSONObject body,
-                              droid::Runnable onReply) {
-  return actionAfter(type, std::move(body), std::move(onReply), droid::Runnable());
-}
-
-void MainActivity::action(const std::string& type, droid::JSONObject body) {
+void PlayerCommands::action(const std::string& type, droid::JSONObject body) {
   // The next bank interaction opens on the bank's own view.
-  if (type == "interact") depotChosen = false;
+  if (type == "interact") state.depotChosen = false;
   actionAfter(type, std::move(body), droid::Runnable(), droid::Runnable());
 }
 
-double MainActivity::skillCooldown(droid::JSONObject skill) {
-  const droid::JSONObject self = player();
+double PlayerCommands::skillCooldown(droid::JSONObject skill) {
+  const droid::JSONObject self = state.player();
   if (self.optBoolean("god", false)) return 0;
-  return Cooldowns::skill(self, skill, snapshotReceivedAt, droid::SystemClock::elapsedRealtime());
+  return Cooldowns::skill(self, skill, state.snapshotReceivedAt,
+                          droid::SystemClock::elapsedRealtime());
 }
 
-double MainActivity::bindingCooldown(const std::string& binding, droid::JSONObject item) {
-  return Cooldowns::binding(player(), binding, item, snapshotReceivedAt,
+double PlayerCommands::bindingCooldown(const std::string& binding, droid::JSONObject item) {
+  return Cooldowns::binding(state.player(), binding, item, state.snapshotReceivedAt,
                             droid::SystemClock::elapsedRealtime());
 }
 
-void MainActivity::cooldownNotice(bool skill, droid::JSONObject definition) {
+void PlayerCommands::cooldownNotice(bool skill, droid::JSONObject definition) {
   if (skill) {
-    toast(t("transport.server.835834fd5d1551b3f593cc4821dcc8700562c919a2015296d415de6df87cc86d"),
-          true);
+    notices.toast(
+        activity.t(
+            "transport.server.835834fd5d1551b3f593cc4821dcc8700562c919a2015296d415de6df87cc86d"),
+        true);
   } else if (Cooldowns::rune(definition)) {
-    toast(t("transport.server.d8bea941b6e81795177f4d40e15d9cb065571aa3fd9ac8a6de7fd809ef67341e"),
-          true);
+    notices.toast(
+        activity.t(
+            "transport.server.d8bea941b6e81795177f4d40e15d9cb065571aa3fd9ac8a6de7fd809ef67341e"),
+        true);
   } else {
-    toast(t("transport.server.bd915b04254bf275e8a47f64ce8c8e12bec1d407cecda351732fa5e1acffa542"),
-          true);
+    notices.toast(
+        activity.t(
+            "transport.server.bd915b04254bf275e8a47f64ce8c8e12bec1d407cecda351732fa5e1acffa542"),
+        true);
   }
 }
 

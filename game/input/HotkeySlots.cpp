@@ -6,8 +6,12 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
 
 namespace orvek {
 
@@ -25,24 +29,21 @@ std::string slotsText(const std::vector<std::string>& slots) {
 
 }  // namespace
 
-std::string MainActivity::key(const std::string& name) const {
-  return "character." + account + "." + characterId + "." + name;
-}
-
-void MainActivity::loadSlots() {
+void PlayerCommands::loadSlots() {
   slots.assign(kSlots, std::string());
-  if (!preferences) return;
-  const std::string name = key("slots");
+  if (!activity.preferences) return;
+  const std::string name = state.key("slots");
   droid::JSONArray stored(nullptr);
   try {
-    stored = droid::JSONArray(preferences->getString(name, "[]"));
+    stored = droid::JSONArray(activity.preferences->getString(name, "[]"));
   } catch (const droid::JSONException&) {
     // One unreadable value must not keep the character out of the world:
     // it is recorded, replaced by free slots, and the player is told.
-    const std::string text = t("main.error.saved_slots");
-    FailureLog::record(this, "game", droid::IllegalStateException(text, std::current_exception()));
-    preferences->edit().putString(name, slotsText(slots)).apply();
-    queueFeedback(text, true);
+    const std::string text = activity.t("main.error.saved_slots");
+    FailureLog::record(&activity, "game",
+                       droid::IllegalStateException(text, std::current_exception()));
+    activity.preferences->edit().putString(name, slotsText(slots)).apply();
+    notices.queueFeedback(text, true);
     return;
   }
   bool cleared = false;
@@ -53,23 +54,24 @@ void MainActivity::loadSlots() {
       cleared = true;
     }
   }
-  if (cleared) preferences->edit().putString(name, slotsText(slots)).apply();
+  if (cleared) activity.preferences->edit().putString(name, slotsText(slots)).apply();
 }
 
-void MainActivity::bindSlot(int index, const std::string& binding) {
+void PlayerCommands::bindSlot(int index, const std::string& binding) {
   if (index < 0 || index >= kSlots) {
     throw droid::IllegalArgumentException("Hotkey slot " + std::to_string(index) +
                                           " outside 0 to 10");
   }
   slots.resize(kSlots);
   slots[index] = binding;
-  if (preferences) preferences->edit().putString(key("slots"), slotsText(slots)).apply();
-  updateHud();
+  if (activity.preferences)
+    activity.preferences->edit().putString(state.key("slots"), slotsText(slots)).apply();
+  activity.updateHud();
 }
 
-void MainActivity::saveSlot(int index, const std::string& binding) {
+void PlayerCommands::saveSlot(int index, const std::string& binding) {
   bindSlot(index, binding);
-  closeDialog();
+  windows.closeDialog();
 }
 
 }  // namespace orvek

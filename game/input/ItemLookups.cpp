@@ -16,12 +16,14 @@
 #include "game/art/IconFrame.h"
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18nCatalog.h"
+#include "game/input/CommandContext.h"
 #include "game/input/PackagedPictures.h"
+#include "game/input/PlayerCommands.h"
 #include "game/items/Backpack.h"
 #include "game/net/Updater.h"
+#include "game/session/GameState.h"
 
 namespace orvek {
 
@@ -70,44 +72,37 @@ std::string picturePath(const droid::JSONObject& item) {
 
 // --- Records ---------------------------------------------------------------------
 
-std::shared_ptr<Backpack> MainActivity::backpackIndex() {
-  const droid::JSONObject owner = player();
+std::shared_ptr<Backpack> PlayerCommands::backpackIndex() {
+  const droid::JSONObject owner = state.player();
   if (!backpack_ || !backpack_->holds(owner)) backpack_ = std::make_shared<Backpack>(owner);
   return backpack_;
 }
 
-std::vector<droid::JSONObject> MainActivity::backpack() { return backpackIndex()->items; }
+std::vector<droid::JSONObject> PlayerCommands::backpack() { return backpackIndex()->items; }
 
-droid::JSONObject MainActivity::pile(const std::string& baseId) {
+droid::JSONObject PlayerCommands::pile(const std::string& baseId) {
   return backpackIndex()->pile(baseId);
 }
 
-droid::JSONObject MainActivity::item(const std::string& id) {
+droid::JSONObject PlayerCommands::item(const std::string& id) {
   droid::JSONObject row = backpackIndex()->owned(id);
-  if (row && row.length() > 1) return I18nCatalog::localizeOwnedItem(row, i18n);
-  droid::JSONObject hit = findIn(catalog, id, kItemSections.size());
+  if (row && row.length() > 1) return I18nCatalog::localizeOwnedItem(row, activity.i18n);
+  droid::JSONObject hit = findIn(state.catalog, id, kItemSections.size());
   if (hit) return hit;
   return row ? row : droid::JSONObject();
 }
 
-void MainActivity::setCatalog(const droid::JSONObject& serverCatalog) {
-  localizedCatalog = std::make_shared<I18nCatalog::Localized>(serverCatalog, i18n);
-  catalog = localizedCatalog->catalog;
-  characterArt_.reset();
-  // The world view takes its creature names from here once it exists.
-}
-
-droid::Obj MainActivity::catalogSource(const droid::Obj& value) {
+droid::Obj PlayerCommands::catalogSource(const droid::Obj& value) {
   try {
-    if (!localizedCatalog) return value;
-    return localizedCatalog->original(value);
+    if (!state.localizedCatalog) return value;
+    return state.localizedCatalog->original(value);
   } catch (const droid::JSONException& e) {
     throw droid::IllegalStateException(describe(e), std::current_exception());
   }
 }
 
-void MainActivity::restoreItemDisplaySource(droid::JSONObject target,
-                                            const droid::JSONObject& source) {
+void PlayerCommands::restoreItemDisplaySource(droid::JSONObject target,
+                                              const droid::JSONObject& source) {
   if (!target || !source) return;
   for (const std::string& key : source.keys()) {
     const droid::Obj value = source.opt(key);
@@ -123,16 +118,16 @@ void MainActivity::restoreItemDisplaySource(droid::JSONObject target,
   }
 }
 
-droid::JSONObject MainActivity::itemSource(const droid::JSONObject& item, bool shop) {
+droid::JSONObject PlayerCommands::itemSource(const droid::JSONObject& item, bool shop) {
   const std::string id = Json::text(item, "id");
   try {
     // The open merchant shop comes first once shops exist; without one the
     // owned items answer.
     (void)shop;
-    const droid::JSONObject owned = Json::find(Json::array(player(), "inventory"), id);
+    const droid::JSONObject owned = Json::find(Json::array(state.player(), "inventory"), id);
     if (owned && owned.length() > 1) return deepCopy(owned);
     const std::string base = item.has("baseId") ? item.optString("baseId") : id;
-    const droid::JSONObject hit = findIn(catalog, base, kSourceSections);
+    const droid::JSONObject hit = findIn(state.catalog, base, kSourceSections);
     if (hit) {
       const droid::JSONObject untranslated = catalogSource(hit).asObject();
       if (untranslated) {
@@ -144,13 +139,13 @@ droid::JSONObject MainActivity::itemSource(const droid::JSONObject& item, bool s
   } catch (const droid::JSONException& e) {
     throw droid::IllegalStateException(describe(e), std::current_exception());
   }
-  throw droid::IllegalStateException(t("main.error.item_source", id));
+  throw droid::IllegalStateException(activity.t("main.error.item_source", id));
 }
 
-void MainActivity::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
-                           bool shop, droid::View* anchor, droid::Runnable onClose) {
+void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
+                             bool shop, droid::View* anchor, droid::Runnable onClose) {
   const droid::JSONObject source = itemSource(item, shop);
-  const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, i18n);
+  const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, activity.i18n);
   // The item card is a window of its own that this client does not have
   // yet: the record it would show is made (and its failures reported), and
   // no card opens, so there is nothing to close either.
@@ -166,23 +161,24 @@ void MainActivity::inspect(const droid::JSONObject& item, bool equipped, const s
   }
 }
 
-void MainActivity::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
-                           droid::View* anchor, droid::Runnable onClose) {
+void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const std::string& slot,
+                             droid::View* anchor, droid::Runnable onClose) {
   inspect(item, equipped, slot, false, anchor, std::move(onClose));
 }
 
 // --- Pictures --------------------------------------------------------------------
 
-std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item) {
+std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& item) {
   if (!item) return nullptr;
-  if (baseOf(item) == "survival-diamond") return PackagedPictures::diamond(getAssets());
+  if (state.baseOf(item) == "survival-diamond")
+    return PackagedPictures::diamond(activity.getAssets());
 
   if (item.has("iconIndex")) {
     const long long index = item.optLong("iconIndex", -1);
     if (index < 0) return nullptr;
     const auto cached = atlasIcons_.find(static_cast<int>(index));
     if (cached != atlasIcons_.end()) return cached->second;
-    const std::shared_ptr<droid::Bitmap> atlas = PackagedPictures::atlas(getAssets());
+    const std::shared_ptr<droid::Bitmap> atlas = PackagedPictures::atlas(activity.getAssets());
     if (!atlas) return nullptr;
     const IconFrame frame(item, 1, atlas->getWidth(), atlas->getHeight());
     auto cell = droid::Bitmap::createBitmap(atlas, frame.x, frame.y, frame.width, frame.height);
@@ -193,8 +189,8 @@ std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item)
   const std::string path = picturePath(item);
   if (path.empty()) return nullptr;
 
-  if (!updater) throw droid::NullPointerException("updater");
-  const droid::JSONObject manifest = updater->installedManifest();
+  if (!activity.updater) throw droid::NullPointerException("updater");
+  const droid::JSONObject manifest = activity.updater->installedManifest();
   if (!manifest) throw droid::NullPointerException("manifest");
   const droid::JSONObject entry =
       manifest.getJSONObject("files").getJSONObject(Updater::resourcePath(path));
@@ -215,8 +211,8 @@ std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item)
   if (cached != icons_.end() && cached->second) return cached->second;
 
   const std::shared_ptr<droid::Bitmap> image =
-      droid::BitmapFactory::decodeFile(updater->file(path).getPath());
-  if (!image) throw droid::IOException(t("main.error.icon", path));
+      droid::BitmapFactory::decodeFile(activity.updater->file(path).getPath());
+  if (!image) throw droid::IOException(activity.t("main.error.icon", path));
 
   std::shared_ptr<droid::Bitmap> result;
   try {
@@ -248,15 +244,15 @@ std::shared_ptr<droid::Bitmap> MainActivity::icon(const droid::JSONObject& item)
   return result;
 }
 
-std::shared_ptr<droid::Drawable> MainActivity::itemDrawable(const droid::JSONObject& item,
-                                                            bool filter) {
+std::shared_ptr<droid::Drawable> PlayerCommands::itemDrawable(const droid::JSONObject& item,
+                                                              bool filter) {
   if (!item) return nullptr;
   const droid::JSONObject animation = item.optJSONObject("animation");
   const droid::JSONArray frames = animation ? animation.optJSONArray("frames") : nullptr;
   if (!item.has("iconSprite") && frames && frames.length() > 1) {
     const droid::JSONArray durations = animation.optJSONArray("durationsMs");
     if (!durations || durations.length() != frames.length()) {
-      throw droid::IllegalStateException(t("main.error.icon", Json::text(item, "id")));
+      throw droid::IllegalStateException(activity.t("main.error.icon", Json::text(item, "id")));
     }
     std::vector<std::shared_ptr<droid::Bitmap>> bitmaps;
     std::vector<int64_t> times;

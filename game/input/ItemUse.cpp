@@ -8,12 +8,16 @@
 
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
-#include "game/hud/Cooldowns.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/Cooldowns.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/input/PlayerCommands.h"
 #include "game/items/Backpack.h"
 #include "game/items/ItemPresentation.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
 
 namespace orvek {
 
@@ -32,17 +36,17 @@ void logOnce(bool& told, const std::string& message) {
 
 }  // namespace
 
-bool MainActivity::usable(const droid::JSONObject& item) {
+bool PlayerCommands::usable(const droid::JSONObject& item) {
   const std::string kind = item.optString("kind");
   return kind == "service" || kind == "rune" || kind == "consumable";
 }
 
-bool MainActivity::mayUse(droid::JSONObject definition) {
-  return itemRequirement(definition, player()).reason == 0;
+bool PlayerCommands::mayUse(droid::JSONObject definition) {
+  return itemRequirement(definition, state.player()).reason == 0;
 }
 
-MainActivity::ItemUseBlock MainActivity::itemRequirement(droid::JSONObject definition,
-                                                         droid::JSONObject self) {
+PlayerCommands::ItemUseBlock PlayerCommands::itemRequirement(droid::JSONObject definition,
+                                                             droid::JSONObject self) {
   ItemUseBlock block;
   if (self.optBoolean("god", false)) return block;
   const int required = definition.optInt("requiredLevel", 1);
@@ -75,8 +79,8 @@ MainActivity::ItemUseBlock MainActivity::itemRequirement(droid::JSONObject defin
   return block;
 }
 
-MainActivity::ItemUseBlock MainActivity::itemUseBlock(droid::JSONObject item, double cooldown) {
-  const droid::JSONObject self = player();
+PlayerCommands::ItemUseBlock PlayerCommands::itemUseBlock(droid::JSONObject item, double cooldown) {
+  const droid::JSONObject self = state.player();
   ItemUseBlock block;
   auto reason = [&block](uint32_t r) {
     block.reason = r;
@@ -99,7 +103,7 @@ MainActivity::ItemUseBlock MainActivity::itemUseBlock(droid::JSONObject item, do
       float need = static_cast<float>(item.optDouble("mana"));
       if (need > mp) {
         const droid::JSONObject own =
-            Json::find(Json::array(catalog, "classes"), self.optString("classId"));
+            Json::find(Json::array(state.catalog, "classes"), self.optString("classId"));
         for (const droid::JSONObject& passive : Json::list(Json::array(own, "passives"))) {
           if (passive.optString("kind") != "arcaneConcentration") continue;
           need = need * (1.0f - static_cast<float>(passive.optDouble("magnitude")));
@@ -138,74 +142,81 @@ MainActivity::ItemUseBlock MainActivity::itemUseBlock(droid::JSONObject item, do
   return block;
 }
 
-void MainActivity::itemUseNotice(droid::JSONObject item, const ItemUseBlock& block) {
+void PlayerCommands::itemUseNotice(droid::JSONObject item, const ItemUseBlock& block) {
   switch (block.reason) {
     case 1:
-      toast(t("hotkey.requires_level", i18n->integer(block.level)), true);
+      notices.toast(activity.t("hotkey.requires_level", activity.i18n->integer(block.level)), true);
       return;
     case 2: {
       std::string names;
       const droid::JSONArray classes = Json::array(item, "classes");
-      const droid::JSONArray known = Json::array(catalog, "classes");
+      const droid::JSONArray known = Json::array(state.catalog, "classes");
       for (int i = 0; i < classes.length(); ++i) {
         if (i > 0) names += " / ";
         names += Json::find(known, classes.optString(i)).getString("name");
       }
-      toast(t("hotkey.requires_class", names), true);
+      notices.toast(activity.t("hotkey.requires_class", names), true);
       return;
     }
     case 3:
-      toast(t("hotkey.requires_training", t(ItemPresentation::trainingLabelKey(block.skill)),
-              i18n->integer(block.level)),
-            true);
+      notices.toast(activity.t("hotkey.requires_training",
+                               activity.t(ItemPresentation::trainingLabelKey(block.skill)),
+                               activity.i18n->integer(block.level)),
+                    true);
       return;
     case 4:
       cooldownNotice(false, item);
       return;
     case 5:
-      toast(t("hotkey.no_mana"), true);
+      notices.toast(activity.t("hotkey.no_mana"), true);
       return;
     case 6:
-      toast(t("transport.server.c54c8061d214a55e51b2ce7b83f4a1348a3d0311c166c0152c8c8a41f4795391"),
-            true);
+      notices.toast(
+          activity.t(
+              "transport.server.c54c8061d214a55e51b2ce7b83f4a1348a3d0311c166c0152c8c8a41f4795391"),
+          true);
       return;
     case 7:
-      toast(t("transport.server.42778c4f76e751dd744b6090be4f418f9ed3cf8e98acfcf10bcdf486d0ff5778"),
-            true);
+      notices.toast(
+          activity.t(
+              "transport.server.42778c4f76e751dd744b6090be4f418f9ed3cf8e98acfcf10bcdf486d0ff5778"),
+          true);
       return;
     case 8:
-      toast(t("transport.server.bbffe448e8d8773a306f794f93b33d5b3e548287c40f156cba5f8e00ef074d0a"),
-            true);
+      notices.toast(
+          activity.t(
+              "transport.server.bbffe448e8d8773a306f794f93b33d5b3e548287c40f156cba5f8e00ef074d0a"),
+          true);
       return;
     case 9:
-      toast(t("hotkey.dead"), true);
+      notices.toast(activity.t("hotkey.dead"), true);
       return;
     case 10:
-      toast(t("hotkey.stun"), true);
+      notices.toast(activity.t("hotkey.stun"), true);
       return;
     case 11:
-      toast(t("hotkey.silenced"), true);
+      notices.toast(activity.t("hotkey.silenced"), true);
       return;
     case 12:
-      toast(t("hotkey.protection_zone"), true);
+      notices.toast(activity.t("hotkey.protection_zone"), true);
       return;
     case 13:
-      toast(t("hotkey.rune_target"), true);
+      notices.toast(activity.t("hotkey.rune_target"), true);
       return;
     case 14:
-      toast(t("hotkey.range"), true);
+      notices.toast(activity.t("hotkey.range"), true);
       return;
     default:
       return;
   }
 }
 
-bool MainActivity::areaRune(const droid::JSONObject& item) {
+bool PlayerCommands::areaRune(const droid::JSONObject& item) {
   return item.optString("kind") == "rune" &&
          Json::array(Json::object(item, "area"), "cells").length() > 1;
 }
 
-void MainActivity::useItem(droid::JSONObject item, droid::Runnable onReply) {
+void PlayerCommands::useItem(droid::JSONObject item, droid::Runnable onReply) {
   if (item.optString("kind") == "service") {
     // Services (a new name, a new sex) are activated by the real-money
     // shop, which this client does not have yet.
@@ -213,32 +224,33 @@ void MainActivity::useItem(droid::JSONObject item, droid::Runnable onReply) {
     logOnce(told, "Service items are activated by the real-money shop, not available here");
     return;
   }
-  const double cooldown = bindingCooldown("i:" + baseOf(item), item);
+  const double cooldown = bindingCooldown("i:" + state.baseOf(item), item);
   const ItemUseBlock block = itemUseBlock(item, cooldown);
   if (block.reason != 0) {
     itemUseNotice(item, block);
     return;
   }
   if (item.optString("behavior") == "wall" || (areaRune(item) && !selectedEnemy())) {
-    closeDialog();
+    windows.closeDialog();
     areaSelection = "rune:" + item.optString("id");
-    toast(t("main.skills.ground"), false);
+    notices.toast(activity.t("main.skills.ground"), false);
     return;
   }
-  actionAfter("use", Json::obj("itemId", item.optString("id"), "targetId", targetId),
+  actionAfter("use", Json::obj("itemId", item.optString("id"), "targetId", state.targetId),
               std::move(onReply));
 }
 
-void MainActivity::cast(droid::JSONObject skill) {
+void PlayerCommands::cast(droid::JSONObject skill) {
   if (!skill || skill.length() == 0) {
-    toast(t("main.skills.unavailable"), false);
+    notices.toast(activity.t("main.skills.unavailable"), false);
     return;
   }
-  const droid::JSONObject self = player();
+  const droid::JSONObject self = state.player();
   if (!self.optBoolean("god", false)) {
     const int required = skill.optInt("requiredLevel", 1);
     if (self.optInt("level", 0) < required) {
-      toast(t("main.skills.required_level", i18n->integer(required)), false);
+      notices.toast(activity.t("main.skills.required_level", activity.i18n->integer(required)),
+                    false);
       return;
     }
   }
@@ -248,13 +260,13 @@ void MainActivity::cast(droid::JSONObject skill) {
   }
   if (skill.optString("targetType") == "ground") {
     areaSelection = skill.optString("id");
-    toast(t("main.skills.ground"), false);
+    notices.toast(activity.t("main.skills.ground"), false);
     return;
   }
-  action("cast", Json::obj("skillId", skill.optString("id"), "targetId", targetId));
+  action("cast", Json::obj("skillId", skill.optString("id"), "targetId", state.targetId));
 }
 
-void MainActivity::activateSlot(int index) {
+void PlayerCommands::activateSlot(int index) {
   if (index < 0 || index >= kSlots) {
     // A hand-edited controller profile may name a slot that does not exist.
     static bool told = false;
@@ -263,7 +275,7 @@ void MainActivity::activateSlot(int index) {
   }
   const std::string binding = index < static_cast<int>(slots.size()) ? slots[index] : "";
   if (binding.empty()) {
-    NativeBindingPicker::open(this, index);
+    NativeBindingPicker::open(&activity, index);
     return;
   }
   const droid::JSONObject stack = pile(binding.size() > 2 ? binding.substr(2) : std::string());
@@ -271,23 +283,25 @@ void MainActivity::activateSlot(int index) {
     useItem(item(stack.optString("id")), droid::Runnable());
     return;
   }
-  toast(t("hotkey.empty_stack"), true);
+  notices.toast(activity.t("hotkey.empty_stack"), true);
 }
 
-void MainActivity::npcDismissed(const std::string& key) {
+void PlayerCommands::npcDismissed(const std::string& key) {
   // Closing a service window ends the service on the server, unless another
   // service window took its place or the interaction is still on its way.
-  if (!gameBuilt || !npcWindow(key) || npcWindow(windowKey) || pendingInteraction != 0) return;
+  if (!state.gameBuilt || !state.npcWindow(key) || state.npcWindow(windows.windowKey) ||
+      pendingInteraction != 0)
+    return;
   action("close", droid::JSONObject());
 }
 
-std::vector<droid::JSONObject> MainActivity::classSkills() {
+std::vector<droid::JSONObject> PlayerCommands::classSkills() {
   const droid::JSONObject own =
-      Json::find(Json::array(catalog, "classes"), player().optString("classId"));
+      Json::find(Json::array(state.catalog, "classes"), state.player().optString("classId"));
   if (own.has("allAbilities")) return Json::list(Json::array(own, "allAbilities"));
   std::vector<droid::JSONObject> out = Json::list(Json::array(own, "abilities"));
   const droid::JSONObject support = Json::object(own, "supportSkills");
-  const droid::JSONArray skills = Json::array(catalog, "skills");
+  const droid::JSONArray skills = Json::array(state.catalog, "skills");
   for (const std::string& name : support.keys()) {
     droid::JSONObject skill = Json::find(skills, support.optString(name));
     if (skill.length() > 0) out.push_back(skill);
@@ -295,8 +309,8 @@ std::vector<droid::JSONObject> MainActivity::classSkills() {
   return out;
 }
 
-std::string MainActivity::equippedItemId(const std::string& slot) {
-  const droid::Obj worn = Json::object(player(), "equipment").opt(slot);
+std::string PlayerCommands::equippedItemId(const std::string& slot) {
+  const droid::Obj worn = Json::object(state.player(), "equipment").opt(slot);
   if (worn.index() == 0) return "";
   if (const droid::JSONObject object = worn.asObject()) return object.optString("id");
   return worn.toString();

@@ -8,9 +8,13 @@
 #include "droid/graphics/geometry.h"
 #include "droid/lang/numbers.h"
 #include "droid/view/view_misc.h"
-#include "game/core/MainActivity.h"
-#include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/HudControls.h"
+#include "game/input/PlayerCommands.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
 #include "platform/platform.h"
 
 namespace orvek {
@@ -47,7 +51,7 @@ std::string shotFolder(const std::string& path) {
 
 }  // namespace
 
-bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
+bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
   const bool repeated = event.getRepeatCount() > 0;
   const int meta = event.getMetaState();
   const KeyChord chord{keyCode, (meta & droid::KeyEvent::META_CTRL_ON) != 0,
@@ -59,22 +63,24 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
       platform::toggleFullscreen();
       return true;
     }
-    std::weak_ptr<MainActivity> weak = shared_from_this();
+    std::weak_ptr<CommandContext> weak = activity.sharedCommandContext();
     platform::captureScreen([weak](const std::string& path, const std::string& error) {
-      std::shared_ptr<MainActivity> self = weak.lock();
+      std::shared_ptr<CommandContext> self = weak.lock();
       if (!self) return;
       if (!error.empty()) {
-        self->toast(self->t("main.screenshot.failed", error), true);
+        self->notices().toast(self->t("main.screenshot.failed", error), true);
       } else {
-        self->toast(self->t("main.screenshot.saved", shotFolder(path)), false);
+        self->notices().toast(self->t("main.screenshot.saved", shotFolder(path)), false);
       }
     });
     return true;
   }
-  if (!gameBuilt || !snapshot || caretShown()) return false;
+  if (!state.gameBuilt || !state.snapshot || caretShown()) return false;
   useKeybinds();
-  if (openDialog && windowKey != "inventory" && windowKey != "skills") return false;
-  if (GuildScene::spectator(player()) && !movementKey(keyCode) && keyCode != kEscape) return true;
+  if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
+    return false;
+  if (GuildScene::spectator(state.player()) && !movementKey(keyCode) && keyCode != kEscape)
+    return true;
   switch (keyCode) {
     case 0:
     case 57:
@@ -114,20 +120,20 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
       return true;
     case 39:  // K
       if (!repeated) {
-        if (windowKey == "skills") {
-          closeDialog();
+        if (windows.windowKey == "skills") {
+          windows.closeDialog();
         } else {
-          skills();
+          windows.skills();
         }
       }
       return true;
     case kEscape:
       if (!areaSelection.empty()) {
         areaSelection.clear();
-        toast(t("main.area.cancelled"), false);
+        notices.toast(activity.t("main.area.cancelled"), false);
         return true;
       }
-      targetId.clear();
+      state.targetId.clear();
       stopMoving();
       action("stop", droid::JSONObject());
       return true;
@@ -136,7 +142,7 @@ bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
   }
 }
 
-bool MainActivity::onKeyUp(int keyCode, droid::KeyEvent&) {
+bool PlayerCommands::onKeyUp(int keyCode, droid::KeyEvent&) {
   if (!movementKey(keyCode)) return false;
   const auto held = std::find(heldDirectionKeys.begin(), heldDirectionKeys.end(), keyCode);
   if (held == heldDirectionKeys.end()) return false;
@@ -145,12 +151,12 @@ bool MainActivity::onKeyUp(int keyCode, droid::KeyEvent&) {
   return true;
 }
 
-void MainActivity::runControl(const std::string& name) {
-  if (!hud || GuildScene::spectator(player())) return;
+void PlayerCommands::runControl(const std::string& name) {
+  if (!activity.hudControls() || GuildScene::spectator(state.player())) return;
   if (name.rfind("slot", 0) == 0) {
     activateSlot(droid::jstr::parseInt(name.substr(4), 10) - 1);
   } else if (name.rfind("spell", 0) == 0) {
-    cast(hud->classSpell(droid::jstr::parseInt(name.substr(5), 10) - 1));
+    cast(activity.hudControls()->classSpell(droid::jstr::parseInt(name.substr(5), 10) - 1));
   } else if (name == "target") {
     attackSelected();
   } else if (name == "loot") {
@@ -160,15 +166,16 @@ void MainActivity::runControl(const std::string& name) {
     body.put("view", "ranking");
     action("socialView", body);
   } else if (name == "heal" || name == "speed") {
-    const droid::JSONObject skill = hud->supportSkill(name == "heal" ? 0 : 1);
+    const droid::JSONObject skill = activity.hudControls()->supportSkill(name == "heal" ? 0 : 1);
     if (skill.length() > 0) {
       cast(skill);
     } else {
-      toast(t("main.skills.unavailable"), false);
+      notices.toast(activity.t("main.skills.unavailable"), false);
     }
-  } else if (name == "inventory" && windowKey == "inventory") {
-    closeDialog();
-  } else if (const std::shared_ptr<droid::View> view = hud->keybindControl(name)) {
+  } else if (name == "inventory" && windows.windowKey == "inventory") {
+    windows.closeDialog();
+  } else if (const std::shared_ptr<droid::View> view =
+                 activity.hudControls()->keybindControl(name)) {
     view->performClick();
   }
 }

@@ -17,9 +17,11 @@
 #include "droid/view/menus.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
-#include "game/core/MainActivity.h"
-#include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -28,7 +30,7 @@ namespace {
 
 using droid::Gravity;
 
-using Chord = MainActivity::KeyChord;
+using Chord = PlayerCommands::KeyChord;
 using Pending = std::shared_ptr<std::optional<Chord>>;
 
 constexpr int kPixels = droid::TypedValue::COMPLEX_UNIT_PX;
@@ -47,9 +49,9 @@ int indexAfter(const std::string& name, const std::string& prefix) {
 }
 
 // The label of the control, the last entry of that name; "" for none.
-std::string controlLabel(MainActivity* activity, const std::string& name) {
+std::string controlLabel(CommandContext* activity, const std::string& name) {
   std::string label;
-  for (const auto& c : MainActivity::keyControls()) {
+  for (const auto& c : PlayerCommands::keyControls()) {
     if (c.name == name) label = activity->t(c.caption);
   }
   return label;
@@ -97,24 +99,26 @@ void enable(droid::View& save, bool on) {
 
 }  // namespace
 
-void MainActivity::keybindMenu(const std::string& control, droid::View* anchor) {
-  if (!gameBuilt || !hud) return;
+void PlayerCommands::keybindMenu(const std::string& control, droid::View* anchor) {
+  if (!state.gameBuilt || !activity.hudControls()) return;
   const int spell = indexAfter(control, "spell");
   const int slot = indexAfter(control, "slot");
-  const std::string spellName = spell >= 0 ? hud->classSpell(spell).optString("name") : "";
+  const std::string spellName =
+      spell >= 0 ? activity.hudControls()->classSpell(spell).optString("name") : "";
   // The god-slot picker and the game menu add their entries here once the
   // client has them.
   std::vector<std::pair<std::string, droid::Runnable>> entries;
   if (slot >= 0) {
-    entries.emplace_back(t("keybind.menu.configure"),
-                         droid::Runnable([this, slot] { NativeBindingPicker::open(this, slot); }));
+    entries.emplace_back(activity.t("keybind.menu.configure"), droid::Runnable([this, slot] {
+                           NativeBindingPicker::open(&activity, slot);
+                         }));
   }
-  entries.emplace_back(t("keybind.set_key"), droid::Runnable([this, control, spellName] {
+  entries.emplace_back(activity.t("keybind.set_key"), droid::Runnable([this, control, spellName] {
                          openSetKey(control, spellName);
                        }));
 
   if (keyMenu) keyMenu->dismiss();
-  keyMenu = std::make_shared<droid::PopupMenu>(this, anchor);
+  keyMenu = std::make_shared<droid::PopupMenu>(&activity, anchor);
   for (size_t i = 0; i < entries.size(); ++i) {
     const int id = static_cast<int>(i);
     keyMenu->getMenu().add(0, id, id, entries[i].first);
@@ -130,21 +134,21 @@ void MainActivity::keybindMenu(const std::string& control, droid::View* anchor) 
   keyMenu->show();
 }
 
-void MainActivity::openSetKey(const std::string& control, const std::string& detail) {
-  const std::string label = controlLabel(this, control);
+void PlayerCommands::openSetKey(const std::string& control, const std::string& detail) {
+  const std::string label = controlLabel(&activity, control);
   const std::string caption = detail.empty() ? label : label + " · " + detail;
 
-  auto dialog = std::make_shared<droid::Dialog>(this, 0);
-  std::shared_ptr<droid::LinearLayout> column = col();
-  column->setBackground(rounded(static_cast<int>(0xF724152E), dp(2), static_cast<int>(0xFFC49B5D),
-                                static_cast<float>(dp(10))));
-  column->setPadding(dp(16), dp(14), dp(16), dp(12));
+  auto dialog = std::make_shared<droid::Dialog>(&activity, 0);
+  std::shared_ptr<droid::LinearLayout> column = activity.col();
+  column->setBackground(rounded(static_cast<int>(0xF724152E), activity.dp(2),
+                                static_cast<int>(0xFFC49B5D), static_cast<float>(activity.dp(10))));
+  column->setPadding(activity.dp(16), activity.dp(14), activity.dp(16), activity.dp(12));
 
   auto text = [this](const std::string& value, float size, int color, int weight) {
-    auto view = std::make_shared<droid::TextView>(this);
+    auto view = std::make_shared<droid::TextView>(&activity);
     view->setText(value);
-    view->setTypeface(NativeGameplayWindows::font(this, weight));
-    view->setTextSize(kPixels, static_cast<float>(dp(size)));
+    view->setTypeface(NativeGameplayWindows::font(&activity, weight));
+    view->setTextSize(kPixels, static_cast<float>(activity.dp(size)));
     view->setTextColor(color);
     view->setGravity(Gravity::CENTER);
     view->setIncludeFontPadding(false);
@@ -153,56 +157,57 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
   auto add = [this, &column](const std::shared_ptr<droid::View>& child, float bottom) {
     auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::WRAP_CONTENT);
-    params->bottomMargin = dp(bottom);
+    params->bottomMargin = activity.dp(bottom);
     column->addView(child, params);
   };
-  const int stroke = std::max(1, dp(1.5f));
+  const int stroke = std::max(1, activity.dp(1.5f));
 
-  add(text(t("keybind.set_key"), 16, static_cast<int>(0xFFF6D18A), 700), 4);
+  add(text(activity.t("keybind.set_key"), 16, static_cast<int>(0xFFF6D18A), 700), 4);
   add(text(caption, 13, static_cast<int>(0xFFE1CDE0), 400), 10);
   const std::string current = keyLabel(keybind(control));
   std::shared_ptr<droid::TextView> keyView =
-      text(current.empty() ? t("keybind.dialog.waiting") : current, 20,
+      text(current.empty() ? activity.t("keybind.dialog.waiting") : current, 20,
            static_cast<int>(0xFFFFF3D6), 700);
   auto keyBox = std::make_shared<droid::GradientDrawable>();
   keyBox->setColor(static_cast<int>(0xFF160D1D));
-  keyBox->setStroke(stroke, static_cast<int>(0xFFC49B5D), static_cast<float>(dp(5)),
-                    static_cast<float>(dp(4)));
-  keyBox->setCornerRadius(static_cast<float>(dp(8)));
+  keyBox->setStroke(stroke, static_cast<int>(0xFFC49B5D), static_cast<float>(activity.dp(5)),
+                    static_cast<float>(activity.dp(4)));
+  keyBox->setCornerRadius(static_cast<float>(activity.dp(8)));
   keyView->setBackground(keyBox);
-  keyView->setPadding(dp(8), dp(12), dp(8), dp(12));
-  keyView->setMinHeight(dp(46));
+  keyView->setPadding(activity.dp(8), activity.dp(12), activity.dp(8), activity.dp(12));
+  keyView->setMinHeight(activity.dp(46));
   add(keyView, 8);
   std::shared_ptr<droid::TextView> hint =
-      text(t("keybind.dialog.prompt"), 12, static_cast<int>(0xFFCFB3CF), 400);
-  hint->setMinHeight(dp(34));
+      text(activity.t("keybind.dialog.prompt"), 12, static_cast<int>(0xFFCFB3CF), 400);
+  hint->setMinHeight(activity.dp(34));
   add(hint, 10);
 
-  std::shared_ptr<droid::LinearLayout> buttons = row();
+  std::shared_ptr<droid::LinearLayout> buttons = activity.row();
   buttons->setGravity(Gravity::CENTER);
   auto button = [this, &buttons, stroke](const std::string& caption, bool primary,
                                          droid::Runnable action) {
-    auto view = std::make_shared<droid::Button>(this);
+    auto view = std::make_shared<droid::Button>(&activity);
     view->setText(caption);
     view->setAllCaps(false);
-    view->setTypeface(NativeGameplayWindows::font(this, 700));
-    view->setTextSize(kPixels, static_cast<float>(dp(13)));
+    view->setTypeface(NativeGameplayWindows::font(&activity, 700));
+    view->setTextSize(kPixels, static_cast<float>(activity.dp(13)));
     view->setTextColor(static_cast<int>(0xFFFFE9C6));
-    view->setMinWidth(dp(78));
-    view->setMinimumWidth(dp(78));
+    view->setMinWidth(activity.dp(78));
+    view->setMinimumWidth(activity.dp(78));
     view->setMinHeight(0);
     view->setMinimumHeight(0);
-    view->setPadding(dp(10), dp(7), dp(10), dp(7));
+    view->setPadding(activity.dp(10), activity.dp(7), activity.dp(10), activity.dp(7));
     view->setStateListAnimator(nullptr);
-    view->setBackground(primary ? rounded(static_cast<int>(0xFF7A4A1E), stroke,
-                                          static_cast<int>(0xFFC49B5D), static_cast<float>(dp(7)))
-                                : rounded(static_cast<int>(0xFF3A2242), stroke,
-                                          static_cast<int>(0xFF8B6179), static_cast<float>(dp(7))));
+    view->setBackground(
+        primary ? rounded(static_cast<int>(0xFF7A4A1E), stroke, static_cast<int>(0xFFC49B5D),
+                          static_cast<float>(activity.dp(7)))
+                : rounded(static_cast<int>(0xFF3A2242), stroke, static_cast<int>(0xFF8B6179),
+                          static_cast<float>(activity.dp(7))));
     view->setOnClickListener([action](droid::View*) { action.run(); });
     auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
         droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT);
-    params->leftMargin = dp(4);
-    params->rightMargin = dp(4);
+    params->leftMargin = activity.dp(4);
+    params->rightMargin = activity.dp(4);
     buttons->addView(view, params);
     return view;
   };
@@ -210,17 +215,17 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
   auto close = [this] {
     if (keyDialog) keyDialog->dismiss();
   };
-  std::shared_ptr<droid::Button> save =
-      button(t("keybind.dialog.save"), true, droid::Runnable([this, control, pending, close] {
-               if (!*pending) return;
-               setKeybind(control, **pending);
-               close();
-             }));
-  button(t("keybind.dialog.reset"), false, droid::Runnable([this, control, close] {
+  std::shared_ptr<droid::Button> save = button(activity.t("keybind.dialog.save"), true,
+                                               droid::Runnable([this, control, pending, close] {
+                                                 if (!*pending) return;
+                                                 setKeybind(control, **pending);
+                                                 close();
+                                               }));
+  button(activity.t("keybind.dialog.reset"), false, droid::Runnable([this, control, close] {
            resetKeybind(control);
            close();
          }));
-  button(t("keybind.dialog.cancel"), false, droid::Runnable(close));
+  button(activity.t("keybind.dialog.cancel"), false, droid::Runnable(close));
   add(buttons, 0);
   enable(*save, false);
 
@@ -248,7 +253,7 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
     if (reservedKey(chord)) {
       pending->reset();
       enable(*save, false);
-      hint->setText(t("keybind.dialog.reserved"));
+      hint->setText(activity.t("keybind.dialog.reserved"));
       return true;
     }
     *pending = chord;
@@ -256,11 +261,11 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
     const std::string holder = boundControl(chord);
     const std::string covered = coveredAction(chord);
     if (!holder.empty() && holder != control) {
-      hint->setText(t("keybind.dialog.taken", controlLabel(this, holder)));
+      hint->setText(activity.t("keybind.dialog.taken", controlLabel(&activity, holder)));
     } else if (!covered.empty()) {
-      hint->setText(t("keybind.dialog.covers", t(covered)));
+      hint->setText(activity.t("keybind.dialog.covers", activity.t(covered)));
     } else {
-      hint->setText(t("keybind.dialog.free"));
+      hint->setText(activity.t("keybind.dialog.free"));
     }
     return true;
   });
@@ -273,8 +278,9 @@ void MainActivity::openSetKey(const std::string& control, const std::string& det
   dialog->setContentView(column);
   droid::Window* window = dialog->getWindow();
   window->setBackgroundDrawable(std::make_shared<droid::ColorDrawable>(0));
-  const int surface = getResources().getDisplayMetrics().widthPixels;
-  window->setLayout(std::min(dp(320), surface - dp(32)), droid::LayoutParams::WRAP_CONTENT);
+  const int surface = activity.getResources().getDisplayMetrics().widthPixels;
+  window->setLayout(std::min(activity.dp(320), surface - activity.dp(32)),
+                    droid::LayoutParams::WRAP_CONTENT);
   keyDialog = dialog;
   dialog->show();
 }

@@ -10,15 +10,17 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
-#include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/HudControls.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
 
 namespace orvek {
 
 namespace {
 
-using Chord = MainActivity::KeyChord;
+using Chord = PlayerCommands::KeyChord;
 
 constexpr int kEnter = 66;
 constexpr int kEscape = 111;
@@ -31,9 +33,9 @@ bool movementKey(int code) {
          code == 47 || code == 51;
 }
 
-std::vector<MainActivity::KeyControl> makeControls() {
+std::vector<PlayerCommands::KeyControl> makeControls() {
   auto key = [](int code) { return Chord{code, false, false, false}; };
-  std::vector<MainActivity::KeyControl> controls;
+  std::vector<PlayerCommands::KeyControl> controls;
   auto add = [&controls](const std::string& name, std::vector<Chord> defaults) {
     controls.push_back({name, "keybind.control." + name, std::move(defaults)});
   };
@@ -57,8 +59,8 @@ std::vector<MainActivity::KeyControl> makeControls() {
   return controls;
 }
 
-const MainActivity::KeyControl* control(const std::string& name) {
-  for (const auto& c : MainActivity::keyControls()) {
+const PlayerCommands::KeyControl* control(const std::string& name) {
+  for (const auto& c : PlayerCommands::keyControls()) {
     if (c.name == name) return &c;
   }
   return nullptr;
@@ -125,30 +127,31 @@ std::string keyName(int code) {
 
 }  // namespace
 
-const std::vector<MainActivity::KeyControl>& MainActivity::keyControls() {
+const std::vector<PlayerCommands::KeyControl>& PlayerCommands::keyControls() {
   static const std::vector<KeyControl> controls = makeControls();
   return controls;
 }
 
-bool MainActivity::reservedKey(const KeyChord& chord) {
+bool PlayerCommands::reservedKey(const KeyChord& chord) {
   if (chord.ctrl || chord.alt) return false;
   const int code = chord.keyCode;
   return movementKey(code) || code == kEnter || code == kEscape || code == kF11 || code == kF12 ||
          code == kNumpadEnter;
 }
 
-std::string MainActivity::keyLabel(const std::optional<KeyChord>& chord) {
+std::string PlayerCommands::keyLabel(const std::optional<KeyChord>& chord) {
   if (!chord) return "";
   std::string text;
   if (chord->ctrl) text += "Ctrl+";
   if (chord->alt) text += "Alt+";
   if (chord->shift) text += "Shift+";
-  if (chord->keyCode == 62) return text + t("keybind.key.space");
+  if (chord->keyCode == 62) return text + activity.t("keybind.key.space");
   const std::string name = keyName(chord->keyCode);
-  return text + (name.empty() ? t("keybind.key.other", std::to_string(chord->keyCode)) : name);
+  return text +
+         (name.empty() ? activity.t("keybind.key.other", std::to_string(chord->keyCode)) : name);
 }
 
-std::vector<MainActivity::KeyChord> MainActivity::keybindChords(const std::string& name) const {
+std::vector<PlayerCommands::KeyChord> PlayerCommands::keybindChords(const std::string& name) const {
   if (keybinds && keybinds.has(name)) {
     const droid::JSONObject entry = keybinds.optJSONObject(name);
     if (!entry) return {};
@@ -159,33 +162,33 @@ std::vector<MainActivity::KeyChord> MainActivity::keybindChords(const std::strin
   return found ? found->defaults : std::vector<KeyChord>{};
 }
 
-std::string MainActivity::boundControl(const KeyChord& chord) const {
+std::string PlayerCommands::boundControl(const KeyChord& chord) const {
   for (const auto& c : keyControls()) {
     if (holds(keybindChords(c.name), chord)) return c.name;
   }
   return "";
 }
 
-std::optional<MainActivity::KeyChord> MainActivity::keybind(const std::string& name) const {
+std::optional<PlayerCommands::KeyChord> PlayerCommands::keybind(const std::string& name) const {
   const std::vector<KeyChord> chords = keybindChords(name);
   if (chords.empty()) return std::nullopt;
   return chords.front();
 }
 
-void MainActivity::useKeybinds() {
-  const std::string name = "keybinds." + account + "." + characterId;
+void PlayerCommands::useKeybinds() {
+  const std::string name = "keybinds." + state.account + "." + state.characterId;
   if (name == keybindsKey && keybinds) return;
   keybindsKey = name;
   keybinds = droid::JSONObject();
-  if (!preferences) return;
+  if (!activity.preferences) return;
   droid::JSONObject stored(nullptr);
   try {
-    stored = droid::JSONObject(preferences->getString(name, "{}"));
+    stored = droid::JSONObject(activity.preferences->getString(name, "{}"));
   } catch (const droid::JSONException&) {
     // One unreadable value must not keep the character out of the world:
     // it is recorded and replaced by the defaults.
     FailureLog::record(
-        this, "game",
+        &activity, "game",
         droid::IllegalStateException("unreadable keybinds", std::current_exception()));
     saveKeybinds();
     return;
@@ -216,7 +219,7 @@ void MainActivity::useKeybinds() {
   saveKeybinds();
 }
 
-void MainActivity::setKeybind(const std::string& name, const KeyChord& chord) {
+void PlayerCommands::setKeybind(const std::string& name, const KeyChord& chord) {
   if (!keybinds) keybinds = droid::JSONObject();
   for (const auto& c : keyControls()) {
     if (c.name != name && holds(keybindChords(c.name), chord)) {
@@ -232,7 +235,7 @@ void MainActivity::setKeybind(const std::string& name, const KeyChord& chord) {
   saveKeybinds();
 }
 
-void MainActivity::resetKeybind(const std::string& name) {
+void PlayerCommands::resetKeybind(const std::string& name) {
   if (!keybinds) keybinds = droid::JSONObject();
   keybinds.remove(name);
   for (const KeyChord& chord : keybindChords(name)) {
@@ -246,13 +249,13 @@ void MainActivity::resetKeybind(const std::string& name) {
   saveKeybinds();
 }
 
-void MainActivity::attachKeybinds() {
-  if (!hud) return;
+void PlayerCommands::attachKeybinds() {
+  if (!activity.hudControls()) return;
   useKeybinds();
   for (const auto& c : keyControls()) {
     // "ranking" has no HUD view: its key alone reaches it.
     if (c.name == "ranking") continue;
-    const std::shared_ptr<droid::View> view = hud->keybindControl(c.name);
+    const std::shared_ptr<droid::View> view = activity.hudControls()->keybindControl(c.name);
     if (!view) {
       // A HUD without this control (no minimap, a slot not built) still
       // works; the control is reached by its key only.
@@ -265,13 +268,13 @@ void MainActivity::attachKeybinds() {
     // in the activity's HUD, so it holds the activity weakly. The menu is
     // its own failure boundary: a spell lookup that fails on inconsistent
     // class data is recorded and opens nothing.
-    std::weak_ptr<MainActivity> weak = shared_from_this();
+    std::weak_ptr<CommandContext> weak = activity.sharedCommandContext();
     const std::string name = c.name;
     view->onContextClickListener = [weak, name](droid::View* clicked) {
-      std::shared_ptr<MainActivity> self = weak.lock();
+      std::shared_ptr<CommandContext> self = weak.lock();
       if (!self) return true;
       try {
-        self->keybindMenu(name, clicked);
+        self->commands().keybindMenu(name, clicked);
       } catch (const std::exception& e) {
         FailureLog::record(self.get(), "game", e);
       }
@@ -280,9 +283,11 @@ void MainActivity::attachKeybinds() {
   }
 }
 
-void MainActivity::saveKeybinds() {
-  if (!preferences || keybindsKey.empty()) return;
-  preferences->edit().putString(keybindsKey, keybinds ? keybinds.toString() : "{}").apply();
+void PlayerCommands::saveKeybinds() {
+  if (!activity.preferences || keybindsKey.empty()) return;
+  activity.preferences->edit()
+      .putString(keybindsKey, keybinds ? keybinds.toString() : "{}")
+      .apply();
 }
 
 }  // namespace orvek

@@ -4,10 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "game/core/MainActivity.h"
-#include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/HudControls.h"
+#include "game/input/PlayerCommands.h"
 #include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 
@@ -18,7 +22,7 @@ bool verticalKey(int code) { return code == 51 || code == 47 || code == 19 || co
 
 }  // namespace
 
-void MainActivity::keyboardIntent() {
+void PlayerCommands::keyboardIntent() {
   auto held = [this](int a, int b) {
     for (int code : heldDirectionKeys) {
       if (code == a || code == b) return 1;
@@ -39,7 +43,8 @@ void MainActivity::keyboardIntent() {
       }
     }
   }
-  if (!gameBuilt || (openDialog && windowKey != "inventory" && windowKey != "skills")) {
+  if (!state.gameBuilt ||
+      (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")) {
     dx = 0;
     dy = 0;
   }
@@ -50,17 +55,17 @@ void MainActivity::keyboardIntent() {
   sendIntent();
 }
 
-void MainActivity::sendIntent() {
-  if (!gameBuilt || !worldView) return;
-  if (!socket || !socket->isReady() || GuildScene::locked(player())) {
-    worldView->setIntent(0, 0);
+void PlayerCommands::sendIntent() {
+  if (!state.gameBuilt || !activity.scene()) return;
+  if (!state.socket || !state.socket->isReady() || GuildScene::locked(state.player())) {
+    activity.scene()->setIntent(0, 0);
     return;
   }
-  worldView->setIntent(heldDirection.first, heldDirection.second);
+  activity.scene()->setIntent(heldDirection.first, heldDirection.second);
 }
 
-void MainActivity::stopMoving() {
-  if (hud) hud->resetJoystick();
+void PlayerCommands::stopMoving() {
+  if (activity.hudControls()) activity.hudControls()->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
@@ -68,8 +73,8 @@ void MainActivity::stopMoving() {
   sendIntent();
 }
 
-void MainActivity::walkTo(int x, int y) {
-  if (hud) hud->resetJoystick();
+void PlayerCommands::walkTo(int x, int y) {
+  if (activity.hudControls()) activity.hudControls()->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
@@ -80,17 +85,17 @@ void MainActivity::walkTo(int x, int y) {
   action("move", body);
 }
 
-int MainActivity::walkStep(droid::JSONObject step) {
+int PlayerCommands::walkStep(droid::JSONObject step) {
   // The world view's step motion calls this under its scene lock, and the
   // sender takes the connection's lock inside: the scene first, then the
   // connection. The held reference keeps the connection for the call.
-  const std::shared_ptr<GameSocket> connection = socket;
-  if (!gameBuilt || !connection || !connection->isReady()) return 0;
+  const std::shared_ptr<GameSocket> connection = state.socket;
+  if (!state.gameBuilt || !connection || !connection->isReady()) return 0;
   const int sequence = actionAfter("walkStep", std::move(step), droid::Runnable());
   return sequence > 0 ? sequence : 0;
 }
 
-void MainActivity::onWindowFocusChanged(bool hasFocus) {
+void PlayerCommands::onWindowFocusChanged(bool hasFocus) {
   if (hasFocus || heldDirectionKeys.empty()) return;
   heldDirectionKeys.clear();
   keyboardIntent();

@@ -14,9 +14,11 @@
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
 #include "game/input/NativeBindingChoices.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -30,10 +32,10 @@ constexpr int kRows = 3;
 constexpr int kColumns = 5;
 
 // The carried rows as their items, each a copy with the row's quantity.
-std::vector<droid::JSONObject> owned(MainActivity* activity) {
+std::vector<droid::JSONObject> owned(CommandContext* activity) {
   std::vector<droid::JSONObject> copies;
-  for (const droid::JSONObject& row : activity->backpack()) {
-    droid::JSONObject copy = Json::copy(activity->item(row.optString("id")));
+  for (const droid::JSONObject& row : activity->commands().backpack()) {
+    droid::JSONObject copy = Json::copy(activity->commands().item(row.optString("id")));
     try {
       copy.put("quantity", row.optInt("quantity", 0));
     } catch (const droid::JSONException& e) {
@@ -44,7 +46,7 @@ std::vector<droid::JSONObject> owned(MainActivity* activity) {
   return copies;
 }
 
-std::shared_ptr<droid::Drawable> icon(MainActivity* activity, const droid::JSONObject& choice) {
+std::shared_ptr<droid::Drawable> icon(CommandContext* activity, const droid::JSONObject& choice) {
   const std::string failure = "Unable to load binding item icon: " + choice.optString("baseId");
   std::shared_ptr<droid::Drawable> drawable;
   try {
@@ -60,13 +62,13 @@ std::shared_ptr<droid::Drawable> icon(MainActivity* activity, const droid::JSONO
   }
 }
 
-std::shared_ptr<droid::View> cell(MainActivity* activity, const droid::JSONObject& choice, int slot,
-                                  const std::string& current) {
+std::shared_ptr<droid::View> cell(CommandContext* activity, const droid::JSONObject& choice,
+                                  int slot, const std::string& current) {
   const std::string binding = NativeBindingChoices::binding(choice);
   const bool selected = binding == current;
   const std::string base = choice.optString("baseId");
   const std::string quantity = activity->i18n->integer(choice.optInt("quantity", 0));
-  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
 
   auto frame = std::make_shared<droid::FrameLayout>(activity);
   frame->setTag(droid::Obj("binding.item." + base));
@@ -94,14 +96,15 @@ std::shared_ptr<droid::View> cell(MainActivity* activity, const droid::JSONObjec
                             droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT));
 
   frame->setOnClickListener(
-      [activity, slot, binding](droid::View*) { activity->saveSlot(slot, binding); });
+      [activity, slot, binding](droid::View*) { activity->commands().saveSlot(slot, binding); });
   return frame;
 }
 
-std::shared_ptr<droid::Button> arrow(MainActivity* activity, bool next, bool enabled,
+std::shared_ptr<droid::Button> arrow(CommandContext* activity, bool next, bool enabled,
                                      droid::Runnable action) {
-  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
-  std::shared_ptr<droid::Button> view = activity->button("", std::move(action));
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  std::shared_ptr<droid::Button> view =
+      NativeGameplayWindows::button(activity, "", false, std::move(action));
   view->setForeground(std::make_shared<CartoonSkin::Chevron>(skin->palette.ink,
                                                              static_cast<float>(skin->u(3)), next));
   view->setEnabled(enabled);
@@ -112,15 +115,15 @@ std::shared_ptr<droid::Button> arrow(MainActivity* activity, bool next, bool ena
 
 }  // namespace
 
-void NativeBindingPicker::open(MainActivity* activity, int slot) {
+void NativeBindingPicker::open(CommandContext* activity, int slot) {
   auto draft = std::make_shared<Draft>();
   draft->slot = slot;
   DRAFTS[activity] = draft;
-  activity->bindingSlot = slot;
+  activity->commands().bindingSlot = slot;
   render(activity, draft);
 }
 
-void NativeBindingPicker::reflow(MainActivity* activity) {
+void NativeBindingPicker::reflow(CommandContext* activity) {
   const auto found = DRAFTS.find(activity);
   if (found == DRAFTS.end() || !found->second) {
     throw droid::IllegalStateException("Binding window without draft");
@@ -128,7 +131,7 @@ void NativeBindingPicker::reflow(MainActivity* activity) {
   render(activity, found->second);
 }
 
-void NativeBindingPicker::add(MainActivity* activity, droid::LinearLayout* row,
+void NativeBindingPicker::add(CommandContext* activity, droid::LinearLayout* row,
                               const std::shared_ptr<droid::View>& view) {
   if (dynamic_cast<droid::Button*>(view.get()) != nullptr) {
     view->setPadding(activity->hu(4), 0, activity->hu(4), activity->hu(4));
@@ -138,17 +141,18 @@ void NativeBindingPicker::add(MainActivity* activity, droid::LinearLayout* row,
   row->addView(view, params);
 }
 
-void NativeBindingPicker::render(MainActivity* activity, const std::shared_ptr<Draft>& draft) {
+void NativeBindingPicker::render(CommandContext* activity, const std::shared_ptr<Draft>& draft) {
   const std::vector<droid::JSONObject> choices = NativeBindingChoices::of(owned(activity));
   const int count = static_cast<int>(choices.size());
   const int pages = NativeBindingChoices::pages(count);
   const int slot = draft->slot;
-  const std::string current = slot >= 0 && slot < static_cast<int>(activity->slots.size())
-                                  ? activity->slots[static_cast<size_t>(slot)]
-                                  : std::string();
+  const std::string current =
+      slot >= 0 && slot < static_cast<int>(activity->commands().slots.size())
+          ? activity->commands().slots[static_cast<size_t>(slot)]
+          : std::string();
   draft->page = std::max(0, std::min(draft->page, pages - 1));
   const int page = draft->page;
-  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
 
   std::shared_ptr<droid::LinearLayout> content = activity->col();
   content->setTag(droid::Obj(std::string("binding.grid.window")));
@@ -206,9 +210,9 @@ void NativeBindingPicker::render(MainActivity* activity, const std::shared_ptr<D
             })));
   content->addView(pager);
 
-  std::shared_ptr<droid::Button> empty =
-      activity->button(activity->t("main.binding.empty"),
-                       droid::Runnable([activity, slot] { activity->saveSlot(slot, ""); }));
+  std::shared_ptr<droid::Button> empty = NativeGameplayWindows::button(
+      activity, activity->t("main.binding.empty"), false,
+      droid::Runnable([activity, slot] { activity->commands().saveSlot(slot, ""); }));
   empty->setTag(droid::Obj(std::string("binding.empty")));
   empty->setPadding(activity->hu(14), 0, activity->hu(14), activity->hu(4));
   auto emptyParams = std::make_shared<droid::LinearLayout::LayoutParams>(
@@ -216,8 +220,8 @@ void NativeBindingPicker::render(MainActivity* activity, const std::shared_ptr<D
   emptyParams->topMargin = activity->hu(6);
   content->addView(empty, emptyParams);
 
-  activity->show(activity->t("main.binding.title", activity->i18n->integer(slot + 1)), content,
-                 "binding");
+  activity->windows().show(activity->t("main.binding.title", activity->i18n->integer(slot + 1)),
+                           content, "binding");
 }
 
 }  // namespace orvek

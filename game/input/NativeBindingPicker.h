@@ -17,7 +17,7 @@ class View;
 
 namespace orvek {
 
-class MainActivity;
+class CommandContext;
 
 class NativeBindingPicker {
  public:
@@ -33,18 +33,18 @@ class NativeBindingPicker {
 
   // The picker state of each activity that opened it; entries stay for the
   // process's life.
-  static inline std::unordered_map<MainActivity*, std::shared_ptr<Draft>> DRAFTS;
+  static inline std::unordered_map<CommandContext*, std::shared_ptr<Draft>> DRAFTS;
 
   // A fresh draft for the slot on the first page, then the window.
-  static void open(MainActivity* activity, int slot);
+  static void open(CommandContext* activity, int slot);
   // The window again for the stored draft, keeping slot and page;
   // IllegalStateException "Binding window without draft" without one.
-  static void reflow(MainActivity* activity);
+  static void reflow(CommandContext* activity);
   // Builds the window from the current backpack and shows it; the page is
   // clamped in the draft. A failure leaves the open window as it was.
-  static void render(MainActivity* activity, const std::shared_ptr<Draft>& draft);
+  static void render(CommandContext* activity, const std::shared_ptr<Draft>& draft);
   // Adds a view of the pager row: equal shares of its width.
-  static void add(MainActivity* activity, droid::LinearLayout* row,
+  static void add(CommandContext* activity, droid::LinearLayout* row,
                   const std::shared_ptr<droid::View>& view);
 };
 

@@ -7,9 +7,11 @@
 
 #include "droid/app/dialog.h"
 #include "game/common/Json.h"
-#include "game/core/Immersive.h"
-#include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
+#include "game/ui/Immersive.h"
 
 namespace orvek {
 
@@ -20,11 +22,11 @@ constexpr int kCancelText = 0x1040000;
 
 }  // namespace
 
-bool MainActivity::canCraftRunes(droid::JSONObject item) {
-  const droid::JSONObject crafting = Json::object(catalog, "runeCrafting");
+bool PlayerCommands::canCraftRunes(droid::JSONObject item) {
+  const droid::JSONObject crafting = Json::object(state.catalog, "runeCrafting");
   if (!crafting.has("recipes")) return false;
-  if (baseOf(item) != crafting.optString("materialId")) return false;
-  const std::string own = player().optString("classId");
+  if (state.baseOf(item) != crafting.optString("materialId")) return false;
+  const std::string own = state.player().optString("classId");
   const droid::JSONArray classes = Json::array(crafting, "classes");
   for (int i = 0; i < classes.length(); ++i) {
     if (classes.optString(i) == own) return true;
@@ -32,19 +34,20 @@ bool MainActivity::canCraftRunes(droid::JSONObject item) {
   return false;
 }
 
-void MainActivity::chooseRuneRecipe(const std::string& itemId) {
+void PlayerCommands::chooseRuneRecipe(const std::string& itemId) {
   const std::vector<droid::JSONObject> recipes =
-      Json::list(Json::array(Json::object(catalog, "runeCrafting"), "recipes"));
-  const droid::JSONArray runes = Json::array(catalog, "runes");
+      Json::list(Json::array(Json::object(state.catalog, "runeCrafting"), "recipes"));
+  const droid::JSONArray runes = Json::array(state.catalog, "runes");
   std::vector<std::string> lines;
   lines.reserve(recipes.size());
   for (const droid::JSONObject& recipe : recipes) {
-    lines.push_back(
-        t("runeCraft.recipe", Json::find(runes, recipe.optString("id")).optString("name"),
-          i18n->integer(recipe.optInt("blanks", 0)), i18n->integer(recipe.optInt("mana", 0))));
+    lines.push_back(activity.t("runeCraft.recipe",
+                               Json::find(runes, recipe.optString("id")).optString("name"),
+                               activity.i18n->integer(recipe.optInt("blanks", 0)),
+                               activity.i18n->integer(recipe.optInt("mana", 0))));
   }
-  droid::AlertDialog::Builder builder(this);
-  builder.setTitle(t("runeCraft.title"));
+  droid::AlertDialog::Builder builder(&activity);
+  builder.setTitle(activity.t("runeCraft.title"));
   builder.setItems(lines, [this, recipes, itemId](droid::Dialog*, int which) {
     if (which < 0 || which >= static_cast<int>(recipes.size())) return;
     action("craftRune", Json::obj("itemId", itemId, "runeId",

@@ -9,9 +9,12 @@
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
-#include "game/hud/NativeHud.h"
+#include "game/input/CommandContext.h"
+#include "game/input/HudControls.h"
+#include "game/input/PlayerCommands.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/world/TargetSelection.h"
 #include "game/world/WorldView.h"
 
@@ -34,17 +37,18 @@ bool alive(const droid::JSONObject& entity) { return entity.optDouble("hp") > 0;
 
 }  // namespace
 
-std::vector<droid::JSONObject> MainActivity::visibleMonsters() {
+std::vector<droid::JSONObject> PlayerCommands::visibleMonsters() {
   std::vector<droid::JSONObject> out;
-  if (!worldView) return out;
-  const float tile = worldView->tileSize.load();
+  if (!activity.scene()) return out;
+  const float tile = activity.scene()->tileSize.load();
   if (!(tile > 0)) return out;
-  const float originX = worldView->cameraX.load(), originY = worldView->cameraY.load();
-  const float width = static_cast<float>(worldView->getWidth());
-  const float height = static_cast<float>(worldView->getHeight());
-  const droid::JSONObject self = player();
+  const float originX = activity.scene()->cameraX.load(),
+              originY = activity.scene()->cameraY.load();
+  const float width = static_cast<float>(activity.scene()->getWidth());
+  const float height = static_cast<float>(activity.scene()->getHeight());
+  const droid::JSONObject self = state.player();
   const int floor = self.optInt("floor", 0);
-  const droid::JSONArray entities = Json::array(snapshot, "entities");
+  const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   struct Candidate {
     droid::JSONObject entity;
     double tiles, straight;
@@ -78,91 +82,92 @@ std::vector<droid::JSONObject> MainActivity::visibleMonsters() {
   return out;
 }
 
-droid::JSONObject MainActivity::selectedEnemy() {
-  droid::JSONObject target = TargetSelection::target(snapshot, targetId);
+droid::JSONObject PlayerCommands::selectedEnemy() {
+  droid::JSONObject target = TargetSelection::target(state.snapshot, state.targetId);
   if (!target || target.optBoolean("allied", false)) return droid::JSONObject(nullptr);
   return target;
 }
 
-bool MainActivity::chooseCombatant(droid::JSONObject entity) {
+bool PlayerCommands::chooseCombatant(droid::JSONObject entity) {
   const std::string kind = entity.optString("kind");
   const std::string id = entity.optString("id");
   if (kind == "monster" && alive(entity)) {
-    targetId.clear();
+    state.targetId.clear();
     action("attack", Json::obj("targetId", id));
     return true;
   }
   if (kind == "player") {
     // The first touch selects a player, the second attacks it.
-    const bool attack = id == targetId && !entity.optBoolean("allied", false) && alive(entity);
-    targetId = id;
+    const bool attack =
+        id == state.targetId && !entity.optBoolean("allied", false) && alive(entity);
+    state.targetId = id;
     action(attack ? "attack" : "selectTarget", Json::obj("targetId", id));
     return true;
   }
   return false;
 }
 
-void MainActivity::attackSelected() {
-  if (hud && hud->cancelMode) {
+void PlayerCommands::attackSelected() {
+  if (activity.hudControls() && activity.hudControls()->cancelling()) {
     cancelTarget();
     return;
   }
-  const int floor = player().optInt("floor", 0);
-  const droid::JSONArray entities = Json::array(snapshot, "entities");
+  const int floor = state.player().optInt("floor", 0);
+  const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   const int count = entities.length();
   for (int i = 0; i < count; ++i) {
     const droid::JSONObject entity = entities.optJSONObject(i);
-    if (!entity || entity.optString("id") != targetId) continue;
+    if (!entity || entity.optString("id") != state.targetId) continue;
     if (entity.optString("kind") == "player" && alive(entity) &&
         !entity.optBoolean("allied", false) && entity.optInt("floor", 0) == floor) {
-      action("attack", Json::obj("targetId", targetId));
+      action("attack", Json::obj("targetId", state.targetId));
       return;
     }
   }
   const std::vector<droid::JSONObject> monsters = visibleMonsters();
   if (monsters.empty()) {
-    targetId.clear();
-    toast(t("main.combat.no_monster"));
+    state.targetId.clear();
+    notices.toast(activity.t("main.combat.no_monster"));
     return;
   }
   const int64_t now = droid::SystemClock::uptimeMillis();
   const bool cycling = now - attackCycleAt <= kCycleMs && !attackCycleTarget.empty();
   const std::string picked =
-      TargetSelection::next(monsters, cycling ? attackCycleTarget : targetId, cycling);
+      TargetSelection::next(monsters, cycling ? attackCycleTarget : state.targetId, cycling);
   attackCycleTarget = picked;
   attackCycleAt = now;
-  targetId.clear();
+  state.targetId.clear();
   action("attack", Json::obj("targetId", picked));
 }
 
-void MainActivity::cancelTarget() {
-  targetId.clear();
+void PlayerCommands::cancelTarget() {
+  state.targetId.clear();
   action("cancelAttack", droid::JSONObject());
-  updateHud();
+  activity.updateHud();
 }
 
-void MainActivity::dropTargetOffScreen() {
-  const droid::JSONObject self = player();
+void PlayerCommands::dropTargetOffScreen() {
+  const droid::JSONObject self = state.player();
   if (GuildScene::spectator(self)) {
-    targetId.clear();
+    state.targetId.clear();
     return;
   }
-  if (!targetId.empty()) {
-    const droid::JSONArray entities = Json::array(snapshot, "entities");
+  if (!state.targetId.empty()) {
+    const droid::JSONArray entities = Json::array(state.snapshot, "entities");
     const int count = entities.length();
     for (int i = 0; i < count; ++i) {
       const droid::JSONObject entity = entities.optJSONObject(i);
-      if (entity && entity.optString("id") == targetId && entity.optString("kind") == "player" &&
-          alive(entity)) {
+      if (entity && entity.optString("id") == state.targetId &&
+          entity.optString("kind") == "player" && alive(entity)) {
         return;
       }
     }
   }
   const std::string serverTarget = self.optString("target");
-  if (TargetSelection::target(snapshot, serverTarget)) {
-    targetId = serverTarget;
+  if (TargetSelection::target(state.snapshot, serverTarget)) {
+    state.targetId = serverTarget;
   } else {
-    targetId.clear();
+    state.targetId.clear();
   }
 }
 

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
-#include "game/core/Camera.h"
-#include "game/core/MainActivity.h"
-#include "game/core/NativeAudio.h"
+#include "game/input/CommandContext.h"
+#include "game/input/NativeDrag.h"
+#include "game/input/PlayerCommands.h"
 #include "game/items/LootPick.h"
-#include "game/items/NativeDrag.h"
+#include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/world/Camera.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 
@@ -24,8 +29,8 @@ constexpr int kMostTiles = 64;
 
 }  // namespace
 
-void MainActivity::tap(int x, int y, const std::string& speaker) {
-  const droid::JSONObject me = player();
+void PlayerCommands::tap(int x, int y, const std::string& speaker) {
+  const droid::JSONObject me = state.player();
   if (GuildScene::spectator(me)) return;
   if (!areaSelection.empty()) {
     const std::string armed = areaSelection;
@@ -42,14 +47,14 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
     return;
   }
   const int floor = me.optInt("floor", 0);
-  if (GuildScene::tap(*this, x, y)) return;
+  if (GuildScene::tap(activity, x, y)) return;
   const std::string tile =
       std::to_string(floor) + "/" + std::to_string(x) + "/" + std::to_string(y);
-  if (Json::object(worldDocument, "campfires").has(tile)) {
+  if (Json::object(state.worldDocument, "campfires").has(tile)) {
     action("campfireOpen", Json::obj("x", x, "y", y, "floor", floor));
     return;
   }
-  const droid::JSONArray entities = Json::array(snapshot, "entities");
+  const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   auto at = [&](const droid::JSONObject& e, int row) {
     return e.optInt("x", 0) == x && e.optInt("y", 0) == row && e.optInt("floor", 0) == floor;
   };
@@ -65,7 +70,7 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
         action("collectLoot", Json::obj("bagId", e.optString("id"), "all", true));
       } else {
         // The loot window opens on the bag once it exists here.
-        if (audio) audio->sound("open_chest");
+        if (activity.audio) activity.audio->sound("open_chest");
       }
       return;
     }
@@ -91,14 +96,14 @@ void MainActivity::tap(int x, int y, const std::string& speaker) {
   walkTo(x, y);
 }
 
-bool MainActivity::groundTouch(droid::View* view, droid::MotionEvent& event) {
+bool PlayerCommands::groundTouch(droid::View* view, droid::MotionEvent& event) {
   const int kind = event.getActionMasked();
   if (kind == droid::MotionEvent::ACTION_DOWN) {
     groundGesture = nullptr;
-    const auto cell = NativeDrag::tile(this, event.getRawX(), event.getRawY());
-    if (cell && snapshot && areaSelection.empty()) {
-      const int floor = player().optInt("floor", 0);
-      for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
+    const auto cell = NativeDrag::tile(&activity, event.getRawX(), event.getRawY());
+    if (cell && state.snapshot && areaSelection.empty()) {
+      const int floor = state.player().optInt("floor", 0);
+      for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
         if (e.optString("kind") != "item" || e.optInt("floor", 0) != floor ||
             e.optInt("x", 0) != cell->first || e.optInt("y", 0) != cell->second) {
           continue;
@@ -107,16 +112,16 @@ bool MainActivity::groundTouch(droid::View* view, droid::MotionEvent& event) {
         const droid::JSONObject item = Json::object(e, "item");
         // The world view holds this listener and the activity holds the
         // view: the gesture sees the activity weakly.
-        std::weak_ptr<MainActivity> weak = shared_from_this();
+        std::weak_ptr<CommandContext> weak = activity.sharedCommandContext();
         auto gesture = std::make_shared<NativeDrag::Gesture>(
-            this, view, item,
+            &activity, view, item,
             [weak] {
-              const std::shared_ptr<MainActivity> self = weak.lock();
-              return self && self->gameBuilt.load();
+              const std::shared_ptr<CommandContext> self = weak.lock();
+              return self && self->state().gameBuilt.load();
             },
             [weak, bagId, item](float x, float y) {
-              if (const std::shared_ptr<MainActivity> self = weak.lock()) {
-                self->dropGround(bagId, item, x, y);
+              if (const std::shared_ptr<CommandContext> self = weak.lock()) {
+                self->commands().dropGround(bagId, item, x, y);
               }
             });
         groundGesture = [gesture](droid::View* delivering, droid::MotionEvent& touch) {
@@ -136,25 +141,26 @@ bool MainActivity::groundTouch(droid::View* view, droid::MotionEvent& event) {
   return consumed;
 }
 
-void MainActivity::dropGround(const std::string& bagId, droid::JSONObject item, float x, float y) {
+void PlayerCommands::dropGround(const std::string& bagId, droid::JSONObject item, float x,
+                                float y) {
   // A drop on the open inventory's cells goes into the bag there once the
   // inventory window exists ("collectLoot" with the whole pile and the cell).
   (void)item;
-  if (NativeDrag::hudControl(this, x, y)) return;
-  const auto cell = NativeDrag::tile(this, x, y);
+  if (NativeDrag::hudControl(&activity, x, y)) return;
+  const auto cell = NativeDrag::tile(&activity, x, y);
   if (!cell) return;
   action("moveGroundItem", Json::obj("bagId", bagId, "to",
                                      Json::obj("x", cell->first, "y", cell->second, "z",
-                                               player().optInt("floor", 0))));
+                                               state.player().optInt("floor", 0))));
 }
 
-void MainActivity::interactNearest() {
-  const droid::JSONObject me = player();
+void PlayerCommands::interactNearest() {
+  const droid::JSONObject me = state.player();
   const int floor = me.optInt("floor", 0);
   const double px = me.optDouble("x", 0), py = me.optDouble("y", 0);
   droid::JSONObject best(nullptr);
   double bestDistance = 0;
-  for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
+  for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
     if (e.optString("kind") != "npc") continue;
     const double distance =
         e.optInt("floor", 0) == floor
@@ -168,14 +174,14 @@ void MainActivity::interactNearest() {
   if (best) {
     action("interact", Json::obj("entityId", best.optString("id")));
   } else {
-    toast(t("pad.interact.none"), false);
+    notices.toast(activity.t("pad.interact.none"), false);
   }
 }
 
-void MainActivity::collectLoot() {
-  const std::vector<std::string> bags = LootPick::bags(snapshot);
+void PlayerCommands::collectLoot() {
+  const std::vector<std::string> bags = LootPick::bags(state.snapshot);
   if (bags.empty()) {
-    toast(t("main.loot.none"), false);
+    notices.toast(activity.t("main.loot.none"), false);
     return;
   }
   for (const std::string& bag : bags) {
@@ -183,17 +189,20 @@ void MainActivity::collectLoot() {
   }
 }
 
-bool MainActivity::quickLoot() {
-  return preferences && preferences->getBoolean(key("quickLoot"), false);
+bool PlayerCommands::quickLoot() {
+  return activity.preferences && activity.preferences->getBoolean(state.key("quickLoot"), false);
 }
 
-void MainActivity::quickLoot(bool on) {
-  if (preferences) preferences->edit().putBoolean(key("quickLoot"), on).apply();
+void PlayerCommands::quickLoot(bool on) {
+  if (activity.preferences)
+    activity.preferences->edit().putBoolean(state.key("quickLoot"), on).apply();
 }
 
-void MainActivity::sendViewport() {
-  if (!gameBuilt || !snapshot || !worldView || !socket || !socket->isReady()) return;
-  const int w = worldView->getWidth(), h = worldView->getHeight();
+void PlayerCommands::sendViewport() {
+  if (!state.gameBuilt || !state.snapshot || !activity.scene() || !state.socket ||
+      !state.socket->isReady())
+    return;
+  const int w = activity.scene()->getWidth(), h = activity.scene()->getHeight();
   if (w <= 0 || h <= 0) return;
   const int s = static_cast<int>(Camera::shortSide(4));
   int columns = s, rows = s;

@@ -17,7 +17,6 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -27,6 +26,9 @@
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
 #include "game/net/Updater.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {
@@ -164,7 +166,7 @@ void LoginUI::ArtworkImage::onLayout(bool changed, int l, int t, int r, int b) {
 
 // --- Construction and screens -------------------------------------------------------
 
-LoginUI::LoginUI(MainActivity* owner) : activity(owner) {
+LoginUI::LoginUI(GameContext* owner, Host* host) : activity(owner), host(host) {
   accountName = activity->preferences->getString("username", "");
   savedLogin = std::make_shared<SavedLogin>(*activity->preferences);
   password = savedLogin->password(accountName);
@@ -207,7 +209,7 @@ void LoginUI::render() {
     std::shared_ptr<droid::FrameLayout> old = root;
     activity->handler.post(droid::Runnable([old] {}));
   }
-  skin = activity->cartoon()->at(activity->getResources().getDisplayMetrics().density);
+  skin = activity->windows().cartoon()->at(activity->getResources().getDisplayMetrics().density);
   const droid::DisplayMetrics& metrics = activity->getResources().getDisplayMetrics();
   const float widthDp = static_cast<float>(metrics.widthPixels) / metrics.density;
   const bool lobby = lobbyMode();
@@ -225,7 +227,7 @@ void LoginUI::render() {
   if (emailOpen && mode == "characters" && rosterLoaded) emailWindow();
   if (deleteOpen && mode == "characters" && rosterLoaded) deleteWindow();
   if (accountDeleteOpen && lobby) accountDeleteWindow();
-  activity->screenRoot = root;
+  activity->windows().screenRoot = root;
   activity->setContentView(root);
   setBusy(busy);
 }
@@ -237,7 +239,7 @@ void LoginUI::relayout() {
 }
 
 bool LoginUI::isShowing() const {
-  return root && activity->screenRoot == root && !activity->gameBuilt;
+  return root && activity->windows().screenRoot == root && !activity->state().gameBuilt;
 }
 
 void LoginUI::compactCard(bool lobby) {
@@ -391,7 +393,7 @@ void LoginUI::showRegister() { showAccount(true); }
 
 void LoginUI::showAccount(bool registration) {
   rememberFields();
-  activity->stopWorld();
+  host->stopWorld();
   const std::string target = registration ? "register" : "login";
   if (target != mode) {
     password = target == "login" ? savedLogin->password(droid::jstr::trim(accountName)) : "";
@@ -408,7 +410,7 @@ void LoginUI::showAccount(bool registration) {
 
 void LoginUI::showReset() {
   rememberFields();
-  activity->stopWorld();
+  host->stopWorld();
   mode = "reset";
   passwordConfirmation.clear();
   password.clear();
@@ -419,7 +421,8 @@ void LoginUI::showReset() {
 }
 
 bool LoginUI::handleBack() {
-  if (!root || activity->screenRoot != root || activity->gameBuilt || busy) return false;
+  if (!root || activity->windows().screenRoot != root || activity->state().gameBuilt || busy)
+    return false;
   if (emailOpen) {
     closeEmail();
     return true;
@@ -930,7 +933,7 @@ void LoginUI::signInReply(droid::JSONObject reply, std::exception_ptr failure,
     std::lock_guard<std::mutex> lock(activity->api->csrfMutex);
     activity->api->csrfToken = reply.optString("csrf", "");
   }
-  activity->account = user.has("id") ? user.opt("id").toString() : "";
+  activity->state().account = user.has("id") ? user.opt("id").toString() : "";
   signedInAccount = user.has("username") ? user.optString("username", name) : name;
   accountName = remembered;
   emailNoticeNeeded = AccountEmail::needsNotice(user);
@@ -944,7 +947,7 @@ void LoginUI::signInReply(droid::JSONObject reply, std::exception_ptr failure,
     // The sign-in itself stands; only the remembering failed.
     droid::Log::w("OrvekLogin", "Saved password not stored: " + FailureLog::className(e));
   }
-  activity->rememberAuthenticatedSession();
+  host->rememberAuthenticatedSession();
   signedIn = true;
   password.clear();
   passwordConfirmation.clear();
@@ -1018,16 +1021,16 @@ void LoginUI::logout() {
 }
 
 void LoginUI::signedOut() {
-  activity->resumeStore().edit().clear().apply();
+  host->resumeStore().edit().clear().apply();
   // The session ends here: the cookies go with the token, and the password
   // remembered for this account is forgotten.
   activity->api->clearSession();
   savedLogin->forget(droid::jstr::trim(accountName));
   password.clear();
-  activity->characterId.clear();
-  activity->account.clear();
-  activity->snapshot = droid::JSONObject(nullptr);
-  activity->worldDocument = droid::JSONObject(nullptr);
+  activity->state().characterId.clear();
+  activity->state().account.clear();
+  activity->state().snapshot = droid::JSONObject(nullptr);
+  activity->state().worldDocument = droid::JSONObject(nullptr);
   signedInAccount.clear();
   characterList = droid::JSONArray(nullptr);
   selectedCharacter.clear();

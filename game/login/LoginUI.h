@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "droid/content/looper.h"
+#include "droid/content/preferences.h"
 #include "droid/data/json.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
@@ -34,7 +35,8 @@ class View;
 namespace orvek {
 
 class CartoonSkin;
-class MainActivity;
+class CharacterArt;
+class GameContext;
 class SavedLogin;
 
 class LoginUI {
@@ -72,7 +74,31 @@ class LoginUI {
     void onLayout(bool changed, int left, int top, int right, int bottom) override;
   };
 
-  explicit LoginUI(MainActivity* activity);
+  // What the sign-in interface asks of the activity beyond the game's
+  // context: the road into the world and the session's resume record.
+  class Host {
+   public:
+    virtual ~Host() = default;
+    // Shows the loading board, fetches the world document and builds the
+    // game on the first presented state.
+    virtual void begin(droid::JSONObject first) = 0;
+    // Starts the character again from "/api/game/start".
+    virtual void enterCharacter(const std::string& id) = 0;
+    // The start-error board with the failure's text and a retry.
+    virtual void showStartError(std::exception_ptr failure, droid::Runnable retry) = 0;
+    // Tears the game down; every missing object is skipped.
+    virtual void stopWorld() = 0;
+    // Translates the server catalogue into the display catalogue.
+    virtual void setCatalog(const droid::JSONObject& serverCatalog) = 0;
+    // The character art of the lobby and the appearance editor.
+    virtual std::shared_ptr<CharacterArt> characterArt() = 0;
+    // The preferences file "gameResume".
+    virtual droid::SharedPreferences resumeStore() = 0;
+    // After a sign-in: the build code and the account id.
+    virtual void rememberAuthenticatedSession() = 0;
+  };
+
+  LoginUI(GameContext* activity, Host* host);
   ~LoginUI();
 
   // --- Screens and navigation ---
@@ -202,7 +228,8 @@ class LoginUI {
   // does not decode (the card is then drawn without it).
   std::shared_ptr<droid::Bitmap> illustration();
 
-  MainActivity* activity;
+  GameContext* activity;
+  Host* host;
   std::shared_ptr<CartoonSkin> skin;
   std::vector<std::shared_ptr<droid::View>> busyControls;
   std::unordered_map<std::string, std::shared_ptr<droid::View>> characterCards;

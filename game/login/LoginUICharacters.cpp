@@ -5,10 +5,10 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/LoginUIKit.h"
+#include "game/session/GameContext.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {

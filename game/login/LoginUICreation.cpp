@@ -12,12 +12,13 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/LoginUIKit.h"
 #include "game/net/Api.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {
@@ -112,7 +113,8 @@ void LoginUI::creation() {
   auto grid = std::make_shared<droid::GridLayout>(activity);
   grid->setColumnCount(columnsCount);
   int position = 0;
-  for (const droid::JSONObject& record : Json::list(Json::array(activity->catalog, "classes"))) {
+  for (const droid::JSONObject& record :
+       Json::list(Json::array(activity->state().catalog, "classes"))) {
     if (record.optBoolean("administrativeOnly", false)) continue;
     const std::string id = Json::text(record, "id");
     const std::string name = Json::text(record, "name");
@@ -208,7 +210,8 @@ void LoginUI::selectClass(const std::string& id) {
     check->setVisibility(classId == id ? droid::View::VISIBLE : droid::View::INVISIBLE);
   }
   if (!id.empty() && classDescription) {
-    const droid::JSONObject record = Json::find(Json::array(activity->catalog, "classes"), id);
+    const droid::JSONObject record =
+        Json::find(Json::array(activity->state().catalog, "classes"), id);
     classDescription->setText(Json::text(record, "description"));
   }
   refreshPrimary();

@@ -11,15 +11,17 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
-#include "game/core/Immersive.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/LoginUIKit.h"
 #include "game/net/Api.h"
 #include "game/net/Protocol2.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/Immersive.h"
 
 namespace orvek {
 
@@ -51,25 +53,25 @@ void LoginUI::prepareCatalog() {
               }
               return;
             }
-            activity->setCatalog(reply);
+            host->setCatalog(reply);
             showCharacters();
           });
 }
 
 void LoginUI::showCharacters() {
-  activity->stopWorld();
+  host->stopWorld();
   mode = "characters";
   busy = true;
   statusKey("auth.preparing_characters", false);
   render();
-  if (!activity->catalog) {
+  if (!activity->state().catalog) {
     request("/api/game/catalog", droid::JSONObject(nullptr),
             [this](droid::JSONObject reply, std::exception_ptr failure) {
               if (failure) {
                 rosterFailure(failure);
                 return;
               }
-              activity->setCatalog(reply);
+              host->setCatalog(reply);
               showCharacters();
             });
     return;
@@ -121,8 +123,8 @@ void LoginUI::rosterFailure(std::exception_ptr failure) {
   } catch (...) {
   }
   if (expired) {
-    activity->resumeStore().edit().clear().apply();
-    activity->account.clear();
+    host->resumeStore().edit().clear().apply();
+    activity->state().account.clear();
     showAccount(false);
     return;
   }
@@ -143,7 +145,8 @@ std::string LoginUI::details(const droid::JSONObject& character) {
   const std::string classId = Json::text(character, "classId");
   std::string className;
   if (!classId.empty()) {
-    const droid::JSONObject record = Json::find(Json::array(activity->catalog, "classes"), classId);
+    const droid::JSONObject record =
+        Json::find(Json::array(activity->state().catalog, "classes"), classId);
     className = Json::text(record, "name");
   }
   return activity->t("auth.class_level", className,
@@ -158,7 +161,7 @@ std::shared_ptr<droid::View> LoginUI::placeholder() {
 
 std::shared_ptr<droid::View> LoginUI::portrait(const CharacterLook& chosenLook) {
   try {
-    return std::make_shared<CharacterView>(activity, activity->characterArt(), chosenLook);
+    return std::make_shared<CharacterView>(activity, host->characterArt(), chosenLook);
   } catch (const std::exception& e) {
     warnOnce("character art unavailable: " + FailureLog::className(e));
   }
@@ -167,7 +170,7 @@ std::shared_ptr<droid::View> LoginUI::portrait(const CharacterLook& chosenLook) 
 
 std::shared_ptr<droid::View> LoginUI::portrait(const droid::JSONObject& wardrobe) {
   try {
-    return portrait(activity->characterArt()->look(wardrobe));
+    return portrait(host->characterArt()->look(wardrobe));
   } catch (const std::exception& e) {
     // A look the art cannot draw shows the placeholder instead.
     warnOnce("character look not drawn: " + FailureLog::className(e));
@@ -336,7 +339,7 @@ void LoginUI::enterWorld() {
   hideKeyboard();
   setBusy(true);
   statusKey("auth.preparing_world", false);
-  activity->characterId = selectedCharacter;
+  activity->state().characterId = selectedCharacter;
   request("/api/game/start", Json::obj("characterId", selectedCharacter),
           [this](droid::JSONObject reply, std::exception_ptr failure) {
             entryReply(reply, failure, false);
@@ -375,26 +378,27 @@ void LoginUI::entryReply(droid::JSONObject reply, std::exception_ptr failure, bo
   }
   try {
     const droid::JSONObject first = Protocol2::received(reply);
-    if (created) activity->characterId = Json::text(Json::object(first, "player"), "characterId");
-    activity->begin(first);
+    if (created)
+      activity->state().characterId = Json::text(Json::object(first, "player"), "characterId");
+    host->begin(first);
   } catch (const std::exception&) {
     // Whatever the reply or the entry throws stays a failure of this start:
     // it is recorded and shown where the player is.
     const std::exception_ptr thrown = std::current_exception();
     FailureLog::record(activity, "start", thrown);
     setBusy(false);
-    if (activity->screenRoot == root && !activity->gameBuilt) {
+    if (activity->windows().screenRoot == root && !activity->state().gameBuilt) {
       showFailure(thrown);
       return;
     }
-    const std::string id = activity->characterId;
-    activity->showStartError(thrown, droid::Runnable([this, id] {
-                               if (id.empty()) {
-                                 showCharacters();
-                               } else {
-                                 activity->enterCharacter(id);
-                               }
-                             }));
+    const std::string id = activity->state().characterId;
+    host->showStartError(thrown, droid::Runnable([this, id] {
+                           if (id.empty()) {
+                             showCharacters();
+                           } else {
+                             host->enterCharacter(id);
+                           }
+                         }));
   }
 }
 

@@ -11,16 +11,18 @@
 
 namespace orvek {
 
-class MainActivity;
+class Updater;
 
 struct ApprovedSkin {
   // The decoded image, never empty. Any failure (a file the updater cannot
   // hand out, one that does not decode) is IllegalStateException "Unable to
   // load approved UI asset: <path>" with the failure as its cause; nothing
   // is cached, so a later call tries again.
-  static std::shared_ptr<droid::Bitmap> bitmap(MainActivity* activity, const std::string& path);
+  static std::shared_ptr<droid::Bitmap> bitmap(const std::shared_ptr<Updater>& updater,
+                                               const std::string& path);
   // A new stretched texture over the shared bitmap.
-  static std::shared_ptr<droid::Drawable> image(MainActivity* activity, const std::string& path);
+  static std::shared_ptr<droid::Drawable> image(const std::shared_ptr<Updater>& updater,
+                                                const std::string& path);
 };
 
 }  // namespace orvek

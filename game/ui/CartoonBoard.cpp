@@ -11,11 +11,13 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
-#include "game/core/Immersive.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/HudSkin.h"
+#include "game/ui/Immersive.h"
 
 namespace orvek {
 
@@ -31,7 +33,7 @@ int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
 std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> CartoonBoard::icons;
 
-CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight,
+CartoonBoard::CartoonBoard(GameContext* activity, int portraitWidth, int portraitHeight,
                            int landscapeWidth, int landscapeHeight, int screenWidth,
                            int screenHeight)
     : activity(activity),
@@ -44,21 +46,21 @@ CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portra
                                         static_cast<float>(std::max(1, designWidth))))),
       width(px(static_cast<float>(designWidth))),
       height(px(static_cast<float>(designHeight))),
-      skin(activity->cartoon()->at(1.6f * scale)),
+      skin(activity->windows().cartoon()->at(1.6f * scale)),
       palette(skin->palette),
       root(std::make_shared<ReferenceWindow::Root>(activity)) {
   root->setBackground(skin->frame());
 }
 
-CartoonBoard::CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight,
+CartoonBoard::CartoonBoard(GameContext* activity, int portraitWidth, int portraitHeight,
                            int landscapeWidth, int landscapeHeight)
     : CartoonBoard(activity, portraitWidth, portraitHeight, landscapeWidth, landscapeHeight,
                    activity->contentSize().first, activity->contentSize().second) {}
 
 int CartoonBoard::px(float length) const { return nearest(length * scale); }
 
-std::shared_ptr<droid::Bitmap> CartoonBoard::load(MainActivity* activity, const std::string& name) {
-  return ApprovedSkin::bitmap(activity, "/game-assets/royal-windows/" + name + ".webp");
+std::shared_ptr<droid::Bitmap> CartoonBoard::load(GameContext* activity, const std::string& name) {
+  return ApprovedSkin::bitmap(activity->updater, "/game-assets/royal-windows/" + name + ".webp");
 }
 
 // --- Placement ------------------------------------------------------------------------
@@ -230,29 +232,29 @@ void CartoonBoard::icon(const std::string& name, int index, float x, float y, fl
 
 // --- Showing ------------------------------------------------------------------------------
 
-droid::Window* CartoonBoard::present(MainActivity* activity,
+droid::Window* CartoonBoard::present(GameContext* activity,
                                      const std::shared_ptr<droid::View>& content, int width,
                                      int height, const std::string& key, BackSupplier back) {
-  std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
-  const bool reuse = dialog && dialog->isShowing() && activity->windowKey == key;
+  std::shared_ptr<droid::Dialog> dialog = activity->windows().openDialog;
+  const bool reuse = dialog && dialog->isShowing() && activity->windows().windowKey == key;
   if (!reuse) {
     activity->stopMoving();
-    activity->closeDialog();
+    activity->windows().closeDialog();
     dialog = std::make_shared<droid::Dialog>(activity, 0);
-    activity->openDialog = dialog;
-    activity->windowKey = key;
+    activity->windows().openDialog = dialog;
+    activity->windows().windowKey = key;
     // The dialog that the activity holds keeps this listener: it points
     // back at the activity weakly.
-    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    const std::weak_ptr<GameContext> owner = activity->weak_from_this();
     droid::Dialog* made = dialog.get();
     dialog->setOnDismissListener([owner, made, key](droid::Dialog*) {
       const auto self = owner.lock();
       if (!self) return;
-      if (self->openDialog.get() == made) {
-        self->openDialog.reset();
-        self->windowKey.clear();
+      if (self->windows().openDialog.get() == made) {
+        self->windows().openDialog.reset();
+        self->windows().windowKey.clear();
       }
-      self->npcDismissed(key);
+      self->windows().npcDismissed(key);
     });
   }
   dialog->setContentView(content);
@@ -286,7 +288,7 @@ void CartoonBoard::show(const std::string& key) {
   });
 }
 
-void CartoonBoard::screen(MainActivity* activity, Factory factory) {
+void CartoonBoard::screen(GameContext* activity, Factory factory) {
   auto container = std::make_shared<droid::FrameLayout>(activity);
   container->setBackground(CartoonSkin::backdrop());
   // The listener belongs to the container: it holds it weakly.
@@ -309,7 +311,7 @@ void CartoonBoard::screen(MainActivity* activity, Factory factory) {
       } catch (const std::exception&) {
         // The board already shown stays; the failure is recorded once,
         // under the stage of the phase as at every other boundary.
-        FailureLog::record(activity, activity->gameBuilt ? "game" : "account",
+        FailureLog::record(activity, activity->state().gameBuilt ? "game" : "account",
                            std::current_exception());
         return;
       }
@@ -319,7 +321,7 @@ void CartoonBoard::screen(MainActivity* activity, Factory factory) {
                                       board->width, board->height, Gravity::CENTER));
     }));
   });
-  activity->screenRoot = container;
+  activity->windows().screenRoot = container;
   activity->setContentView(container);
 }
 

@@ -31,7 +31,7 @@ class Window;
 
 namespace orvek {
 
-class MainActivity;
+class GameContext;
 
 class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
  public:
@@ -46,10 +46,10 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
 
   // A board for a screen of the given size: the landscape design unless the
   // screen is taller than wide, scaled to fit it.
-  CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight, int landscapeWidth,
+  CartoonBoard(GameContext* activity, int portraitWidth, int portraitHeight, int landscapeWidth,
                int landscapeHeight, int screenWidth, int screenHeight);
   // The same for the current size of the activity's content frame.
-  CartoonBoard(MainActivity* activity, int portraitWidth, int portraitHeight, int landscapeWidth,
+  CartoonBoard(GameContext* activity, int portraitWidth, int portraitHeight, int landscapeWidth,
                int landscapeHeight);
   CartoonBoard(const CartoonBoard&) = delete;
   CartoonBoard& operator=(const CartoonBoard&) = delete;
@@ -57,7 +57,7 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
   // floor(length × scale + 0.5), in single precision.
   int px(float length) const;
   // The board art "/game-assets/royal-windows/" + name + ".webp".
-  static std::shared_ptr<droid::Bitmap> load(MainActivity* activity, const std::string& name);
+  static std::shared_ptr<droid::Bitmap> load(GameContext* activity, const std::string& name);
 
   // --- Placement (design pixels) --------------------------------------------------
   void placeView(const std::shared_ptr<droid::View>& view, float x, float y, float w, float h);
@@ -92,16 +92,16 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
   // --- Showing ----------------------------------------------------------------------
   // The view as the activity's modal window of the given pixel size under
   // the key; the same key while it shows refills that window. Its window.
-  static droid::Window* present(MainActivity* activity, const std::shared_ptr<droid::View>& content,
+  static droid::Window* present(GameContext* activity, const std::shared_ptr<droid::View>& content,
                                 int width, int height, const std::string& key, BackSupplier back);
   // The board as a modal window under the key; `back` is read at every key
   // event.
   void show(const std::string& key);
   // The board made by the factory as the whole content of the activity,
   // made again whenever the size changes.
-  static void screen(MainActivity* activity, Factory factory);
+  static void screen(GameContext* activity, Factory factory);
 
-  MainActivity* activity;
+  GameContext* activity;
   bool portrait = false;
   int designWidth = 0;
   int designHeight = 0;

@@ -8,7 +8,6 @@
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/text.h"
-#include "game/core/MainActivity.h"
 #include "game/ui/CartoonGeometry.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -553,14 +552,14 @@ void CartoonSkin::Outline::draw(droid::TextView& view, droid::Canvas& canvas) co
   canvas.restoreToCount(saved);
 }
 
-CartoonSkin::Outlined::Outlined(MainActivity* owner, int color, float width, float offset)
+CartoonSkin::Outlined::Outlined(droid::Context* owner, int color, float width, float offset)
     : droid::TextView(owner), outline{color, width, offset} {}
 
 CartoonSkin::Outlined::~Outlined() = default;
 
 void CartoonSkin::Outlined::onDraw(droid::Canvas& canvas) { outline.draw(*this, canvas); }
 
-CartoonSkin::OutlinedButton::OutlinedButton(MainActivity* owner, int color, float width,
+CartoonSkin::OutlinedButton::OutlinedButton(droid::Context* owner, int color, float width,
                                             float offset)
     : droid::Button(owner), outline{color, width, offset} {}
 

@@ -8,7 +8,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
 #include "droid/lang/unicode.h"
-#include "game/core/MainActivity.h"
+#include "game/session/GameContext.h"
 
 namespace orvek {
 
@@ -18,14 +18,14 @@ const std::string CartoonSkin::LUCKIEST = "Luckiest Guy";
 
 namespace {
 
-droid::JSONObject paletteOf(MainActivity* activity) {
+droid::JSONObject paletteOf(GameContext* activity) {
   auto stream = activity->getAssets().open(CartoonSkin::ART + "layout.json");
   const std::vector<uint8_t> bytes = stream->readAllBytes();
   const droid::JSONObject layout(droid::jstr::fromUtf8Bytes(bytes.data(), bytes.size()));
   return layout.getJSONObject("palette");
 }
 
-std::shared_ptr<droid::Bitmap> artwork(MainActivity* activity, const std::string& name) {
+std::shared_ptr<droid::Bitmap> artwork(GameContext* activity, const std::string& name) {
   auto stream = activity->getAssets().open(CartoonSkin::ART + name);
   auto bitmap = droid::BitmapFactory::decodeStream(*stream);
   if (!bitmap) throw droid::IllegalStateException("Imagem ilegível: " + name);
@@ -34,7 +34,7 @@ std::shared_ptr<droid::Bitmap> artwork(MainActivity* activity, const std::string
 
 }  // namespace
 
-CartoonSkin::CartoonSkin(MainActivity* owner)
+CartoonSkin::CartoonSkin(GameContext* owner)
     : activity(owner),
       palette(paletteOf(owner)),
       frameArt(artwork(owner, "frame.webp")),
@@ -110,12 +110,5 @@ std::shared_ptr<droid::Typeface> CartoonSkin::typeface(const std::string& family
 std::shared_ptr<droid::Typeface> CartoonSkin::text(int weight) { return typeface(NUNITO, weight); }
 
 std::shared_ptr<droid::Typeface> CartoonSkin::title() { return typeface(LUCKIEST, 400); }
-
-// The activity's skin lives here, with the skin, so that the game activity
-// can hold it without linking the window kit.
-std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
-  if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
-  return cartoon_;
-}
 
 }  // namespace orvek

@@ -25,6 +25,7 @@
 #include "game/ui/CartoonPalette.h"
 
 namespace droid {
+class Context;
 class EditText;
 class ProgressBar;
 class SeekBar;
@@ -33,7 +34,7 @@ class View;
 
 namespace orvek {
 
-class MainActivity;
+class GameContext;
 
 class CartoonSkin {
  public:
@@ -48,7 +49,7 @@ class CartoonSkin {
 
   // Loads the palette and the artwork from the activity's assets; the unit
   // follows the activity's HUD scale.
-  explicit CartoonSkin(MainActivity* activity);
+  explicit CartoonSkin(GameContext* activity);
   // A copy at a fixed unit, sharing the artwork and the typeface cache.
   CartoonSkin(const CartoonSkin& other, float unit);
 
@@ -273,7 +274,7 @@ class CartoonSkin {
 
   class Outlined : public droid::TextView {
    public:
-    Outlined(MainActivity* activity, int color, float width, float offset);
+    Outlined(droid::Context* context, int color, float width, float offset);
     ~Outlined() override;
     void onDraw(droid::Canvas& canvas) override;
     Outline outline;
@@ -281,7 +282,7 @@ class CartoonSkin {
 
   class OutlinedButton : public droid::Button {
    public:
-    OutlinedButton(MainActivity* activity, int color, float width, float offset);
+    OutlinedButton(droid::Context* context, int color, float width, float offset);
     ~OutlinedButton() override;
     void onDraw(droid::Canvas& canvas) override;
     Outline outline;
@@ -344,7 +345,7 @@ class CartoonSkin {
   // A single-line text input with the hint.
   std::shared_ptr<droid::EditText> field(const std::string& hint);
 
-  MainActivity* activity;
+  GameContext* activity;
   CartoonPalette palette;
   // The artwork "frame.webp" and "ribbon.webp".
   std::shared_ptr<droid::Bitmap> frameArt;

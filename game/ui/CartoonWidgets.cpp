@@ -11,8 +11,8 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/progress.h"
 #include "droid/view/view_misc.h"
-#include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
+#include "game/session/GameContext.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {

@@ -19,12 +19,13 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "droid/view/window_manager.h"
-#include "game/core/Immersive.h"
-#include "game/core/MainActivity.h"
-#include "game/core/NativeFit.h"
-#include "game/core/NativeWindowGeometry.h"
 #include "game/i18n/I18n.h"
+#include "game/session/GameContext.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/Immersive.h"
+#include "game/ui/NativeFit.h"
+#include "game/ui/NativeWindowGeometry.h"
 
 namespace orvek {
 
@@ -53,7 +54,7 @@ std::shared_ptr<droid::FrameLayout::LayoutParams> frameParams(int width, int hei
 
 // --- WindowFit ------------------------------------------------------------------
 
-NativeGameplayWindows::WindowFit::WindowFit(MainActivity* activity,
+NativeGameplayWindows::WindowFit::WindowFit(GameContext* activity,
                                             const std::shared_ptr<droid::View>& view, int maximum,
                                             bool stretch)
     : droid::FrameLayout(activity), content(view), maxHeight(maximum), fill(stretch) {
@@ -86,7 +87,7 @@ void NativeGameplayWindows::WindowFit::onLayout(bool, int left, int, int right, 
 
 // --- Pages ------------------------------------------------------------------------
 
-NativeGameplayWindows::Pages::Pages(MainActivity* activity, std::shared_ptr<droid::View> shrunk,
+NativeGameplayWindows::Pages::Pages(GameContext* activity, std::shared_ptr<droid::View> shrunk,
                                     std::shared_ptr<droid::View> measure)
     : droid::FrameLayout(activity), content(std::move(shrunk)), frame(std::move(measure)) {
   setClipChildren(false);
@@ -123,26 +124,26 @@ void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
 
 // --- The shell ----------------------------------------------------------------------
 
-bool NativeGameplayWindows::portrait(MainActivity* activity) {
+bool NativeGameplayWindows::portrait(GameContext* activity) {
   const auto [width, height] = activity->contentSize();
   return width < height;
 }
 
-void NativeGameplayWindows::open(MainActivity* activity, const std::string& title,
+void NativeGameplayWindows::open(GameContext* activity, const std::string& title,
                                  const std::shared_ptr<droid::View>& content,
                                  const std::string& key) {
   activity->stopMoving();
-  activity->closeDialog();
+  activity->windows().closeDialog();
 
   auto dialog = std::make_shared<droid::Dialog>(activity, 0);
-  activity->openDialog = dialog;
-  activity->windowKey = key;
+  activity->windows().openDialog = dialog;
+  activity->windows().windowKey = key;
   try {
     const bool skills = key == "skills";
     const auto [W, H] = activity->contentSize();
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
-    const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+    const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
 
     const int w = skills || key == "attributes"
                       ? activity->hu(g.width)
@@ -191,9 +192,9 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
 
     // The window's listeners are held by the dialog, which the activity
     // holds: they point back at it weakly.
-    const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+    const std::weak_ptr<GameContext> owner = activity->weak_from_this();
     auto close = skin->close(droid::Runnable([owner] {
-      if (auto self = owner.lock()) self->closeDialog();
+      if (auto self = owner.lock()) self->windows().closeDialog();
     }));
     auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
     closeParams->topMargin = c;
@@ -209,13 +210,13 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
 
     droid::Dialog* identity = dialog.get();
     dialog->setOnDismissListener([owner, identity, key](droid::Dialog*) {
-      const std::shared_ptr<MainActivity> self = owner.lock();
+      const std::shared_ptr<GameContext> self = owner.lock();
       if (!self) return;
-      if (self->openDialog.get() == identity) {
-        self->openDialog.reset();
-        self->windowKey.clear();
+      if (self->windows().openDialog.get() == identity) {
+        self->windows().openDialog.reset();
+        self->windows().windowKey.clear();
       }
-      self->npcDismissed(key);
+      self->windows().npcDismissed(key);
     });
 
     Immersive::show(dialog.get());
@@ -249,9 +250,9 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
   } catch (...) {
     // Nothing may stay recorded (or on screen) of a window that failed to
     // build.
-    if (activity->openDialog == dialog) {
-      activity->openDialog.reset();
-      activity->windowKey.clear();
+    if (activity->windows().openDialog == dialog) {
+      activity->windows().openDialog.reset();
+      activity->windows().windowKey.clear();
     }
     dialog->dismiss();
     throw;
@@ -260,7 +261,7 @@ void NativeGameplayWindows::open(MainActivity* activity, const std::string& titl
 
 // --- Helpers ------------------------------------------------------------------------
 
-std::shared_ptr<droid::Typeface> NativeGameplayWindows::font(MainActivity* activity, int weight) {
+std::shared_ptr<droid::Typeface> NativeGameplayWindows::font(GameContext* activity, int weight) {
   static std::shared_ptr<droid::Typeface> family;
   static std::unordered_map<int, std::shared_ptr<droid::Typeface>> weights;
   auto found = weights.find(weight);
@@ -281,26 +282,26 @@ void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
                                                     std::max(2, nearest(size)), 1, BITMAP_UNIT_PX);
 }
 
-std::shared_ptr<droid::TextView> NativeGameplayWindows::text(MainActivity* activity,
+std::shared_ptr<droid::TextView> NativeGameplayWindows::text(GameContext* activity,
                                                              const std::string& text, float size,
                                                              int color, int weight) {
-  return activity->cartoon()->label(text, size, color, weight);
+  return activity->windows().cartoon()->label(text, size, color, weight);
 }
 
-std::shared_ptr<droid::Button> NativeGameplayWindows::button(MainActivity* activity,
+std::shared_ptr<droid::Button> NativeGameplayWindows::button(GameContext* activity,
                                                              const std::string& caption,
                                                              bool selected,
                                                              droid::Runnable action) {
-  auto view = activity->cartoon()->button(
+  auto view = activity->windows().cartoon()->button(
       caption, selected ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, std::move(action));
   view->setSelected(selected);
   return view;
 }
 
-std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(MainActivity* activity, bool next,
+std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(GameContext* activity, bool next,
                                                             droid::Runnable action,
                                                             const std::string& tag) {
-  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   auto view = skin->button("", CartoonSkin::Kind::Base, std::move(action));
   view->contentDescription = activity->t(next ? "main.shop.next" : "main.shop.previous");
   view->setForeground(std::make_shared<CartoonSkin::Chevron>(skin->palette.ink,
@@ -309,11 +310,11 @@ std::shared_ptr<droid::Button> NativeGameplayWindows::arrow(MainActivity* activi
   return view;
 }
 
-std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* activity, int page,
+std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(GameContext* activity, int page,
                                                                   int pages,
                                                                   std::function<void(int)> onPage,
                                                                   const std::string& prefix) {
-  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   auto row = activity->row();
   row->setGravity(Gravity::CENTER);
   const int width = skin->u(64);
@@ -338,21 +339,20 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(MainActivity* 
   return row;
 }
 
-void NativeGameplayWindows::full(MainActivity* activity, droid::LinearLayout* layout,
+void NativeGameplayWindows::full(GameContext* activity, droid::LinearLayout* layout,
                                  std::shared_ptr<droid::View> view, float margin) {
   auto params = std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP);
   params->topMargin = activity->hu(margin);
   layout->addView(view, params);
 }
 
-void NativeGameplayWindows::gap(MainActivity* activity, droid::LinearLayout* layout, float height) {
+void NativeGameplayWindows::gap(GameContext* activity, droid::LinearLayout* layout, float height) {
   layout->addView(std::make_shared<droid::View>(activity),
                   std::make_shared<droid::LinearLayout::LayoutParams>(1, activity->hu(height)));
 }
 
-std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(MainActivity* activity,
-                                                                    int fill, int stroke,
-                                                                    float radius) {
+std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(GameContext* activity, int fill,
+                                                                    int stroke, float radius) {
   auto drawable = std::make_shared<droid::GradientDrawable>();
   drawable->setColor(fill);
   drawable->setCornerRadius(static_cast<float>(activity->hu(radius)));
@@ -361,7 +361,7 @@ std::shared_ptr<droid::GradientDrawable> NativeGameplayWindows::box(MainActivity
 }
 
 std::shared_ptr<droid::ImageView> NativeGameplayWindows::icon(
-    MainActivity* activity, const droid::JSONObject& description) {
+    GameContext* activity, const droid::JSONObject& description) {
   auto view = std::make_shared<droid::ImageView>(activity);
   view->setScaleType(droid::ImageView::FIT_CENTER);
   try {
@@ -379,17 +379,6 @@ void NativeGameplayWindows::pulse(droid::View* view) {
   view->setScaleX(1.12f);
   view->setScaleY(1.12f);
   view->animate().scaleX(1.0f).scaleY(1.0f).setDuration(520).setStartDelay(60).start();
-}
-
-// The activity's way into the shell; it lives here with it.
-void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,
-                        const std::string& key) {
-  NativeGameplayWindows::open(this, title, content, key);
-}
-
-std::shared_ptr<droid::Button> MainActivity::button(const std::string& caption,
-                                                    droid::Runnable runnable) {
-  return NativeGameplayWindows::button(this, caption, false, std::move(runnable));
 }
 
 }  // namespace orvek

@@ -17,8 +17,9 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/art/RarityArt.h"
-#include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
+#include "game/session/GameContext.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/ReferenceWindow.h"
 
@@ -46,7 +47,7 @@ std::shared_ptr<droid::Drawable> pressedLook(int ink, float radius) {
 }  // namespace
 
 std::shared_ptr<droid::Typeface> ReferenceWindow::font(int weight) {
-  return activity->cartoon()->typeface(layout_.optString("font"), weight);
+  return activity->windows().cartoon()->typeface(layout_.optString("font"), weight);
 }
 
 float ReferenceWindow::measure(const std::string& text, const droid::JSONObject& style) {
@@ -65,7 +66,7 @@ void ReferenceWindow::styleText(droid::TextView& view, const droid::JSONObject& 
 void ReferenceWindow::styleText(droid::TextView& view, const droid::JSONObject& style, int colour) {
   if (outlined(colour)) {
     view.setTypeface(
-        activity->cartoon()->typeface(o(layout_, "titleFont").optString("family"), 400));
+        activity->windows().cartoon()->typeface(o(layout_, "titleFont").optString("family"), 400));
   } else {
     view.setTypeface(font(style.optInt("weight", 400)));
   }

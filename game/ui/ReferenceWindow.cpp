@@ -15,8 +15,9 @@
 #include "droid/lang/unicode.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_misc.h"
-#include "game/core/MainActivity.h"
 #include "game/net/Updater.h"
+#include "game/session/GameContext.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/CartoonBoard.h"
 #include "game/ui/CartoonSkin.h"
@@ -110,7 +111,7 @@ int ReferenceWindow::HSlice::getOpacity() const { return TRANSLUCENT; }
 
 // --- The layout file ------------------------------------------------------------------
 
-droid::JSONObject ReferenceWindow::layout(MainActivity* activity) {
+droid::JSONObject ReferenceWindow::layout(GameContext* activity) {
   try {
     const droid::File file = activity->updater->file(KIT + "layout.json");
     const std::string name = file.getName();
@@ -128,8 +129,8 @@ droid::JSONObject ReferenceWindow::layout(MainActivity* activity) {
 
 // --- The window -------------------------------------------------------------------------
 
-ReferenceWindow::ReferenceWindow(MainActivity* activity, const std::string& kind)
-    : activity(activity), palette(activity->cartoon()->palette) {
+ReferenceWindow::ReferenceWindow(GameContext* activity, const std::string& kind)
+    : activity(activity), palette(activity->windows().cartoon()->palette) {
   const auto [roomWidth, roomHeight] = activity->contentSize();
   portrait = roomHeight > roomWidth;
   layout_ = layout(activity);
@@ -158,9 +159,9 @@ void ReferenceWindow::show(const std::string& key, const std::string& title) {
   const droid::JSONArray closeBox = list(spec, "close");
   // The dialog that the activity holds keeps this listener: it points back
   // at the activity weakly.
-  const std::weak_ptr<MainActivity> owner = activity->weak_from_this();
+  const std::weak_ptr<GameContext> owner = activity->weak_from_this();
   hit(box(closeBox), activity->t("main.window.close"), droid::Runnable([owner] {
-        if (const auto self = owner.lock()) self->closeDialog();
+        if (const auto self = owner.lock()) self->windows().closeDialog();
       }));
 
   root->keep = shared_from_this();
@@ -241,7 +242,7 @@ std::shared_ptr<droid::Bitmap> ReferenceWindow::bitmap(const std::string& name) 
   if (const auto found = bitmaps.find(path); found != bitmaps.end() && found->second) {
     return found->second;
   }
-  auto loaded = ApprovedSkin::bitmap(activity, path);
+  auto loaded = ApprovedSkin::bitmap(activity->updater, path);
   bitmaps[path] = loaded;
   return loaded;
 }

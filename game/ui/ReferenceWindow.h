@@ -31,7 +31,7 @@ class View;
 
 namespace orvek {
 
-class MainActivity;
+class GameContext;
 
 class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
  public:
@@ -98,11 +98,11 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
 
   // The layout file, parsed once per file the updater hands out.
   // IllegalStateException "Reference UI layout unavailable" (with the cause).
-  static droid::JSONObject layout(MainActivity* activity);
+  static droid::JSONObject layout(GameContext* activity);
 
   // A window of the kind ("loot", "shop", "shop-list"; every other kind is a
   // "window") scaled to the activity's content view.
-  ReferenceWindow(MainActivity* activity, const std::string& kind);
+  ReferenceWindow(GameContext* activity, const std::string& kind);
   ReferenceWindow(const ReferenceWindow&) = delete;
   ReferenceWindow& operator=(const ReferenceWindow&) = delete;
 
@@ -192,7 +192,7 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   std::shared_ptr<droid::View> disabled(const std::vector<float>& rect,
                                         const std::shared_ptr<droid::View>& control);
 
-  MainActivity* activity;
+  GameContext* activity;
   bool portrait = false;
   droid::JSONObject spec{nullptr};
   droid::JSONObject arts{nullptr};

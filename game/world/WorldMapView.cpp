@@ -25,9 +25,9 @@
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
-#include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Updater.h"
+#include "game/session/GameContext.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/Terrain.h"
 #include "game/world/TileRegion.h"
@@ -167,7 +167,7 @@ class ChunkLayer : public WorldMapTiles, public std::enable_shared_from_this<Chu
     long long used = 0;
   };
 
-  ChunkLayer(MainActivity* activity, std::shared_ptr<Terrain> terrain, std::shared_ptr<MapArt> art)
+  ChunkLayer(GameContext* activity, std::shared_ptr<Terrain> terrain, std::shared_ptr<MapArt> art)
       : activity(activity), terrain(std::move(terrain)), art(std::move(art)) {}
 
   void draw(droid::Canvas& canvas, droid::View& view, int floor, const droid::Rect& bounds,
@@ -291,7 +291,7 @@ class ChunkLayer : public WorldMapTiles, public std::enable_shared_from_this<Chu
     }
   }
 
-  MainActivity* activity;
+  GameContext* activity;
   std::shared_ptr<Terrain> terrain;
   std::shared_ptr<MapArt> art;
   std::map<Key, Cached> cache;
@@ -305,7 +305,7 @@ class ChunkLayer : public WorldMapTiles, public std::enable_shared_from_this<Chu
 // The map surface of the window: drag to pan, wheel and buttons to zoom.
 class Surface : public droid::View {
  public:
-  Surface(MainActivity* activity, std::shared_ptr<WorldMapTiles> tiles, const droid::Rect& bounds,
+  Surface(GameContext* activity, std::shared_ptr<WorldMapTiles> tiles, const droid::Rect& bounds,
           int floor, int x, int y)
       : droid::View(activity),
         activity(activity),
@@ -440,7 +440,7 @@ class Surface : public droid::View {
     canvas.drawCircle(mx, my, r, paint);
   }
 
-  MainActivity* activity;
+  GameContext* activity;
   std::shared_ptr<WorldMapTiles> tiles;
   droid::Rect bounds;
   int floor;
@@ -457,14 +457,14 @@ class Surface : public droid::View {
 
 }  // namespace
 
-std::shared_ptr<WorldMapTiles> WorldMapTiles::create(MainActivity* activity,
+std::shared_ptr<WorldMapTiles> WorldMapTiles::create(GameContext* activity,
                                                      const droid::JSONObject& worldDocument,
                                                      const std::shared_ptr<Terrain>& terrain) {
   auto art = std::make_shared<MapArt>(activity->updater, worldDocument);
   return std::make_shared<ChunkLayer>(activity, terrain, std::move(art));
 }
 
-std::shared_ptr<droid::View> worldMapView(MainActivity* activity,
+std::shared_ptr<droid::View> worldMapView(GameContext* activity,
                                           const std::shared_ptr<WorldMapTiles>& tiles,
                                           const droid::Rect& bounds, int floor, int x, int y) {
   constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;

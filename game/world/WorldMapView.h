@@ -31,7 +31,7 @@ class View;
 
 namespace orvek {
 
-class MainActivity;
+class GameContext;
 class Terrain;
 
 class WorldMapTiles {
@@ -40,7 +40,7 @@ class WorldMapTiles {
 
   // A source over the world document's "tilesets" and the terrain, with an
   // empty cache. Reads no file: sheets are decoded on the worker on first use.
-  static std::shared_ptr<WorldMapTiles> create(MainActivity* activity,
+  static std::shared_ptr<WorldMapTiles> create(GameContext* activity,
                                                const droid::JSONObject& worldDocument,
                                                const std::shared_ptr<Terrain>& terrain);
 
@@ -57,7 +57,7 @@ class WorldMapTiles {
 // The window content: the map surface with its zoom buttons, about
 // 0.58 of the game screen high. `bounds` is the floor's non-empty terrain
 // bounds; (x, y) the player's tile.
-std::shared_ptr<droid::View> worldMapView(MainActivity* activity,
+std::shared_ptr<droid::View> worldMapView(GameContext* activity,
                                           const std::shared_ptr<WorldMapTiles>& tiles,
                                           const droid::Rect& bounds, int floor, int x, int y);
 

@@ -20,9 +20,9 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_misc.h"
 #include "game/art/CharacterPack.h"
-#include "game/art/NativeNameRenderer.h"
 #include "game/common/Json.h"
-#include "game/core/Camera.h"
+#include "game/world/Camera.h"
+#include "game/world/NativeNameRenderer.h"
 #include "render/backend.h"
 
 namespace orvek {

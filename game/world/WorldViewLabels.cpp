@@ -6,9 +6,9 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
-#include "game/hud/labels/GuildLabels.h"
-#include "game/hud/labels/NativeStatusIcons.h"
 #include "game/i18n/I18n.h"
+#include "game/labels/GuildLabels.h"
+#include "game/labels/NativeStatusIcons.h"
 #include "game/net/Translator.h"
 #include "game/net/Updater.h"
 #include "game/world/WorldView.h"

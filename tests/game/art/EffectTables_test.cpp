@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/art/BasicVisuals.h"
-#include "game/art/CombatVisuals.h"
 #include "game/art/LevelUpVisual.h"
+#include "game/world/CombatVisuals.h"
 
 namespace orvek {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
-#include "game/core/Camera.h"
-#include "game/core/NativeHudGeometry.h"
-#include "game/core/NativeWindowGeometry.h"
+#include "game/hud/NativeHudGeometry.h"
+#include "game/ui/NativeWindowGeometry.h"
+#include "game/world/Camera.h"
 
 namespace orvek {
 namespace {

@@ -1,6 +1,6 @@
 // The window hooks on the real UI host: which windows get them, and how
 // many.
-#include "game/core/Immersive.h"
+#include "game/ui/Immersive.h"
 
 #include <gtest/gtest.h>
 

@@ -42,8 +42,8 @@ class IntakeLocalWorldTest : public test::InWorldTest {
   // the action sender registers them.
   int send(const droid::JSONObject& action, bool* answered, bool* refused) {
     const int sequence = activity->socket->send(action);
-    activity->replySuccess[sequence] = droid::Runnable([answered] { *answered = true; });
-    activity->replyError[sequence] = droid::Runnable([refused] { *refused = true; });
+    activity->commands().replySuccess[sequence] = droid::Runnable([answered] { *answered = true; });
+    activity->commands().replyError[sequence] = droid::Runnable([refused] { *refused = true; });
     return sequence;
   }
 
@@ -52,8 +52,8 @@ class IntakeLocalWorldTest : public test::InWorldTest {
 };
 
 TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
-  activity->lastViewport = {20, 15};
-  activity->moving = true;
+  activity->commands().lastViewport = {20, 15};
+  activity->commands().moving = true;
   const auto* before = activity->snapshot.identity();
   activity->socket = std::make_shared<GameSocket>(world, activity.get());
   activity->socket->start();
@@ -61,19 +61,19 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   // The welcome: a new snapshot, the movement released, the viewport forgotten.
   ASSERT_TRUE(waitFor([&] { return activity->snapshot.identity() != before; }, 20000));
   EXPECT_EQ(activity->player().optString("characterId"), "c1");
-  EXPECT_FALSE(activity->moving);
-  EXPECT_EQ(activity->lastViewport, std::make_pair(0, 0));
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().lastViewport, std::make_pair(0, 0));
   EXPECT_GT(activity->snapshotReceivedAt, 0);
 
   // The player's own "interact" with the guide two tiles away.
   bool answered = false, refused = false;
-  activity->pendingInteraction =
+  activity->commands().pendingInteraction =
       send(Json::obj("type", "interact", "entityId", "npc-guia"), &answered, &refused);
-  ASSERT_GT(activity->pendingInteraction, 0);
+  ASSERT_GT(activity->commands().pendingInteraction, 0);
   ASSERT_TRUE(waitFor([&] { return answered || refused; }, 10000));
   EXPECT_TRUE(answered);
   EXPECT_FALSE(refused);
-  EXPECT_EQ(activity->pendingInteraction, 0);
+  EXPECT_EQ(activity->commands().pendingInteraction, 0);
 
   // A refused action runs its error callback and shows the world's text in
   // the player's language.
@@ -87,8 +87,8 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   ASSERT_TRUE(activity->shownFeedback);
   EXPECT_TRUE(activity->shownFeedback->error);
   EXPECT_EQ(activity->shownFeedback->text, "Unknown action.");
-  EXPECT_TRUE(activity->replySuccess.empty());
-  EXPECT_TRUE(activity->replyError.empty());
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replyError.empty());
 }
 
 #endif

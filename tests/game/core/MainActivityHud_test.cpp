@@ -138,9 +138,9 @@ TEST_F(HudBuildTest, ALanguageChangeInTheWorldRebuildsTheHudAndTheOpenWindow) {
       activity->openDialog->show();
       activity->windowKey = window;
     }
-    activity->moving = true;
+    activity->commands().moving = true;
     activity->changeLanguage(activity->i18n->code() == "en" ? "es" : "en");
-    EXPECT_FALSE(activity->moving);
+    EXPECT_FALSE(activity->commands().moving);
     layOut();
     EXPECT_EQ(recording().builds.size(), 1u);
     EXPECT_EQ(recording().reflows,

@@ -15,8 +15,8 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
+#include "game/audio/NativeAudio.h"
 #include "game/core/ChatUnread.h"
-#include "game/core/NativeAudio.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -50,14 +50,14 @@ class IntakeTest : public test::InWorldTest {
 
 TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   bool ran = false;
-  activity->replyError[5] = droid::Runnable([&] { ran = true; });
+  activity->commands().replyError[5] = droid::Runnable([&] { ran = true; });
   const auto* before = activity->snapshot.identity();
 
   activity->gameBuilt = false;
   deliver(state(), message("error"));
   EXPECT_EQ(activity->snapshot.identity(), before);
   EXPECT_FALSE(ran);
-  EXPECT_EQ(activity->replyError.count(5), 1u);
+  EXPECT_EQ(activity->commands().replyError.count(5), 1u);
   EXPECT_FALSE(activity->shownFeedback);
 
   // In the world the same message is taken.
@@ -89,22 +89,22 @@ TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.message) + " " + c.player);
     activity->snapshot = state();
-    activity->moving = true;
-    activity->heldDirection = {1, 0};
-    activity->heldDirectionKeys = {21};
-    activity->lastViewport = {20, 15};
+    activity->commands().moving = true;
+    activity->commands().heldDirection = {1, 0};
+    activity->commands().heldDirectionKeys = {21};
+    activity->commands().lastViewport = {20, 15};
     // The chat history is known and three messages are unread.
     activity->chatUnread->reset();
     activity->chatUnread->accept(state(), std::nullopt);
     activity->chatUnread->total = 3;
 
     deliver(state(c.player), message(c.message));
-    EXPECT_EQ(!activity->moving, c.released);
-    EXPECT_EQ(activity->heldDirection == std::make_pair(0, 0), c.released);
-    EXPECT_EQ(activity->heldDirectionKeys.empty(), c.released);
+    EXPECT_EQ(!activity->commands().moving, c.released);
+    EXPECT_EQ(activity->commands().heldDirection == std::make_pair(0, 0), c.released);
+    EXPECT_EQ(activity->commands().heldDirectionKeys.empty(), c.released);
     // A welcome forgets the viewport, so that it goes out again unchanged,
     // and starts the unread counts over from the state's 30 messages.
-    EXPECT_EQ(activity->lastViewport == std::make_pair(0, 0), c.welcomed);
+    EXPECT_EQ(activity->commands().lastViewport == std::make_pair(0, 0), c.welcomed);
     EXPECT_EQ(activity->chatUnread->count(), c.welcomed ? 0 : 3);
     EXPECT_EQ(activity->chatUnread->seenIds.size(), 30u);
   }
@@ -141,15 +141,16 @@ TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {
 TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
   activity->audio = makeAudio();
   std::vector<std::string> ran;
-  activity->replySuccess[5] = droid::Runnable([&] { ran.push_back("success 5"); });
-  activity->replyError[5] = droid::Runnable([&] { ran.push_back("error 5"); });
-  activity->replySuccess[6] = droid::Runnable([&] { ran.push_back("success 6"); });
-  activity->replyError[6] = droid::Runnable([&] { ran.push_back("error 6"); });
+  activity->commands().replySuccess[5] = droid::Runnable([&] { ran.push_back("success 5"); });
+  activity->commands().replyError[5] = droid::Runnable([&] { ran.push_back("error 5"); });
+  activity->commands().replySuccess[6] = droid::Runnable([&] { ran.push_back("success 6"); });
+  activity->commands().replyError[6] = droid::Runnable([&] { ran.push_back("error 6"); });
   const size_t cues = requested(*activity->audio);
 
   deliver(state(), message("error"));
   EXPECT_EQ(ran, std::vector<std::string>{"error 5"});
-  EXPECT_EQ(activity->replySuccess.count(5) + activity->replyError.count(5), 0u);
+  EXPECT_EQ(activity->commands().replySuccess.count(5) + activity->commands().replyError.count(5),
+            0u);
   EXPECT_EQ(requested(*activity->audio), cues + 1);  // "fail"
   ASSERT_TRUE(activity->shownFeedback);
   EXPECT_TRUE(activity->shownFeedback->error);
@@ -166,8 +167,8 @@ TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
   success.put("reply", 6);
   deliver(state(), success);
   EXPECT_EQ(ran, (std::vector<std::string>{"error 5", "success 6"}));
-  EXPECT_TRUE(activity->replySuccess.empty());
-  EXPECT_TRUE(activity->replyError.empty());
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replyError.empty());
 }
 
 TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {
@@ -181,27 +182,28 @@ TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {
 TEST_F(IntakeTest, ALostConnectionRunsEveryErrorCallbackInOrder) {
   std::vector<int> ran;
   for (int sequence : {3, 1, 2}) {
-    activity->replyError[sequence] = droid::Runnable([&ran, sequence] { ran.push_back(sequence); });
-    activity->replySuccess[sequence] =
+    activity->commands().replyError[sequence] =
+        droid::Runnable([&ran, sequence] { ran.push_back(sequence); });
+    activity->commands().replySuccess[sequence] =
         droid::Runnable([&ran, sequence] { ran.push_back(-sequence); });
   }
-  activity->pendingInteraction = 2;
-  activity->moving = true;
-  activity->heldDirection = {0, -1};
+  activity->commands().pendingInteraction = 2;
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {0, -1};
 
   activity->status(true);
   advance(0);
   EXPECT_TRUE(ran.empty());
-  EXPECT_EQ(activity->replyError.size(), 3u);
+  EXPECT_EQ(activity->commands().replyError.size(), 3u);
 
   activity->status(false);
   advance(0);
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
-  EXPECT_TRUE(activity->replySuccess.empty());
-  EXPECT_TRUE(activity->replyError.empty());
-  EXPECT_EQ(activity->pendingInteraction, 0);
-  EXPECT_FALSE(activity->moving);
-  EXPECT_EQ(activity->heldDirection, std::make_pair(0, 0));
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replyError.empty());
+  EXPECT_EQ(activity->commands().pendingInteraction, 0);
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().heldDirection, std::make_pair(0, 0));
 }
 
 TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
@@ -234,12 +236,12 @@ TEST_F(IntakeTest, InteractionsGoToTheShopsWhenAnsweredOrServed) {
   // The answer to the player's own "interact" clears the wait; another
   // reply does not.
   activity->closeDialog();
-  activity->pendingInteraction = 8;
+  activity->commands().pendingInteraction = 8;
   deliver(state(), message("interaction"));  // answers 9
-  EXPECT_EQ(activity->pendingInteraction, 8);
-  activity->pendingInteraction = 9;
+  EXPECT_EQ(activity->commands().pendingInteraction, 8);
+  activity->commands().pendingInteraction = 9;
   deliver(state(), message("interaction"));
-  EXPECT_EQ(activity->pendingInteraction, 0);
+  EXPECT_EQ(activity->commands().pendingInteraction, 0);
 }
 
 TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
@@ -301,8 +303,8 @@ TEST_F(IntakeTest, AFailingStepLeavesTheOthersRunning) {
       std::make_exception_ptr(droid::IllegalStateException("Combat audio playback failed"));
   activity->audio->cues.erase("fail");
   bool ran = false;
-  activity->replyError[5] = droid::Runnable([&] { ran = true; });
-  activity->moving = true;
+  activity->commands().replyError[5] = droid::Runnable([&] { ran = true; });
+  activity->commands().moving = true;
 
   const JSONObject taken = state();
   deliver(taken, message("error"));

@@ -45,10 +45,10 @@ TEST_F(MainActivityTest, CreateBuildsTheServicesAndKeepsTheScreenOn) {
   EXPECT_TRUE(activity->window.frameListener);
   EXPECT_FALSE(activity->gameBuilt);
   EXPECT_FALSE(activity->socket);
-  EXPECT_EQ(activity->slots.size(), 11u);
+  EXPECT_EQ(activity->commands().slots.size(), 11u);
   EXPECT_EQ(activity->inventoryTab, "all");
   EXPECT_EQ(activity->cameraStep, 2);
-  EXPECT_EQ(activity->bindingSlot, -1);
+  EXPECT_EQ(activity->commands().bindingSlot, -1);
 }
 
 TEST_F(MainActivityTest, TheTickBeatsEveryQuarterSecondFromTheFirstLooperTurn) {
@@ -147,14 +147,14 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
 }
 
 TEST_F(MainActivityTest, OnPauseReleasesHeldMovement) {
-  activity->moving = true;
-  activity->heldDirection = {1, -1};
-  activity->heldDirectionKeys = {19, 22};
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {1, -1};
+  activity->commands().heldDirectionKeys = {19, 22};
   activity->performPause();
   EXPECT_FALSE(activity->resumed);
-  EXPECT_FALSE(activity->moving);
-  EXPECT_EQ(activity->heldDirection, std::make_pair(0, 0));
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().heldDirection, std::make_pair(0, 0));
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   activity->performResume();
   EXPECT_TRUE(activity->resumed);
 }

@@ -1,6 +1,6 @@
 // Screen fitting on the real UI host: window sizes against the content
 // frame, the group's measure and layout, and the scaling of design values.
-#include "game/core/NativeFit.h"
+#include "game/ui/NativeFit.h"
 
 #include <gtest/gtest.h>
 

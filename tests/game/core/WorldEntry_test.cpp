@@ -13,8 +13,8 @@
 
 #include "activity_fixture.h"
 #include "droid/view/view_group.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
-#include "game/core/NativeAudio.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/login/LoginUI.h"
@@ -430,7 +430,7 @@ TEST_F(WorldEntry, BuildGameReadsAndMendsTheStoredSettings) {
     activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
     activity->worldDocument = droid::JSONObject(kWorld);
     ASSERT_TRUE(activity->buildGame()) << c.name;
-    EXPECT_EQ(activity->slots, c.slots) << c.name;
+    EXPECT_EQ(activity->commands().slots, c.slots) << c.name;
     if (c.written) {
       EXPECT_EQ(activity->preferences->getString(key + "slots", "<none>"), c.written) << c.name;
     } else {
@@ -485,7 +485,7 @@ TEST_F(WorldEntry, APlayerThatCannotBeMadeIsRecordedAndTheWorldHasNoSound) {
 
 TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoesOut) {
   int sends = 0;
-  activity->viewportSettled = droid::Runnable([&sends] { ++sends; });
+  activity->commands().viewportSettled = droid::Runnable([&sends] { ++sends; });
   activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
   activity->worldDocument = droid::JSONObject(kWorld);
   ASSERT_TRUE(activity->buildGame());
@@ -513,16 +513,16 @@ TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoes
 
 TEST_F(WorldEntry, StopWorldWithNothingBuiltResetsTheGameFields) {
   activity->resumeStore().edit().putBoolean("playing", true).commit();
-  activity->moving = true;
-  activity->heldDirection = {1, 0};
-  activity->heldDirectionKeys = {37};
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {1, 0};
+  activity->commands().heldDirectionKeys = {37};
   activity->hudScale = 1.5f;
   activity->queueFeedback("x", true);
   activity->stopWorld();
   EXPECT_FALSE(playing());
-  EXPECT_FALSE(activity->moving);
-  EXPECT_EQ(activity->heldDirection, (std::pair<int32_t, int32_t>{0, 0}));
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().heldDirection, (std::pair<int32_t, int32_t>{0, 0}));
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   EXPECT_EQ(activity->hudScale, 1.0f);
   EXPECT_FALSE(activity->feedbackPosted);
   EXPECT_TRUE(activity->feedback->waiting.empty());

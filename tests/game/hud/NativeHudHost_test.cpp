@@ -230,7 +230,7 @@ class HudGolden : public HudHostTest {
         {"id": "g1", "baseId": "gema", "kind": "consumable", "use": "health", "quantity": 12}]})")
                                 .getJSONArray("rows"));
     player.put("cooldowns", droid::JSONObject(R"({"gema": 2.5, "a2": 0.4, "cura": 7})"));
-    activity->slots = {"i:gema", "", "i:gema", "", "", "", "", "i:gema", "", "", ""};
+    activity->commands().slots = {"i:gema", "", "i:gema", "", "", "", "", "i:gema", "", "", ""};
     droid::SystemClock::setElapsedForTesting(100000);
     host->setSurfaceSize(w, h, 1.0f);
     activity->changeLanguage("pt-BR");

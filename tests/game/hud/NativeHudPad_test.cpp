@@ -42,7 +42,7 @@ class PadTest : public test::HudFixture {
   }
   static MotionEvent::Pointer finger(int id, float x, float y) { return {id, x, y, 1}; }
   void send(MotionEvent e) { EXPECT_TRUE(pad->dispatchTouchEvent(e)); }
-  P intent() const { return activity->heldDirection; }
+  P intent() const { return activity->commands().heldDirection; }
   bool atRest() const {
     return pad->getAlpha() == 0.5f && pad->thumb->getTranslationX() == 0 &&
            pad->thumb->getTranslationY() == 0 && pad->input.trackedPointer() == -1;
@@ -73,13 +73,13 @@ TEST_F(PadTest, CentreMovesNothingAndTheCornerStopsOnTheCircle) {
   EXPECT_EQ(pad->thumb->getTranslationX(), 0);
   EXPECT_EQ(pad->thumb->getTranslationY(), 0);
   EXPECT_EQ(intent(), P(0, 0));
-  EXPECT_FALSE(activity->moving);
+  EXPECT_FALSE(activity->commands().moving);
 
   send(touch(MotionEvent::ACTION_MOVE, {finger(0, 0, 0)}));
   EXPECT_NEAR(pad->thumb->getTranslationX(), -30.69f, 0.01f);
   EXPECT_NEAR(pad->thumb->getTranslationY(), -30.69f, 0.01f);
   EXPECT_EQ(intent(), P(-1, 0));
-  EXPECT_TRUE(activity->moving);
+  EXPECT_TRUE(activity->commands().moving);
   EXPECT_TRUE(pad->arrows[3]->isActivated());
   EXPECT_FALSE(pad->arrows[0]->isActivated());
 
@@ -117,7 +117,7 @@ TEST_F(PadTest, OneDirectionIsHandedOverOnce) {
   send(touch(MotionEvent::ACTION_DOWN, {finger(0, 150, 77)}));
   ASSERT_EQ(intent(), P(1, 0));
   // Nothing writes the intent again while the direction stays.
-  activity->heldDirection = {7, 7};
+  activity->commands().heldDirection = {7, 7};
   for (float y : {60.0f, 70.0f, 90.0f, 100.0f}) {
     send(touch(MotionEvent::ACTION_MOVE, {finger(0, 140, y)}));
   }
@@ -143,7 +143,7 @@ TEST_F(PadTest, ResetsReturnToRestAndStopTheWalk) {
     SCOPED_TRACE(c.name);
     send(touch(MotionEvent::ACTION_DOWN, {finger(0, 77, 150)}));
     ASSERT_EQ(intent(), P(0, 1));
-    ASSERT_TRUE(activity->moving);
+    ASSERT_TRUE(activity->commands().moving);
     if (c.reset) {
       c.reset(*hud, *activity);
     } else {
@@ -151,7 +151,7 @@ TEST_F(PadTest, ResetsReturnToRestAndStopTheWalk) {
     }
     EXPECT_TRUE(atRest());
     EXPECT_EQ(intent(), P(0, 0));
-    EXPECT_FALSE(activity->moving);
+    EXPECT_FALSE(activity->commands().moving);
     EXPECT_FALSE(pad->arrows[2]->isActivated());
   }
   // The chat panel closing leaves the pad alone.

@@ -87,7 +87,8 @@ const std::string kMage =
         "equipment": {}})";
 
 TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
-  activity->slots = {"i:pocao", "i:runa", "i:sumiu", "", "", "", "", "", "s:cura", "", ""};
+  activity->commands().slots = {"i:pocao", "i:runa", "i:sumiu", "", "", "",
+                                "",        "",       "s:cura",  "", ""};
   auto hud = build(kMage);
   const auto& held = *hud->slots[0];
   EXPECT_EQ(held.icon->getVisibility(), droid::View::VISIBLE);
@@ -124,14 +125,15 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
   }
 
   // The activity holds every slot's button; a click still reaches it.
-  for (size_t i = 0; i < 11; ++i) EXPECT_EQ(activity->slotViews[i], hud->slots[i]->button) << i;
+  for (size_t i = 0; i < 11; ++i)
+    EXPECT_EQ(activity->commands().slotViews[i], hud->slots[i]->button) << i;
   notice();
   hud->slots[1]->button->performClick();
   EXPECT_EQ(notice(), "error:" + activity->t("hotkey.empty_stack"));
 }
 
 TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
-  activity->slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
+  activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);
   struct Case {
     const char* cooldowns;
@@ -160,7 +162,7 @@ TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
 }
 
 TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
-  activity->slots = {"i:pocao", "i:quebrada", "", "", "", "", "", "", "", "", ""};
+  activity->commands().slots = {"i:pocao", "i:quebrada", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);
   auto& slot = *hud->slots[0];
   const auto first = slot.icon->getDrawable();

@@ -15,8 +15,8 @@
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/hud_fixture.h"
-#include "game/hud/labels/GuildLabels.h"
 #include "game/i18n/I18n.h"
+#include "game/labels/GuildLabels.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {

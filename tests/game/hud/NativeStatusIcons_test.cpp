@@ -1,7 +1,7 @@
 // The status icon row: which icons a player's state shows, in which order,
 // the skull colours and pictures, and the HUD row with its timer.
 
-#include "game/hud/labels/NativeStatusIcons.h"
+#include "game/labels/NativeStatusIcons.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "droid/content/assets.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
-#include "game/core/NativeAudio.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
 
@@ -40,16 +40,16 @@ class ActionSender : public test::CommandTest {
 
 TEST_F(ActionSender, WithoutAConnectionTheBodyIsStillCompletedAndTheWaitIsTold) {
   JSONObject body = Json::obj("type", "old", "itemId", "x");
-  EXPECT_EQ(activity->actionAfter("buy", body, droid::Runnable([] { FAIL(); })), 0);
+  EXPECT_EQ(activity->commands().actionAfter("buy", body, droid::Runnable([] { FAIL(); })), 0);
   EXPECT_EQ(body.toString(), R"({"type":"buy","itemId":"x","language":"pt-BR","terrainKey":""})");
   EXPECT_EQ(notice(), info(kWaiting));
   // A refused action keeps no callback.
-  EXPECT_TRUE(activity->replySuccess.empty());
-  EXPECT_TRUE(activity->replyError.empty());
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replyError.empty());
   // The terrain key comes from the snapshot's map.
   state("{}", R"("map": {"terrainKey": "prado"})");
   JSONObject step = Json::obj();
-  activity->action("move", step);
+  activity->commands().action("move", step);
   EXPECT_EQ(step.optString("terrainKey"), "prado");
 }
 
@@ -94,7 +94,7 @@ TEST_F(ActionSender, Refusals) {
     state(c.player);
     droid::SystemClock::setElapsedForTesting(kReceived + c.since);
     JSONObject body(c.body);
-    EXPECT_EQ(activity->actionAfter(c.type, body, droid::Runnable([] {})), 0) << c.name;
+    EXPECT_EQ(activity->commands().actionAfter(c.type, body, droid::Runnable([] {})), 0) << c.name;
     EXPECT_EQ(notice(), c.notice) << c.name;
     // A refusal leaves the body as it was.
     if (c.notice != waiting) {
@@ -107,21 +107,23 @@ TEST_F(ActionSender, CooldownReadersAgeTheSnapshot) {
   state(R"({"cooldowns": {"fogo": 3, "runa": 2.5}})");
   const JSONObject fire = Json::find(Json::array(activity->catalog, "skills"), "fogo");
   droid::SystemClock::setElapsedForTesting(kReceived + 1200);
-  EXPECT_DOUBLE_EQ(activity->skillCooldown(fire), 1.8);
-  EXPECT_DOUBLE_EQ(activity->bindingCooldown("i:runa", activity->item("runa")), 1.3);
-  EXPECT_DOUBLE_EQ(activity->bindingCooldown("i:espada", activity->item("espada")), 0);
+  EXPECT_DOUBLE_EQ(activity->commands().skillCooldown(fire), 1.8);
+  EXPECT_DOUBLE_EQ(
+      activity->commands().bindingCooldown("i:runa", activity->commands().item("runa")), 1.3);
+  EXPECT_DOUBLE_EQ(
+      activity->commands().bindingCooldown("i:espada", activity->commands().item("espada")), 0);
   droid::SystemClock::setElapsedForTesting(kReceived + 3000);
-  EXPECT_DOUBLE_EQ(activity->skillCooldown(fire), 0);
+  EXPECT_DOUBLE_EQ(activity->commands().skillCooldown(fire), 0);
   // A bad value fails loudly.
   state(R"({"cooldowns": {"fogo": "soon"}})");
-  EXPECT_THROW(activity->skillCooldown(fire), droid::IllegalArgumentException);
+  EXPECT_THROW(activity->commands().skillCooldown(fire), droid::IllegalArgumentException);
 }
 
 TEST_F(ActionSender, OnlyTheShortFormClearsTheDepotChoice) {
   activity->depotChosen = true;
-  activity->actionAfter("interact", Json::obj("entityId", "npc"), droid::Runnable());
+  activity->commands().actionAfter("interact", Json::obj("entityId", "npc"), droid::Runnable());
   EXPECT_TRUE(activity->depotChosen);
-  activity->action("interact", Json::obj("entityId", "npc"));
+  activity->commands().action("interact", Json::obj("entityId", "npc"));
   EXPECT_FALSE(activity->depotChosen);
 }
 
@@ -146,15 +148,16 @@ class ActionSenderInTheWorld : public ActionSender {
 TEST_F(ActionSenderInTheWorld, ActionsCarryTheCommonKeysAndKeepTheirCallbacks) {
   activity->changeLanguage("en");
   const JSONObject body = Json::obj("targetId", "m1");
-  const int attack = activity->actionAfter("attack", body, droid::Runnable(), droid::Runnable());
+  const int attack =
+      activity->commands().actionAfter("attack", body, droid::Runnable(), droid::Runnable());
   ASSERT_GT(attack, 0);
-  EXPECT_TRUE(activity->replySuccess.empty());
-  int interact = activity->actionAfter("interact", Json::obj("entityId", "npc-guia"),
-                                       droid::Runnable([] {}), droid::Runnable([] {}));
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  int interact = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-guia"),
+                                                  droid::Runnable([] {}), droid::Runnable([] {}));
   ASSERT_EQ(interact, attack + 1);
-  EXPECT_EQ(activity->pendingInteraction, interact);
-  EXPECT_EQ(activity->replySuccess.count(interact), 1u);
-  EXPECT_EQ(activity->replyError.count(interact), 1u);
+  EXPECT_EQ(activity->commands().pendingInteraction, interact);
+  EXPECT_EQ(activity->commands().replySuccess.count(interact), 1u);
+  EXPECT_EQ(activity->commands().replyError.count(interact), 1u);
   EXPECT_EQ(world->reply(interact).optString("reply"), std::to_string(interact));
   const JSONObject logged = world->action(attack);
   EXPECT_EQ(logged.optString("type"), "attack");
@@ -170,11 +173,11 @@ TEST_F(ActionSenderInTheWorld, RepliesRunTheirCallbacksAndTheCueOnlyOnSuccess) {
   auto played = [this] { return activity->audio->waiting.size() + activity->audio->active.size(); };
   size_t before = 0;
   auto buy = [&](const std::string& tag) {
-    return activity->actionAfter("buy", Json::obj("itemId", "pocao_vida"),
-                                 droid::Runnable([&, tag] {
-                                   ran.push_back(tag + (played() > before ? " cue" : " silent"));
-                                 }),
-                                 droid::Runnable([&, tag] { ran.push_back(tag + " error"); }));
+    return activity->commands().actionAfter(
+        "buy", Json::obj("itemId", "pocao_vida"), droid::Runnable([&, tag] {
+          ran.push_back(tag + (played() > before ? " cue" : " silent"));
+        }),
+        droid::Runnable([&, tag] { ran.push_back(tag + " error"); }));
   };
   // This world sells nothing: its error reply runs only the error callback
   // (the sound of a refusal is the intake's own).
@@ -189,27 +192,27 @@ TEST_F(ActionSenderInTheWorld, RepliesRunTheirCallbacksAndTheCueOnlyOnSuccess) {
   activity->message(world->first, Json::obj("reply", bought));
   ASSERT_TRUE(waitFor([&] { return ran.size() == 2; }));
   EXPECT_EQ(ran[1], "bought cue");
-  EXPECT_TRUE(activity->replySuccess.empty());
-  EXPECT_TRUE(activity->replyError.empty());
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replyError.empty());
   // A type without a cue stores the caller's own callback.
   droid::Runnable mine([] {});
-  const int other = activity->actionAfter("cancelAttack", Json::obj(), mine);
-  EXPECT_TRUE(activity->replySuccess[other].sameAs(mine));
+  const int other = activity->commands().actionAfter("cancelAttack", Json::obj(), mine);
+  EXPECT_TRUE(activity->commands().replySuccess[other].sameAs(mine));
   activity->audio->close();
 }
 
 TEST_F(ActionSenderInTheWorld, ALostConnectionRunsEveryErrorCallbackInOrder) {
   std::vector<std::string> ran;
   for (const char* target : {"m1", "m2", "m3"}) {
-    activity->actionAfter("attack", Json::obj("targetId", target),
-                          droid::Runnable([&ran] { ran.push_back("success"); }),
-                          droid::Runnable([&ran, target] { ran.push_back(target); }));
+    activity->commands().actionAfter("attack", Json::obj("targetId", target),
+                                     droid::Runnable([&ran] { ran.push_back("success"); }),
+                                     droid::Runnable([&ran, target] { ran.push_back(target); }));
   }
-  ASSERT_EQ(activity->replyError.size(), 3u);
+  ASSERT_EQ(activity->commands().replyError.size(), 3u);
   activity->status(false);
   ASSERT_TRUE(waitFor([&] { return ran.size() == 3; }));
   EXPECT_EQ(ran, (std::vector<std::string>{"m1", "m2", "m3"}));
-  EXPECT_TRUE(activity->replySuccess.empty());
+  EXPECT_TRUE(activity->commands().replySuccess.empty());
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ class HotkeySlots : public test::CommandTest {
 };
 
 TEST_F(HotkeySlots, LoadingReadsElevenAndDropsOldSkillBindingsOfTheHotbar) {
-  activity->slots[4] = "i:old";
-  activity->loadSlots();
-  EXPECT_EQ(activity->slots, eleven({}));
+  activity->commands().slots[4] = "i:old";
+  activity->commands().loadSlots();
+  EXPECT_EQ(activity->commands().slots, eleven({}));
   EXPECT_EQ(stored(), "<none>");  // nothing written
 
   struct Case {
@@ -57,17 +57,17 @@ TEST_F(HotkeySlots, LoadingReadsElevenAndDropsOldSkillBindingsOfTheHotbar) {
   };
   for (const Case& c : cases) {
     store(c.stored);
-    activity->loadSlots();
-    EXPECT_EQ(activity->slots, c.slots) << c.stored;
+    activity->commands().loadSlots();
+    EXPECT_EQ(activity->commands().slots, c.slots) << c.stored;
     EXPECT_EQ(stored(), c.after) << c.stored;
   }
 }
 
 TEST_F(HotkeySlots, AStoredValueThatIsNoArrayIsRecordedAndReset) {
   store(R"({"slot": 1})");
-  activity->slots[0] = "i:x";
-  activity->loadSlots();
-  EXPECT_EQ(activity->slots, eleven({}));
+  activity->commands().slots[0] = "i:x";
+  activity->commands().loadSlots();
+  EXPECT_EQ(activity->commands().slots, eleven({}));
   EXPECT_EQ(stored(), R"(["","","","","","","","","","",""])");
   EXPECT_EQ(notice(), error("main.error.saved_slots"));
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
@@ -88,15 +88,16 @@ TEST_F(HotkeySlots, AStoredValueThatIsNoArrayIsRecordedAndReset) {
 }
 
 TEST_F(HotkeySlots, BindingWritesAllElevenAndChecksTheIndex) {
-  activity->bindSlot(0, "i:pocao");
-  activity->bindSlot(10, "i:runa");
+  activity->commands().bindSlot(0, "i:pocao");
+  activity->commands().bindSlot(10, "i:runa");
   EXPECT_EQ(stored(), R"(["i:pocao","","","","","","","","","","i:runa"])");
   for (const int index : {-1, 11}) {
-    EXPECT_THROW(activity->bindSlot(index, "i:x"), droid::IllegalArgumentException) << index;
+    EXPECT_THROW(activity->commands().bindSlot(index, "i:x"), droid::IllegalArgumentException)
+        << index;
   }
   activity->windowKey = "binding";
-  activity->saveSlot(0, "");
-  EXPECT_EQ(activity->slots[0], "");
+  activity->commands().saveSlot(0, "");
+  EXPECT_EQ(activity->commands().slots[0], "");
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_EQ(stored(), R"(["","","","","","","","","","","i:runa"])");
 }

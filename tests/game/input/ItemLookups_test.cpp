@@ -83,32 +83,32 @@ class ItemLookups : public test::ActivityTest {
 TEST_F(ItemLookups, ItemPrefersOwnedRowsThenTheCatalogueInSectionOrder) {
   activity->changeLanguage("en");
   // An owned row with more than its id is translated afresh, not shared.
-  const JSONObject owned = activity->item("inst-1");
+  const JSONObject owned = activity->commands().item("inst-1");
   EXPECT_EQ(owned.optString("name"), "Sword");
-  EXPECT_NE(owned.identity(), activity->backpackIndex()->owned("inst-1").identity());
+  EXPECT_NE(owned.identity(), activity->commands().backpackIndex()->owned("inst-1").identity());
   // A row with only its id falls through to the catalogue.
-  EXPECT_EQ(activity->item("pocao").identity(),
+  EXPECT_EQ(activity->commands().item("pocao").identity(),
             Json::find(Json::array(activity->catalog, "items"), "pocao").identity());
   // "equipment" comes before "items": the catalogue's own record.
-  const JSONObject sword = activity->item("espada");
+  const JSONObject sword = activity->commands().item("espada");
   EXPECT_EQ(sword.identity(),
             Json::find(Json::array(activity->catalog, "equipment"), "espada").identity());
   EXPECT_EQ(sword.optString("name"), "Sword");
-  EXPECT_EQ(activity->item("pedra").optString("id"), "pedra");
-  EXPECT_EQ(activity->item("nothing").length(), 0);
+  EXPECT_EQ(activity->commands().item("pedra").optString("id"), "pedra");
+  EXPECT_EQ(activity->commands().item("nothing").length(), 0);
 }
 
 TEST_F(ItemLookups, BackpackIndexIsRebuiltOnlyForANewInventory) {
-  const auto first = activity->backpackIndex();
-  EXPECT_EQ(activity->backpackIndex(), first);
+  const auto first = activity->commands().backpackIndex();
+  EXPECT_EQ(activity->commands().backpackIndex(), first);
   // The id-only row carries nothing.
-  EXPECT_EQ(activity->backpack().size(), 1u);
-  EXPECT_EQ(activity->pile("espada").optString("id"), "inst-1");
-  EXPECT_FALSE(activity->pile("pedra"));
+  EXPECT_EQ(activity->commands().backpack().size(), 1u);
+  EXPECT_EQ(activity->commands().pile("espada").optString("id"), "inst-1");
+  EXPECT_FALSE(activity->commands().pile("pedra"));
   activity->snapshot = JSONObject(kSnapshot);
-  const auto second = activity->backpackIndex();
+  const auto second = activity->commands().backpackIndex();
   EXPECT_NE(second, first);
-  EXPECT_EQ(activity->backpackIndex(), second);
+  EXPECT_EQ(activity->commands().backpackIndex(), second);
 }
 
 TEST_F(ItemLookups, SetCatalogTranslatesAndDropsTheCharacterArt) {
@@ -117,9 +117,13 @@ TEST_F(ItemLookups, SetCatalogTranslatesAndDropsTheCharacterArt) {
   JSONObject next(R"({"items": [{"id": "pedra", "name": "Pedra"}]})");
   next.put("characters", Json::object(test::catalog(), "characters"));
   activity->setCatalog(next);
-  EXPECT_EQ(activity->item("pedra").optString("name"), "Stone");
-  EXPECT_EQ(activity->item("espada").length(), 0);
-  EXPECT_EQ(activity->catalogSource(activity->item("pedra")).asObject().optString("name"), "Pedra");
+  EXPECT_EQ(activity->commands().item("pedra").optString("name"), "Stone");
+  EXPECT_EQ(activity->commands().item("espada").length(), 0);
+  EXPECT_EQ(activity->commands()
+                .catalogSource(activity->commands().item("pedra"))
+                .asObject()
+                .optString("name"),
+            "Pedra");
   EXPECT_NE(activity->characterArt(), art);
 }
 
@@ -127,31 +131,33 @@ TEST_F(ItemLookups, ItemSourceCopiesOwnedRowsAndRestoresCatalogueTexts) {
   activity->changeLanguage("en");
   const JSONObject inventoryRow =
       Json::find(Json::array(activity->player(), "inventory"), "inst-1");
-  const JSONObject owned = activity->itemSource(activity->item("inst-1"), true);
+  const JSONObject owned =
+      activity->commands().itemSource(activity->commands().item("inst-1"), true);
   EXPECT_EQ(owned.toString(), inventoryRow.toString());
   EXPECT_NE(owned.identity(), inventoryRow.identity());
 
   // Not owned: the given item with the server's texts of its catalogue kind.
   const JSONObject given = Json::obj("id", "x-9", "baseId", "espada", "name", "Sword", "level", 3);
-  const JSONObject source = activity->itemSource(given, false);
+  const JSONObject source = activity->commands().itemSource(given, false);
   EXPECT_EQ(source.optString("name"), "Espada");
   EXPECT_EQ(source.optString("description"), "Uma lâmina.");
   EXPECT_EQ(source.optInt("level", 0), 3);
   EXPECT_EQ(given.optString("name"), "Sword");
 
   // A material is an item, but no card source.
-  EXPECT_EQ(activity->item("pedra").optString("id"), "pedra");
+  EXPECT_EQ(activity->commands().item("pedra").optString("id"), "pedra");
   try {
-    activity->itemSource(activity->item("pedra"), false);
+    activity->commands().itemSource(activity->commands().item("pedra"), false);
     FAIL() << "a material has no card source";
   } catch (const droid::IllegalStateException& e) {
     EXPECT_EQ(std::string(e.what()), activity->t("main.error.item_source", "pedra"));
     EXPECT_FALSE(e.getCause());
   }
   // inspect makes the same record and lets its failure through.
-  EXPECT_THROW(activity->inspect(Json::obj("id", "nothing"), false, "", nullptr, droid::Runnable()),
+  EXPECT_THROW(activity->commands().inspect(Json::obj("id", "nothing"), false, "", nullptr,
+                                            droid::Runnable()),
                droid::IllegalStateException);
-  EXPECT_NO_THROW(activity->inspect(given, true, "weapon", nullptr, droid::Runnable()));
+  EXPECT_NO_THROW(activity->commands().inspect(given, true, "weapon", nullptr, droid::Runnable()));
 }
 
 TEST(RestoreItemDisplaySource, CopiesTextsAndDescendsIntoObjectsOnly) {
@@ -173,7 +179,7 @@ TEST(RestoreItemDisplaySource, CopiesTextsAndDescendsIntoObjectsOnly) {
   };
   for (const Case& c : cases) {
     JSONObject target(c.target);
-    MainActivity::restoreItemDisplaySource(target, JSONObject(c.source));
+    PlayerCommands::restoreItemDisplaySource(target, JSONObject(c.source));
     EXPECT_EQ(target.toString(), c.expected) << c.source;
   }
 }

@@ -96,45 +96,46 @@ TEST_F(ItemUse, TheFirstRuleThatAppliesDecides) {
   for (const Case& c : cases) {
     player(c.player, c.entities);
     activity->targetId = c.target;
-    const auto block = activity->itemUseBlock(JSONObject("{" + c.item + "}"), c.cooldown);
+    const auto block =
+        activity->commands().itemUseBlock(JSONObject("{" + c.item + "}"), c.cooldown);
     EXPECT_EQ(block.reason, c.reason) << c.name;
   }
   player(R"("level": 9, "trainedSkills": {"magic": {"level": 3}})");
-  const auto level =
-      activity->itemRequirement(JSONObject(R"({"requiredLevel": 10})"), activity->player());
+  const auto level = activity->commands().itemRequirement(JSONObject(R"({"requiredLevel": 10})"),
+                                                          activity->player());
   EXPECT_EQ(level.level, 10);
   player("");
-  const auto training = activity->itemRequirement(
+  const auto training = activity->commands().itemRequirement(
       JSONObject(R"({"requiredTraining": [{"skill": "magic", "level": 4}]})"), activity->player());
   EXPECT_EQ(training.reason, 3u);
   EXPECT_EQ(training.level, 4);
   EXPECT_EQ(training.skill, "magic");
-  EXPECT_TRUE(activity->mayUse(JSONObject(R"({"classes": ["mago"]})")));
-  EXPECT_FALSE(activity->mayUse(JSONObject(R"({"classes": ["deus"]})")));
+  EXPECT_TRUE(activity->commands().mayUse(JSONObject(R"({"classes": ["mago"]})")));
+  EXPECT_FALSE(activity->commands().mayUse(JSONObject(R"({"classes": ["deus"]})")));
 }
 
 TEST_F(ItemUse, NoticesOfTheBlocks) {
   const JSONObject item(R"({"kind": "rune", "classes": ["mago", "fraco"]})");
   activity->catalog.getJSONArray("classes").getJSONObject(0).put("name", "Mago");
   activity->catalog.getJSONArray("classes").getJSONObject(1).put("name", "Aprendiz");
-  activity->itemUseNotice(item, {1, 10, ""});
+  activity->commands().itemUseNotice(item, {1, 10, ""});
   EXPECT_EQ(notice(), "error:" + activity->t("hotkey.requires_level", std::string("10")));
-  activity->itemUseNotice(item, {2, 0, ""});
+  activity->commands().itemUseNotice(item, {2, 0, ""});
   EXPECT_EQ(notice(),
             "error:" + activity->t("hotkey.requires_class", std::string("Mago / Aprendiz")));
-  activity->itemUseNotice(item, {4, 0, ""});
+  activity->commands().itemUseNotice(item, {4, 0, ""});
   EXPECT_EQ(
       notice(),
       error("transport.server.d8bea941b6e81795177f4d40e15d9cb065571aa3fd9ac8a6de7fd809ef67341e"));
-  activity->itemUseNotice(item, {8, 0, ""});
+  activity->commands().itemUseNotice(item, {8, 0, ""});
   EXPECT_EQ(
       notice(),
       error("transport.server.bbffe448e8d8773a306f794f93b33d5b3e548287c40f156cba5f8e00ef074d0a"));
-  activity->itemUseNotice(item, {0, 0, ""});
-  activity->itemUseNotice(item, {15, 0, ""});
+  activity->commands().itemUseNotice(item, {0, 0, ""});
+  activity->commands().itemUseNotice(item, {15, 0, ""});
   EXPECT_EQ(notice(), "");
   // A class the catalogue does not know is a data fault.
-  EXPECT_THROW(activity->itemUseNotice(JSONObject(R"({"classes": ["x"]})"), {2, 0, ""}),
+  EXPECT_THROW(activity->commands().itemUseNotice(JSONObject(R"({"classes": ["x"]})"), {2, 0, ""}),
                droid::JSONException);
 }
 
@@ -161,24 +162,24 @@ TEST_F(ItemUse, AreaRunesWallsAndGroundSkillsArmAGroundTarget) {
   for (const Case& c : cases) {
     player("", c.entities);
     activity->targetId = c.target;
-    activity->areaSelection.clear();
+    activity->commands().areaSelection.clear();
     bool replied = false;
-    activity->useItem(c.item, droid::Runnable([&] { replied = true; }));
-    EXPECT_EQ(activity->areaSelection, c.armed) << c.item.toString();
+    activity->commands().useItem(c.item, droid::Runnable([&] { replied = true; }));
+    EXPECT_EQ(activity->commands().areaSelection, c.armed) << c.item.toString();
     EXPECT_EQ(notice(), c.notice) << c.item.toString();
     EXPECT_FALSE(replied);
   }
   // Skills: unknown, too high, a ground skill (its bare id, the window stays).
   player("");
-  activity->cast(JSONObject());
+  activity->commands().cast(JSONObject());
   EXPECT_EQ(notice(), info("main.skills.unavailable"));
-  activity->cast(Json::find(Json::array(activity->catalog, "skills"), "alto"));
+  activity->commands().cast(Json::find(Json::array(activity->catalog, "skills"), "alto"));
   EXPECT_EQ(notice(), "info:" + activity->t("main.skills.required_level", std::string("30")));
-  activity->cast(Json::find(Json::array(activity->catalog, "skills"), "chao"));
-  EXPECT_EQ(activity->areaSelection, "chao");
+  activity->commands().cast(Json::find(Json::array(activity->catalog, "skills"), "chao"));
+  EXPECT_EQ(activity->commands().areaSelection, "chao");
   EXPECT_EQ(notice(), ground);
   player(R"("cooldowns": {"cura": 2})");
-  activity->cast(Json::find(Json::array(activity->catalog, "skills"), "cura"));
+  activity->commands().cast(Json::find(Json::array(activity->catalog, "skills"), "cura"));
   EXPECT_EQ(
       notice(),
       error("transport.server.835834fd5d1551b3f593cc4821dcc8700562c919a2015296d415de6df87cc86d"));
@@ -186,21 +187,22 @@ TEST_F(ItemUse, AreaRunesWallsAndGroundSkillsArmAGroundTarget) {
 
 TEST_F(ItemUse, SharedReads) {
   player(R"("equipment": {"weapon": {"id": "w1"}, "ring": "r7", "amulet": 12})");
-  EXPECT_EQ(activity->equippedItemId("weapon"), "w1");
-  EXPECT_EQ(activity->equippedItemId("ring"), "r7");
-  EXPECT_EQ(activity->equippedItemId("amulet"), "12");
-  EXPECT_EQ(activity->equippedItemId("boots"), "");
+  EXPECT_EQ(activity->commands().equippedItemId("weapon"), "w1");
+  EXPECT_EQ(activity->commands().equippedItemId("ring"), "r7");
+  EXPECT_EQ(activity->commands().equippedItemId("amulet"), "12");
+  EXPECT_EQ(activity->commands().equippedItemId("boots"), "");
   std::vector<std::string> ids;
-  for (const JSONObject& s : activity->classSkills()) ids.push_back(s.optString("id"));
+  for (const JSONObject& s : activity->commands().classSkills()) ids.push_back(s.optString("id"));
   EXPECT_EQ(ids, (std::vector<std::string>{"a1", "cura"}));
   player(R"("classId": "deus")");
-  EXPECT_EQ(activity->classSkills().size(), 2u);
+  EXPECT_EQ(activity->commands().classSkills().size(), 2u);
   for (const char* kind : {"service", "rune", "consumable"}) {
-    EXPECT_TRUE(MainActivity::usable(Json::obj("kind", kind))) << kind;
+    EXPECT_TRUE(PlayerCommands::usable(Json::obj("kind", kind))) << kind;
   }
-  EXPECT_FALSE(MainActivity::usable(Json::obj("kind", "equipment")));
-  EXPECT_TRUE(MainActivity::areaRune(JSONObject(R"({"kind": "rune", "area": {"cells": [1, 2]}})")));
-  EXPECT_FALSE(MainActivity::areaRune(JSONObject(R"({"kind": "rune", "area": {"cells": [1]}})")));
+  EXPECT_FALSE(PlayerCommands::usable(Json::obj("kind", "equipment")));
+  EXPECT_TRUE(
+      PlayerCommands::areaRune(JSONObject(R"({"kind": "rune", "area": {"cells": [1, 2]}})")));
+  EXPECT_FALSE(PlayerCommands::areaRune(JSONObject(R"({"kind": "rune", "area": {"cells": [1]}})")));
 }
 
 TEST_F(ItemUse, ClosingAServiceWindowEndsTheService) {
@@ -216,7 +218,7 @@ TEST_F(ItemUse, ClosingAServiceWindowEndsTheService) {
   };
   for (const Case& c : cases) {
     activity->windowKey = c.open;
-    activity->pendingInteraction = c.pending;
+    activity->commands().pendingInteraction = c.pending;
     activity->npcDismissed(c.closed);
     // Without a connection a sent action shows the wait.
     EXPECT_EQ(notice(), c.sent ? info("main.connection.waiting") : "") << c.closed << c.open;
@@ -226,15 +228,15 @@ TEST_F(ItemUse, ClosingAServiceWindowEndsTheService) {
 TEST_F(ItemUse, HotkeySlotsUseTheirPile) {
   player(R"("inventory": [{"id": "p1", "baseId": "pocao", "kind": "consumable", "quantity": 0}],
             "equipment": {})");
-  activity->slots[2] = "i:pocao";
-  activity->activateSlot(2);
+  activity->commands().slots[2] = "i:pocao";
+  activity->commands().activateSlot(2);
   EXPECT_EQ(notice(), error("hotkey.empty_stack"));
-  activity->slots[3] = "i:nada";
-  activity->activateSlot(3);
+  activity->commands().slots[3] = "i:nada";
+  activity->commands().activateSlot(3);
   EXPECT_EQ(notice(), error("hotkey.empty_stack"));
   // Slots that do not exist, and a free slot, do nothing.
   for (const int index : {-1, 11, 12, 0}) {
-    EXPECT_NO_THROW(activity->activateSlot(index)) << index;
+    EXPECT_NO_THROW(activity->commands().activateSlot(index)) << index;
     EXPECT_EQ(notice(), "") << index;
   }
 }
@@ -244,9 +246,9 @@ TEST_F(ItemUse, ASlotSendsUseToTheLocalWorld) {
   activity->socket = world.socket;
   player(R"("inventory": [{"id": "p1", "baseId": "pocao_vida", "kind": "consumable",
             "quantity": 2}], "equipment": {})");
-  activity->slots[8] = "i:pocao_vida";
-  activity->activateSlot(8);
-  const int id = activity->actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
+  activity->commands().slots[8] = "i:pocao_vida";
+  activity->commands().activateSlot(8);
+  const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   ASSERT_GT(id, 0);
   EXPECT_EQ(Json::object(world.action(id), "action").toString(),
             R"({"itemId":"p1","targetId":"","type":"use","language":"pt-BR","terrainKey":""})");

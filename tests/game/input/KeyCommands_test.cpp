@@ -24,7 +24,7 @@ namespace {
 
 using droid::JSONObject;
 using droid::KeyEvent;
-using Chord = MainActivity::KeyChord;
+using Chord = PlayerCommands::KeyChord;
 
 constexpr int kShift = KeyEvent::META_SHIFT_ON;
 constexpr int kCtrl = KeyEvent::META_CTRL_ON;
@@ -48,7 +48,7 @@ class KeyCommands : public test::CommandTest {
     KeyEvent event(KeyEvent::ACTION_UP, code);
     return activity->onKeyUp(code, event);
   }
-  std::pair<int32_t, int32_t> intent() const { return activity->heldDirection; }
+  std::pair<int32_t, int32_t> intent() const { return activity->commands().heldDirection; }
   void open(const std::string& key) {
     activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
     activity->windowKey = key;
@@ -62,12 +62,12 @@ TEST_F(KeyCommands, HeldKeysMakeTheIntent) {
   EXPECT_TRUE(down(51));  // W: the newest key's axis wins
   EXPECT_EQ(intent(), P(0, -1));
   EXPECT_TRUE(down(51, 0, 1));  // a repeat is not held twice
-  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{32, 51}));
+  EXPECT_EQ(activity->commands().heldDirectionKeys, (std::vector<int>{32, 51}));
   EXPECT_TRUE(up(51));
   EXPECT_EQ(intent(), P(1, 0));
   EXPECT_TRUE(down(29));  // A with D: they cancel
   EXPECT_EQ(intent(), P(0, 0));
-  EXPECT_FALSE(activity->moving);
+  EXPECT_FALSE(activity->commands().moving);
   EXPECT_TRUE(up(29));
   EXPECT_FALSE(up(29)) << "a key not held is not handled";
   EXPECT_TRUE(down(22, kCtrl)) << "unbound Ctrl+arrow still walks";
@@ -75,16 +75,16 @@ TEST_F(KeyCommands, HeldKeysMakeTheIntent) {
 
   // A window other than the inventory or skills stops the keys, not their record.
   open("shop");
-  activity->keyboardIntent();
+  activity->commands().keyboardIntent();
   EXPECT_EQ(intent(), P(0, 0));
   EXPECT_FALSE(down(20)) << "keys are not handled with the shop open";
   open("inventory");
-  activity->keyboardIntent();
+  activity->commands().keyboardIntent();
   EXPECT_EQ(intent(), P(1, 0));
 
   // A focus loss drops every held key.
   activity->onWindowFocusChanged(false);
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   EXPECT_EQ(intent(), P(0, 0));
 }
 
@@ -95,7 +95,7 @@ TEST_F(KeyCommands, KeysOutsideThePlayAreIgnored) {
   activity->snapshot = JSONObject(nullptr);
   EXPECT_FALSE(down(51));
   state("{}");
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   for (int code : {0, 57, 59, 61, 113}) EXPECT_FALSE(down(code)) << code;
   EXPECT_FALSE(down(33, kCtrl)) << "Ctrl+E";
   EXPECT_FALSE(down(200));
@@ -103,15 +103,15 @@ TEST_F(KeyCommands, KeysOutsideThePlayAreIgnored) {
 }
 
 TEST_F(KeyCommands, EscapeCancelsTheArmedAreaFirst) {
-  activity->areaSelection = "rune:r1";
+  activity->commands().areaSelection = "rune:r1";
   EXPECT_TRUE(down(111));
-  EXPECT_EQ(activity->areaSelection, "");
+  EXPECT_EQ(activity->commands().areaSelection, "");
   EXPECT_EQ(notice(), "info:Seleção de área cancelada.");
   activity->targetId = "m1";
-  activity->heldDirectionKeys = {51};
+  activity->commands().heldDirectionKeys = {51};
   EXPECT_TRUE(down(111, 0, 3));
   EXPECT_EQ(activity->targetId, "");
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   // "stop" found no connection.
   EXPECT_EQ(notice(), info(kWaiting));
 }
@@ -120,9 +120,9 @@ TEST_F(KeyCommands, ASpectatorOnlyWalksAndStops) {
   state(R"({"gvg": {"id": "w", "side": -1}})");
   EXPECT_TRUE(down(66)) << "Enter is consumed";
   EXPECT_TRUE(down(45)) << "Q is consumed";
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   EXPECT_TRUE(down(51));
-  EXPECT_EQ(activity->heldDirectionKeys, (std::vector<int>{51}));
+  EXPECT_EQ(activity->commands().heldDirectionKeys, (std::vector<int>{51}));
   EXPECT_TRUE(down(111));
   EXPECT_EQ(notice(), info(kWaiting));
 }
@@ -160,7 +160,9 @@ class KeyCommandsInTheWorld : public KeyCommands {
     return entry.optString("type") + " " + body.toString();
   }
   // The number the next action takes.
-  int next() { return activity->actionAfter("close", Json::obj(), droid::Runnable()) + 1; }
+  int next() {
+    return activity->commands().actionAfter("close", Json::obj(), droid::Runnable()) + 1;
+  }
   int intentOfTheView() const {
     return activity->worldView->motion.intentX * 10 + activity->worldView->motion.intentY;
   }
@@ -178,8 +180,8 @@ TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {
   EXPECT_EQ(sent(id + 1), "stop {}");
 
   // Q bound to "ranking" runs it instead of hotkey slot 1, once while held.
-  activity->useKeybinds();
-  activity->setKeybind("ranking", Chord{45, false, false, false});
+  activity->commands().useKeybinds();
+  activity->commands().setKeybind("ranking", Chord{45, false, false, false});
   id = next();
   EXPECT_TRUE(down(45));
   EXPECT_TRUE(down(45, 0, 1));
@@ -187,30 +189,30 @@ TEST_F(KeyCommandsInTheWorld, ControlsBeforeBuiltInKeys) {
   EXPECT_EQ(next(), id + 2) << "the repeat sent nothing";
 
   // Ctrl+W bound runs its control and does not walk.
-  activity->setKeybind("ranking", Chord{51, true, false, false});
+  activity->commands().setKeybind("ranking", Chord{51, true, false, false});
   id = next();
   EXPECT_TRUE(down(51, kCtrl));
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
   EXPECT_EQ(sent(id), R"(socialView {"view":"ranking"})");
   // Shift+W still walks; with a ready connection the view gets the intent.
   ASSERT_TRUE(world->socket->isReady());
   EXPECT_TRUE(down(51, kShift));
   EXPECT_EQ(intentOfTheView(), -1);
   activity->socket.reset();
-  activity->sendIntent();
+  activity->commands().sendIntent();
   EXPECT_EQ(intentOfTheView(), 0) << "no connection, no walking";
   EXPECT_EQ(activity->walkStep(Json::obj("type", "walkStep")), 0);
   activity->socket = world->socket;
 
   // walkTo asks the server and holds nothing.
-  activity->sendIntent();
+  activity->commands().sendIntent();
   EXPECT_EQ(intentOfTheView(), -1);
   id = next();
-  activity->walkTo(12, 7);
+  activity->commands().walkTo(12, 7);
   EXPECT_EQ(sent(id), R"(move {"x":12,"y":7})");
   EXPECT_EQ(intentOfTheView(), 0);
-  EXPECT_TRUE(activity->heldDirectionKeys.empty());
-  EXPECT_FALSE(activity->moving);
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
+  EXPECT_FALSE(activity->commands().moving);
 }
 
 TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
@@ -221,7 +223,7 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
                         {"kind": "npc", "id": "n3", "x": 8, "y": 9},
                         {"kind": "loot", "id": "b2", "x": 6, "y": 7}])");
   activity->worldDocument = JSONObject(R"({"campfires": {"0/120/45": true}})");
-  activity->quickLoot(true);
+  activity->commands().quickLoot(true);
   struct Case {
     int x, y;
     const char* speaker;
@@ -237,14 +239,14 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
       {6, 6, "", "", R"(move {"x":6,"y":6})"},
   };
   for (const Case& c : cases) {
-    activity->areaSelection = c.armed;
+    activity->commands().areaSelection = c.armed;
     const int id = next();
     activity->tap(c.x, c.y, c.speaker);
     EXPECT_EQ(sent(id), c.sent) << c.x << "," << c.y;
-    EXPECT_EQ(activity->areaSelection, "");
+    EXPECT_EQ(activity->commands().areaSelection, "");
   }
   // Without quick loot a bag is opened, not collected.
-  activity->quickLoot(false);
+  activity->commands().quickLoot(false);
   const int id = next();
   activity->tap(6, 7, "");
   EXPECT_EQ(next(), id + 1) << "nothing was sent";
@@ -267,10 +269,10 @@ TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
   state(R"({"x": 10, "y": 10, "floor": 1})",
         R"("entities": [{"kind": "npc", "id": "other", "x": 50, "y": 50, "floor": 4}])");
   id = next();
-  activity->interactNearest();
+  activity->commands().interactNearest();
   EXPECT_EQ(sent(id), R"(interact {"entityId":"other"})");
   state(R"({"x": 10, "y": 10, "floor": 1})");
-  activity->interactNearest();
+  activity->commands().interactNearest();
   EXPECT_EQ(notice(), info("pad.interact.none"));
 }
 
@@ -297,20 +299,20 @@ TEST_F(KeyCommandsInTheWorld, WalkStepsLeaveThroughTheSender) {
   EXPECT_EQ(activity->walkStep(Json::copy(step)), 0);
   EXPECT_EQ(notice(), "") << "a step that cannot leave tells nothing";
   // stopMoving hands the view the empty intent even without a connection.
-  activity->heldDirection = {0, 1};
-  activity->moving = true;
+  activity->commands().heldDirection = {0, 1};
+  activity->commands().moving = true;
   activity->stopMoving();
   EXPECT_EQ(intentOfTheView(), 0);
-  EXPECT_FALSE(activity->moving);
+  EXPECT_FALSE(activity->commands().moving);
 }
 
 TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   // Walk beside the rat "m1" at (13, 10), kill it and stand by its bag.
-  activity->walkTo(12, 10);
+  activity->commands().walkTo(12, 10);
   world->until([](const JSONObject& snapshot) {
     return Json::object(snapshot, "player").optInt("x", 0) == 12;
   });
-  activity->action("attack", Json::obj("targetId", "m1"));
+  activity->commands().action("attack", Json::obj("targetId", "m1"));
   const JSONObject bagged = world->until([](const JSONObject& snapshot) {
     return Json::find(Json::array(snapshot, "entities"), "b1").has("id");
   });
@@ -335,8 +337,8 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
                         {"kind": "loot", "id": "near", "x": 11, "y": 10, "floor": 7},
                         {"kind": "loot", "id": "other", "x": 10, "y": 10, "floor": 6},
                         {"kind": "loot", "id": "mid", "x": 8, "y": 8, "floor": 7}])");
-  activity->useKeybinds();
-  activity->setKeybind("loot", Chord{40, true, false, false});
+  activity->commands().useKeybinds();
+  activity->commands().setKeybind("loot", Chord{40, true, false, false});
   id = next();
   EXPECT_TRUE(down(40, kCtrl));
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"near","all":true})");
@@ -346,7 +348,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   // None on the floor: a notice and nothing sent.
   state(R"({"x": 10, "y": 10, "floor": 7})");
   id = next();
-  activity->collectLoot();
+  activity->commands().collectLoot();
   EXPECT_EQ(notice(), info("main.loot.none"));
   EXPECT_EQ(next(), id + 1);
 }
@@ -355,25 +357,25 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   // A HUD control's key clicks its view: the minimap zooms, mail asks the server.
   auto& minimap = activity->hud->minimap;
   const float zoom = minimap->zoom;
-  activity->runControl("zoomIn");
+  activity->commands().runControl("zoomIn");
   EXPECT_GT(minimap->zoom, zoom);
-  activity->runControl("zoomOut");
+  activity->commands().runControl("zoomOut");
   EXPECT_FLOAT_EQ(minimap->zoom, zoom);
   const int id = next();
-  activity->runControl("mail");
+  activity->commands().runControl("mail");
   EXPECT_EQ(sent(id), R"(socialView {"view":"mail"})");
 
   // A HUD without a control's view (no minimap) still takes its keybinds;
   // the control then does nothing.
   auto kept = minimap;
   minimap.reset();
-  EXPECT_NO_THROW(activity->attachKeybinds());
-  EXPECT_NO_THROW(activity->attachKeybinds()) << "and tells it once";
-  EXPECT_EQ(activity->keybindsKey, "keybinds.ana.42");
+  EXPECT_NO_THROW(activity->commands().attachKeybinds());
+  EXPECT_NO_THROW(activity->commands().attachKeybinds()) << "and tells it once";
+  EXPECT_EQ(activity->commands().keybindsKey, "keybinds.ana.42");
   EXPECT_FALSE(activity->hud->keybindControl("zoomIn"));
   EXPECT_FALSE(activity->hud->keybindControl("ranking"));
   EXPECT_EQ(activity->hud->keybindControl("target").get(), activity->hud->attackButton.get());
-  activity->runControl("zoomIn");
+  activity->commands().runControl("zoomIn");
   EXPECT_FLOAT_EQ(kept->zoom, zoom);
   minimap = kept;
 
@@ -381,7 +383,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   droid::View* attack = activity->hud->keybindControl("target").get();
   ASSERT_TRUE(attack->onContextClickListener);
   EXPECT_TRUE(attack->onContextClickListener(attack));
-  EXPECT_TRUE(activity->keyMenu);
+  EXPECT_TRUE(activity->commands().keyMenu);
 
   // K opens the skills book and closes it again.
   activity->catalog =
@@ -396,7 +398,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
 
   // A support skill the class lacks is told, not sent.
   const int heal = next();
-  activity->runControl("heal");
+  activity->commands().runControl("heal");
   EXPECT_EQ(notice(), info("main.skills.unavailable"));
   EXPECT_EQ(next(), heal + 1);
 }
@@ -413,7 +415,7 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
   for (const Case& c : cases) {
     activity->worldView->layout(0, 0, c.width, c.height);
     const int id = next();
-    activity->sendViewport();
+    activity->commands().sendViewport();
     if (*c.sent) {
       EXPECT_EQ(sent(id), std::string("viewport ") + c.sent) << c.width << "x" << c.height;
     } else {
@@ -423,11 +425,11 @@ TEST_F(KeyCommandsInTheWorld, TheViewportFollowsTheViewSize) {
   // Without a connection nothing is remembered: the next trigger sends.
   activity->worldView->layout(0, 0, 1280, 720);
   activity->socket.reset();
-  activity->sendViewport();
-  EXPECT_EQ(activity->lastViewport, std::make_pair(64, 15));
+  activity->commands().sendViewport();
+  EXPECT_EQ(activity->commands().lastViewport, std::make_pair(64, 15));
   activity->socket = world->socket;
   const int id = next();
-  activity->sendViewport();
+  activity->commands().sendViewport();
   EXPECT_EQ(sent(id), R"(viewport {"columns":27,"rows":15})");
 }
 

@@ -25,7 +25,7 @@
 namespace orvek {
 namespace {
 
-using Chord = MainActivity::KeyChord;
+using Chord = PlayerCommands::KeyChord;
 using droid::KeyEvent;
 
 constexpr int kShift = KeyEvent::META_SHIFT_ON;
@@ -38,10 +38,10 @@ class KeybindDialog : public test::CommandTest {
     CommandTest::SetUp();
     activity->account = "a1";
     activity->characterId = "c1";
-    activity->useKeybinds();
+    activity->commands().useKeybinds();
   }
   void TearDown() override {
-    if (activity->keyDialog) activity->keyDialog->dismiss();
+    if (activity->commands().keyDialog) activity->commands().keyDialog->dismiss();
     advance(0);
     CommandTest::TearDown();
   }
@@ -49,14 +49,14 @@ class KeybindDialog : public test::CommandTest {
   // buttons.
   std::vector<droid::TextView*> views() {
     std::vector<droid::TextView*> out;
-    if (!activity->keyDialog) return out;
+    if (!activity->commands().keyDialog) return out;
     std::function<void(droid::View*)> walk = [&](droid::View* view) {
       if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text);
       if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
         for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
       }
     };
-    walk(activity->keyDialog->getWindow()->decor.get());
+    walk(activity->commands().keyDialog->getWindow()->decor.get());
     return out;
   }
   std::string keyText() { return views().at(2)->text.toString(); }
@@ -72,7 +72,7 @@ class KeybindDialog : public test::CommandTest {
   }
   // Opens the dialog; it takes the keys once the host has drawn it.
   void open(const std::string& control, const std::string& detail = "") {
-    activity->openSetKey(control, detail);
+    activity->commands().openSetKey(control, detail);
     draw();
   }
   void click(droid::TextView* view) {
@@ -90,7 +90,7 @@ class KeybindDialog : public test::CommandTest {
 
 TEST_F(KeybindDialog, WaitsForAKeyAndNamesWhatItCovers) {
   open("spell1");
-  ASSERT_TRUE(activity->keyDialog);
+  ASSERT_TRUE(activity->commands().keyDialog);
   ASSERT_EQ(views().size(), 7u);
   std::vector<std::string> texts;
   for (droid::TextView* view : views()) texts.push_back(view->text.toString());
@@ -98,7 +98,7 @@ TEST_F(KeybindDialog, WaitsForAKeyAndNamesWhatItCovers) {
                                              "Pressione a tecla que quer usar.", "Salvar", "Reset",
                                              "Cancelar"}));
   EXPECT_TRUE(waiting());
-  EXPECT_EQ(activity->keyDialog->getWindow()->getAttributes().width, 320);
+  EXPECT_EQ(activity->commands().keyDialog->getWindow()->getAttributes().width, 320);
   draw();
   EXPECT_TRUE(testing_support::matchesGolden(
       *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/keybind_dialog_waiting.png",
@@ -116,7 +116,7 @@ TEST_F(KeybindDialog, WaitsForAKeyAndNamesWhatItCovers) {
 
 TEST_F(KeybindDialog, EachPressReplacesTheShownChord) {
   // Q on the backpack: a chord of another control that also covers an action.
-  activity->setKeybind("inventory", Chord{45, false, false, false});
+  activity->commands().setKeybind("inventory", Chord{45, false, false, false});
   open("spell1");
   const std::string waitingText = "Pressione uma tecla…";
   const std::string prompt = "Pressione a tecla que quer usar.";
@@ -150,10 +150,10 @@ TEST_F(KeybindDialog, EachPressReplacesTheShownChord) {
   };
   for (const Case& c : cases) {
     if (std::string(c.name) == "the control's own chord names no holder") {
-      activity->setKeybind("spell1", Chord{33, false, false, true});
+      activity->commands().setKeybind("spell1", Chord{33, false, false, true});
     }
     press(c.code, c.meta, c.action);
-    ASSERT_TRUE(activity->keyDialog) << c.name;
+    ASSERT_TRUE(activity->commands().keyDialog) << c.name;
     EXPECT_EQ(keyText(), c.key) << c.name;
     EXPECT_EQ(hintText(), c.hint) << c.name;
     EXPECT_EQ(ready(), c.ready) << c.name;
@@ -162,23 +162,23 @@ TEST_F(KeybindDialog, EachPressReplacesTheShownChord) {
 }
 
 TEST_F(KeybindDialog, OnlySaveAndResetChangeTheTable) {
-  const auto chord = [this](const char* control) { return activity->keybind(control); };
+  const auto chord = [this](const char* control) { return activity->commands().keybind(control); };
   // A reserved chord after an accepted one: Save stores nothing.
   open("spell1");
   press(33);
   press(19);
   click(save());
-  ASSERT_TRUE(activity->keyDialog);
+  ASSERT_TRUE(activity->commands().keyDialog);
   EXPECT_FALSE(chord("spell1"));
 
   // Escape and Back close without saving; the handle is empty once the
   // dismissal has run.
   for (int code : {111, 4}) {
-    if (!activity->keyDialog) open("spell1");
+    if (!activity->commands().keyDialog) open("spell1");
     press(33);
     press(code);
     advance(0);
-    EXPECT_FALSE(activity->keyDialog) << code;
+    EXPECT_FALSE(activity->commands().keyDialog) << code;
     EXPECT_FALSE(chord("spell1")) << code;
   }
 
@@ -186,7 +186,7 @@ TEST_F(KeybindDialog, OnlySaveAndResetChangeTheTable) {
   open("spell1");
   press(33);
   click(views().at(6));
-  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_FALSE(activity->commands().keyDialog);
   EXPECT_FALSE(chord("spell1"));
 
   // Save takes the backpack's chord for the spell.
@@ -194,7 +194,7 @@ TEST_F(KeybindDialog, OnlySaveAndResetChangeTheTable) {
   press(37, kShift);
   press(37);
   click(save());
-  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_FALSE(activity->commands().keyDialog);
   EXPECT_EQ(chord("spell1"), (Chord{37, false, false, false}));
   EXPECT_FALSE(chord("inventory"));
   EXPECT_NE(activity->preferences->getString("keybinds.a1.c1", "").find("\"spell1\""),
@@ -204,7 +204,7 @@ TEST_F(KeybindDialog, OnlySaveAndResetChangeTheTable) {
   open("inventory");
   EXPECT_EQ(keyText(), "Pressione uma tecla…");
   click(views().at(5));
-  EXPECT_FALSE(activity->keyDialog);
+  EXPECT_FALSE(activity->commands().keyDialog);
   EXPECT_EQ(chord("inventory"), (Chord{37, false, false, false}));
   EXPECT_FALSE(chord("spell1"));
 }
@@ -213,16 +213,16 @@ TEST_F(KeybindDialog, CaptionAndWidth) {
   open("spell2", "Bola de Fogo");
   EXPECT_EQ(views().at(1)->text.toString(), "Magia 2 · Bola de Fogo");
   // The chord the control holds is shown from the start.
-  activity->keyDialog->dismiss();
+  activity->commands().keyDialog->dismiss();
   advance(0);
   open("inventory");
   EXPECT_EQ(keyText(), "I");
-  activity->keyDialog->dismiss();
+  activity->commands().keyDialog->dismiss();
   advance(0);
 
   host->setSurfaceSize(300, 600, 1.0f);
   open("inventory");
-  EXPECT_EQ(activity->keyDialog->getWindow()->getAttributes().width, 268);
+  EXPECT_EQ(activity->commands().keyDialog->getWindow()->getAttributes().width, 268);
 }
 
 // The menu of a HUD control, with the HUD of the local world's art.
@@ -238,7 +238,7 @@ class KeybindMenu : public KeybindDialog {
     anchor = std::make_shared<droid::View>(activity.get());
   }
   void TearDown() override {
-    if (activity->keyMenu) activity->keyMenu->dismiss();
+    if (activity->commands().keyMenu) activity->commands().keyMenu->dismiss();
     activity->closeDialog();
     advance(0);
     activity->hud.reset();
@@ -246,8 +246,8 @@ class KeybindMenu : public KeybindDialog {
   }
   std::vector<std::string> entries() {
     std::vector<std::string> out;
-    if (!activity->keyMenu) return out;
-    droid::Menu& menu = activity->keyMenu->getMenu();
+    if (!activity->commands().keyMenu) return out;
+    droid::Menu& menu = activity->commands().keyMenu->getMenu();
     for (int i = 0; i < menu.size(); ++i) {
       EXPECT_EQ(menu.getItem(i)->getItemId(), i);
       out.push_back(menu.getItem(i)->getTitle());
@@ -255,8 +255,8 @@ class KeybindMenu : public KeybindDialog {
     return out;
   }
   void choose(int index) {
-    droid::MenuItem* item = activity->keyMenu->getMenu().getItem(index);
-    EXPECT_TRUE(activity->keyMenu->itemClickListener(item));
+    droid::MenuItem* item = activity->commands().keyMenu->getMenu().getItem(index);
+    EXPECT_TRUE(activity->commands().keyMenu->itemClickListener(item));
     advance(0);
   }
 
@@ -265,27 +265,27 @@ class KeybindMenu : public KeybindDialog {
 };
 
 TEST_F(KeybindMenu, OffersTheControlsActions) {
-  activity->keybindMenu("slot3", anchor.get());
+  activity->commands().keybindMenu("slot3", anchor.get());
   EXPECT_EQ(entries(), (std::vector<std::string>{"Configurar atalho", "Set Key"}));
   choose(0);
   EXPECT_EQ(activity->windowKey, "binding");
-  EXPECT_EQ(activity->bindingSlot, 2);
+  EXPECT_EQ(activity->commands().bindingSlot, 2);
 
-  activity->keybindMenu("profile", anchor.get());
+  activity->commands().keybindMenu("profile", anchor.get());
   EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
   choose(0);
-  ASSERT_TRUE(activity->keyDialog);
+  ASSERT_TRUE(activity->commands().keyDialog);
   EXPECT_EQ(views().at(1)->text.toString(), "Ficha do personagem");
 }
 
 TEST_F(KeybindMenu, NothingOpensOutsideTheWorld) {
   activity->gameBuilt = false;
-  activity->keybindMenu("slot3", anchor.get());
-  EXPECT_FALSE(activity->keyMenu);
+  activity->commands().keybindMenu("slot3", anchor.get());
+  EXPECT_FALSE(activity->commands().keyMenu);
   activity->gameBuilt = true;
   activity->hud.reset();
-  activity->keybindMenu("slot3", anchor.get());
-  EXPECT_FALSE(activity->keyMenu);
+  activity->commands().keybindMenu("slot3", anchor.get());
+  EXPECT_FALSE(activity->commands().keyMenu);
 }
 
 // The wired HUD in the world on the real UI host: right clicks on its
@@ -309,8 +309,8 @@ class KeybindMenuOnTheHost : public test::InWorldTest {
     build();
   }
   void TearDown() override {
-    if (activity->keyMenu) activity->keyMenu->dismiss();
-    if (activity->keyDialog) activity->keyDialog->dismiss();
+    if (activity->commands().keyMenu) activity->commands().keyMenu->dismiss();
+    if (activity->commands().keyDialog) activity->commands().keyDialog->dismiss();
     activity->closeDialog();
     advance(0);
     InWorldTest::TearDown();
@@ -337,18 +337,20 @@ class KeybindMenuOnTheHost : public test::InWorldTest {
   }
   std::vector<std::string> entries() {
     std::vector<std::string> out;
-    if (!activity->keyMenu) return out;
-    droid::Menu& menu = activity->keyMenu->getMenu();
+    if (!activity->commands().keyMenu) return out;
+    droid::Menu& menu = activity->commands().keyMenu->getMenu();
     for (int i = 0; i < menu.size(); ++i) out.push_back(menu.getItem(i)->getTitle());
     return out;
   }
   void choose(int index) {
-    EXPECT_TRUE(activity->keyMenu->itemClickListener(activity->keyMenu->getMenu().getItem(index)));
+    EXPECT_TRUE(activity->commands().keyMenu->itemClickListener(
+        activity->commands().keyMenu->getMenu().getItem(index)));
     advance(0);
   }
   std::string caption() {
     auto* column = dynamic_cast<droid::ViewGroup*>(
-        activity->keyDialog->getWindow()->decor->findViewById(droid::Window::ID_CONTENT));
+        activity->commands().keyDialog->getWindow()->decor->findViewById(
+            droid::Window::ID_CONTENT));
     auto* content = dynamic_cast<droid::ViewGroup*>(column->getChildAt(0));
     return dynamic_cast<droid::TextView*>(content->getChildAt(1))->text.toString();
   }
@@ -359,41 +361,41 @@ TEST_F(KeybindMenuOnTheHost, ARightClickOpensTheControlsMenu) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"Configurar atalho", "Set Key"}));
   choose(0);
   EXPECT_EQ(activity->windowKey, "binding");
-  EXPECT_EQ(activity->bindingSlot, 2);
+  EXPECT_EQ(activity->commands().bindingSlot, 2);
   activity->closeDialog();
   advance(0);
 
   rightClick("spell2");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
   choose(0);
-  ASSERT_TRUE(activity->keyDialog);
+  ASSERT_TRUE(activity->commands().keyDialog);
   EXPECT_EQ(caption(), "Magia 2 · Escudo");
-  activity->keyDialog->dismiss();
+  activity->commands().keyDialog->dismiss();
   advance(0);
 
   rightClick("profile");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
 
   // Out of the world nothing opens.
-  activity->keyMenu->dismiss();
-  activity->keyMenu.reset();
+  activity->commands().keyMenu->dismiss();
+  activity->commands().keyMenu.reset();
   activity->gameBuilt = false;
   rightClick("slot3");
-  EXPECT_FALSE(activity->keyMenu);
+  EXPECT_FALSE(activity->commands().keyMenu);
   activity->gameBuilt = true;
 }
 
 TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {
-  activity->activateSlot(4);
+  activity->commands().activateSlot(4);
   EXPECT_EQ(activity->windowKey, "binding");
-  EXPECT_EQ(activity->bindingSlot, 4);
+  EXPECT_EQ(activity->commands().bindingSlot, 4);
   activity->closeDialog();
   advance(0);
   // The floating hotkey's long press comes from its keeper, at release.
   activity->hud->slots[8]->button->performLongClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "binding");
-  EXPECT_EQ(activity->bindingSlot, 8);
+  EXPECT_EQ(activity->commands().bindingSlot, 8);
 }
 
 TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {

@@ -10,7 +10,7 @@
 namespace orvek {
 namespace {
 
-using Chord = MainActivity::KeyChord;
+using Chord = PlayerCommands::KeyChord;
 
 class Keybinds : public test::CommandTest {
  protected:
@@ -23,9 +23,9 @@ class Keybinds : public test::CommandTest {
   std::string stored() { return activity->preferences->getString(kStored, "-"); }
   void store(const std::string& text) {
     activity->preferences->edit().putString(kStored, text).commit();
-    activity->keybinds = droid::JSONObject(nullptr);
-    activity->keybindsKey.clear();
-    activity->useKeybinds();
+    activity->commands().keybinds = droid::JSONObject(nullptr);
+    activity->commands().keybindsKey.clear();
+    activity->commands().useKeybinds();
   }
 };
 
@@ -50,62 +50,62 @@ TEST_F(Keybinds, LabelsAndReservedChords) {
       {Chord{143, false, false, false}, "Tecla 143"},
       {std::nullopt, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(activity->keyLabel(c.chord), c.label);
+  for (const Case& c : cases) EXPECT_EQ(activity->commands().keyLabel(c.chord), c.label);
 
-  EXPECT_TRUE(MainActivity::reservedKey(Chord{51, false, false, true}));
-  EXPECT_TRUE(MainActivity::reservedKey(Chord{111, false, false, false}));
-  EXPECT_TRUE(MainActivity::reservedKey(Chord{160, false, false, false}));
-  EXPECT_FALSE(MainActivity::reservedKey(Chord{51, true, false, false}));
-  EXPECT_FALSE(MainActivity::reservedKey(Chord{66, false, true, false}));
-  EXPECT_FALSE(MainActivity::reservedKey(Chord{33, false, false, false}));
+  EXPECT_TRUE(PlayerCommands::reservedKey(Chord{51, false, false, true}));
+  EXPECT_TRUE(PlayerCommands::reservedKey(Chord{111, false, false, false}));
+  EXPECT_TRUE(PlayerCommands::reservedKey(Chord{160, false, false, false}));
+  EXPECT_FALSE(PlayerCommands::reservedKey(Chord{51, true, false, false}));
+  EXPECT_FALSE(PlayerCommands::reservedKey(Chord{66, false, true, false}));
+  EXPECT_FALSE(PlayerCommands::reservedKey(Chord{33, false, false, false}));
 
   EXPECT_EQ(activity->key("slots"), "character.ana.42.slots");
 }
 
 TEST_F(Keybinds, TheTableAndItsDefaults) {
-  const auto& controls = MainActivity::keyControls();
+  const auto& controls = PlayerCommands::keyControls();
   ASSERT_EQ(controls.size(), 27u);
   EXPECT_EQ(controls.front().name, "spell1");
   EXPECT_EQ(controls[5].name, "target");
   EXPECT_EQ(controls.back().name, "zoomOut");
-  activity->useKeybinds();
-  EXPECT_EQ(activity->boundControl(Chord{62, false, false, false}), "target");
-  EXPECT_EQ(activity->boundControl(Chord{70, false, false, true}), "zoomIn");
-  EXPECT_EQ(activity->boundControl(Chord{62, true, false, false}), "");
-  EXPECT_EQ(activity->keyHint("zoomIn"), "+");
-  EXPECT_EQ(activity->keyHint("spell1"), "");
-  EXPECT_TRUE(activity->keybindChords("nothing").empty());
+  activity->commands().useKeybinds();
+  EXPECT_EQ(activity->commands().boundControl(Chord{62, false, false, false}), "target");
+  EXPECT_EQ(activity->commands().boundControl(Chord{70, false, false, true}), "zoomIn");
+  EXPECT_EQ(activity->commands().boundControl(Chord{62, true, false, false}), "");
+  EXPECT_EQ(activity->commands().keyHint("zoomIn"), "+");
+  EXPECT_EQ(activity->commands().keyHint("spell1"), "");
+  EXPECT_TRUE(activity->commands().keybindChords("nothing").empty());
 }
 
 TEST_F(Keybinds, BindingTakesTheChordFromEveryOtherControl) {
-  activity->useKeybinds();
-  activity->setKeybind("target", Chord{8, false, false, false});
+  activity->commands().useKeybinds();
+  activity->commands().setKeybind("target", Chord{8, false, false, false});
   activity->preferences->edit().commit();
   EXPECT_EQ(stored(),
             R"({"slot1":null,"target":{"keyCode":8,"ctrl":false,"alt":false,"shift":false}})");
-  EXPECT_EQ(activity->boundControl(Chord{8, false, false, false}), "target");
-  EXPECT_EQ(activity->boundControl(Chord{62, false, false, false}), "");
+  EXPECT_EQ(activity->commands().boundControl(Chord{8, false, false, false}), "target");
+  EXPECT_EQ(activity->commands().boundControl(Chord{62, false, false, false}), "");
 
   // Resetting "target" gives it Space back; "slot1" stays unbound.
-  activity->resetKeybind("target");
-  EXPECT_EQ(activity->keybinds.toString(), R"({"slot1":null})");
-  EXPECT_EQ(activity->keyHint("target"), "Espaço");
-  EXPECT_EQ(activity->keyHint("slot1"), "");
+  activity->commands().resetKeybind("target");
+  EXPECT_EQ(activity->commands().keybinds.toString(), R"({"slot1":null})");
+  EXPECT_EQ(activity->commands().keyHint("target"), "Espaço");
+  EXPECT_EQ(activity->commands().keyHint("slot1"), "");
 
   // A reset takes a default chord from its first other holder only.
-  activity->setKeybind("spell2", Chord{62, false, false, false});
-  activity->setKeybind("spell1", Chord{9, false, false, false});
-  activity->keybinds.put("loot", droid::JSONObject(R"({"keyCode": 62})"));
-  activity->resetKeybind("target");
-  EXPECT_TRUE(activity->keybinds.isNull("spell2"));
-  EXPECT_FALSE(activity->keybinds.isNull("loot"));
+  activity->commands().setKeybind("spell2", Chord{62, false, false, false});
+  activity->commands().setKeybind("spell1", Chord{9, false, false, false});
+  activity->commands().keybinds.put("loot", droid::JSONObject(R"({"keyCode": 62})"));
+  activity->commands().resetKeybind("target");
+  EXPECT_TRUE(activity->commands().keybinds.isNull("spell2"));
+  EXPECT_FALSE(activity->commands().keybinds.isNull("loot"));
 
   // A control without defaults is left unbound and unbinds nobody.
-  const std::string before = activity->keybinds.toString();
-  activity->keybinds.put("spell3", droid::JSONObject(R"({"keyCode": 40})"));
-  activity->resetKeybind("spell3");
-  EXPECT_EQ(activity->keybinds.toString(), before);
-  EXPECT_EQ(activity->keyHint("spell3"), "");
+  const std::string before = activity->commands().keybinds.toString();
+  activity->commands().keybinds.put("spell3", droid::JSONObject(R"({"keyCode": 40})"));
+  activity->commands().resetKeybind("spell3");
+  EXPECT_EQ(activity->commands().keybinds.toString(), before);
+  EXPECT_EQ(activity->commands().keyHint("spell3"), "");
 }
 
 TEST_F(Keybinds, LoadingRepairsTheStoredTable) {
@@ -114,13 +114,13 @@ TEST_F(Keybinds, LoadingRepairsTheStoredTable) {
   activity->preferences->edit().commit();
   EXPECT_EQ(stored(),
             R"({"target":{"keyCode":8,"ctrl":false,"alt":false,"shift":false},"slot1":null})");
-  EXPECT_EQ(activity->boundControl(Chord{8, false, false, false}), "target");
+  EXPECT_EQ(activity->commands().boundControl(Chord{8, false, false, false}), "target");
 
   // Entries without a key code and names that are no controls are dropped
   // in memory only.
   store(R"({"inventory":{"ctrl":true},"nobody":null,"mail":5})");
-  EXPECT_EQ(activity->keybinds.toString(), "{}");
-  EXPECT_EQ(activity->boundControl(Chord{37, false, false, false}), "inventory");
+  EXPECT_EQ(activity->commands().keybinds.toString(), "{}");
+  EXPECT_EQ(activity->commands().boundControl(Chord{37, false, false, false}), "inventory");
   EXPECT_EQ(stored(), R"({"inventory":{"ctrl":true},"nobody":null,"mail":5})");
 
   // A value that is no JSON object is recorded and replaced by the defaults.
@@ -128,13 +128,13 @@ TEST_F(Keybinds, LoadingRepairsTheStoredTable) {
     store(bad);
     activity->preferences->edit().commit();
     EXPECT_EQ(stored(), "{}") << bad;
-    EXPECT_EQ(activity->boundControl(Chord{62, false, false, false}), "target");
+    EXPECT_EQ(activity->commands().boundControl(Chord{62, false, false, false}), "target");
   }
 
   // Another character loads its own table.
   activity->characterId = "43";
-  activity->useKeybinds();
-  EXPECT_EQ(activity->keybindsKey, "keybinds.ana.43");
+  activity->commands().useKeybinds();
+  EXPECT_EQ(activity->commands().keybindsKey, "keybinds.ana.43");
 }
 
 }  // namespace

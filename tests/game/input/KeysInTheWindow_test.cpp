@@ -59,7 +59,7 @@ class WindowedActivity : public MainActivity {
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override {
     const bool handled = MainActivity::onKeyDown(keyCode, event);
     downs.push_back({keyCode, handled});
-    if (keyCode == 51) heldAfterW = heldDirectionKeys;
+    if (keyCode == 51) heldAfterW = commands().heldDirectionKeys;
     return handled;
   }
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override {

@@ -123,10 +123,10 @@ class BindingPicker : public test::CommandTest {
 
 TEST_F(BindingPicker, NothingOwnedStillEmptiesTheSlot) {
   carry(0);
-  activity->slots[0] = "i:k3";
+  activity->commands().slots[0] = "i:k3";
   NativeBindingPicker::open(activity.get(), 0);
   EXPECT_EQ(activity->windowKey, "binding");
-  EXPECT_EQ(activity->bindingSlot, 0);
+  EXPECT_EQ(activity->commands().bindingSlot, 0);
   EXPECT_TRUE(windowHasText(activity->t("main.binding.title", std::string("1"))));
   EXPECT_EQ(cells(), filled({}));
   EXPECT_EQ(text("binding.selected.name"), activity->t("binding.grid.no_items"));
@@ -134,7 +134,7 @@ TEST_F(BindingPicker, NothingOwnedStillEmptiesTheSlot) {
   EXPECT_FALSE(find("binding.previous")->isEnabled());
   EXPECT_FALSE(find("binding.next")->isEnabled());
   click("binding.empty");
-  EXPECT_EQ(activity->slots[0], "");
+  EXPECT_EQ(activity->commands().slots[0], "");
   EXPECT_EQ(activity->preferences->getString("character.a1.c1.slots", ""),
             R"(["","","","","","","","","","",""])");
   EXPECT_EQ(activity->windowKey, "");
@@ -177,12 +177,12 @@ TEST_F(BindingPicker, FifteenCellsAPage) {
 
 TEST_F(BindingPicker, MarksAndNamesWhatTheSlotHolds) {
   carry(4);
-  activity->slots[9] = "i:gone";
+  activity->commands().slots[9] = "i:gone";
   NativeBindingPicker::open(activity.get(), 9);
   EXPECT_EQ(selectedCells(), std::vector<std::string>{});
   EXPECT_EQ(text("binding.selected.name"), activity->t("binding.grid.choose"));
 
-  activity->slots[9] = "i:k1";
+  activity->commands().slots[9] = "i:k1";
   NativeBindingPicker::open(activity.get(), 9);
   EXPECT_EQ(selectedCells(), std::vector<std::string>{"k1"});
   EXPECT_EQ(text("binding.selected.name"), "Pedra");
@@ -194,7 +194,7 @@ TEST_F(BindingPicker, MarksAndNamesWhatTheSlotHolds) {
       "binding_picker"));
 
   click("binding.item.k3");
-  EXPECT_EQ(activity->slots[9], "i:k3");
+  EXPECT_EQ(activity->commands().slots[9], "i:k3");
   EXPECT_EQ(activity->windowKey, "");
 }
 

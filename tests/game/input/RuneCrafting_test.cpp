@@ -69,16 +69,16 @@ TEST_F(RuneCrafting, WhoMayCraft) {
   for (const Case& c : cases) {
     activity->catalog.put("runeCrafting", c.crafting ? JSONObject(c.crafting) : own);
     state(std::string(R"({"classId": ")") + c.classId + "\"}");
-    EXPECT_EQ(activity->canCraftRunes(JSONObject(c.item)), c.craftable) << c.name;
+    EXPECT_EQ(activity->commands().canCraftRunes(JSONObject(c.item)), c.craftable) << c.name;
   }
   activity->catalog.remove("runeCrafting");
-  EXPECT_FALSE(activity->canCraftRunes(JSONObject(R"({"id": "pedra"})")));
+  EXPECT_FALSE(activity->commands().canCraftRunes(JSONObject(R"({"id": "pedra"})")));
 }
 
 TEST_F(RuneCrafting, AnEmptyRecipeListShowsTheTitleAndCancelOnly) {
   activity->catalog.put("runeCrafting", JSONObject(R"({"recipes": []})"));
   const size_t before = host->windows().size();
-  activity->chooseRuneRecipe("pedra");
+  activity->commands().chooseRuneRecipe("pedra");
   ASSERT_EQ(host->windows().size(), before + 1);
   EXPECT_EQ(texts(), (std::vector<std::string>{activity->t("runeCraft.title"), "Cancelar"}));
   topTexts().back()->performClick();
@@ -90,7 +90,7 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
   test::WorldSession world;
   activity->socket = world.socket;
   activity->catalog.put("runes", droid::JSONArray(R"([{"id": "r-fogo", "name": "Runa de Fogo"}])"));
-  activity->chooseRuneRecipe("pedra");
+  activity->commands().chooseRuneRecipe("pedra");
   for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
   const std::string first = activity->t("runeCraft.recipe", std::string("Runa de Fogo"),
                                         std::string("1"), std::string("20"));
@@ -103,7 +103,7 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
       *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/rune_recipes.png",
       "rune_recipes"));
   topTexts()[2]->performClick();
-  const int id = activity->actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
+  const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   ASSERT_GT(id, 0);
   const JSONObject logged = world.action(id);
   EXPECT_EQ(

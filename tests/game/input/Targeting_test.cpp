@@ -46,7 +46,8 @@ class Targeting : public test::CommandTest {
   }
   std::vector<std::string> visible() {
     std::vector<std::string> ids;
-    for (const JSONObject& e : activity->visibleMonsters()) ids.push_back(e.optString("id"));
+    for (const JSONObject& e : activity->commands().visibleMonsters())
+      ids.push_back(e.optString("id"));
     return ids;
   }
   static std::string monster(const std::string& id, double x, double y,
@@ -92,7 +93,7 @@ TEST_F(Targeting, ATileMustLieWhollyInsideTheView) {
   EXPECT_TRUE(visible().empty());
   activity->worldView.reset();
   activity->targetId = "p";
-  activity->attackSelected();
+  activity->commands().attackSelected();
   EXPECT_EQ(activity->targetId, "");
   EXPECT_EQ(notice(), info("main.combat.no_monster"));
 }
@@ -103,8 +104,8 @@ TEST_F(Targeting, PressesWithinTwoSecondsCycle) {
   std::vector<std::string> picked;
   for (const long long wait : {0, 500, 500, 500, 2000, 2001}) {
     droid::SystemClock::advanceUptimeForTesting(wait);
-    activity->attackSelected();
-    picked.push_back(activity->attackCycleTarget);
+    activity->commands().attackSelected();
+    picked.push_back(activity->commands().attackCycleTarget);
   }
   // A, B, C, A; exactly 2000 ms later still cycling (B); after 2001 ms the nearest.
   EXPECT_EQ(picked, (std::vector<std::string>{"A", "B", "C", "A", "B", "A"}));
@@ -115,18 +116,18 @@ TEST_F(Targeting, PressesWithinTwoSecondsCycle) {
     among(creatures + R"(, {"kind": "player", "floor": 7, "hp": 5, "id": "p", "allied": )" +
           (allied ? "true" : "false") + "}");
     activity->targetId = "p";
-    activity->attackCycleTarget = "B";
+    activity->commands().attackCycleTarget = "B";
     droid::SystemClock::advanceUptimeForTesting(100);
-    activity->attackSelected();
+    activity->commands().attackSelected();
     EXPECT_EQ(activity->targetId, cycles ? "" : "p") << allied;
-    EXPECT_EQ(activity->attackCycleTarget, cycles ? "A" : "B") << allied;
+    EXPECT_EQ(activity->commands().attackCycleTarget, cycles ? "A" : "B") << allied;
   }
   // The creature picked last has left: the first candidate.
   among(monster("B", 12, 10) + "," + monster("C", 13, 10));
   droid::SystemClock::advanceUptimeForTesting(100);
-  activity->attackCycleTarget = "A";
-  activity->attackSelected();
-  EXPECT_EQ(activity->attackCycleTarget, "B");
+  activity->commands().attackCycleTarget = "A";
+  activity->commands().attackSelected();
+  EXPECT_EQ(activity->commands().attackCycleTarget, "B");
 }
 
 TEST_F(Targeting, TheServersTargetFollowsEachSnapshot) {
@@ -134,27 +135,27 @@ TEST_F(Targeting, TheServersTargetFollowsEachSnapshot) {
   // A selected living player stays selected.
   among(p + "," + monster("m", 12, 10), R"(, "target": "m")");
   activity->targetId = "p";
-  activity->dropTargetOffScreen();
+  activity->commands().dropTargetOffScreen();
   EXPECT_EQ(activity->targetId, "p");
   // Anything else follows the server's target, or is dropped.
   activity->targetId = "gone";
-  activity->dropTargetOffScreen();
+  activity->commands().dropTargetOffScreen();
   EXPECT_EQ(activity->targetId, "m");
   among(p, R"(, "target": "m")");
-  activity->dropTargetOffScreen();
+  activity->commands().dropTargetOffScreen();
   EXPECT_EQ(activity->targetId, "");
   // A spectator never has a selection.
   among(p, R"(, "target": "p", "gvg": {"id": "w", "side": -1})");
   activity->targetId = "p";
-  activity->dropTargetOffScreen();
+  activity->commands().dropTargetOffScreen();
   EXPECT_EQ(activity->targetId, "");
   // An allied player is no enemy.
   among(R"({"kind": "player", "floor": 7, "hp": 5, "id": "ally", "allied": true})");
   activity->targetId = "ally";
-  EXPECT_FALSE(activity->selectedEnemy());
+  EXPECT_FALSE(activity->commands().selectedEnemy());
   among(p);
   activity->targetId = "p";
-  EXPECT_EQ(activity->selectedEnemy().optString("id"), "p");
+  EXPECT_EQ(activity->commands().selectedEnemy().optString("id"), "p");
 }
 
 // --- Against the local world --------------------------------------------------------
@@ -185,7 +186,7 @@ class TargetingInTheWorld : public Targeting {
   }
   int sent() {
     // Each action takes the next number; the probe finds the last one.
-    int id = activity->actionAfter("stop", Json::obj(), droid::Runnable());
+    int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable());
     return id - 1;
   }
 
@@ -205,7 +206,7 @@ TEST_F(TargetingInTheWorld, TouchesAndTheCancelState) {
   };
   std::vector<std::string> types;
   auto touch = [&](const std::string& id) {
-    const bool sent = activity->chooseCombatant(entity(id));
+    const bool sent = activity->commands().chooseCombatant(entity(id));
     const int id_ = this->sent();
     types.push_back(sent ? world->action(id_).optString("type") : "-");
   };

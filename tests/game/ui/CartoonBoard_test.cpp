@@ -215,10 +215,10 @@ TEST_F(CartoonBoardTest, PresentUnderAnotherKeyClosesTheOldWindow) {
                         [] { return droid::Runnable(); });
   frame();
   const auto old = activity->openDialog;
-  activity->moving = true;
+  activity->commands().moving = true;
   CartoonBoard::present(activity.get(), std::make_shared<droid::View>(activity.get()), 300, 200,
                         "shop", [] { return droid::Runnable(); });
-  EXPECT_FALSE(activity->moving) << "movement stops";
+  EXPECT_FALSE(activity->commands().moving) << "movement stops";
   EXPECT_FALSE(old->isShowing());
   ASSERT_TRUE(activity->openDialog);
   EXPECT_NE(activity->openDialog, old);

@@ -59,14 +59,14 @@ class LoadersTest : public test::ActivityTest {
 };
 
 TEST_F(LoadersTest, ApprovedImagesAreDecodedOncePerFile) {
-  const auto first = ApprovedSkin::bitmap(activity.get(), "/game-assets/ui/plate.png");
+  const auto first = ApprovedSkin::bitmap(activity.get()->updater, "/game-assets/ui/plate.png");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->getWidth(), 12);
-  EXPECT_EQ(ApprovedSkin::bitmap(activity.get(), "/game-assets/ui/plate.png"), first);
+  EXPECT_EQ(ApprovedSkin::bitmap(activity.get()->updater, "/game-assets/ui/plate.png"), first);
   const auto a = std::dynamic_pointer_cast<HudSkin::Texture>(
-      ApprovedSkin::image(activity.get(), "/game-assets/ui/plate.png"));
+      ApprovedSkin::image(activity.get()->updater, "/game-assets/ui/plate.png"));
   const auto b = std::dynamic_pointer_cast<HudSkin::Texture>(
-      ApprovedSkin::image(activity.get(), "/game-assets/ui/plate.png"));
+      ApprovedSkin::image(activity.get()->updater, "/game-assets/ui/plate.png"));
   ASSERT_TRUE(a && b);
   EXPECT_NE(a, b);
   EXPECT_EQ(a->bitmap, first);
@@ -78,18 +78,18 @@ TEST_F(LoadersTest, ApprovedImagesAreDecodedOncePerFile) {
 
 TEST_F(LoadersTest, ApprovedFailuresCarryTheirCauseAndCacheNothing) {
   const auto missing =
-      failure([&] { ApprovedSkin::bitmap(activity.get(), "/game-assets/ui/late.png"); });
+      failure([&] { ApprovedSkin::bitmap(activity.get()->updater, "/game-assets/ui/late.png"); });
   EXPECT_EQ(missing.first, "Unable to load approved UI asset: /game-assets/ui/late.png");
   EXPECT_FALSE(missing.second.empty());
   const auto broken =
-      failure([&] { ApprovedSkin::image(activity.get(), "/game-assets/ui/broken.png"); });
+      failure([&] { ApprovedSkin::image(activity.get()->updater, "/game-assets/ui/broken.png"); });
   EXPECT_EQ(broken.first, "Unable to load approved UI asset: /game-assets/ui/broken.png");
   EXPECT_EQ(broken.second, "Invalid UI asset: /game-assets/ui/broken.png");
 
   // Once a verified set holds the file, the next call succeeds.
   store.put("/game-assets/ui/late.png", flatPng(5, 6, BLUE));
   activity->updater = store.install();
-  const auto late = ApprovedSkin::bitmap(activity.get(), "/game-assets/ui/late.png");
+  const auto late = ApprovedSkin::bitmap(activity.get()->updater, "/game-assets/ui/late.png");
   EXPECT_EQ(late->getHeight(), 6);
 }
 

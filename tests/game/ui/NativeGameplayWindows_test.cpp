@@ -264,11 +264,11 @@ TEST_F(WindowShellTest, SkillsDocksAndLetsTouchesReachTheGame) {
 
 TEST_F(WindowShellTest, AReplacedWindowsListenerLeavesTheNewRecordAlone) {
   screen(1280, 720);
-  activity->moving = true;
-  activity->heldDirection = {1, 0};
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {1, 0};
   show(std::make_shared<Probe>(300, 200), "shop");
-  EXPECT_FALSE(activity->moving);
-  EXPECT_EQ(activity->heldDirection, (std::pair<int32_t, int32_t>{0, 0}));
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().heldDirection, (std::pair<int32_t, int32_t>{0, 0}));
   droid::Dialog* mail = show(std::make_shared<Probe>(300, 200), "mail");
   advance(0);
   EXPECT_EQ(activity->openDialog.get(), mail);

@@ -1,12 +1,12 @@
 // The combat visuals of the real world view: intake of combat events,
 // statuses, sheets and their frames, the two passes, blood pools and the
 // floating numbers, over the canonical catalogue.
-#include "game/art/CombatVisuals.h"
+#include "game/world/CombatVisuals.h"
 
 #include <cmath>
 
 #include "droid/lang/exceptions.h"
-#include "game/hud/labels/PotionText.h"
+#include "game/labels/PotionText.h"
 #include "world_fixture.h"
 
 namespace orvek::test {

@@ -2,7 +2,7 @@
 // the OpenGL presenter: names and bars in the name font, hints and their
 // touch areas, display names, war bars, title flows, speech bubbles and the
 // outlined-text caches.
-#include "game/art/NativeNameRenderer.h"
+#include "game/world/NativeNameRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "game/art/NameFont.h"
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
-#include "game/hud/labels/NativeStatusIcons.h"
+#include "game/labels/NativeStatusIcons.h"
 #include "support/error_of.h"
 #include "support/golden_image.h"
 #include "world_fixture.h"

@@ -1,0 +1,144 @@
+#pragma once
+// What every area of the game may ask of the activity, like a view asks its
+// context: posting to the UI thread, translation and units, the web API and
+// the content updater, preferences and executors, and the services of the
+// session by concern (the state, notices, the window shell, the action
+// sender). The activity is the one implementation; an area is handed the
+// context (never looks it up) and reaches only the services it calls.
+//
+// Everything runs on the UI thread except ui(), which any thread may call.
+
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/app/activity.h"
+#include "droid/content/concurrent.h"
+#include "droid/content/looper.h"
+#include "droid/content/preferences.h"
+#include "droid/data/json.h"
+
+namespace droid {
+class Bitmap;
+class Drawable;
+class EditText;
+class LinearLayout;
+class ScrollView;
+class View;
+}  // namespace droid
+
+namespace orvek {
+
+class ActionSender;
+class Api;
+class GameState;
+class I18n;
+class NativeAudio;
+class Notices;
+class Updater;
+class WindowShell;
+
+class GameContext : public droid::Activity, public std::enable_shared_from_this<GameContext> {
+ public:
+  GameContext();
+  ~GameContext() override;
+
+  // --- The services of the session -----------------------------------------------
+
+  virtual GameState& state() = 0;
+  virtual Notices& notices() = 0;
+  virtual WindowShell& windows() = 0;
+  virtual ActionSender& actions() = 0;
+
+  // --- Posting and the web API ----------------------------------------------------
+
+  // Posts to the UI thread from any thread; dropped once destroyed, also
+  // when it was queued before and runs after onDestroy.
+  void ui(droid::Runnable runnable);
+  // Asks the web API; `then` gets the reply or the failure on the UI thread.
+  // The context is held weakly meanwhile: a reply that outlives it is dropped.
+  void request(const std::string& path, const droid::JSONObject& body,
+               std::function<void(droid::JSONObject, std::exception_ptr)> then);
+
+  // --- Translation and units -------------------------------------------------------
+
+  std::string t(const std::string& key, const std::vector<droid::Obj>& args);
+  std::string t(const std::string& key) { return t(key, std::vector<droid::Obj>{}); }
+  template <class First, class... Rest>
+  std::string t(const std::string& key, const First& first, const Rest&... rest) {
+    std::vector<droid::Obj> values;
+    values.reserve(1 + sizeof...(Rest));
+    values.emplace_back(first);
+    (values.emplace_back(rest), ...);
+    return t(key, values);
+  }
+  // Switches the interface language; the current code changes nothing.
+  virtual void changeLanguage(const std::string& code) = 0;
+  // floor(x × density + 0.5).
+  int dp(float x) const;
+  // floor(hudScale × x × density + 0.5): HUD units in pixels.
+  int hu(float x) const;
+  // The size of the game's content in pixels; the screen's until the
+  // content exists and has been laid out.
+  virtual std::pair<int, int> contentSize() const = 0;
+
+  // --- The player and the catalogue's pictures -------------------------------------
+
+  // Stops all movement input of the player: the held direction and its keys.
+  virtual void stopMoving() = 0;
+  // Refreshes the HUD from the snapshot, in the world only.
+  virtual void updateHud() = 0;
+  // Leaves the world for the character roster.
+  virtual void characters() = 0;
+  // The item's icon, cached by picture and frame; null when it has none.
+  virtual std::shared_ptr<droid::Bitmap> icon(const droid::JSONObject& item) = 0;
+  // A still or animated drawable of the item's picture; null when it has none.
+  virtual std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item,
+                                                        bool filter) = 0;
+  // A failure at a boundary of the game (a frame, a timer): recorded in the
+  // failure log under "game".
+  virtual void failure(const std::exception& e) = 0;
+
+  // --- View helpers ------------------------------------------------------------------
+
+  // Horizontal, centred vertically.
+  std::shared_ptr<droid::LinearLayout> row();
+  std::shared_ptr<droid::LinearLayout> col();
+  // A vertical scroll view holding the child.
+  std::shared_ptr<droid::ScrollView> scroll(const std::shared_ptr<droid::View>& child);
+  // Adds the child with width and height in HUD units (negative values are
+  // match-parent and wrap-content as they are) and margins of hu(3).
+  void space(droid::LinearLayout* layout, const std::shared_ptr<droid::View>& child, int width,
+             int height);
+  // Every change of the field's text reaches `remember` (windows keep typed
+  // texts across re-renders this way).
+  void rememberText(droid::EditText* field, std::function<void(const std::string&)> remember);
+
+  // --- Fields --------------------------------------------------------------------------
+
+  // Every delayed or posted task of the game.
+  droid::Handler handler;
+  // Blocking background work, one task at a time.
+  droid::Executor loader;
+  std::shared_ptr<I18n> i18n;
+  std::shared_ptr<Api> api;
+  std::shared_ptr<Updater> updater;
+  // The preferences file "preferences", opened by onCreate.
+  std::optional<droid::SharedPreferences> preferences;
+  // The sound cue player while in the world.
+  std::shared_ptr<NativeAudio> audio;
+  // The HUD's scale (set by the HUD when built) and its size in pixels.
+  float hudScale = 1.0f;
+  int32_t hudWidth = 0;
+  int32_t hudHeight = 0;
+  // Set by onDestroy, never cleared; read by ui() on any thread. (It hides
+  // the framework's own flag of the same name.)
+  std::atomic<bool> destroyed{false};
+};
+
+}  // namespace orvek

@@ -1,0 +1,22 @@
+#include "game/session/GameState.h"
+
+#include "game/common/Json.h"
+
+namespace orvek {
+
+droid::JSONObject GameState::player() const { return Json::object(snapshot, "player"); }
+
+std::string GameState::baseOf(const droid::JSONObject& item) {
+  return item.has("baseId") ? item.optString("baseId") : item.optString("id");
+}
+
+bool GameState::npcWindow(const std::string& key) {
+  return key == "shop" || key == "bank" || key == "depot" || key == "travel" ||
+         key == "blessings" || key == "arena";
+}
+
+std::string GameState::key(const std::string& name) const {
+  return "character." + account + "." + characterId + "." + name;
+}
+
+}  // namespace orvek

@@ -1,0 +1,42 @@
+#pragma once
+// Notices and the feedback line: the short texts the player is told (a
+// refused action, a reward, a lost connection) and the server's broadcasts.
+// The activity implements it; every area that tells the player something
+// reaches it through GameContext::notices().
+
+#include <string>
+
+#include "droid/data/json.h"
+
+namespace orvek {
+
+class Notices {
+ public:
+  virtual ~Notices() = default;
+
+  // A notice; from any thread. In the world it takes its turn in the
+  // feedback queue, outside it shows at once.
+  virtual void toast(const std::string& text, bool error) = 0;
+  void toast(const std::string& text) { toast(text, false); }
+  // Shows a notice now (UI thread). Nothing is drawn until the notice view
+  // exists; the feedback bookkeeping around it is complete.
+  virtual void showToast(const std::string& text, bool error, droid::JSONObject payload) = 0;
+  // A server broadcast for the banner; from any thread. Dropped outside the
+  // world, and until the banner exists.
+  virtual void showBroadcast(const std::string& text) = 0;
+  // Re-place the notice after the HUD or the window stack changed; bring it
+  // to the front. Nothing to do while there is no notice.
+  virtual void reflowNotice() = 0;
+  virtual void raiseNotice() = 0;
+  // Offers a message to the feedback queue and schedules its display: an
+  // error at once, information after 120 ms (several offers, one pass).
+  virtual void queueFeedback(const std::string& text, bool error, bool force,
+                             droid::JSONObject payload) = 0;
+  void queueFeedback(const std::string& text, bool error) {
+    queueFeedback(text, error, false, droid::JSONObject(nullptr));
+  }
+  // Forgets all feedback and hides the notice.
+  virtual void clearFeedback() = 0;
+};
+
+}  // namespace orvek

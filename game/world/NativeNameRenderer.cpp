@@ -1,0 +1,582 @@
+// The overhead layer of the world scene: names, bars, titles, hints, war
+// markers and speech bubbles as tinted quads.
+#include "game/world/NativeNameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "droid/content/assets.h"
+#include "droid/content/context.h"
+#include "droid/content/resources.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/shader.h"
+#include "droid/graphics/typeface.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/lang/unicode.h"
+#include "game/art/LevelUpVisual.h"
+#include "game/art/NameFont.h"
+#include "game/art/OverheadSpeech.h"
+#include "game/character/OriginTitle.h"
+#include "game/character/StaffTitle.h"
+#include "game/labels/NativeStatusIcons.h"
+#include "game/net/Api.h"
+#include "game/world/NativeNameRendererNames.h"
+#include "platform/platform.h"
+#include "render/backend.h"
+
+namespace orvek {
+namespace {
+
+constexpr const char* kOutlineFont = "fonts/Roboto-variable.ttf";
+const std::string kWarSprites = "gvg/sprites.webp";
+const std::string kHints = WorldView::kReadingMarker;
+constexpr int kTintFlag = 16;
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return droid::jstr::startsWith(text, prefix);
+}
+
+// The one outline typeface of the process.
+std::shared_ptr<droid::Typeface> outlineFace(droid::Context* context) {
+  static std::shared_ptr<droid::Typeface> face;
+  if (!face) {
+    auto family = droid::Typeface::createFromAsset(
+        const_cast<droid::AssetManager&>(context->getAssets()), kOutlineFont);
+    face = droid::Typeface::create(family, 700, false);
+  }
+  return face;
+}
+
+}  // namespace
+
+NativeNameRenderer::Glyph::~Glyph() {
+  if (texture && released) released->push_back(texture->id);
+}
+
+NativeNameRenderer::NativeNameRenderer(WorldView* owner)
+    : view(owner),
+      density(owner->getContext()->getResources().getDisplayMetrics().density),
+      paint(droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG | 0x80),
+      staffCodes(StaffTitle::TITLES.size()),
+      originCodes(NameFont::cp1252(OriginTitle::TEXT)),
+      released_(std::make_shared<std::vector<unsigned>>()) {
+  paint.setColor(static_cast<int>(0xFFFFFFFFu));
+  paint.setTypeface(outlineFace(owner->getContext()));
+  paint.setTextSize(11 * density);
+  paint.getFontMetrics(&metrics);
+}
+
+NativeNameRenderer::~NativeNameRenderer() = default;
+
+// --- Frame ----------------------------------------------------------------------------
+
+void NativeNameRenderer::draw(const std::vector<Label>& labels,
+                              const NativeNameRendererNames& names, OverheadSpeech& speech,
+                              long long now, bool animated) {
+  releaseEvicted();
+  hitBoxes.clear();
+  flowCount_ = 0;
+  for (const Label& label : labels) {
+    const std::string& kind = label.kind;
+    if (kind == "warPlayer") {
+      warBar(label);
+    } else if (kind == "warSelf") {
+      warSelf(label);
+    } else if (kind == "pet") {
+      const std::shared_ptr<Run> r = run(label.name);
+      text(*r, label.x - r->width / 2, label.y - 16 * density, 0xe4dcaf, 0x152014);
+    } else if (kind == "monster") {
+      standard(label, displayName(label, names), now, animated);
+    } else if (kind == "npc") {
+      npcStyle(label, displayName(label, names));
+    } else {
+      standard(label, label.name, now, animated);
+    }
+  }
+  for (const Label& label : labels) speechBubble(label, speech, now);
+}
+
+std::string NativeNameRenderer::speakerAt(float x, float y) const {
+  for (auto box = hitBoxes.rbegin(); box != hitBoxes.rend(); ++box) {
+    if (!(box->right > box->left) || !(box->bottom > box->top)) continue;
+    if (x >= box->left && x < box->right && y >= box->top && y < box->bottom) return box->key;
+  }
+  return std::string();
+}
+
+void NativeNameRenderer::clear() {
+  // Glyphs dropped now were made by the old presenter: their ids go to a list
+  // nobody releases.
+  released_ = std::make_shared<std::vector<unsigned>>();
+  hitBoxes.clear();
+  codes_.clear();
+  runs_.clear();
+  glyphs_.clear();
+  whiteTexture.reset();
+  atlasTexture.reset();
+  presenter_ = nullptr;
+}
+
+std::vector<unsigned> NativeNameRenderer::heldTextures() const {
+  std::unordered_set<const Glyph*> seen;
+  std::vector<unsigned> ids;
+  const auto add = [&](const std::shared_ptr<Glyph>& g) {
+    if (g && g->texture && seen.insert(g.get()).second) ids.push_back(g->texture->id);
+  };
+  glyphs_.each(add);
+  runs_.each([&](const std::shared_ptr<Run>& r) {
+    for (const auto& g : r->glyphs) add(g);
+  });
+  if (whiteTexture) ids.push_back(whiteTexture->id);
+  if (atlasTexture) ids.push_back(atlasTexture->id);
+  ids.insert(ids.end(), released_->begin(), released_->end());
+  return ids;
+}
+
+void NativeNameRenderer::releaseEvicted() {
+  if (released_->empty()) return;
+  if (presenter_ != nullptr && view->backend == presenter_ && presenter_ == platform::backend()) {
+    for (unsigned id : *released_) presenter_->release(id);
+  }
+  released_->clear();
+}
+
+// --- Styles ---------------------------------------------------------------------------
+
+const std::string& NativeNameRenderer::displayName(const Label& label,
+                                                   const NativeNameRendererNames& names) {
+  const bool monster = label.kind == "monster";
+  if (!monster && (startsWith(label.id, "npc-genesis-") || startsWith(label.id, "companion-") ||
+                   startsWith(label.id, "eclipse-"))) {
+    return label.name;
+  }
+  levelled_.assign(monster ? "monsters/" : "npcs/");
+  levelled_.append(label.typeId);
+  const auto found = names.names.find(levelled_);
+  if (found == names.names.end())
+    throw droid::IllegalStateException("Display actor definition is missing: " + label.typeId);
+  if (!monster) return found->second;
+  if (!formatReady_ || !(formatLocale_ == names.locale)) {
+    format_ = droid::NumberFormat::getIntegerInstance(names.locale);
+    formatLocale_ = names.locale;
+    formatReady_ = true;
+  }
+  levelled_.assign(found->second);
+  levelled_.append(" \u00b7 ");
+  levelled_.append(names.levelShort);
+  levelled_.push_back(' ');
+  levelled_.append(format_.format(static_cast<long long>(label.level)));
+  return levelled_;
+}
+
+void NativeNameRenderer::standard(const Label& label, const std::string& name, long long now,
+                                  bool animated) {
+  const NameLine line = orvekname(label, name);
+  if (!label.skull.empty()) skull(line, label.skull);
+  if (label.originTitle) {
+    flow(line, originCodes, 1, OriginTitle::FLOW, FLOW_PERIOD, OriginTitle::shift(now, animated));
+  }
+  const bool staff = StaffTitle::TITLES.at(static_cast<size_t>(label.staffGroup)).has_value();
+  if (staff) {
+    title(line, label.staffGroup, label.originTitle ? 2 : 1, StaffTitle::shift(now, animated));
+  }
+  if (label.warRank != 0) {
+    const float size = 4.0f * static_cast<float>(line.lineHeight);
+    const int n = 2 + (label.originTitle ? 1 : 0) + (staff ? 1 : 0);
+    view->quad(view->texture(kWarSprites), label.x - size / 2,
+               static_cast<float>(line.titleY(n)) - size / 4, size, size, 672,
+               static_cast<float>((84 + 3 * label.warRank) * 32), 96, 96, 1, 0);
+  }
+  levelUp(label, line, now);
+}
+
+void NativeNameRenderer::skull(const NameLine& line, const std::string& colour) {
+  auto path = skullPaths_.find(colour);
+  if (path == skullPaths_.end())
+    path = skullPaths_.emplace(colour, NativeStatusIcons::skullUrl(colour)).first;
+  const std::shared_ptr<Texture> icon = view->texture(path->second);
+  if (!icon) return;
+  const auto size = static_cast<float>(line.iconSize);
+  view->quad(icon, static_cast<float>(line.iconLeft), static_cast<float>(line.iconTop), size, size,
+             0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height), 1, 0);
+}
+
+void NativeNameRenderer::npcStyle(const Label& label, const std::string& name) {
+  const NameLine line = orvekname(label, name);
+  if (label.hint >= 0) {
+    if (const std::shared_ptr<Texture> hints = view->texture(kHints)) {
+      const float size = 24 * density;
+      const float total = (label.secondHint >= 0 ? 50 : 24) * density;
+      const float top = static_cast<float>(line.nameTop) - 26 * density;
+      float left = label.x - total / 2;
+      for (const int hint : {label.hint, label.secondHint}) {
+        if (hint < 0) break;
+        view->quad(hints, left, top, size, size, static_cast<float>(hint * 32), 0, 32, 32, 1, 0);
+        hitBoxes.push_back({label.id, left, top, left + size, top + size});
+        left += 26 * density;
+      }
+    }
+  }
+  hitBoxes.push_back({label.id, static_cast<float>(line.nameLeft), static_cast<float>(line.nameTop),
+                      static_cast<float>(line.nameLeft + line.nameWidth),
+                      static_cast<float>(line.barTop + line.barHeight)});
+}
+
+void NativeNameRenderer::warBar(const Label& label) {
+  const float s = std::max(1.0f, std::floor(view->tileSize.load() / 28 + 0.5f));
+  const float cx = std::floor(label.x + 0.5f), cy = std::floor(label.y + 0.5f);
+  const float percent = static_cast<float>(NativeNameLayout::healthPercent(label.hp, label.maxHp));
+  const float fill = std::floor(percent * s * 22 / 100 + 0.5f);
+  const bool blue = label.warSide == 0;
+  solid(cx - 12 * s, cy - 5 * s, 24 * s, 5 * s, 0x140c13);
+  solid(cx - 11 * s, cy - 4 * s, fill, 3 * s, blue ? 0x0096f6 : 0xe82320);
+  solid(cx - 11 * s, cy - 4 * s, fill, s, blue ? 0x6adfff : 0xff7861);
+}
+
+void NativeNameRenderer::warSelf(const Label& label) {
+  const float s = std::max(1.0f, std::floor(view->tileSize.load() / 28 + 0.5f));
+  const float cx = std::floor(label.x + 0.5f), cy = std::floor(label.y + 0.5f);
+  const std::shared_ptr<Run> r = run(label.name);
+  text(*r, cx - r->width / 2, cy - 6 * s - 16 * density, 0xffffff, 0x100914);
+  for (int k = 0; k < 5; ++k) {
+    const float y = cy - 5 * s + static_cast<float>(k) * s;
+    const float kk = static_cast<float>(k);
+    tint(white(), cx - 11 * s + 2 * kk * s, y, (22 - 4 * kk) * s, s, 0, 0, 1, 1, 0x26170a);
+    if (k < 4) solid(cx - 9 * s + 2 * kk * s, y, (18 - 4 * kk) * s, s, 0xffc329);
+  }
+}
+
+void NativeNameRenderer::speechBubble(const Label& label, OverheadSpeech& speech, long long now) {
+  if (label.speechKey.empty()) return;
+  const std::shared_ptr<const OverheadSpeech::Speech> said = speech.speech(label.speechKey, now);
+  if (!said) return;
+  const float alpha = static_cast<float>(said->alpha(now));
+  if (!(alpha > 0)) return;
+  const NameLine line = nameLine(label, label.name);
+  float y0;
+  if (label.kind == "npc") {
+    y0 = static_cast<float>(line.nameTop) - (label.hint >= 0 ? 26 * density : 0);
+  } else {
+    y0 = static_cast<float>(line.titleY(titles(label)));
+  }
+  bubble(said->lines, label.x, y0 - 2 * density, alpha);
+}
+
+// --- Name font --------------------------------------------------------------------------
+
+const std::vector<int>& NativeNameRenderer::codesOf(const std::string& text) {
+  if (const std::vector<int>* cached = codes_.find(text)) return *cached;
+  return codes_.put(text, NameFont::cp1252(text));
+}
+
+NativeNameRenderer::NameLine NativeNameRenderer::nameLine(const Label& label,
+                                                          const std::string& text) {
+  const NameFont& font = bitmapFont();
+  return NativeNameLayout::nameLine(label.x, label.y, font.width(codesOf(text)), font.textHeight(),
+                                    NativeNameLayout::healthPercent(label.hp, label.maxHp),
+                                    NativeNameLayout::scale(view->tileSize.load()));
+}
+
+NativeNameRenderer::NameLine NativeNameRenderer::orvekname(const Label& label,
+                                                           const std::string& text) {
+  const NameFont& font = bitmapFont();
+  const std::vector<int>& codes = codesOf(text);
+  const int percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
+  const NameLine line =
+      NativeNameLayout::nameLine(label.x, label.y, font.width(codes), font.textHeight(), percent,
+                                 NativeNameLayout::scale(view->tileSize.load()));
+  const int colour = NativeNameLayout::healthColor(percent);
+  solid(static_cast<float>(line.barLeft), static_cast<float>(line.barTop),
+        static_cast<float>(line.barWidth), static_cast<float>(line.barHeight), 0x000000);
+  solid(static_cast<float>(line.fillLeft), static_cast<float>(line.fillTop),
+        static_cast<float>(line.fillWidth), static_cast<float>(line.fillHeight), colour);
+  const std::shared_ptr<Texture> atlas = fontTexture();
+  const float scale = static_cast<float>(line.scale);
+  float pen = static_cast<float>(line.nameLeft);
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int c = codes[i];
+    const int w = font.widths[static_cast<size_t>(c)];
+    if (c != 32 && w > 0) {
+      tint(atlas, pen, static_cast<float>(line.nameTop), static_cast<float>(w) * scale,
+           static_cast<float>(line.lineHeight), static_cast<float>(font.sourceX(c)),
+           static_cast<float>(font.sourceY(c)), static_cast<float>(w),
+           static_cast<float>(font.textHeight()), colour);
+    }
+    if (i + 1 < codes.size()) pen += scale * static_cast<float>(w + font.spacing.first);
+  }
+  return line;
+}
+
+void NativeNameRenderer::flow(const NameLine& line, const std::vector<int>& codes, int row,
+                              const std::vector<int>& colours, float period, float phase) {
+  const NameFont& font = bitmapFont();
+  const std::shared_ptr<Texture> atlas = fontTexture();
+  // The columns' colours, made once per title and phase.
+  FlowColumns* flow = nullptr;
+  for (size_t i = 0; i < flowCount_; ++i) {
+    FlowColumns& f = flows_[i];
+    if (f.codes == &codes && f.colours == &colours && f.period == period && f.phase == phase) {
+      flow = &f;
+      break;
+    }
+  }
+  if (flow == nullptr) {
+    if (flowCount_ >= 32) flowCount_ = 0;
+    if (flowCount_ == flows_.size()) flows_.emplace_back();
+    flow = &flows_[flowCount_++];
+    flow->codes = &codes;
+    flow->colours = &colours;
+    flow->period = period;
+    flow->phase = phase;
+    flow->column.clear();
+    int g = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const int w = font.widths[static_cast<size_t>(codes[i])];
+      for (int j = 0; j < w; ++j) {
+        flow->column.resize(std::max(flow->column.size(), static_cast<size_t>(g + j + 1)));
+        flow->column[static_cast<size_t>(g + j)] =
+            StaffTitle::flow(colours, period, static_cast<float>(g + j) + 0.5f + phase);
+      }
+      if (i + 1 < codes.size()) g += w + font.spacing.first;
+    }
+  }
+  const float x0 = static_cast<float>(line.titleX(font.width(codes)));
+  const float y = static_cast<float>(line.titleY(row));
+  const float scale = static_cast<float>(line.scale);
+  int g = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int c = codes[i];
+    const int w = font.widths[static_cast<size_t>(c)];
+    if (c != 32 && w > 0) {
+      for (int j = 0; j < w; ++j) {
+        tint(atlas, x0 + static_cast<float>(g + j) * scale, y, scale,
+             static_cast<float>(line.lineHeight), static_cast<float>(font.sourceX(c) + j),
+             static_cast<float>(font.sourceY(c)), 1, static_cast<float>(font.textHeight()),
+             flow->column[static_cast<size_t>(g + j)]);
+      }
+    }
+    if (i + 1 < codes.size()) g += w + font.spacing.first;
+  }
+}
+
+void NativeNameRenderer::title(const NameLine& line, int group, int row, float phase) {
+  const auto& entry = StaffTitle::TITLES.at(static_cast<size_t>(group));
+  std::vector<int>& codes = staffCodes.at(static_cast<size_t>(group));
+  if (codes.empty() && entry) codes = NameFont::cp1252(*entry);
+  flow(line, codes, row, StaffTitle::FLOW, FLOW_PERIOD, phase);
+}
+
+int NativeNameRenderer::titles(const Label& label) const {
+  return (StaffTitle::TITLES.at(static_cast<size_t>(label.staffGroup)) ? 1 : 0) +
+         (label.warRank != 0 ? 2 : 0) + (label.originTitle ? 1 : 0);
+}
+
+void NativeNameRenderer::levelUp(const Label& label, const NameLine& line, long long now) {
+  if (banners == nullptr) return;
+  const int frame = banners->frame(label.id, now);
+  if (frame < 0) return;
+  const LevelUpVisual::Banner* banner = banners->banner(label.id, now);
+  if (banner == nullptr) return;
+  const int n = titles(label);
+  const float scale = static_cast<float>(line.scale);
+  const float top = LevelUpVisual::top(static_cast<float>(line.nameTop),
+                                       static_cast<float>(line.titleY(n)), n != 0, scale);
+  const float fw = static_cast<float>(banner->frameWidth);
+  view->quad(view->texture(banner->url), static_cast<float>(line.centerX) - fw * scale / 2, top,
+             fw * scale, 32 * scale, static_cast<float>(frame) * fw, 0, fw, 32, 1, 0);
+}
+
+// --- Bubbles and outlined text ------------------------------------------------------------
+
+void NativeNameRenderer::bubble(const std::vector<std::string>& lines, float x, float y,
+                                float alpha) {
+  const float d = density;
+  float widest = 0;
+  // At most a few lines: their runs are looked up twice rather than kept.
+  for (const std::string& line : lines) widest = std::max(widest, run(line)->width);
+  const float W = widest + 14 * d;
+  const float H = static_cast<float>(lines.size()) * 15 * d + 8 * d;
+  const float B = y - 5 * d, T = B - H;
+  float L = x - W / 2;
+  L = std::max(std::min(L, static_cast<float>(view->getWidth()) - W - 4 * d), 4 * d);
+  const float R = L + W;
+  const float tx = std::max(std::min(x, R - 6 * d), L + 6 * d);
+  const int body = 0x241529, border = 0xb99258;
+  const float bodyAlpha = 0.78f * alpha, borderAlpha = 0.9f * alpha;
+  solid(L + 2 * d, T, W - 4 * d, 2 * d, body, bodyAlpha);
+  solid(L, T + 2 * d, W, H - 4 * d, body, bodyAlpha);
+  solid(L + 2 * d, B - 2 * d, W - 4 * d, 2 * d, body, bodyAlpha);
+  solid(L + 2 * d, T - d, W - 4 * d, d, border, borderAlpha);
+  solid(L - d, T + 2 * d, d, H - 4 * d, border, borderAlpha);
+  solid(R, T + 2 * d, d, H - 4 * d, border, borderAlpha);
+  solid(L + 2 * d, B, tx - 4 * d - (L + 2 * d), d, border, borderAlpha);
+  solid(tx + 4 * d, B, R - 2 * d - (tx + 4 * d), d, border, borderAlpha);
+  solid(L, T, d, d, border, borderAlpha);
+  solid(R - d, T, d, d, border, borderAlpha);
+  solid(L, B - d, d, d, border, borderAlpha);
+  solid(R - d, B - d, d, d, border, borderAlpha);
+  solid(tx - 4 * d, B, 8 * d, 2 * d, body, bodyAlpha);
+  solid(tx - 2.5f * d, B + 2 * d, 5 * d, 2 * d, body, bodyAlpha);
+  solid(tx - d, B + 4 * d, 2 * d, d, body, bodyAlpha);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::shared_ptr<Run> r = run(lines[i]);
+    text(*r, L + (W - r->width) / 2, T + 3.5f * d + 15 * d * static_cast<float>(i), 0xfff2dc,
+         0x08040c, alpha);
+  }
+}
+
+void NativeNameRenderer::text(const Run& r, float x, float y, int colour, int shadow, float alpha) {
+  const float baseline =
+      y + (16 * density - (metrics.descent - metrics.ascent)) / 2 - metrics.ascent;
+  float pen = x;
+  for (const auto& g : r.glyphs) {
+    if (g->texture) {
+      const float px = pen - static_cast<float>(g->pad);
+      const float py = baseline + metrics.top - static_cast<float>(g->pad);
+      const float w = static_cast<float>(g->width), h = static_cast<float>(g->height);
+      tint(g->texture, px - density, py - density, w, h, w, 0, w, h, shadow, alpha);
+      tint(g->texture, px + density, py + density, w, h, w, 0, w, h, shadow, alpha);
+      tint(g->texture, px, py, w, h, 2 * w, 0, w, h, shadow, alpha);
+    }
+    pen += g->advance;
+  }
+  pen = x;
+  for (const auto& g : r.glyphs) {
+    if (g->texture) {
+      const float w = static_cast<float>(g->width), h = static_cast<float>(g->height);
+      tint(g->texture, pen - static_cast<float>(g->pad),
+           baseline + metrics.top - static_cast<float>(g->pad), w, h, 0, 0, w, h, colour, alpha);
+    }
+    pen += g->advance;
+  }
+}
+
+std::shared_ptr<NativeNameRenderer::Run> NativeNameRenderer::run(const std::string& text) {
+  if (std::shared_ptr<Run>* cached = runs_.find(text)) return *cached;
+  auto made = std::make_shared<Run>();
+  const std::u16string units = droid::jstr::toU16(text);
+  for (size_t i = 0; i < units.size(); ++i) {
+    char32_t cp = units[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    }
+    std::shared_ptr<Glyph> g = glyph(static_cast<int>(cp));
+    made->width += g->advance;
+    made->glyphs.push_back(std::move(g));
+  }
+  ++runsMade;
+  return runs_.put(text, std::move(made));
+}
+
+std::shared_ptr<NativeNameRenderer::Glyph> NativeNameRenderer::glyph(int codePoint) {
+  if (std::shared_ptr<Glyph>* cached = glyphs_.find(codePoint)) return *cached;
+  auto made = std::make_shared<Glyph>();
+  const std::string s = droid::jstr::fromCodePoint(static_cast<char32_t>(codePoint));
+  made->advance = paint.measureText(s);
+  droid::Rect bounds;
+  paint.getTextBounds(s, 0, static_cast<int>(droid::jstr::toU16(s).size()), bounds);
+  if (!bounds.isEmpty()) {
+    const int pad = static_cast<int>(std::ceil(4 * density));
+    const int width = 2 * pad + static_cast<int>(std::ceil(made->advance));
+    const int height = 2 * pad + static_cast<int>(std::ceil(metrics.bottom - metrics.top));
+    auto bitmap = droid::Bitmap::createBitmap(3 * width, height, droid::Bitmap::ARGB_8888);
+    {
+      droid::Canvas canvas(bitmap);
+      droid::Paint p = paint;
+      const float baseline = static_cast<float>(pad) - metrics.top;
+      canvas.drawText(s, static_cast<float>(pad), baseline, p);
+      p.setMaskFilter(
+          std::make_shared<droid::BlurMaskFilter>(density, droid::BlurMaskFilter::NORMAL));
+      canvas.drawText(s, static_cast<float>(pad + width), baseline, p);
+      p.setMaskFilter(
+          std::make_shared<droid::BlurMaskFilter>(3 * density, droid::BlurMaskFilter::NORMAL));
+      canvas.drawText(s, static_cast<float>(pad + 2 * width), baseline, p);
+    }
+    made->texture = std::make_shared<Texture>(
+        Texture{WorldView::upload(view->backend, bitmap), 3 * width, height});
+    bitmap->recycle();
+    presenter_ = view->backend;
+    made->pad = pad;
+    made->width = width;
+    made->height = height;
+    made->released = released_;
+  }
+  ++glyphsMade;
+  if (glyphs_.size() >= GLYPH_LIMIT) {
+    const std::shared_ptr<Glyph> oldest = glyphs_.takeOldest();
+    runs_.eraseIf([&](const std::shared_ptr<Run>& r) {
+      return std::find(r->glyphs.begin(), r->glyphs.end(), oldest) != r->glyphs.end();
+    });
+  }
+  return glyphs_.put(codePoint, std::move(made));
+}
+
+void NativeNameRenderer::solid(float x, float y, float w, float h, int colour, float alpha) {
+  if (!(w > 0) || !(h > 0) || !(alpha > 0)) return;
+  tint(white(), x, y, w, h, 0, 0, 1, 1, colour, alpha);
+}
+
+void NativeNameRenderer::tint(const std::shared_ptr<Texture>& texture, float x, float y, float w,
+                              float h, float srcX, float srcY, float srcW, float srcH, int colour,
+                              float alpha) {
+  const int before = view->quadCount;
+  view->quad(texture, x, y, w, h, srcX, srcY, srcW, srcH, alpha, kTintFlag);
+  if (view->quadCount == before) return;
+  view->quads[static_cast<size_t>(view->quadCount - 1) * WorldView::kFloats + 11] =
+      static_cast<float>(colour & 0xFFFFFF);
+}
+
+// --- Resources -----------------------------------------------------------------------------
+
+std::shared_ptr<NativeNameRenderer::Texture> NativeNameRenderer::white() {
+  if (!whiteTexture) {
+    auto bitmap = droid::Bitmap::createBitmap(1, 1, droid::Bitmap::ARGB_8888);
+    bitmap->eraseColor(static_cast<int>(0xFFFFFFFFu));
+    whiteTexture =
+        std::make_shared<Texture>(Texture{WorldView::upload(view->backend, bitmap), 1, 1});
+    bitmap->recycle();
+    presenter_ = view->backend;
+  }
+  return whiteTexture;
+}
+
+std::shared_ptr<droid::Bitmap> NativeNameRenderer::fontBitmap() {
+  const std::shared_ptr<droid::InputStream> in =
+      view->getContext()->getAssets().open(NameFont::TEXTURE);
+  std::shared_ptr<droid::Bitmap> bitmap = droid::BitmapFactory::decodeStream(*in);
+  if (!bitmap) throw droid::IllegalStateException("Não foi possível ler a fonte dos nomes.");
+  return bitmap;
+}
+
+NameFont& NativeNameRenderer::bitmapFont() {
+  if (!nameFont) {
+    const std::shared_ptr<droid::Bitmap> atlas = fontBitmap();
+    const int w = atlas->getWidth(), h = atlas->getHeight();
+    std::vector<int> pixels(static_cast<size_t>(w) * h);
+    atlas->getPixels(pixels.data(), 0, w, 0, 0, w, h);
+    atlas->recycle();
+    const std::vector<uint8_t> bytes =
+        Api::read(view->getContext()->getAssets().open(NameFont::DESCRIPTOR), 4096);
+    nameFont = std::make_shared<NameFont>(droid::jstr::fromUtf8Bytes(bytes), pixels, w, h);
+  }
+  return *nameFont;
+}
+
+std::shared_ptr<NativeNameRenderer::Texture> NativeNameRenderer::fontTexture() {
+  if (!atlasTexture) {
+    const std::shared_ptr<droid::Bitmap> atlas = fontBitmap();
+    atlasTexture = std::make_shared<Texture>(
+        Texture{WorldView::upload(view->backend, atlas), atlas->getWidth(), atlas->getHeight()});
+    atlas->recycle();
+    presenter_ = view->backend;
+  }
+  return atlasTexture;
+}
+
+}  // namespace orvek

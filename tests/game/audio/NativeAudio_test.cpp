@@ -1,0 +1,222 @@
+#include "game/audio/NativeAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "droid/content/assets.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "game/audio/NativeSoundPolicy.h"
+#include "tests/droid/content/test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace orvek {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::pumpUntil;
+
+droid::SharedPreferences freshPreferences() {
+  static std::atomic<int> next{0};
+  return droid::detail::preferences("audio-test-" + std::to_string(next++));
+}
+
+bool allLoaded(const NativeAudio& audio) {
+  for (const auto& [name, cue] : audio.cues) {
+    if (!cue->loaded) return false;
+  }
+  return true;
+}
+
+// An asset folder with the given metadata and a real sample for each name.
+class CueFolder {
+ public:
+  CueFolder(const std::string& metadata, std::initializer_list<const char*> samples,
+            std::initializer_list<const char*> broken = {}) {
+    const fs::path cues = fs::path(dir.path()) / "orvek-cues";
+    fs::create_directories(cues);
+    std::ofstream(fs::path(dir.path()) / "orvek-audio.json") << metadata;
+    for (const char* name : samples) {
+      fs::copy_file(ORVEK_SOURCE_DIR "/tests/droid/content/data/tone.ogg",
+                    cues / (std::string(name) + ".ogg"));
+    }
+    for (const char* name : broken) std::ofstream(cues / (std::string(name) + ".ogg")) << "junk";
+  }
+  droid::AssetManager assets() const { return droid::AssetManager(dir.path()); }
+
+  testing_support::TempDir dir;
+};
+
+const char* kTwo = R"({"durations":{"a":100,"b":50},"casts":{"hit":"a"}})";
+
+struct ClockGuard {
+  explicit ClockGuard(long long at) { droid::SystemClock::setUptimeForTesting(at); }
+  ~ClockGuard() { droid::SystemClock::resetUptimeForTesting(); }
+};
+
+TEST(NativeAudio, ThePackagedCuesLoadAndCoverEveryCueTheClientNames) {
+  droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
+  NativeAudio audio(assets, freshPreferences());
+  for (const char* name :
+       {"login",         "fail",           "open_backpack", "open_bag",
+        "close_chest",   "open_chest",     "depot",         "purchase",
+        "coin",          "teleport",       "expedition",    "expedition_complete",
+        "prize",         "level_up",       "loot_enhanced", "inlay_star",
+        "success",       "blessing",       "no_hit",        "death",
+        "block",         "fire",           "frost",         "energy",
+        "divine",        "mort",           "poison_rune",   "earth",
+        "simple_attack", "fist_attack",    "wand_attack",   "distance_attack",
+        "weapon_attack", "explosion_rune", "health_potion", "mana_potion",
+        "eating",        "Private_Message"}) {
+    EXPECT_EQ(audio.cues.count(name), 1u) << name;
+  }
+  for (const std::string& skill : audio.policy->casts.keys()) {
+    EXPECT_EQ(audio.cues.count(audio.policy->casts.optString(skill)), 1u) << skill;
+  }
+  ASSERT_TRUE(pumpUntil([&] { return allLoaded(audio); }));
+  EXPECT_FALSE(audio.failure);
+}
+
+TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
+  CueFolder folder(kTwo, {"a", "b"});
+  auto assets = folder.assets();
+  auto prefs = freshPreferences();
+  {
+    NativeAudio audio(assets, prefs);
+    EXPECT_EQ(audio.volume, 1.0);
+    EXPECT_FALSE(audio.muted);
+    audio.setVolume(0.25);
+    EXPECT_THROW(audio.setVolume(1.5), droid::IllegalArgumentException);
+    EXPECT_EQ(audio.volume, 0.25);
+  }
+  EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 0.25f);
+  // A bad stored volume is put back to full and written back; the player is
+  // made all the same.
+  for (const float stored : {1.5f, -0.25f}) {
+    prefs.edit().putFloat("effectsVolume", stored).apply();
+    NativeAudio audio(assets, prefs);
+    EXPECT_EQ(audio.volume, 1.0) << stored;
+    EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 1.0f) << stored;
+  }
+
+  struct Case {
+    const char* metadata;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"durations":{"a":0}})", "Invalid combat audio metadata: a"},
+      {R"({"durations":{"a":10,"missing":10}})", "orvek-cues/missing.ogg"},
+      {R"({"casts":{}})", nullptr},
+  };
+  for (const Case& c : cases) {
+    CueFolder bad(c.metadata, {"a"});
+    auto badAssets = bad.assets();
+    try {
+      NativeAudio audio(badAssets, freshPreferences());
+      ADD_FAILURE() << c.metadata << " was accepted";
+    } catch (const droid::Throwable& e) {
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message) << c.metadata;
+      }
+    }
+  }
+}
+
+TEST(NativeAudio, RequestsWaitForTheirSampleAndPlaysAreLimited) {
+  CueFolder folder(kTwo, {"a", "b"});
+  auto assets = folder.assets();
+  NativeAudio audio(assets, freshPreferences());
+  // Three requests before the load: three plays once it completes.
+  for (int i = 0; i < 3; ++i) audio.sound("a");
+  EXPECT_EQ(audio.waiting.size(), 3u);
+  ASSERT_TRUE(pumpUntil([&] { return allLoaded(audio); }));
+  EXPECT_TRUE(audio.waiting.empty());
+  EXPECT_EQ(audio.active.size(), 3u);
+  EXPECT_THROW(audio.sound("zzz"), droid::IllegalStateException);
+
+  ClockGuard clock(droid::SystemClock::uptimeMillis() + 10000);
+  audio.active.clear();
+  for (int i = 0; i < 13; ++i) audio.sound("a");
+  EXPECT_EQ(audio.active.size(), 12u);
+  droid::SystemClock::advanceUptimeForTesting(100);  // "a" counts 100 ms
+  audio.sound("b");
+  EXPECT_EQ(audio.active.size(), 1u);
+
+  // Volume 0: nothing starts or waits, but the policy still records.
+  audio.setVolume(0);
+  audio.accept(droid::JSONObject(R"({"combatEvents":[{"id":"c1","type":"cast","skillId":"hit"}]})"),
+               false);
+  EXPECT_EQ(audio.active.size(), 1u);
+  EXPECT_EQ(audio.policy->seenKeys.size(), 1u);
+}
+
+TEST(NativeAudio, MutePauseAndClose) {
+  CueFolder folder(kTwo, {"a", "b"});
+  auto assets = folder.assets();
+  auto prefs = freshPreferences();
+  NativeAudio audio(assets, prefs);
+  audio.sound("a");
+  audio.toggle();  // muting empties the waiting list
+  EXPECT_TRUE(audio.muted);
+  EXPECT_TRUE(prefs.getBoolean("effectsMuted", false));
+  EXPECT_TRUE(audio.waiting.empty());
+  ASSERT_TRUE(pumpUntil([&] { return allLoaded(audio); }));
+  EXPECT_TRUE(audio.active.empty());
+  audio.toggle();
+  audio.sound("a");
+  EXPECT_EQ(audio.active.size(), 1u);
+
+  audio.pause();
+  EXPECT_TRUE(audio.active.empty());
+  audio.sound("a");
+  EXPECT_TRUE(audio.active.empty());
+  audio.resume();
+  audio.sound("a");
+  EXPECT_EQ(audio.active.size(), 1u);
+
+  audio.close();
+  audio.close();
+  audio.sound("a");
+  try {
+    audio.accept(droid::JSONObject("{}"), false);
+    ADD_FAILURE() << "accept after close";
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Combat audio is closed");
+  }
+  audio.setVolume(0.5);  // still stored
+  EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 0.5f);
+}
+
+TEST(NativeAudio, ADecodeFailureIsThrownOnceThenThePlayerIsSilent) {
+  NativeAudio::failureReported = false;
+  CueFolder folder(R"({"durations":{"a":100,"bad":100}})", {"a"}, {"bad"});
+  auto assets = folder.assets();
+  {
+    NativeAudio audio(assets, freshPreferences());
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(audio.failure); }));
+    ASSERT_TRUE(pumpUntil([&] { return audio.cues.at("a")->loaded; }));
+    try {
+      audio.accept(droid::JSONObject("{}"), false);
+      ADD_FAILURE() << "the decode failure was not reported";
+    } catch (const droid::IllegalStateException& e) {
+      EXPECT_STREQ(e.what(), "Combat audio sample could not be decoded");
+    }
+    EXPECT_NO_THROW(audio.accept(droid::JSONObject("{}"), false));
+    audio.sound("a");
+    EXPECT_TRUE(audio.active.empty());
+  }
+  // The next player of the run meets the same broken sample: it goes silent
+  // without ending another entry into the world.
+  NativeAudio again(assets, freshPreferences());
+  ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(again.failure); }));
+  EXPECT_NO_THROW(again.accept(droid::JSONObject("{}"), false));
+  EXPECT_TRUE(again.silent);
+  NativeAudio::failureReported = false;
+}
+
+}  // namespace
+}  // namespace orvek
