@@ -69,7 +69,7 @@ void BM_DropTargetFollowsTheServer(benchmark::State& state) {
   const long long before = allocations.load();
   for (auto _ : state) {
     a.targetId.clear();
-    a.dropTargetOffScreen();
+    a.commands().dropTargetOffScreen();
     benchmark::DoNotOptimize(a.targetId);
   }
   countAllocations(state, before);

@@ -100,7 +100,7 @@ class MainActivity : public CommandContext,
   explicit MainActivity(Setup setup);
   ~MainActivity() override;
 
-  // --- Lifecycle ---------------------------------------------------------------
+  // --- Lifecycle ---------------------------------------------------------------------
 
   // Crash capture, "preferences", translation, the web API client and the
   // updater, the frame listener, the keep-screen-on flag and the window
@@ -119,7 +119,7 @@ class MainActivity : public CommandContext,
   // The signed-in account id under "resumeAccount", when there is one.
   void onSaveInstanceState(droid::Bundle& outState) override;
 
-  // --- Start-up road ------------------------------------------------------------------
+  // --- Start-up road -----------------------------------------------------------------
 
   // Shows the update screen and queues the content check on `loader`. UI thread.
   void launchUpdate();
@@ -130,7 +130,7 @@ class MainActivity : public CommandContext,
   // The sign-in interface, made on first use.
   std::shared_ptr<LoginUI> accountUI();
 
-  // --- Session resume record ----------------------------------------------------------
+  // --- Session resume record ---------------------------------------------------------
 
   // The preferences file "gameResume".
   droid::SharedPreferences resumeStore() override;
@@ -138,7 +138,7 @@ class MainActivity : public CommandContext,
   // (cookies, CSRF token) is never written anywhere.
   void rememberAuthenticatedSession() override;
 
-  // --- The services of the session ---------------------------------------------
+  // --- The services of the session ---------------------------------------------------
 
   // The activity as it is shared (the host holds it so).
   std::shared_ptr<MainActivity> sharedActivity() {
@@ -155,7 +155,7 @@ class MainActivity : public CommandContext,
   // "characters" over the updater. UI thread.
   std::shared_ptr<CharacterArt> characterArt() override;
 
-  // --- Windows, notices and the feedback line -----------------------------------
+  // --- Windows, notices and the feedback line ----------------------------------------
 
   void closeDialog() override;
   // Closing a non-player-character service window ends the service on the
@@ -176,7 +176,7 @@ class MainActivity : public CommandContext,
   void clearFeedback() override;
   void changeLanguage(const std::string& code) override;
 
-  // --- Entering and leaving the world (UI thread) -----------------------------------
+  // --- Entering and leaving the world (UI thread) ------------------------------------
 
   // Shows the loading board, fetches the world document and builds the game
   // on the first presented state; a failure shows the start-error board.
@@ -193,7 +193,7 @@ class MainActivity : public CommandContext,
   // The start-error board with the failure's text and a retry.
   void showStartError(std::exception_ptr failure, droid::Runnable retry) override;
 
-  // --- The game connection's listener (its threads; work is posted to ui) -----------
+  // --- The game connection's listener (its threads; work is posted to ui) ------------
 
   void message(droid::JSONObject snapshot, droid::JSONObject message) override;
   void status(bool connected) override;
@@ -232,7 +232,7 @@ class MainActivity : public CommandContext,
   // error callbacks in sequence order and the movement input released.
   void connectionChanged(bool connected);
 
-  // --- HUD building and window reflow (UI thread) -------------------------------------
+  // --- HUD building and window reflow (UI thread) ------------------------------------
 
   // Keeps the HUD in step with the frame's size: the first build on the next
   // loop turn, then one build per size that stays after a burst of layouts.
@@ -245,7 +245,7 @@ class MainActivity : public CommandContext,
   // Renders window `key` again now; a key without a renderer does nothing.
   void reflowWindow(const std::string& key) override;
 
-  // --- The command layer, the world view and the HUD --------------------------------
+  // --- The command layer, the world view and the HUD ---------------------------------
 
   PlayerCommands& commands() override { return *commands_; }
   WorldView* scene() override { return worldView.get(); }
@@ -259,7 +259,7 @@ class MainActivity : public CommandContext,
   std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item,
                                                 bool filter) override;
 
-  // --- The world view's host (UI thread) -----------------------------------------
+  // --- The world view's host (UI thread) ---------------------------------------------
 
   // A released touch on the world: the tile and the speaker label under it.
   void tap(int x, int y, const std::string& speaker) override;
@@ -275,7 +275,7 @@ class MainActivity : public CommandContext,
   // character art made from the previous one.
   void setCatalog(const droid::JSONObject& serverCatalog) override;
 
-  // --- The window shell ---------------------------------------------------------------
+  // --- The window shell --------------------------------------------------------------
 
   // Opens a window through the window shell (game/ui).
   void show(const std::string& title, const std::shared_ptr<droid::View>& content,
@@ -288,7 +288,7 @@ class MainActivity : public CommandContext,
   // Opens the binding picker of hotkey slot `index` as the open window.
   void configureSlot(int index) override;
 
-  // --- Fields -----------------------------------------------------------------------
+  // --- Fields ------------------------------------------------------------------------
 
   std::shared_ptr<Diagnostics> diagnostics;
   // The world view, made by buildGame.

@@ -51,14 +51,14 @@ class PlayerCommands : public ActionSender {
   PlayerCommands(const PlayerCommands&) = delete;
   PlayerCommands& operator=(const PlayerCommands&) = delete;
 
-  // --- Hotbar, spells and badges -----------------------------------------
+  // --- Hotbar, spells and badges -----------------------------------------------------
 
   // The buttons of the HUD's eleven hotkey slots by binding index (0 to 6
   // the hotbar, 7 to 10 the floating hotkeys); each HUD build stores its own.
   std::vector<std::shared_ptr<droid::View>> slotViews =
       std::vector<std::shared_ptr<droid::View>>(11);
 
-  // --- Action sender ------
+  // --- Action sender -----------------------------------------------------------------
 
   // Sends a game action with the keys every action carries; the callbacks
   // run when the server answers it. The sequence number, 0 when refused or
@@ -73,7 +73,7 @@ class PlayerCommands : public ActionSender {
   // The notice that a skill (skill true) or an item is still cooling down.
   void cooldownNotice(bool skill, droid::JSONObject definition);
 
-  // --- Targeting -----------------------------------------
+  // --- Targeting ---------------------------------------------------------------------
 
   // The living creatures on the player's floor whose tile lies wholly inside
   // the world view: nearest first (tile distance, then straight distance,
@@ -92,7 +92,7 @@ class PlayerCommands : public ActionSender {
   // Keeps the selection in step with a new snapshot.
   void dropTargetOffScreen();
 
-  // --- Item use and casting ---------------------------------
+  // --- Item use and casting ----------------------------------------------------------
 
   // Why an item or skill cannot be used now; reason 0 = it can.
   struct ItemUseBlock {
@@ -122,7 +122,7 @@ class PlayerCommands : public ActionSender {
   // The id of the item worn in an equipment slot, "" when none.
   std::string equippedItemId(const std::string& slot);
 
-  // --- Hotkey slots -----------------------------------------
+  // --- Hotkey slots ------------------------------------------------------------------
 
   // Reads the eleven slots from the character's "slots"; a stored value
   // that cannot be read is recorded and replaced by eleven empty slots.
@@ -133,7 +133,7 @@ class PlayerCommands : public ActionSender {
   // bindSlot, then closes the open window (the picker).
   void saveSlot(int index, const std::string& binding);
 
-  // --- Keyboard commands and the keybind table ------------
+  // --- Keyboard commands and the keybind table ---------------------------------------
 
   // An Android key code with its modifiers.
   struct KeyChord {
@@ -176,7 +176,7 @@ class PlayerCommands : public ActionSender {
   bool onKeyDown(int keyCode, droid::KeyEvent& event);
   bool onKeyUp(int keyCode, droid::KeyEvent& event);
 
-  // --- World taps and loot --------------------------------
+  // --- World taps and loot -----------------------------------------------------------
 
   // The character nearest the player on its floor gets "interact".
   void interactNearest();
@@ -196,7 +196,7 @@ class PlayerCommands : public ActionSender {
   // Tells the server how many tiles the world view shows, when that changed.
   void sendViewport();
 
-  // --- Movement intent -------------------------------------
+  // --- Movement intent ---------------------------------------------------------------
 
   // The direction of the held movement keys; the newest key's axis wins.
   void keyboardIntent();
@@ -207,14 +207,14 @@ class PlayerCommands : public ActionSender {
   void walkTo(int x, int y);
   void onWindowFocusChanged(bool hasFocus);
 
-  // --- Rune crafting --------------------------------------
+  // --- Rune crafting -----------------------------------------------------------------
 
   // The player's class may turn this material into runes.
   bool canCraftRunes(droid::JSONObject item);
   // The recipe list; a chosen line sends "craftRune".
   void chooseRuneRecipe(const std::string& itemId);
 
-  // --- Keybind menu, capture dialog and binding picker---
+  // --- Keybind menu, capture dialog and binding picker -------------------------------
 
   // The popup menu of a HUD control's actions at its view; nothing opens
   // outside the world or without a HUD. It replaces the menu opened before.
@@ -228,7 +228,7 @@ class PlayerCommands : public ActionSender {
   // The capture dialog while it is open.
   std::shared_ptr<droid::Dialog> keyDialog;
 
-  // --- Item lookups ---
+  // --- Item lookups ------------------------------------------------------------------
 
   // The translated owned item with this instance id, else the catalogue's
   // own record of that base id (shared: callers must not change it), else
@@ -259,7 +259,7 @@ class PlayerCommands : public ActionSender {
   // A still or animated drawable of the item's picture; null when it has none.
   std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item, bool filter);
 
-  // --- The world view's touches and steps ---------------------------------------
+  // --- The world view's touches and steps --------------------------------------------
 
   // A released touch on the world: the tile and the speaker label under it.
   void tap(int x, int y, const std::string& speaker);
@@ -274,7 +274,7 @@ class PlayerCommands : public ActionSender {
   // the interaction is still on its way.
   void npcDismissed(const std::string& key);
 
-  // --- State ------------------------------------------------------------------------
+  // --- State -------------------------------------------------------------------------
 
   // Hotkey slot bindings ("i:" + base id), eleven.
   std::vector<std::string> slots = std::vector<std::string>(11);

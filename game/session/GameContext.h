@@ -48,14 +48,14 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   GameContext();
   ~GameContext() override;
 
-  // --- The services of the session -----------------------------------------------
+  // --- The services of the session ---------------------------------------------------
 
   virtual GameState& state() = 0;
   virtual Notices& notices() = 0;
   virtual WindowShell& windows() = 0;
   virtual ActionSender& actions() = 0;
 
-  // --- Posting and the web API ----------------------------------------------------
+  // --- Posting and the web API -------------------------------------------------------
 
   // Posts to the UI thread from any thread; dropped once destroyed, also
   // when it was queued before and runs after onDestroy.
@@ -65,7 +65,7 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   void request(const std::string& path, const droid::JSONObject& body,
                std::function<void(droid::JSONObject, std::exception_ptr)> then);
 
-  // --- Translation and units -------------------------------------------------------
+  // --- Translation and units ---------------------------------------------------------
 
   std::string t(const std::string& key, const std::vector<droid::Obj>& args);
   std::string t(const std::string& key) { return t(key, std::vector<droid::Obj>{}); }
@@ -87,7 +87,7 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // content exists and has been laid out.
   virtual std::pair<int, int> contentSize() const = 0;
 
-  // --- The player and the catalogue's pictures -------------------------------------
+  // --- The player and the catalogue's pictures ---------------------------------------
 
   // Stops all movement input of the player: the held direction and its keys.
   virtual void stopMoving() = 0;
@@ -119,7 +119,7 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // texts across re-renders this way).
   void rememberText(droid::EditText* field, std::function<void(const std::string&)> remember);
 
-  // --- Fields --------------------------------------------------------------------------
+  // --- Fields ------------------------------------------------------------------------
 
   // Every delayed or posted task of the game.
   droid::Handler handler;
