@@ -2,8 +2,9 @@
 // The state of the game session that the areas read: the server catalogue,
 // the world document and the latest presented snapshot, who is signed in and
 // playing, and the game connection while in the world. Plain data, owned by
-// the activity and written only by it (the state hand-out, the world entry,
-// the sign-in road); the areas read it on the UI thread.
+// the activity. The state hand-out, the world entry and the sign-in road
+// write it, the command layer the target and the interaction it asks for;
+// everything runs on the UI thread.
 
 #include <atomic>
 #include <cstdint>
