@@ -152,11 +152,12 @@ bool PlayerCommands::onKeyUp(int keyCode, droid::KeyEvent&) {
 }
 
 void PlayerCommands::runControl(const std::string& name) {
-  if (!activity.hudControls() || GuildScene::spectator(state.player())) return;
+  HudControls* hud = activity.hudControls();
+  if (!hud || GuildScene::spectator(state.player())) return;
   if (name.rfind("slot", 0) == 0) {
     activateSlot(droid::jstr::parseInt(name.substr(4), 10) - 1);
   } else if (name.rfind("spell", 0) == 0) {
-    cast(activity.hudControls()->classSpell(droid::jstr::parseInt(name.substr(5), 10) - 1));
+    cast(hud->classSpell(droid::jstr::parseInt(name.substr(5), 10) - 1));
   } else if (name == "target") {
     attackSelected();
   } else if (name == "loot") {
@@ -166,7 +167,7 @@ void PlayerCommands::runControl(const std::string& name) {
     body.put("view", "ranking");
     action("socialView", body);
   } else if (name == "heal" || name == "speed") {
-    const droid::JSONObject skill = activity.hudControls()->supportSkill(name == "heal" ? 0 : 1);
+    const droid::JSONObject skill = hud->supportSkill(name == "heal" ? 0 : 1);
     if (skill.length() > 0) {
       cast(skill);
     } else {
@@ -174,8 +175,7 @@ void PlayerCommands::runControl(const std::string& name) {
     }
   } else if (name == "inventory" && windows.windowKey == "inventory") {
     windows.closeDialog();
-  } else if (const std::shared_ptr<droid::View> view =
-                 activity.hudControls()->keybindControl(name)) {
+  } else if (const std::shared_ptr<droid::View> view = hud->keybindControl(name)) {
     view->performClick();
   }
 }

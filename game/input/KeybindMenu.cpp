@@ -100,11 +100,11 @@ void enable(droid::View& save, bool on) {
 }  // namespace
 
 void PlayerCommands::keybindMenu(const std::string& control, droid::View* anchor) {
-  if (!state.gameBuilt || !activity.hudControls()) return;
+  HudControls* hud = activity.hudControls();
+  if (!state.gameBuilt || !hud) return;
   const int spell = indexAfter(control, "spell");
   const int slot = indexAfter(control, "slot");
-  const std::string spellName =
-      spell >= 0 ? activity.hudControls()->classSpell(spell).optString("name") : "";
+  const std::string spellName = spell >= 0 ? hud->classSpell(spell).optString("name") : "";
   // The god-slot picker and the game menu add their entries here once the
   // client has them.
   std::vector<std::pair<std::string, droid::Runnable>> entries;

@@ -250,12 +250,13 @@ void PlayerCommands::resetKeybind(const std::string& name) {
 }
 
 void PlayerCommands::attachKeybinds() {
-  if (!activity.hudControls()) return;
+  HudControls* hud = activity.hudControls();
+  if (!hud) return;
   useKeybinds();
   for (const auto& c : keyControls()) {
     // "ranking" has no HUD view: its key alone reaches it.
     if (c.name == "ranking") continue;
-    const std::shared_ptr<droid::View> view = activity.hudControls()->keybindControl(c.name);
+    const std::shared_ptr<droid::View> view = hud->keybindControl(c.name);
     if (!view) {
       // A HUD without this control (no minimap, a slot not built) still
       // works; the control is reached by its key only.

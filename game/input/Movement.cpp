@@ -56,16 +56,18 @@ void PlayerCommands::keyboardIntent() {
 }
 
 void PlayerCommands::sendIntent() {
-  if (!state.gameBuilt || !activity.scene()) return;
+  WorldView* worldView = activity.scene();
+  if (!state.gameBuilt || !worldView) return;
   if (!state.socket || !state.socket->isReady() || GuildScene::locked(state.player())) {
-    activity.scene()->setIntent(0, 0);
+    worldView->setIntent(0, 0);
     return;
   }
-  activity.scene()->setIntent(heldDirection.first, heldDirection.second);
+  worldView->setIntent(heldDirection.first, heldDirection.second);
 }
 
 void PlayerCommands::stopMoving() {
-  if (activity.hudControls()) activity.hudControls()->resetJoystick();
+  HudControls* hud = activity.hudControls();
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();
@@ -74,7 +76,8 @@ void PlayerCommands::stopMoving() {
 }
 
 void PlayerCommands::walkTo(int x, int y) {
-  if (activity.hudControls()) activity.hudControls()->resetJoystick();
+  HudControls* hud = activity.hudControls();
+  if (hud) hud->resetJoystick();
   moving = false;
   heldDirection = {0, 0};
   heldDirectionKeys.clear();

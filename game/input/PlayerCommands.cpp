@@ -1,7 +1,6 @@
 #include "game/input/PlayerCommands.h"
 
 #include "game/input/CommandContext.h"
-#include "game/items/Backpack.h"
 
 namespace orvek {
 

@@ -38,14 +38,14 @@ bool alive(const droid::JSONObject& entity) { return entity.optDouble("hp") > 0;
 }  // namespace
 
 std::vector<droid::JSONObject> PlayerCommands::visibleMonsters() {
+  WorldView* worldView = activity.scene();
   std::vector<droid::JSONObject> out;
-  if (!activity.scene()) return out;
-  const float tile = activity.scene()->tileSize.load();
+  if (!worldView) return out;
+  const float tile = worldView->tileSize.load();
   if (!(tile > 0)) return out;
-  const float originX = activity.scene()->cameraX.load(),
-              originY = activity.scene()->cameraY.load();
-  const float width = static_cast<float>(activity.scene()->getWidth());
-  const float height = static_cast<float>(activity.scene()->getHeight());
+  const float originX = worldView->cameraX.load(), originY = worldView->cameraY.load();
+  const float width = static_cast<float>(worldView->getWidth());
+  const float height = static_cast<float>(worldView->getHeight());
   const droid::JSONObject self = state.player();
   const int floor = self.optInt("floor", 0);
   const droid::JSONArray entities = Json::array(state.snapshot, "entities");
@@ -108,7 +108,8 @@ bool PlayerCommands::chooseCombatant(droid::JSONObject entity) {
 }
 
 void PlayerCommands::attackSelected() {
-  if (activity.hudControls() && activity.hudControls()->cancelling()) {
+  HudControls* hud = activity.hudControls();
+  if (hud && hud->cancelling()) {
     cancelTarget();
     return;
   }

@@ -199,10 +199,11 @@ void PlayerCommands::quickLoot(bool on) {
 }
 
 void PlayerCommands::sendViewport() {
-  if (!state.gameBuilt || !state.snapshot || !activity.scene() || !state.socket ||
+  WorldView* worldView = activity.scene();
+  if (!state.gameBuilt || !state.snapshot || !worldView || !state.socket ||
       !state.socket->isReady())
     return;
-  const int w = activity.scene()->getWidth(), h = activity.scene()->getHeight();
+  const int w = worldView->getWidth(), h = worldView->getHeight();
   if (w <= 0 || h <= 0) return;
   const int s = static_cast<int>(Camera::shortSide(4));
   int columns = s, rows = s;
