@@ -60,7 +60,9 @@ std::string readDefaultTag() {
 
 std::string Locale::getLanguage() const {
   if (tag.empty() || tag == "und") return {};
-  std::string language = core::subtags(tag).front();
+  // The first subtag, cut out in place: number formatting asks for it on
+  // every call, so it makes no list of the other subtags.
+  std::string language(tag, 0, tag.find_first_of("-_"));
   for (char& c : language) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
