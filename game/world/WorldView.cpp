@@ -301,6 +301,7 @@ void WorldView::render(long long now) {
 
   // 4. Counters.
   quadCount = 0;
+  partner_ = Partner::None;
   visibleCount = 0;
   if (now != lastClock) {
     ++clockSteps;
@@ -413,17 +414,28 @@ void WorldView::overflow() {
 void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, float w, float h,
                      float srcX, float srcY, float srcW, float srcH, float alpha, int flags,
                      float extra) {
-  if (!tex) return;
-  const float vw = static_cast<float>(getWidth()), vh = static_cast<float>(getHeight());
-  if (x + w < 0 || y + h < 0 || x > vw || y > vh) return;
-  // A paired record needs room for its partner too.
-  const int needed = (flags & kPairFlag) ? 2 : 1;
-  if (quadCount + needed > kQuadRecords) {
-    overflow();
-    return;
+  // The record after a paired one is its partner: it shares the pair's
+  // fate, whatever its own texture and rectangle (the pair reserved its room).
+  const Partner partner = partner_;
+  partner_ = Partner::None;
+  if (partner == Partner::Dropped) return;
+  const bool paired = partner == Partner::None && (flags & kPairFlag);
+  if (partner == Partner::None) {
+    const float vw = static_cast<float>(getWidth()), vh = static_cast<float>(getHeight());
+    if (!tex || x + w < 0 || y + h < 0 || x > vw || y > vh) {
+      if (paired) partner_ = Partner::Dropped;
+      return;
+    }
+    // A paired record needs room for its partner too.
+    if (quadCount + (paired ? 2 : 1) > kQuadRecords) {
+      if (paired) partner_ = Partner::Dropped;
+      overflow();
+      return;
+    }
   }
+  if (paired) partner_ = Partner::Due;
   float* r = quads.data() + static_cast<size_t>(quadCount) * kFloats;
-  r[0] = static_cast<float>(tex->id);
+  r[0] = tex ? static_cast<float>(tex->id) : 0.0f;
   r[1] = x;
   r[2] = y;
   r[3] = w;

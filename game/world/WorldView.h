@@ -200,7 +200,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   droid::Rect area() const override;
 
   // Appends one record to the scene's list (inside render); `extra` is the
-  // rotation or tint of kRotateFlag and kTintFlag.
+  // rotation or tint of kRotateFlag and kTintFlag. A record with kPairFlag
+  // makes the next call its partner: both are written, or, when the first is
+  // out of view, without a texture or without room for two, neither.
   void quad(const std::shared_ptr<Texture>& texture, float x, float y, float w, float h, float srcX,
             float srcY, float srcW, float srcH, float alpha, int flags, float extra = 0);
   // Publishes `count` records to the host's list; false without a backend
@@ -527,6 +529,10 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // The surface generation in which the full quad list was last logged.
   long long overflowLogged_ = -1;
+  // What the next `quad` call is: a record of its own, or the partner of a
+  // paired record that was written or dropped.
+  enum class Partner { None, Due, Dropped };
+  Partner partner_ = Partner::None;
   // The counters record published before the current one, reused when no
   // reader holds it any more, so that a steady frame allocates nothing.
   std::shared_ptr<const AnimationCounters> spareCounters_;

@@ -163,12 +163,48 @@ TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
   world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
   EXPECT_EQ(world->quadCount, 2);
   EXPECT_EQ(world->quads[12 + 1], w);
-  // A paired record needs room for its partner.
+  // A paired record needs room for its partner; without it both go.
   world->quadCount = View::kQuadRecords - 1;
   world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
+  world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
   EXPECT_EQ(world->quadCount, View::kQuadRecords - 1);
   world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);
   EXPECT_EQ(world->quadCount, View::kQuadRecords);
+}
+
+TEST_F(WorldTest, APairIsWrittenWholeOrNotAtAll) {
+  world->accept(state());
+  draw();
+  auto white = world->whiteTexture();
+  const float w = static_cast<float>(world->getWidth());
+  struct Case {
+    const char* what;
+    float x;         // of the paired record
+    float partnerX;  // the partner's first offsets, read as a rectangle
+    int written;
+  } cases[] = {
+      {"both in view", 5, 7, 2},
+      {"the partner's numbers out of view", 5, -30, 2},
+      {"the paired record out of view", w + 10, 7, 0},
+      {"both out of view", -50, -30, 0},
+  };
+  for (const Case& c : cases) {
+    world->quadCount = 0;
+    world->quad(white, c.x, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
+    world->quad(white, c.partnerX, 11, 0, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(world->quadCount, c.written) << c.what;
+    std::vector<float> out;
+    EXPECT_NO_THROW(View::publish(world->quads.data(), world->quadCount, 0, 0, out)) << c.what;
+    // The next record stands on its own again.
+    world->quad(white, 20, 5, 10, 10, 0, 0, 1, 1, 1, 0);
+    ASSERT_EQ(world->quadCount, c.written + 1) << c.what;
+    EXPECT_EQ(world->quads[static_cast<size_t>(c.written) * View::kFloats + 1], 20) << c.what;
+  }
+  // No texture yet for the paired record: its partner goes too.
+  world->quadCount = 0;
+  world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
+  world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(world->quadCount, 0);
 }
 
 TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {
