@@ -52,7 +52,8 @@ std::pair<int64_t, int64_t> ItemAnimation::frameAt(const std::vector<int64_t>& d
 
 void ItemAnimation::draw(droid::Canvas& canvas) {
   const int64_t now = droid::SystemClock::uptimeMillis();
-  const auto [index, left] = frameAt(durations, total, loop, now);
+  if (!loop && firstShown < 0) firstShown = now;
+  const auto [index, left] = frameAt(durations, total, loop, loop ? now : now - firstShown);
   current = static_cast<int>(index);
   if (const auto& frame = frames[static_cast<size_t>(index)]) {
     canvas.drawBitmap(

@@ -1,8 +1,10 @@
 #pragma once
 // The drawable of an item with animated art: frames shown for their own
-// durations, chosen from the process uptime (so every animation with the same
-// durations runs in step), with one self-scheduled redraw per frame change
-// and nothing in between. UI thread only; made with std::make_shared.
+// durations, with one self-scheduled redraw per frame change and nothing in
+// between. A looping animation takes its frame from the process uptime (so
+// every one with the same durations runs in step); a one-shot plays from its
+// first draw and then holds its last frame. UI thread only; made with
+// std::make_shared.
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,8 @@ class ItemAnimation : public droid::Drawable {
   bool loop = true;
   droid::Paint paint;
   int current = -1;
+  // The uptime of a one-shot's first draw; -1 before it.
+  int64_t firstShown = -1;
   droid::Runnable runnable;
 };
 

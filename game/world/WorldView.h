@@ -276,8 +276,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   void drawPlayer(const droid::JSONObject& actor, const std::string& state,
                   const std::string& direction, const Track* track, bool self, long long now,
                   float x, float y);
-  // An item lying in its tile.
-  void groundItem(const droid::JSONObject& actor);
+  // An item lying in its tile; a one-shot animation plays from the frame
+  // `now` in which the item is first drawn.
+  void groundItem(const droid::JSONObject& actor, long long now);
   // Draws one actor and appends its overhead label.
   void actor(const droid::JSONObject& actor, long long now, std::vector<Label>& labels);
   // The actor pass of a frame: the actors of the player's floor in drawing
@@ -371,6 +372,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::shared_ptr<TextureDecodes> decodes;
   std::unique_ptr<droid::Executor> decoder;
   std::unordered_map<std::string, std::shared_ptr<Track>> tracks;
+  // When each ground item with a one-shot animation was first drawn, by
+  // actor id; an id goes with its track.
+  std::unordered_map<std::string, long long> itemShown;
   std::unordered_set<std::string> seenEffects;
   std::vector<Fx> effects;
   NativeStepMotion motion;

@@ -144,7 +144,7 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
   }
 
   if (kind == "item") {
-    groundItem(actor);
+    groundItem(actor, now);
     return;
   }
 
@@ -270,7 +270,7 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& st
        16, 20, 1, 0);
 }
 
-void WorldView::groundItem(const droid::JSONObject& actor) {
+void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
   const droid::JSONObject item = Json::object(actor, "item");
   const droid::JSONObject sprite = item.optJSONObject("iconSprite");
   const bool atlas = item.has("iconIndex");
@@ -314,10 +314,12 @@ void WorldView::groundItem(const droid::JSONObject& actor) {
       durations.push_back(static_cast<int64_t>(d));
       total += durations.back();
     }
-    index = static_cast<int>(ItemAnimation::frameAt(durations, total,
-                                                    animation.optBoolean("loop", true),
-                                                    droid::SystemClock::uptimeMillis())
-                                 .first);
+    // A loop runs on the uptime clock, in step with every other; a one-shot
+    // from the frame that first showed it.
+    const bool loop = animation.optBoolean("loop", true);
+    long long time = now;
+    if (!loop) time -= itemShown.try_emplace(actor.optString("id"), now).first->second;
+    index = static_cast<int>(ItemAnimation::frameAt(durations, total, loop, time).first);
   }
 
   const IconFrame icon(item, ratio, art->width, art->height, index);

@@ -122,6 +122,12 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       else
         it = tracks.erase(it);
     }
+    for (auto it = itemShown.begin(); it != itemShown.end();) {
+      if (seen.count(it->first))
+        ++it;
+      else
+        it = itemShown.erase(it);
+    }
 
     const droid::JSONArray skills = Json::array(catalog, "skills");
     const droid::JSONObject sheets = Json::object(catalog, "combatFX");

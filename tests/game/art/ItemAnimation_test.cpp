@@ -79,11 +79,14 @@ TEST_F(ItemAnimationTest, LoopingFramesFollowTheUptime) {
   for (const auto& r : owner.runnables) EXPECT_TRUE(r.sameAs(a->self()));
 }
 
-TEST_F(ItemAnimationTest, OneShotHoldsItsLastFrame) {
+TEST_F(ItemAnimationTest, OneShotPlaysFromItsFirstDrawAndHoldsItsLastFrame) {
+  // First shown long after the process started: it still begins at its
+  // first frame.
   auto a = make(false);
-  EXPECT_EQ(drawAt(*a, 50), kRed);
-  EXPECT_EQ(owner.scheduled, std::vector<long long>{100});
-  for (long long uptime : {100LL, 299LL, 5000LL}) {
+  EXPECT_EQ(drawAt(*a, 5000), kRed);
+  EXPECT_EQ(owner.scheduled, std::vector<long long>{5100});
+  EXPECT_EQ(drawAt(*a, 5099), kRed);
+  for (long long uptime : {5100LL, 5299LL, 90000LL}) {
     owner.scheduled.clear();
     const int before = owner.unscheduled;
     EXPECT_EQ(drawAt(*a, uptime), kBlue) << uptime;

@@ -348,5 +348,39 @@ TEST_F(WorldActorDraw, GroundItems) {
   }
 }
 
+TEST_F(WorldActorDraw, AOneShotGroundItemPlaysFromWhenItIsFirstDrawn) {
+  const auto item = [](const std::string& id) {
+    const auto frames = droid::JSONArray()
+                            .put(droid::JSONArray().put(0).put(0).put(16).put(16))
+                            .put(droid::JSONArray().put(16).put(0).put(16).put(16));
+    return Json::obj(
+        "id", id, "kind", "item", "x", 12, "y", 9, "floor", 7, "item",
+        Json::obj("baseId", "gem", "icon", kGem, "animation",
+                  Json::obj("frames", frames, "frameWidth", 16, "frameHeight", 16, "durationsMs",
+                            droid::JSONArray().put(100).put(100), "loop", false)));
+  };
+  // The source x of the gem drawn last: 0 for the first frame, 32 for the second.
+  const auto frameShown = [this] {
+    const auto drawn = drawnWith(kGem);
+    return drawn.size() == 1 ? drawn[0][5] : -1.0f;
+  };
+  // Long after the process started.
+  at(500000);
+  show(scene({item("a")}));
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  EXPECT_EQ(frameShown(), 0);
+  at(500150);
+  draw();
+  EXPECT_EQ(frameShown(), 32);
+  at(590000);
+  draw();
+  EXPECT_EQ(frameShown(), 32);
+  // An item that comes later plays from its own first frame; the one that
+  // left is forgotten.
+  show(scene({item("b")}));
+  EXPECT_EQ(frameShown(), 0);
+  EXPECT_EQ(world->itemShown.size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvek::test
