@@ -375,6 +375,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // When each ground item with a one-shot animation was first drawn, by
   // actor id; an id goes with its track.
   std::unordered_map<std::string, long long> itemShown;
+  // The effect keys already started; past kSeenEffects keys those that the
+  // latest state no longer lists are forgotten.
+  static constexpr size_t kSeenEffects = 4000;
   std::unordered_set<std::string> seenEffects;
   std::vector<Fx> effects;
   NativeStepMotion motion;

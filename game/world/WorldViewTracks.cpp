@@ -131,8 +131,12 @@ droid::JSONObject WorldView::updateTracks(long long now) {
 
     const droid::JSONArray skills = Json::array(catalog, "skills");
     const droid::JSONObject sheets = Json::object(catalog, "combatFX");
-    for (const droid::JSONObject& entry : Json::list(Json::array(state, "effects"))) {
-      const std::string key = entry.has("id") ? entry.optString("id") : entry.optString("effectId");
+    const droid::JSONArray listed = Json::array(state, "effects");
+    const auto keyOf = [](const droid::JSONObject& entry) {
+      return entry.has("id") ? entry.optString("id") : entry.optString("effectId");
+    };
+    for (const droid::JSONObject& entry : Json::list(listed)) {
+      const std::string key = keyOf(entry);
       if (key.empty() || !seenEffects.insert(key).second) continue;
       const droid::JSONObject skill = Json::find(skills, entry.optString("skillId"));
       const droid::JSONObject visual = Json::object(skill, "visual");
@@ -150,7 +154,18 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
       if (sprite == "potion") combatVisuals->potion(entry, now);
     }
-    if (seenEffects.size() > 4000) seenEffects.clear();
+    // Past its bound the set forgets the keys that this state no longer
+    // lists: an effect that is still listed never starts again.
+    if (seenEffects.size() > kSeenEffects) {
+      std::unordered_set<std::string> current;
+      for (const droid::JSONObject& entry : Json::list(listed)) current.insert(keyOf(entry));
+      for (auto it = seenEffects.begin(); it != seenEffects.end();) {
+        if (current.count(*it))
+          ++it;
+        else
+          it = seenEffects.erase(it);
+      }
+    }
     lastState = state;
   }
 

@@ -1,6 +1,8 @@
 // Actor tracks, step durations, effect sprites and the frame-rate choices.
 #include <cmath>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
@@ -115,6 +117,32 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
   world->updateTracks(6100);
   EXPECT_EQ(world->tracks.size(), 1u);
   EXPECT_TRUE(world->playerFrame.has_value());
+}
+
+TEST_F(WorldTest, PastTheirBoundSeenEffectsForgetOnlyWhatIsNoLongerListed) {
+  const auto withEffects = [](int fillers) {
+    auto s = state();
+    droid::JSONArray effects;
+    effects.put(Json::obj("id", "kept", "fx", "spark", "x", 1, "y", 1));
+    // Keys without a sheet: remembered, but they start no sprite.
+    for (int i = 0; i < fillers; ++i) effects.put(Json::obj("id", "f" + std::to_string(i)));
+    s.put("effects", effects);
+    return s;
+  };
+  world->accept(withEffects(0), false, 5000);
+  world->updateTracks(5000);
+  ASSERT_EQ(world->effects.size(), 1u);
+  // More keys than the bound, every one still listed: none is forgotten.
+  world->accept(withEffects(static_cast<int>(WorldView::kSeenEffects)), false, 5100);
+  world->updateTracks(5100);
+  EXPECT_EQ(world->seenEffects.size(), WorldView::kSeenEffects + 1);
+  // The next state lists only the running effect: it goes on without a
+  // restart, and the keys no longer listed go.
+  world->accept(withEffects(0), false, 5200);
+  world->updateTracks(5200);
+  ASSERT_EQ(world->effects.size(), 1u);
+  EXPECT_EQ(world->effects[0].start, 5000);
+  EXPECT_EQ(world->seenEffects, std::unordered_set<std::string>{"kept"});
 }
 
 TEST_F(WorldTest, ActorsWithPets) {
