@@ -1,10 +1,11 @@
 // Writes the world tests' terrain in the "OVT1" layout, gzip-compressed, at
 // its content path under an output folder:
 //   game-assets/world/terrain-<kFixtureKey>.ovt.gz
-// Floor 7 of a 16 x 12 map: grass ("chao") with a pond whose water is the
-// animated tile, a path edge ("borda"), rocks, bushes, a walled house with a
-// torch, a brazier and a gate ("objetos"), and over the house a roof
-// ("telhado", hidden under a listed roof) and its eaves ("topo", faded).
+// Floor 7 of a 30 x 20 map, the size of the tests' world document: grass
+// ("chao") with a pond whose water is the animated tile, a path edge
+// ("borda"), rocks, bushes, a walled house with a torch, a brazier and a gate
+// ("objetos"), and over the house a roof ("telhado", hidden under a listed
+// roof) and its eaves ("topo", faded).
 // Floor 8 holds one chunk of stone. Gids are those of the fixture tileset
 // (first gid 1, tools/make-world-art). Deterministic. Usage:
 //   make-terrain <output folder>
@@ -42,7 +43,7 @@ terrain_writer::Writer fixture() {
   terrain_writer::Writer w;
   for (const char* name : {"chao", "borda", "objetos", "telhado", "topo"}) w.layer(name);
   w.roofLayers = {3};
-  constexpr int width = 16, height = 12;
+  constexpr int width = 30, height = 20;
   const auto inHouse = [](int x, int y) { return x >= 10 && x <= 14 && y >= 2 && y <= 5; };
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -73,6 +74,9 @@ terrain_writer::Writer fixture() {
   w.tile(7, 1, 1, "objetos", kRock);
   w.tile(7, 6, 10, "objetos", kRock | static_cast<int64_t>(0x80000000u));  // mirrored
   w.tile(7, 7, 2, "objetos", kBush);
+  w.tile(7, 18, 3, "objetos", kRock);
+  w.tile(7, 17, 10, "objetos", kBush);
+  w.tile(7, 24, 14, "objetos", kRock);
   w.tile(7, 5, 4, "objetos", kBrazier);
   w.tile(7, 11, 4, "objetos", kTorch);
   // The gate in the house's south wall, a door cell.

@@ -59,7 +59,7 @@ class ActorGolden : public WorldTest {
               .put(Json::obj("id", "tp", "kind", "teleport", "x", 3, "y", 8, "floor", 7)));
     droid::JSONObject map = Json::obj(
         "terrain", kTerrain, "terrainKey", "actors", "floor", 7, "bounds",
-        Json::obj("x", 0, "y", 0, "width", 16, "height", 12), "roofs", droid::JSONArray("[1]"),
+        Json::obj("x", 0, "y", 0, "width", 30, "height", 20), "roofs", droid::JSONArray("[1]"),
         "blocked", droid::JSONArray(), "doors", droid::JSONArray());
     map.put("navigation", Json::array(Json::object(state(), "map"), "navigation"));
     Terrain::resolve(map);

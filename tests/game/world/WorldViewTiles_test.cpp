@@ -228,7 +228,7 @@ TEST_F(TileTest, GoldenTerrainAtDusk) {
     s.put("entities", droid::Obj(droid::JSONArray()));
     droid::JSONObject map =
         Json::obj("terrain", key, "terrainKey", open ? "open" : "closed", "floor", 7, "bounds",
-                  Json::obj("x", 0, "y", 0, "width", 16, "height", 12), "roofs",
+                  Json::obj("x", 0, "y", 0, "width", 30, "height", 20), "roofs",
                   droid::JSONArray("[1]"), "blocked", droid::JSONArray(), "doors",
                   droid::JSONArray(std::string("[[12, 5, 2, 0, false, ") +
                                    (open ? "true" : "false") + ", 5, 1]]"));

@@ -37,24 +37,33 @@ TEST(MakeTerrain, FixtureTerrainReadsBack) {
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + kPath)));
   Terrain t("a1b2c3d4e5f60718293a4b5c6d7e8f90", in.readAllBytes());
   EXPECT_EQ(t.layers(), std::vector<std::string>({"chao", "borda", "objetos", "telhado", "topo"}));
-  droid::JSONObject map = Json::obj("terrainKey", "k", "floor", 7, "bounds",
-                                    Json::obj("x", 0, "y", 0, "width", 16, "height", 12), "roofs",
-                                    droid::JSONArray("[1]"), "blocked", droid::JSONArray(), "doors",
-                                    droid::JSONArray("[[12, 5, 2, 0, false, true, 5, 1]]"));
+  // The window of the whole map that the tests' world document describes:
+  // ground under every cell of it.
+  const droid::JSONObject world(droid::Files::readString(
+      droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/world.json")));
+  const int width = world.getInt("width"), height = world.getInt("height");
+  droid::JSONObject map =
+      Json::obj("terrainKey", "k", "floor", 7, "bounds",
+                Json::obj("x", 0, "y", 0, "width", width, "height", height), "roofs",
+                droid::JSONArray("[1]"), "blocked", droid::JSONArray(), "doors",
+                droid::JSONArray("[[12, 5, 2, 0, false, true, 5, 1]]"));
   t.assemble(map);
-  EXPECT_EQ(t.navigation.length(), 16 * 12);
-  int roofs = 0, faded = 0, gates = 0;
+  EXPECT_EQ(t.navigation.length(), width * height);
+  int ground = 0, roofs = 0, faded = 0, gates = 0;
   for (int i = 0; i < t.tiles.length(); ++i) {
     const droid::JSONObject tile = t.tiles.getJSONObject(i);
+    ground += tile.getString("layer") == "chao";
     roofs += tile.getString("layer") == "telhado";
     faded += tile.has("opacity");
     gates += tile.has("gate");
   }
+  EXPECT_EQ(ground, width * height);
   EXPECT_EQ(roofs, 0);  // all under the listed roof
   EXPECT_GT(faded, 0);
   EXPECT_EQ(gates, 1);
-  const droid::Rect b = t.mapBounds(7, 16, 12);
-  EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}), std::vector<int>({0, 0, 16, 16}));
+  // The chunks of 8 x 8 cells that cover it.
+  const droid::Rect b = t.mapBounds(7, width, height);
+  EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom}), std::vector<int>({0, 0, 32, 24}));
 }
 
 }  // namespace

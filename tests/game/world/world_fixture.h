@@ -80,9 +80,9 @@ class WorldTest : public ActivityTest {
   // they are drawn from the first frame on, before the effects.
   static constexpr int kPlayers = 2;
   // The overhead labels of the living actors (both players, the guard and
-  // the rat), drawn last, from the first frame on: names in the name font
-  // over bar frames and fills.
-  static constexpr int kLabelQuads = 39;
+  // the rat, "Rato · Nv. 1"), drawn last, from the first frame on: names in
+  // the name font over bar frames and fills.
+  static constexpr int kLabelQuads = 25;
   // Its actors once their sheets are decoded: the players, a guard, a rat
   // and a dead rat.
   static constexpr int kActors = 5;
@@ -126,7 +126,9 @@ class WorldTest : public ActivityTest {
       backend = render::createOpenGL(window);
     }
     ASSERT_TRUE(backend);
-    world = std::make_shared<WorldView>(activity.get(), activity->updater, catalog(),
+    // Over the same store, with the activity's translations: the overhead
+    // texts read as the player reads them.
+    world = std::make_shared<WorldView>(activity.get(), store.install(activity->i18n), catalog(),
                                         fixtureJson("world.json"), &recorder);
     content = std::make_shared<droid::FrameLayout>(activity.get());
     content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
