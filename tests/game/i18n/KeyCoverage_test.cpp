@@ -65,6 +65,8 @@ const std::vector<Family> kFamilies = {
      0},
     // The attributes that skill formulas may name.
     {"window.attribute.", {"strength", "agility", "vitality", "intelligence", "wisdom"}, 0},
+    // The controller glyphs name the d-pad and the two sticks, whole and short.
+    {"pad.glyph.", {"dpad", "ls", "rs", "ls.short", "rs.short"}, 0},
 };
 
 // The position after the literal or bracket that starts at `at`.
