@@ -439,7 +439,11 @@ void MainActivity::changeLanguage(const std::string& code) {
   if (code == i18n->code()) return;
   const std::string key = windowKey;
   i18n->setLanguage(code);
-  if (localizedCatalog) localizedCatalog->language(i18n);
+  if (localizedCatalog) {
+    localizedCatalog->language(i18n);
+    // The names over the actors, "Lv." and the guild master's title.
+    if (worldView) worldView->setDisplayCatalog(catalog);
+  }
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
   if (loginUi && loginUi->isShowing()) {
     loginUi->relayout();
