@@ -304,10 +304,12 @@ void MainActivity::onResume() {
 void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
-  if (hud) hud->resetJoystick();
   commands().moving = false;
   commands().heldDirection = {0, 0};
   commands().heldDirectionKeys.clear();
+  if (hud) hud->resetJoystick();
+  // The world view walks on no held direction while the game is away.
+  commands().sendIntent();
   if (worldView) worldView->paused = true;
 }
 
