@@ -208,6 +208,8 @@ class MainActivity : public CommandContext,
   // elapsed-realtime and high-resolution milliseconds taken on arrival.
   void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
                int64_t receivedMs);
+  // The names of the hand-out's steps, in the order they run.
+  static std::vector<std::string> handOutSteps();
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
   void updateHud() override;
   // The player is dead outside a guild war and the death window is not open.
