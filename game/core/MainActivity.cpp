@@ -508,6 +508,22 @@ std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
   return cartoon_;
 }
 
+std::shared_ptr<droid::TextView> MainActivity::words(const std::string& text, float size,
+                                                     int color) {
+  std::shared_ptr<droid::TextView> view = cartoon()->label(text, size, color, 700);
+  view->setLineSpacing(0.0f, 1.2f);
+  view->setPadding(dp(4), dp(3), dp(4), dp(3));
+  view->setFontFeatureSettings("tnum");
+  return view;
+}
+
+std::shared_ptr<droid::EditText> MainActivity::input(const std::string& hint, bool password) {
+  // Text, and for a password its password variation.
+  std::shared_ptr<droid::EditText> field = cartoon()->field(hint);
+  field->setInputType(password ? 129 : 1);
+  return field;
+}
+
 void MainActivity::skills() {
   skillsTab = "training";
   NativeSkillsBook::skills(this);

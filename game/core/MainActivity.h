@@ -283,6 +283,8 @@ class MainActivity : public CommandContext,
   void show(const std::string& title, const std::shared_ptr<droid::View>& content,
             const std::string& key) override;
   std::shared_ptr<CartoonSkin> cartoon() override;
+  std::shared_ptr<droid::TextView> words(const std::string& text, float size, int color) override;
+  std::shared_ptr<droid::EditText> input(const std::string& hint, bool password) override;
   // The skills command: the skills book on its training tab.
   void skills() override;
   // The settings window on the tab last opened.
