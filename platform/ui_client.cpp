@@ -1,5 +1,7 @@
 #include "platform/ui_client.h"
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "droid/app/activity.h"
@@ -105,8 +107,46 @@ std::shared_ptr<droid::Bitmap> ActivityClient::layer() const {
 }
 
 void ActivityClient::key(const KeyInput& k) {
+  constexpr int kEscapeVirtualKey = 27;
   droid::KeyEvent e = keyEventFor(k);
-  droid::UiHost::get()->dispatchKey(e);
+  droid::UiHost* host = droid::UiHost::get();
+  if (k.scanCode != kEscapeVirtualKey || k.keyCode != droid::KeyEvent::KEYCODE_BACK) {
+    host->dispatchKey(e);
+    return;
+  }
+  if (k.down && (k.repeat == 0 || escape_ == EscapePress::None)) {
+    e.keyCode = droid::KeyEvent::KEYCODE_ESCAPE;
+    escape_ = offerEscape(e) ? EscapePress::Escape : EscapePress::Back;
+    if (escape_ == EscapePress::Back) {
+      e.keyCode = droid::KeyEvent::KEYCODE_BACK;
+      host->dispatchKey(e);
+    }
+    return;
+  }
+  if (escape_ == EscapePress::Escape) {
+    e.keyCode = droid::KeyEvent::KEYCODE_ESCAPE;
+    offerEscape(e);
+  } else {
+    // As Back, also a release whose press came before the activity.
+    host->dispatchKey(e);
+  }
+  if (!k.down) escape_ = EscapePress::None;
+}
+
+bool ActivityClient::offerEscape(droid::KeyEvent& e) {
+  droid::UiHost* host = droid::UiHost::get();
+  droid::UiHost::Window* window = host->keyWindow();
+  // A window over the activity's own takes Escape alone: what it leaves of
+  // it closes it as Back, before the game's keys see it.
+  if (window && window->attached && window->owner == nullptr) {
+    if (window->keyHandler) {
+      const std::function<bool(droid::KeyEvent&)> handler = window->keyHandler;
+      return handler(e);
+    }
+    const std::shared_ptr<droid::View> decor = window->decor;
+    return decor && decor->dispatchKeyEvent(e);
+  }
+  return host->dispatchKey(e);
 }
 
 void ActivityClient::character(char32_t codePoint) {

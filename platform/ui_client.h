@@ -45,6 +45,11 @@ class ActivityClient : public Client {
   bool needsFrame() const override;
   bool render(std::vector<droid::Rect>& damage) override;
   std::shared_ptr<droid::Bitmap> layer() const override;
+  // The Escape key, which the key table gives as Back, is offered as Escape
+  // first: to a dialog or popup over the activity alone, else through the
+  // UI host to the activity. A press nothing takes as Escape goes on as Back
+  // (it closes what is open, goes back a screen); its repeats and release
+  // follow its press.
   void key(const KeyInput& key) override;
   void character(char32_t codePoint) override;
   void pointer(const PointerInput& pointer) override;
@@ -60,6 +65,12 @@ class ActivityClient : public Client {
  private:
   // Follows the activity window's keep-screen-on flag.
   void keepScreen();
+  // Hands an Escape event to the window that has the keys; true when taken.
+  static bool offerEscape(droid::KeyEvent& event);
+
+  // How the Escape press that is down went: not at all, as Escape, as Back.
+  enum class EscapePress { None, Escape, Back };
+  EscapePress escape_ = EscapePress::None;
 
   Factory factory_;
   std::shared_ptr<droid::Activity> activity_;

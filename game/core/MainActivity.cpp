@@ -304,10 +304,12 @@ void MainActivity::onResume() {
 void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
-  if (hud) hud->resetJoystick();
   commands().moving = false;
   commands().heldDirection = {0, 0};
   commands().heldDirectionKeys.clear();
+  if (hud) hud->resetJoystick();
+  // The world view walks on no held direction while the game is away.
+  commands().sendIntent();
   if (worldView) worldView->paused = true;
 }
 
@@ -439,7 +441,11 @@ void MainActivity::changeLanguage(const std::string& code) {
   if (code == i18n->code()) return;
   const std::string key = windowKey;
   i18n->setLanguage(code);
-  if (localizedCatalog) localizedCatalog->language(i18n);
+  if (localizedCatalog) {
+    localizedCatalog->language(i18n);
+    // The names over the actors, "Lv." and the guild master's title.
+    if (worldView) worldView->setDisplayCatalog(catalog);
+  }
   if (rawInteraction) interaction = I18nCatalog::localizeInteraction(rawInteraction, i18n);
   if (loginUi && loginUi->isShowing()) {
     loginUi->relayout();
@@ -500,6 +506,22 @@ void MainActivity::show(const std::string& title, const std::shared_ptr<droid::V
 std::shared_ptr<CartoonSkin> MainActivity::cartoon() {
   if (!cartoon_) cartoon_ = std::make_shared<CartoonSkin>(this);
   return cartoon_;
+}
+
+std::shared_ptr<droid::TextView> MainActivity::words(const std::string& text, float size,
+                                                     int color) {
+  std::shared_ptr<droid::TextView> view = cartoon()->label(text, size, color, 700);
+  view->setLineSpacing(0.0f, 1.2f);
+  view->setPadding(dp(4), dp(3), dp(4), dp(3));
+  view->setFontFeatureSettings("tnum");
+  return view;
+}
+
+std::shared_ptr<droid::EditText> MainActivity::input(const std::string& hint, bool password) {
+  // Text, and for a password its password variation.
+  std::shared_ptr<droid::EditText> field = cartoon()->field(hint);
+  field->setInputType(password ? 129 : 1);
+  return field;
 }
 
 void MainActivity::skills() {

@@ -208,6 +208,8 @@ class MainActivity : public CommandContext,
   // elapsed-realtime and high-resolution milliseconds taken on arrival.
   void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
                int64_t receivedMs);
+  // The names of the hand-out's steps, in the order they run.
+  static std::vector<std::string> handOutSteps();
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
   void updateHud() override;
   // The player is dead outside a guild war and the death window is not open.
@@ -281,6 +283,8 @@ class MainActivity : public CommandContext,
   void show(const std::string& title, const std::shared_ptr<droid::View>& content,
             const std::string& key) override;
   std::shared_ptr<CartoonSkin> cartoon() override;
+  std::shared_ptr<droid::TextView> words(const std::string& text, float size, int color) override;
+  std::shared_ptr<droid::EditText> input(const std::string& hint, bool password) override;
   // The skills command: the skills book on its training tab.
   void skills() override;
   // The settings window on the tab last opened.

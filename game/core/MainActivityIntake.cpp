@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -96,6 +97,8 @@ const std::array<NamedStep, 13> kSteps = {{
        }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
+    {"off-screen target",
+     [](MainActivity& a, MainActivity::HandOut&) { a.commands().dropTargetOffScreen(); }},
     {"receipt time",
      [](MainActivity& a, MainActivity::HandOut& h) { a.snapshotReceivedAt = h.receivedAt; }},
     {"sound cues",
@@ -116,8 +119,6 @@ const std::array<NamedStep, 13> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);
      }},
-    {"off-screen target",
-     [](MainActivity& a, MainActivity::HandOut&) { a.commands().dropTargetOffScreen(); }},
     {"welcome",
      [](MainActivity& a, MainActivity::HandOut& h) {
        // Forgetting the last viewport makes the next send go out unchanged.
@@ -145,6 +146,13 @@ const std::array<NamedStep, 13> kSteps = {{
 }};
 
 }  // namespace
+
+std::vector<std::string> MainActivity::handOutSteps() {
+  std::vector<std::string> names;
+  names.reserve(kSteps.size());
+  for (const NamedStep& step : kSteps) names.emplace_back(step.name);
+  return names;
+}
 
 // --- On the connection's threads ------------------------------------------------------
 

@@ -237,8 +237,8 @@ void PlayerCommands::openSetKey(const std::string& control, const std::string& d
                                droid::Dialog* which, int code, droid::KeyEvent& event) {
     if (event.getAction() != droid::KeyEvent::ACTION_DOWN) return true;
     const bool ctrl = event.isCtrlPressed(), alt = event.isAltPressed();
-    // The host hands Escape to a dialog as Back; neither is ever a chord
-    // while it comes bare.
+    // Escape and Back close the dialog while they come bare; neither is
+    // ever a chord then.
     if ((code == droid::KeyEvent::KEYCODE_ESCAPE || code == droid::KeyEvent::KEYCODE_BACK) &&
         !ctrl && !alt) {
       which->dismiss();

@@ -370,6 +370,10 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       ++position;
       length = number(1 << (type - 0xD9));
     } else {
+      // Any other key is read as the value it is (its own failure first),
+      // and only then refused for not being a text.
+      droid::Obj key;
+      value(depth, key);
       fail("Campo sem nome.");
     }
     need(length);

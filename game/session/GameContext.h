@@ -29,6 +29,7 @@ class Drawable;
 class EditText;
 class LinearLayout;
 class ScrollView;
+class TextView;
 class View;
 }  // namespace droid
 
@@ -118,6 +119,14 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   // Every change of the field's text reaches `remember` (windows keep typed
   // texts across re-renders this way).
   void rememberText(droid::EditText* field, std::function<void(const std::string&)> remember);
+  // A paragraph of the window skin: weight 700 at `size` skin units, lines
+  // 1.2 apart, padded dp(4) at the sides and dp(3) above and below, with
+  // tabular numerals.
+  virtual std::shared_ptr<droid::TextView> words(const std::string& text, float size,
+                                                 int color) = 0;
+  // A text field of the window skin with the hint; a password field hides
+  // what is typed.
+  virtual std::shared_ptr<droid::EditText> input(const std::string& hint, bool password) = 0;
 
   // --- Fields ------------------------------------------------------------------------
 

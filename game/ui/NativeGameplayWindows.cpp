@@ -138,6 +138,9 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   auto dialog = std::make_shared<droid::Dialog>(activity, 0);
   activity->windows().openDialog = dialog;
   activity->windows().windowKey = key;
+  // Set once the window is built and shown; a build that fails takes its
+  // half-made window down without it.
+  const auto opened = std::make_shared<bool>(false);
   try {
     const bool skills = key == "skills";
     const auto [W, H] = activity->contentSize();
@@ -209,14 +212,15 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     }
 
     droid::Dialog* identity = dialog.get();
-    dialog->setOnDismissListener([owner, identity, key](droid::Dialog*) {
+    dialog->setOnDismissListener([owner, identity, key, opened](droid::Dialog*) {
       const std::shared_ptr<GameContext> self = owner.lock();
       if (!self) return;
       if (self->windows().openDialog.get() == identity) {
         self->windows().openDialog.reset();
         self->windows().windowKey.clear();
       }
-      self->windows().npcDismissed(key);
+      // A window that never opened was never the player's to close.
+      if (*opened) self->windows().npcDismissed(key);
     });
 
     Immersive::show(dialog.get());
@@ -247,6 +251,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       attributes.y = -activity->hu(g.inset * 0.5f);
     }
     window->setAttributes(attributes);
+    *opened = true;
   } catch (...) {
     // Nothing may stay recorded (or on screen) of a window that failed to
     // build.

@@ -48,6 +48,23 @@ class IntakeTest : public test::InWorldTest {
   }
 };
 
+TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
+  const std::vector<std::string> order = {"movement release",
+                                          "store",
+                                          "off-screen target",
+                                          "receipt time",
+                                          "sound cues",
+                                          "unread reset",
+                                          "unread chat",
+                                          "world",
+                                          "welcome",
+                                          "action error",
+                                          "interaction",
+                                          "reply callbacks",
+                                          "hud"};
+  EXPECT_EQ(MainActivity::handOutSteps(), order);
+}
+
 TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   bool ran = false;
   activity->commands().replyError[5] = droid::Runnable([&] { ran = true; });

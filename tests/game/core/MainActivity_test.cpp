@@ -21,6 +21,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
+#include "game/ui/CartoonSkin.h"
 
 namespace orvek::test {
 namespace {
@@ -379,6 +380,36 @@ TEST_F(MainActivityTest, ViewHelpers) {
   EXPECT_FALSE(scroll->fillViewport);
   ASSERT_EQ(scroll->getChildCount(), 1);
   EXPECT_EQ(scroll->getChildAt(0), inner.get());
+}
+
+TEST_F(MainActivityTest, WordsAndInputsAreTheWindowSkinsOwn) {
+  droid::detail::resources().setSurface(1280, 720, 2.0f);
+  const std::shared_ptr<CartoonSkin> skin = activity->cartoon();
+  const auto label = skin->label("1.234 moedas", 15, static_cast<int>(0xFF224466), 700);
+  const auto words = activity->words("1.234 moedas", 15, static_cast<int>(0xFF224466));
+  EXPECT_EQ(words->text.toString(), "1.234 moedas");
+  EXPECT_EQ(words->getCurrentTextColor(), static_cast<int>(0xFF224466));
+  EXPECT_FLOAT_EQ(words->effectiveTextSize(), label->effectiveTextSize());
+  EXPECT_EQ(words->paint.getTypeface(), label->paint.getTypeface());
+  EXPECT_FLOAT_EQ(words->spacingMult, 1.2f);
+  EXPECT_FLOAT_EQ(words->spacingAdd, 0);
+  EXPECT_EQ(words->getPaddingLeft(), 8);
+  EXPECT_EQ(words->getPaddingTop(), 6);
+  EXPECT_EQ(words->getPaddingRight(), 8);
+  EXPECT_EQ(words->getPaddingBottom(), 6);
+  EXPECT_EQ(words->paint.getFontFeatureSettings(), "tnum");
+
+  struct Case {
+    bool password;
+    int inputType;
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 129}}) {
+    const auto field = activity->input("Senha", c.password);
+    EXPECT_EQ(field->hint.toString(), "Senha") << c.password;
+    EXPECT_EQ(field->inputType, c.inputType) << c.password;
+    EXPECT_EQ(field->getPaddingLeft(), skin->u(12)) << "the skin's field";
+  }
+  droid::detail::resources().setSurface(1280, 720, 1.0f);
 }
 
 TEST_F(MainActivityTest, RememberTextHearsEveryChangeAndAnEmptyFunctionIsSkipped) {

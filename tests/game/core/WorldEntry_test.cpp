@@ -511,6 +511,27 @@ TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoes
   EXPECT_EQ(sends, 2);
 }
 
+TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  ASSERT_TRUE(activity->buildGame());
+  // D held: the world view walks east.
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {1, 0};
+  activity->commands().heldDirectionKeys = {32};
+  activity->worldView->setIntent(1, 0);
+  ASSERT_EQ(activity->worldView->motion.intentX, 1);
+
+  activity->performPause();
+  EXPECT_FALSE(activity->commands().moving);
+  EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
+  EXPECT_EQ(activity->worldView->motion.intentX, 0);
+  EXPECT_EQ(activity->worldView->motion.intentY, 0);
+  EXPECT_TRUE(activity->worldView->paused);
+  activity->performResume();
+  EXPECT_FALSE(activity->worldView->paused);
+}
+
 TEST_F(WorldEntry, StopWorldWithNothingBuiltResetsTheGameFields) {
   activity->resumeStore().edit().putBoolean("playing", true).commit();
   activity->commands().moving = true;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/app/dialog.h"
@@ -34,7 +35,14 @@ class RecordingActivity : public MainActivity {
     dismissed.push_back(key);
     MainActivity::npcDismissed(key);
   }
+  // The content's size cannot be read once a window shows, when set.
+  std::pair<int, int> contentSize() const override {
+    if (sizeFailsOnceShown && openDialog && openDialog->isShowing())
+      throw droid::IllegalStateException("no size");
+    return MainActivity::contentSize();
+  }
   std::vector<std::string> dismissed;
+  bool sizeFailsOnceShown = false;
 };
 
 class WindowShellTest : public test::ActivityTest {
@@ -363,6 +371,25 @@ TEST_F(WindowShellTest, AFailedBuildLeavesNoRecord) {
   // The next window opens as usual.
   EXPECT_NE(show(std::make_shared<Probe>(300, 200), "party"), nullptr);
   EXPECT_EQ(activity->windowKey, "party");
+}
+
+TEST_F(WindowShellTest, AWindowWhoseBuildFailsAfterItShowedReportsNoDismissal) {
+  screen(1280, 720);
+  // The docked window reads the size again to fit itself, after showing.
+  recording->sizeFailsOnceShown = true;
+  EXPECT_THROW(NativeGameplayWindows::open(activity.get(), "Janela",
+                                           std::make_shared<Probe>(300, 200), "skills"),
+               droid::IllegalStateException);
+  recording->sizeFailsOnceShown = false;
+  EXPECT_EQ(activity->openDialog, nullptr);
+  EXPECT_EQ(activity->windowKey, "");
+  advance(0);
+  EXPECT_TRUE(recording->dismissed.empty());
+  // A window that opened reports its closing as before.
+  show(std::make_shared<Probe>(300, 200), "skills");
+  activity->closeDialog();
+  advance(0);
+  EXPECT_EQ(recording->dismissed, std::vector<std::string>{"skills"});
 }
 
 TEST_F(WindowShellTest, PortraitIsStrictlyNarrowerThanTall) {

@@ -1,11 +1,16 @@
 // Overhead labels of actors and the display-name table, through a world view
 // of the real activity whose updater carries the activity's translations.
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "game/art/NameFont.h"
 #include "game/i18n/I18n.h"
+#include "game/world/NativeNameRenderer.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -195,6 +200,81 @@ TEST_F(WorldLabels, DisplayCatalog) {
   EXPECT_EQ(translated->displayNames(), names);
   EXPECT_EQ(translated->guildScene.masterTitle, "Guild master");
   activity->i18n->setLanguage("pt-BR");
+}
+
+// The activity's own world over the local world's catalogue, as the
+// activity builds it on entering the world.
+class ActivityWorldLabels : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    // The names, "Lv." and the titles in the player's language, as the
+    // build's own updater translates them.
+    activity->updater = store.install(activity->i18n);
+    activity->setCatalog(droid::JSONObject(droid::Files::readString(
+        droid::File(ORVEK_SOURCE_DIR "/tests/server/world/generated/catalog.json"))));
+    activity->worldDocument = fixtureJson("world.json");
+    // The player and one of the local world's rats, as the world sends it.
+    droid::JSONObject s = state();
+    s.put("entities",
+          droid::JSONArray().put(Json::obj("id", "m1", "kind", "monster", "monsterId", "rato",
+                                           "typeId", "rato", "level", 2, "name", "Rato", "x", 14,
+                                           "y", 10, "floor", 7, "hp", 20, "maxHp", 20)));
+    activity->snapshot = s;
+    ASSERT_TRUE(activity->buildGame());
+    activity->worldView->accept(s);
+    ActivityTest::frame();  // the world view is laid out in its window
+  }
+
+  // The font cells on the rat's name line of the next frame, left to right.
+  std::vector<std::pair<float, float>> ratLine(const std::string& text) {
+    WorldView& view = *activity->worldView;
+    hostQuads.clear();
+    view.frame(*backend, hostQuads, 1280, 720, now());
+    const auto rat = std::find_if(view.labels.begin(), view.labels.end(),
+                                  [](const WorldView::Label& l) { return l.typeId == "rato"; });
+    if (rat == view.labels.end()) return {};
+    NativeNameRenderer& names = *view.nameRenderer;
+    const float top = static_cast<float>(names.nameLine(*rat, text).nameTop);
+    const float atlas = static_cast<float>(names.fontTexture()->id);
+    std::vector<std::array<float, 3>> glyphs;
+    for (int i = 0; i < view.quadCount; ++i) {
+      const float* q = view.quads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      if (q[0] == atlas && q[2] == top) glyphs.push_back({q[1], q[5], q[6]});
+    }
+    std::sort(glyphs.begin(), glyphs.end());
+    std::vector<std::pair<float, float>> cells;
+    for (const auto& g : glyphs) cells.emplace_back(g[1], g[2]);
+    return cells;
+  }
+  // The font cells of the text's inked glyphs.
+  std::vector<std::pair<float, float>> cellsOf(const std::string& text) {
+    const NameFont& font = activity->worldView->nameRenderer->bitmapFont();
+    std::vector<std::pair<float, float>> cells;
+    for (int c : NameFont::cp1252(text)) {
+      if (c == 32 || font.widths[static_cast<size_t>(c)] <= 0) continue;
+      cells.emplace_back(static_cast<float>(font.sourceX(c)), static_cast<float>(font.sourceY(c)));
+    }
+    return cells;
+  }
+};
+
+TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
+  struct Row {
+    const char* language;
+    const char* rat;
+    const char* master;
+  };
+  for (const Row& row : {Row{"pt-BR", "Rato \u00b7 Nv. 2", "Mestre da guilda"},
+                         Row{"en", "Rat \u00b7 Lv. 2", "Guild master"},
+                         Row{"es", "Rata \u00b7 Nv. 2", "Maestro del gremio"}}) {
+    SCOPED_TRACE(row.language);
+    activity->changeLanguage(row.language);
+    const auto drawn = ratLine(row.rat);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, cellsOf(row.rat));
+    EXPECT_EQ(activity->worldView->guildScene.masterTitle, row.master);
+  }
 }
 
 }  // namespace
