@@ -20,6 +20,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/FloatingHotkeyPosition.h"
 #include "game/input/PlayerCommands.h"
+#include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 
@@ -228,8 +229,9 @@ void NativeHud::setSlotKey(int index, const std::string& text) {
 
 std::string NativeHud::cooldownCaption(double seconds) {
   if (seconds < 1) return activity->t("hud.cooldown_decimal", seconds);
+  // Whole seconds rounded up, held at the end of the 64-bit range.
   return activity->t("hud.cooldown_seconds",
-                     activity->i18n->integer(static_cast<long long>(std::ceil(seconds))));
+                     activity->i18n->integer(saturate64(std::ceil(seconds))));
 }
 
 }  // namespace orvek
