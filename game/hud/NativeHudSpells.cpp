@@ -19,6 +19,7 @@
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
+#include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/ui/ApprovedSkin.h"
@@ -149,8 +150,18 @@ void NativeHud::refreshSupport(int index) {
 }
 
 void NativeHud::refreshCooldowns() {
+  // One backpack index for all eleven slots.
+  std::shared_ptr<Backpack> backpack;
+  guard([&] { backpack = activity->commands().backpackIndex(); });
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i]) guard([&] { slots[i]->update(static_cast<int>(i)); });
+    if (!slots[i]) continue;
+    guard([&] {
+      if (backpack) {
+        slots[i]->update(static_cast<int>(i), *backpack);
+      } else {
+        slots[i]->update(static_cast<int>(i));
+      }
+    });
   }
   guard([this] { refreshSupport(0); });
   guard([this] { refreshSupport(1); });

@@ -172,6 +172,28 @@ TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
   }
 }
 
+TEST_F(HudSlots, TextsFollowTheLanguageAndTheOwnedRows) {
+  activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
+  // The rows as the local world sends them: the instance id is the base id,
+  // and the name is translated from the bundles.
+  auto owned = [](const char* name, int quantity) {
+    return std::string(R"({"classId": "mago", "level": 7, "inventory": [{"id": "pocao",
+        "baseId": "pocao", "kind": "consumable", "name": ")") +
+           name + R"(", "quantity": )" + std::to_string(quantity) + "}]}";
+  };
+  auto hud = build(owned("Poção de Vida", 3));
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Poção de Vida (3)");
+  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Atalho 2 vazio");
+  activity->i18n->setLanguage("en");
+  hud->refreshCooldowns();
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Health Potion (3)");
+  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Empty shortcut 2");
+  // A new state whose row has another count and name.
+  refresh(*hud, owned("Bola de Fogo", 5));
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Fireball (5)");
+  EXPECT_EQ(text(hud->slots[0]->quantityLabel), "5");
+}
+
 TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
   activity->commands().slots = {"i:pocao", "i:quebrada", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);
@@ -181,6 +203,8 @@ TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
   hud->refreshCooldowns();
   EXPECT_EQ(slot.drawableBuilds, 1);
   EXPECT_EQ(slot.icon->getDrawable(), first);
+  // A catalogue whose potion has another picture.
+  activity->catalog = droid::JSONObject(kCatalog);
   activity->catalog.getJSONArray("items").getJSONObject(0).put(
       "iconSprite", droid::JSONObject(R"({"url": "/game-assets/items/blue.webp", "sx": 4,
                                           "frameWidth": 4, "frameHeight": 4})"));

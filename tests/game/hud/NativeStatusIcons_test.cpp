@@ -188,6 +188,17 @@ TEST_F(StatusRowTest, TheBonusPillShowsOnlyABadge) {
   EXPECT_EQ(hud->bonusPill->text.toString(), "x3");
 }
 
+TEST_F(StatusRowTest, HasteFollowsTheCatalogue) {
+  activity->catalog = droid::JSONObject(R"({"skills": [{"id": "corrida", "support": "speed"}]})");
+  auto hud = build("{}");
+  state(*hud, R"({"statuses": [{"skillId": "corrida"}]})");
+  EXPECT_EQ(tags(*hud), std::vector<std::string>{"hud.status.haste"});
+  // A new catalogue in which the skill is no longer a speed skill.
+  activity->catalog = droid::JSONObject(R"({"skills": [{"id": "corrida", "support": "heal"}]})");
+  state(*hud, R"({"statuses": [{"skillId": "corrida"}]})");
+  EXPECT_EQ(tags(*hud), std::vector<std::string>{});
+}
+
 TEST_F(StatusRowTest, SignatureAndBonusPill) {
   auto hud = build("{}");
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
