@@ -11,8 +11,9 @@
 //
 // The cooldown refresh that runs at 10 Hz: eleven bound hotkeys over 200
 // owned stacks, five spells and two supports, some of them cooling down; it
-// must build no drawable while the art stays the same. Building the
-// backpack index of the same 200 stacks.
+// must build no drawable while the art stays the same; once more over rows
+// shaped as the local world sends them. Building the backpack index of the
+// same 200 stacks.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -260,6 +261,44 @@ void BM_RefreshCooldowns(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshCooldowns)->Unit(benchmark::kMicrosecond);
+
+// The same refresh over the rows the local world sends: one stack per kind
+// whose instance id is its base id, with its kind and its (translated) name
+// but no picture, so that each bound slot finds its item among the owned
+// rows.
+droid::JSONObject localWorldSnapshot() {
+  droid::JSONObject state = snapshot(84, 640);
+  droid::JSONArray rows;
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "b" + std::to_string(i);
+    rows.put(orvek::Json::obj("id", id, "baseId", id, "name", "Poção de Vida", "kind", "consumable",
+                              "quantity", 3));
+  }
+  state.getJSONObject("player").put("inventory", droid::Obj(rows));
+  return state;
+}
+
+void BM_RefreshCooldownsLocalWorld(benchmark::State& state) {
+  Game& g = game();
+  const droid::JSONObject before = g.activity->snapshot;
+  g.activity->snapshot = localWorldSnapshot();
+  g.hud->update(g.activity->snapshot);
+  int art = 0;
+  for (const auto& slot : g.hud->slots) art += slot->drawableBuilds;
+  const long long allocated = allocations.load();
+  for (auto _ : state) g.hud->refreshCooldowns();
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - allocated),
+                                                benchmark::Counter::kAvgIterations);
+  int after = 0;
+  for (const auto& slot : g.hud->slots) after += slot->drawableBuilds;
+  if (after != art) state.SkipWithError("art was rebuilt without a change");
+  if (g.hud->slots[0]->cooldownLabel->getVisibility() != 0) {
+    state.SkipWithError("the first slot shows no countdown");
+  }
+  g.activity->snapshot = before;
+  g.hud->update(before);
+}
+BENCHMARK(BM_RefreshCooldownsLocalWorld)->Unit(benchmark::kMicrosecond);
 
 // The backpack index of 200 stacks, two of them worn.
 void BM_BackpackOf200(benchmark::State& state) {

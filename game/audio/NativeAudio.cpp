@@ -25,8 +25,6 @@ bool validVolume(double v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 
 }  // namespace
 
-std::atomic<bool> NativeAudio::failureReported{false};
-
 NativeAudio::NativeAudio(droid::AssetManager& assets, droid::SharedPreferences prefs)
     : preferences(std::move(prefs)), alive(std::make_shared<std::atomic<bool>>(true)) {
   // A bad stored volume is put back to full rather than keeping the
@@ -124,7 +122,7 @@ void NativeAudio::loaded(int sampleId, int status) {
 }
 
 void NativeAudio::request(const std::string& name) {
-  if (name.empty() || closed || silent || paused || muted) return;
+  if (name.empty() || closed || paused || muted) return;
   if (volume == 0) return;
   const auto found = cues.find(name);
   if (found == cues.end()) throw droid::IllegalStateException("Undefined combat sound: " + name);
@@ -143,9 +141,11 @@ void NativeAudio::accept(const droid::JSONObject& state, bool welcome) {
   if (failure && !silent) {
     silent = true;
     waiting.clear();
-    if (!failureReported.exchange(true)) std::rethrow_exception(failure);
+    std::rethrow_exception(failure);
   }
-  for (const std::string& name : policy->accept(state, welcome)) request(name);
+  const std::vector<std::string> names = policy->accept(state, welcome);
+  if (silent) return;
+  for (const std::string& name : names) request(name);
 }
 
 void NativeAudio::pruneActive(long long now) {

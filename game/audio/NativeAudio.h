@@ -4,8 +4,9 @@
 // cues play by name or as the sound policy derives them from each state. At
 // most 12 plays count as sounding and at most 12 requests wait for their
 // sample to load. A load or playback failure is thrown by the next state,
-// once for the whole run: after that the player goes silent instead, so
-// that a broken sample cannot end every later entry into the world.
+// once per player (one is built for each entry into the world): after that
+// the states play nothing, so that a broken sample does not fail every
+// later state, while named cues still sound.
 // The effects volume and the mute switch live in the activity's preferences.
 // UI thread only.
 
@@ -73,11 +74,9 @@ class NativeAudio {
   bool muted = false;
   bool paused = false;
   bool closed = false;
-  // Set once a failure was thrown: nothing plays any more.
+  // Set once a failure was thrown: the states play nothing any more.
   bool silent = false;
   std::exception_ptr failure;
-  // A failure was thrown by some player of this run; later ones go silent.
-  static std::atomic<bool> failureReported;
   std::shared_ptr<std::atomic<bool>> alive;
 
  private:

@@ -274,6 +274,8 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   pingPill->setCompoundDrawablePadding(px(2));
   fpsPill = pill("hud.fps", geometry.fps.width, static_cast<int>(0xFFFFFFFFu));
   bonusPill = pill("hud.event.bonus", 35, static_cast<int>(0xFFFFCA55u));
+  // It shows the event badge, and there is none until the status row has one.
+  bonusPill->setVisibility(droid::View::GONE);
   if (activity->state().worldDocument && activity->state().worldDocument.has("campfires")) {
     diamondsPill = pill("hud.diamonds", 49, static_cast<int>(0xFFFFFFFFu));
     auto diamond = std::make_shared<droid::BitmapDrawable>(HudArt::diamond(activity));

@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "droid/content/looper.h"
@@ -40,11 +41,13 @@ class ColorFilter;
 class Button;
 class Drawable;
 class LinearLayout;
+class Shader;
 class TextView;
 }  // namespace droid
 
 namespace orvek {
 
+class Backpack;
 class CommandContext;
 class NativeBossBar;
 class NativeMinimap;
@@ -67,6 +70,9 @@ class NativeHud : public droid::FrameLayout, public HudControls {
     std::vector<int> colours;
     float cornerFactor;
     double value = 0;
+    // The fill's gradient, made again only for another height.
+    std::shared_ptr<droid::Shader> fill;
+    float fillHeight = -1;
   };
 
   // A dark disc with a picture in its middle (the loot and guild buttons).
@@ -142,6 +148,9 @@ class NativeHud : public droid::FrameLayout, public HudControls {
     Slot(NativeHud* hud, int index);
     // Shows the current state of binding `index`.
     void update(int index);
+    // The same with the activity's backpack index at hand (the refresh of
+    // every slot takes it once).
+    void update(int index, const Backpack& backpack);
 
     NativeHud* hud;
     // The view placed on the HUD.
@@ -155,6 +164,27 @@ class NativeHud : public droid::FrameLayout, public HudControls {
     bool greyed = false;
     // How many drawables this slot has built.
     int drawableBuilds = 0;
+
+    // What the refresh made before and what it made it from, so that it is
+    // made again only when that changes: the empty-slot text (index and
+    // language) and the item's record with its art key (base id, owned row,
+    // catalogue and language). The row and the catalogue are held, so their
+    // identity cannot pass to a newer object; both are replaced, never
+    // edited, once shown (the catalogue's texts change only with the
+    // language).
+    struct Made {
+      std::string emptyText, emptyLanguage;
+      int emptyIndex = -1;
+      bool known = false;
+      std::string base, language;
+      droid::JSONObject row{nullptr}, catalog{nullptr};
+      droid::JSONObject item{nullptr};
+      std::string artKey;
+      // The description and the count text, and the count they show.
+      std::string description, quantity;
+      long long count = 0;
+      bool described = false;
+    } made;
   };
 
   // A round button of one of the class's five combat spells.
@@ -374,6 +404,11 @@ class NativeHud : public droid::FrameLayout, public HudControls {
     bool operator==(const StatusSignature&) const = default;
   };
   std::optional<StatusSignature> statusSignature;
+  // The haste skills and the catalogue they were taken from, held so that
+  // its identity stays its own; taken again for another catalogue.
+  std::unordered_set<std::string> hasteSkills;
+  droid::JSONObject hasteCatalog{nullptr};
+  bool hasteKnown = false;
   std::shared_ptr<TargetCard> targetCard;
   std::shared_ptr<NativeBossBar> bossBar;
   bool chatVisible = false;

@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/hud/ActionFace.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/CommandContext.h"
@@ -177,9 +178,6 @@ void NativeHud::buildToggles() {
     view->setTag(droid::Obj(tag));
     view->setFocusable(true);
     view->setClickable(true);
-    // The face is round.
-    view->setOutlineProvider(std::make_shared<OvalOutline>());
-    view->setClipToOutline(true);
     view->setOnClickListener([weak, flag](droid::View*) {
       auto self = weak.lock();
       if (!self) return;
@@ -201,12 +199,11 @@ void NativeHud::buildToggles() {
 std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image) {
   ++faceBuilds;
   const auto bitmap = ApprovedSkin::bitmap(activity->updater, KIT + "hud-btn-" + image + ".webp");
-  const int w = bitmap->getWidth(), h = bitmap->getHeight();
-  const int s = static_cast<int>(std::floor(std::min(w, h) * 0.64 + 0.5));
-  // The centred square of the art (the toggle draws it round).
-  auto crop = droid::Bitmap::createBitmap(bitmap, (w - s) / 2, (h - s) / 2, s, s);
-  auto face = std::make_shared<droid::BitmapDrawable>(crop);
-  return face;
+  // The centred square of the art in a round frame.
+  return std::make_shared<ActionFace>(
+      bitmap,
+      bitmap ? ActionFace::centredSquare(bitmap->getWidth(), bitmap->getHeight()) : droid::Rect(),
+      false);
 }
 
 void NativeHud::refreshToggles() {

@@ -42,12 +42,16 @@ void NativeHud::Meter::onDraw(droid::Canvas& canvas) {
   paint.setShader(nullptr);
   paint.setColor(static_cast<int>(0xFF130C1Du));
   canvas.drawRoundRect(all, r, r, paint);
-  std::vector<float> positions;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    positions.push_back(colours.size() > 1 ? static_cast<float>(i) / (colours.size() - 1) : 0.0f);
+  if (!fill || fillHeight != h) {
+    std::vector<float> positions;
+    for (size_t i = 0; i < colours.size(); ++i) {
+      positions.push_back(colours.size() > 1 ? static_cast<float>(i) / (colours.size() - 1) : 0.0f);
+    }
+    fill = std::make_shared<droid::LinearGradient>(0, 0, 0, h, colours, positions,
+                                                   droid::Shader::CLAMP);
+    fillHeight = h;
   }
-  paint.setShader(std::make_shared<droid::LinearGradient>(0, 0, 0, h, colours, positions,
-                                                          droid::Shader::CLAMP));
+  paint.setShader(fill);
   canvas.save();
   canvas.clipRect(0, 0, w * static_cast<float>(value), h);
   canvas.drawRoundRect(all, r, r, paint);

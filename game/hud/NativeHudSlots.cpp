@@ -20,6 +20,8 @@
 #include "game/input/CommandContext.h"
 #include "game/input/FloatingHotkeyPosition.h"
 #include "game/input/PlayerCommands.h"
+#include "game/items/Backpack.h"
+#include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 
@@ -95,39 +97,85 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
 }
 
 void NativeHud::Slot::update(int index) {
+  update(index, *hud->activity->commands().backpackIndex());
+}
+
+void NativeHud::Slot::update(int index, const Backpack& backpack) {
   CommandContext* activity = hud->activity;
+  PlayerCommands& commands = activity->commands();
   const I18n& i18n = *activity->i18n;
-  const std::string binding =
-      index >= 0 && index < static_cast<int>(activity->commands().slots.size())
-          ? activity->commands().slots[index]
-          : "";
-  const std::string emptyText = activity->t("hud.empty_slot", i18n.integer(index + 1));
+  static const std::string kNone;
+  const std::string& binding = index >= 0 && index < static_cast<int>(commands.slots.size())
+                                   ? commands.slots[static_cast<size_t>(index)]
+                                   : kNone;
+  const std::string language = i18n.code();
+  auto emptyText = [&]() -> const std::string& {
+    if (made.emptyIndex != index || made.emptyLanguage != language) {
+      made.emptyText = activity->t("hud.empty_slot", i18n.integer(index + 1));
+      made.emptyIndex = index;
+      made.emptyLanguage = language;
+    }
+    return made.emptyText;
+  };
   auto hideCooldown = [this] {
     cooldownLabel->setVisibility(droid::View::GONE);
     cooldownLabel->setText("");
   };
   if (binding.rfind("i:", 0) != 0) {
     icon->setVisibility(droid::View::INVISIBLE);
-    button->contentDescription = emptyText;
+    button->contentDescription = emptyText();
     quantityLabel->setText("");
     hideCooldown();
     return;
   }
 
   const std::string base = binding.substr(2);
-  const droid::JSONObject item = activity->commands().item(base);
-  const droid::JSONObject row = activity->commands().pile(base);
+  // The record the activity's item lookup gives: the translated owned row
+  // of that id, else the catalogue's. Looked up again only when one of
+  // them, the base id or the language changed.
+  const droid::JSONObject owned = backpack.owned(base);
+  const droid::JSONObject& catalog = activity->state().catalog;
+  if (!made.known || made.base != base || made.language != language ||
+      made.row.identity() != owned.identity() || made.catalog.identity() != catalog.identity()) {
+    made.known = false;
+    made.described = false;
+    made.item = commands.item(base);
+    if (made.item && made.item.length() > 0) {
+      const droid::JSONObject sprite = made.item.optJSONObject("iconSprite");
+      made.artKey = base + Json::text(made.item, "icon") +
+                    (sprite ? sprite.toString() : droid::JSONObject().toString());
+    } else {
+      made.artKey.clear();
+    }
+    made.base = base;
+    made.language = language;
+    made.row = owned;
+    made.catalog = catalog;
+    made.known = true;
+  }
+  const droid::JSONObject& item = made.item;
+
+  const droid::JSONObject row = backpack.pile(base);
   long long count = 0;
   double cooldown = 0;
   bool grey = true;
   if (row) {
     count = row.optLong("quantity", 0);
     if (count > 0) {
-      cooldown = activity->commands().bindingCooldown(binding, row);
-      grey = activity->commands().itemUseBlock(row, cooldown).reason != 0;
+      cooldown = commands.bindingCooldown(binding, row);
+      grey = commands.itemUseBlock(row, cooldown).reason != 0;
     } else if (count < 0) {
-      grey = activity->commands().itemUseBlock(row, 0).reason != 0;
+      grey = commands.itemUseBlock(row, 0).reason != 0;
     }
+  }
+  if (!made.described || made.count != count) {
+    made.quantity = i18n.integer(count);
+    made.description =
+        item && item.length() > 0
+            ? activity->t("main.item_quantity", Json::text(item, "name"), made.quantity)
+            : std::string();
+    made.count = count;
+    made.described = true;
   }
 
   // A picture that fails to load is reported after the rest is shown; the
@@ -135,14 +183,11 @@ void NativeHud::Slot::update(int index) {
   std::exception_ptr artFailure;
   if (item && item.length() > 0) {
     icon->setVisibility(droid::View::VISIBLE);
-    const droid::JSONObject sprite = item.optJSONObject("iconSprite");
-    const std::string key = base + Json::text(item, "icon") +
-                            (sprite ? sprite.toString() : droid::JSONObject().toString());
-    if (key != artKey) {
+    if (made.artKey != artKey) {
       try {
         ++drawableBuilds;
         icon->setImageDrawable(activity->itemDrawable(item, true));
-        artKey = key;
+        artKey = made.artKey;
       } catch (const std::exception&) {
         artFailure = std::current_exception();
       }
@@ -155,13 +200,12 @@ void NativeHud::Slot::update(int index) {
         icon->setColorFilter(nullptr);
       }
     }
-    button->contentDescription =
-        activity->t("main.item_quantity", Json::text(item, "name"), i18n.integer(count));
+    button->contentDescription = made.description;
   } else {
     icon->setVisibility(droid::View::INVISIBLE);
-    button->contentDescription = emptyText;
+    button->contentDescription = emptyText();
   }
-  quantityLabel->setText(i18n.integer(count));
+  quantityLabel->setText(made.quantity);
   if (cooldown > 0) {
     cooldownLabel->setText(hud->cooldownCaption(cooldown));
     cooldownLabel->setVisibility(droid::View::VISIBLE);
@@ -228,8 +272,9 @@ void NativeHud::setSlotKey(int index, const std::string& text) {
 
 std::string NativeHud::cooldownCaption(double seconds) {
   if (seconds < 1) return activity->t("hud.cooldown_decimal", seconds);
+  // Whole seconds rounded up, held at the end of the 64-bit range.
   return activity->t("hud.cooldown_seconds",
-                     activity->i18n->integer(static_cast<long long>(std::ceil(seconds))));
+                     activity->i18n->integer(saturate64(std::ceil(seconds))));
 }
 
 }  // namespace orvek

@@ -14,10 +14,12 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/hud/ActionFace.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
+#include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/ui/ApprovedSkin.h"
@@ -39,51 +41,6 @@ std::shared_ptr<droid::LinearGradient> discShade(float cy, float r) {
       0, cy - r, 0, cy + r, static_cast<int>(0xFF3E1F32u), static_cast<int>(0xFF261022u),
       droid::Shader::CLAMP);
 }
-
-// A framed picture: a gold rim, a dark inside and the source square of the
-// bitmap, clipped square or round.
-class ActionFace : public droid::Drawable {
- public:
-  ActionFace(std::shared_ptr<droid::Bitmap> picture, droid::Rect from, bool isSquare)
-      : bitmap(std::move(picture)), source(from), square(isSquare) {}
-
-  void draw(droid::Canvas& canvas) override {
-    const droid::Rect& b = getBounds();
-    const auto left = static_cast<float>(b.left), top = static_cast<float>(b.top);
-    const auto right = static_cast<float>(b.right), bottom = static_cast<float>(b.bottom);
-    const float h = bottom - top;
-    const float border = std::max(1.0f, 0.034f * h);
-    const float corner = 0.2f * h;
-    const float image = square ? right - left : 0.92f * h;
-    paint.setStyle(droid::Paint::FILL);
-    paint.setColor(static_cast<int>(0xFFDC9141u));
-    canvas.drawRoundRect(droid::RectF(left, top, right, bottom), corner, corner, paint);
-    const droid::RectF inner(left + border, top + border, right - border, bottom - border);
-    paint.setColor(static_cast<int>(0xFF301A2Bu));
-    canvas.drawRoundRect(inner, corner - border, corner - border, paint);
-    const float cx = (left + right) / 2, cy = (top + bottom) / 2;
-    canvas.save();
-    path.reset();
-    if (square) {
-      path.addRoundRect(inner, corner - border, corner - border, droid::Path::CW);
-    } else {
-      path.addCircle(cx, cy, image / 2, droid::Path::CW);
-    }
-    canvas.clipPath(path);
-    if (bitmap) {
-      const float half = image / 2;
-      canvas.drawBitmap(*bitmap, &source, droid::RectF(cx - half, cy - half, cx + half, cy + half),
-                        &paint);
-    }
-    canvas.restore();
-  }
-
-  std::shared_ptr<droid::Bitmap> bitmap;
-  droid::Rect source;
-  droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG};
-  droid::Path path;
-  bool square;
-};
 
 }  // namespace
 
@@ -129,8 +86,7 @@ droid::JSONObject NativeHud::supportSkill(int index) {
 }
 
 droid::Rect NativeHud::supportSource(int width, int height) {
-  const int c = static_cast<int>(std::floor(0.64 * std::min(width, height) + 0.5));
-  return droid::Rect((width - c) / 2, (height - c) / 2, (width + c) / 2, (height + c) / 2);
+  return ActionFace::centredSquare(width, height);
 }
 
 void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
@@ -194,8 +150,18 @@ void NativeHud::refreshSupport(int index) {
 }
 
 void NativeHud::refreshCooldowns() {
+  // One backpack index for all eleven slots.
+  std::shared_ptr<Backpack> backpack;
+  guard([&] { backpack = activity->commands().backpackIndex(); });
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i]) guard([&] { slots[i]->update(static_cast<int>(i)); });
+    if (!slots[i]) continue;
+    guard([&] {
+      if (backpack) {
+        slots[i]->update(static_cast<int>(i), *backpack);
+      } else {
+        slots[i]->update(static_cast<int>(i));
+      }
+    });
   }
   guard([this] { refreshSupport(0); });
   guard([this] { refreshSupport(1); });

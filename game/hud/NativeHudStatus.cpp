@@ -28,7 +28,13 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
   const double next = NativeStatusIcons::nextChange(player, now);
   if (!std::isnan(next)) postDelayed(statusTick, saturate64(std::ceil(next * 1000)));
 
-  StatusSignature signature{NativeStatusIcons::active(player, activity->state().catalog, now),
+  const droid::JSONObject& catalog = activity->state().catalog;
+  if (!hasteKnown || hasteCatalog.identity() != catalog.identity()) {
+    hasteSkills = NativeStatusIcons::hasteSkills(catalog);
+    hasteCatalog = catalog;
+    hasteKnown = true;
+  }
+  StatusSignature signature{NativeStatusIcons::active(player, hasteSkills, now),
                             Json::text(player, "eventBadge"), Json::text(player, "eventHint")};
   if (statusSignature == signature) return;
   statusSignature = signature;

@@ -192,6 +192,8 @@ std::shared_ptr<droid::Button> NativeMinimap::mapControl(CommandContext* owner,
 }
 
 void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry& geometry) {
+  // Each HUD places the panel once: it records the clock's failures anew.
+  clockFailures.clear();
   unit = geometry.unit;
   const auto& m = geometry.minimap;
   bounds = {m.x, m.y, m.width, m.height};
@@ -259,8 +261,8 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
   try {
     updateClock(snapshot);
   } catch (const std::exception& e) {
-    static std::set<std::string> recorded;
-    if (recorded.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
+    if (clockFailures.size() < kClockFailures &&
+        clockFailures.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
       FailureLog::record(activity, "game", e);
     }
   }

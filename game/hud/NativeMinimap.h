@@ -11,6 +11,7 @@
 // tiles and texts. UI thread only.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "droid/data/json.h"
@@ -117,6 +118,10 @@ class NativeMinimap : public droid::FrameLayout {
   droid::Rect inkBounds;
   // How many times the map surface was invalidated (each one redraws it).
   int redraws = 0;
+  // The clock's failures recorded since the panel was last placed, at most
+  // kClockFailures of them.
+  static constexpr size_t kClockFailures = 16;
+  std::set<std::string> clockFailures;
 
  private:
   void redraw();

@@ -1,7 +1,7 @@
 // The minimap's day clock strip and sky badge: the in-game time of day with
 // the phase's name, fitted to its strip, in full or clock-only mode.
 
-#include <set>
+#include <string>
 
 #include "droid/graphics/paint.h"
 #include "droid/lang/system.h"
@@ -46,9 +46,12 @@ void NativeMinimap::updateClock(const droid::JSONObject& snapshot) {
   if (i18n->has(key)) {
     label = i18n->tv(key, {});
   } else {
-    // A phase this client has no name for shows as sent.
-    static std::set<std::string> logged;
-    if (logged.insert(phase).second) droid::Log::w("OrvekHud", "Unknown day phase: " + phase);
+    // A phase this client has no name for shows as sent, and is logged
+    // with the clock's failures.
+    const std::string message = "Unknown day phase: " + phase;
+    if (clockFailures.size() < kClockFailures && clockFailures.insert(message).second) {
+      droid::Log::w("OrvekHud", message);
+    }
     label = phase;
   }
   const std::string text = Daylight::clock(daylight.optDouble("dayTime")) + " \u00B7 " + label;

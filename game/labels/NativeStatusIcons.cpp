@@ -45,18 +45,28 @@ void unknownColour(const std::string& colour) {
 
 }  // namespace
 
-std::vector<int> NativeStatusIcons::active(const droid::JSONObject& player,
-                                           const droid::JSONObject& catalog, double now) {
-  std::vector<int> icons;
-  if (!player) return icons;
-  if (!std::isfinite(now)) throw droid::IllegalStateException("Relógio do estado ausente.");
-
-  std::unordered_set<std::string> hasteSkills;
+std::unordered_set<std::string> NativeStatusIcons::hasteSkills(const droid::JSONObject& catalog) {
+  std::unordered_set<std::string> ids;
   const droid::JSONArray skills = catalog ? catalog.optJSONArray("skills") : droid::JSONArray();
   for (int i = 0; skills && i < skills.length(); ++i) {
     const droid::JSONObject skill = skills.optJSONObject(i);
-    if (skill && skill.optString("support") == "speed") hasteSkills.insert(skill.optString("id"));
+    if (skill && skill.optString("support") == "speed") ids.insert(skill.optString("id"));
   }
+  return ids;
+}
+
+std::vector<int> NativeStatusIcons::active(const droid::JSONObject& player,
+                                           const droid::JSONObject& catalog, double now) {
+  if (!player) return {};
+  return active(player, hasteSkills(catalog), now);
+}
+
+std::vector<int> NativeStatusIcons::active(const droid::JSONObject& player,
+                                           const std::unordered_set<std::string>& hasteSkills,
+                                           double now) {
+  std::vector<int> icons;
+  if (!player) return icons;
+  if (!std::isfinite(now)) throw droid::IllegalStateException("Relógio do estado ausente.");
 
   bool shield = player.optDouble("shield", 0) > 0;
   bool haste = false;

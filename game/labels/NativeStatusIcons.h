@@ -10,6 +10,7 @@
 // an icon occupies (the mark and the skulls share one).
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -33,6 +34,11 @@ class NativeStatusIcons {
   // "Relógio do estado ausente.".
   static std::vector<int> active(const droid::JSONObject& player, const droid::JSONObject& catalog,
                                  double now);
+  // The same with the haste skills already taken from the catalogue.
+  static std::vector<int> active(const droid::JSONObject& player,
+                                 const std::unordered_set<std::string>& hasteSkills, double now);
+  // The "id" of every catalogue skill whose "support" is "speed".
+  static std::unordered_set<std::string> hasteSkills(const droid::JSONObject& catalog);
   // Seconds until the shown set changes by itself (the battle condition
   // running out), or NaN when it will not.
   static double nextChange(const droid::JSONObject& player, double now);

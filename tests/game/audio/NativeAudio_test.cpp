@@ -191,11 +191,13 @@ TEST(NativeAudio, MutePauseAndClose) {
   EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 0.5f);
 }
 
-TEST(NativeAudio, ADecodeFailureIsThrownOnceThenThePlayerIsSilent) {
-  NativeAudio::failureReported = false;
-  CueFolder folder(R"({"durations":{"a":100,"bad":100}})", {"a"}, {"bad"});
+TEST(NativeAudio, ADecodeFailureIsThrownOncePerPlayer) {
+  CueFolder folder(R"({"durations":{"a":100,"bad":100},"casts":{"hit":"a"}})", {"a"}, {"bad"});
   auto assets = folder.assets();
-  {
+  // Each world entry builds its own player, which meets the same broken
+  // sample: each one reports it on its first state, and only then.
+  for (int entry = 0; entry < 2; ++entry) {
+    SCOPED_TRACE(entry);
     NativeAudio audio(assets, freshPreferences());
     ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(audio.failure); }));
     ASSERT_TRUE(pumpUntil([&] { return audio.cues.at("a")->loaded; }));
@@ -205,17 +207,16 @@ TEST(NativeAudio, ADecodeFailureIsThrownOnceThenThePlayerIsSilent) {
     } catch (const droid::IllegalStateException& e) {
       EXPECT_STREQ(e.what(), "Combat audio sample could not be decoded");
     }
-    EXPECT_NO_THROW(audio.accept(droid::JSONObject("{}"), false));
-    audio.sound("a");
+    // Later states play nothing, and the policy still records them.
+    EXPECT_NO_THROW(audio.accept(
+        droid::JSONObject(R"({"combatEvents":[{"id":"c1","type":"cast","skillId":"hit"}]})"),
+        false));
     EXPECT_TRUE(audio.active.empty());
+    EXPECT_EQ(audio.policy->seenKeys.size(), 1u);
+    // A named cue still sounds.
+    audio.sound("a");
+    EXPECT_EQ(audio.active.size(), 1u);
   }
-  // The next player of the run meets the same broken sample: it goes silent
-  // without ending another entry into the world.
-  NativeAudio again(assets, freshPreferences());
-  ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(again.failure); }));
-  EXPECT_NO_THROW(again.accept(droid::JSONObject("{}"), false));
-  EXPECT_TRUE(again.silent);
-  NativeAudio::failureReported = false;
 }
 
 }  // namespace

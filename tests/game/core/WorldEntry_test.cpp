@@ -90,7 +90,6 @@ class WorldEntry : public ActivityTest {
     setup.updater = store.install();
   }
   void SetUp() override {
-    NativeAudio::failureReported = false;
     ActivityTest::SetUp();
     // One failure log serves every test of the process.
     baseline = recorded();

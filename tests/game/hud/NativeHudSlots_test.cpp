@@ -136,29 +136,62 @@ TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
   activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);
   struct Case {
+    const char* language;
     const char* cooldowns;
     long long elapsed;
-    std::string caption;  // "" = hidden
+    const char* caption;  // "" = hidden
   };
   const Case cases[] = {
-      {R"({"pocao": 0.4})", 0, activity->t("hud.cooldown_decimal", 0.4)},
-      {R"({"pocao": 1.2})", 0, activity->t("hud.cooldown_seconds", "2")},
-      {R"({"pocao": 5})", 2000, activity->t("hud.cooldown_seconds", "3")},
-      {R"({"pocao": 5})", 6000, ""},
-      {R"({"pocao": 0})", 0, ""},
+      // The last second with one decimal, in the player's language.
+      {"pt-BR", R"({"pocao": 2.5})", 2217, "0,3s"},
+      {"pt-BR", R"({"pocao": 2.5})", 2417, "0,1s"},
+      {"en", R"({"pocao": 2.5})", 2217, "0.3s"},
+      {"es", R"({"pocao": 2.5})", 2417, "0,1s"},
+      {"pt-BR", R"({"pocao": 0.4})", 0, "0,4s"},
+      // Whole seconds rounded up; a value past the 64-bit range is held at its end.
+      {"pt-BR", R"({"pocao": 1.2})", 0, "2s"},
+      {"pt-BR", R"({"pocao": 5})", 2000, "3s"},
+      {"pt-BR", R"({"pocao": 1e30})", 0, "9.223.372.036.854.775.807s"},
+      {"en", R"({"pocao": 1e30})", 0, "9,223,372,036,854,775,807s"},
+      {"pt-BR", R"({"pocao": 5})", 6000, ""},
+      {"pt-BR", R"({"pocao": 0})", 0, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.cooldowns + " " + std::to_string(c.elapsed));
+    activity->i18n->setLanguage(c.language);
     droid::SystemClock::setElapsedForTesting(kReceived + c.elapsed);
     droid::JSONObject player(kMage);
     player.put("cooldowns", droid::JSONObject(c.cooldowns));
     refresh(*hud, player.toString());
     const auto& label = hud->slots[0]->cooldownLabel;
-    EXPECT_EQ(text(label), c.caption) << c.cooldowns << " " << c.elapsed;
-    EXPECT_EQ(label->getVisibility(), c.caption.empty() ? droid::View::GONE : droid::View::VISIBLE)
-        << c.cooldowns;
+    const std::string caption = c.caption;
+    EXPECT_EQ(text(label), caption);
+    EXPECT_EQ(label->getVisibility(), caption.empty() ? droid::View::GONE : droid::View::VISIBLE);
     // A running countdown greys the potion (it cannot be used now).
-    EXPECT_EQ(hud->slots[0]->icon->colorFilter != nullptr, !c.caption.empty()) << c.cooldowns;
+    EXPECT_EQ(hud->slots[0]->icon->colorFilter != nullptr, !caption.empty());
   }
+}
+
+TEST_F(HudSlots, TextsFollowTheLanguageAndTheOwnedRows) {
+  activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
+  // The rows as the local world sends them: the instance id is the base id,
+  // and the name is translated from the bundles.
+  auto owned = [](const char* name, int quantity) {
+    return std::string(R"({"classId": "mago", "level": 7, "inventory": [{"id": "pocao",
+        "baseId": "pocao", "kind": "consumable", "name": ")") +
+           name + R"(", "quantity": )" + std::to_string(quantity) + "}]}";
+  };
+  auto hud = build(owned("Poção de Vida", 3));
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Poção de Vida (3)");
+  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Atalho 2 vazio");
+  activity->i18n->setLanguage("en");
+  hud->refreshCooldowns();
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Health Potion (3)");
+  EXPECT_EQ(hud->slots[1]->button->contentDescription, "Empty shortcut 2");
+  // A new state whose row has another count and name.
+  refresh(*hud, owned("Bola de Fogo", 5));
+  EXPECT_EQ(hud->slots[0]->button->contentDescription, "Fireball (5)");
+  EXPECT_EQ(text(hud->slots[0]->quantityLabel), "5");
 }
 
 TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
@@ -170,6 +203,8 @@ TEST_F(HudSlots, ArtIsBuiltOnlyWhenItsKeyChanges) {
   hud->refreshCooldowns();
   EXPECT_EQ(slot.drawableBuilds, 1);
   EXPECT_EQ(slot.icon->getDrawable(), first);
+  // A catalogue whose potion has another picture.
+  activity->catalog = droid::JSONObject(kCatalog);
   activity->catalog.getJSONArray("items").getJSONObject(0).put(
       "iconSprite", droid::JSONObject(R"({"url": "/game-assets/items/blue.webp", "sx": 4,
                                           "frameWidth": 4, "frameHeight": 4})"));
@@ -303,7 +338,7 @@ TEST_F(HudSlots, SupportButtons) {
   droid::JSONObject player(kMage);
   player.put("cooldowns", droid::JSONObject(R"({"cura": 0.5, "sumida": 3})"));
   refresh(*hud, player.toString());
-  EXPECT_EQ(text(hud->supportLabels[0]), activity->t("hud.cooldown_decimal", 0.5));
+  EXPECT_EQ(text(hud->supportLabels[0]), "0,5s");
   EXPECT_EQ(hud->supportLabels[1]->getVisibility(), droid::View::GONE);
 
   notice();

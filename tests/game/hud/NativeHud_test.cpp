@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/jstr.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
@@ -225,6 +228,26 @@ TEST_F(HudTest, TogglesAndShortcutRow) {
   // A new HUD reads the stored flag.
   auto next = build("{}");
   EXPECT_FALSE(next->shortcutsHidden);
+}
+
+TEST_F(HudTest, TogglesShowTheRoundActionFace) {
+  auto hud = build(R"({"pvp": true})");
+  for (const auto& toggle : {hud->followToggle, hud->pvpToggle}) {
+    const int w = params(*toggle).width, h = params(*toggle).height;
+    ASSERT_GT(w, h);
+    auto drawn = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    droid::Canvas canvas(drawn);
+    toggle->getBackground()->setBounds(0, 0, w, h);
+    toggle->getBackground()->draw(canvas);
+    // A gold rim around a dark field; the art is a disc of 0.92 x the
+    // height in the middle, so the field shows beside it.
+    EXPECT_EQ(static_cast<uint32_t>(drawn->getPixel(0, h / 2)), 0xFFDC9141u);
+    EXPECT_EQ(static_cast<uint32_t>(drawn->getPixel(4, h / 2)), 0xFF301A2Bu);
+    EXPECT_EQ(static_cast<uint32_t>(drawn->getPixel(w - 5, h / 2)), 0xFF301A2Bu);
+    EXPECT_NE(static_cast<uint32_t>(drawn->getPixel(w / 2, h / 2)), 0xFF301A2Bu);
+    // The view itself does not cut the face to an oval.
+    EXPECT_FALSE(toggle->clipToOutline);
+  }
 }
 
 TEST_F(HudTest, PortraitMovesTheHotbarUp) {

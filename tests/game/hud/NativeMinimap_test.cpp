@@ -6,16 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/world/Terrain.h"
@@ -310,6 +315,43 @@ TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
   auto third = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
   EXPECT_NE(third->minimap, second->minimap);
   EXPECT_FLOAT_EQ(third->minimap->zoom, 1);
+  activity->hud.reset();
+}
+
+TEST_F(MinimapTest, EachHudRecordsAClockFailureOnce) {
+  // How often a failure of this message reached the log; each call first
+  // waits for a marker of its own, written after everything recorded before.
+  int marks = 0;
+  auto recorded = [&](const std::string& message) {
+    const std::string marker = "minimap clock marker " + std::to_string(++marks);
+    FailureLog::record(activity.get(), "game", droid::IllegalStateException(marker));
+    const droid::File file(activity->getFilesDir(), FailureLog::FILE);
+    int count = 0;
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      count = 0;
+      for (const auto& entry : FailureLog::read(file)) {
+        if (entry.optString("message", "") == marker) seen = true;
+        if (entry.optString("message", "") == message) count += entry.optInt("count", 1);
+      }
+    }
+    EXPECT_TRUE(seen) << marker;
+    return count;
+  };
+  const std::string message = "Hora do dia fora do ciclo: 7.25";
+  const int before = recorded(message);
+  activity->snapshot =
+      droid::JSONObject(R"({"player": {}, "daylight": {"dayTime": 7.25, "phase": "night"}})");
+  auto first = record(std::make_shared<NativeHud>(activity.get(), 1280, 720));
+  first->update(activity->snapshot);
+  EXPECT_EQ(recorded(message) - before, 1);
+  // A HUD rebuilt for a new size takes the panel over and records it again.
+  activity->hud = first;
+  auto second = record(std::make_shared<NativeHud>(activity.get(), 720, 1280));
+  ASSERT_EQ(second->minimap, first->minimap);
+  second->update(activity->snapshot);
+  EXPECT_EQ(recorded(message) - before, 2);
   activity->hud.reset();
 }
 

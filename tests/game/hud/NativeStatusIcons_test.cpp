@@ -175,6 +175,30 @@ TEST_F(StatusRowTest, BattleIconGoesWhenItsTimeRunsOut) {
   activity->gameBuilt = false;
 }
 
+TEST_F(StatusRowTest, TheBonusPillShowsOnlyABadge) {
+  // A state without server time: the status refresh fails, and the pill,
+  // which has no badge yet, is not shown.
+  activity->snapshot = droid::JSONObject(R"({"player": {"eventBadge": "x3"}})");
+  auto hud = record(std::make_shared<NativeHud>(activity.get(), 1280, 720));
+  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(hud->bonusPill->text.toString(), "");
+  EXPECT_EQ(hud->pillRow->getChildCount(), 3);
+  state(*hud, R"({"eventBadge": "x3"})");
+  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->bonusPill->text.toString(), "x3");
+}
+
+TEST_F(StatusRowTest, HasteFollowsTheCatalogue) {
+  activity->catalog = droid::JSONObject(R"({"skills": [{"id": "corrida", "support": "speed"}]})");
+  auto hud = build("{}");
+  state(*hud, R"({"statuses": [{"skillId": "corrida"}]})");
+  EXPECT_EQ(tags(*hud), std::vector<std::string>{"hud.status.haste"});
+  // A new catalogue in which the skill is no longer a speed skill.
+  activity->catalog = droid::JSONObject(R"({"skills": [{"id": "corrida", "support": "heal"}]})");
+  state(*hud, R"({"statuses": [{"skillId": "corrida"}]})");
+  EXPECT_EQ(tags(*hud), std::vector<std::string>{});
+}
+
 TEST_F(StatusRowTest, SignatureAndBonusPill) {
   auto hud = build("{}");
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
