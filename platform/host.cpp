@@ -737,6 +737,8 @@ std::string missingInstallFile() { return missingInstallFile(installDir()); }
 int run(const std::vector<std::string>& args,
         const std::function<std::unique_ptr<Client>()>& factory) {
   Host& s = S();
+  // A run starts unlimited whatever an earlier run of the process asked for.
+  s.frameRateLimit = 0;
   const Options options = parseOptions(args);
   const std::string missing = missingInstallFile();
   if (!missing.empty()) {

@@ -32,6 +32,8 @@ class LogFileTest : public ::testing::Test {
   // Logs in a child whose data folder lies under root_, in a zone 3 h behind UTC.
   testing_support::ChildResult logInChild(const std::function<void()>& body) {
     return testing_support::runInChild({{"XDG_DATA_HOME", root_.c_str()}, {"TZ", "<-03>3"}}, [&] {
+      // Earlier tests of this process may have read the zone already.
+      tzset();
       body();
       return std::string();
     });
