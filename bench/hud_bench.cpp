@@ -14,17 +14,26 @@
 // must build no drawable while the art stays the same; once more over rows
 // shaped as the local world sends them. Building the backpack index of the
 // same 200 stacks.
+//
+// A frame of the UI host with the HUD attached over the local world's
+// meadow (its world document, terrain and minimap tiles) and inventory rows
+// shaped as the local world sends them (the id is the base id): one small
+// damage a frame, the frame-rate pill's text changing as its 1 s tick does.
+// The counter "pixels" is the area redrawn per frame.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
@@ -34,6 +43,7 @@
 #include "droid/data/io.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
+#include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
@@ -45,6 +55,8 @@
 #include "game/items/Backpack.h"
 #include "game/labels/WholeNumber.h"
 #include "game/support/content_store.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldMapView.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -80,7 +92,7 @@ struct Game {
   Game() {
     bench_support::typefacesOnHost();
     for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "items"}) {
+                               "hud-royal", "status-icons", "hud-sky", "items", "world/tilesets"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -313,5 +325,96 @@ void BM_BackpackOf200(benchmark::State& state) {
   state.counters["piles"] = static_cast<double>(piles);
 }
 BENCHMARK(BM_BackpackOf200)->Unit(benchmark::kMicrosecond);
+
+// The local world's meadow around the player, with the world document's
+// tiles synced; the inventory rows as the local world sends them.
+droid::JSONObject meadow() {
+  std::string items;
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "b" + std::to_string(i);
+    items +=
+        (i ? "," : "") + std::string(R"({"id": ")") + id + R"(", "baseId": ")" + id +
+        R"(", "name": {"pt-BR": "Poção de Vida", "en": "Health Potion", "es": "Poción de Vida"},
+             "kind": "consumable", "quantity": )" +
+        std::to_string(1 + i % 5) + "}";
+  }
+  return droid::JSONObject(
+      R"({"time": 500, "daylight": {"dayTime": 0.6, "phase": "afternoon"},
+          "map": {"terrain": "99a76af4851c9ef989ad5e332a76e75a"},
+          "player": {"name": "Lia", "level": 23, "hp": 84, "maxHp": 120, "mp": 31, "maxMp": 80,
+                     "exp": 640, "nextLevelExp": 1000, "classId": "knight", "x": 10, "y": 10,
+                     "floor": 7, "chaseMode": true, "pvp": false,
+                     "cooldowns": {"b0": 9000, "cura": 9000}, "inventory": [)" +
+      items + "]}}");
+}
+
+struct Attached {
+  explicit Attached(Game& g) {
+    auto& activity = *g.activity;
+    // The start-up check answers on the activity's worker and sets its own
+    // content; the HUD's frame comes after it.
+    for (int i = 0;
+         i < 4000 && activity.updateProgress && activity.updateProgress->isIndeterminate(); ++i) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    activity.worldDocument =
+        droid::JSONObject(droid::Files::readString(droid::File(kContent + "/world-document.json")));
+    orvek::Terrain::files = [](const std::string& path) { return droid::File(kContent + path); };
+    activity.snapshot = meadow();
+    orvek::Terrain::of(orvek::Json::text(orvek::Json::object(activity.snapshot, "map"), "terrain"));
+    frame = std::make_shared<droid::FrameLayout>(&activity);
+    frame->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    activity.setContentView(frame);
+    hud = std::make_shared<NativeHud>(&activity, 1280, 720);
+    frame->addView(hud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+    // The minimap's chunks render on their worker; the frames go on until
+    // every one has come and nothing is left to draw.
+    droid::UiHost* host = droid::UiHost::get();
+    std::vector<droid::Rect> out;
+    for (int i = 0; i < 2000; ++i) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      host->render(out);
+      const auto& tiles = hud->minimap->tiles;
+      const orvek::WorldMapProbe probe = tiles ? orvek::probe(*tiles) : orvek::WorldMapProbe();
+      if (tiles && !probe.loading && probe.waiting == 0 && !probe.keys.empty() &&
+          !host->needsFrame()) {
+        settled = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::shared_ptr<droid::FrameLayout> frame;
+  std::shared_ptr<NativeHud> hud;
+  bool settled = false;
+};
+
+Attached& attached() {
+  static Attached* instance = new Attached(game());
+  return *instance;
+}
+
+void BM_HudFrameSmallDamage(benchmark::State& state) {
+  Attached& a = attached();
+  if (!a.settled) state.SkipWithError("the minimap's tiles did not settle");
+  droid::UiHost* host = droid::UiHost::get();
+  std::vector<droid::Rect> out;
+  long long pixels = 0;
+  bool flip = false;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    a.hud->fpsPill->setText(flip ? "59 FPS" : "60 FPS");
+    flip = !flip;
+    host->render(out);
+    for (const droid::Rect& r : out) pixels += static_cast<long long>(r.width()) * r.height();
+  }
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HudFrameSmallDamage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -65,7 +65,8 @@ void NativeBossBar::Art::onDraw(droid::Canvas& canvas) {
 
 // --- The bar ------------------------------------------------------------------------------
 
-NativeBossBar::NativeBossBar(NativeHud* owner) : droid::FrameLayout(owner->activity), hud(owner) {
+NativeBossBar::NativeBossBar(NativeHud* owner)
+    : HudFrame(owner->activity, HudFrame::reachAt(owner->unit)), hud(owner) {
   CommandContext* activity = hud->activity;
   const NativeHudGeometry& geometry = hud->geometry;
   barWidth = geometry.portrait ? std::min(geometry.width - 200 - 8, 270.0f) : 300.0f;
@@ -85,8 +86,6 @@ NativeBossBar::NativeBossBar(NativeHud* owner) : droid::FrameLayout(owner->activ
 
   setTag(droid::Obj(std::string("hud.boss")));
   setVisibility(droid::View::GONE);
-  setClipChildren(false);
-  setClipToPadding(false);
 
   art = std::make_shared<Art>(activity);
   hud->add(this, art, 0, 16, barWidth, 66 * barWidth / 400);

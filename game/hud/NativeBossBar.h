@@ -13,6 +13,7 @@
 #include "droid/data/json.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
+#include "game/hud/HudFrame.h"
 
 namespace droid {
 class Bitmap;
@@ -24,7 +25,7 @@ namespace orvek {
 class CommandContext;
 class NativeHud;
 
-class NativeBossBar : public droid::FrameLayout {
+class NativeBossBar : public HudFrame {
  public:
   // The track in a 400 x 66 design frame stretched over the view.
   class Art : public droid::View {

@@ -58,10 +58,7 @@ void NativeHud::add(const std::shared_ptr<droid::View>& view,
 }
 
 std::shared_ptr<droid::FrameLayout> NativeHud::frame() {
-  auto layout = std::make_shared<droid::FrameLayout>(activity);
-  layout->setClipChildren(false);
-  layout->setClipToPadding(false);
-  return layout;
+  return std::make_shared<HudFrame>(activity, HudFrame::reachAt(unit));
 }
 
 std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const std::string& text,
@@ -144,7 +141,7 @@ void NativeHud::cancelTarget() {
 // --- Construction -------------------------------------------------------------------
 
 NativeHud::NativeHud(CommandContext* owner, int width, int height)
-    : droid::FrameLayout(owner),
+    : HudFrame(owner, 0),
       activity(owner),
       geometry(width, height, owner->getResources().getDisplayMetrics().density),
       unit(geometry.unit),
@@ -158,8 +155,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
     return TargetSelection::target(snapshot, key);
   };
-  setClipChildren(false);
-  setClipToPadding(false);
+  reach = HudFrame::reachAt(unit);
 
   // The timers hold the HUD weakly: one that outlives it runs nothing.
   const std::weak_ptr<NativeHud*> weak = self_;
@@ -414,7 +410,7 @@ NativeHud::~NativeHud() {
 // --- Timers -------------------------------------------------------------------------
 
 void NativeHud::onAttachedToWindow() {
-  droid::FrameLayout::onAttachedToWindow();
+  HudFrame::onAttachedToWindow();
   post(cooldownTick);
   post(fpsTick);
 }
@@ -423,7 +419,7 @@ void NativeHud::onDetachedFromWindow() {
   removeCallbacks(cooldownTick);
   removeCallbacks(fpsTick);
   removeCallbacks(statusTick);
-  droid::FrameLayout::onDetachedFromWindow();
+  HudFrame::onDetachedFromWindow();
 }
 
 // --- Refresh ------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
+#include "game/hud/HudFrame.h"
 #include "game/hud/NativeHudGeometry.h"
 #include "game/input/DirectionPadInput.h"
 #include "game/input/HudControls.h"
@@ -52,7 +53,7 @@ class CommandContext;
 class NativeBossBar;
 class NativeMinimap;
 
-class NativeHud : public droid::FrameLayout, public HudControls {
+class NativeHud : public HudFrame, public HudControls {
  public:
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
@@ -106,7 +107,7 @@ class NativeHud : public droid::FrameLayout, public HudControls {
   // the first finger within a circle, the arrow of the current direction
   // activated, and the direction handed to the activity's movement intent.
   // Half transparent at rest. It takes every touch inside it itself.
-  class DirectionPad : public droid::FrameLayout {
+  class DirectionPad : public HudFrame {
    public:
     // The arrows' directions (dx, dy) in the order of `arrows`: up, right,
     // down, left; y grows downwards.
@@ -346,7 +347,8 @@ class NativeHud : public droid::FrameLayout, public HudControls {
   void add(droid::FrameLayout* parent, const std::shared_ptr<droid::View>& view, float x, float y,
            float width, float height);
   void add(const std::shared_ptr<droid::View>& view, const NativeHudGeometry::Bounds& bounds);
-  // An empty frame that clips neither its children nor to its padding.
+  // An empty frame that clips neither its children nor to its padding
+  // (a HudFrame with the HUD's reach).
   std::shared_ptr<droid::FrameLayout> frame();
   static std::shared_ptr<droid::TextView> text(CommandContext* activity, const std::string& text,
                                                float size, int colour, int weight);

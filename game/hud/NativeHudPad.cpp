@@ -24,13 +24,11 @@ constexpr int POINTER_UP = 6;
 }  // namespace
 
 NativeHud::DirectionPad::DirectionPad(NativeHud* owner)
-    : droid::FrameLayout(owner->activity),
+    : HudFrame(owner->activity, HudFrame::reachAt(owner->unit)),
       hud(owner),
       input([this](int dx, int dy) { steer(dx, dy); }) {
   CommandContext* activity = hud->activity;
   contentDescription = activity->t("hud.move");
-  setClipChildren(false);
-  setClipToPadding(false);
   setBackground(activity->getResources().getDrawable(PAD_ART));
   setAlpha(REST_ALPHA);
 
@@ -121,7 +119,7 @@ void NativeHud::DirectionPad::handle(droid::MotionEvent& event) {
 
 void NativeHud::DirectionPad::onDetachedFromWindow() {
   reset();
-  droid::FrameLayout::onDetachedFromWindow();
+  HudFrame::onDetachedFromWindow();
 }
 
 void NativeHud::DirectionPad::dragThumb(float x, float y) {

@@ -31,13 +31,11 @@ std::string className(const droid::JSONObject& catalog, const std::string& id) {
 }  // namespace
 
 NativeHud::TargetCard::TargetCard(NativeHud* owner)
-    : droid::FrameLayout(owner->activity), hud(owner) {
+    : HudFrame(owner->activity, HudFrame::reachAt(owner->unit)), hud(owner) {
   CommandContext* activity = hud->activity;
   setTag(droid::Obj(std::string("hud.target")));
   setClickable(true);
   setVisibility(droid::View::GONE);
-  setClipChildren(false);
-  setClipToPadding(false);
   setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
                                            static_cast<int>(0xFFB99258u), 8));
 

@@ -14,7 +14,7 @@
 
 namespace orvek {
 
-class NativeHud::TargetCard : public droid::FrameLayout {
+class NativeHud::TargetCard : public HudFrame {
  public:
   explicit TargetCard(NativeHud* hud);
   ~TargetCard() override;

@@ -73,23 +73,30 @@ void NativeMinimap::MapSurface::onDraw(droid::Canvas& canvas) {
   const float s = owner->unit, f = 4 * s;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   drawFrame(canvas, paint, droid::RectF(0, 0, fw, fh), s);
-  if (!bitmap || bitmap->getWidth() != w || bitmap->getHeight() != h) {
+  if (!bitmap || bitmap->getWidth() != std::max(1, w) || bitmap->getHeight() != std::max(1, h)) {
     bitmap = droid::Bitmap::createBitmap(std::max(1, w), std::max(1, h), droid::Bitmap::ARGB_8888);
+    stale = true;
   }
-  bitmap->eraseColor(static_cast<int>(0xFF0D170Fu));
-  {
+  if (stale) {
+    ++renders;
+    bitmap->eraseColor(static_cast<int>(0xFF0D170Fu));
     droid::Canvas map(bitmap);
+    bool whole = true;
     if (owner->tiles) {
       const droid::JSONObject& world = owner->worldDocument;
       const droid::Rect cells(0, 0, world ? world.optInt("width", 0) : 0,
                               world ? world.optInt("height", 0) : 0);
-      owner->tiles->draw(map, *this, owner->floor, cells, static_cast<float>(owner->x) + 0.5f,
-                         static_cast<float>(owner->y) + 0.5f, (fw - 2 * f) * owner->zoom / 48);
+      whole =
+          owner->tiles->draw(map, *this, owner->floor, cells, static_cast<float>(owner->x) + 0.5f,
+                             static_cast<float>(owner->y) + 0.5f, (fw - 2 * f) * owner->zoom / 48);
     }
     paint.setColor(static_cast<int>(0xFF150F1Au));
     map.drawCircle(fw / 2, fh / 2, 3.5f * s, paint);
     paint.setColor(static_cast<int>(0xFFEAD8A4u));
     map.drawCircle(fw / 2, fh / 2, 2.5f * s, paint);
+    // The tile source invalidates the surface as each missing chunk arrives;
+    // until the last has, every draw paints again.
+    stale = !whole;
   }
   clip.reset();
   clip.addRoundRect(droid::RectF(f, f, fw - f, fh - f), 7 * s, 7 * s, droid::Path::CW);
@@ -103,13 +110,10 @@ void NativeMinimap::MapSurface::onDraw(droid::Canvas& canvas) {
 
 NativeMinimap::NativeMinimap(CommandContext* owner, droid::JSONObject world,
                              std::shared_ptr<I18n> translations)
-    : droid::FrameLayout(owner),
+    : HudFrame(owner, HudFrame::reachAt(1.0f)),
       activity(owner),
       i18n(std::move(translations)),
       worldDocument(std::move(world)) {
-  setClipChildren(false);
-  setClipToPadding(false);
-
   mapSurface = std::make_shared<MapSurface>(this);
   mapSurface->setOnClickListener([this](droid::View*) { openWorldMap(); });
   addView(mapSurface);
@@ -195,6 +199,9 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
   // Each HUD places the panel once: it records the clock's failures anew.
   clockFailures.clear();
   unit = geometry.unit;
+  reach = HudFrame::reachAt(unit);
+  // The marker's size follows the unit.
+  mapSurface->stale = true;
   const auto& m = geometry.minimap;
   bounds = {m.x, m.y, m.width, m.height};
   const auto& pvp = geometry.pvp;
@@ -235,6 +242,7 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
 
 void NativeMinimap::redraw() {
   ++redraws;
+  mapSurface->stale = true;
   mapSurface->invalidate();
 }
 

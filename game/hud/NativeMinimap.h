@@ -18,6 +18,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
+#include "game/hud/HudFrame.h"
 #include "game/hud/NativeHudGeometry.h"
 
 namespace droid {
@@ -37,9 +38,13 @@ class I18n;
 class CommandContext;
 class WorldMapTiles;
 
-class NativeMinimap : public droid::FrameLayout {
+class NativeMinimap : public HudFrame {
  public:
-  // Draws the frame and the map bitmap with the tiles around the player.
+  // Draws the frame and the map bitmap with the tiles around the player. The
+  // map is painted into the bitmap only when what it shows changed (the
+  // panel marks it stale on a move, a floor, terrain or zoom change and on a
+  // new size) and while tiles of its area are still to come; any other draw
+  // reuses the bitmap.
   class MapSurface : public droid::View {
    public:
     explicit MapSurface(NativeMinimap* owner);
@@ -50,6 +55,10 @@ class NativeMinimap : public droid::FrameLayout {
     droid::Paint paint{3};
     droid::Path clip;
     std::shared_ptr<droid::Bitmap> bitmap;
+    // The bitmap does not hold the current map.
+    bool stale = true;
+    // How many times the map was painted into the bitmap.
+    int renders = 0;
   };
 
   NativeMinimap(CommandContext* activity, droid::JSONObject worldDocument,

@@ -170,10 +170,10 @@ class ChunkLayer : public WorldMapTiles, public std::enable_shared_from_this<Chu
   ChunkLayer(GameContext* activity, std::shared_ptr<Terrain> terrain, std::shared_ptr<MapArt> art)
       : activity(activity), terrain(std::move(terrain)), art(std::move(art)) {}
 
-  void draw(droid::Canvas& canvas, droid::View& view, int floor, const droid::Rect& bounds,
+  bool draw(droid::Canvas& canvas, droid::View& view, int floor, const droid::Rect& bounds,
             float centreX, float centreY, float scale) override {
     const float s = scale;
-    if (!(s > 0) || !std::isfinite(s)) return;
+    if (!(s > 0) || !std::isfinite(s)) return true;
     const int width = view.getWidth(), height = view.getHeight();
     const float W = static_cast<float>(width), H = static_cast<float>(height);
 
@@ -235,6 +235,7 @@ class ChunkLayer : public WorldMapTiles, public std::enable_shared_from_this<Chu
       loading = true;
       load(pick);
     }
+    return !waits;
   }
 
   void load(const Chunk& chunk) {

@@ -49,8 +49,10 @@ class WorldMapTiles {
   // area's centre and `scale` pixels per tile. The canvas covers the view
   // with (0, 0) at its top-left; `bounds` (tiles) limits the chunks looked
   // at. A missing chunk is requested (at most one at a time) and the view is
-  // invalidated when a result arrives.
-  virtual void draw(droid::Canvas& canvas, droid::View& view, int floor, const droid::Rect& bounds,
+  // invalidated when a result arrives. False while a chunk of the area is
+  // still to come; true once everything there is painted or will never be
+  // (a source turned off).
+  virtual bool draw(droid::Canvas& canvas, droid::View& view, int floor, const droid::Rect& bounds,
                     float centreX, float centreY, float scale) = 0;
 };
 

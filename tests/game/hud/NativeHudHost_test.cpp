@@ -7,20 +7,25 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/HudFrame.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/i18n/I18n.h"
@@ -204,6 +209,9 @@ TEST_F(HudHostTest, PingPillFollowsTheConnection) {
 class HudGolden : public HudHostTest {
  protected:
   void TearDown() override {
+    if (hud && shown) shown->removeView(hud.get());
+    hud.reset();
+    shown.reset();
     droid::SystemClock::resetElapsedForTesting();
     Terrain::files = nullptr;
     Terrain::release();
@@ -211,8 +219,9 @@ class HudGolden : public HudHostTest {
   }
   // The HUD over the local world's meadow with another player selected, a
   // boss in sight, three status icons, the minimap with its tiles, two bound
-  // hotkeys (one cooling down), a cooling and a locked spell, and key badges.
-  void shoot(int w, int h, const std::string& name) {
+  // hotkeys (one cooling down), a cooling and a locked spell, and key badges,
+  // attached and drawn until nothing is left to draw.
+  void stage(int w, int h) {
     activity->catalog = droid::JSONObject(R"({
       "items": [{"id": "gema", "name": "Gema", "kind": "consumable", "use": "health",
                  "icon": "/game-assets/items/gem.webp"}],
@@ -241,8 +250,8 @@ class HudGolden : public HudHostTest {
     Terrain::of(Json::text(Json::object(activity->snapshot, "map"), "terrain"));
     activity->targetId = "p-2";
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
-    auto frame = showHost();
-    auto hud = std::make_shared<NativeHud>(activity.get(), w, h);
+    shown = showHost();
+    hud = std::make_shared<NativeHud>(activity.get(), w, h);
     hud->setChatUnread(3);
     for (int i = 0; i < 7; ++i) hud->setSlotKey(i, std::to_string(i + 1));
     for (const char* control : {"spell1", "spell2", "spell3", "spell4", "spell5"}) {
@@ -253,7 +262,7 @@ class HudGolden : public HudHostTest {
     hud->setKeyBadge("speed", "E");
     hud->setKeyBadge("profile", "P");
     hud->setKeyBadge("loot", "L");
-    frame->addView(hud, MATCH, MATCH);
+    shown->addView(hud, MATCH, MATCH);
     this->frame();
     advance(0);
     ASSERT_NE(hud->minimap->tiles, nullptr);
@@ -264,16 +273,169 @@ class HudGolden : public HudHostTest {
       return state.failed || (!state.keys.empty() && !state.loading && state.waiting == 0);
     }));
     ASSERT_FALSE(probe(*hud->minimap->tiles).failed);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) this->frame();
+    settle();
     const std::shared_ptr<droid::Bitmap> layer = host->layer();
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->getWidth(), w);
     ASSERT_EQ(layer->getHeight(), h);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
-    frame->removeView(hud.get());
   }
+  void settle() {
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) this->frame();
+  }
+  void shoot(int w, int h, const std::string& name) {
+    stage(w, h);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
+  }
+
+  std::shared_ptr<droid::FrameLayout> shown;
+  std::shared_ptr<NativeHud> hud;
 };
+
+// Every view of the tree under `root`, the root first.
+void walk(droid::View* root, const std::function<void(droid::View*)>& visit) {
+  visit(root);
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(root)) {
+    for (const auto& child : group->children) walk(child.get(), visit);
+  }
+}
+
+// The view and every group above it are visible.
+bool shownOnScreen(const droid::View* view) {
+  for (; view; view = view->getParent()) {
+    if (view->getVisibility() != droid::View::VISIBLE) return false;
+  }
+  return true;
+}
+
+// The view's bounds on the surface (the activity's window fills it).
+droid::RectF onSurface(const droid::View* view) {
+  return droid::t2::mapRectToAncestor(view,
+                                      droid::RectF(0, 0, static_cast<float>(view->getWidth()),
+                                                   static_cast<float>(view->getHeight())),
+                                      nullptr);
+}
+
+// Counts the draws of the view whose foreground it is; paints nothing.
+class DrawCount : public droid::Drawable {
+ public:
+  void draw(droid::Canvas&) override { ++count; }
+  int count = 0;
+};
+
+// One small view damaged: the frame redraws the views that meet the damage
+// and none beyond their reach of it, not the whole HUD.
+TEST_F(HudGolden, ADamageRedrawsOnlyTheViewsNearIt) {
+  stage(1280, 720);
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::pair<droid::View*, std::shared_ptr<DrawCount>>> views;
+  walk(hud.get(), [&](droid::View* view) {
+    auto count = std::make_shared<DrawCount>();
+    view->setForeground(count);
+    views.emplace_back(view, count);
+  });
+  // Setting the foregrounds damaged every view once.
+  settle();
+  const float reach = HudFrame::reachAt(hud->unit);
+  ASSERT_EQ(hud->slots[0]->cooldownLabel->getVisibility(), droid::View::VISIBLE);
+  const std::shared_ptr<droid::View> damaged[] = {hud->fpsPill,
+                                                  hud->slots[0]->cooldownLabel,
+                                                  hud->hpText,
+                                                  hud->minimap->clockView,
+                                                  hud->minimap->mapSurface,
+                                                  hud->spells[1]->cooldownLabel};
+  for (const auto& view : damaged) {
+    const droid::RectF at = onSurface(view.get());
+    SCOPED_TRACE(testing::Message() << "damage at " << at.left << "," << at.top);
+    for (auto& entry : views) entry.second->count = 0;
+    view->invalidate();
+    const std::vector<droid::Rect> rects = this->frame();
+    ASSERT_EQ(rects.size(), 1u);
+    const droid::RectF damage(rects[0]);
+    size_t drawn = 0;
+    for (const auto& [v, count] : views) {
+      droid::RectF box = onSurface(v);
+      const bool meets = droid::RectF(box).intersect(damage);
+      // The canvas keeps what comes within a pixel of its clip, rounded out.
+      const float e = reach + droid::t2::shadowExtent(v) + 2;
+      box.inset(-e, -e);
+      const bool near = box.intersect(damage);
+      if (count->count > 0) ++drawn;
+      EXPECT_LE(count->count, 1);
+      // What meets the damage is drawn again; nothing beyond its reach is.
+      if (meets && shownOnScreen(v) && v->getAlpha() > 0) {
+        EXPECT_EQ(count->count, 1);
+      }
+      if (!near) {
+        EXPECT_EQ(count->count, 0);
+      }
+    }
+    EXPECT_EQ(views.front().second->count, 1);
+    EXPECT_LT(drawn, views.size() / 4);
+  }
+}
+
+// What the culling skips paints nothing: in both orientations, a damage
+// just beyond the reach of any view of the HUD redraws what the full drawing
+// shows there. (Anti-aliased edges redrawn under a narrower clip may differ
+// by 2 in a channel, with or without culling; a view left out differs by
+// far more.)
+TEST_F(HudGolden, ADamageBesideAnyViewRedrawsTheFullDrawing) {
+  const auto close = [](uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
+          3) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    if (hud) shown->removeView(hud.get());
+    stage(w, h);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto full = host->layer()->copy(droid::Bitmap::ARGB_8888, false);
+    const float reach = HudFrame::reachAt(hud->unit);
+    std::vector<droid::View*> views;
+    walk(hud.get(), [&](droid::View* view) {
+      if (shownOnScreen(view) && view != hud.get()) views.push_back(view);
+    });
+    ASSERT_GT(views.size(), 100u);
+    int strips = 0;
+    for (droid::View* view : views) {
+      droid::RectF box = onSurface(view);
+      const float e = reach + droid::t2::shadowExtent(view);
+      box.inset(-e, -e);
+      droid::Rect g;
+      box.roundOut(g);
+      // The canvas rejects only what lies more than a pixel from its clip.
+      g.inset(-1, -1);
+      const droid::Rect around[] = {{g.left, g.top - 1, g.right, g.top},
+                                    {g.left, g.bottom, g.right, g.bottom + 1},
+                                    {g.left - 1, g.top, g.left, g.bottom},
+                                    {g.right, g.top, g.right + 1, g.bottom}};
+      for (droid::Rect strip : around) {
+        if (!strip.intersect(droid::Rect(0, 0, w, h))) continue;
+        ++strips;
+        host->addDirty(strip);
+        this->frame();
+        const std::shared_ptr<droid::Bitmap> layer = host->layer();
+        int off = 0;
+        for (int y = strip.top; y < strip.bottom; ++y) {
+          for (int x = strip.left; x < strip.right; ++x) {
+            const auto expected = static_cast<uint32_t>(full->getPixel(x, y));
+            if (!close(static_cast<uint32_t>(layer->getPixel(x, y)), expected)) ++off;
+          }
+        }
+        EXPECT_EQ(off, 0) << "strip " << strip.left << "," << strip.top << " to " << strip.right
+                          << "," << strip.bottom;
+      }
+    }
+    EXPECT_GT(strips, 400);
+  }
+}
 
 TEST_F(HudGolden, Landscape) { shoot(1280, 720, "hud_landscape"); }
 TEST_F(HudGolden, Portrait) { shoot(720, 1280, "hud_portrait"); }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/world/Terrain.h"
+#include "game/world/WorldMapView.h"
 
 namespace orvek {
 namespace {
@@ -129,6 +131,85 @@ TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
   const auto tiles = map.tiles;
   show(map, R"({"player": {"x": 3, "y": 4, "floor": 7}})");
   EXPECT_EQ(map.tiles, tiles);
+  Terrain::files = nullptr;
+  Terrain::release();
+}
+
+// The map is painted into its bitmap once per thing it shows: frames that
+// draw the surface again for anything else (its own invalidation, a new
+// clock text beside it) reuse the bitmap, and each change of the floor, the
+// centre, the zoom or the tiles paints it again, until it holds still.
+TEST_F(MinimapTest, TheMapIsPaintedOnceForWhatItShows) {
+  const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+  activity->worldDocument =
+      droid::JSONObject(droid::Files::readString(droid::File(content + "/world-document.json")));
+  auto hud = build("{}");
+  auto frame = std::make_shared<droid::FrameLayout>(activity.get());
+  activity->setContentView(frame);
+  frame->addView(hud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+  auto& map = *hud->minimap;
+  auto& surface = *map.mapSurface;
+  droid::JSONObject state(R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {},
+                               "daylight": {"dayTime": 0.5, "phase": "afternoon"}})");
+  int minute = 0;
+  auto refresh = [&] {
+    state.getJSONObject("daylight").put("dayTime", 0.5 + minute++ / 1440.0);
+    activity->snapshot = state;
+    map.update(state);
+  };
+  // Draws until the tiles have nothing more to bring.
+  auto settle = [&] {
+    ASSERT_TRUE(waitFor([&] {
+      this->frame();
+      if (!map.tiles) return true;
+      const WorldMapProbe now = probe(*map.tiles);
+      return now.failed || (!now.loading && now.waiting == 0);
+    }));
+  };
+  auto still = [&](const char* what) {
+    SCOPED_TRACE(what);
+    settle();
+    const int painted = surface.renders;
+    for (int i = 0; i < 12; ++i) {
+      refresh();
+      surface.invalidate();
+      this->frame();
+    }
+    EXPECT_EQ(surface.renders, painted);
+  };
+  refresh();
+  still("first state");
+  EXPECT_GE(surface.renders, 1);
+  ASSERT_GT(surface.getWidth(), 0);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"floor", [&] { state.getJSONObject("player").put("floor", 8); }},
+      {"centre", [&] { state.getJSONObject("player").put("x", 5); }},
+      {"zoom", [&] { map.zoomIn(); }},
+      {"tiles",
+       [&] {
+         Terrain::files = [content](const std::string& path) {
+           return droid::File(content + path);
+         };
+         const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+         Terrain::of(key);
+         state.getJSONObject("map").put("terrain", key);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const int before = surface.renders;
+    change.apply();
+    refresh();
+    this->frame();
+    EXPECT_GT(surface.renders, before);
+    still(change.what);
+  }
+  EXPECT_NE(map.tiles, nullptr);
+  frame->removeView(hud.get());
   Terrain::files = nullptr;
   Terrain::release();
 }

@@ -165,14 +165,15 @@ TEST_F(WorldMapTest, AnEmptyChunkIsCachedAtNoCostAndNotAskedForAgain) {
   auto view = sized(256, 256);
   Target t = target(256, 256);
   const droid::Rect bounds(96, 96, 128, 128);
-  drawSettled(*tiles, *view, t, bounds, 112, 112, 8);
+  EXPECT_FALSE(tiles->draw(*t.canvas, *view, kFloor, bounds, 112, 112, 8));  // still to come
+  ASSERT_TRUE(settle(*tiles));
   WorldMapProbe p = probe(*tiles);
   ASSERT_EQ(p.keys.size(), 1u);
   EXPECT_EQ(p.keys[0], Key(kFloor, 8, 96, 96));
   EXPECT_EQ(p.sizes[0], 0);
   EXPECT_EQ(p.bytes, 0);
   // The next frame finds it and asks for nothing.
-  tiles->draw(*t.canvas, *view, kFloor, bounds, 112, 112, 8);
+  EXPECT_TRUE(tiles->draw(*t.canvas, *view, kFloor, bounds, 112, 112, 8));
   p = probe(*tiles);
   EXPECT_FALSE(p.loading);
   EXPECT_EQ(p.waiting, 0);
@@ -286,7 +287,7 @@ TEST_F(WorldMapTest, AFailedRenderTurnsTheSourceOffAndIsLogged) {
     EXPECT_EQ(entry.optString("message"), row.message);
     // Nothing more is asked for and no view waits; the cached chunk draws.
     t.bitmap->eraseColor(0);
-    tiles->draw(*t.canvas, *view, kFloor, bounds, 16, 16, 8);
+    EXPECT_TRUE(tiles->draw(*t.canvas, *view, kFloor, bounds, 16, 16, 8));
     p = probe(*tiles);
     EXPECT_FALSE(p.loading);
     EXPECT_EQ(p.waiting, 0);
