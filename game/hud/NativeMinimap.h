@@ -17,7 +17,7 @@
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
-#include "game/hud/NativeHudGeometry.h"
+#include "game/session/NativeHudGeometry.h"
 
 namespace droid {
 class Bitmap;
