@@ -142,14 +142,15 @@ def pixel(picture, x, y):
     return tuple(rows[y][x * bpp:x * bpp + 3])
 
 
-def region_changes(a, b, region):
-    """The shares of a region's pixels that differ between two pictures: in
-    the whole region, in its left half and in its right half."""
+def region_changes(a, b, region, tolerance=16):
+    """The shares of a region's pixels that differ between two pictures by
+    more than `tolerance` in a channel (the day's light shifts every pixel a
+    little): in the whole region, in its left half and in its right half."""
     x0, y0, w, h = region["x"], region["y"], region["width"], region["height"]
     left = right = 0
     for y in range(y0, y0 + h):
         for x in range(x0, x0 + w):
-            if pixel(a, x, y) != pixel(b, x, y):
+            if max(abs(p - q) for p, q in zip(pixel(a, x, y), pixel(b, x, y))) > tolerance:
                 if x < x0 + w // 2:
                     left += 1
                 else:
@@ -466,8 +467,8 @@ class Run:
     def notice_shows(self, since, name=None):
         """Waits for a capture whose notice band shows a notice centred in it:
         a fifth of the band differs from the band in `since` (a capture without
-        a notice), with changes on both sides of its middle (the world under
-        the band, a flower's frame, changes less than that, on one side).
+        a notice), as much on the left of its middle as on the right (within a
+        fifth of the change).
         Answers that capture, copied to DIR as e2e-NN-<name or the step's>.png."""
         band = self.regions["hud.noticeBand"]
         found = ["nothing"]
@@ -478,7 +479,7 @@ class Run:
             whole, left, right = region_changes(since, picture, band)
             found[0] = "%.0f %% of the band changed (%.0f %% left, %.0f %% right)" % (
                 whole * 100, left * 100, right * 100)
-            if whole < 0.2 or left < 0.05 or right < 0.05:
+            if whole < 0.2 or abs(left - right) > 0.2 * whole:
                 return None
             self.capture_name = "e2e-%02d-%s.png" % (self.step_no, name or self.step_name)
             shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
@@ -593,7 +594,7 @@ class Run:
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
         clear = self.poll(lambda: (lambda p: p if region_changes(self.before_loot, p, band)[0] <
-                                   0.12 else None)(read_png(self.new_capture())),
+                                   0.05 else None)(read_png(self.new_capture())),
                           "the receipt stayed in the notice band")
         before = len(self.world.refresh())
         self.click("hud.loot")
