@@ -88,6 +88,7 @@ MainActivity::MainActivity() : MainActivity(Setup()) {}
 MainActivity::MainActivity(Setup setup)
     : chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
+      notifier(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {
   // The runnables hold the activity as a plain pointer: they are posted
@@ -104,6 +105,7 @@ MainActivity::~MainActivity() {
   // A pending post must never reach a freed activity, also when it was
   // released without onDestroy.
   handler.removeCallbacksAndMessages(nullptr);
+  notifier.release();
 }
 
 void MainActivity::onCreate(droid::Bundle*) {
@@ -322,6 +324,7 @@ void MainActivity::onDestroy() {
   // A later activity at this address starts without this one's key labels.
   NativeHud::forgetKeyBadges(this);
   handler.removeCallbacksAndMessages(nullptr);
+  notifier.release();
   if (socket) socket->close();
   loader.shutdownNow();
   if (api) api->close();
@@ -382,19 +385,32 @@ void MainActivity::toast(const std::string& text, bool error) {
   }));
 }
 
-void MainActivity::showToast(const std::string&, bool, droid::JSONObject) {
-  // Drawn by the HUD notice: over the HUD in the world (with the payload),
-  // else over the full screen for FeedbackQueue::duration(error) ms.
+std::optional<Notifier::Hud> MainActivity::overHud() const {
+  if (!gameBuilt || !contentFrame || !hud) return std::nullopt;
+  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown()};
 }
 
-void MainActivity::showBroadcast(const std::string&) {
-  // Shown by the broadcast banner over the HUD in the world; until the
-  // banner exists, and outside the world, a broadcast is dropped.
+void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
+  auto* content = dynamic_cast<droid::FrameLayout*>(findViewById(droid::Window::ID_CONTENT));
+  notifier.show(text, error, std::move(payload), overHud(), content);
 }
 
-void MainActivity::reflowNotice() {}
+void MainActivity::showBroadcast(const std::string& text) {
+  ui(droid::Runnable([this, text] {
+    if (const std::optional<Notifier::Hud> over = overHud()) notifier.broadcast(text, *over);
+  }));
+}
 
-void MainActivity::raiseNotice() {}
+void MainActivity::reflowNotice() {
+  if (contentFrame && hud)
+    notifier.reflowNotice({contentFrame.get(), &hud->geometry, hud->targetShown()});
+}
+
+void MainActivity::raiseNotice() { notifier.raise(); }
+
+void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) {
+  if (contentFrame) notifier.reflow({contentFrame.get(), &geometry, targetShown});
+}
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,
                                  droid::JSONObject payload) {
@@ -414,6 +430,7 @@ void MainActivity::showNextFeedback() {
   if (!entry) {
     shownFeedback.reset();
     feedbackUntil = 0;
+    notifier.clear();
     return;
   }
   if (entry != shownFeedback) {
@@ -435,6 +452,7 @@ void MainActivity::clearFeedback() {
   shownFeedback.reset();
   feedbackPosted = false;
   feedbackUntil = 0;
+  notifier.clear();
 }
 
 void MainActivity::changeLanguage(const std::string& code) {

@@ -41,6 +41,7 @@
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
+#include "game/social/Notifier.h"
 #include "game/world/WorldView.h"
 
 namespace droid {
@@ -168,6 +169,10 @@ class MainActivity : public CommandContext,
   void showBroadcast(const std::string& text) override;
   void reflowNotice() override;
   void raiseNotice() override;
+  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) override;
+  // What the notices stand over: the content frame and the HUD, in the
+  // world only.
+  std::optional<Notifier::Hud> overHud() const;
   void queueFeedback(const std::string& text, bool error, bool force,
                      droid::JSONObject payload) override;
   using Notices::queueFeedback;
@@ -230,6 +235,10 @@ class MainActivity : public CommandContext,
   void actionError(const droid::JSONObject& message);
   // Takes both callbacks of the message's "reply" out and runs the one it calls for.
   void runReply(const droid::JSONObject& message);
+  // The state's new events: a notice (with its item receipt) for an event
+  // with feedback, the banner for a broadcast. The first state and every
+  // welcome only take note of what is there.
+  void acceptEvents(const droid::JSONObject& snapshot, bool welcome);
   // The connection went up or down: the indicator; when down, the waiting
   // error callbacks in sequence order and the movement input released.
   void connectionChanged(bool connected);
@@ -319,6 +328,8 @@ class MainActivity : public CommandContext,
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
   int32_t rankingPage = 0;
+  // The ids of the events taken, oldest first (at most 1000), and whether a
+  // state was taken before.
   std::vector<std::string> seenEvents;
   bool eventsPrimed = false;
   // Unread chat counts.
@@ -334,6 +345,8 @@ class MainActivity : public CommandContext,
   bool feedbackPosted = false;
   droid::Runnable nextFeedbackRunnable;
   droid::Runnable feedbackRunnable;
+  // The notice and the broadcast banner.
+  Notifier notifier;
 
  private:
   void runTick();

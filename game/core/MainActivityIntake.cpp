@@ -3,6 +3,7 @@
 // one fixed order of named steps; replies run the callbacks of the actions
 // they answer; the connection's state, round trip and failures reach the
 // HUD and the player.
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <map>
@@ -80,10 +81,9 @@ struct NamedStep {
 
 // The steps in their order. Receivers of the game's later parts (the
 // origin title and the character board, the guild-war check, the hunts,
-// events, trade, the VIP list, the tutorial, the
-// arena, conversations and feature windows, inventory) take their places in
-// this list as they come.
-const std::array<NamedStep, 13> kSteps = {{
+// trade, the VIP list, the tutorial, the arena, conversations and feature
+// windows, inventory) take their places in this list as they come.
+const std::array<NamedStep, 14> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -105,6 +105,8 @@ const std::array<NamedStep, 13> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (a.audio) a.audio->accept(h.snapshot, h.welcome);
      }},
+    {"events",
+     [](MainActivity& a, MainActivity::HandOut& h) { a.acceptEvents(h.snapshot, h.welcome); }},
     {"unread reset",
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (h.welcome) a.chatUnread->reset();
@@ -279,6 +281,35 @@ void MainActivity::runReply(const droid::JSONObject& message) {
     commands().replyError.erase(found);
   }
   (message.has("error") ? failed : success).run();
+}
+
+void MainActivity::acceptEvents(const droid::JSONObject& snapshot, bool welcome) {
+  // The server keeps its recent events in every state: each id takes effect
+  // once. What the first state or a welcome lists happened before.
+  const bool quiet = welcome || !eventsPrimed;
+  eventsPrimed = true;
+  const droid::JSONArray events = Json::array(snapshot, "events");
+  for (int i = 0; i < events.length(); ++i) {
+    const droid::JSONObject row = events.optJSONObject(i);
+    if (!row) continue;
+    std::string id = row.has("id") ? row.opt("id").toString() : "null";
+    if (std::find(seenEvents.begin(), seenEvents.end(), id) != seenEvents.end()) continue;
+    seenEvents.push_back(std::move(id));
+    if (quiet) continue;
+    // The server's own text of the event.
+    const std::string text = row.has("text") ? row.optString("text") : row.optString("message");
+    const std::string type = row.optString("type");
+    if (const droid::JSONObject feedback = row.optJSONObject("feedback")) {
+      const bool failed = feedback.optBoolean("error", false);
+      queueFeedback(text, failed, type == "loot" && !failed, feedback.optJSONObject("itemReceipt"));
+    }
+    if (type == "broadcast") showBroadcast(text);
+  }
+  constexpr size_t kRemembered = 1000;
+  if (seenEvents.size() > kRemembered) {
+    seenEvents.erase(seenEvents.begin(),
+                     seenEvents.begin() + static_cast<long>(seenEvents.size() - kRemembered));
+  }
 }
 
 void MainActivity::connectionChanged(bool connected) {

@@ -223,6 +223,7 @@ void MainActivity::enterCharacter(const std::string& id) {
 void MainActivity::stopWorld() {
   resumeStore().edit().remove("playing").apply();
   clearFeedback();
+  notifier.release();
   if (audio) {
     audio->close();
     audio.reset();

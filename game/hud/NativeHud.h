@@ -32,9 +32,9 @@
 #include "droid/view/image_view.h"
 #include "droid/view/view_group.h"
 #include "game/hud/HudFrame.h"
-#include "game/hud/NativeHudGeometry.h"
 #include "game/input/DirectionPadInput.h"
 #include "game/input/HudControls.h"
+#include "game/session/NativeHudGeometry.h"
 
 namespace droid {
 class Bitmap;

@@ -13,6 +13,7 @@
 #include "game/labels/GuildLabels.h"
 #include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
 
@@ -125,10 +126,13 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   CommandContext* activity = hud->activity;
   droid::JSONObject target = hud->targetOf ? hud->targetOf(snapshot, activity->state().targetId)
                                            : droid::JSONObject(nullptr);
+  const bool wasShown = hud->targetShown();
   if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
   const int visibility = target ? droid::View::VISIBLE : droid::View::GONE;
   if (getVisibility() != visibility) setVisibility(visibility);
-  // The notice and the broadcast banner follow targetShown() once they exist.
+  // The notice and the broadcast banner keep clear of the card while it shows.
+  if (const bool shown = hud->targetShown(); shown != wasShown)
+    activity->notices().reflowOverHud(hud->geometry, shown);
   if (!target) return;
 
   I18n& i18n = *activity->i18n;

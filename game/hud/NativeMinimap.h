@@ -19,7 +19,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
 #include "game/hud/HudFrame.h"
-#include "game/hud/NativeHudGeometry.h"
+#include "game/session/NativeHudGeometry.h"
 
 namespace droid {
 class Bitmap;

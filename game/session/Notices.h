@@ -10,6 +10,8 @@
 
 namespace orvek {
 
+class NativeHudGeometry;
+
 class Notices {
  public:
   virtual ~Notices() = default;
@@ -18,16 +20,21 @@ class Notices {
   // feedback queue, outside it shows at once.
   virtual void toast(const std::string& text, bool error) = 0;
   void toast(const std::string& text) { toast(text, false); }
-  // Shows a notice now (UI thread). Nothing is drawn until the notice view
-  // exists; the feedback bookkeeping around it is complete.
+  // Shows a notice now (UI thread): over the HUD in the world, with the
+  // payload (an item receipt); else at the top of the screen, hiding itself
+  // after its display time.
   virtual void showToast(const std::string& text, bool error, droid::JSONObject payload) = 0;
-  // A server broadcast for the banner; from any thread. Dropped outside the
-  // world, and until the banner exists.
+  // A server broadcast for the banner over the HUD; from any thread. Dropped
+  // outside the world and while there is no HUD.
   virtual void showBroadcast(const std::string& text) = 0;
   // Re-place the notice after the HUD or the window stack changed; bring it
   // to the front. Nothing to do while there is no notice.
   virtual void reflowNotice() = 0;
   virtual void raiseNotice() = 0;
+  // The HUD's target card or boss bar appeared or went: the notice and the
+  // banner are placed again over that HUD's geometry, while the game's root
+  // frame exists.
+  virtual void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) = 0;
   // Offers a message to the feedback queue and schedules its display: an
   // error at once, information after 120 ms (several offers, one pass).
   virtual void queueFeedback(const std::string& text, bool error, bool force,

@@ -19,6 +19,7 @@
 #include "droid/content/looper.h"
 #include "droid/graphics/geometry.h"
 #include "droid/view/view_group.h"
+#include "game/social/HudNotice.h"
 
 namespace droid {
 class Window;
@@ -28,7 +29,7 @@ namespace orvek {
 
 class GameContext;
 
-class NativeFit : public droid::ViewGroup {
+class NativeFit : public droid::ViewGroup, public HudNotice::Refit {
  public:
   // The design values of one view.
   struct Metrics {
@@ -77,7 +78,7 @@ class NativeFit : public droid::ViewGroup {
   // Runs a change of the content at design scale and fits the result again.
   // Attached but not the content of the activity's open window:
   // IllegalStateException "NativeFit is not in the open window".
-  virtual void refit(droid::Runnable change);
+  void refit(droid::Runnable change) override;
 
   void onMeasure(int widthSpec, int heightSpec) override;
   void onLayout(bool changed, int left, int top, int right, int bottom) override;

@@ -6,9 +6,10 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
-player's road: register, create a character, walk, attack, pick up the loot,
-open the skills book, quit, start again, sign in from the remembered login,
-enter the world again and quit. Each step is checked in the world's log (in
+player's road: register, create a character, walk, attack, pick up the loot
+(its receipt shows in the HUD's notice band), press the loot button with no
+bag in reach (a notice shows there), open the skills book, quit, start again,
+sign in from the remembered login, enter the world again and quit. Each step is checked in the world's log (in
 order) and then by a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
 The first failing step ends the run with one line "step NN <name>: <what was
@@ -139,6 +140,23 @@ def differing_fraction(a, b):
 def pixel(picture, x, y):
     _, _, bpp, rows = picture
     return tuple(rows[y][x * bpp:x * bpp + 3])
+
+
+def region_changes(a, b, region, tolerance=16):
+    """The shares of a region's pixels that differ between two pictures by
+    more than `tolerance` in a channel (the day's light shifts every pixel a
+    little): in the whole region, in its left half and in its right half."""
+    x0, y0, w, h = region["x"], region["y"], region["width"], region["height"]
+    left = right = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            if max(abs(p - q) for p, q in zip(pixel(a, x, y), pixel(b, x, y))) > tolerance:
+                if x < x0 + w // 2:
+                    left += 1
+                else:
+                    right += 1
+    half = float(w * h) / 2
+    return (left + right) / (2 * half), left / half, right / half
 
 
 # ---------------------------------------------------------------------------
@@ -299,6 +317,7 @@ class Run:
         with open(os.path.join(HERE, "points.json"), encoding="utf-8") as f:
             layout = json.load(f)
         self.points = layout["points"]
+        self.regions = layout["regions"]
         self.screens = layout["screens"]
         self.tmp = tempfile.mkdtemp(prefix="orvek-e2e-")
         self.account = "e2e%d" % os.getpid()
@@ -445,6 +464,28 @@ class Run:
 
     # Steps -----------------------------------------------------------------
 
+    def notice_shows(self, since, name=None):
+        """Waits for a capture whose notice band shows a notice centred in it:
+        a fifth of the band differs from the band in `since` (a capture without
+        a notice), as much on the left of its middle as on the right (within a
+        fifth of the change).
+        Answers that capture, copied to DIR as e2e-NN-<name or the step's>.png."""
+        band = self.regions["hud.noticeBand"]
+        found = ["nothing"]
+
+        def shows():
+            path = self.new_capture()
+            picture = read_png(path)
+            whole, left, right = region_changes(since, picture, band)
+            found[0] = "%.0f %% of the band changed (%.0f %% left, %.0f %% right)" % (
+                whole * 100, left * 100, right * 100)
+            if whole < 0.2 or abs(left - right) > 0.2 * whole:
+                return None
+            self.capture_name = "e2e-%02d-%s.png" % (self.step_no, name or self.step_name)
+            shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
+            return picture
+        return self.poll(shows, lambda: "no notice centred in the notice band (%s)" % found[0])
+
     def step(self, number, name, body):
         self.step_no, self.step_name = number, name
         self.capture_name = ""
@@ -533,7 +574,11 @@ class Run:
         self.step_capture()
 
     def loot(self):
+        self.before_loot = self.previous_picture
         self.click("hud.loot")
+        # The world notes the receipt's event while it runs the action.
+        self.logged('the loot\'s receipt event', lambda e: e.get("event") == "game.loot" and
+                    e["character"] == self.character)
         action = self.logged('accepted "collectLoot" {"bagId":"b1","all":true}',
                              lambda e: e.get("type") == "collectLoot" and
                              e["action"].get("bagId") == "b1" and
@@ -541,7 +586,25 @@ class Run:
         if action.get("taken", {}).get("pocao_vida") != 2:
             raise StepFailed('two "pocao_vida" taken into the inventory (took %s)' %
                              action.get("taken"))
+        # Its receipt in the notice band above the hotbar, while it shows.
+        self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
+
+    def no_loot(self):
+        # The receipt's time ends and the band is clear again.
+        band = self.regions["hud.noticeBand"]
+        clear = self.poll(lambda: (lambda p: p if region_changes(self.before_loot, p, band)[0] <
+                                   0.05 else None)(read_png(self.new_capture())),
+                          "the receipt stayed in the notice band")
+        before = len(self.world.refresh())
+        self.click("hud.loot")
+        # The notice of the client's refusal (or of the world's, when the press
+        # still asked it).
+        self.previous_picture = self.notice_shows(clear)
+        taken = [e for e in self.entries_since(before) if e.get("type") == "collectLoot" and
+                 e["result"] == "ok"]
+        if taken:
+            raise StepFailed("a press with no bag in reach collected %s" % taken[0].get("taken"))
 
     def skills(self):
         before = len(self.world.refresh())
@@ -650,8 +713,8 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "attack", self.attack), (5, "loot", self.loot),
-                 (6, "skills", self.skills), (7, "quit", self.quit), (8, "again", self.again),
-                 (9, "end", self.end)]
+                 (6, "noloot", self.no_loot), (7, "skills", self.skills), (8, "quit", self.quit),
+                 (9, "again", self.again), (10, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

@@ -10,6 +10,7 @@ Usage:
       certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
+                          [--broadcast-after S]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -21,12 +22,16 @@ Usage:
       accepted and where the character stands, a "collectLoot" line what it
       "taken" and the gold, the roster's line its "names", and the events
       "game.welcome" and "game.close" (with its "reason": "client" when the
-      client hung up) tell when a game connection starts and ends.
+      client hung up) tell when a game connection starts and ends; "game.loot"
+      and "game.broadcast" (with the "character" and the event's "id") when a
+      character's states gain such an event.
       --record-secrets (the end-to-end test only) also keeps every session
       cookie, CSRF token and ticket the world issues in DIR/issued.json (0600),
       {"cookies": [...], "csrf": [...], "tickets": [...]}, so that a test can
       look for them where they must never be.
       --without-monster ID (tests only) leaves the monster ID out of the world.
+      --broadcast-after S (scripts/run and tests only) sends every character a
+      broadcast S seconds after each entry into the world (its "welcome").
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -92,7 +97,11 @@ monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
-"magicWalls", "respawnWarnings" (empty), "events", "effects" (the potions
+"magicWalls", "respawnWarnings" (empty), "events" (the character's last 10
+events, each kept in every state: {"id", "type", "text"}; collected loot is a
+"loot" event with "feedback" {"error": false, "itemReceipt" {"title",
+"items" [the item rows with their "count" and icon], "more", "detail"}}, a
+broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
@@ -176,6 +185,15 @@ LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 
                "brightness": (50, 150)}
 COMBAT_MS = 3000
 KILL_EXP = 30
+# Events a character's states keep, and the items a receipt lists by name.
+EVENT_LIMIT = 10
+RECEIPT_ITEMS = 4
+# The cell of the client's packaged collection atlas that pictures an item
+# in a receipt.
+RECEIPT_ICONS = {"pocao_vida": 0}
+LOOT_TEXT = "Saque coletado."
+LOOT_TITLE = "Saque"
+BROADCAST_TEXT = "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"
 DAY_SECONDS = 1200.0
 
 
@@ -417,6 +435,7 @@ class Character:
         self.battle_until = 0.0  # world time (s) until which the character is in battle
         self.vip = set()  # character keys on the friends list
         self.path = deque()
+        self.events = deque(maxlen=EVENT_LIMIT)
 
     def look(self):
         """The wardrobe as the world shows it: the chosen look when it is a whole
@@ -471,8 +490,11 @@ class Character:
 
 
 class World:
-    def __init__(self, log, issued=None, without=()):
+    def __init__(self, log, issued=None, without=(), broadcast_after=None):
         self.log = log
+        # Seconds after an entry at which a character gets the broadcast; None
+        # for never.
+        self.broadcast_after = broadcast_after
         self.issued = issued or NoRecord()
         self.lock = threading.RLock()
         self.data = load_json(os.path.join(DATA, "world.json"))
@@ -689,8 +711,20 @@ class World:
             "entities": self.entities(c),
             "combatEvents": self.combat_events(c),
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
-            "events": [], "effects": self.effects(c),
+            "events": [dict(e) for e in c.events], "effects": self.effects(c),
         }
+
+    def event(self, c, **fields):
+        """Adds one event to the character's recent events."""
+        self.event_counter += 1
+        event = {"id": "ev%d" % self.event_counter}
+        event.update(fields)
+        c.events.append(event)
+        self.log.write("event", event="game." + fields["type"], character=c.id,
+                       id=event["id"])
+
+    def broadcast(self, c):
+        self.event(c, type="broadcast", text=BROADCAST_TEXT)
 
     def effects(self, c):
         """The recent effects (potions drunk) on the character's floor."""
@@ -1007,6 +1041,21 @@ class World:
         conn.note = {"taken": taken, "gold": gold}
         if not bag["items"] and bag["gold"] == 0:
             del self.bags[a["bagId"]]
+        if taken or gold:
+            items = []
+            for item_id, count in taken.items():
+                row = self.item_row(item_id, count)
+                del row["quantity"]
+                row["count"] = count
+                if item_id in RECEIPT_ICONS:
+                    row["iconIndex"] = RECEIPT_ICONS[item_id]
+                items.append(row)
+            receipt = {"title": LOOT_TITLE, "items": items[:RECEIPT_ITEMS],
+                       "more": max(0, len(items) - RECEIPT_ITEMS)}
+            if gold:
+                receipt["detail"] = "+%d moedas" % gold
+            self.event(c, type="loot", text=LOOT_TEXT,
+                       feedback={"error": False, "itemReceipt": receipt})
 
     # Time -------------------------------------------------------------------
 
@@ -1135,6 +1184,7 @@ class GameConnection:
         self.open = True
         self.note = {}  # what the log line of the current action adds
         self.reason = "server"  # why the connection ended, for the log
+        self.broadcast_due = None  # monotonic time of this entry's broadcast
 
     def send(self, kind, message):
         data = orvek_wire.frame(kind, message)
@@ -1195,6 +1245,8 @@ class GameConnection:
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
+            if self.world.broadcast_after is not None:
+                self.broadcast_due = time.monotonic() + self.world.broadcast_after
         if previous is not None:
             previous.reason = "superseded"
             previous.send(18, {})
@@ -1252,6 +1304,9 @@ class GameConnection:
         with self.world.lock:
             if not self.open or self.character is None:
                 return
+            if self.broadcast_due is not None and time.monotonic() >= self.broadcast_due:
+                self.broadcast_due = None
+                self.world.broadcast(self.character)
             message = self.state_frame(full=full)
         if message is not None:
             self.send(16, message)
@@ -1698,12 +1753,13 @@ class WebServer(http.server.ThreadingHTTPServer):
         pass  # a client that hangs up or refuses the certificate ends only its own connection
 
 
-def serve(folder, port, lifetime, key_folder, record_secrets=False, without=()):
+def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
+          broadcast_after=None):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
     issued = IssuedSecrets(os.path.join(folder, "issued.json")) if record_secrets else None
-    world = World(log, issued, without)
+    world = World(log, issued, without, broadcast_after)
     world.content = Content(key_folder)
     world.cells = parse_terrain(world.content.terrain_raw)
     try:
@@ -1756,7 +1812,7 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "serve":
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
-        record_secrets, without = False, []
+        record_secrets, without, broadcast_after = False, [], None
         rest = argv[2:]
         while rest:
             if rest[0] == "--record-secrets":
@@ -1772,14 +1828,18 @@ def main(argv):
                 lifetime = float(rest[1])
             elif rest[0] == "--keys" and len(rest) > 1:
                 key_folder = rest[1]
+            elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
+                    re.fullmatch(r"\d+(\.\d+)?", rest[1]):
+                broadcast_after = float(rest[1])
             else:
                 break
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
-            return serve(folder, port, lifetime, key_folder, record_secrets, without)
+            return serve(folder, port, lifetime, key_folder, record_secrets, without,
+                         broadcast_after)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
-                     "[--without-monster ID]\n")
+                     "[--without-monster ID] [--broadcast-after S]\n")
     return 2
 
 

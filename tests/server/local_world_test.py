@@ -491,6 +491,53 @@ class Limits(unittest.TestCase):
             close = next(e for e in log if e.get("event") == "game.close")
             self.assertEqual(close["reason"], "client")
 
+    def test_collected_loot_is_an_event_with_its_receipt_and_a_broadcast_follows_entry(self):
+        with World("--broadcast-after", "0.5") as w:
+            sock, reader = w.game(w.ticket())
+            kind, first = reader.read_frame(5)
+            self.assertEqual(first["state"]["events"], [])
+            epoch, sent = first["epoch"], [0]
+            events = {}
+
+            def act(action):
+                sent[0] += 1
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": sent[0],
+                                                  "action": action}))
+                while True:
+                    frame = reader.read_frame(5)
+                    self.assertIsNotNone(frame)
+                    for e in frame[1]["state"].get("events", []):
+                        events[e["id"]] = e
+                    if frame[1].get("reply") == sent[0]:
+                        return frame[1]
+
+            for x in (10, 11):
+                act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": x, "fromY": 10, "floor": 7})
+            act({"type": "attack", "targetId": "m1"})
+            deadline = time.monotonic() + 5
+            while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
+                self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
+                time.sleep(0.2)
+            loot = [e for e in events.values() if e["type"] == "loot"]
+            self.assertEqual(len(loot), 1)
+            self.assertEqual(loot[0]["text"], "Saque coletado.")
+            self.assertEqual(loot[0]["feedback"], {"error": False, "itemReceipt": {
+                "title": "Saque", "more": 0, "detail": "+15 moedas",
+                "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
+                           "kind": "consumable", "count": 2, "iconIndex": 0}]}})
+            # The broadcast half a second after the entry, in a later state.
+            deadline = time.monotonic() + 5
+            while not any(e["type"] == "broadcast" for e in events.values()):
+                self.assertLess(time.monotonic(), deadline, "no broadcast")
+                frame = reader.read_frame(1)
+                for e in (frame[1]["state"].get("events", []) if frame else []):
+                    events[e["id"]] = e
+            broadcast = [e for e in events.values() if e["type"] == "broadcast"]
+            self.assertEqual(len(broadcast), 1)
+            self.assertRegex(broadcast[0]["text"], r"^[^:]+: .+")
+            self.assertEqual(len(events), 2)
+            sock.close()
+
 
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
-#include "game/hud/NativeHudGeometry.h"
+#include "game/session/NativeHudGeometry.h"
 #include "game/ui/NativeWindowGeometry.h"
 #include "game/world/Camera.h"
 

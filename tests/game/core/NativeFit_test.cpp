@@ -11,6 +11,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
+#include "game/social/HudNotice.h"
 
 namespace orvek::test {
 namespace {
@@ -183,7 +184,9 @@ TEST_F(NativeFitTest, RefitInTheOpenWindowRecordsTheNewContentAndResizesTheWindo
   ASSERT_TRUE(fit->isAttachedToWindow());
   EXPECT_LT(fit->scale, 1.0f);
   auto added = std::make_shared<droid::View>(activity.get());
-  fit->refit(droid::Runnable([&] {
+  // Asked as the notice's window content is asked.
+  HudNotice::Refit& content = *fit;
+  content.refit(droid::Runnable([&] {
     // The change sees the design values.
     EXPECT_EQ(first->getMinimumHeight(), 900);
     column->addView(added);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/view/buttons.h"
@@ -17,6 +18,7 @@
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/labels/GuildLabels.h"
+#include "game/social/BroadcastBanner.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {
@@ -174,6 +176,55 @@ TEST_F(TargetTest, CardButtons) {
   EXPECT_EQ(sent, (std::vector<std::string>{"cancelAttack {}"}));
   EXPECT_EQ(activity->targetId, "");
   EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+}
+
+// The real activity, recording each time the HUD asks it to place the
+// notices again.
+class ReflowRecorder : public MainActivity {
+ public:
+  using MainActivity::MainActivity;
+  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) override {
+    shownStates.push_back(targetShown);
+    MainActivity::reflowOverHud(geometry, targetShown);
+  }
+  std::vector<bool> shownStates;
+};
+
+class TargetReflowTest : public TargetTest {
+ protected:
+  std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
+    return std::make_shared<ReflowRecorder>(std::move(setup));
+  }
+  std::vector<bool>& calls() { return static_cast<ReflowRecorder&>(*activity).shownStates; }
+};
+
+TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
+  activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
+  activity->setContentView(activity->contentFrame);
+  frame();
+  state("[]");
+  auto h = hud();
+  activity->notifier.broadcast("Ana: bom dia", {activity->contentFrame.get(), &h->geometry, false});
+  const auto top = [&] {
+    return std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
+               activity->notifier.banner->getLayoutParams())
+        ->topMargin;
+  };
+  const int free = top();
+  calls().clear();
+
+  const std::string rat =
+      R"([{"id": "t", "kind": "monster", "hp": 5, "maxHp": 5, "x": 11, "y": 10, "floor": 7}])";
+  activity->targetId = "t";
+  for (const char* entities : {rat.c_str(), rat.c_str(), "[]", "[]", rat.c_str()}) {
+    state(entities);
+    h->update(activity->snapshot);
+  }
+  EXPECT_EQ(calls(), (std::vector<bool>{true, false, true}));
+  // Shown, the card pushes the banner below it.
+  EXPECT_GT(top(), free);
+  EXPECT_GE(top(), activity->hu(h->geometry.target.y + h->geometry.target.height));
+  activity->notifier.release();
 }
 
 TEST_F(TargetTest, BossBarWidthAndPlace) {

@@ -17,8 +17,8 @@
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
-#include "game/hud/NativeHudGeometry.h"
 #include "game/input/NativeDrag.h"
+#include "game/session/NativeHudGeometry.h"
 #include "game/support/content_store.h"
 
 namespace orvek::test {

@@ -1,4 +1,4 @@
-#include "game/hud/NativeHudGeometry.h"
+#include "game/session/NativeHudGeometry.h"
 
 #include <algorithm>
 

@@ -1,0 +1,124 @@
+// The broadcast banner on the real game activity: one frame of the banner
+// with a sender (its two cached layers, the message face twice under its
+// moving shaders and the sparkles) at 1280 x 720, and at 1920 x 1080 with
+// density 2, which must make no shader, path or bitmap; and `show` of a
+// broadcast, with its band search over the HUD and the message laid out for
+// each width it tries, for a repeated and for a new text. Allocations are
+// counted by a replaced operator new.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/counting_new.h"
+#include "bench/support/game_activity.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/lang/system.h"
+#include "droid/view/view.h"
+#include "droid/view/view_group.h"
+#include "game/core/MainActivity.h"
+#include "game/session/NativeHudGeometry.h"
+#include "game/social/BroadcastBanner.h"
+
+namespace {
+
+using droid::MeasureSpec;
+
+const char* const kBroadcast =
+    "Sistema: O festival da colheita come\u00E7a em cinco minutos na pra\u00E7a do mercado!";
+
+struct Game {
+  Game() {
+    bench_support::typefacesOnHost();
+    activity = bench_support::startActivity(orvek::MainActivity::Setup());
+    frame = std::make_shared<droid::FrameLayout>(activity.get());
+  }
+
+  bench_support::InstallFolder install{"orvek-social-bench"};
+  std::shared_ptr<orvek::MainActivity> activity;
+  std::shared_ptr<droid::FrameLayout> frame;
+};
+
+Game& game() {
+  static Game* instance = new Game();
+  return *instance;
+}
+
+// A banner shown over a viewport, laid out in its frame as the view tree
+// would lay it out.
+std::shared_ptr<orvek::BroadcastBanner> shown(Game& g, const orvek::NativeHudGeometry& geometry,
+                                              int width, int height) {
+  auto banner = std::make_shared<orvek::BroadcastBanner>(g.activity.get());
+  banner->show(g.frame.get(), geometry, false, kBroadcast);
+  g.frame->measure(MeasureSpec::makeMeasureSpec(width, MeasureSpec::EXACTLY),
+                   MeasureSpec::makeMeasureSpec(height, MeasureSpec::EXACTLY));
+  g.frame->layout(0, 0, width, height);
+  return banner;
+}
+
+void bannerFrame(benchmark::State& state, int width, int height, float density) {
+  Game& g = game();
+  const orvek::NativeHudGeometry geometry(width, height, density);
+  const std::shared_ptr<orvek::BroadcastBanner> banner = shown(g, geometry, width, height);
+  auto target = droid::Bitmap::createBitmap(banner->getWidth(), banner->getHeight(),
+                                            droid::Bitmap::ARGB_8888);
+  droid::Canvas canvas(target);
+  banner->onDraw(canvas);  // draws the cached layers
+  const auto* glow = banner->glowBitmap.get();
+  const auto* flow = banner->flowShader.get();
+  const auto* shine = banner->shineShader.get();
+  int64_t t = banner->shownAt;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    t += 16;
+    droid::SystemClock::setUptimeForTesting(t);
+    banner->onDraw(canvas);
+  }
+  countAllocations(state, before);
+  if (banner->glowBitmap.get() != glow || banner->flowShader.get() != flow ||
+      banner->shineShader.get() != shine)
+    state.SkipWithError("a frame made a layer or a shader");
+  state.counters["px"] = static_cast<double>(banner->getWidth()) * banner->getHeight();
+  droid::SystemClock::resetUptimeForTesting();
+  banner->release();
+}
+
+void BM_BannerFrame1280x720(benchmark::State& state) { bannerFrame(state, 1280, 720, 1.0f); }
+BENCHMARK(BM_BannerFrame1280x720)->Unit(benchmark::kMicrosecond);
+
+void BM_BannerFrame1920x1080Density2(benchmark::State& state) {
+  bannerFrame(state, 1920, 1080, 2.0f);
+}
+BENCHMARK(BM_BannerFrame1920x1080Density2)->Unit(benchmark::kMicrosecond);
+
+// A broadcast arriving: split, band search with the message laid out per
+// candidate width, shaders and ornaments.
+void BM_BannerShow(benchmark::State& state) {
+  Game& g = game();
+  const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
+  auto banner = std::make_shared<orvek::BroadcastBanner>(g.activity.get());
+  const long long before = allocations.load();
+  for (auto _ : state) banner->show(g.frame.get(), geometry, true, kBroadcast);
+  countAllocations(state, before);
+  banner->release();
+}
+BENCHMARK(BM_BannerShow)->Unit(benchmark::kMicrosecond);
+
+// The same with a text never laid out before each time (no shaping to reuse).
+void BM_BannerShowNewText(benchmark::State& state) {
+  Game& g = game();
+  const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
+  auto banner = std::make_shared<orvek::BroadcastBanner>(g.activity.get());
+  const std::string text = kBroadcast;
+  long long n = 0;
+  const long long before = allocations.load();
+  for (auto _ : state)
+    banner->show(g.frame.get(), geometry, true, text + " " + std::to_string(++n));
+  countAllocations(state, before);
+  banner->release();
+}
+BENCHMARK(BM_BannerShowNewText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,388 @@
+#include "game/social/HudNotice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "droid/content/support.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/text.h"
+#include "droid/lang/jstr.h"
+#include "droid/view/image_view.h"
+#include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
+#include "game/social/SocialFont.h"
+
+namespace orvek {
+
+namespace {
+
+using droid::MeasureSpec;
+
+constexpr const char* kTag = "HudNotice";
+constexpr int kShadowColor = static_cast<int>(0xBB000000u);
+
+// floor(value + 0.5).
+int round(float value) { return static_cast<int>(std::floor(value + 0.5f)); }
+
+std::shared_ptr<droid::FrameLayout::LayoutParams> filling() {
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+  return params;
+}
+
+// The text cut to `limit` UTF-16 units, never inside a surrogate pair.
+std::string cut(const std::string& text, int limit) {
+  if (droid::jstr::length(text) <= limit) return text;
+  const char16_t last = droid::jstr::charAt(text, limit - 1);
+  const bool lead = last >= 0xD800 && last <= 0xDBFF;
+  return droid::jstr::substring(text, 0, lead ? limit - 1 : limit);
+}
+
+}  // namespace
+
+HudNotice::HudNotice(GameContext* activity)
+    : droid::FrameLayout(activity),
+      activity(activity),
+      text(std::make_shared<droid::TextView>(activity)),
+      receiptRow(std::make_shared<droid::LinearLayout>(activity)),
+      layer(std::make_shared<droid::FrameLayout>(activity)) {
+  setVisibility(GONE);
+  text->setGravity(17);
+  text->setIncludeFontPadding(false);
+  text->setTypeface(SocialFont::regular(activity));
+  receiptRow->setOrientation(droid::LinearLayout::HORIZONTAL);
+  receiptRow->setGravity(17);
+  receiptRow->setVisibility(GONE);
+  addView(text, filling());
+  addView(receiptRow, filling());
+  // Posted on this view only; the destructor and every detach take it back.
+  hide = droid::Runnable([this] { setVisibility(GONE); });
+  layerParams.gravity = 51;
+  layerParams.flags = droid::WindowManager::LayoutParams::FLAG_NOT_FOCUSABLE |
+                      droid::WindowManager::LayoutParams::FLAG_NOT_TOUCHABLE |
+                      droid::WindowManager::LayoutParams::FLAG_LAYOUT_IN_SCREEN |
+                      droid::WindowManager::LayoutParams::FLAG_LAYOUT_NO_LIMITS;
+  layerParams.type = droid::WindowManager::LayoutParams::TYPE_APPLICATION;
+  layerParams.format = 1;
+}
+
+HudNotice::~HudNotice() {
+  removeCallbacks(hide);
+  dropPending();
+}
+
+std::string HudNotice::marked(const std::string& message, bool failed) const {
+  return (failed ? FAILURE_MARK : SUCCESS_MARK) + message;
+}
+
+// --- Modes ---------------------------------------------------------------------
+
+void HudNotice::presentHud(droid::FrameLayout* root, const NativeHudGeometry& geometry, bool, bool,
+                           const std::string& message, bool failed, droid::JSONObject items) {
+  receipt = std::move(items);
+  receiptScale = 0;
+  overGame(root, geometry, message, failed, true);
+}
+
+void HudNotice::presentScreen(droid::FrameLayout* root, const std::string& message, bool failed) {
+  if (layerAdded) removeLayer();
+  if (root == nullptr) {
+    if (!rootMissingLogged_) {
+      rootMissingLogged_ = true;
+      droid::detail::logWarning(kTag, "No content root to show a notice in");
+    }
+    return;
+  }
+  const float d = activity->getResources().getDisplayMetrics().density;
+  const float width = static_cast<float>(root->getRight() - root->getLeft()) / d;
+  const float height = static_cast<float>(root->getBottom() - root->getTop()) / d;
+  if (!(width > 0 && height > 0)) {
+    defer(root, message, failed);
+    return;
+  }
+  dropPending();
+  const float w = std::min(0.9f * width, 520.0f);
+  const float h = std::min(height - 32, 40.0f);
+  place(root, Bounds{(width - w) * 0.5f, 16, w, h}, d, message, failed, true, false);
+}
+
+void HudNotice::defer(droid::FrameLayout* root, const std::string& message, bool failed) {
+  pending_.text = message;
+  pending_.error = failed;
+  if (pending_.root == root && !pending_.listener.expired()) return;
+  dropPending();
+  const std::weak_ptr<HudNotice> weak = std::static_pointer_cast<HudNotice>(shared_from_this());
+  auto own = std::make_shared<std::weak_ptr<droid::View::LayoutChange>>();
+  std::shared_ptr<droid::View::LayoutChange> listener = root->addOnLayoutChangeListener(
+      [weak, own](droid::View* view, int left, int top, int right, int bottom, int, int, int, int) {
+        const std::shared_ptr<HudNotice> self = weak.lock();
+        if (!self) {
+          // The notice went first: nothing is waiting any more.
+          const std::shared_ptr<droid::View::LayoutChange> record = own->lock();
+          std::erase(view->layoutChangeListeners, record);
+          return;
+        }
+        if (left >= right || top >= bottom) return;
+        auto* frame = dynamic_cast<droid::FrameLayout*>(view);
+        const std::string latest = self->pending_.text;
+        const bool latestError = self->pending_.error;
+        self->dropPending();
+        self->presentScreen(frame, latest, latestError);
+      });
+  *own = listener;
+  pending_.root = root;
+  pending_.listener = listener;
+}
+
+void HudNotice::dropPending() {
+  if (const std::shared_ptr<droid::View::LayoutChange> listener = pending_.listener.lock())
+    std::erase(pending_.root->layoutChangeListeners, listener);
+  pending_.root = nullptr;
+  pending_.listener.reset();
+}
+
+void HudNotice::reflowHud(droid::FrameLayout* root, const NativeHudGeometry& geometry, bool, bool) {
+  if (getVisibility() != VISIBLE || !layerAdded) return;
+  overGame(root, geometry, text->text.toString(), error, false);
+}
+
+void HudNotice::raise() {
+  if (!layerAdded) return;
+  removeLayer();
+  addLayer();
+}
+
+void HudNotice::clear() {
+  removeCallbacks(hide);
+  setVisibility(GONE);
+  if (layerAdded) removeLayer();
+}
+
+void HudNotice::release() {
+  clear();
+  dropPending();
+  if (droid::ViewGroup* parent = getParent()) parent->removeView(this);
+}
+
+void HudNotice::leaveGame() {
+  if (layerAdded) removeLayer();
+}
+
+void HudNotice::removeLayer() {
+  layerAdded = false;
+  activity->viewManager.removeViewImmediate(layer.get());
+}
+
+void HudNotice::addLayer() {
+  activity->viewManager.addView(layer, layerParams);
+  layerAdded = true;
+}
+
+// --- Placement -----------------------------------------------------------------
+
+void HudNotice::present(const std::string& message, bool failed) {
+  removeCallbacks(hide);
+  error = failed;
+  text->setText(marked(cut(message, MAX_TEXT), failed));
+  setVisibility(VISIBLE);
+  if (!activity->state().gameBuilt) postDelayed(hide, duration(failed));
+  requestLayout();
+}
+
+void HudNotice::overGame(droid::FrameLayout* root, const NativeHudGeometry& geometry,
+                         const std::string& message, bool failed, bool fresh) {
+  const float u = geometry.unit;
+  const Bounds& band = geometry.notice;
+  int origin[2] = {0, 0};
+  root->getLocationOnScreen(origin);
+  place(layer.get(), Bounds{0, 0, band.width, band.height}, u, message, failed, fresh, true);
+
+  const int width = round(band.width * u);
+  const int height = round(band.height * u);
+  const int x = origin[0] + round(band.x * u);
+  const int y = origin[1] + round(band.y * u);
+  const bool moved = x != layerParams.x || y != layerParams.y || width != layerParams.width;
+  const bool taller = height != layerParams.height;
+  layerParams.width = width;
+  layerParams.height = height;
+  layerParams.x = x;
+  layerParams.y = y;
+  if (fresh) {
+    if (layerAdded) removeLayer();
+    addLayer();
+  } else if (!layerAdded) {
+    addLayer();
+  } else if (moved || taller) {
+    activity->viewManager.updateViewLayout(layer.get(), layerParams);
+  }
+}
+
+void HudNotice::place(droid::FrameLayout* parent, const Bounds& bounds, float scale,
+                      const std::string& message, bool failed, bool presenting, bool hud) {
+  if (getParent() != nullptr && getParent() != parent) getParent()->removeView(this);
+  style(scale, failed, hud);
+  maxHeight = std::max(1, round(std::min(bounds.height, 96.0f) * scale));
+  if (presenting) text->setText(marked(cut(message, MAX_TEXT), failed));
+
+  const int band = round(bounds.width * scale);
+  int width = band;
+  int offset = 0;
+  if (hud && receipt) {
+    text->setVisibility(GONE);
+    receiptRow->setVisibility(VISIBLE);
+    if (scale != receiptScale) renderReceipt(scale);
+    receiptRow->measure(MeasureSpec::makeMeasureSpec(band, MeasureSpec::AT_MOST),
+                        MeasureSpec::makeMeasureSpec(maxHeight, MeasureSpec::EXACTLY));
+    width = receiptRow->getMeasuredWidth();
+    offset = (band - width) / 2;
+  } else if (hud) {
+    const float measured = text->paint.measureText(text->text.toString());
+    width = std::min(band, static_cast<int>(std::ceil(measured)) + text->getPaddingLeft() +
+                               text->getPaddingRight() + 2);
+    offset = (band - width) / 2;
+    text->setVisibility(VISIBLE);
+    receiptRow->setVisibility(GONE);
+  } else {
+    text->setVisibility(VISIBLE);
+    receiptRow->setVisibility(GONE);
+  }
+
+  // A root of 32 dp or less still gets a notice of one pixel: zero and the
+  // negative sizes would read as "match parent" or "wrap content".
+  const int height = std::max(1, round(bounds.height * scale));
+  const int left = round(bounds.x * scale) + offset;
+  const int top = round(bounds.y * scale);
+  auto params = [&] {
+    auto made = std::make_shared<droid::FrameLayout::LayoutParams>(width, height, -1);
+    made->setMargins(left, top, 0, 0);
+    return made;
+  };
+  if (getParent() != nullptr) {
+    auto* current = dynamic_cast<droid::MarginLayoutParams*>(getLayoutParams().get());
+    if (current == nullptr || current->width != width || current->height != height ||
+        current->leftMargin != left || current->topMargin != top) {
+      setLayoutParams(params());
+    }
+  } else {
+    parent->addView(shared_from_this(), params());
+  }
+  if (presenting) present(message, failed);
+  bringToFront();
+}
+
+void HudNotice::style(float scale, bool failed, bool hud) {
+  if (scale == styleScale && failed == styleError && hud == styleHud) return;
+  styleScale = scale;
+  styleError = failed;
+  styleHud = hud;
+  const float s = scale;
+  text->setTextSize(0, (hud ? 10 : 12) * s);
+  text->setShadowLayer(s, 0, s, kShadowColor);
+  const unsigned colour =
+      hud ? (failed ? 0xFFFFD6D4u : 0xFFDCEBD2u) : (failed ? 0xFFFFE1E0u : 0xFFE4F3DAu);
+  text->setTextColor(static_cast<int>(colour));
+  if (hud) {
+    text->setPadding(round(9 * s), 0, round(9 * s), 0);
+    text->setSingleLine(true);
+    text->setMaxLines(1);
+  } else {
+    text->setPadding(round(12 * s), round(5 * s), round(12 * s), round(5 * s));
+    text->setSingleLine(false);
+    text->setMaxLines(2);
+  }
+  text->setEllipsize(droid::TextUtils::END);
+  auto background = std::make_shared<droid::GradientDrawable>();
+  const unsigned fill =
+      hud ? (failed ? 0x66451F29u : 0x55201829u) : (failed ? 0x88451F29u : 0x78201829u);
+  const unsigned stroke =
+      hud ? (failed ? 0x66D8828Cu : 0x55C8A66Bu) : (failed ? 0x99D8828Cu : 0x88C8A66Bu);
+  background->setColor(static_cast<int>(fill));
+  background->setCornerRadius((hud ? 8 : 9) * s);
+  background->setStroke(std::max(1, round(s)), static_cast<int>(stroke));
+  setBackground(background);
+  setElevation(0);
+}
+
+// --- Receipt card --------------------------------------------------------------
+
+void HudNotice::renderReceipt(float scale) {
+  const float s = scale;
+  receiptScale = s;
+  receiptRow->removeAllViews();
+  receiptRow->setPadding(round(9 * s), 0, round(9 * s), 0);
+  const int gap = round(4 * s);
+  const int icon = std::max(1, round(20 * s));
+
+  receiptLabel(receipt.optString("title"), s, 0);
+  const droid::JSONArray items = Json::array(receipt, "items");
+  int shown = 0;
+  for (int i = 0; i < items.length() && shown < MAX_ITEMS; ++i) {
+    const droid::JSONObject item = items.optJSONObject(i);
+    if (!item) continue;
+    ++shown;
+    const int count = item.optInt("count", 0);
+    auto image = std::make_shared<droid::ImageView>(activity);
+    image->setScaleType(droid::ImageView::FIT_CENTER);
+    std::shared_ptr<droid::Bitmap> picture;
+    try {
+      picture = activity->icon(item);
+    } catch (const std::exception& e) {
+      // An item whose picture cannot be had shows an empty square.
+      if (!iconFailureRecorded_) {
+        iconFailureRecorded_ = true;
+        FailureLog::record(activity, "game", e);
+      }
+    }
+    image->setImageBitmap(std::move(picture));
+    auto params = std::make_shared<droid::LinearLayout::LayoutParams>(icon, icon, 0.0f);
+    params->setMargins(gap, 0, 0, 0);
+    params->gravity = -1;
+    receiptRow->addView(image, params);
+    if (count > 1) receiptLabel("\u00D7" + std::to_string(count), s, 0);
+  }
+  const int more = receipt.optInt("more", 0);
+  if (more > 0) receiptLabel("+" + std::to_string(more), s, gap);
+  const std::string detail = receipt.optString("detail");
+  if (!detail.empty()) receiptLabel(detail, s, 2 * gap);
+}
+
+void HudNotice::receiptLabel(const std::string& message, float scale, int leftMargin) {
+  auto label = std::make_shared<droid::TextView>(activity);
+  label->setText(cut(message, MAX_TEXT));
+  label->setTypeface(text->paint.getTypeface());
+  label->setTextColor(text->getCurrentTextColor());
+  label->setTextSize(0, 10 * scale);
+  label->setShadowLayer(scale, 0, scale, kShadowColor);
+  label->setIncludeFontPadding(false);
+  label->setSingleLine(true);
+  label->setEllipsize(droid::TextUtils::END);
+  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
+      droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT, 0.0f);
+  params->setMargins(leftMargin, 0, 0, 0);
+  params->gravity = -1;
+  receiptRow->addView(label, params);
+}
+
+// --- View ----------------------------------------------------------------------
+
+void HudNotice::onMeasure(int widthSpec, int heightSpec) {
+  if (maxHeight > 0) {
+    const int mode = MeasureSpec::getMode(heightSpec);
+    if (mode == MeasureSpec::UNSPECIFIED) {
+      heightSpec = MeasureSpec::makeMeasureSpec(maxHeight, MeasureSpec::AT_MOST);
+    } else if (MeasureSpec::getSize(heightSpec) > maxHeight) {
+      heightSpec = MeasureSpec::makeMeasureSpec(maxHeight, mode);
+    }
+  }
+  droid::FrameLayout::onMeasure(widthSpec, heightSpec);
+}
+
+void HudNotice::onDetachedFromWindow() {
+  removeCallbacks(hide);
+  droid::FrameLayout::onDetachedFromWindow();
+}
+
+}  // namespace orvek

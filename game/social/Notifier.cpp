@@ -1,0 +1,58 @@
+#include "game/social/Notifier.h"
+
+#include <utility>
+
+#include "game/social/BroadcastBanner.h"
+#include "game/social/HudNotice.h"
+
+namespace orvek {
+
+Notifier::Notifier(GameContext* activity) : activity(activity) {}
+
+Notifier::~Notifier() { release(); }
+
+void Notifier::show(const std::string& text, bool error, droid::JSONObject receipt,
+                    const std::optional<Hud>& hud, droid::FrameLayout* contentRoot) {
+  if (!notice) notice = std::make_shared<HudNotice>(activity);
+  if (hud) {
+    notice->presentHud(hud->root, *hud->geometry, false, hud->targetShown, text, error,
+                       std::move(receipt));
+  } else {
+    notice->presentScreen(contentRoot, text, error);
+  }
+}
+
+void Notifier::broadcast(const std::string& text, const Hud& hud) {
+  if (!banner) banner = std::make_shared<BroadcastBanner>(activity);
+  banner->show(hud.root, *hud.geometry, hud.targetShown, text);
+}
+
+void Notifier::reflowNotice(const Hud& hud) {
+  if (notice) notice->reflowHud(hud.root, *hud.geometry, false, hud.targetShown);
+}
+
+void Notifier::reflow(const Hud& hud) {
+  reflowNotice(hud);
+  if (banner) banner->reflow(hud.root, *hud.geometry, hud.targetShown);
+}
+
+void Notifier::raise() {
+  if (notice) notice->raise();
+}
+
+void Notifier::clear() {
+  if (notice) notice->clear();
+}
+
+void Notifier::release() {
+  if (notice) {
+    notice->release();
+    notice.reset();
+  }
+  if (banner) {
+    banner->release();
+    banner.reset();
+  }
+}
+
+}  // namespace orvek

@@ -1,0 +1,59 @@
+#pragma once
+// The game's notice and broadcast banner, as the activity shows them: each
+// made on first use and kept until the world is left or the activity ends
+// (the next use then makes a new one). The activity hands in what they stand
+// over. UI thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "droid/data/json.h"
+#include "droid/view/view_group.h"
+#include "game/session/NativeHudGeometry.h"
+
+namespace orvek {
+
+class BroadcastBanner;
+class GameContext;
+class HudNotice;
+
+class Notifier {
+ public:
+  // What the notices stand over in the world: the game's root frame and the
+  // HUD's geometry, with whether its target card or boss bar shows.
+  struct Hud {
+    droid::FrameLayout* root;
+    const NativeHudGeometry* geometry;
+    bool targetShown;
+  };
+
+  explicit Notifier(GameContext* activity);
+  ~Notifier();
+  Notifier(const Notifier&) = delete;
+  Notifier& operator=(const Notifier&) = delete;
+
+  // A notice now: over the HUD when there is one, with its receipt (an empty
+  // handle for none); else at the top of the content root, without it.
+  void show(const std::string& text, bool error, droid::JSONObject receipt,
+            const std::optional<Hud>& hud, droid::FrameLayout* contentRoot);
+  // A broadcast in the banner over the HUD.
+  void broadcast(const std::string& text, const Hud& hud);
+  // The notice placed again over the HUD (nothing while it does not show
+  // there).
+  void reflowNotice(const Hud& hud);
+  // The notice and the banner placed again over the HUD.
+  void reflow(const Hud& hud);
+  // The notice's window back on top.
+  void raise();
+  // Hides the notice.
+  void clear();
+  // Releases and drops the notice and the banner.
+  void release();
+
+  GameContext* activity;
+  std::shared_ptr<HudNotice> notice;
+  std::shared_ptr<BroadcastBanner> banner;
+};
+
+}  // namespace orvek

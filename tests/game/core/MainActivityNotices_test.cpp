@@ -1,0 +1,179 @@
+// The activity's notice and broadcast banner in the world: events with
+// feedback and broadcasts from the state, the feedback line over the HUD,
+// the HUD builds that place them again and the world's end that lets them go.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "droid/app/dialog.h"
+#include "game/core/intake_fixture.h"
+#include "game/hud/NativeHud.h"
+#include "game/social/BroadcastBanner.h"
+#include "game/social/HudNotice.h"
+#include "game/ui/Immersive.h"
+
+namespace orvek {
+namespace {
+
+class NoticesInWorldTest : public test::InWorldTest {
+ protected:
+  void SetUp() override {
+    InWorldTest::SetUp();
+    frame();
+    activity->buildHud(1280, 720);
+    ASSERT_NE(activity->hud, nullptr);
+    // The first state only takes note of the events it lists.
+    deliver(withEvents("[]"), droid::JSONObject());
+  }
+  droid::JSONObject withEvents(const std::string& events) {
+    droid::JSONObject s = state();
+    s.put("events", droid::Obj(droid::JSONArray(events)));
+    return s;
+  }
+  std::shared_ptr<HudNotice> notice() { return activity->notifier.notice; }
+  std::shared_ptr<BroadcastBanner> banner() { return activity->notifier.banner; }
+  droid::WindowManager::Window* layer() {
+    return notice() ? droid::t2::findWindowOfRoot(notice()->layer.get()) : nullptr;
+  }
+};
+
+constexpr const char* kLoot = R"([{"id": "e1", "type": "loot", "text": "Saque coletado",
+    "feedback": {"error": false, "itemReceipt": {"title": "Saque",
+      "items": [{"iconIndex": 0, "count": 2}], "more": 0, "detail": "+15"}}}])";
+
+TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
+  deliver(withEvents(kLoot), droid::JSONObject());
+  advance(120);
+  ASSERT_NE(notice(), nullptr);
+  ASSERT_NE(layer(), nullptr);
+  EXPECT_EQ(notice()->getParent(), notice()->layer.get());
+  EXPECT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(notice()->receiptRow->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(notice()->text->text.toString(), "\u2713  Saque coletado");
+  const NativeHudGeometry& g = activity->hud->geometry;
+  EXPECT_EQ(layer()->params.y, static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f)));
+
+  // The same event in the next states takes no effect again; the queue
+  // clears the notice once its time is up.
+  deliver(withEvents(kLoot), droid::JSONObject());
+  advance(120);
+  advance(2400);
+  EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(layer(), nullptr);
+  deliver(withEvents(kLoot), droid::JSONObject());
+  advance(120);
+  EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
+}
+
+TEST_F(NoticesInWorldTest, AWelcomeOnlyTakesNoteOfItsEvents) {
+  // A state without events, or with rows that are no objects, is no failure.
+  EXPECT_NO_THROW(activity->acceptEvents(state(), false));
+  EXPECT_NO_THROW(activity->acceptEvents(withEvents(R"([7, "x", null])"), false));
+  droid::JSONObject welcome;
+  welcome.put("welcome", true);
+  deliver(withEvents(kLoot), welcome);
+  advance(120);
+  EXPECT_EQ(notice(), nullptr);
+  deliver(withEvents(kLoot), droid::JSONObject());
+  advance(120);
+  EXPECT_EQ(notice(), nullptr);
+}
+
+TEST_F(NoticesInWorldTest, ABroadcastShowsInTheBannerOverTheHud) {
+  deliver(withEvents(R"([{"id": "b1", "type": "broadcast", "text": "Sistema: bom dia"}])"),
+          droid::JSONObject());
+  advance(0);
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_EQ(banner()->getParent(), content.get());
+  EXPECT_EQ(banner()->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(banner()->sender, "Sistema");
+  EXPECT_EQ(banner()->message, "bom dia");
+  // Above the HUD in the frame.
+  EXPECT_EQ(content->getChildAt(content->getChildCount() - 1), banner().get());
+
+  // Outside the world a broadcast is dropped.
+  activity->notifier.release();
+  activity->gameBuilt = false;
+  activity->showBroadcast("Sistema: ninguém vê");
+  advance(0);
+  EXPECT_EQ(banner(), nullptr);
+  activity->gameBuilt = true;
+}
+
+TEST_F(NoticesInWorldTest, ANewHudPlacesTheNoticeAndTheBannerAgain) {
+  activity->showToast("abc", false, droid::JSONObject(nullptr));
+  activity->showBroadcast("Ana: oi");
+  advance(0);
+  droid::WindowManager::Window* before = layer();
+  ASSERT_NE(before, nullptr);
+
+  host->setSurfaceSize(1000, 600, 1.0f);
+  frame();
+  activity->buildHud(1000, 600);
+  const NativeHudGeometry& g = activity->hud->geometry;
+  EXPECT_EQ(layer(), before);
+  EXPECT_EQ(layer()->params.x, static_cast<int>(std::floor(g.notice.x * g.unit + 0.5f)));
+  EXPECT_FLOAT_EQ(banner()->unit, g.unit);
+  EXPECT_EQ(content->getChildAt(content->getChildCount() - 1), banner().get());
+}
+
+TEST_F(NoticesInWorldTest, LeavingTheWorldLetsThemGo) {
+  activity->showToast("abc", false, droid::JSONObject(nullptr));
+  activity->showBroadcast("Ana: oi");
+  advance(0);
+  const std::shared_ptr<BroadcastBanner> shown = banner();
+  ASSERT_NE(shown, nullptr);
+  const std::weak_ptr<HudNotice> weak = notice();
+
+  activity->stopWorld();
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_EQ(banner(), nullptr);
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(shown->getParent(), nullptr);
+  EXPECT_EQ(shown->getVisibility(), droid::View::GONE);
+  frame();
+
+  // The activity's end does the same.
+  activity->gameBuilt = true;
+  activity->showToast("abc", false, droid::JSONObject(nullptr));
+  activity->showBroadcast("Ana: oi");
+  advance(0);
+  const std::shared_ptr<BroadcastBanner> again = banner();
+  ASSERT_NE(again, nullptr);
+  release();
+  EXPECT_EQ(again->getParent(), nullptr);
+}
+
+TEST_F(NoticesInWorldTest, ADialogShownOverANoticeLeavesTheNoticeOnTop) {
+  activity->showToast("abc", false, droid::JSONObject(nullptr));
+  frame();
+  ASSERT_NE(layer(), nullptr);
+  auto dialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+  Immersive::show(dialog.get());
+  frame();
+  const auto& stack = host->windows();
+  const auto index = [&](const droid::WindowManager::Window* w) {
+    for (size_t i = 0; i < stack.size(); ++i)
+      if (stack[i].get() == w) return static_cast<int>(i);
+    return -1;
+  };
+  droid::WindowManager::Window* dialogWindow =
+      droid::t2::findWindowOfRoot(dialog->getWindow()->getDecorView());
+  ASSERT_NE(dialogWindow, nullptr);
+  EXPECT_GT(index(layer()), index(dialogWindow));
+  EXPECT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
+
+  // Dismissed, the notice is placed again one looper turn later.
+  const int x = notice()->layerParams.x;
+  notice()->layerParams.x = -1;  // forgotten: only a new placement restores it
+  dialog->dismiss();
+  EXPECT_EQ(notice()->layerParams.x, -1);
+  advance(0);
+  EXPECT_EQ(notice()->layerParams.x, x);
+  EXPECT_EQ(layer()->params.x, x);
+}
+
+}  // namespace
+}  // namespace orvek
