@@ -2,8 +2,12 @@
 """Checks of the local world that need no client: its bounds, its exit, where
 it listens, its data and the translation bundle of its texts.
 
-usage: local_world_test.py KEYDIR   (KEYDIR: the shared keys folder)
+usage: local_world_test.py [--keys KEYDIR] [unittest arguments]
+  KEYDIR: the keys folder that the worlds share (made when missing); without
+  it, a temporary one that goes when the run ends.
 """
+import argparse
+import atexit
 import base64
 import hashlib
 import http.client
@@ -27,19 +31,33 @@ import orvek_wire  # noqa: E402
 KEYS = None
 
 
+def keys_folder():
+    """The worlds' keys folder, its keys made: the one that --keys named, or a
+    temporary one (also for a run through `python3 -m unittest`)."""
+    global KEYS
+    if KEYS is None:
+        temporary = tempfile.TemporaryDirectory(prefix="orvek-keys-")
+        atexit.register(temporary.cleanup)
+        KEYS = temporary.name
+    import local_world
+    local_world.keys(KEYS)
+    return KEYS
+
+
 class World:
     """The world on free ports, alive for a `with` block."""
 
     def __init__(self, *options):
+        keys = keys_folder()
         self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-")
         self.proc = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.dir.name,
-             "--port", "0", "--lifetime", "60", "--keys", KEYS, *options],
+             "--port", "0", "--lifetime", "60", "--keys", keys, *options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.proc.stdout.readline().decode()
         assert line.startswith("PORTS "), line
         self.http_port, self.game_port = map(int, line.split()[1:])
-        self.context = ssl.create_default_context(cafile=os.path.join(KEYS, "ca.pem"))
+        self.context = ssl.create_default_context(cafile=os.path.join(keys, "ca.pem"))
 
     def __enter__(self):
         return self
@@ -629,7 +647,7 @@ class Data(unittest.TestCase):
         self.assertNotIn("corpse-m1", [r["id"] for r in world.entities(c)])
         # The item picture drawn at ratio 2 says so in the manifest.
         with tempfile.TemporaryDirectory(prefix="orvek-content-") as folder:
-            shutil.copy(os.path.join(KEYS, "update.key"), folder)
+            shutil.copy(os.path.join(keys_folder(), "update.key"), folder)
             manifest = json.loads(local_world.Content(folder).manifest)
             files = json.loads(base64.b64decode(manifest["payload"]))["files"]
             self.assertEqual(files["/game-assets/items/gem.webp"]["pixelRatio"], 2)
@@ -727,5 +745,9 @@ class Data(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    KEYS = sys.argv.pop(1)
-    unittest.main()
+    # An option, so that no test name is ever taken for the folder.
+    parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
+    parser.add_argument("--keys")
+    options, rest = parser.parse_known_args()
+    KEYS = options.keys
+    unittest.main(argv=sys.argv[:1] + rest)

@@ -54,12 +54,13 @@ class IntakeLocalWorldTest : public test::InWorldTest {
 TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   activity->commands().lastViewport = {20, 15};
   activity->commands().moving = true;
-  const auto* before = activity->snapshot.identity();
+  // Held, so that no new snapshot can take its contents' address.
+  const droid::JSONObject before = activity->snapshot;
   activity->socket = std::make_shared<GameSocket>(world, activity.get());
   activity->socket->start();
 
   // The welcome: a new snapshot, the movement released, the viewport forgotten.
-  ASSERT_TRUE(waitFor([&] { return activity->snapshot.identity() != before; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return activity->snapshot.identity() != before.identity(); }, 20000));
   EXPECT_EQ(activity->player().optString("characterId"), "c1");
   EXPECT_FALSE(activity->commands().moving);
   EXPECT_EQ(activity->commands().lastViewport, std::make_pair(0, 0));

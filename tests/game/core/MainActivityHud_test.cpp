@@ -23,9 +23,11 @@ class RecordingActivity : public MainActivity {
  public:
   using MainActivity::MainActivity;
   void buildHud(int width, int height) override {
-    const NativeHud* before = hud.get();
+    // Held weakly: once the old HUD goes, `before` holds nothing, so a new
+    // HUD at its old address still counts as a build.
+    const std::weak_ptr<NativeHud> before = hud;
     MainActivity::buildHud(width, height);
-    if (hud.get() != before) builds.emplace_back(width, height);
+    if (hud && hud != before.lock()) builds.emplace_back(width, height);
   }
   void reflowWindow(const std::string& key) override {
     reflows.push_back(key);

@@ -68,11 +68,12 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
 TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   bool ran = false;
   activity->commands().replyError[5] = droid::Runnable([&] { ran = true; });
-  const auto* before = activity->snapshot.identity();
+  // Held, so that no new snapshot can take its contents' address.
+  const droid::JSONObject before = activity->snapshot;
 
   activity->gameBuilt = false;
   deliver(state(), message("error"));
-  EXPECT_EQ(activity->snapshot.identity(), before);
+  EXPECT_EQ(activity->snapshot.identity(), before.identity());
   EXPECT_FALSE(ran);
   EXPECT_EQ(activity->commands().replyError.count(5), 1u);
   EXPECT_FALSE(activity->shownFeedback);

@@ -127,8 +127,7 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   activity->gameBuilt = false;
   // Written by the failure log's writer thread: wait for both entries.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
-  // (The start-up check, which finds no server here, records its own, and
-  // earlier tests of the process may have left theirs.)
+  // (The start-up check, which finds no server here, records its own.)
   std::vector<droid::JSONObject> entries;
   for (int i = 0; i < 1000 && entries.size() < 2; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

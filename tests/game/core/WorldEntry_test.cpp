@@ -91,8 +91,6 @@ class WorldEntry : public ActivityTest {
   }
   void SetUp() override {
     ActivityTest::SetUp();
-    // One failure log serves every test of the process.
-    baseline = recorded();
     activity->account = "a7";
   }
   std::vector<droid::JSONObject> sent(const std::string& path) const {
@@ -102,14 +100,12 @@ class WorldEntry : public ActivityTest {
     }
     return out;
   }
-  // The stage of every failure recorded since the test began, once per
-  // occurrence (the log merges repeats of one failure into one entry).
+  // The stage of every failure recorded, once per occurrence (the log
+  // merges repeats of one failure into one entry).
   std::vector<std::string> stages() {
     std::vector<std::string> out;
     for (const auto& [key, count] : recorded()) {
-      const auto before = baseline.find(key);
-      const int seen = before == baseline.end() ? 0 : before->second;
-      for (int i = seen; i < count; ++i) out.push_back(key.substr(0, key.find('|')));
+      for (int i = 0; i < count; ++i) out.push_back(key.substr(0, key.find('|')));
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -152,7 +148,6 @@ class WorldEntry : public ActivityTest {
   }
 
   ContentStore store;
-  std::map<std::string, int> baseline;
   testing_support::TempDir records;
   std::vector<std::unique_ptr<ChildServer>> games;
   std::unique_ptr<TestServer> server;

@@ -1,7 +1,8 @@
 #pragma once
 // The real game activity on the real UI host, headless: a frozen uptime
-// clock, the process's own data folder, an API base that is never reached,
-// no window and no connection; the typefaces of the project's fonts.
+// clock, a data folder of the test's own (a fresh failure log, records and
+// stores), empty preferences, an API base that is never reached, no window and no connection;
+// the typefaces of the project's fonts.
 
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "support/data_home.h"
 #include "support/project_fonts.h"
 
 namespace orvek::test {
@@ -66,8 +68,10 @@ class ActivityTest : public droid::test::UiHostTest {
     // The start-up check runs on the activity's worker; it answers at once
     // without a server. No test ends while it still runs.
     if (!activity->isDestroyed()) waitFor([this] { return checkAnswered(); });
-    // Every test starts from empty preferences, also when several run in one
-    // process: a language one test chose must not reach the next.
+    // A preference store is opened once per process and name, whatever the
+    // data folder: every test starts from empty preferences, also when
+    // several run in one process (a language one test chose must not reach
+    // the next).
     if (activity->preferences) activity->preferences->edit().clear().commit();
     if (!activity->isDestroyed()) {
       activity->performPause();
@@ -83,6 +87,8 @@ class ActivityTest : public droid::test::UiHostTest {
     return std::make_shared<MainActivity>(std::move(setup));
   }
 
+  // Made before the activity and gone after it.
+  testing_support::TestDataHome dataHome;
   std::shared_ptr<MainActivity> activity;
 };
 

@@ -204,13 +204,15 @@ TEST_F(StatusRowTest, SignatureAndBonusPill) {
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
   EXPECT_EQ(hud->bonusPill->text.toString(), "x2");
   EXPECT_EQ(hud->bonusPill->getVisibility(), 0);
-  droid::View* first = hud->statusRow->getChildAt(0);
+  // Held weakly: once the icon goes, `first` holds nothing, so a new icon at
+  // its old address never passes for it.
+  std::weak_ptr<droid::View> first = hud->statusRow->getChildAt(0)->weak_from_this();
   // The same icons, badge and hint: the row is left alone.
   state(*hud, R"({"protectionZone": true, "eventBadge": "x2", "eventHint": ""})");
-  EXPECT_EQ(hud->statusRow->getChildAt(0), first);
+  EXPECT_EQ(hud->statusRow->getChildAt(0), first.lock().get());
   // The same letters split otherwise between badge and hint: rebuilt.
   state(*hud, R"({"protectionZone": true, "eventBadge": "x", "eventHint": "2"})");
-  EXPECT_NE(hud->statusRow->getChildAt(0), first);
+  EXPECT_NE(hud->statusRow->getChildAt(0), first.lock().get());
   EXPECT_EQ(hud->bonusPill->text.toString(), "x");
   EXPECT_EQ(hud->bonusPill->contentDescription, "2");
   EXPECT_EQ(hud->bonusPill->tooltipText, "2");
@@ -218,10 +220,10 @@ TEST_F(StatusRowTest, SignatureAndBonusPill) {
   EXPECT_EQ(hud->bonusPill->getVisibility(), 8);
 
   // No server time: the refresh fails and the row stays as it was.
-  first = hud->statusRow->getChildAt(0);
+  first = hud->statusRow->getChildAt(0)->weak_from_this();
   activity->snapshot = droid::JSONObject(R"({"player": {"fedSeconds": 0}})");
   EXPECT_THROW(hud->refreshStatus(activity->snapshot), droid::IllegalStateException);
-  EXPECT_EQ(hud->statusRow->getChildAt(0), first);
+  EXPECT_EQ(hud->statusRow->getChildAt(0), first.lock().get());
   EXPECT_EQ(hud->statusRow->getChildCount(), 1);
 }
 

@@ -3,21 +3,17 @@
 
 #include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "droid/content/assets.h"
 #include "droid/content/context.h"
 #include "droid/content/preferences.h"
 #include "droid/lang/exceptions.h"
 #include "game/i18n/I18n.h"
 #include "i18n_support.h"
 #include "support/error_of.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -180,13 +176,12 @@ TEST(I18nLookup, ReadersSeeOneLanguageDuringSwitches) {
 
 // The activity's road: the bundles of the context's assets.
 TEST(I18nLookup, BuildsFromTheContextsAssets) {
-  testing_support::TempDir install("orvek-i18n-install");
-  std::filesystem::create_directories(install.path() + "/assets/i18n");
-  std::ofstream(install.path() + "/assets/i18n/main.json") << "{" + kBundle.substr(1);
-  droid::detail::setInstallDirForTesting(install.path());
+  // The bundles of the process's install folder (test_environment.cpp), one
+  // key from each of two of them.
   droid::Context context;
   const I18n i18n(&context, i18n_test::freshPreferences());
-  EXPECT_EQ(i18n.t("plain"), "Olá");
+  EXPECT_EQ(i18n.t("lang.english"), "Inglês");
+  EXPECT_EQ(i18n.t("auth.account_deleted"), "Conta excluída.");
   EXPECT_THROW(I18n(nullptr, i18n_test::freshPreferences()), droid::NullPointerException);
 }
 

@@ -233,7 +233,6 @@ class EmailRefusal : public LoginTest {
 
 TEST_F(EmailRefusal, AsksForTheEmailAndRecordsNothing) {
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
-  const size_t before = log.exists() ? FailureLog::read(log).size() : 0;
   signIn("ana", "pw");
   ASSERT_TRUE(idle());
   EXPECT_EQ(ui->statusMessageKey, "auth.email_login_required");
@@ -246,7 +245,7 @@ TEST_F(EmailRefusal, AsksForTheEmailAndRecordsNothing) {
       if (entry.optString("stage") == "account") ++after;
     }
   }
-  EXPECT_EQ(after, 0u) << before;
+  EXPECT_EQ(after, 0u);
 }
 
 }  // namespace

@@ -137,11 +137,11 @@ TEST_F(Settings, MuteRebuildsTheAudioTab) {
   activity->audio->toggle();
   show("audio");
   ASSERT_EQ(button("settings.mute")->text.toString(), activity->t("window.unmute"));
-  droid::Dialog* before = activity->openDialog.get();
+  const std::weak_ptr<droid::Dialog> before = activity->openDialog;
   press("settings.mute");
   EXPECT_FALSE(activity->audio->muted);
   EXPECT_FALSE(activity->preferences->getBoolean("effectsMuted", true));
-  EXPECT_NE(activity->openDialog.get(), before);
+  EXPECT_NE(activity->openDialog, before.lock());
   EXPECT_EQ(button("settings.mute")->text.toString(), activity->t("window.mute"));
 }
 

@@ -54,14 +54,14 @@ TEST_F(SkillsBook, TheKKeyOpensTheBookOnTrainingAndClosesIt) {
 TEST_F(SkillsBook, WithoutClassSkillsTheOpenWindowStays) {
   classSkills("[]");
   activity->settings();
-  droid::Dialog* before = activity->openDialog.get();
+  const std::weak_ptr<droid::Dialog> before = activity->openDialog;
   try {
     activity->skills();
     FAIL() << "opened";
   } catch (const droid::IllegalStateException& e) {
     EXPECT_EQ(std::string(e.what()), activity->t("window.no_skills"));
   }
-  EXPECT_EQ(activity->openDialog.get(), before);
+  EXPECT_EQ(activity->openDialog, before.lock());
   EXPECT_EQ(activity->windowKey, "settings");
 }
 
@@ -190,11 +190,11 @@ TEST_F(SkillsBook, TheSelectionSurvivesTapsAndFallsBack) {
   open();
   EXPECT_EQ(activity->selectedSkill, "k0");
   for (int twice = 0; twice < 2; ++twice) {
-    droid::Dialog* before = activity->openDialog.get();
+    const std::weak_ptr<droid::Dialog> before = activity->openDialog;
     // The tap runs inside the window it replaces.
     ASSERT_TRUE(grid()->getChildAt(2)->performClick());
     settle();
-    EXPECT_NE(activity->openDialog.get(), before);
+    EXPECT_NE(activity->openDialog, before.lock());
     EXPECT_EQ(activity->windowKey, "skills");
     EXPECT_EQ(activity->selectedSkill, "k2");
     EXPECT_TRUE(hasText(root(), "Skill 2"));
@@ -218,10 +218,10 @@ TEST_F(SkillsBook, UpgradeWaitsForTheWorldAndPulsesOnce) {
   EXPECT_EQ(sent.optString("type"), "upgradeSkill");
   EXPECT_EQ(sent.optString("skillId"), "golpe_firme");
 
-  droid::Dialog* before = activity->openDialog.get();
+  const std::weak_ptr<droid::Dialog> before = activity->openDialog;
   activity->runReply(world.reply(id));
   settle();
-  EXPECT_NE(activity->openDialog.get(), before);
+  EXPECT_NE(activity->openDialog, before.lock());
   EXPECT_TRUE(hasText(root(), activity->t("window.upgraded", "Firm Strike", "1")));
   EXPECT_GT(view("skills.points")->getScaleX(), 1.0f);
   EXPECT_NE(view("skills.upgraded"), nullptr);
@@ -256,10 +256,10 @@ TEST_F(SkillsBook, ASuccessAfterClosingPulsesTheNextOpeningOnly) {
 TEST_F(SkillsBook, WithoutAConnectionTheWindowOpensAgainAtOnce) {
   classSkills(skills(1));
   open();
-  droid::Dialog* before = activity->openDialog.get();
+  const std::weak_ptr<droid::Dialog> before = activity->openDialog;
   ASSERT_TRUE(button("skills.upgrade")->performClick());
   settle();
-  EXPECT_NE(activity->openDialog.get(), before);
+  EXPECT_NE(activity->openDialog, before.lock());
   EXPECT_EQ(activity->windowKey, "skills");
   EXPECT_TRUE(button("skills.upgrade")->isEnabled());
   EXPECT_TRUE(NativeSkillsBook::upgradedSkill.empty());

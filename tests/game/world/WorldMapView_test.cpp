@@ -307,17 +307,21 @@ TEST_F(WorldMapTest, TwoViewsShareOneSourceAndOnePendingRender) {
   content->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(128, 128));
   content->addView(window, std::make_shared<droid::FrameLayout::LayoutParams>(128, 128));
   activity->setContentView(content);
+  // The host at rest first: the render's result reaches the UI thread only
+  // through the looper, which nothing runs until it is settled below, so
+  // however soon the worker is done, only that result asks for a frame.
   frame();
+  for (int i = 0; i < 50 && host->needsFrame(); ++i) {
+    advance(16);
+    frame();
+  }
+  ASSERT_FALSE(host->needsFrame());
   ASSERT_TRUE(panel->isAttachedToWindow());
   Target t = target(128, 128);
   const droid::Rect bounds(0, 0, 32, 32);
   tiles->draw(*t.canvas, *panel, kFloor, bounds, 16, 16, 4);
   tiles->draw(*t.canvas, *window, kFloor, bounds, 16, 16, 4);
   EXPECT_EQ(probe(*tiles).waiting, 2);
-  for (int i = 0; i < 50 && host->needsFrame(); ++i) {
-    advance(16);
-    frame();
-  }
   ASSERT_FALSE(host->needsFrame());
   ASSERT_TRUE(settle(*tiles));
   // The one result wakes both.

@@ -11,6 +11,7 @@
 #include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_misc.h"
+#include "support/data_home.h"
 #include "world_fixture.h"
 
 // Modules that SDL and Mesa load stay mapped until exit, so that the leak
@@ -128,6 +129,7 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
 }
 
 TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
+  const testing_support::LogSince log;
   world->accept(effectsState(View::kQuadRecords + 1, "spark"));
   draw();
   settle(kSpark);
@@ -143,11 +145,7 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   // The next frame is full too; the log says so once for this attachment.
   draw();
   EXPECT_EQ(records(), View::kQuadRecords);
-  std::ifstream log(droid::detail::dataDir() + "/logs/orvek-devizu.log");
-  int said = 0;
-  for (std::string line; std::getline(log, line);)
-    said += line.find("Cena excedeu limite de desenho.") != std::string::npos;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(log.count("Cena excedeu limite de desenho."), 1);
 }
 
 TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
@@ -342,9 +340,10 @@ TEST_F(WorldTest, ABadCameraStepIsResetAndTheFrameGoesOn) {
 }
 
 TEST_F(WorldTest, CameraLogLines) {
-  const std::string path = std::string(getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "/tmp") +
-                           "/camera-" + std::to_string(::getpid()) + ".log";
-  setenv("ORVEK_QA_CAMERA_LOG", path.c_str(), 1);
+  // Named for the whole process (test_environment.cpp); this test's view
+  // empties the file at its first line.
+  const char* path = getenv("ORVEK_QA_CAMERA_LOG");
+  ASSERT_NE(path, nullptr);
   world->accept(state());
   at(1000000);
   draw();
@@ -364,7 +363,6 @@ TEST_F(WorldTest, CameraLogLines) {
   const double tile = 720.0f / 11;
   std::snprintf(want, sizeof want, " %.2f %.2f", 640 - 10.5 * tile, 360 - 8.5 * tile);
   EXPECT_NE(first.find(want), std::string::npos) << first;
-  unsetenv("ORVEK_QA_CAMERA_LOG");
 }
 
 TEST(WorldViewCamera, OriginTable) {

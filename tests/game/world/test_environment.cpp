@@ -1,6 +1,8 @@
 // Every test process gets its own install folder: the project's translation
-// bundles, fonts and resources, and a few packaged images of its own.
+// bundles, fonts and resources, and a few packaged images of its own; and a
+// QA camera log.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -44,5 +46,18 @@ void layOut(testing_support::TempDir& dir) {
 
 ::testing::Environment* const installation = ::testing::AddGlobalTestEnvironment(
     new testing_support::InstallFolder("orvek-world-install", layOut));
+
+// The world view reads ORVEK_QA_CAMERA_LOG once per process, at the first
+// frame that needs it: it is set before any test runs, in the process's data
+// folder, and every world view writes the file from its own first frame on.
+class CameraLog : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* home = getenv("XDG_DATA_HOME");
+    setenv("ORVEK_QA_CAMERA_LOG", (std::string(home ? home : "/tmp") + "/camera.log").c_str(), 0);
+  }
+};
+
+::testing::Environment* const cameraLog = ::testing::AddGlobalTestEnvironment(new CameraLog);
 
 }  // namespace
