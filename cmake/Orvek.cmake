@@ -39,12 +39,24 @@ function(orvek_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
 endfunction()
 
-# orvek_tests(<name> DEPS <targets>... [ENV <VAR=value>...] [LABELS <labels>...])
-# One GoogleTest binary from every .cpp beside the calling CMakeLists.txt, with
+# orvek_tests(<name> DEPS <targets>... [ENV <VAR=value>...] [LABELS <labels>...]
+#             [EXCLUDE <folders>...])
+# One GoogleTest binary from every .cpp beside the calling CMakeLists.txt
+# (recursively, except under the EXCLUDE folders, named relative to it), with
 # a private data folder per test process.
 function(orvek_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    set(prefix "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}/")
+    string(LENGTH "${prefix}" length)
+    foreach(source ${sources})
+      string(SUBSTRING "${source}" 0 ${length} start)
+      if(start STREQUAL prefix)
+        list(REMOVE_ITEM sources ${source})
+      endif()
+    endforeach()
+  endforeach()
   if(NOT sources)
     return()
   endif()

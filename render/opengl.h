@@ -12,6 +12,9 @@ namespace render {
 // Sets the SDL attributes of the context and pixel format; call before the
 // window (created with SDL_WINDOW_OPENGL) is made.
 void prepareOpenGLWindow();
+// Sets only the context's attributes (3.3 core, no flags), the part of the
+// above that SDL keeps as asked and reports back as such.
+void prepareOpenGLContext();
 
 // Creates an initialised OpenGL presenter drawing into the window, or throws
 // std::runtime_error with the reason.

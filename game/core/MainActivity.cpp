@@ -287,10 +287,12 @@ void MainActivity::installFailureSink() {
 }
 
 void MainActivity::runTick() {
-  // The world view's values (rendered frames, frame rate, area, animation
-  // counters) are 0 while there is none; the screen then shows no world.
-  const long long frames = 0;
-  const int state = 0;
+  // The world view's presented frames (0 without one) and what the screen
+  // shows: no world or a paused one (0), the world under a window (1), the
+  // world alone (2).
+  const long long frames =
+      worldView ? static_cast<long long>(worldView->framesPublished.load()) : 0;
+  const int state = !gameBuilt || !worldView || worldView->paused ? 0 : covered() ? 1 : 2;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
   // A held direction is handed to the world view again four times a second.
   if (commands().moving && socket) commands().sendIntent();

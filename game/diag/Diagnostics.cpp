@@ -133,19 +133,4 @@ droid::JSONObject Diagnostics::exception(std::exception_ptr failure) {
   }
 }
 
-void Diagnostics::beat(long long time, long long presented, int state) {
-  const size_t slot = static_cast<size_t>(beatCount % BEATS);
-  beatTime[slot] = time;
-  beatPresented[slot] = presented;
-  beatState[slot] = state;
-  ++beatCount;
-}
-
-void Diagnostics::frame(long long time, float ms) {
-  const size_t slot = static_cast<size_t>(frameCount % FRAMES);
-  frameTime[slot] = time;
-  frameMs[slot] = ms;
-  ++frameCount;
-}
-
 }  // namespace orvek

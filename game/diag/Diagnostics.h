@@ -21,12 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "droid/content/concurrent.h"
 #include "droid/data/io.h"
 #include "droid/data/json.h"
 
 namespace orvek {
 
-class Diagnostics {
+class Diagnostics : public std::enable_shared_from_this<Diagnostics> {
  public:
   static constexpr int RECORD_LIMIT = 8000;
   static constexpr int READ_LIMIT = 8192;
@@ -82,9 +83,85 @@ class Diagnostics {
 
   static constexpr int BEATS = 128;
   static constexpr int FRAMES = 512;
+  static constexpr const char* TRACE = "diagnostic-trace-inventory.json";
 
   void beat(long long time, long long presented, int state);
   void frame(long long time, float ms);
+
+  // Rounds half up to one decimal (2.25 gives 2.3, -2.25 gives -2.2). A value
+  // that is not finite, or whose tenths do not fit 64 bits, gives 0: the JSON
+  // writer refuses what is not a number.
+  static double tenth(double x);
+
+  // The recent-performance section, from the beats and frames of the 30
+  // seconds before `now`: the world's frame rate over uncovered intervals
+  // ("fps", the newest second's "fpsLatest", the lowest "fpsMin"), intervals
+  // without a new frame ("stalls"), the longest gap between beats, the
+  // covered time, and the UI frame times with the frames longer than one
+  // refresh period ("uiSlow") and two ("uiJanky"), each plus 0.5 ms. At most
+  // 127 beat intervals and 512 frames are read. UI thread.
+  droid::JSONObject recent(long long now, float refreshHz, long long presented,
+                           float fpsSinceStart) const;
+
+  // The periodic "metrics" record of the world view; "fps" is 0 unless it is
+  // a positive number. Any thread.
+  droid::JSONObject metrics(long long presentedFrames, float fps, int width, int height, int camera,
+                            long long animationDefinitions, long long visibleAnimatedTiles,
+                            long long animatedUvTransitions, long long animationClockSteps) const;
+  // The inventory window's "trace" record ("area" "inventory"); the numbers
+  // as given, or 0 for one that is not finite. Any thread.
+  droid::JSONObject trace(long long frames, long long slow, long long janky, float worstMs,
+                          float p90Ms, float refreshHz, float worldFps, int items, int columns,
+                          int animated) const;
+  // Saves the trace record as TRACE on the executor. A failed save, or an
+  // executor that refuses the task, loses the record and nothing else.
+  void saveTrace(droid::Executor& executor, const droid::JSONObject& record);
+
+  // --- Report sections -------------------------------------------------------
+  //
+  // Pure functions of the values the support report collects; texts from the
+  // machine go through label().
+
+  // {"manufacturer", "model", "android", "sdk", "abi"}.
+  static droid::JSONObject device(const std::string& manufacturer, const std::string& model,
+                                  const std::string& release, int sdk, const std::string& abi);
+  // {"api", "gpu", "vulkan", "gles", "width", "height", "camera", "targetFps",
+  // "refreshHz"}: the renderer "Vulkan" is "vulkan", "OpenGL" and "OpenGL ES"
+  // are "gles", "" is "none"; any other name throws IllegalArgumentException
+  // "Renderer " + name.
+  static droid::JSONObject render(const std::string& renderer, const std::string& adapter,
+                                  int vulkanVersion, int glVersion, int width, int height,
+                                  int camera, int targetFps, float refreshHz);
+  // The adapter's name: the description up to " · ", labelled to 64.
+  static std::string gpu(const std::string& adapter);
+  // "major.minor" of major << 16 | minor.
+  static std::string gles(int version);
+  // "major.minor" of a Vulkan version word; "none" for a negative one.
+  static std::string vulkan(int version);
+  // {"state", "pingMs", "sinceMessageMs"}: "devizu" when online, else
+  // "connecting" for a connection being opened, else "offline"; a ping that
+  // is not finite and a negative time since the last message are null.
+  static droid::JSONObject network(bool present, bool connecting, bool online, double pingMs,
+                                   long long sinceMessageMs);
+  // Memory in bytes; the process's resident and graphics memory arrive in KiB.
+  static droid::JSONObject memory(long long deviceTotal, long long deviceAvailable,
+                                  long long deviceThreshold, bool lowMemory,
+                                  long long processPssKiB, long long processGraphicsKiB,
+                                  long long javaHeap, long long javaHeapMax, long long nativeHeap);
+  // {"data", "game", "gameFiles", "cache", "codeCache"} from size().
+  static droid::JSONObject storage(const droid::File& data, const droid::File& game,
+                                   const droid::File& cache, const droid::File& codeCache);
+  // {bytes, files} under the folder, symbolic links left out; what cannot be
+  // read counts nothing, and a folder that cannot be opened gives {0, 0}.
+  static std::vector<long long> size(const droid::File& folder);
+
+  // The machine's highest Vulkan version word (-1 without a loader, an
+  // instance or a device) and its OpenGL version, major << 16 | minor (0
+  // without a display or a context). Each is probed once per process; later
+  // calls return the first answer. The OpenGL probe makes a hidden window:
+  // call it on the thread that runs SDL's video (the UI thread).
+  static int deviceVulkanVersion();
+  static int deviceGlVersion();
 
   std::array<int64_t, BEATS> beatTime{};
   std::array<int64_t, BEATS> beatPresented{};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "activity_fixture.h"
+#include "droid/app/dialog.h"
 #include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
@@ -22,6 +23,7 @@
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/world/WorldView.h"
 
 namespace orvek::test {
 namespace {
@@ -64,6 +66,43 @@ TEST_F(MainActivityTest, TheTickBeatsEveryQuarterSecondFromTheFirstLooperTurn) {
   EXPECT_EQ(beats(), before + 1);
   advance(1);
   EXPECT_EQ(beats(), before + 2);
+}
+
+TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShows) {
+  const droid::JSONObject catalog(
+      R"({"characters":{"count":4,"sheet":"/game-assets/characters/sheet.webp","perRow":11,)"
+      R"("columns":3,"frameWidth":16,"frameHeight":20}})");
+  auto world = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
+                                           droid::JSONObject(), activity.get());
+  world->framesPublished = 90;
+  const struct {
+    const char* name;
+    bool world, built, paused, covered;
+    long long presented;
+    int state;
+  } cases[] = {
+      {"no world view", false, true, false, true, 0, 0},
+      {"outside the game", true, false, false, false, 90, 0},
+      {"paused", true, true, true, true, 90, 0},
+      {"under a window", true, true, false, true, 90, 1},
+      {"uncovered", true, true, false, false, 90, 2},
+  };
+  advance(0);
+  for (const auto& c : cases) {
+    activity->worldView = c.world ? world : nullptr;
+    activity->gameBuilt = c.built;
+    world->paused = c.paused;
+    activity->openDialog = c.covered ? std::make_shared<droid::Dialog>(activity.get(), 0) : nullptr;
+    const int64_t before = beats();
+    advance(250);
+    ASSERT_EQ(beats(), before + 1) << c.name;
+    const size_t slot = static_cast<size_t>(before % Diagnostics::BEATS);
+    EXPECT_EQ(activity->diagnostics->beatPresented[slot], c.presented) << c.name;
+    EXPECT_EQ(activity->diagnostics->beatState[slot], c.state) << c.name;
+  }
+  activity->openDialog = nullptr;
+  activity->gameBuilt = false;
+  activity->worldView = nullptr;
 }
 
 TEST_F(MainActivityTest, FramesReachTheDiagnostics) {
