@@ -25,7 +25,9 @@ namespace {
 using Editor = droid::SharedPreferences::Editor;
 using Preferences = droid::SharedPreferences;
 
-constexpr const char* kCatalog = R"({"classes":[],"characters":{"count":4,
+// A class the HUD can show, so that the only failures are the settings'.
+constexpr const char* kCatalog = R"({"classes":[{"id":"guerreiro","abilities":[{"id":"a1"},
+  {"id":"a2"},{"id":"a3"},{"id":"a4"},{"id":"a5"}]}],"characters":{"count":4,
   "sheet":"/game-assets/characters/sheet.webp","perRow":11,"columns":3,"frameWidth":16,
   "frameHeight":20}})";
 constexpr const char* kWorld = R"({"width":16,"height":12,"tilesets":{}})";
@@ -129,7 +131,8 @@ TEST_F(StoredSettings, AWrongTypeInTheWorldIsResetAndRecordedOnce) {
     storeOnly(c);
     const long long since = droid::System::currentTimeMillis();
     activity->stopWorld();
-    activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+    activity->snapshot =
+        droid::JSONObject(R"({"time":100,"player":{"id":"p1","classId":"guerreiro"}})");
     activity->worldDocument = droid::JSONObject(kWorld);
     ASSERT_TRUE(activity->buildGame());
     activity->buildHud(1280, 720);
