@@ -7,8 +7,14 @@ namespace orvek {
 
 namespace {
 
+// An anchor past any screen (an actor a server put far away) is held within
+// 2^24 px of the origin, which leaves the line's own offsets room in 32 bits
+// at every scale; NaN gives 0.
 int32_t roundHalfUp(float v) {
-  return static_cast<int32_t>(std::floor(static_cast<double>(v) + 0.5));
+  constexpr double kFar = 16777216.0;
+  const double r = std::floor(static_cast<double>(v) + 0.5);
+  if (std::isnan(r)) return 0;
+  return static_cast<int32_t>(std::clamp(r, -kFar, kFar));
 }
 
 }  // namespace

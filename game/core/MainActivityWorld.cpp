@@ -16,6 +16,7 @@
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/StoredSetting.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
 #include "game/net/GameSocket.h"
@@ -37,33 +38,15 @@ std::string characterKey(const MainActivity& activity, const std::string& name) 
   return "character." + activity.account + "." + activity.characterId + "." + name;
 }
 
-// A stored setting of the wrong type or out of range is put back to its
-// default and logged, so that one bad value never keeps a player out of
-// the world.
-int storedInt(droid::SharedPreferences& preferences, const std::string& key, int fallback, int low,
-              int high) {
-  int value = fallback;
-  bool valid = true;
-  try {
-    value = preferences.getInt(key, fallback);
-    valid = value >= low && value <= high;
-  } catch (const std::exception&) {
-    valid = false;
-  }
-  if (valid) return value;
+// A stored setting of the wrong type is recorded and forgotten, one out of
+// range is put back to its default and logged, so that one bad value never
+// keeps a player out of the world.
+int storedInt(MainActivity& activity, const std::string& key, int fallback, int low, int high) {
+  const int value = StoredSetting::number(&activity, *activity.preferences, key, fallback);
+  if (value >= low && value <= high) return value;
   droid::Log::w(kTag, "Stored setting " + key + " was invalid and is reset");
-  preferences.edit().putInt(key, fallback).apply();
+  activity.preferences->edit().putInt(key, fallback).apply();
   return fallback;
-}
-
-bool storedBool(droid::SharedPreferences& preferences, const std::string& key, bool fallback) {
-  try {
-    return preferences.getBoolean(key, fallback);
-  } catch (const std::exception&) {
-    droid::Log::w(kTag, "Stored setting " + key + " was invalid and is reset");
-    preferences.edit().putBoolean(key, fallback).apply();
-    return fallback;
-  }
 }
 
 }  // namespace
@@ -150,7 +133,7 @@ bool MainActivity::buildGame() {
     audio.reset();
   }
 
-  cameraStep = storedInt(*preferences, characterKey(*this, "camera"), kDefaultCamera, 1, 4);
+  cameraStep = storedInt(*this, characterKey(*this, "camera"), kDefaultCamera, 1, 4);
 
   // The hotkey slots of the character (the command layer's reading rules).
   commands().loadSlots();
@@ -172,9 +155,9 @@ bool MainActivity::buildGame() {
     });
   }
   worldView->genesisIndicators =
-      storedBool(*preferences, characterKey(*this, "genesisIndicators"), true);
+      StoredSetting::flag(this, *preferences, characterKey(*this, "genesisIndicators"), true);
   worldView->cameraStep = cameraStep;
-  worldView->frameRate(storedInt(*preferences, "fps", 60, INT_MIN, INT_MAX));
+  worldView->frameRate(storedInt(*this, "fps", 60, INT_MIN, INT_MAX));
   contentFrame->addView(
       worldView, std::make_shared<droid::FrameLayout::LayoutParams>(
                      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1));

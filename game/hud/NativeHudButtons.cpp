@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/diag/StoredSetting.h"
 #include "game/hud/ActionFace.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
@@ -241,9 +242,10 @@ void NativeHud::buildMountSoon() {
 
 void NativeHud::buildMinimapToggles() {
   if (activity->preferences) {
-    shortcutsHidden =
-        activity->preferences->getBoolean(preferenceKey("minimap.shortcutsHidden"), true);
-    minimapHidden = activity->preferences->getBoolean(preferenceKey("minimap.hidden"), false);
+    shortcutsHidden = StoredSetting::flag(activity, *activity->preferences,
+                                          preferenceKey("minimap.shortcutsHidden"), true);
+    minimapHidden = StoredSetting::flag(activity, *activity->preferences,
+                                        preferenceKey("minimap.hidden"), false);
   }
   shortcutsToggle = std::make_shared<ShortcutsButton>(activity);
   shortcutsToggle->setTag(droid::Obj(std::string("hud.shortcuts.toggle")));

@@ -36,9 +36,10 @@ void PlayerCommands::loadSlots() {
   droid::JSONArray stored(nullptr);
   try {
     stored = droid::JSONArray(activity.preferences->getString(name, "[]"));
-  } catch (const droid::JSONException&) {
-    // One unreadable value must not keep the character out of the world:
-    // it is recorded, replaced by free slots, and the player is told.
+  } catch (const droid::Exception&) {
+    // One unreadable value (no JSON array, or stored as another type) must
+    // not keep the character out of the world: it is recorded, replaced by
+    // free slots, and the player is told.
     const std::string text = activity.t("main.error.saved_slots");
     FailureLog::record(&activity, "game",
                        droid::IllegalStateException(text, std::current_exception()));

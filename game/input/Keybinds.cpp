@@ -184,9 +184,10 @@ void PlayerCommands::useKeybinds() {
   droid::JSONObject stored(nullptr);
   try {
     stored = droid::JSONObject(activity.preferences->getString(name, "{}"));
-  } catch (const droid::JSONException&) {
-    // One unreadable value must not keep the character out of the world:
-    // it is recorded and replaced by the defaults.
+  } catch (const droid::Exception&) {
+    // One unreadable value (no JSON object, or stored as another type) must
+    // not keep the character out of the world: it is recorded and replaced
+    // by the defaults.
     FailureLog::record(
         &activity, "game",
         droid::IllegalStateException("unreadable keybinds", std::current_exception()));

@@ -10,6 +10,7 @@
 
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
+#include "game/diag/StoredSetting.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
@@ -190,7 +191,8 @@ void PlayerCommands::collectLoot() {
 }
 
 bool PlayerCommands::quickLoot() {
-  return activity.preferences && activity.preferences->getBoolean(state.key("quickLoot"), false);
+  return activity.preferences &&
+         StoredSetting::flag(&activity, *activity.preferences, state.key("quickLoot"), false);
 }
 
 void PlayerCommands::quickLoot(bool on) {

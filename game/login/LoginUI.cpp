@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/StoredSetting.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/login/AccountEmail.h"
@@ -167,8 +168,9 @@ void LoginUI::ArtworkImage::onLayout(bool changed, int l, int t, int r, int b) {
 // --- Construction and screens -------------------------------------------------------
 
 LoginUI::LoginUI(GameContext* owner, Host* host) : activity(owner), host(host) {
-  accountName = activity->preferences->getString("username", "");
-  savedLogin = std::make_shared<SavedLogin>(*activity->preferences);
+  accountName = StoredSetting::text(activity, *activity->preferences, "username", "");
+  savedLogin =
+      std::make_shared<SavedLogin>(*activity->preferences, droid::File(activity->getFilesDir()));
   password = savedLogin->password(accountName);
 }
 
@@ -1071,9 +1073,11 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
       text(activity->t("auth.your_account"), 10, skin->palette.label, 900);
   caption->setLetterSpacing(0.12f);
   card->addView(caption, params(WRAP, WRAP));
-  std::shared_ptr<droid::TextView> name = text(
-      signedInAccount.empty() ? activity->preferences->getString("username", "") : signedInAccount,
-      13, skin->palette.ink, 900);
+  std::shared_ptr<droid::TextView> name =
+      text(signedInAccount.empty()
+               ? StoredSetting::text(activity, *activity->preferences, "username", "")
+               : signedInAccount,
+           13, skin->palette.ink, 900);
   name->setSingleLine(true);
   name->setEllipsize(3);
   auto nameParams = params(WRAP, WRAP);

@@ -9,6 +9,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
+#include "game/diag/FailureLog.h"
 
 namespace orvek {
 
@@ -37,8 +38,22 @@ std::string shortName(const std::exception& e) {
 
 }  // namespace
 
-SavedLogin::SavedLogin(droid::SharedPreferences preferences)
-    : preferences(std::move(preferences)) {}
+SavedLogin::SavedLogin(droid::SharedPreferences preferences, droid::File failures)
+    : preferences(std::move(preferences)), failures(std::move(failures)) {}
+
+std::string SavedLogin::slotKey(const std::string& key) {
+  try {
+    return preferences.getString(key, "");
+  } catch (const droid::RuntimeException&) {
+    // A key of another type leaves a slot that cannot be opened: it is
+    // recorded (the store names the key, never a value) and emptied.
+    FailureLog::record(
+        failures, "game",
+        droid::IllegalStateException("unreadable saved login " + key, std::current_exception()));
+    preferences.edit().remove(SEALED).remove(ACCOUNT).apply();
+    return "";
+  }
+}
 
 void SavedLogin::save(const std::string& account, const std::string& secret) {
   std::vector<uint8_t> random(RANDOM_BYTES);
@@ -69,9 +84,9 @@ void SavedLogin::save(const std::string& account, const std::string& secret) {
 }
 
 std::string SavedLogin::password(const std::string& account) {
-  const std::string stored = preferences.getString(SEALED, "");
+  const std::string stored = slotKey(SEALED);
   if (stored.empty() || account.empty()) return "";
-  if (preferences.getString(ACCOUNT, "") != account) return "";
+  if (slotKey(ACCOUNT) != account) return "";
   try {
     const size_t colon = stored.find(':');
     if (colon == std::string::npos) throw droid::GeneralSecurityException("Malformed saved login");
@@ -100,7 +115,7 @@ std::string SavedLogin::password(const std::string& account) {
 }
 
 void SavedLogin::forget(const std::string& account) {
-  if (preferences.getString(ACCOUNT, "") != account) return;
+  if (slotKey(ACCOUNT) != account) return;
   preferences.edit().remove(SEALED).remove(ACCOUNT).apply();
 }
 

@@ -3,11 +3,13 @@
 // current user of this machine, in two keys of a preferences file. A secret
 // that can no longer be opened is discarded quietly, as if nothing had been
 // remembered. One slot per file: remembering for one account replaces the
-// other.
+// other. A key stored as another type is recorded in the failure log of the
+// folder `failures`, and the slot is emptied.
 
 #include <string>
 
 #include "droid/content/preferences.h"
+#include "droid/data/io.h"
 
 namespace orvek {
 
@@ -17,7 +19,7 @@ class SavedLogin {
   static const std::string SEALED;   // "savedLoginPassword"
   static const std::string KEY;      // "orvek-online-login", the seal's description
 
-  explicit SavedLogin(droid::SharedPreferences preferences);
+  SavedLogin(droid::SharedPreferences preferences, droid::File failures);
 
   // The secret remembered for exactly this account name, else "". A slot
   // that cannot be opened is emptied and "" returned.
@@ -31,6 +33,11 @@ class SavedLogin {
   void move(const std::string& from, const std::string& to);
 
   droid::SharedPreferences preferences;
+  droid::File failures;
+
+ private:
+  // The text of one of the two keys; "" for none.
+  std::string slotKey(const std::string& key);
 };
 
 }  // namespace orvek

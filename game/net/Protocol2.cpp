@@ -13,6 +13,7 @@
 
 #include "droid/data/json_build.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/net/GameTerrain.h"
 
 namespace orvek {
@@ -661,7 +662,7 @@ droid::JSONObject Protocol2::present(droid::JSONObject state) {
                droid::Obj(withField(combo, "expiresIn", left(combo.optDouble("expiresAt"), time))));
   }
 
-  state.put("tick", droid::Obj(static_cast<long long>(std::floor(time / 0.02 + 0.5))));
+  state.put("tick", droid::Obj(saturated<long long>(std::floor(time / 0.02 + 0.5))));
 
   if (droid::JSONArray entities = state.optJSONArray("entities")) {
     const int n = entities.length();

@@ -14,6 +14,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/audio/NativeAudio.h"
+#include "game/diag/StoredSetting.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeBindingPicker.h"
@@ -121,9 +122,11 @@ void video(CommandContext* activity, droid::LinearLayout* panel) {
   Windows::full(activity, panel, skin->help(activity->t("window.camera_description")), 14);
   Windows::full(activity, panel, skin->section(activity->t("window.frame_rate")), 16);
 
-  const int current = activity->scene()
-                          ? activity->scene()->fps.load()
-                          : (activity->preferences ? activity->preferences->getInt("fps", 60) : 60);
+  const int current =
+      activity->scene() ? activity->scene()->fps.load()
+                        : (activity->preferences
+                               ? StoredSetting::number(activity, *activity->preferences, "fps", 60)
+                               : 60);
   auto rates = activity->row();
   bool first = true;
   for (int rate : WorldView::rates(activity)) {

@@ -76,7 +76,8 @@ void CombatVisuals::ingest(const droid::JSONObject& state, long long now) {
 }
 
 void CombatVisuals::event(const droid::JSONObject& e, long long now, const std::string& playerId) {
-  const long long local = now - std::max(0LL, roundLong((stateTime - e.optDouble("time")) * 1000));
+  const long long local =
+      now - std::max(0LL, serverMillis((stateTime - e.optDouble("time")) * 1000));
   const long long age = now - local;
   const std::string type = e.optString("type");
   const std::string execution = e.optString("execution");
@@ -136,7 +137,7 @@ void CombatVisuals::event(const droid::JSONObject& e, long long now, const std::
   } else if (type == "projectile" || type == "basic_projectile") {
     const std::string name = type == "projectile" ? visual.optString("projectile")
                                                   : BasicVisuals::projectile(basicKind(e), skillId);
-    const long long duration = std::max(140LL, roundLong(e.optDouble("duration") * 1000));
+    const long long duration = std::max(140LL, serverMillis(e.optDouble("duration") * 1000));
     const std::shared_ptr<Fx> fx = spawn(name, e, local, duration, "p:" + e.optString("effectId"),
                                          "", true, type == "basic_projectile");
     if (fx && !targetId.empty()) fx->target = targetId;
@@ -169,7 +170,7 @@ void CombatVisuals::cast(const droid::JSONObject& e, const droid::JSONObject& sk
   put(placement, "y", e.optDouble("fromY"));
   const droid::JSONObject castDef =
       Json::object(catalogue, "combatFX").optJSONObject(visual.optString("cast"));
-  const long long eventMs = roundLong(e.optDouble("duration") * 1000);
+  const long long eventMs = serverMillis(e.optDouble("duration") * 1000);
   long long duration = 0;
   if (!speed) {
     const long long minFrames =
@@ -190,7 +191,7 @@ void CombatVisuals::cast(const droid::JSONObject& e, const droid::JSONObject& sk
   if (waves > 1 && !fall.empty() && Json::object(skillDef, "area").has("cells")) {
     const double interval = skillDef.optDouble("interval");
     for (int i = 0; i < waves; ++i) {
-      const long long start = local + eventMs + roundLong(interval * (i + 1) * 1000) - 620;
+      const long long start = local + eventMs + serverMillis(interval * (i + 1) * 1000) - 620;
       spawn(fall, e, start, 620, "fall:" + execution + ":" + std::to_string(i), "", false, false);
     }
   }
@@ -205,7 +206,7 @@ void CombatVisuals::grenade(const droid::JSONObject& e, const droid::JSONObject&
   const std::string execution = e.optString("execution");
   long long flight = 0;
   if (throwDef && distance > 0)
-    flight = roundLong(std::min(45 * distance + 140, 450 * e.optDouble("duration")));
+    flight = serverMillis(std::min(45 * distance + 140, 450 * e.optDouble("duration")));
   if (flight > 0) {
     const std::shared_ptr<Fx> fx =
         spawn(visual.optString("throw"), e, local, flight, "gt:" + execution, "", true, false);
@@ -213,7 +214,7 @@ void CombatVisuals::grenade(const droid::JSONObject& e, const droid::JSONObject&
       fx->lift = static_cast<float>(throwDef.optDouble("arc") * std::min(distance / 2.5, 1.0));
   }
   spawn(visual.optString("fuse"), e, local + flight,
-        roundLong(e.optDouble("duration") * 1000) - flight, "g:" + execution, "", false, false);
+        serverMillis(e.optDouble("duration") * 1000) - flight, "g:" + execution, "", false, false);
 }
 
 droid::JSONObject CombatVisuals::knownElements(const droid::JSONObject& e, bool damageText) {
@@ -332,7 +333,7 @@ void CombatVisuals::statuses(const droid::JSONObject& state, long long now) {
       live.insert(key);
       const std::string actor = entity.optString("id");
       if (!visual.optBoolean("buffOneShot", false)) {
-        const long long remaining = roundLong(status.optDouble("remaining") * 1000);
+        const long long remaining = serverMillis(status.optDouble("remaining") * 1000);
         const auto existing = std::find_if(effects.begin(), effects.end(),
                                            [&key](const auto& fx) { return fx->key == key; });
         if (existing != effects.end())
@@ -352,7 +353,7 @@ void CombatVisuals::statuses(const droid::JSONObject& state, long long now) {
       if (length <= 0)
         throw droid::IllegalStateException("Missing one-shot buff animation duration");
       const long long started =
-          now - std::max(0LL, roundLong((serverTime - expiresAt + duration) * 1000));
+          now - std::max(0LL, serverMillis((serverTime - expiresAt + duration) * 1000));
       if (now - started < length) spawn(name, entity, started, length, key, actor, false, false);
     }
   }

@@ -249,7 +249,12 @@ void CombatVisuals::addExperience(const droid::JSONObject& event, long long now)
     if (n.source.optInt("floor", 0) != floor || n.source.optInt("x", 0) != x ||
         n.source.optInt("y", 0) != y)
       continue;
-    n.text = std::to_string(droid::jstr::parseLong(n.text, 10) + amount);
+    // The merged amount is held at the 64-bit range.
+    long long sum;
+    if (__builtin_add_overflow(droid::jstr::parseLong(n.text, 10), amount, &sum))
+      sum = amount > 0 ? std::numeric_limits<long long>::max()
+                       : std::numeric_limits<long long>::min();
+    n.text = std::to_string(sum);
     return;
   }
   Number n;
@@ -440,8 +445,8 @@ void CombatVisuals::drawEffect(const Fx& fx, long long now, float x, float y) {
 void CombatVisuals::draw(bool floorPass, long long now, int floor) {
   const float P = view->tileSize.load(), ox = view->cameraX.load(), oy = view->cameraY.load();
   const auto serverAge = [this, now](const droid::JSONObject& object) {
-    return std::max(0LL,
-                    now - stateAt + roundLong((stateTime - object.optDouble("startsAt")) * 1000));
+    return std::max(
+        0LL, now - stateAt + serverMillis((stateTime - object.optDouble("startsAt")) * 1000));
   };
   if (floorPass) {
     const droid::JSONObject sheets = Json::object(catalogue, "combatFX");
@@ -489,11 +494,11 @@ void CombatVisuals::drawWall(const droid::JSONObject& wall, long long now) {
   const int w = sheet.getInt("frameWidth"), h = sheet.getInt("frameHeight");
   const int columns = sheet.getInt("columns");
   const long long age =
-      std::max(0LL, now - stateAt + roundLong((stateTime - wall.getDouble("startsAt")) * 1000));
+      std::max(0LL, now - stateAt + serverMillis((stateTime - wall.getDouble("startsAt")) * 1000));
   const int n = step(sheet, age);
   const int b = sheet.getJSONArray("frameBaseY").getInt(n);
   const float m = static_cast<float>(sheet.getDouble("scale")) * P / 32;
-  const float bottom = oy + static_cast<float>(wall.getInt("y") + 1) * P;
+  const float bottom = oy + (static_cast<float>(wall.getInt("y")) + 1) * P;
   const float cx = ox + (static_cast<float>(wall.getInt("x")) + 0.5f) * P;
   const float pivotX = static_cast<float>(sheet.getJSONArray("pivot").getDouble(0));
   const float srcX = static_cast<float>(w * checkedMod(n, columns));

@@ -8,6 +8,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -33,7 +34,7 @@ double number(const droid::JSONObject& record, const char* key) {
 }
 
 int cellOf(const droid::JSONObject& record, const char* key) {
-  return static_cast<int>(number(record, key));
+  return saturated<int>(number(record, key));
 }
 
 int sign(int v) { return (v > 0) - (v < 0); }
@@ -104,7 +105,11 @@ void NativeStepMotion::begin(double t) {
   if (!position || current || t < nextStepAt || pending.size() > 1) return;
   if (intentX == 0 && intentY == 0) return;
   const Point from = *position;
-  const Point to{from.x + intentX, from.y + intentY};
+  Point to;
+  // No tile lies past the end of the int range (where a server's cell is held).
+  if (__builtin_add_overflow(from.x, intentX, &to.x) ||
+      __builtin_add_overflow(from.y, intentY, &to.y))
+    return;
   if (!walkable || !walkable(to.x, to.y, floor)) return;
   droid::JSONObject action;
   action.put("type", "walkStep");
@@ -236,10 +241,11 @@ void NativeStepMotion::reconcile(const droid::JSONObject& incoming, double t) {
   const Point prev{cellOf(incoming, "prevX"), cellOf(incoming, "prevY")};
   const double elapsed = std::max(number(incoming, "moveElapsedMs"), 0.0);
   const bool moving = incoming.optBoolean("moving", false);
-  const int distance = std::max(std::abs(at.x - prev.x), std::abs(at.y - prev.y));
+  const long long distance = std::max(std::llabs(static_cast<long long>(at.x) - prev.x),
+                                      std::llabs(static_cast<long long>(at.y) - prev.y));
   if (moving && elapsed < stepDuration && distance == 1) {
     position = prev;
-    start(prev, at, t - elapsed, true, static_cast<int64_t>(number(incoming, "moveSequence")));
+    start(prev, at, t - elapsed, true, saturated<int64_t>(number(incoming, "moveSequence")));
   }
 }
 

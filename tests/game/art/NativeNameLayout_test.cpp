@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace orvek {
 namespace {
@@ -59,6 +60,23 @@ TEST(NativeNameLayout, LabelRectangles) {
   // A short text still starts 16 scaled pixels above the anchor.
   EXPECT_EQ(NativeNameLayout::NameLine(0, 100, 4, 7, 0, 2).nameTop, 68);
   EXPECT_EQ(NativeNameLayout::NameLine(0, 100, 4, 13, 0, 1).nameTop, 82);
+}
+
+TEST(NativeNameLayout, AnAnchorPastAnyScreenIsHeldAtTwoToThe24) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    float anchor;
+    int32_t held;
+  } cases[] = {{kInf, 16777216},   {1e30f, 16777216},   {2147483648.0f * 32, 16777216},
+               {-kInf, -16777216}, {-1e30f, -16777216}, {std::nanf(""), 0}};
+  for (const auto& c : cases) {
+    // The largest scale and a long name: every edge still fits in 32 bits.
+    const NativeNameLayout::NameLine line(c.anchor, c.anchor, 4000, 11, 100, 65536);
+    EXPECT_EQ(line.centerX, c.held) << c.anchor;
+    EXPECT_EQ(line.nameLeft, c.held - 65536 * 2000) << c.anchor;
+    EXPECT_EQ(line.iconLeft, line.nameLeft + 65536 * 4002) << c.anchor;
+    EXPECT_EQ(line.barTop, c.held - 4 * 65536) << c.anchor;
+  }
 }
 
 }  // namespace

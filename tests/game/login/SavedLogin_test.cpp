@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -31,7 +32,7 @@ class SavedLoginTest : public ::testing::Test {
  protected:
   void SetUp() override { prefs.edit().clear().commit(); }
   droid::SharedPreferences prefs = droid::detail::preferences("saved-login-test");
-  SavedLogin login{prefs};
+  SavedLogin login{prefs, droid::File(droid::core::dataFolder())};
 };
 
 TEST_F(SavedLoginTest, RoundTripIsExactAboutTheAccountName) {
@@ -44,7 +45,7 @@ TEST_F(SavedLoginTest, RoundTripIsExactAboutTheAccountName) {
   EXPECT_EQ(login.password(""), "");
   EXPECT_EQ(login.password("Ana"), "s3nha:ç");
   // A second instance over the same file sees the same slot.
-  EXPECT_EQ(SavedLogin(prefs).password("Ana"), "s3nha:ç");
+  EXPECT_EQ(SavedLogin(prefs, login.failures).password("Ana"), "s3nha:ç");
 
   struct stat st {};
   ASSERT_EQ(::stat(droid::DataProtection::keyPath().c_str(), &st), 0);
@@ -116,6 +117,27 @@ TEST_F(SavedLoginTest, ASlotSealedForAnotherAccountDoesNotOpenUnderARenamedOne) 
   prefs.edit().putString(SavedLogin::ACCOUNT, "outra").commit();
   EXPECT_EQ(login.password("outra"), "");
   EXPECT_FALSE(prefs.contains(SavedLogin::SEALED));
+}
+
+TEST_F(SavedLoginTest, AKeyOfAnotherTypeEmptiesTheSlotForEveryUse) {
+  const std::function<void(droid::SharedPreferences::Editor&)> damages[] = {
+      [](auto& e) { e.putInt(SavedLogin::SEALED, 1); },
+      [](auto& e) { e.putBoolean(SavedLogin::ACCOUNT, true); },
+  };
+  const std::function<void()> uses[] = {[this] { EXPECT_EQ(login.password("a"), ""); },
+                                        [this] { login.forget("a"); },
+                                        [this] { login.move("a", "b"); }};
+  for (const auto& damage : damages) {
+    for (const auto& use : uses) {
+      login.save("a", "pw");
+      auto editor = prefs.edit();
+      damage(editor);
+      editor.commit();
+      use();
+      EXPECT_FALSE(prefs.contains(SavedLogin::SEALED));
+      EXPECT_FALSE(prefs.contains(SavedLogin::ACCOUNT));
+    }
+  }
 }
 
 TEST_F(SavedLoginTest, ForgetAndMove) {

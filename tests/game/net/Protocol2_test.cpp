@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -367,7 +368,12 @@ TEST(Protocol2Test, Presenting) {
   const std::vector<std::pair<std::string, long long>> ticks = {
       {R"({"time":12.345,"player":{}})", 617},
       {R"({"time":7.5,"player":{}})", 375},
-      {R"({"player":{"pvpCombatUntil":4}})", 0}};
+      {R"({"player":{"pvpCombatUntil":4}})", 0},
+      // A hostile server's times: held at the 64-bit range, text is no time.
+      {R"({"time":1e300,"player":{}})", std::numeric_limits<long long>::max()},
+      {R"({"time":-1e300,"player":{}})", std::numeric_limits<long long>::min()},
+      {R"({"time":2147483648,"player":{}})", 107374182400},
+      {R"({"time":"soon","player":{}})", 0}};
   for (const auto& [text, tick] : ticks) {
     droid::JSONObject s = Protocol2::present(parse(text));
     EXPECT_EQ(s.getLong("tick"), tick) << text;

@@ -164,6 +164,11 @@ TEST_F(Settings, FrameRatesFollowTheMonitor) {
   activity->preferences->edit().putInt("fps", 75).commit();
   show("video");
   for (int rate : cases[2].offered) EXPECT_FALSE(selected("settings.fps." + std::to_string(rate)));
+  // One stored as another type reads as 60 and is forgotten.
+  activity->preferences->edit().putString("fps", "90").commit();
+  show("video");
+  EXPECT_TRUE(selected("settings.fps.60"));
+  EXPECT_FALSE(activity->preferences->contains("fps"));
 }
 
 TEST_F(Settings, CameraAndFrameRateChoicesAreSaved) {

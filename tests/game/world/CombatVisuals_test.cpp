@@ -262,6 +262,63 @@ TEST_F(CombatTest, ProjectilesAndGrenades) {
   EXPECT_EQ(cv().effects.back()->start, 1320);
 }
 
+// A hostile server's numbers in every timed or placed event, status, field
+// and wall: the intake takes them, every effect ends after it starts, and
+// both passes draw, under UBSan in the asan build.
+TEST_F(CombatTest, ExtremeNumbersAreTakenAndDrawn) {
+  const struct {
+    const char* value;
+    const char* experience;  // the two amounts merged; nullptr: not checked
+  } cases[] = {{"1e300", "9223372036854775807"},
+               {"-1e300", nullptr},
+               {"2147483648", nullptr},
+               {"-2147483649", nullptr},
+               {"\"far\"", nullptr}};
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string n(c.value), once = std::to_string(++round);
+    cv().effects.clear();
+    cv().numbers.clear();
+    const auto event = [&](const std::string& id, const std::string& rest) {
+      return R"({"id": ")" + id + once + R"(", "floor": 7, "x": )" + n + R"(, "y": )" + n +
+             R"(, "fromX": 10, "fromY": 8, "duration": )" + n + R"(, "time": )" + n + ", " + rest +
+             "}";
+    };
+    const std::string events =
+        event("p", R"("type": "projectile", "skillId": "firebolt", "effectId": "7")") + "," +
+        event("g", R"("type": "grenade", "skillId": "grenade", "execution": "9")") + "," +
+        event("c", R"("type": "cast", "skillId": "meteor", "execution": "8")") + "," +
+        event("e1", R"("type": "experience", "amount": )" + n) + "," +
+        event("e2", R"("type": "experience", "amount": )" + n) + "," +
+        event("m", R"("type": "mana_drain", "skillId": "fire", "amount": )" + n) + "," +
+        event("h", R"("type": "heal", "skillId": "heal", "targetId": "m1", "amount": )" + n);
+    // A start that is no number ends the intake (see the magic wall test).
+    const std::string placed = R"({"x": )" + n + R"(, "y": )" + n +
+                               R"(, "floor": 7, "startsAt": )" + (n[0] == '"' ? "999" : n);
+    const std::string fields = R"("nativeFields": [)" + placed + R"(, "visual": "ground_fire"}])";
+    const std::string warnings = R"("respawnWarnings": [)" + placed + "}]";
+    const std::string walls = R"("magicWalls": [)" + placed + "}]";
+    const JSONObject state = combat(events, fields + ", " + warnings + ", " + walls);
+    Json::array(state, "entities")
+        .getJSONObject(0)
+        .put("statuses",
+             JSONArray(R"([{"skillId": "ignite", "instanceId": "1", "remaining": )" + n + "}]"));
+    cv().ingest(state, now());
+    ASSERT_EQ(cv().walls.size(), 1u);
+    EXPECT_EQ(count("s:m1:1"), 1);
+    for (const auto& fx : cv().effects) EXPECT_GE(fx->end, fx->start) << fx->key;
+    if (c.experience) {
+      ASSERT_EQ(cv().numbers.size(), 3u);
+      EXPECT_EQ(cv().numbers[0].text, c.experience);
+    }
+    draw();
+    beginDraw();
+    cv().draw(true, now() + 1000, 7);
+    cv().draw(false, now() + 1000, 7);
+  }
+}
+
 TEST_F(CombatTest, AttacksOnThePlayerStampTheirSource) {
   cv().ingest(combat(R"({"id": "1", "type": "miss", "sourceId": "m1", "targetId": "p1",
       "x": 10, "y": 8, "floor": 7, "time": 999.9},

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -178,6 +181,52 @@ TEST(NativeStepMotion, WalkAnimationTime) {
   EXPECT_DOUBLE_EQ(NativeStepMotion::walkAnimationTime(-5, 300, 2, 110), 0);
   // 2 frames of a 1000 ms step: 500 clamped to 205.
   EXPECT_DOUBLE_EQ(NativeStepMotion::walkAnimationTime(410, 1000, 2, 1), 2);
+}
+
+// A hostile server's cells: held at the end of the int range, where no step
+// leads further, and a replayed step's sequence held in 64 bits. (Text fails
+// the record, see below; no JSON value holds a NaN, the wire refuses one.)
+TEST(NativeStepMotion, ExtremeNumbersAreHeldAtTheirRange) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const std::pair<droid::Obj, int> cells[] = {{droid::Obj(3000000000LL), kMax},
+                                              {droid::Obj(2147483648LL), kMax},
+                                              {droid::Obj(1e300), kMax},
+                                              {droid::Obj(-2147483649LL), kMin},
+                                              {droid::Obj(-1e300), kMin}};
+  for (const auto& [x, cell] : cells) {
+    for (const int dx : {1, -1}) {
+      SCOPED_TRACE(droid::JSONArray().put(x).toString() + " then " + std::to_string(dx));
+      Motion m;
+      auto r = record(0, 5, 1);
+      for (const char* key : {"x", "prevX", "nextX"}) r.put(key, x);
+      m.motion.reset(r, 0);
+      EXPECT_EQ(m.motion.position, (NativeStepMotion::Point{cell, 5}));
+      m.motion.setIntent(dx, 0, 0);
+      if ((dx > 0) == (cell == kMax)) {
+        EXPECT_TRUE(m.sent.empty());
+      } else {
+        ASSERT_EQ(m.sent.size(), 1u);
+        EXPECT_EQ(m.sent[0].optLong("fromX", 0), cell);
+        EXPECT_DOUBLE_EQ(m.motion.sample(1000).x, cell + dx);
+      }
+    }
+  }
+
+  // The server's step between the two ends of the range is no step: a snap.
+  Motion m;
+  m.motion.reset(record(0, 5, 1), 0);
+  auto across = record(0, 5, 2);
+  across.put("x", 1e300).put("prevX", -1e300).put("moving", true);
+  m.motion.accept(across, 100);
+  EXPECT_FALSE(m.motion.current);
+  EXPECT_EQ(m.motion.position, (NativeStepMotion::Point{kMax, 5}));
+  // A step in progress with a sequence past 64 bits replays under the largest.
+  auto last = record(0, 5, 3);
+  last.put("x", 1e300).put("prevX", 2147483646).put("moving", true).put("moveSequence", 1e300);
+  m.motion.accept(last, 200);
+  ASSERT_TRUE(m.motion.current);
+  EXPECT_EQ(m.motion.current->sequence, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(m.motion.current->to, (NativeStepMotion::Point{kMax, 5}));
 }
 
 TEST(NativeStepMotion, ValidationNamesTheField) {

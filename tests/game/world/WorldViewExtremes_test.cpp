@@ -1,0 +1,40 @@
+// A hostile server's numbers through the real world view, one table per
+// reader: each gets the extremes (±1e300, past 2^31, text; no JSON value
+// holds a NaN) and the frame is drawn, under UBSan in the asan build.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "world_fixture.h"
+
+namespace orvek::test {
+namespace {
+
+using droid::JSONObject;
+using droid::Obj;
+
+const Obj kExtremes[] = {Obj(1e300), Obj(-1e300), Obj(2147483648LL), Obj(-2147483649LL),
+                         Obj(std::string("far"))};
+
+std::string shown(const Obj& value) { return droid::JSONArray().put(value).toString(); }
+
+class WorldExtremes : public WorldTest {};
+
+TEST_F(WorldExtremes, ActorsFarAwayKeepTheirLabels) {
+  for (const Obj& value : kExtremes) {
+    SCOPED_TRACE(shown(value));
+    JSONObject s = unlit(state());
+    for (JSONObject entity : Json::list(Json::array(s, "entities"))) {
+      entity.put("x", value).put("y", value);
+    }
+    world->accept(s, false, now());
+    draw();
+    std::vector<std::string> labelled;
+    for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
+    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "m1"), 1);
+    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "p2"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace orvek::test
