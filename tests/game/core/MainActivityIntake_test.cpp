@@ -54,6 +54,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
                                           "off-screen target",
                                           "receipt time",
                                           "sound cues",
+                                          "events",
                                           "unread reset",
                                           "unread chat",
                                           "world",
