@@ -67,6 +67,12 @@ const std::vector<Family> kFamilies = {
     {"window.attribute.", {"strength", "agility", "vitality", "intelligence", "wisdom"}, 0},
     // The controller glyphs name the d-pad and the two sticks, whole and short.
     {"pad.glyph.", {"dpad", "ls", "rs", "ls.short", "rs.short"}, 0},
+    // The captions of the control centre's buttons, beside their looks.
+    {"pad.",
+     {"cancel.capture", "sens.calibrate", "save", "confirm", "testConfig", "restore", "cancelEdit"},
+     0},
+    {"pad.profile.", {"delete", "use", "create", "rename", "duplicate", "link", "restore"}, 0},
+    {"pad.tab.", {"mapping", "sensitivity", "profiles", "test"}, 0},
 };
 
 // The position after the literal or bracket that starts at `at`.

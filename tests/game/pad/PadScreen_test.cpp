@@ -1,0 +1,41 @@
+// The kit's test screen on the UI host at 1520 x 890 (2 pixels a unit):
+// every button look, glyph text, a focus ring and the list with its thumb.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "droid/graphics/text_shape.h"
+#include "kit_host.h"
+#include "pad_support.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+using PadScreen = pad_test::KitHostTest;
+
+TEST_F(PadScreen, MatchesItsGoldenImage) {
+  auto i18n = pad_test::bundles("pt-BR");
+  pad_test::Screen screen(&style, pad_test::translator(i18n));
+  show(screen.stage, 1520, 890);
+  const auto layer = host->layer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *layer, ORVEK_SOURCE_DIR "/tests/game/pad/golden/pad_screen.png", "pad_screen"));
+
+  // Drawn again unchanged, no text is shaped again.
+  const long long shaped = droid::gfx::shapeStats().shaped;
+  screen.stage->invalidate();
+  for (const auto& button : screen.buttons) button->invalidate();
+  screen.list->invalidate();
+  screen.title->invalidate();
+  EXPECT_FALSE(frame().empty());
+  EXPECT_EQ(droid::gfx::shapeStats().shaped, shaped);
+  // A new text is shaped once.
+  screen.title->setText("Pressione para pular");
+  frame();
+  EXPECT_GT(droid::gfx::shapeStats().shaped, shaped);
+}
+
+}  // namespace
+}  // namespace orvek
