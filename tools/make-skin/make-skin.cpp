@@ -8,7 +8,8 @@
 //   <content>/game-assets/hud-royal/window.webp and circle.webp, the same two
 //   for the local world's content
 //   <content>/game-assets/reference-ui-cartoon/ and royal-windows/, the art
-//   windows' layout and art and the boards' art strips (reference.cpp)
+//   windows' layout and art and the boards' art strips, and
+//   item-tooltip-v2/currency/*.webp, the coins of the money view (reference.cpp)
 //   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,

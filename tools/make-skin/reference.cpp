@@ -160,6 +160,8 @@ std::string layoutJson() {
 bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
   const std::filesystem::path kit = content / "game-assets/reference-ui-cartoon";
   const std::filesystem::path boards = content / "game-assets/royal-windows";
+  // The item card's coins, which the money view shows.
+  const std::filesystem::path currency = content / "game-assets/item-tooltip-v2/currency";
   const std::string layout = layoutJson();
   return writeBytes(tool, kit / "layout.json", layout.data(), layout.size()) &&
          writeWebp(tool, kit / "plate.webp", *plate(500, 310, 36)) &&
@@ -172,6 +174,10 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "coin-gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, kit / "coin-silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
          writeWebp(tool, kit / "coin-copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
+         writeWebp(tool, currency / "ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&
+         writeWebp(tool, currency / "gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
+         writeWebp(tool, currency / "silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
+         writeWebp(tool, currency / "copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
          writeWebp(tool, boards / "cells.webp", *cells());
 }
 
