@@ -23,6 +23,7 @@
 #include "game/i18n/I18n.h"
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
@@ -325,6 +326,8 @@ void MainActivity::onDestroy() {
   destroyed = true;
   // A later activity at this address starts without this one's key labels.
   NativeHud::forgetKeyBadges(this);
+  // Nor does it inherit this one's item card or loot pages.
+  NativeItemCard::forget(this);
   handler.removeCallbacksAndMessages(nullptr);
   notifier.release();
   if (socket) socket->close();

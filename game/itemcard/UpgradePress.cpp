@@ -88,8 +88,7 @@ bool UpgradePress::touch(droid::View* view, droid::MotionEvent& event) {
 }
 
 void UpgradePress::schedule(droid::View* view) {
-  std::weak_ptr<UpgradePress> press =
-      std::static_pointer_cast<UpgradePress>(shared_from_this());
+  std::weak_ptr<UpgradePress> press = std::static_pointer_cast<UpgradePress>(shared_from_this());
   std::weak_ptr<droid::View> target = view->weak_from_this();
   const int32_t posted = generation;
   view->postOnAnimation([press, target, posted] {
@@ -107,8 +106,8 @@ void UpgradePress::frame(droid::View* view, int32_t posted) {
     end();
     return;
   }
-  progress = std::min(
-      static_cast<float>(droid::SystemClock::uptimeMillis() - pressedAt) / 1000.0f, 1.0f);
+  progress =
+      std::min(static_cast<float>(droid::SystemClock::uptimeMillis() - pressedAt) / 1000.0f, 1.0f);
   invalidateSelf();
   if (progress < 1) {
     schedule(view);

@@ -40,10 +40,10 @@ const std::vector<std::vector<std::string>> ItemPresentation::LABELS{
 };
 
 const std::unordered_set<std::string> ItemPresentation::PERCENT{
-    "crit",         "critDamage",     "dodge",        "leech",        "speed",
-    "potionBonus",  "nourishmentBonus", "currencyFind", "physicalDamage", "deathDamage",
-    "holyDamage",   "poisonDamage",   "fireDamage",   "iceDamage",    "energyDamage",
-    "magicDamage",  "healingBonus",   "omniResist",   "thorns",
+    "crit",        "critDamage",       "dodge",        "leech",          "speed",
+    "potionBonus", "nourishmentBonus", "currencyFind", "physicalDamage", "deathDamage",
+    "holyDamage",  "poisonDamage",     "fireDamage",   "iceDamage",      "energyDamage",
+    "magicDamage", "healingBonus",     "omniResist",   "thorns",
 };
 
 const std::vector<uint32_t> ItemPresentation::COLORS{

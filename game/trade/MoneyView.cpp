@@ -112,8 +112,8 @@ void MoneyView::scaleRow(int index, float factor, bool natural) {
   params->width = side;
   params->height = side;
   picture->setLayoutParams(params);
-  count->setTextSize(kPixels,
-                     static_cast<float>(std::max(1, rounded(static_cast<float>(size) * unit * factor))));
+  count->setTextSize(
+      kPixels, static_cast<float>(std::max(1, rounded(static_cast<float>(size) * unit * factor))));
   row->forceLayout();
 }
 
@@ -137,7 +137,8 @@ void MoneyView::onMeasure(int widthSpec, int heightSpec) {
   const int available =
       mode == droid::MeasureSpec::UNSPECIFIED ? UNBOUNDED : droid::MeasureSpec::getSize(widthSpec);
   if (available != cachedWidth) fit(available);
-  const int childWidth = droid::MeasureSpec::makeMeasureSpec(available, droid::MeasureSpec::AT_MOST);
+  const int childWidth =
+      droid::MeasureSpec::makeMeasureSpec(available, droid::MeasureSpec::AT_MOST);
   const int childHeight = droid::MeasureSpec::makeMeasureSpec(0, droid::MeasureSpec::UNSPECIFIED);
   int width = 0;
   int height = 0;

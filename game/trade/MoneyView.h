@@ -32,9 +32,8 @@ class MoneyView : public droid::ViewGroup {
   static std::shared_ptr<MoneyView> window(GameContext* activity, long long amount, int size);
   // On a fixed-design board: the board's scale as the unit, its ink, weight
   // 800, placed at the design rectangle and tagged.
-  static std::shared_ptr<MoneyView> board(CartoonBoard& board, long long amount, int size,
-                                          float x, float y, float w, float h,
-                                          const std::string& tag);
+  static std::shared_ptr<MoneyView> board(CartoonBoard& board, long long amount, int size, float x,
+                                          float y, float w, float h, const std::string& tag);
 
   // Shows a new amount. IllegalArgumentException "Negative money" or
   // IllegalStateException "Currency art unavailable" leave the rows and the

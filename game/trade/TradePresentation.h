@@ -31,8 +31,7 @@ class TradePresentation {
   static std::vector<long long> coins(long long amount);
   // The counts and coin words joined by blanks, zero coins left out; copper
   // stays for 0 and with keepCopper.
-  static std::string coinText(long long amount, const std::shared_ptr<I18n>& i18n,
-                              bool keepCopper);
+  static std::string coinText(long long amount, const std::shared_ptr<I18n>& i18n, bool keepCopper);
   // The amount typed into four coin fields (counts of 100 and more carry), or
   // -1 for a wrong field count, a field that is not 0 to 19 digits, or
   // overflow.
