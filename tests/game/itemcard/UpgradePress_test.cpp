@@ -156,8 +156,11 @@ TEST_F(UpgradePressTest, AFrameEndsAPressItCannotShow) {
 TEST_F(UpgradePressTest, ADownDuringAPressEndsItFirst) {
   down();
   frames(32);
-  // The UP of that press was lost.
-  down();
+  // The UP of that press was lost: the next DOWN reaches the button itself
+  // (the host would cancel the first gesture).
+  MotionEvent again =
+      droid::test::mouse(MotionEvent::ACTION_DOWN, 50, 20, MotionEvent::BUTTON_PRIMARY);
+  button->dispatchTouchEvent(again);
   Redraws redraws;
   bar().setCallback(&redraws);
   droid::SystemClock::advanceUptimeForTesting(16);
