@@ -58,6 +58,8 @@ const std::vector<Family> kFamilies = {
     {"minimap.direction.", {"north", "south", "east", "west"}, 0},
     {"gvg.", {"stoneMob", "crystalMob", "boss", "mini"}, 0},
     {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
+    // The coin words of money texts and coin views (TradePresentation::COINS).
+    {"money.", {"ruby", "gold", "silver", "copper"}, 0},
     // The settings window's tabs and the rows that explain the controls.
     {"window.settings.", {"audio", "video", "controls"}, 0},
     {"window.control.",
