@@ -920,9 +920,13 @@ class World:
             raise Failure("bad_request")
 
     def do_socialView(self, c, conn, a):
-        if a.get("view") not in ("ranking",):
+        if a.get("view") not in ("ranking", "mail"):
             raise Failure("bad_request")
         conn.social_view = a.get("view")
+
+    def do_guildPanel(self, c, conn, a):
+        """The HUD's guild button: a character of this world is in no guild, so
+        there is no panel to send; the request itself is a known one."""
 
     def monster(self, c, target):
         m = self.monsters.get(target) if isinstance(target, str) else None

@@ -319,7 +319,10 @@ class Limits(unittest.TestCase):
             actions = ({"type": "partyInvite", "targetId": "p-nobody"},
                        {"type": "tradeRequest", "targetId": "m1"},
                        {"type": "vipAdd", "key": "p-2/c2"}, {"type": "vipRemove", "key": "x"},
-                       {"type": "vipAdd", "key": 3})
+                       {"type": "vipAdd", "key": 3},
+                       # The HUD's mail and guild buttons.
+                       {"type": "socialView", "view": "mail"}, {"type": "guildPanel"},
+                       {"type": "socialView", "view": "nothing"})
             errors = []
             for n, action in enumerate(actions, 1):
                 sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
@@ -329,7 +332,7 @@ class Limits(unittest.TestCase):
                     if item[1].get("reply") == n:
                         break
                 errors.append("error" in item[1])
-            self.assertEqual(errors, [True, True, False, False, True])
+            self.assertEqual(errors, [True, True, False, False, True, False, False, True])
             sock.close()
 
 
