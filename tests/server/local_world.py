@@ -520,10 +520,17 @@ class Character:
         body = int(hashlib.sha256(self.id.encode()).hexdigest(), 16) % BODIES
         return {"character": body, "hue": 0, "saturation": 100, "brightness": 100}
 
-    def pet(self):
-        """The fox that follows the character one cell behind."""
+    def pet(self, world):
+        """The fox that follows the character one cell behind; on arrival (no step
+        yet on this floor) it stands on a free cell beside its owner, never on
+        the owner's own cell when one is free."""
+        x, y = self.prev
+        if (x, y) == (self.x, self.y):
+            x, y = next(((self.x + dx, self.y + dy) for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))
+                         if world.walkable(self.floor, self.x + dx, self.y + dy)),
+                        (self.x, self.y))
         return {"id": "pet-" + self.id, "kind": "pet", "card": "fox", "name": "Rubi",
-                "x": self.prev[0], "y": self.prev[1], "floor": self.floor, "idleMs": 800,
+                "x": x, "y": y, "floor": self.floor, "idleMs": 800,
                 "runMs": 400, "labelHeight": 1.0, "right": self.direction == "L"}
 
     def summary(self):
@@ -555,7 +562,7 @@ class Character:
             "cooldownUntil": dict(self.cooldowns),
             "cooldowns": self.cooldowns_left((t - world.epoch_ms) / 1000.0),
             "target": self.target,
-            "wardrobe": self.look(), "pet": self.pet(),
+            "wardrobe": self.look(), "pet": self.pet(world),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
         }
@@ -793,7 +800,7 @@ class World:
                              "name": other.name, "level": 1, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
-                             "wardrobe": other.look(), "pet": other.pet()})
+                             "wardrobe": other.look(), "pet": other.pet(self)})
         for item in self.data.get("groundItems", []):
             if item["floor"] == c.floor:
                 rows.append({"id": item["id"], "kind": "item", "x": item["x"], "y": item["y"],

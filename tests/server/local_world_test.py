@@ -724,6 +724,15 @@ class Data(unittest.TestCase):
         self.assertEqual(player["wardrobe"], {"character": 0, "hue": 0, "saturation": 100,
                                               "brightness": 100})
         self.assertEqual((player["pet"]["kind"], player["pet"]["card"]), ("pet", "fox"))
+        # On arrival the fox stands beside its owner, not on the owner's cell;
+        # after a step, on the cell the owner left.
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        pet = c.record(world, [])["pet"]
+        self.assertEqual(abs(pet["x"] - c.x) + abs(pet["y"] - c.y), 1, pet)
+        self.assertTrue(world.walkable(c.floor, pet["x"], pet["y"]))
+        world.step(c, c.x + 1, c.y)
+        pet = c.record(world, [])["pet"]
+        self.assertEqual((pet["x"], pet["y"]), (c.x - 1, c.y))
         # A look out of range or incomplete gives a body of the sheet.
         for wardrobe in ({}, {"character": 12, "hue": 0, "saturation": 100, "brightness": 100},
                          {"character": True, "hue": 0, "saturation": 100, "brightness": 100}):
