@@ -23,6 +23,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
+#include "platform/alsa_log.h"
 #include "platform/controller.h"
 #include "platform/input.h"
 #include "platform/platform.h"
@@ -749,6 +750,8 @@ int run(const std::vector<std::string>& args,
   // The screen may blank as usual; only an activity that keeps the screen on
   // holds the screen saver off (ActivityClient).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Before SDL loads libasound for the first sound.
+  routeAlsaMessages();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) !=
       0) {
     fatal(std::string("Não foi possível iniciar o SDL: ") + SDL_GetError());

@@ -1,5 +1,6 @@
 // The entry point of the client: failures that reach a boundary are kept in
 // the failure log, then the host runs the game activity.
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -47,6 +48,14 @@ void keepFailures() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  {
+    std::string output;
+    const int code = platform::checkCommandLine(args, output);
+    if (code >= 0) {
+      std::fputs(output.c_str(), code == 0 ? stdout : stderr);
+      return code;
+    }
+  }
   keepFailures();
   // A build for the local world trusts that world's own CA, and only it.
   if (!orvek::BuildInfo::TRUST_FILE.empty()) {

@@ -63,6 +63,41 @@ QaOptions parseQaOptions(const std::vector<std::string>& args) {
   return q;
 }
 
+std::string usage() {
+  return "Usage: OrvekDevizu [option...]\n"
+         "  --window=<w>x<h>             open a window of w x h pixels instead of a maximised "
+         "one\n"
+         "  --vulkan, --opengl           present with Vulkan or with OpenGL (default: the "
+         "stored\n"
+         "                               choice, else Vulkan where it can present)\n"
+         "  --qa-screenshot=<folder>     keep the QA screenshots in the folder\n"
+         "  --qa-screenshot-every=<s>    take a QA screenshot every s seconds\n"
+         "  --qa-exit-after=<s>          end the client after s seconds\n"
+         "  --qa-frame-log=<file>        write one line per presented frame to the file\n"
+         "  -h, --help                   print these options and end\n";
+}
+
+int checkCommandLine(const std::vector<std::string>& args, std::string& output) {
+  static const char* const kValued[] = {"--window=", "--qa-screenshot=", "--qa-screenshot-every=",
+                                        "--qa-exit-after=", "--qa-frame-log="};
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      output = usage();
+      return 0;
+    }
+  }
+  for (const std::string& a : args) {
+    if (a == "--vulkan" || a == "--opengl") continue;
+    std::string rest;
+    bool known = false;
+    for (const char* prefix : kValued) known = known || startsWith(a, prefix, rest);
+    if (known) continue;
+    output = "OrvekDevizu: unknown option \"" + a + "\"; OrvekDevizu --help lists the options.\n";
+    return 2;
+  }
+  return -1;
+}
+
 int chooseRenderer(int optionRenderer, const std::string& preference,
                    const std::function<bool()>& vulkanPresentable) {
   if (optionRenderer == 1 || optionRenderer == 2) return optionRenderer;

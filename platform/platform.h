@@ -33,6 +33,14 @@ struct QaOptions {
 };
 QaOptions parseQaOptions(const std::vector<std::string>& args);
 
+// The options the client knows, one a line, for "--help".
+std::string usage();
+// Checks the command line before anything starts. -1: every argument is an
+// option the client knows, go on. 0: "--help" or "-h" asked for the options,
+// which `output` then holds. 2: `output` names the first unknown argument and
+// how to see the options. `args` excludes the program name.
+int checkCommandLine(const std::vector<std::string>& args, std::string& output);
+
 // The presenter to make: 1 Vulkan, 2 OpenGL. The command line decides first,
 // then the "renderer" preference ("vulkan" or "opengl", any case); anything
 // else asks the probe.

@@ -13,7 +13,7 @@ PACKAGES=(
   # msgpack-c++ for the game-frame benchmark (benchmarks only)
   nlohmann-json3-dev rapidjson-dev libmsgpack-cxx-dev
   # libraries
-  libsdl2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
+  libsdl2-dev libasound2-dev libcairo2-dev libharfbuzz-dev libicu-dev libcurl4-openssl-dev
   libssl-dev zlib1g-dev libstb-dev libwebp-dev libjpeg62-turbo-dev libvulkan-dev libgl-dev libegl-dev
   # shader compiler
   glslang-tools

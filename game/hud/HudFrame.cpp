@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "droid/graphics/canvas.h"
+#include "droid/view/view_misc.h"
 
 namespace orvek {
 
@@ -33,6 +34,25 @@ void HudFrame::dispatchDraw(droid::Canvas& canvas) {
     if (canvas.quickReject(r.left, r.top, r.right, r.bottom)) continue;
     child->drawWithTransform(canvas);
   }
+}
+
+bool HudFrame::dispatchTouchEvent(droid::MotionEvent& event) {
+  if (droid::FrameLayout::dispatchTouchEvent(event)) return true;
+  if (event.getActionMasked() != droid::MotionEvent::ACTION_DOWN) return false;
+  const float x = event.getX(), y = event.getY();
+  auto inside = [](const droid::View& view, float vx, float vy) {
+    return vx >= 0 && vy >= 0 && vx < static_cast<float>(view.getWidth()) &&
+           vy < static_cast<float>(view.getHeight());
+  };
+  // A frame of the HUD with a face of its own is a surface.
+  if (getBackground() && inside(*this, x, y)) return true;
+  // Any other shown view is one too; an inner frame answered for itself above.
+  for (droid::View* child : drawingOrder()) {
+    if (child->getVisibility() != VISIBLE || dynamic_cast<HudFrame*>(child)) continue;
+    float cx = x, cy = y;
+    if (child->transformFromParent(cx, cy) && inside(*child, cx, cy)) return true;
+  }
+  return false;
 }
 
 }  // namespace orvek

@@ -8,6 +8,11 @@
 // damage then redraws the views around it instead of the whole overlay.
 //
 // A frame whose clip flags someone turned back on draws as any frame layout.
+//
+// A press that lands on something the HUD shows is the HUD's even where no
+// listener takes it (a label, a meter, a marker, the gap between the views of
+// a row): the frame then keeps the gesture, so the world under the HUD gets
+// only the presses outside the HUD's views.
 // UI thread only.
 
 #include "droid/view/view_group.h"
@@ -15,6 +20,7 @@
 namespace droid {
 class Canvas;
 class Context;
+class MotionEvent;
 }  // namespace droid
 
 namespace orvek {
@@ -30,6 +36,7 @@ class HudFrame : public droid::FrameLayout {
   static float reachAt(float unit);
 
   void dispatchDraw(droid::Canvas& canvas) override;
+  bool dispatchTouchEvent(droid::MotionEvent& event) override;
 
   // Pixels around a child's bounds that still count as the child's.
   float reach;

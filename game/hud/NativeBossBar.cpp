@@ -180,7 +180,7 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
   }
   CommandContext* activity = hud->activity;
   I18n& i18n = *activity->i18n;
-  nameLabel->setText(GuildLabels::name(i18n, boss));
+  nameLabel->setText(GuildLabels::name(i18n, activity->state().catalog, boss));
   const double v = hp * 100 / maxHp;
   const long long percent = v < 100 ? static_cast<long long>(std::ceil(v)) : 100;
   percentLabel->setText(std::to_string(percent) + "%");

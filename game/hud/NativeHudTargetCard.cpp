@@ -140,7 +140,7 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   const std::string levelText = i18n.integer(target.optLong("level", 1));
   const bool structure = !GuildLabels::kind(target).empty();
 
-  nameLabel->setText(GuildLabels::name(i18n, target));
+  nameLabel->setText(GuildLabels::name(i18n, activity->state().catalog, target));
   if (structure) {
     detailLabel->setText(GuildLabels::points(i18n, target));
   } else if (isPlayer) {

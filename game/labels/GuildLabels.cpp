@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "droid/lang/system.h"
+#include "game/common/Json.h"
 #include "game/i18n/I18n.h"
 
 namespace orvek {
@@ -44,6 +45,22 @@ std::string GuildLabels::name(const I18n& i18n, const droid::JSONObject& entity)
     unknownKind(k);
   }
   return entity ? entity.optString("name") : std::string();
+}
+
+std::string GuildLabels::name(const I18n& i18n, const droid::JSONObject& catalog,
+                              const droid::JSONObject& entity) {
+  if (!entity || !kind(entity).empty()) return name(i18n, entity);
+  const std::string actor = entity.optString("kind");
+  const bool monster = actor == "monster";
+  if (!monster && actor != "npc") return name(i18n, entity);
+  const std::string id = entity.optString("id");
+  for (const char* own : {"npc-genesis-", "companion-", "eclipse-"}) {
+    if (!monster && id.rfind(own, 0) == 0) return name(i18n, entity);
+  }
+  const droid::JSONObject record =
+      Json::find(Json::array(catalog, monster ? "monsters" : "npcs"), entity.optString("typeId"));
+  const std::string shown = record ? record.optString("name") : std::string();
+  return shown.empty() ? name(i18n, entity) : shown;
 }
 
 std::string GuildLabels::points(const I18n& i18n, const droid::JSONObject& entity) {

@@ -26,6 +26,14 @@ class GuildLabels {
   // The translated kind of a guild-war structure, else its "name" (empty
   // when missing).
   static std::string name(const I18n& i18n, const droid::JSONObject& entity);
+  // The same for a target shown on the HUD, with a monster's or an NPC's name
+  // read from the catalogue's record of its "typeId" ("monsters" or "npcs"),
+  // so that it is in the player's language as the overhead label is; the
+  // record's own "name" when the catalogue has no such named record, and for
+  // the actors whose label keeps the server's name (genesis NPCs, companions,
+  // eclipse actors).
+  static std::string name(const I18n& i18n, const droid::JSONObject& catalog,
+                          const droid::JSONObject& entity);
   // The localised "gvgPoints" (0 when missing), a space, then the points word.
   static std::string points(const I18n& i18n, const droid::JSONObject& entity);
 };

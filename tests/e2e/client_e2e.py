@@ -619,6 +619,27 @@ class Run:
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "skills"),
                   "Escape left the skills book open")
 
+    def hud_presses(self):
+        before = len(self.world.refresh())
+        # The shortcut row opens first (a first visit has it folded), then every
+        # other control once: buttons, the "soon" circle, the labels.
+        for name in ("hud.shortcuts", "hud.mail", "hud.events", "hud.party", "hud.menu",
+                     "hud.guild", "hud.mount", "hud.chat", "hud.bag", "hud.profile",
+                     "hud.connection", "hud.fps"):
+            self.click(name)
+            time.sleep(0.3)
+        time.sleep(1.0)
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        moved = [e for e in sent if e.get("type") in ("move", "walkStep")]
+        if moved:
+            raise StepFailed('a press on the HUD sent "%s" %s' % (moved[0]["type"],
+                                                                  moved[0].get("action")))
+        refused = [e for e in sent if e.get("result") != "ok"]
+        if refused:
+            raise StepFailed('a HUD control sent "%s", which the world refused: %s' %
+                             (refused[0]["type"], refused[0].get("result")))
+        self.step_capture()
+
     def quit_client(self):
         self.key("alt+F4")
         client = self.client
@@ -713,8 +734,9 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "attack", self.attack), (5, "loot", self.loot),
-                 (6, "noloot", self.no_loot), (7, "skills", self.skills), (8, "quit", self.quit),
-                 (9, "again", self.again), (10, "end", self.end)]
+                 (6, "noloot", self.no_loot), (7, "skills", self.skills),
+                 (8, "hud", self.hud_presses), (9, "quit", self.quit), (10, "again", self.again),
+                 (11, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "test_install.h"
@@ -58,6 +59,32 @@ TEST(ClientBinary, TimedQaExitEndsWithCodeZero) {
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_GE(r.seconds, 2.4);
   EXPECT_LT(r.seconds, 60);
+}
+
+TEST(ClientBinary, HelpListsTheOptionsAndAnUnknownOneIsRefused) {
+  // Nothing is installed: the command line is read before anything starts.
+  testing_support::TempDir folder("orvek-client-args");
+  const struct {
+    const char* args;
+    int code;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"--help",
+       0,
+       {"--window=<w>x<h>", "--vulkan", "--opengl", "--qa-screenshot=", "--qa-screenshot-every=",
+        "--qa-exit-after=", "--qa-frame-log=", "--help"}},
+      {"--window=800x600 -h", 0, {"--window=<w>x<h>"}},
+      {"--window=800x600 --fullscreen", 2, {"\"--fullscreen\"", "--help"}},
+      {"extra", 2, {"\"extra\""}},
+      {"--qa-exit-after", 2, {"\"--qa-exit-after\""}},
+  };
+  for (const auto& c : cases) {
+    const Result r = runClient(folder.path(), c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
+    for (const std::string& text : c.said)
+      EXPECT_NE(r.output.find(text), std::string::npos) << c.args << ": " << r.output;
+    EXPECT_EQ(r.output.find("Instalação incompleta"), std::string::npos) << c.args;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The local world: one scripted loopback game server for development, the
-tests and `scripts/run`. Python 3 with python3-msgpack only; every piece of
-game state lives in memory and is gone when the process ends.
+tests and `scripts/run`. Python 3 with python3-msgpack only. The game state
+lives in memory; the accounts and the characters with their progress are also
+kept in DIR/world-state.json, so that a world started again on the same folder
+has them (a fresh folder, or --fresh, starts from the demo data).
 
 Usage:
   local_world.py keys DIR
@@ -10,7 +12,7 @@ Usage:
       certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
-                          [--broadcast-after S]
+                          [--broadcast-after S] [--fresh]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -32,6 +34,14 @@ Usage:
       --without-monster ID (tests only) leaves the monster ID out of the world.
       --broadcast-after S (scripts/run and tests only) sends every character a
       broadcast S seconds after each entry into the world (its "welcome").
+      DIR/world-state.json (0600) holds the accounts (with their passwords:
+      this world is for one machine only) and the characters: their look,
+      place, meters, gold, experience, level, bag, skills and friends. It is
+      read at start, written whole through a temporary file at most once a
+      second after a change and when the world stops; one that cannot be
+      read is set aside as world-state.json.unreadable, logged as the event
+      "state.unreadable", and the world starts from the demo data.
+      --fresh discards the kept state first.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -163,7 +173,15 @@ import time
 from collections import deque
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import orvek_wire  # noqa: E402
+try:
+    import orvek_wire  # noqa: E402
+except ImportError as missing:
+    if missing.name != "msgpack":
+        raise
+    sys.stderr.write("local world: Python's msgpack module is missing; on Debian install it with\n"
+                     "  sudo apt-get install python3-msgpack\n"
+                     "and run the world with the system's Python (/usr/bin/python3).\n")
+    sys.exit(1)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "world")
@@ -193,6 +211,7 @@ RECEIPT_ITEMS = 4
 RECEIPT_ICONS = {"pocao_vida": 0}
 LOOT_TEXT = "Saque coletado."
 LOOT_TITLE = "Saque"
+STATE_FILE = "world-state.json"
 BROADCAST_TEXT = "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"
 DAY_SECONDS = 1200.0
 
@@ -267,6 +286,37 @@ class IssuedSecrets:
 class NoRecord:
     def add(self, kind, value):
         pass
+
+
+class StateKeeper:
+    """Writes the world's kept state to its file when it changed: the whole
+    file through a temporary one, flushed to the disk, then renamed over it,
+    so that a stop at any moment leaves the old state or the new one."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        self.written = None
+
+    def save(self, world):
+        with world.lock:
+            text = json.dumps(world.kept(), ensure_ascii=False, sort_keys=True)
+        with self.lock:
+            if text == self.written:
+                return
+            temporary = self.path + ".next"
+            fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+            with os.fdopen(fd, "w", encoding="utf-8") as f:
+                f.write(text)
+                f.flush()
+                os.fsync(f.fileno())
+            os.replace(temporary, self.path)
+            folder = os.open(os.path.dirname(self.path) or ".", os.O_RDONLY)
+            try:
+                os.fsync(folder)
+            finally:
+                os.close(folder)
+            self.written = text
 
 
 # ---------------------------------------------------------------------------
@@ -437,6 +487,28 @@ class Character:
         self.path = deque()
         self.events = deque(maxlen=EVENT_LIMIT)
 
+    # What a start of the world keeps of a character (see world-state.json).
+    KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
+            "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
+            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks")
+
+    def kept(self):
+        record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
+        for field in Character.KEPT:
+            record[field] = getattr(self, field)
+        return record
+
+    @staticmethod
+    def restored(record, spawn):
+        c = Character(record["id"], record["account"], record["name"], record["class_id"],
+                      record["sex"], record["wardrobe"], spawn)
+        for field in Character.KEPT:
+            if field in record:
+                setattr(c, field, record[field])
+        c.vip = set(record.get("vip", []))
+        c.prev = c.next = (c.x, c.y)
+        return c
+
     def look(self):
         """The wardrobe as the world shows it: the chosen look when it is a whole
         one, else a body of the sheet picked by the character's id."""
@@ -448,10 +520,17 @@ class Character:
         body = int(hashlib.sha256(self.id.encode()).hexdigest(), 16) % BODIES
         return {"character": body, "hue": 0, "saturation": 100, "brightness": 100}
 
-    def pet(self):
-        """The fox that follows the character one cell behind."""
+    def pet(self, world):
+        """The fox that follows the character one cell behind; on arrival (no step
+        yet on this floor) it stands on a free cell beside its owner, never on
+        the owner's own cell when one is free."""
+        x, y = self.prev
+        if (x, y) == (self.x, self.y):
+            x, y = next(((self.x + dx, self.y + dy) for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))
+                         if world.walkable(self.floor, self.x + dx, self.y + dy)),
+                        (self.x, self.y))
         return {"id": "pet-" + self.id, "kind": "pet", "card": "fox", "name": "Rubi",
-                "x": self.prev[0], "y": self.prev[1], "floor": self.floor, "idleMs": 800,
+                "x": x, "y": y, "floor": self.floor, "idleMs": 800,
                 "runMs": 400, "labelHeight": 1.0, "right": self.direction == "L"}
 
     def summary(self):
@@ -483,7 +562,7 @@ class Character:
             "cooldownUntil": dict(self.cooldowns),
             "cooldowns": self.cooldowns_left((t - world.epoch_ms) / 1000.0),
             "target": self.target,
-            "wardrobe": self.look(), "pet": self.pet(),
+            "wardrobe": self.look(), "pet": self.pet(world),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
         }
@@ -518,6 +597,7 @@ class World:
         self.respawns = []  # (ms, monster spawn record)
         self.corpses = {}  # monster id -> where it fell, until its body goes
         self.cells = {}
+        self.keeper = None  # the StateKeeper of a served world
         self.skills = {s["id"]: s for s in self.catalog["skills"]}
         self.items = {i["id"]: i for i in self.catalog["items"]}
         self.kinds = {m["id"]: m for m in self.catalog["monsters"]}
@@ -529,6 +609,39 @@ class World:
         for spawn in self.data["monsters"]:
             if spawn["id"] not in without:
                 self.spawn_monster(spawn)
+
+    # The kept state ----------------------------------------------------------
+
+    def kept(self):
+        """The accounts and characters as world-state.json holds them."""
+        return {"version": 1, "characterCounter": self.character_counter,
+                "accounts": [dict(a) for a in self.accounts.values()],
+                "characters": [c.kept() for c in self.characters.values()]}
+
+    def restore(self, path):
+        """Takes the accounts and characters of a kept state; false, with the file
+        set aside, when it cannot be read."""
+        if not os.path.exists(path):
+            return False
+        try:
+            kept = load_json(path)
+            accounts = {a["username"].lower(): dict(a) for a in kept["accounts"]}
+            characters = {}
+            for record in kept["characters"]:
+                c = Character.restored(record, self.data["spawn"])
+                if c.account not in accounts or not self.walkable(c.floor, c.x, c.y):
+                    c.x, c.y, c.floor = (self.data["spawn"][k] for k in ("x", "y", "floor"))
+                    c.prev = c.next = (c.x, c.y)
+                characters[c.id] = c
+            counter = int(kept["characterCounter"])
+        except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
+            os.replace(path, path + ".unreadable")
+            self.log.write("event", event="state.unreadable", error=type(e).__name__)
+            return False
+        self.accounts, self.characters = accounts, characters
+        self.character_counter = max(counter, *(int(cid[1:]) for cid in characters
+                                                if re.fullmatch(r"c\d+", cid)), 0)
+        return True
 
     def npc_record(self, npc_id):
         return next(n for n in self.catalog["npcs"] if n["id"] == npc_id)
@@ -687,7 +800,7 @@ class World:
                              "name": other.name, "level": 1, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
-                             "wardrobe": other.look(), "pet": other.pet()})
+                             "wardrobe": other.look(), "pet": other.pet(self)})
         for item in self.data.get("groundItems", []):
             if item["floor"] == c.floor:
                 rows.append({"id": item["id"], "kind": "item", "x": item["x"], "y": item["y"],
@@ -814,9 +927,13 @@ class World:
             raise Failure("bad_request")
 
     def do_socialView(self, c, conn, a):
-        if a.get("view") not in ("ranking",):
+        if a.get("view") not in ("ranking", "mail"):
             raise Failure("bad_request")
         conn.social_view = a.get("view")
+
+    def do_guildPanel(self, c, conn, a):
+        """The HUD's guild button: a character of this world is in no guild, so
+        there is no panel to send; the request itself is a known one."""
 
     def monster(self, c, target):
         m = self.monsters.get(target) if isinstance(target, str) else None
@@ -1361,8 +1478,16 @@ class GamePort:
             self.slots.release()
 
     def clock(self):
-        """The world's clock: 10 turns a second until the world stops."""
+        """The world's clock: 10 turns a second until the world stops; the kept
+        state is written once a second when it changed."""
+        turn = 0
         while not STOP.wait(0.1):
+            turn += 1
+            if turn % 10 == 0 and self.world.keeper is not None:
+                try:
+                    self.world.keeper.save(self.world)
+                except OSError as e:
+                    self.world.log.write("event", event="state.unwritten", error=e.strerror)
             try:
                 with self.world.lock:
                     moved = self.world.tick()
@@ -1754,7 +1879,7 @@ class WebServer(http.server.ThreadingHTTPServer):
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
-          broadcast_after=None):
+          broadcast_after=None, fresh=False):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -1762,6 +1887,11 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     world = World(log, issued, without, broadcast_after)
     world.content = Content(key_folder)
     world.cells = parse_terrain(world.content.terrain_raw)
+    state_path = os.path.join(folder, STATE_FILE)
+    if fresh and os.path.exists(state_path):
+        os.remove(state_path)
+    world.restore(state_path)
+    world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
     except OSError as e:
@@ -1801,6 +1931,7 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     sys.stdout.flush()
     web.serve_forever(poll_interval=0.1)
     web.server_close()
+    world.keeper.save(world)
     log.write("event", event="stop")
     return 0
 
@@ -1812,11 +1943,12 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "serve":
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
-        record_secrets, without, broadcast_after = False, [], None
+        record_secrets, without, broadcast_after, fresh = False, [], None, False
         rest = argv[2:]
         while rest:
-            if rest[0] == "--record-secrets":
-                record_secrets = True
+            if rest[0] in ("--record-secrets", "--fresh"):
+                record_secrets = record_secrets or rest[0] == "--record-secrets"
+                fresh = fresh or rest[0] == "--fresh"
                 rest = rest[1:]
                 continue
             if rest[0] == "--without-monster" and len(rest) > 1:
@@ -1836,10 +1968,10 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after)
+                         broadcast_after, fresh)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
-                     "[--without-monster ID] [--broadcast-after S]\n")
+                     "[--without-monster ID] [--broadcast-after S] [--fresh]\n")
     return 2
 
 

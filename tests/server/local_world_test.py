@@ -45,13 +45,15 @@ def keys_folder():
 
 
 class World:
-    """The world on free ports, alive for a `with` block."""
+    """The world on free ports, alive for a `with` block; in a fresh temporary
+    folder, or in `folder` (which then stays)."""
 
-    def __init__(self, *options):
+    def __init__(self, *options, folder=None):
         keys = keys_folder()
-        self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-")
+        self.dir = tempfile.TemporaryDirectory(prefix="orvek-world-") if folder is None else None
+        self.folder = folder or self.dir.name
         self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.dir.name,
+            ["/usr/bin/python3", os.path.join(HERE, "local_world.py"), "serve", self.folder,
              "--port", "0", "--lifetime", "60", "--keys", keys, *options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         line = self.proc.stdout.readline().decode()
@@ -74,7 +76,8 @@ class World:
                 self.proc.kill()
                 self.proc.wait()
         self.proc.stdout.close()
-        self.dir.cleanup()
+        if self.dir is not None:
+            self.dir.cleanup()
 
     def request(self, method, path, body=None, headers=None):
         conn = http.client.HTTPSConnection("127.0.0.1", self.http_port, context=self.context,
@@ -107,7 +110,7 @@ class World:
         return sock, reader
 
     def log(self):
-        with open(os.path.join(self.dir.name, "world.log"), encoding="utf-8") as f:
+        with open(os.path.join(self.folder, "world.log"), encoding="utf-8") as f:
             return [json.loads(line) for line in f]
 
 
@@ -316,7 +319,10 @@ class Limits(unittest.TestCase):
             actions = ({"type": "partyInvite", "targetId": "p-nobody"},
                        {"type": "tradeRequest", "targetId": "m1"},
                        {"type": "vipAdd", "key": "p-2/c2"}, {"type": "vipRemove", "key": "x"},
-                       {"type": "vipAdd", "key": 3})
+                       {"type": "vipAdd", "key": 3},
+                       # The HUD's mail and guild buttons.
+                       {"type": "socialView", "view": "mail"}, {"type": "guildPanel"},
+                       {"type": "socialView", "view": "nothing"})
             errors = []
             for n, action in enumerate(actions, 1):
                 sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
@@ -326,7 +332,7 @@ class Limits(unittest.TestCase):
                     if item[1].get("reply") == n:
                         break
                 errors.append("error" in item[1])
-            self.assertEqual(errors, [True, True, False, False, True])
+            self.assertEqual(errors, [True, True, False, False, True, False, False, True])
             sock.close()
 
 
@@ -439,6 +445,90 @@ class Limits(unittest.TestCase):
             status, body, _ = w.request("POST", "/api/game/characters", new, h)
             self.assertNotEqual(json.loads(body)["player"]["characterId"], made)
 
+    def test_accounts_and_characters_stay_across_starts_on_the_same_folder(self):
+        def signed_in(w, username, password):
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": username, "password": password})
+            if status != 200:
+                return None
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            return {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                    "Content-Type": "application/json"}
+
+        def roster(w, h):
+            status, body, _ = w.request("GET", "/api/game/characters", None, h)
+            self.assertEqual(status, 200, body)
+            return [(c["id"], c["name"], c["classId"]) for c in json.loads(body)["characters"]]
+
+        with tempfile.TemporaryDirectory(prefix="orvek-kept-") as folder:
+            with World(folder=folder) as w:
+                account = {"username": "Nova", "email": "nova@example.com",
+                           "emailConfirmation": "nova@example.com", "password": "segredo123",
+                           "sex": "female"}
+                self.assertEqual(w.request("POST", "/api/register", account)[0], 200)
+                h = signed_in(w, "nova", "segredo123")
+                look = {"character": 3, "hue": 0, "saturation": 100, "brightness": 100}
+                made = {"classId": "mago", "name": "Lumen", "sex": "female", "wardrobe": look}
+                status, body, _ = w.request("POST", "/api/game/characters", made, h)
+                self.assertEqual(status, 200, body)
+                status, body, _ = w.request("POST", "/api/game/ticket", {}, h)
+                self.assertEqual(status, 200, body)
+                # Progress made in the world is kept too.
+                sock, reader = w.game(json.loads(body)["ticket"])
+                epoch = reader.read_frame(5)[1]["epoch"]
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": 1, "action": {
+                    "type": "chaseMode", "enabled": True}}))
+                while (item := reader.read_frame(5)) and item[1].get("reply") != 1:
+                    pass
+                self.assertTrue(item[1]["state"]["player"]["chaseMode"])
+                sock.close()
+                before = roster(w, h)
+            path = os.path.join(folder, "world-state.json")
+            self.assertEqual(os.stat(path).st_mode & 0o777, 0o600)
+            self.assertEqual(sorted(f for f in os.listdir(folder) if f.startswith("world-state")),
+                             ["world-state.json"])
+
+            # Started again: the account signs in and its character is there, as it was.
+            with World(folder=folder) as w:
+                h = signed_in(w, "Nova", "segredo123")
+                self.assertIsNotNone(h)
+                self.assertEqual(roster(w, h), before)
+                status, body, _ = w.request("POST", "/api/game/start",
+                                            {"characterId": before[0][0]}, h)
+                self.assertEqual(status, 200, body)
+                self.assertTrue(json.loads(body)["player"]["chaseMode"])
+                # A new character takes a new id.
+                made["name"] = "Outra"
+                status, body, _ = w.request("POST", "/api/game/characters", made, h)
+                self.assertNotIn(json.loads(body)["player"]["characterId"],
+                                 [c[0] for c in before])
+
+            # --fresh starts from the demo data again.
+            with World("--fresh", folder=folder) as w:
+                self.assertIsNone(signed_in(w, "nova", "segredo123"))
+                self.assertIsNotNone(signed_in(w, "orvek", "orvek123"))
+
+            # A kept state that cannot be read is set aside; the demo data start.
+            with open(path, "w", encoding="utf-8") as f:
+                f.write('{"accounts": [')
+            with World(folder=folder) as w:
+                self.assertIsNotNone(signed_in(w, "orvek", "orvek123"))
+                self.assertIn("state.unreadable", [e.get("event") for e in w.log()])
+            with open(path + ".unreadable", encoding="utf-8") as f:
+                self.assertEqual(f.read(), '{"accounts": [')
+
+    def test_runs_as_a_program_and_names_what_it_needs(self):
+        program = os.path.join(HERE, "local_world.py")
+        usage = subprocess.run([program], capture_output=True, text=True, timeout=30)
+        self.assertEqual(usage.returncode, 2)
+        self.assertIn("usage: local_world.py", usage.stderr)
+        # Without the system's site packages there is no msgpack.
+        bare = subprocess.run(["/usr/bin/python3", "-S", program], capture_output=True,
+                              text=True, timeout=30)
+        self.assertEqual(bare.returncode, 1)
+        self.assertIn("python3-msgpack", bare.stderr)
+        self.assertNotIn("Traceback", bare.stderr)
+
     def test_secrets_never_reach_the_log(self):
         with World() as w:
             ticket = w.ticket()
@@ -472,7 +562,10 @@ class Limits(unittest.TestCase):
             self.assertEqual(len(issued["cookies"]), 2)
             self.assertEqual(issued["cookies"][1], cookie)
             self.assertEqual(issued["csrf"][1], json.loads(body)["csrf"])
-            self.assertEqual(sorted(os.listdir(w.dir.name)), ["issued.json", "world.log"])
+            # No temporary file stays behind.
+            self.assertIn("issued.json", os.listdir(w.dir.name))
+            self.assertLessEqual(set(os.listdir(w.dir.name)),
+                                 {"issued.json", "world.log", "world-state.json"})
         with World() as w:
             w.ticket()
             self.assertFalse(os.path.exists(os.path.join(w.dir.name, "issued.json")))
@@ -631,6 +724,15 @@ class Data(unittest.TestCase):
         self.assertEqual(player["wardrobe"], {"character": 0, "hue": 0, "saturation": 100,
                                               "brightness": 100})
         self.assertEqual((player["pet"]["kind"], player["pet"]["card"]), ("pet", "fox"))
+        # On arrival the fox stands beside its owner, not on the owner's cell;
+        # after a step, on the cell the owner left.
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        pet = c.record(world, [])["pet"]
+        self.assertEqual(abs(pet["x"] - c.x) + abs(pet["y"] - c.y), 1, pet)
+        self.assertTrue(world.walkable(c.floor, pet["x"], pet["y"]))
+        world.step(c, c.x + 1, c.y)
+        pet = c.record(world, [])["pet"]
+        self.assertEqual((pet["x"], pet["y"]), (c.x - 1, c.y))
         # A look out of range or incomplete gives a body of the sheet.
         for wardrobe in ({}, {"character": 12, "hue": 0, "saturation": 100, "brightness": 100},
                          {"character": True, "hue": 0, "saturation": 100, "brightness": 100}):

@@ -83,6 +83,30 @@ TEST_F(UpdateScreen, AFailureShowsItsTextInBadWithTheRetryBelow) {
   EXPECT_TRUE(waitFor([this] { return checkAnswered(); }));
 }
 
+TEST_F(UpdateScreen, ANewStartSaysItsFailureInTheStoredLanguage) {
+  const struct {
+    const char* code;
+    const char* text;
+  } cases[] = {{"en", "No connection to the server. Check your internet connection."},
+               {"es", "Sin conexión con el servidor. Revisa tu conexión a internet."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    // Chosen in the last run, then the client starts again with no world.
+    activity->i18n->setLanguage(c.code);
+    activity->performPause();
+    activity->performDestroy();
+    MainActivity::Setup setup;
+    setup.apiBase = "https://127.0.0.1:9";
+    activity = std::make_shared<MainActivity>(std::move(setup));
+    activity->performCreate(nullptr);
+    activity->performResume();
+    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    ASSERT_TRUE(activity->updateStatus);
+    EXPECT_EQ(activity->i18n->code(), c.code);
+    EXPECT_EQ(activity->updateStatus->text.toString(), c.text);
+  }
+}
+
 TEST_F(UpdateScreen, ANarrowWindowGivesThePanelTheWidthInsideTheInset) {
   const auto screen = activity->screenRoot;
   droid::View* panel = activity->updateStatus->getParent();

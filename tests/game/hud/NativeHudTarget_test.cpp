@@ -17,6 +17,7 @@
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/labels/GuildLabels.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/world/TargetSelection.h"
@@ -367,6 +368,46 @@ TEST_F(TargetTest, BossBarNumbers) {
     EXPECT_EQ(text(bar.infoLabel), c.info);
   }
   EXPECT_EQ(text(bar.nameLabel), activity->t("gvg.boss"));
+}
+
+TEST_F(TargetTest, CardAndBossBarNameMonstersInThePlayersLanguage) {
+  // The names as the server sends them, translated as the world's labels are.
+  activity->i18n->setLanguage("en");
+  activity->localizedCatalog = std::make_shared<I18nCatalog::Localized>(droid::JSONObject(R"({
+        "monsters": [{"id": "rato", "name": "Rato", "xp": 340},
+                     {"id": "rei", "name": "Rei dos Ratos", "xp": 0}],
+        "prismatic": {"bossIds": ["rei"]}
+      })"),
+                                                                        activity->i18n);
+  activity->catalog = activity->localizedCatalog->catalog;
+  auto h = hud();
+  auto& bar = *h->bossBar;
+  auto show = [&](const std::string& entity) {
+    state(R"([{"id": "t", "hp": 5, "maxHp": 10, "x": 12, "y": 10, "floor": 7, )" + entity + "}]");
+    activity->targetId = "t";
+    h->update(activity->snapshot);
+  };
+  struct Case {
+    const char* language;
+    const char* rat;
+    const char* king;
+  } cases[] = {{"en", "Rat", "Rat King"},
+               {"es", "Rata", "Rey de las Ratas"},
+               {"pt-BR", "Rato", "Rei dos Ratos"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    // A language switch in the world translates the catalogue again.
+    activity->i18n->setLanguage(c.language);
+    activity->localizedCatalog->language(activity->i18n);
+    show(R"("kind": "monster", "name": "Rato", "typeId": "rato")");
+    EXPECT_EQ(text(h->targetCard->nameLabel), c.rat);
+    show(R"("kind": "monster", "name": "Rei dos Ratos", "typeId": "rei")");
+    ASSERT_EQ(bar.getVisibility(), droid::View::VISIBLE);
+    EXPECT_EQ(text(bar.nameLabel), c.king);
+  }
+  // A type the catalogue does not name keeps the name the server sent.
+  show(R"("kind": "monster", "name": "Sapo", "typeId": "sapo")");
+  EXPECT_EQ(text(h->targetCard->nameLabel), "Sapo");
 }
 
 }  // namespace
