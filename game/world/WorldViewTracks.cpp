@@ -151,7 +151,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       else
         sprite = visual.optString("impact");
       const droid::JSONObject sheet = Json::object(sheets, sprite);
-      if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
+      if (sheet.has("url") && effects.size() < kEffects)
+        effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
       if (sprite == "potion") combatVisuals->potion(entry, now);
     }
     // Past its bound the set forgets the keys that this state no longer
