@@ -114,7 +114,13 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     std::unordered_set<std::string> seen;
     for (const droid::JSONObject& actor : actorsWithPets(state)) {
       seen.insert(actor.optString("id"));
-      receiveActor(actor, acceptTime);
+      // A row whose track cannot follow it is left out like one that cannot
+      // be drawn; the other tracks still follow theirs.
+      try {
+        receiveActor(actor, acceptTime);
+      } catch (const std::exception& e) {
+        skipped("Actor " + actor.optString("kind"), e);
+      }
     }
     for (auto it = tracks.begin(); it != tracks.end();) {
       if (seen.count(it->first))

@@ -429,17 +429,27 @@ TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
       } catch (const std::exception&) {
       }
     }
-    // The frames after the first find the bad row as it was.
+    // The frames after the first find the bad row as it was, then moved.
+    for (int frame = 0; frame < 3; ++frame) draw();
+    auto moved = Json::copy(c.row);
+    moved.put("x", moved.optInt("x", 0) + 1);
+    world->accept(scene({rat("m1", 12, 9), moved}), false, now());
+    const auto skippedLines = [&] {
+      size_t n = 0;
+      for (const std::string& line : world->unknownLogged)
+        if (line.find(" skipped: ") != std::string::npos) ++n;
+      return n;
+    };
+    draw();
+    const size_t logged = skippedLines();
     for (int frame = 0; frame < 3; ++frame) draw();
     ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     EXPECT_EQ(drawnWith(kRat).size(), 1u);
     EXPECT_NE(labelOf("m1"), nullptr);
     EXPECT_NE(labelOf("p1"), nullptr);
-    // Logged once, whatever the number of frames.
-    size_t skippedLines = 0;
-    for (const std::string& line : world->unknownLogged)
-      if (line.find(" skipped: ") != std::string::npos) ++skippedLines;
-    EXPECT_EQ(skippedLines, 1u);
+    // Logged once per reason, whatever the number of frames.
+    EXPECT_GE(logged, 1u);
+    EXPECT_EQ(skippedLines(), logged);
   }
 }
 
