@@ -174,6 +174,9 @@ inline std::runtime_error missingTexture(unsigned id) {
   return std::runtime_error("Textura inexistente: " + std::to_string(id));
 }
 
+// The most textures a presenter holds at once; one more fails its upload.
+inline constexpr int kMaxLiveTextures = 1000;
+
 // A GPU presenter: textures by id and the frame's quad list.
 class Backend {
  public:

@@ -17,7 +17,6 @@ namespace render {
 
 namespace {
 
-constexpr int kMaxLiveTextures = 1000;
 constexpr const char* kTextureLimit = "Limite de textura excedido.";
 
 const char* const kVertexShader = R"(#version 330 core

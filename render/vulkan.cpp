@@ -23,7 +23,6 @@ bool chooseDevice(const Api& api, VkInstance instance, VkSurfaceKHR surface,
 
 namespace {
 
-constexpr std::uint32_t kMaxLiveTextures = 1000;
 constexpr std::uint32_t kDescriptorSets = 1024;
 constexpr VkDeviceSize kVertexBytes = VkDeviceSize(orvek::kVertexBudget) * sizeof(orvek::Vertex);
 constexpr const char* kTextureLimit = "Limite de textura excedido.";
@@ -567,7 +566,7 @@ unsigned Renderer::texture(const std::uint8_t* pixels, int width, int height, in
   if (width < 1 || height < 1 ||
       static_cast<std::uint32_t>(std::max(width, height)) >
           properties_.limits.maxImageDimension2D ||
-      liveTextures_ >= kMaxLiveTextures) {
+      liveTextures_ >= static_cast<std::uint32_t>(kMaxLiveTextures)) {
     throw std::runtime_error(kTextureLimit);
   }
   const VkDeviceSize row = VkDeviceSize(width) * 4;

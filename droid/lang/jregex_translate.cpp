@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jregex_internal.h"
@@ -289,11 +291,23 @@ class Translator {
     switch (u) {
       case '(':
         group();
+        last = nullptr;
+        nesting.emplace_back();
+        nesting.back().lookaround = output.size() >= 3 && output[output.size() - 3] == L'(' &&
+                                    output[output.size() - 2] == L'?' &&
+                                    (output.back() == L'=' || output.back() == L'!');
         return;
       case ')':
+        output.push_back(u);
+        closeNesting();
+        return;
       case '|':
+        output.push_back(u);
+        alternative();
+        return;
       case '^':
         output.push_back(u);
+        atom(true);
         return;
       case '$':
         if (flags & 8) {
@@ -301,26 +315,36 @@ class Translator {
         } else {
           appendText(output, kEndOfInput);
         }
+        atom(true);
         return;
       case '.':
         appendText(output, (flags & 32) ? L"[\\s\\S]" : L"[^\n\r\u0085\u2028\u2029]");
+        atom(false);
         return;
       case '*':
       case '+':
       case '?':
         output.push_back(u);
         quantifierSuffix();
+        if (last && u != '+') last->nullable = true;
         return;
       case '{':
         countedClosure();
         return;
       case '[':
         characterClass();
+        atom(false);
         return;
-      case '\\':
+      case '\\': {
+        // Anchors and back references may match the empty text.
+        const char16_t letter = more(position) ? source[position] : u'\0';
         escape();
+        atom(letter == 'b' || letter == 'B' || letter == 'A' || letter == 'z' || letter == 'Z' ||
+             letter == 'k' || (letter >= '1' && letter <= '9'));
         return;
+      }
       default:
+        atom(false);
         if (isHigh(u) && more(position) && isLow(source[position])) {
           appendLiteral(output, combine(u, source[position++]));
         } else {
@@ -378,11 +402,16 @@ class Translator {
     if (close == std::u16string::npos) fail("Unclosed counted closure");
     output.push_back(L'{');
     long long bound = 0;
+    long long lower = -1;
+    bool digits = false;
     for (size_t at = position; at < close; ++at) {
       const char16_t u = source[at];
       if (u == ',') {
+        if (lower < 0) lower = bound;
         bound = 0;
+        digits = false;
       } else if (u >= '0' && u <= '9') {
+        digits = true;
         // The engine reads the bounds without an overflow check.
         bound = bound * 10 + (u - '0');
         if (bound > 0x7FFFFFFF) fail("Illegal repetition range");
@@ -392,9 +421,70 @@ class Translator {
       output.push_back(u);
     }
     output.push_back(L'}');
+    const bool range = lower >= 0;
+    if (!range) lower = bound;
+    // {n,} has no upper bound.
+    const bool repeats = (range && !digits) || bound >= 2;
     position = close + 1;
     quantifierSuffix();
+    if (!last) return;
+    // The engine explores every way of matching the empty text with a
+    // counted repeat of what may match it; a counted repeat around such
+    // a repeat takes it exponentially many times, past any step budget.
+    if (repeats && last->emptyRepeat)
+      throw IllegalArgumentException("Regular expression too complex: " + pattern);
+    if (repeats && last->nullable) last->emptyRepeat = true;
+    if (lower == 0) last->nullable = true;
   }
+
+  // What the engine may do with an atom or a group: match the empty text,
+  // and whether it holds a counted repeat of something that may.
+  struct Shape {
+    bool nullable = false;
+    bool emptyRepeat = false;
+  };
+  // One open group: its alternatives so far, and its last atom (which a
+  // quantifier may still change).
+  struct Nesting {
+    bool lookaround = false;
+    bool alternativeNullable = true;
+    bool anyNullable = false;
+    bool emptyRepeat = false;
+    std::optional<Shape> pending;
+  };
+
+  void fold() {
+    Nesting& n = nesting.back();
+    if (n.pending) {
+      n.alternativeNullable = n.alternativeNullable && n.pending->nullable;
+      n.emptyRepeat = n.emptyRepeat || n.pending->emptyRepeat;
+      n.pending.reset();
+    }
+    last = nullptr;
+  }
+  void atom(const Shape& shape) {
+    fold();
+    nesting.back().pending = shape;
+    last = &*nesting.back().pending;
+  }
+  void atom(bool nullable) { atom(Shape{nullable, false}); }
+  void alternative() {
+    fold();
+    Nesting& n = nesting.back();
+    n.anyNullable = n.anyNullable || n.alternativeNullable;
+    n.alternativeNullable = true;
+  }
+  void closeNesting() {
+    if (nesting.size() < 2) return;  // the engine reports the unmatched ')'
+    alternative();
+    const Nesting closed = nesting.back();
+    nesting.pop_back();
+    atom(Shape{closed.anyNullable || closed.lookaround, closed.emptyRepeat});
+  }
+
+  std::vector<Nesting> nesting = std::vector<Nesting>(1);
+  // The shape of the atom a quantifier would apply to; none after '(' or '|'.
+  Shape* last = nullptr;
 
   void escape() {
     if (!more(position)) fail("Unexpected internal error");

@@ -59,6 +59,18 @@ std::string logPrefix(int year, int month, int day, int hour, int minute, int se
 namespace {
 
 constexpr long long kRotateAbove = 8388608;  // 8 MiB
+// The most bytes of one message a line keeps; a longer one is cut (before a
+// UTF-8 sequence, never inside one) and ends in "…".
+constexpr size_t kMessageLimit = 65536;
+constexpr const char* kCutMark = "\xE2\x80\xA6";
+
+// The length of the message that a line keeps.
+size_t keptLength(const std::string& message) {
+  if (message.size() <= kMessageLimit) return message.size();
+  size_t end = kMessageLimit;
+  while (end > 0 && (static_cast<unsigned char>(message[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
 
 // Created on first use and never destroyed, so that logging keeps working
 // while the process shuts down.
@@ -141,10 +153,12 @@ void write(char level, const std::string& tag, const std::string& message) noexc
         core::logPrefix(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                         local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000),
                         static_cast<unsigned long>(gettid()), level);
-    line.reserve(line.size() + tag.size() + message.size() + 3);
+    const size_t kept = keptLength(message);
+    line.reserve(line.size() + tag.size() + kept + 6);
     line += tag;
     line += ": ";
-    line += message;
+    line.append(message, 0, kept);
+    if (kept < message.size()) line += kCutMark;
     line += '\n';
 
     if (stderrIsTerminal()) writeAll(STDERR_FILENO, line);

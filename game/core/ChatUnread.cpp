@@ -4,6 +4,20 @@
 
 namespace orvek {
 
+namespace {
+
+// One more unread message of the tab, unless it would be a channel past the
+// bound.
+void countTab(std::unordered_map<std::string, int>& counts, const std::string& name) {
+  const auto found = counts.find(name);
+  if (found != counts.end())
+    ++found->second;
+  else if (counts.size() < ChatUnread::kCountedTabs)
+    counts.emplace(name, 1);
+}
+
+}  // namespace
+
 int ChatUnread::accept(const droid::JSONObject& state, const std::optional<std::string>& openTab) {
   const droid::JSONObject social = Json::object(state, "social");
   const std::string self = Json::text(social, "selfId");
@@ -14,10 +28,10 @@ int ChatUnread::accept(const droid::JSONObject& state, const std::optional<std::
     if (!primed || Json::text(message, "senderId") == self) continue;
     const std::string tabName = tabOf(message);
     if (openTab) {
-      if (*openTab != "all" && *openTab != tabName) ++tabCounts[tabName];
+      if (*openTab != "all" && *openTab != tabName) countTab(tabCounts, tabName);
     } else {
       ++total;
-      ++tabCounts[tabName];
+      countTab(tabCounts, tabName);
     }
   }
   while (seenIds.size() > kRemembered) {

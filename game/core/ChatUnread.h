@@ -18,6 +18,9 @@ namespace orvek {
 class ChatUnread {
  public:
   static constexpr size_t kRemembered = 500;
+  // The most channels with a count of their own; a message of a further
+  // channel counts only in the total.
+  static constexpr size_t kCountedTabs = 64;
 
   // Takes in a presented state; `openTab` is the tab the chat popover shows
   // (empty while it is closed). Returns the new total.

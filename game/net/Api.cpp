@@ -110,7 +110,7 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
   droid::JSONQuietScope quiet;
   if (status < 200 || status > 299) {
     // The status decides before the body: an error page that is no JSON
-    // object (a proxy's HTML, an empty 204) still fails with its status.
+    // object (a proxy's HTML, an empty body) still fails with its status.
     std::string message = "HTTP " + std::to_string(status);
     try {
       const droid::JSONObject reply(text);
@@ -123,6 +123,8 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
     }
     throw HttpFailure(status, message);
   }
+  // A success is a JSON object: an empty 204 fails with the parser's
+  // exception, never as an empty object.
   return droid::JSONObject(text);
 }
 

@@ -235,6 +235,7 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
     // gate, an ended connection tells the listener nothing more.
     std::lock_guard<std::recursive_mutex> gate(handOut);
     if (!connection->active.load()) return false;
+    downTold.store(false);
     listener->status(true);
   }
   std::string epoch;
@@ -421,7 +422,7 @@ void GameSocket::detach(const std::shared_ptr<Connection>& connection) {
     }
   }
   writer.removeIf(connection.get());
-  if (wasCurrent) listener->status(false);
+  if (wasCurrent && !downTold.exchange(true)) listener->status(false);
 }
 
 void GameSocket::failAsync(const std::shared_ptr<Connection>& connection,
@@ -467,7 +468,7 @@ void GameSocket::close() {
     terrainWorker.shutdownNow();
   }
   { std::lock_guard<std::recursive_mutex> gate(handOut); }
-  listener->status(false);
+  if (!downTold.exchange(true)) listener->status(false);
 }
 
 void GameSocket::closeSocket(const std::shared_ptr<Connection>& connection) {

@@ -155,6 +155,9 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   std::set<std::shared_ptr<Connection>> connections;  // locked
   std::atomic<bool> started{false};
   std::atomic<bool> ready{false};
+  // Whether the listener has last heard status(false): an end is told once,
+  // by whichever of the connection's end and close() comes first.
+  std::atomic<bool> downTold{false};
   bool closed = false;                  // locked
   std::shared_ptr<Connection> current;  // locked
   int32_t lastId = 0;                   // locked

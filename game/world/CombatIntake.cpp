@@ -69,7 +69,12 @@ void CombatVisuals::ingest(const droid::JSONObject& state, long long now) {
       continue;
     }
     seen.emplace(id, now);
-    event(e, now, playerId);
+    // An event that cannot take effect is left out; the others still do.
+    try {
+      event(e, now, playerId);
+    } catch (const std::exception& failure) {
+      view->skipped("Combat event " + e.optString("type"), failure);
+    }
   }
   std::erase_if(seen, [now](const auto& entry) { return now - entry.second > kSeenLife; });
   statuses(state, now);

@@ -25,6 +25,9 @@
 #include "game/world/NativeNameRenderer.h"
 #include "render/backend.h"
 
+static_assert(orvek::WorldView::kLookTextures * 4 <= render::kMaxLiveTextures,
+              "the looks leave room for the other textures");
+
 namespace orvek {
 
 WorldView* WorldView::current = nullptr;
@@ -276,6 +279,7 @@ void WorldView::render(long long now) {
   if (!state) return;
 
   // 2. Frame set-up and camera.
+  ++renderCount;
   frameState = state;
   supportAnchors.clear();
   const droid::JSONObject player = Json::object(state, "player");
@@ -340,31 +344,35 @@ void WorldView::render(long long now) {
 
 void WorldView::drawEffects(long long now) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
-  for (const Fx& fx : effects) {
-    const droid::JSONObject& sheet = fx.sheet;
-    const std::shared_ptr<Texture> tex = texture(fx.url);
-    const int frameWidth = sheet.optInt("frameWidth", 32);
-    const int frameHeight = sheet.optInt("frameHeight", 32);
-    const int columns = sheet.optInt("columns", 1);
-    const int frames = sheet.optInt("frames", 1);
-    const int ms = std::max(sheet.optInt("ms", 100), 1);
-    const long long index64 = (now - fx.start) / ms;
-    if (index64 >= frames) continue;
-    const int index = static_cast<int>(index64);
-    const float s = tile * 0.0625f * 0.5f;
-    const float cx = static_cast<float>((fx.effect.optDouble("x") + 0.5) * tile + ox);
-    const float cy = static_cast<float>((fx.effect.optDouble("y") + 0.5) * tile + oy);
-    int column = imod(index, columns);
-    if (column < 0) column += std::abs(columns);
-    const float srcX = static_cast<float>(column * frameWidth);
-    const float srcY = static_cast<float>(idiv(index, columns) * frameHeight);
-    const droid::JSONArray anchor = sheet.optJSONArray("anchor");
-    const double a0 = anchor ? anchor.optDouble(0, frameWidth * 0.5) : frameWidth * 0.5;
-    const double a1 = anchor ? anchor.optDouble(1, frameHeight * 0.5) : frameHeight * 0.5;
-    quad(tex, cx - static_cast<float>(a0) * s, cy - static_cast<float>(a1) * s,
-         static_cast<float>(frameWidth) * s, static_cast<float>(frameHeight) * s, srcX, srcY,
-         static_cast<float>(frameWidth), static_cast<float>(frameHeight), 1, 0);
-  }
+  // A sheet of the catalogue that cannot be drawn is a data error: it ends
+  // the frame.
+  for (const Fx& fx : effects) drawEffect(fx, now, tile, ox, oy);
+}
+
+void WorldView::drawEffect(const Fx& fx, long long now, float tile, float ox, float oy) {
+  const droid::JSONObject& sheet = fx.sheet;
+  const std::shared_ptr<Texture> tex = texture(fx.url);
+  const int frameWidth = sheet.optInt("frameWidth", 32);
+  const int frameHeight = sheet.optInt("frameHeight", 32);
+  const int columns = sheet.optInt("columns", 1);
+  const int frames = sheet.optInt("frames", 1);
+  const int ms = std::max(sheet.optInt("ms", 100), 1);
+  const long long index64 = (now - fx.start) / ms;
+  if (index64 >= frames) return;
+  const int index = static_cast<int>(index64);
+  const float s = tile * 0.0625f * 0.5f;
+  const float cx = static_cast<float>((fx.effect.optDouble("x") + 0.5) * tile + ox);
+  const float cy = static_cast<float>((fx.effect.optDouble("y") + 0.5) * tile + oy);
+  int column = imod(index, columns);
+  if (column < 0) column += std::abs(columns);
+  const float srcX = static_cast<float>(column * frameWidth);
+  const float srcY = static_cast<float>(idiv(index, columns) * frameHeight);
+  const droid::JSONArray anchor = sheet.optJSONArray("anchor");
+  const double a0 = anchor ? anchor.optDouble(0, frameWidth * 0.5) : frameWidth * 0.5;
+  const double a1 = anchor ? anchor.optDouble(1, frameHeight * 0.5) : frameHeight * 0.5;
+  quad(tex, cx - static_cast<float>(a0) * s, cy - static_cast<float>(a1) * s,
+       static_cast<float>(frameWidth) * s, static_cast<float>(frameHeight) * s, srcX, srcY,
+       static_cast<float>(frameWidth), static_cast<float>(frameHeight), 1, 0);
 }
 
 void WorldView::drawReadingMarkers(const droid::JSONObject& player) {
@@ -374,10 +382,22 @@ void WorldView::drawReadingMarkers(const droid::JSONObject& player) {
       std::min(24.0f * getContext()->getResources().getDisplayMetrics().density, tile);
   static const std::string marker = kReadingMarker;
   const std::shared_ptr<Texture> tex = texture(marker);
-  const droid::JSONArray readings = player.getJSONArray("genesisReadings");
+  // A list or a reading of another shape is left out, the others are drawn.
+  const droid::JSONArray readings = player.optJSONArray("genesisReadings");
+  if (!readings) {
+    unknown("Genesis readings that are not a list");
+    return;
+  }
   for (int i = 0; i < readings.length(); ++i) {
-    const droid::JSONArray at = readings.getJSONArray(i);
-    const float x = static_cast<float>(at.getInt(0)), y = static_cast<float>(at.getInt(1));
+    float x = 0, y = 0;
+    try {
+      const droid::JSONArray at = readings.getJSONArray(i);
+      x = static_cast<float>(at.getInt(0));
+      y = static_cast<float>(at.getInt(1));
+    } catch (const droid::JSONException&) {
+      unknown("Genesis reading that is not a cell");
+      continue;
+    }
     quad(tex, (x + 0.5f) * tile + ox - size / 2, (y + 0.5f) * tile + oy - size / 2, size, size, 0,
          0, 32, 32, 1, 0);
   }
@@ -534,10 +554,13 @@ void WorldView::destroy() {
   if (backend && backend == platform::backend()) {
     for (const auto& [key, tex] : textures)
       if (tex) backend->release(tex->id);
+    for (const auto& [key, kept] : looks)
+      if (kept.texture) backend->release(kept.texture->id);
     for (unsigned id : nameRenderer->heldTextures()) backend->release(id);
   }
   backend = nullptr;
   textures.clear();
+  looks.clear();
   nameRenderer->clear();
 }
 

@@ -288,8 +288,18 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // Whether the record is the frame state's own player object.
   bool self(const droid::JSONObject& actor) const;
-  // Logs an unknown value of the server once per process and view.
+  // Logs an unknown value of the server once per view; past kLoggedKinds
+  // kinds one line says that further kinds are not logged.
   void unknown(const std::string& what);
+  // A row, event or value of the server that failed to draw or to take
+  // effect: it is skipped, and logged and recorded ("world") once per kind,
+  // within the same bound; `what` names the row.
+  void skipped(const std::string& what, const std::exception& failure);
+  // The kinds that unknown() and skipped() tell apart.
+  static constexpr size_t kLoggedKinds = 256;
+  // The effect sprites of the states that run at once (as the combat
+  // visuals); a new one past them is not started.
+  static constexpr size_t kEffects = 160;
 
   // --- Tracks --------------------------------------------------------------------------
 
@@ -488,8 +498,25 @@ class WorldView : public droid::View, public platform::FrameSource {
       spriteUrls;
   // The texture key of the look being drawn (reused).
   std::string lookKey;
-  // Unknown server values already logged.
+  // The character looks as textures, at most kLookTextures: a new look
+  // replaces the one drawn least recently (never one of the frame being
+  // rendered). The presenter's other live textures are left to tiles,
+  // effects and labels.
+  static constexpr size_t kLookTextures = 250;
+  struct LookTexture {
+    std::shared_ptr<Texture> texture;
+    unsigned long long drawn = 0;
+  };
+  std::unordered_map<std::string, LookTexture> looks;
+  // The frames rendered so far (the clock of `looks`).
+  unsigned long long renderCount = 0;
+  // The texture of the look whose key is `lookKey`; none when every kept
+  // look is in this frame already.
+  std::shared_ptr<Texture> lookTexture(const CharacterLook& look);
+  // Unknown server values and skipped rows already logged (at most
+  // kLoggedKinds), and whether the line past the bound was written.
   std::unordered_set<std::string> unknownLogged;
+  bool unknownCapped = false;
   // Support-effect anchors of this frame by actor record.
   std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;
@@ -513,6 +540,7 @@ class WorldView : public droid::View, public platform::FrameSource {
  private:
   void render(long long now);
   void drawEffects(long long now);
+  void drawEffect(const Fx& fx, long long now, float tile, float ox, float oy);
   void drawReadingMarkers(const droid::JSONObject& player);
   void writeCameraLog(long long now, PointF position);
   void readNavigation(const droid::JSONObject& map, const droid::JSONObject& player);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "droid/content/context.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -16,9 +18,11 @@
 #include "game/art/IconFrame.h"
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
 #include "game/net/Updater.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/WorldView.h"
+#include "render/backend.h"
 
 namespace orvek {
 
@@ -60,8 +64,32 @@ bool warLabel(const droid::JSONObject& actor, bool own) {
 
 }  // namespace
 
+namespace {
+
+// Whether `key` is new to `logged` and fits its bound; past the bound one
+// line says so, once.
+bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const std::string& key) {
+  if (logged.count(key)) return false;
+  if (logged.size() >= WorldView::kLoggedKinds) {
+    if (!capped) droid::Log::w(kTag, "Further unknown kinds are not logged.");
+    capped = true;
+    return false;
+  }
+  logged.insert(key);
+  return true;
+}
+
+}  // namespace
+
 void WorldView::unknown(const std::string& what) {
-  if (unknownLogged.insert(what).second) droid::Log::w(kTag, what);
+  if (firstOfKind(unknownLogged, unknownCapped, what)) droid::Log::w(kTag, what);
+}
+
+void WorldView::skipped(const std::string& what, const std::exception& failure) {
+  const std::string line = what + " skipped: " + failure.what();
+  if (!firstOfKind(unknownLogged, unknownCapped, line)) return;
+  droid::Log::w(kTag, line);
+  FailureLog::record(getContext(), "world", failure);
 }
 
 void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObject& player,
@@ -76,11 +104,21 @@ void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObje
   actorOrder(frameActors, now, player.optString("id"));
   const TargetFrames frames = targetFrames(player, frameActors);
   for (const droid::JSONObject& each : frameActors) {
-    if (!frames.empty()) {
-      const auto found = frames.find(each.identity());
-      if (found != frames.end()) frame(each, now, found->second);
+    // One actor that cannot be drawn is left out whole, the others are not.
+    const int records = quadCount;
+    const size_t labelled = labels.size();
+    try {
+      if (!frames.empty()) {
+        const auto found = frames.find(each.identity());
+        if (found != frames.end()) frame(each, now, found->second);
+      }
+      actor(each, now, labels);
+    } catch (const std::exception& e) {
+      quadCount = records;
+      partner_ = Partner::None;
+      labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(labelled), labels.end());
+      skipped("Actor " + each.optString("kind"), e);
     }
-    actor(each, now, labels);
   }
 }
 
@@ -234,17 +272,8 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& st
     const auto end = std::to_chars(digits, digits + sizeof digits, parts[i]).ptr;
     lookKey.append(digits, end);
   }
-  auto cached = textures.find(lookKey);
-  if (cached == textures.end() || !cached->second) {
-    const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
-    cached =
-        textures
-            .insert_or_assign(
-                lookKey, std::make_shared<Texture>(Texture{
-                             upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()}))
-            .first;
-  }
-  const std::shared_ptr<Texture>& block = cached->second;
+  const std::shared_ptr<Texture> block = lookTexture(look);
+  if (!block) return;
   int column = 1;
   if (state == "walk") {
     if (isSelf) {
@@ -268,6 +297,30 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& st
   const float left = std::floor(x - w / 2 + 0.5f), bottom = std::floor(y + 0.5f);
   quad(block, left, bottom - h, w, h, static_cast<float>(16 * column), static_cast<float>(20 * row),
        16, 20, 1, 0);
+}
+
+std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& look) {
+  auto cached = looks.find(lookKey);
+  if (cached != looks.end() && cached->second.texture) {
+    cached->second.drawn = renderCount;
+    return cached->second.texture;
+  }
+  if (cached == looks.end() && looks.size() >= kLookTextures) {
+    auto oldest = looks.end();
+    for (auto it = looks.begin(); it != looks.end(); ++it)
+      if (oldest == looks.end() || it->second.drawn < oldest->second.drawn) oldest = it;
+    if (oldest->second.drawn == renderCount) {
+      unknown("More character looks in one frame than are kept");
+      return nullptr;
+    }
+    if (oldest->second.texture && backend) backend->release(oldest->second.texture->id);
+    looks.erase(oldest);
+  }
+  const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
+  auto made = std::make_shared<Texture>(
+      Texture{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+  looks.insert_or_assign(lookKey, LookTexture{made, renderCount});
+  return made;
 }
 
 void WorldView::groundItem(const droid::JSONObject& actor, long long now) {

@@ -114,7 +114,13 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     std::unordered_set<std::string> seen;
     for (const droid::JSONObject& actor : actorsWithPets(state)) {
       seen.insert(actor.optString("id"));
-      receiveActor(actor, acceptTime);
+      // A row whose track cannot follow it is left out like one that cannot
+      // be drawn; the other tracks still follow theirs.
+      try {
+        receiveActor(actor, acceptTime);
+      } catch (const std::exception& e) {
+        skipped("Actor " + actor.optString("kind"), e);
+      }
     }
     for (auto it = tracks.begin(); it != tracks.end();) {
       if (seen.count(it->first))
@@ -151,7 +157,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       else
         sprite = visual.optString("impact");
       const droid::JSONObject sheet = Json::object(sheets, sprite);
-      if (sheet.has("url")) effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
+      if (sheet.has("url") && effects.size() < kEffects)
+        effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
       if (sprite == "potion") combatVisuals->potion(entry, now);
     }
     // Past its bound the set forgets the keys that this state no longer

@@ -507,5 +507,26 @@ TEST(JregexLimits, RunawayBacktrackingEndsWithinItsStepBudget) {
   EXPECT_EQ(found, kMaxInputLength - 1);
 }
 
+TEST(JregexLimits, CountedRepeatsAroundEmptyCountedRepeatsAreRefused) {
+  // A counted repeat of a counted repeat that may match the empty text: the
+  // engine would explore every way to match nothing, past any step budget.
+  for (const char* pattern :
+       {"((a{0,9}){0,9}){0,9}c", "((a{0,30}){0,30}){0,30}c", "((a?){0,9}){0,9}c",
+        "((a|b?){0,9}){0,9}c", "((?:a*){2,}){0,9}c", "((a{0,9}){1,9}){0,9}c",
+        "(((?=a){0,3}){0,3})c", "((\\b){0,4}){0,4}"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_EQ(messageOf<IllegalArgumentException>([&] { Pattern::compile(pattern, 0); }),
+              std::string("Regular expression too complex: ") + pattern);
+  }
+  // Nesting that the engine takes in its stride is kept.
+  for (const char* pattern :
+       {"(\\d{1,3}\\.){3}", "(a{0,30}){0,30}c", "((a{1,9}){0,9}){0,9}c", "((a?)*){0,9}c",
+        "((a){0,9}){0,9}c", "((a?){0,9})?c", "((a?){0,9}){1}c", "(a?){0,60}c"}) {
+    SCOPED_TRACE(pattern);
+    EXPECT_FALSE(Pattern::compile(pattern, 0).matcher("").find());
+  }
+  EXPECT_TRUE(Pattern::compile("(\\d{1,3}\\.){3}\\d{1,3}", 0).matcher("10.0.0.1").matches());
+}
+
 }  // namespace
 }  // namespace droid::jregex

@@ -218,6 +218,23 @@ TEST_F(LogFileTest, LongRunStaysNearTheLimitWithOneOldFile) {
   EXPECT_GT(fs::file_size(logs_ + "/orvek-devizu.old.log"), 8388608u);
 }
 
+TEST_F(LogFileTest, AHugeMessageIsCutToOneBoundedLine) {
+  // 50 MB in one message; the cut falls inside a two-byte character.
+  const std::string huge = std::string(65535, 'a') + "\xC3\xA9" + std::string(50000000, 'b');
+  ASSERT_EQ(logInChild([&] {
+              droid::Log::i("T", huge);
+              droid::Log::i("T", "next");
+            }).status,
+            0);
+  const std::vector<std::string> lines = splitLines(read(logs_ + "/orvek-devizu.log"));
+  ASSERT_EQ(lines.size(), 2u);
+  Line first;
+  ASSERT_TRUE(parseLine(lines[0], first));
+  EXPECT_EQ(first.rest, "T: " + std::string(65535, 'a') + "\xE2\x80\xA6");
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 7), "T: next");
+  EXPECT_FALSE(fs::exists(logs_ + "/orvek-devizu.old.log"));
+}
+
 TEST_F(LogFileTest, WithoutDataFolderNothingIsEverWritten) {
   auto r = testing_support::runInChild({{"XDG_DATA_HOME", nullptr}, {"HOME", nullptr}}, [&] {
     droid::Log::e("T", "no folder");

@@ -87,5 +87,19 @@ TEST(ChatUnread, TheOldestRememberedIdIsForgotten) {
   EXPECT_EQ(unread.accept(state({messages[0], messages[1]}), std::nullopt), 502);
 }
 
+TEST(ChatUnread, ChannelsPastTheBoundCountOnlyInTheTotal) {
+  ChatUnread unread;
+  unread.accept(state({}), std::nullopt);
+  // 100,000 channel names, each with one message, then one more of a known one.
+  std::vector<Message> messages;
+  for (int i = 0; i < 100000; ++i)
+    messages.push_back({"m" + std::to_string(i), "other", "c" + std::to_string(i)});
+  messages.push_back({"again", "other", "c0"});
+  EXPECT_EQ(unread.accept(state(messages), std::nullopt), 100001);
+  EXPECT_EQ(unread.tabCounts.size(), ChatUnread::kCountedTabs);
+  EXPECT_EQ(unread.tab("c0"), 2);
+  EXPECT_EQ(unread.tab("c99999"), 0);
+}
+
 }  // namespace
 }  // namespace orvek

@@ -186,11 +186,10 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
     s.socket->start();
     ASSERT_TRUE(s.heard("disconnected")) << scenario;
     std::vector<std::string> events = s.listener.copyEvents();
-    // Whatever came before, the end is: error, status false twice, disconnected.
-    ASSERT_GE(events.size(), 4u) << scenario;
-    const std::vector<std::string> tail(events.end() - 4, events.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"error:" + message, "status:0", "status:0",
-                                              "disconnected"}))
+    // Whatever came before, the end is: error, status false once, disconnected.
+    ASSERT_GE(events.size(), 3u) << scenario;
+    const std::vector<std::string> tail(events.end() - 3, events.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"error:" + message, "status:0", "disconnected"}))
         << scenario;
     if (scenario == "oversize") {
       EXPECT_EQ(s.listener.count("message"), 2);
@@ -248,8 +247,8 @@ TEST(GameSocketTest, SilenceDropsTheConnectionWithoutError) {
   s.socket->start();
   ASSERT_TRUE(s.heard("disconnected", 1, 20));
   std::lock_guard<std::mutex> hold(s.listener.mutex);
-  EXPECT_EQ(s.listener.events, (std::vector<std::string>{"status:1", "message", "status:0",
-                                                         "status:0", "disconnected"}));
+  EXPECT_EQ(s.listener.events,
+            (std::vector<std::string>{"status:1", "message", "status:0", "disconnected"}));
   const double silent =
       std::chrono::duration<double>(s.listener.times[2] - s.listener.times[1]).count();
   // The socket stamps the last message before the listener hears of it, so
@@ -266,8 +265,8 @@ TEST(GameSocketTest, TricklingPeerBeforeTheWelcomeMeetsTheHandshakeDeadline) {
   ASSERT_TRUE(s.heard("disconnected", 1, 20));
   const double took = std::chrono::duration<double>(Clock::now() - began).count();
   std::lock_guard<std::mutex> hold(s.listener.mutex);
-  EXPECT_EQ(s.listener.events, (std::vector<std::string>{"error:Read timed out", "status:0",
-                                                         "status:0", "disconnected"}));
+  EXPECT_EQ(s.listener.events,
+            (std::vector<std::string>{"error:Read timed out", "status:0", "disconnected"}));
   EXPECT_GE(took, 7.5);
   EXPECT_LE(took, 12.0);  // the 8 s limit, plus slack for a busy machine
 }

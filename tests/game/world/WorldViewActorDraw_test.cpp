@@ -48,14 +48,18 @@ class WorldActorDraw : public WorldTest {
     draw();
   }
 
-  // The records drawn with a texture of the cache, in order.
+  // The records drawn with a texture of the cache or of the kept looks, in order.
   std::vector<const float*> drawnWith(const std::string& key) {
     std::vector<const float*> out;
-    const auto found = world->textures.find(key);
-    if (found == world->textures.end() || !found->second) return out;
+    std::shared_ptr<WorldView::Texture> texture;
+    if (const auto found = world->textures.find(key); found != world->textures.end())
+      texture = found->second;
+    if (const auto found = world->looks.find(key); found != world->looks.end())
+      texture = found->second.texture;
+    if (!texture) return out;
     for (int i = 0; i < records(); ++i) {
       const float* q = hostQuads.data() + static_cast<size_t>(i) * WorldView::kFloats;
-      if (q[0] == static_cast<float>(found->second->id)) out.push_back(q);
+      if (q[0] == static_cast<float>(texture->id)) out.push_back(q);
     }
     return out;
   }
@@ -66,12 +70,6 @@ class WorldActorDraw : public WorldTest {
     for (const auto& l : world->labels)
       if (l.id == id) return &l;
     return nullptr;
-  }
-  // A failed frame stops drawing until the view is attached again.
-  void reattach() {
-    content->removeView(world.get());
-    content->addView(world, std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
-    ActivityTest::frame();
   }
   float tile() const { return world->tileSize.load(); }
   // Screen x and y of a point in tiles (records are in window pixels).
@@ -241,25 +239,25 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   EXPECT_EQ(ring[0][5], 96.0f);
   EXPECT_NEAR(ring[0][3], 2 * tile(), 1e-3);
 
-  // Periods of 0 or less have no frames: the frame fails, the process lives.
+  // Periods of 0 or less have no frames: the pet is left out, its owner and
+  // the frame are not.
   for (int period : {0, -5}) {
-    recorder.failures.clear();
     Json::object(owner, "pet").put("idleMs", period);
     show(scene({owner}));
-    ASSERT_EQ(recorder.failures.size(), 1u) << period;
-    EXPECT_EQ(recorder.failures[0], "/ by zero");
-    reattach();
+    EXPECT_TRUE(recorder.failures.empty()) << period;
+    EXPECT_TRUE(drawnWith(kFox).empty()) << period;
+    EXPECT_EQ(labelOf("pet1"), nullptr) << period;
+    EXPECT_NE(labelOf("p2"), nullptr) << period;
   }
   // A running pet uses "runMs".
-  recorder.failures.clear();
   Json::object(owner, "pet").put("idleMs", 800).put("runMs", 0);
   show(scene({owner}));
-  EXPECT_TRUE(recorder.failures.empty());
+  EXPECT_EQ(drawnWith(kFox).size(), 1u);
   Json::object(owner, "pet").put("y", 10);
   world->accept(scene({owner}), false, now());
   draw();
-  ASSERT_EQ(recorder.failures.size(), 1u);
-  EXPECT_EQ(recorder.failures[0], "/ by zero");
+  EXPECT_TRUE(drawnWith(kFox).empty());
+  EXPECT_TRUE(recorder.failures.empty());
 }
 
 // Cards and pouches whose pictures have no whole frame.
@@ -273,22 +271,22 @@ class WorldThinArt : public WorldActorDraw {
   }
 };
 
-TEST_F(WorldThinArt, NoWholeFrameFailsTheFrame) {
+TEST_F(WorldThinArt, NoWholeFrameLeavesOutTheActorOnly) {
   const auto pet = Json::obj("id", "pet1", "kind", "pet", "card", "flat", "x", 8, "y", 9, "floor",
                              7, "idleMs", 800, "runMs", 400);
   const auto pouch = Json::obj("id", "bag", "kind", "loot", "x", 12, "y", 9, "floor", 7);
   for (const auto& actor : {Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7,
                                       "wardrobe", wardrobe(1), "pet", pet),
                             pouch}) {
-    recorder.failures.clear();
     world->accept(scene({actor}), true, now());
     draw();
     settle("/game-assets/plunder/pets/flat.webp");
     settle(kLoot);
     draw();
-    ASSERT_EQ(recorder.failures.size(), 1u) << actor.toString();
-    EXPECT_EQ(recorder.failures[0], "/ by zero");
-    reattach();
+    EXPECT_TRUE(recorder.failures.empty()) << actor.toString();
+    EXPECT_TRUE(drawnWith("/game-assets/plunder/pets/flat.webp").empty());
+    EXPECT_TRUE(drawnWith(kLoot).empty());
+    EXPECT_NE(labelOf("p1"), nullptr);
   }
 }
 
@@ -302,7 +300,7 @@ TEST_F(WorldActorDraw, GroundItems) {
     droid::JSONObject item;
     float width;  // in tiles
     float sourceX;
-    std::string failure;
+    std::string failure;  // a row left out, logged with this reason
   } cases[] = {
       // 64 x 64 picture pixels at ratio 2: 24 half-size art pixels.
       {Json::obj("baseId", "gem", "icon", kGem), 0.75f, 0, ""},
@@ -329,14 +327,13 @@ TEST_F(WorldActorDraw, GroundItems) {
     at(1150);
     show(scene(
         {Json::obj("id", "it", "kind", "item", "x", 12, "y", 9, "floor", 7, "item", c.item)}));
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     if (!c.failure.empty()) {
-      ASSERT_EQ(recorder.failures.size(), 1u) << c.item.toString();
-      EXPECT_EQ(recorder.failures[0], c.failure);
-      world->onDetachedFromWindow();
-      world->onAttachedToWindow();
+      EXPECT_TRUE(drawnWith(kGem).empty()) << c.item.toString();
+      EXPECT_EQ(world->unknownLogged.count("Actor item skipped: " + c.failure), 1u);
+      EXPECT_EQ(world->labels.size(), 1u);  // the player's
       continue;
     }
-    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
     const auto drawn = drawnWith(c.item.has("iconIndex") ? kAtlas : kGem);
     ASSERT_EQ(drawn.size(), 1u) << c.item.toString();
     EXPECT_NEAR(drawn[0][3], c.width * tile(), 1e-3) << c.item.toString();
@@ -380,6 +377,171 @@ TEST_F(WorldActorDraw, AOneShotGroundItemPlaysFromWhenItIsFirstDrawn) {
   show(scene({item("b")}));
   EXPECT_EQ(frameShown(), 0);
   EXPECT_EQ(world->itemShown.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+// One bad row of a state among good ones: the bad one is left out, logged
+// once, and the rest of the frame, and the frames after it, draw.
+TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
+  const auto bad = [](droid::JSONObject row, const std::string& key, const droid::Obj& value) {
+    return row.put(key, value);
+  };
+  const auto pet = [](const std::string& card) {
+    return Json::obj("id", "pet1", "kind", "pet", "card", card, "x", 8, "y", 9, "floor", 7,
+                     "idleMs", 800, "runMs", 400);
+  };
+  const auto player = [](const droid::Obj& look) {
+    auto p =
+        Json::obj("id", "p2", "kind", "player", "name", "Bia", "x", 8, "y", 8, "floor", 7, "hp", 5);
+    return p.put("wardrobe", look);
+  };
+  const auto item = [](const std::string& icon) {
+    return Json::obj("id", "it", "kind", "item", "x", 9, "y", 9, "floor", 7, "item",
+                     Json::obj("baseId", "rock", "icon", icon));
+  };
+  struct Case {
+    const char* name;
+    droid::JSONObject row;
+  } cases[] = {
+      {"unknown monster type", bad(rat("odd", 11, 9), "typeId", "ghoul")},
+      {"npc without definition",
+       Json::obj("id", "n9", "kind", "npc", "typeId", "nobody", "x", 9, "y", 7, "floor", 7)},
+      {"missing wardrobe", player(droid::Obj())},
+      {"wardrobe out of range", player(wardrobe(99999))},
+      {"pet picture missing", Json::obj("id", "p3", "kind", "player", "x", 8, "y", 8, "floor", 7,
+                                        "wardrobe", wardrobe(1), "pet", pet("ghost"))},
+      {"item picture missing", item("/game-assets/items/absent.webp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.failures.clear();
+    world->unknownLogged.clear();
+    show(scene({rat("m1", 12, 9), c.row}));
+    for (const char* path :
+         {"/game-assets/plunder/pets/ghost.webp", "/game-assets/items/absent.webp"}) {
+      try {
+        settle(path);
+      } catch (const std::exception&) {
+      }
+    }
+    // The frames after the first find the bad row as it was, then moved.
+    for (int frame = 0; frame < 3; ++frame) draw();
+    auto moved = Json::copy(c.row);
+    moved.put("x", moved.optInt("x", 0) + 1);
+    world->accept(scene({rat("m1", 12, 9), moved}), false, now());
+    const auto skippedLines = [&] {
+      size_t n = 0;
+      for (const std::string& line : world->unknownLogged)
+        if (line.find(" skipped: ") != std::string::npos) ++n;
+      return n;
+    };
+    draw();
+    const size_t logged = skippedLines();
+    for (int frame = 0; frame < 3; ++frame) draw();
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    EXPECT_EQ(drawnWith(kRat).size(), 1u);
+    EXPECT_NE(labelOf("m1"), nullptr);
+    EXPECT_NE(labelOf("p1"), nullptr);
+    // Logged once per reason, whatever the number of frames.
+    EXPECT_GE(logged, 1u);
+    EXPECT_EQ(skippedLines(), logged);
+  }
+}
+
+TEST_F(WorldActorDraw, BadReadingsAndEventsAreLeftOut) {
+  struct Case {
+    const char* name;
+    droid::Obj readings;
+    droid::JSONArray events;
+    int markers;
+  } cases[] = {
+      {"readings not a list", droid::Obj("everywhere"), droid::JSONArray(), 0},
+      {"one reading not a cell",
+       droid::JSONArray()
+           .put(droid::JSONArray().put(12).put(8))
+           .put("x")
+           .put(droid::JSONArray().put("a").put(1)),
+       droid::JSONArray(), 1},
+      {"cast without its origin",
+       droid::Obj(droid::JSONArray().put(droid::JSONArray().put(12).put(8))),
+       droid::JSONArray().put(Json::obj("id", "c1", "type", "cast", "skillId", "fire", "sourceId",
+                                        "m1", "x", 12, "y", 9)),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.failures.clear();
+    auto s = scene({rat("m1", 12, 9)});
+    Json::object(s, "player").put("genesisReadings", c.readings);
+    s.put("combatEvents", c.events);
+    world->accept(s, true, now());
+    draw();
+    settle(WorldView::kReadingMarker);
+    settleActors();
+    draw();
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    EXPECT_EQ(drawnWith(kRat).size(), 1u);
+    EXPECT_EQ(drawnWith(WorldView::kReadingMarker).size(), static_cast<size_t>(c.markers));
+  }
+}
+
+// 5,000 distinct looks over a session, 200 new ones a state: the world goes
+// on and the looks it keeps as textures stay within their bound, well under
+// the presenter's limit.
+TEST_F(WorldActorDraw, ASessionOfManyLooksKeepsABoundedNumberOfTextures) {
+  constexpr int kPerState = 200, kStates = 25;
+  for (int n = 0; n < kStates; ++n) {
+    std::vector<droid::JSONObject> players;
+    for (int i = 0; i < kPerState; ++i) {
+      const int look = n * kPerState + i;
+      auto p = Json::obj("id", "q" + std::to_string(i), "kind", "player", "x", 8 + i % 5, "y",
+                         6 + i / 50, "floor", 7, "hp", 5);
+      p.put("wardrobe", Json::obj("character", look % 12, "hue", look / 12 % 360, "saturation",
+                                  look / 4320, "brightness", 100));
+      players.push_back(p);
+    }
+    world->accept(scene(players), false, now());
+    draw();
+    ASSERT_TRUE(recorder.failures.empty()) << n << ": " << recorder.failures.front();
+    // Every body of the state is drawn, the own player's too.
+    int bodies = 0;
+    for (const auto& [key, kept] : world->looks) {
+      if (kept.drawn != world->renderCount) continue;
+      for (int r = 0; r < records(); ++r)
+        if (hostQuads[static_cast<size_t>(r) * WorldView::kFloats] ==
+            static_cast<float>(kept.texture->id))
+          ++bodies;
+    }
+    EXPECT_EQ(bodies, kPerState + 1) << n;
+    EXPECT_LE(world->looks.size(), WorldView::kLookTextures) << n;
+  }
+}
+
+// What a server names grows no set of the view past its bound: unknown
+// kinds are logged once each up to the bound, effects run up to theirs.
+TEST_F(WorldActorDraw, ServerNamedKindsAndEffectsAreBounded) {
+  constexpr int kNamed = 1000;
+  std::vector<droid::JSONObject> odd;
+  droid::JSONArray effects;
+  for (int i = 0; i < kNamed; ++i) {
+    odd.push_back(Json::obj("id", "o" + std::to_string(i), "kind", "kind" + std::to_string(i), "x",
+                            9, "y", 9, "floor", 7));
+    effects.put(Json::obj("id", "e" + std::to_string(i), "fx", "spark", "x", 11, "y", 8));
+  }
+  auto s = scene(odd);
+  s.put("effects", effects);
+  world->accept(s, true, now());
+  draw();
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  EXPECT_EQ(world->unknownLogged.size(), WorldView::kLoggedKinds);
+  EXPECT_TRUE(world->unknownCapped);
+  EXPECT_EQ(world->effects.size(), WorldView::kEffects);
 }
 
 }  // namespace

@@ -130,9 +130,17 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
 
 TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   const testing_support::LogSince log;
-  world->accept(effectsState(View::kQuadRecords + 1, "spark"));
+  // More pouches on the ground than the list holds (effects are bounded far
+  // below it), without the day cycle that would find the list full too.
+  auto full = unlit(effectsState(0, "spark"));
+  droid::JSONArray pouches;
+  for (int i = 0; i <= View::kQuadRecords; ++i)
+    pouches.put(
+        Json::obj("id", "bag" + std::to_string(i), "kind", "loot", "x", 10, "y", 8, "floor", 7));
+  full.put("entities", pouches);
+  world->accept(full);
   draw();
-  settle(kSpark);
+  settle(kLoot);
   draw();
   EXPECT_EQ(records(), View::kQuadRecords);
   EXPECT_TRUE(recorder.failures.empty());
