@@ -19,6 +19,7 @@
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
@@ -83,7 +84,7 @@ struct NamedStep {
 // events, trade, the VIP list, the tutorial, the
 // arena, conversations and feature windows, inventory) take their places in
 // this list as they come.
-const std::array<NamedStep, 13> kSteps = {{
+const std::array<NamedStep, 14> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -136,6 +137,10 @@ const std::array<NamedStep, 13> kSteps = {{
        h.route = a.interactionRoute(h.message, h.interactionReply);
      }},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
+    {"hunts",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       if (a.windowKey == "hunts") a.hunts->update();
+     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();
