@@ -19,6 +19,8 @@
 #include "game/core/ChatUnread.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeHunts.h"
+#include "game/features/Portrait.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/HudControls.h"
@@ -89,6 +91,7 @@ MainActivity::MainActivity() : MainActivity(Setup()) {}
 MainActivity::MainActivity(Setup setup)
     : chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
+      hunts(std::make_shared<NativeHunts>(this)),
       notifier(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {
@@ -524,6 +527,10 @@ void MainActivity::setCatalog(const droid::JSONObject& serverCatalog) {
 void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,
                         const std::string& key) {
   NativeGameplayWindows::open(this, title, content, key);
+}
+
+std::shared_ptr<droid::ImageView> MainActivity::portrait(const droid::JSONObject& definition, int) {
+  return Portrait::draw(this, definition);
 }
 
 std::shared_ptr<CartoonSkin> MainActivity::cartoon() {

@@ -49,6 +49,7 @@ class Bitmap;
 class Button;
 class Drawable;
 class EditText;
+class ImageView;
 class LinearLayout;
 class PopupMenu;
 class ProgressBar;
@@ -70,6 +71,7 @@ class I18n;
 class LoginUI;
 class NativeAudio;
 class NativeHud;
+class NativeHunts;
 class Updater;
 
 class MainActivity : public CommandContext,
@@ -294,6 +296,9 @@ class MainActivity : public CommandContext,
   std::shared_ptr<CartoonSkin> cartoon() override;
   std::shared_ptr<droid::TextView> words(const std::string& text, float size, int color) override;
   std::shared_ptr<droid::EditText> input(const std::string& hint, bool password) override;
+  // The still portrait of a creature or character definition (game/features'
+  // Portrait); the number has no effect.
+  std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);
   // The skills command: the skills book on its training tab.
   void skills() override;
   // The settings window on the tab last opened.
@@ -337,6 +342,8 @@ class MainActivity : public CommandContext,
   std::string openBag;
   int32_t communityRequest = 0;
   std::shared_ptr<FeedbackQueue> feedback;
+  // The hunting contracts, one for the activity's life.
+  std::shared_ptr<NativeHunts> hunts;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
   // The end time for which the next display call is scheduled; 0 = none.

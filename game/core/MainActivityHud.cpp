@@ -9,6 +9,7 @@
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -126,6 +127,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"skills", [](MainActivity& a) { NativeSkillsBook::skills(&a); }},
       {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
+      {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

@@ -20,6 +20,7 @@
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
@@ -138,6 +139,10 @@ const std::array<NamedStep, 14> kSteps = {{
        h.route = a.interactionRoute(h.message, h.interactionReply);
      }},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
+    {"hunts",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       if (a.windowKey == "hunts") a.hunts->update();
+     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

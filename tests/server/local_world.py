@@ -113,7 +113,8 @@ events, each kept in every state: {"id", "type", "text"}; collected loot is a
 "items" [the item rows with their "count" and icon], "more", "detail"}}, a
 broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
-"amount" healed, "x", "y"). A
+"amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
+the character's contract}. A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts. The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
@@ -137,7 +138,17 @@ use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 upgradeSkill {skillId} (a skill of the character's class: one of its
 "skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
-(this world has no recipes: refused). An unknown type is answered with an error.
+(this world has no recipes: refused); socialView {view} ("ranking"; "hunts"
+is answered with "feature" {"view": "hunts", "data"}: the contracts
+"active" {species: {"stage", "offer", "count", "token"}}, "claimed",
+"points", "rank" (a "hunt.rank." key), "reputation", "rankStart",
+"nextRank", "history" [{"action" "accepted"/"abandoned"/"claimed",
+"stage", "id"}], and the species and rules of world.json "hunts");
+huntAccept {species, stage}, huntAbandon and huntClaim {species, token}
+(answered with the same data without the species and rules; a contract
+counts the kills of its species, a claim needs the goal and pays the
+offer's gold, xp, points (also reputation) and items).
+An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
@@ -486,11 +497,14 @@ class Character:
         self.vip = set()  # character keys on the friends list
         self.path = deque()
         self.events = deque(maxlen=EVENT_LIMIT)
+        # Hunting contracts: species id -> contract, species id -> stages
+        # claimed, the hunting points and reputation, the last events.
+        self.hunts = {"active": {}, "claimed": {}, "points": 0, "reputation": 0, "history": []}
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
-            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks")
+            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -594,6 +608,7 @@ class World:
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
         self.effect_log = []  # (ms, effect) of the last COMBAT_MS
         self.event_counter = 0
+        self.hunt_tokens = 0
         self.respawns = []  # (ms, monster spawn record)
         self.corpses = {}  # monster id -> where it fell, until its body goes
         self.cells = {}
@@ -825,6 +840,7 @@ class World:
             "combatEvents": self.combat_events(c),
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
             "events": [dict(e) for e in c.events], "effects": self.effects(c),
+            "huntProgress": {sid: held["count"] for sid, held in c.hunts["active"].items()},
         }
 
     def event(self, c, **fields):
@@ -927,9 +943,102 @@ class World:
             raise Failure("bad_request")
 
     def do_socialView(self, c, conn, a):
+        if a.get("view") == "hunts":
+            return self.hunt_data(c, True), False
         if a.get("view") not in ("ranking", "mail"):
             raise Failure("bad_request")
         conn.social_view = a.get("view")
+
+    # Hunting contracts ------------------------------------------------------
+
+    HUNT_HISTORY = 50  # events kept per character
+
+    def hunt_data(self, c, full):
+        """The "feature" member of the character's hunting data: contracts,
+        claims, points, rank and history; with `full` also the species and
+        the rules, which make it a full refresh."""
+        h = c.hunts
+        rules = self.data["hunts"]
+        reached = [r for r in rules["ranks"] if r["from"] <= h["reputation"]]
+        rank = max(reached, key=lambda r: r["from"])
+        later = [r["from"] for r in rules["ranks"] if r["from"] > h["reputation"]]
+        data = {"active": json.loads(json.dumps(h["active"])), "claimed": dict(h["claimed"]),
+                "points": h["points"], "rank": rank["key"], "reputation": h["reputation"],
+                "rankStart": rank["from"], "nextRank": min(later) if later else rank["from"],
+                "history": [dict(e) for e in h["history"]]}
+        if full:
+            data.update({"species": json.loads(json.dumps(rules["species"])),
+                         "enabled": rules["enabled"], "limit": rules["limit"],
+                         "disabled": list(rules["disabled"])})
+        return {"feature": {"view": "hunts", "data": data}}
+
+    def hunt_event(self, c, action, sid, stage):
+        history = c.hunts["history"]
+        history.append({"action": action, "stage": stage, "id": sid})
+        del history[:-self.HUNT_HISTORY]
+
+    def hunt_species(self, a):
+        sid = a.get("species")
+        species = self.data["hunts"]["species"].get(sid) if isinstance(sid, str) else None
+        if species is None:
+            raise Failure("hunt_refused")
+        return sid, species
+
+    def hunt_contract(self, c, a):
+        """The species and the character's contract that the action's token names."""
+        sid, _ = self.hunt_species(a)
+        held = c.hunts["active"].get(sid)
+        token = a.get("token")
+        if held is None or not isinstance(token, int) or isinstance(token, bool) \
+                or token != held["token"]:
+            raise Failure("hunt_refused")
+        return sid, held
+
+    def do_huntAccept(self, c, conn, a):
+        sid, species = self.hunt_species(a)
+        rules, h, stage = self.data["hunts"], c.hunts, a.get("stage")
+        if (not isinstance(stage, int) or isinstance(stage, bool)
+                or not 1 <= stage <= len(species["offers"])
+                or stage > h["claimed"].get(sid, 0) + 1 or sid in h["active"]
+                or not rules["enabled"] or len(h["active"]) >= rules["limit"]
+                or sid in rules["disabled"]):
+            raise Failure("hunt_refused")
+        self.hunt_tokens += 1
+        # Tokens beyond 32 bits, as a real server's identifiers are.
+        h["active"][sid] = {"stage": stage, "offer": dict(species["offers"][stage - 1]),
+                            "count": 0, "token": (1 << 40) + self.hunt_tokens}
+        self.hunt_event(c, "accepted", sid, stage)
+        return self.hunt_data(c, False), False
+
+    def do_huntAbandon(self, c, conn, a):
+        sid, held = self.hunt_contract(c, a)
+        del c.hunts["active"][sid]
+        self.hunt_event(c, "abandoned", sid, held["stage"])
+        return self.hunt_data(c, False), False
+
+    def do_huntClaim(self, c, conn, a):
+        sid, held = self.hunt_contract(c, a)
+        offer = held["offer"]
+        if held["count"] < offer.get("goal", 0):
+            raise Failure("hunt_refused")
+        h = c.hunts
+        del h["active"][sid]
+        h["claimed"][sid] = max(h["claimed"].get(sid, 0), held["stage"])
+        h["points"] += offer.get("points", 0)
+        h["reputation"] += offer.get("points", 0)
+        c.gold += offer.get("gold", 0)
+        c.exp += offer.get("xp", 0)
+        while c.exp >= c.next_level_exp:
+            c.exp -= c.next_level_exp
+            c.level += 1
+        for item in offer.get("items", []):
+            row = next((r for r in c.inventory if r["id"] == item["id"]), None)
+            if row is None:
+                c.inventory.append(self.item_row(item["id"], item["quantity"]))
+            else:
+                row["quantity"] += item["quantity"]
+        self.hunt_event(c, "claimed", sid, held["stage"])
+        return self.hunt_data(c, False), False
 
     def do_guildPanel(self, c, conn, a):
         """The HUD's guild button: a character of this world is in no guild, so
@@ -1034,6 +1143,9 @@ class World:
         for other in self.characters.values():
             if other.target == mid:
                 other.target = ""
+        held = c.hunts["active"].get(m["spawn"]["monsterId"])
+        if held is not None:
+            held["count"] += 1
         kind = self.kinds[m["spawn"]["monsterId"]]
         self.bag_counter += 1
         bid = "b%d" % self.bag_counter

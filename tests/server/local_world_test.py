@@ -707,6 +707,69 @@ class Data(unittest.TestCase):
         world.effect_log = [(at - local_world.COMBAT_MS - 1, e) for at, e in world.effect_log]
         self.assertEqual(world.effects(c), [])
 
+    def test_hunting_contracts_from_the_offer_to_the_claim(self):
+        import local_world
+
+        world = self.quiet_world()
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        c = world.characters["c1"]
+        full = world.do_socialView(c, None, {"view": "hunts"})[0]["feature"]
+        self.assertEqual(full["view"], "hunts")
+        data = full["data"]
+        rato = data["species"]["rato"]
+        self.assertEqual((rato["difficulty"], [o["goal"] for o in rato["offers"]]), (1, [2, 5, 10]))
+        kinds = set().union(*(o.keys() for o in rato["offers"]))
+        self.assertTrue({"goal", "xp", "gold", "points", "titles", "achievements",
+                         "items"} <= kinds)
+        self.assertTrue(rato["regions"])
+        self.assertEqual((data["enabled"], data["limit"], data["rank"], data["rankStart"],
+                          data["nextRank"], data["history"]),
+                         (True, 3, "hunt.rank.novice", 0, 100, []))
+
+        refused = [{"species": "rato", "stage": 2}, {"species": "rato", "stage": 0},
+                   {"species": "rato", "stage": True}, {"species": "lobo", "stage": 1},
+                   {"species": ["rato"], "stage": 1}]
+        for body in refused:
+            with self.assertRaises(local_world.Failure, msg=body):
+                world.do_huntAccept(c, None, body)
+        answer = world.do_huntAccept(c, None, {"species": "rato", "stage": 1})[0]
+        self.assertNotIn("species", answer["feature"]["data"])
+        held = answer["feature"]["data"]["active"]["rato"]
+        self.assertEqual((held["stage"], held["offer"]["goal"], held["count"]), (1, 2, 0))
+        self.assertGreater(held["token"], 1 << 32)
+        with self.assertRaises(local_world.Failure):  # one contract per species
+            world.do_huntAccept(c, None, {"species": "rato", "stage": 1})
+
+        # Kills of the species count; the claim waits for the goal and a token.
+        world.hurt(c, "m2", 100)
+        self.assertEqual(world.view(c, [])["huntProgress"], {"rato": 1})
+        claim = {"species": "rato", "token": held["token"]}
+        with self.assertRaises(local_world.Failure):
+            world.do_huntClaim(c, None, claim)
+        world.hurt(c, "m3", 500)  # another species
+        world.hurt(c, "m1", 100)
+        self.assertEqual(world.view(c, [])["huntProgress"], {"rato": 2})
+        for wrong in ({"species": "rato", "token": held["token"] + 1},
+                      {"species": "rato", "token": float(held["token"])}):
+            with self.assertRaises(local_world.Failure):
+                world.do_huntClaim(c, None, wrong)
+        gold = c.gold
+        after = world.do_huntClaim(c, None, claim)[0]["feature"]["data"]
+        self.assertEqual((after["active"], after["claimed"], after["points"], c.gold - gold),
+                         ({}, {"rato": 1}, 40, 30))
+        self.assertEqual(world.view(c, [])["huntProgress"], {})
+
+        # Stage 2 next; an abandon ends it and the history tells all three.
+        second = world.do_huntAccept(c, None, {"species": "rato", "stage": 2})[0]
+        token = second["feature"]["data"]["active"]["rato"]["token"]
+        done = world.do_huntAbandon(c, None, {"species": "rato", "token": token})[0]
+        self.assertEqual([(e["action"], e["stage"], e["id"]) for e in
+                          done["feature"]["data"]["history"]],
+                         [("accepted", 1, "rato"), ("claimed", 1, "rato"),
+                          ("accepted", 2, "rato"), ("abandoned", 2, "rato")])
+        with self.assertRaises(local_world.Failure):
+            world.do_huntAbandon(c, None, {"species": "rato", "token": token})
+
     def test_the_state_names_what_the_world_view_draws(self):
         import local_world
 

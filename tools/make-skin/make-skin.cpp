@@ -14,6 +14,8 @@
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,
 //   class-attack-weapons/deus.webp: the HUD's art
+//   <content>/game-assets/reference-ui-v3/icon-coins-light.webp and
+//   items/prismatic-core.webp: the money and hunting-point rewards' icons
 //   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
@@ -288,6 +290,35 @@ std::shared_ptr<droid::Bitmap> gvgSprites() {
   return bitmap;
 }
 
+// The money of a reward: three gold coins, stacked, each with a lighter rim
+// and a dark edge, on a clear ground.
+std::shared_ptr<droid::Bitmap> coins() {
+  constexpr int S = 64;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  const float centres[][2] = {{22, 40}, {42, 42}, {32, 24}};
+  for (const auto& c : centres) {
+    canvas.drawCircle(c[0], c[1] + 3, 15, fill(0xFF9A6418u));
+    canvas.drawCircle(c[0], c[1], 15, fill(kGold));
+    canvas.drawCircle(c[0], c[1], 15, stroke(kInk, 2));
+    canvas.drawCircle(c[0], c[1], 10, stroke(0xFFFFE08Au, 2.5f));
+  }
+  return bitmap;
+}
+
+// The prismatic core of the hunting points: a faceted violet gem with a
+// cyan heart and a white glint, on a clear ground.
+std::shared_ptr<droid::Bitmap> prismaticCore() {
+  constexpr int S = 64;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  polygon(canvas, {{32, 4}, {56, 22}, {48, 54}, {16, 54}, {8, 22}}, 0xFF7A3FC8u, 2.5f);
+  polygon(canvas, {{32, 14}, {46, 25}, {41, 45}, {23, 45}, {18, 25}}, 0xFF55D6F0u, 1.5f);
+  polygon(canvas, {{32, 14}, {46, 25}, {32, 30}, {18, 25}}, 0xFFB8F4FFu, 1);
+  canvas.drawCircle(24, 20, 3, fill(0xFFFFFFFFu));
+  return bitmap;
+}
+
 bool writePng(const std::filesystem::path& target, const droid::Bitmap& bitmap) {
   std::vector<uint8_t> bytes;
   if (!bitmap.compressToBytes(droid::Bitmap::PNG, 100, bytes)) return false;
@@ -324,7 +355,10 @@ int main(int argc, char** argv) {
                        *hudButton(0xFF8A1A1Au, kCream, kCross)) &&
       tools::writeWebp(kTool, world / "game-assets/hud-actions/loot-collect.webp",
                        *hudButton(0xFF3E1F32u, kGold, kDiamond)) &&
-      tools::writeWebp(kTool, world / "game-assets/class-attack-weapons/deus.webp", *godWeapon());
+      tools::writeWebp(kTool, world / "game-assets/class-attack-weapons/deus.webp", *godWeapon()) &&
+      tools::writeWebp(kTool, world / "game-assets/reference-ui-v3/icon-coins-light.webp",
+                       *coins()) &&
+      tools::writeWebp(kTool, world / "game-assets/items/prismatic-core.webp", *prismaticCore());
   for (const HudButtonArt& b : kHudButtons) {
     art = art && tools::writeWebp(kTool,
                                   world / "game-assets/reference-ui-v3" /

@@ -62,6 +62,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
                                           "action error",
                                           "interaction",
                                           "reply callbacks",
+                                          "hunts",
                                           "hud"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }

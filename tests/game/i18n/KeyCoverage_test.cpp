@@ -75,6 +75,21 @@ const std::vector<Family> kFamilies = {
      0},
     {"pad.profile.", {"delete", "use", "create", "rename", "duplicate", "link", "restore"}, 0},
     {"pad.tab.", {"mapping", "sensitivity", "profiles", "test"}, 0},
+    // The hunting windows' category tabs, reward captions and the titles of
+    // their confirmations.
+    {"hunt.",
+     {"all", "available", "active", "finished", "xp", "gold", "points", "accept", "abandon"},
+     0},
+};
+
+// Files whose own t() puts a prefix before its key: a t("…") there without a
+// receiver ("->t", ".t") names prefix + key.
+struct Prefixed {
+  std::string file;  // the start of the file's path from the source root
+  std::string prefix;
+};
+const std::vector<Prefixed> kPrefixed = {
+    {"game/features/NativeHunts", "hunt."},
 };
 
 // The position after the literal or bracket that starts at `at`.
@@ -188,7 +203,12 @@ std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
     line += static_cast<int>(std::count(text.begin() + static_cast<long>(counted),
                                         text.begin() + static_cast<long>(at), '\n'));
     counted = at;
-    Call c{shown, line, key, 0};
+    std::string named = key;
+    const bool bare = name == "t" && (at == 0 || (text[at - 1] != '.' && text[at - 1] != '>'));
+    for (const Prefixed& p : kPrefixed) {
+      if (bare && shown.rfind(p.file, 0) == 0) named = p.prefix + key;
+    }
+    Call c{shown, line, named, 0};
     if (text[after] == ',') {
       const std::vector<std::string> args = pieces(text, after + 1, ')', nullptr);
       c.arguments = static_cast<int>(args.size());
@@ -248,6 +268,17 @@ TEST(KeyCoverage, ScannerCountsArguments) {
                                             "k.made/-1", "k.has/-1"}));
   ASSERT_EQ(calls.size(), 6u);
   EXPECT_EQ(calls[1].line, 2);
+}
+
+TEST(KeyCoverage, APrefixingFileNamesItsOwnKeys) {
+  const fs::path file =
+      fs::temp_directory_path() / ("i18n-prefix-" + std::to_string(::getpid()) + ".cpp");
+  std::ofstream(file) << "a = t(\"own\");\nb = activity->t(\"main.x\");\nc = i18n.t(\"k.y\");\n";
+  std::vector<std::string> seen;
+  for (const Call& c : callsIn(file, "game/features/NativeHuntsList.cpp")) seen.push_back(c.key);
+  for (const Call& c : callsIn(file, "game/windows/Other.cpp")) seen.push_back(c.key);
+  fs::remove(file);
+  EXPECT_EQ(seen, (std::vector<std::string>{"hunt.own", "main.x", "k.y", "own", "main.x", "k.y"}));
 }
 
 TEST(KeyCoverage, EveryLiteralKeyIsInTheBundles) {

@@ -53,9 +53,21 @@ TEST(LocalWorldTexts, EveryTextHasItsKeyInAllThreeLanguages) {
   for (const std::string& name : errors.keys()) {
     keys.push_back(Api::errorKey(errors.getJSONObject(name).getString("pt-BR")));
   }
+  // The hunting ranks of the world and the history actions it writes,
+  // which the client shows as "hunt." keys.
+  const droid::JSONArray ranks = droid::JSONObject(source("tests/server/world/world.json"))
+                                     .getJSONObject("hunts")
+                                     .getJSONArray("ranks");
+  for (int i = 0; i < ranks.length(); ++i) keys.push_back(ranks.getJSONObject(i).getString("key"));
+  ASSERT_GT(ranks.length(), 1);
+  for (const char* action : {"accepted", "abandoned", "claimed"}) {
+    keys.push_back(std::string("hunt.") + action);
+  }
+  bundles.put("hunt.json", I18n::decode(source("assets/i18n/hunt.json")));
+  const auto all = I18n::parse(bundles);
   for (const std::string& key : keys) {
-    const auto entry = table.find(key);
-    ASSERT_NE(entry, table.end()) << key;
+    const auto entry = all.find(key);
+    ASSERT_NE(entry, all.end()) << key;
     EXPECT_EQ(entry->second.texts.size(), 3u) << key;
     EXPECT_TRUE(entry->second.arguments.empty()) << key;
   }

@@ -1,0 +1,133 @@
+// The hunting contracts on the real game activity at 1280 x 720: the
+// progress refresh that every state message runs while the hunts window is
+// open, with a progress that did not change (it must allocate nothing), and
+// one redraw of the species list over a catalogue of 200 hunted creatures
+// whose thumbnails are cached.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/counting_new.h"
+#include "bench/support/game_activity.h"
+#include "droid/data/io.h"
+#include "droid/lang/system.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/progress.h"
+#include "game/core/MainActivity.h"
+#include "game/features/NativeHunts.h"
+#include "game/support/content_store.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvek::MainActivity;
+using orvek::NativeHunts;
+
+const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+constexpr int kSpecies = 200;
+
+std::vector<uint8_t> content(const std::string& path) {
+  return droid::Files::readAllBytes(droid::File(kContent + path));
+}
+
+struct Game {
+  Game() {
+    droid::SystemClock::setUptimeForTesting(1000000);
+    host = bench_support::typefacesOnHost();
+    for (const char* path :
+         {"/game-assets/monsters/rat.webp", "/game-assets/items/prismatic-core.webp",
+          "/game-assets/reference-ui-v3/icon-coins-light.webp"}) {
+      store.put(path, content(path));
+    }
+    MainActivity::Setup setup;
+    setup.updater = store.install();
+    activity = bench_support::startActivity(std::move(setup));
+    activity->i18n->setLanguage("en");
+
+    std::string monsters, species;
+    for (int i = 0; i < kSpecies; ++i) {
+      const std::string n = std::to_string(i);
+      monsters += (i ? "," : "") + std::string(R"({"id": "c)") + n + R"(", "name": "Creature )" +
+                  n + R"(", "level": )" + std::to_string(1 + i % 40) +
+                  R"(, "sprites": {"idle": {"url": "/game-assets/monsters/rat.webp",
+                  "frameWidth": 32, "frameHeight": 32, "directions": ["S", "O", "N", "L"]}}})";
+      species += (i ? "," : "") + std::string("\"c") + n + R"(": {"difficulty": )" +
+                 std::to_string(1 + i % 5) +
+                 R"(, "offers": [{"goal": 10, "xp": 50, "gold": 80, "points": 5},
+                 {"goal": 20}, {"goal": 40}]})";
+    }
+    activity->catalog =
+        droid::JSONObject(R"({"monsters": [)" + monsters + R"(], "items": [{"id": "prismatic-core",
+            "icon": "/game-assets/items/prismatic-core.webp"}]})");
+    activity->snapshot = droid::JSONObject(R"({"player": {}, "huntProgress": {"c0": 4}})");
+    activity->hunts->receive(
+        droid::JSONObject(R"({"species": {)" + species + R"(}, "enabled": true, "limit": 3,
+            "rank": "hunt.rank.novice", "active": {"c0": {"stage": 1, "offer": {"goal": 10},
+            "count": 2, "token": 5}}, "claimed": {"c3": 1}})"));
+  }
+
+  testing_support::PrivateDataHome home{"orvek-features-bench-data"};
+  bench_support::InstallFolder install{"orvek-features-bench"};
+  orvek::test::ContentStore store;
+  droid::UiHost* host = nullptr;
+  std::shared_ptr<MainActivity> activity;
+};
+
+Game& game() {
+  static Game* made = new Game();
+  return *made;
+}
+
+void BM_HuntsUpdateUnchanged(benchmark::State& state) {
+  NativeHunts& hunts = *game().activity->hunts;
+  if (!hunts.tracking || !hunts.progressBar) state.SkipWithError("no tracked contract on screen");
+  hunts.update();
+  const long long before = allocations.load();
+  for (auto _ : state) hunts.update();
+  countAllocations(state, before);
+  if (hunts.progressBar->getProgress() != 4) state.SkipWithError("the progress is not on the bar");
+}
+BENCHMARK(BM_HuntsUpdateUnchanged)->Unit(benchmark::kNanosecond);
+
+void BM_HuntsRenderCachedThumbnails(benchmark::State& state) {
+  NativeHunts& hunts = *game().activity->hunts;
+  hunts.page = 0;
+  hunts.render();
+  const size_t cached = hunts.thumbnails.size();
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    hunts.render();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+  }
+  countAllocations(state, before);
+  if (hunts.thumbnails.size() != cached || hunts.list->getChildCount() != 3) {
+    state.SkipWithError("the list did not come out as three cached entries");
+  }
+}
+BENCHMARK(BM_HuntsRenderCachedThumbnails)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same walk of the catalogue with the same filter reads, no views.
+void BM_PeerFilterWalk(benchmark::State& state) {
+  MainActivity& a = *game().activity;
+  const NativeHunts& hunts = *a.hunts;
+  for (auto _ : state) {
+    const droid::JSONObject species = hunts.data.optJSONObject("species");
+    const droid::JSONObject active = hunts.latest.optJSONObject("active");
+    const droid::JSONArray monsters = a.catalog.optJSONArray("monsters");
+    int passed = 0;
+    for (int i = 0; i < monsters.length(); ++i) {
+      const droid::JSONObject creature = monsters.optJSONObject(i);
+      const std::string id = creature.optString("id");
+      if (!species.optJSONObject(id)) continue;
+      benchmark::DoNotOptimize(active.optJSONObject(id));
+      benchmark::DoNotOptimize(creature.optString("name"));
+      ++passed;
+    }
+    benchmark::DoNotOptimize(passed);
+  }
+}
+BENCHMARK(BM_PeerFilterWalk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The hunts window: the filter controls and the species list, the contract
+// of the selected species, and the footer with the hunting rank, the
+// reputation bar and the history and hunters buttons. A landscape window
+// shows the list beside the contract; a portrait one shows one of them.
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/lang/numbers.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/progress.h"
+#include "droid/view/spinner.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/NativeHunts.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+namespace {
+
+using Windows = NativeGameplayWindows;
+using Linear = droid::LinearLayout::LayoutParams;
+
+constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
+constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+constexpr int TOP = 48;
+constexpr int CENTER_VERTICAL = 16;
+// Digits of the level field that count: seven always fit 32 bits.
+constexpr int kLevelDigits = 7;
+
+std::shared_ptr<Linear> params(int width, int height, float weight = 0.0f) {
+  return std::make_shared<Linear>(width, height, weight);
+}
+
+// Runs its runnable after every change of the text.
+class Watcher : public droid::TextWatcher {
+ public:
+  explicit Watcher(droid::Runnable onChange) : onChange(std::move(onChange)) {}
+  ~Watcher() override = default;
+  void onTextChanged(const droid::CharSequence&, int, int, int) override {
+    if (!onChange.empty()) onChange.run();
+  }
+
+  droid::Runnable onChange;
+};
+
+// The items of the drop-downs in the skin's ink and text face.
+class InkAdapter : public droid::ArrayAdapter {
+ public:
+  InkAdapter(droid::Context* context, std::vector<std::string> items,
+             std::shared_ptr<CartoonSkin> skin)
+      : droid::ArrayAdapter(context, 0, std::move(items)), skin(std::move(skin)) {}
+  ~InkAdapter() override = default;
+  std::shared_ptr<droid::View> getView(int position, std::shared_ptr<droid::View> convertView,
+                                       droid::ViewGroup* parent) override {
+    std::shared_ptr<droid::View> view =
+        droid::ArrayAdapter::getView(position, std::move(convertView), parent);
+    if (auto* text = dynamic_cast<droid::TextView*>(view.get())) {
+      text->setTextColor(skin->palette.ink);
+      text->setTypeface(skin->text(800));
+    }
+    return view;
+  }
+
+  std::shared_ptr<CartoonSkin> skin;
+};
+
+// The level the field's text names: its first seven digits, 0 when empty.
+int32_t levelOf(const std::string& text) {
+  const std::string digits = droid::jstr::substring(
+      text, 0, std::min(kLevelDigits, static_cast<int>(droid::jstr::length(text))));
+  if (digits.empty()) return 0;
+  try {
+    return std::max(0, droid::jstr::parseInt(digits, 10));
+  } catch (const droid::NumberFormatException&) {
+    return 0;
+  }
+}
+
+int clampInt(long long value) {
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+bool NativeHunts::landscape() const {
+  const auto [width, height] = activity->contentSize();
+  return width > height;
+}
+
+void NativeHunts::show() {
+  CommandContext* a = activity;
+  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
+  const bool wide = landscape();
+
+  auto content = a->col();
+  std::shared_ptr<droid::LinearLayout> main = wide ? a->row() : a->col();
+  main->setGravity(TOP);
+  auto controls = a->col();
+
+  progressBar.reset();
+  claimButton.reset();
+  shownProgress = -1;
+
+  if (wide) {
+    content->addView(categories(true));
+    main->addView(controls, params(0, WRAP, 0.9f));
+  } else if (listing) {
+    main->addView(controls, params(MATCH, WRAP));
+  }
+
+  if (wide || listing) {
+    section(controls.get(), t("choose"));
+
+    std::shared_ptr<droid::EditText> search = a->input(t("search"), false);
+    search->setText(query);
+    std::shared_ptr<droid::EditText> levelField = a->input(a->t("window.level_label"), false);
+    levelField->contentDescription = t("level");
+    levelField->setInputType(2);
+    if (level > 0) levelField->setText(std::to_string(level));
+    auto fields = a->row();
+    fields->addView(search, params(0, WRAP, 2.0f));
+    fields->addView(levelField, params(0, WRAP, 1.0f));
+    controls->addView(fields);
+
+    // The strength options run up to the largest difficulty, within bounds.
+    long long strongest = 1;
+    const droid::JSONObject species = Json::object(data, "species");
+    for (const std::string& id : species.keys()) {
+      strongest =
+          std::max<long long>(strongest, Json::object(species, id).optLong("difficulty", 0));
+    }
+    if (strongest > STRENGTH_LIMIT) {
+      noteOnce("Hunting difficulty " + std::to_string(strongest) + " above the strength options");
+      strongest = STRENGTH_LIMIT;
+    }
+    std::vector<std::string> options{t("strength")};
+    for (long long n = 1; n <= strongest; ++n) options.push_back("\u25C6 " + std::to_string(n));
+    auto strengthRow = a->row();
+    filter(strengthRow.get(), std::move(options), strength, [this](int position) {
+      if (position == strength) return;
+      strength = position;
+      page = 0;
+      render();
+    });
+
+    if (!wide) controls->addView(categories(false));
+    controls->addView(strengthRow);
+
+    auto panel = a->col();
+    panel->setBackground(skin->group());
+    panel->setPadding(a->hu(6), a->hu(6), a->hu(6), a->hu(6));
+    list = a->col();
+    panel->addView(list, params(MATCH, a->hu(wide ? 204 : 340)));
+    pager = a->col();
+    auto pagerParams = params(MATCH, a->hu(46));
+    pagerParams->topMargin = a->hu(4);
+    panel->addView(pager, pagerParams);
+    controls->addView(panel, params(MATCH, WRAP));
+
+    // The fields hold their texts already: the watchers start from here.
+    std::weak_ptr<droid::EditText> weakSearch = search;
+    watch(search, droid::Runnable([this, weakSearch] {
+            const std::shared_ptr<droid::EditText> field = weakSearch.lock();
+            if (!field) return;
+            query = field->text.toString();
+            page = 0;
+            render();
+          }));
+    std::weak_ptr<droid::EditText> weakLevel = levelField;
+    watch(levelField, droid::Runnable([this, weakLevel] {
+            const std::shared_ptr<droid::EditText> field = weakLevel.lock();
+            if (!field) return;
+            level = levelOf(field->text.toString());
+            page = 0;
+            render();
+          }));
+    render();
+  }
+
+  Windows::full(a, content.get(), main, wide ? 6.0f : 0.0f);
+
+  if (wide || !listing) {
+    if (selected.empty()) {
+      const droid::JSONObject species = Json::object(data, "species");
+      for (const droid::JSONObject& creature :
+           Json::list(Json::array(a->state().catalog, "monsters"))) {
+        const std::string id = creature.optString("id");
+        if (species.optJSONObject(id)) {
+          selected = id;
+          break;
+        }
+      }
+    }
+    if (!selected.empty()) {
+      contract = a->col();
+      contract->setBackground(skin->group());
+      contract->setPadding(a->hu(8), a->hu(8), a->hu(8), a->hu(8));
+      if (wide) {
+        auto side = params(0, WRAP, 1.25f);
+        side->leftMargin = a->hu(8);
+        main->addView(contract, side);
+      } else {
+        main->addView(contract, params(MATCH, WRAP));
+      }
+      listing = false;
+      showContract();
+    }
+  }
+
+  // The footer: the rank and points, the reputation towards the next rank,
+  // the history and the hunters' ranking.
+  auto footer = a->row();
+  footer->setGravity(CENTER_VERTICAL);
+  auto info = a->col();
+  footer->addView(info, params(0, WRAP, 1.0f));
+  const std::string rank = latest.optString("rank");
+  info->addView(Windows::text(a,
+                              serverText(rank, rank) + "  \u25C6  " +
+                                  a->i18n->integer(latest.optLong("points", 0)) + " " + t("points"),
+                              13, skin->palette.label, 800));
+  // Read as 32-bit values (saturated), so that the differences fit.
+  const long long start = whole(latest, "rankStart");
+  const long long next = whole(latest, "nextRank");
+  if (start < next) {
+    auto bar = skin->bar(skin->palette.gold);
+    bar->setMax(clampInt(next - start));
+    bar->setProgress(clampInt(whole(latest, "reputation") - start));
+    auto barParams = params(MATCH, skin->u(12));
+    barParams->topMargin = skin->u(4);
+    barParams->rightMargin = skin->u(8);
+    info->addView(bar, barParams);
+  }
+  footer->addView(Windows::button(a, t("history"), false, droid::Runnable([this] { history(); })));
+  footer->addView(Windows::button(a, t("hunters"), false, droid::Runnable([a] {
+                                    a->actions().action("socialView", Json::obj("view", "ranking",
+                                                                                "mode", "hunters"));
+                                  })));
+  Windows::full(a, content.get(), footer, 5);
+
+  a->windows().show(t("title"), content, "hunts");
+}
+
+std::shared_ptr<droid::LinearLayout> NativeHunts::categories(bool oneRow) {
+  CommandContext* a = activity;
+  auto result = a->col();
+  auto tabs = std::make_shared<std::vector<std::weak_ptr<droid::Button>>>();
+  std::shared_ptr<droid::LinearLayout> row;
+  int inRow = 0;
+  for (size_t i = 0; i < CATEGORIES.size(); ++i) {
+    const std::string& key = CATEGORIES[i];
+    if (!row || (!oneRow && inRow == 2)) {
+      const bool first = result->getChildCount() == 0;
+      row = a->row();
+      Windows::full(a, result.get(), row, first ? 0.0f : 4.0f);
+      inRow = 0;
+    }
+    const int index = static_cast<int>(i);
+    auto tab = Windows::button(
+        a, t(key), category == index, droid::Runnable([this, tabs, index] {
+          page = 0;
+          category = index;
+          const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+          for (size_t j = 0; j < tabs->size(); ++j) {
+            const std::shared_ptr<droid::Button> b = (*tabs)[j].lock();
+            if (!b) continue;
+            const bool chosen = static_cast<int>(j) == category;
+            CartoonSkin::pressOn(
+                b.get(),
+                skin->chunky(chosen ? CartoonSkin::Kind::Gold : CartoonSkin::Kind::Base, 15, 4));
+            b->setSelected(chosen);
+          }
+          render();
+        }));
+    tab->setPadding(a->hu(6), 0, a->hu(6), 0);
+    Windows::fit(tab.get(), 1);
+    tab->setTag(droid::Obj("hunt.tab." + key));
+    tabs->push_back(tab);
+    auto lp = params(0, WRAP, 1.0f);
+    if (inRow > 0) lp->leftMargin = a->hu(4);
+    row->addView(tab, lp);
+    ++inRow;
+  }
+  return result;
+}
+
+void NativeHunts::filter(droid::LinearLayout* layout, std::vector<std::string> options,
+                         int position, std::function<void(int)> onSelected) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  auto spinner = std::make_shared<droid::Spinner>(activity, droid::Spinner::MODE_DROPDOWN);
+  spinner->setAdapter(std::make_shared<InkAdapter>(activity, std::move(options), skin));
+  spinner->setSelection(position);
+  spinner->setBackground(skin->field());
+  // Set after the first selection: building the window chooses nothing.
+  spinner->setOnItemSelectedListener(
+      std::make_shared<droid::LambdaItemSelected>(std::move(onSelected)));
+  layout->addView(spinner, params(0, WRAP, 1.0f));
+}
+
+void NativeHunts::watch(const std::shared_ptr<droid::EditText>& field, droid::Runnable onChange) {
+  field->watchers.push_back(std::make_shared<Watcher>(std::move(onChange)));
+}
+
+void NativeHunts::label(droid::LinearLayout* layout, const std::string& text) {
+  layout->addView(activity->words(text, 15, activity->windows().cartoon()->palette.ink));
+}
+
+void NativeHunts::section(droid::LinearLayout* layout, const std::string& text) {
+  auto heading = activity->windows().cartoon()->section(text);
+  heading->setPadding(0, activity->hu(10), 0, activity->hu(4));
+  layout->addView(heading);
+}
+
+}  // namespace orvek
