@@ -84,7 +84,7 @@ struct NamedStep {
 // origin title and the character board, the guild-war check, the hunts,
 // trade, the VIP list, the tutorial, the arena, conversations and feature
 // windows, inventory) take their places in this list as they come.
-const std::array<NamedStep, 14> kSteps = {{
+const std::array<NamedStep, 15> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -98,6 +98,10 @@ const std::array<NamedStep, 14> kSteps = {{
        }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
+    {"hunts",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       if (a.windowKey == "hunts") a.hunts->update();
+     }},
     {"off-screen target",
      [](MainActivity& a, MainActivity::HandOut&) { a.commands().dropTargetOffScreen(); }},
     {"receipt time",
@@ -139,10 +143,6 @@ const std::array<NamedStep, 14> kSteps = {{
        h.route = a.interactionRoute(h.message, h.interactionReply);
      }},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
-    {"hunts",
-     [](MainActivity& a, MainActivity::HandOut&) {
-       if (a.windowKey == "hunts") a.hunts->update();
-     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

@@ -51,6 +51,7 @@ class IntakeTest : public test::InWorldTest {
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
   const std::vector<std::string> order = {"movement release",
                                           "store",
+                                          "hunts",
                                           "off-screen target",
                                           "receipt time",
                                           "sound cues",
