@@ -63,7 +63,6 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
                                           "action error",
                                           "interaction",
                                           "reply callbacks",
-                                          "hunts",
                                           "hud"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
