@@ -24,6 +24,7 @@
 #include "game/core/MainActivity.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
+#include "game/support/content_store.h"
 
 namespace {
 
@@ -127,9 +128,14 @@ BENCHMARK(BM_BannerShowNewText)->Unit(benchmark::kMicrosecond);
 // The chat popover open on the first tab over a HUD, with 200 messages.
 struct Chat {
   Chat() {
-    Game& g = game();
-    activity = g.activity.get();
-    activity->contentFrame = g.frame;
+    game();
+    store.putWorldHudArt();
+    orvek::MainActivity::Setup setup;
+    setup.updater = store.install();
+    owner = bench_support::startActivity(std::move(setup));
+    activity = owner.get();
+    frame = std::make_shared<droid::FrameLayout>(activity);
+    activity->contentFrame = frame;
     activity->account = "orvek";
     activity->characterId = "c1";
     activity->gameBuilt = true;
@@ -153,7 +159,10 @@ struct Chat {
     return m;
   }
 
+  orvek::test::ContentStore store;
+  std::shared_ptr<orvek::MainActivity> owner;
   orvek::MainActivity* activity;
+  std::shared_ptr<droid::FrameLayout> frame;
   droid::JSONObject social;
   droid::JSONArray messages;
 };
@@ -167,6 +176,10 @@ void BM_ChatRefreshUnchanged(benchmark::State& state) {
   Chat& c = chat();
   c.activity->refreshChat();
   const auto popover = orvek::NativeChatPopover::open(c.activity);
+  if (!popover) {
+    state.SkipWithError("the chat did not open");
+    return;
+  }
   const droid::View* first = popover->messageList->getChildAt(0);
   const long long before = allocations.load();
   for (auto _ : state) c.activity->refreshChat();
