@@ -405,8 +405,11 @@ droid::CharSequence NativeChatPopover::line(const droid::JSONObject& r, const st
   } else {
     const std::string sender = shown(
         r.has("senderName") ? Json::text(r, "senderName") : Json::text(r, "name"), kNameUnits);
-    const std::string label =
-        channel == "local" ? activity->t("chat.local") : activity->t("chat.channel." + channel);
+    // A channel without a tab of its own is named as the server names it.
+    const std::string label = channel == "local" ? activity->t("chat.local")
+                              : activity->i18n->has("chat.channel." + channel)
+                                  ? activity->t("chat.channel." + channel)
+                                  : shown(channel, kNameUnits);
     prefix = activity->t("chat.sender", label, sender);
   }
   const std::string clock =

@@ -117,6 +117,8 @@ TEST_F(ChatPopover, LineSpansAndPrefixes) {
        activity->t("chat.sender", activity->t("chat.channel.global"), "Ana"), 0xFFEBC66Cu},
       {R"({"channel": "local", "senderName": "Ana", "text": "t", "time": 3600})",
        activity->t("chat.sender", activity->t("chat.local"), "Ana"), 0xFFEBC66Cu},
+      {R"({"channel": "trade", "senderName": "Ana", "text": "t", "time": 3600})",
+       activity->t("chat.sender", "trade", "Ana"), 0xFFEBC66Cu},
   };
   const auto p = openChat();
   const std::string clock = droid::jtime::formatShortTime(i18n.locale(), 3600000);
