@@ -4,7 +4,9 @@
 // density 2, which must make no shader, path or bitmap; and `show` of a
 // broadcast, with its band search over the HUD and the message laid out for
 // each width it tries, for a repeated and for a new text. Allocations are
-// counted by a replaced operator new.
+// counted by a replaced operator new. The chat popover's refresh after a
+// state with 200 chat messages: unchanged (no view made), and with one new
+// message (the list of its tab built again).
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +20,11 @@
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
+#include "game/chat/NativeChatPopover.h"
 #include "game/core/MainActivity.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
+#include "game/support/content_store.h"
 
 namespace {
 
@@ -120,5 +124,82 @@ void BM_BannerShowNewText(benchmark::State& state) {
   banner->release();
 }
 BENCHMARK(BM_BannerShowNewText)->Unit(benchmark::kMicrosecond);
+
+// The chat popover open on the first tab over a HUD, with 200 messages.
+struct Chat {
+  Chat() {
+    game();
+    store.putWorldHudArt();
+    orvek::MainActivity::Setup setup;
+    setup.updater = store.install();
+    owner = bench_support::startActivity(std::move(setup));
+    activity = owner.get();
+    frame = std::make_shared<droid::FrameLayout>(activity);
+    activity->contentFrame = frame;
+    activity->account = "orvek";
+    activity->characterId = "c1";
+    activity->gameBuilt = true;
+    activity->buildHud(1280, 720);
+    social = droid::JSONObject(R"({"selfId": "c1/c1", "epoch": "7"})");
+    messages = droid::JSONArray();
+    for (int i = 0; i < 200; ++i) messages.put(message(i));
+    social.put("messages", messages);
+    activity->snapshot = droid::JSONObject(R"({"player": {"team": ""}})");
+    activity->snapshot.put("social", social);
+    activity->chat();
+  }
+  static droid::JSONObject message(long long n) {
+    droid::JSONObject m;
+    m.put("id", "m" + std::to_string(n));
+    m.put("channel", n % 3 == 0 ? "global" : "local");
+    m.put("senderId", "p-bruna/bruna");
+    m.put("senderName", "Bruna");
+    m.put("text", "Mensagem n\u00FAmero " + std::to_string(n) + " do canal");
+    m.put("time", 1700000000.0 + static_cast<double>(n));
+    return m;
+  }
+
+  orvek::test::ContentStore store;
+  std::shared_ptr<orvek::MainActivity> owner;
+  orvek::MainActivity* activity;
+  std::shared_ptr<droid::FrameLayout> frame;
+  droid::JSONObject social;
+  droid::JSONArray messages;
+};
+
+Chat& chat() {
+  static Chat* instance = new Chat();
+  return *instance;
+}
+
+void BM_ChatRefreshUnchanged(benchmark::State& state) {
+  Chat& c = chat();
+  c.activity->refreshChat();
+  const auto popover = orvek::NativeChatPopover::open(c.activity);
+  if (!popover) {
+    state.SkipWithError("the chat did not open");
+    return;
+  }
+  const droid::View* first = popover->messageList->getChildAt(0);
+  const long long before = allocations.load();
+  for (auto _ : state) c.activity->refreshChat();
+  countAllocations(state, before);
+  if (popover->messageList->getChildAt(0) != first) state.SkipWithError("the list was rebuilt");
+}
+BENCHMARK(BM_ChatRefreshUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_ChatRefreshNewMessage(benchmark::State& state) {
+  Chat& c = chat();
+  long long n = 200;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    c.activity->snapshot.getJSONObject("social")
+        .getJSONArray("messages")
+        .put(199, Chat::message(n++));
+    c.activity->refreshChat();
+  }
+  countAllocations(state, before);
+}
+BENCHMARK(BM_ChatRefreshNewMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/audio/NativeAudio.h"
+#include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/diag/Diagnostics.h"
@@ -322,6 +323,7 @@ void MainActivity::onPause() {
 }
 
 void MainActivity::onDestroy() {
+  NativeChatPopover::forget(this);
   if (audio) {
     audio->close();
     audio.reset();
@@ -352,6 +354,7 @@ void MainActivity::onConfigurationChanged(droid::Configuration& configuration) {
 }
 
 void MainActivity::onBackPressed() {
+  if (dismissChat()) return;
   if (covered()) {
     closeDialog();
     return;

@@ -32,6 +32,7 @@
 #include "droid/content/looper.h"
 #include "droid/content/preferences.h"
 #include "droid/data/json.h"
+#include "game/chat/ChatHost.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
@@ -75,6 +76,7 @@ class NativeHunts;
 class Updater;
 
 class MainActivity : public CommandContext,
+                     public ChatHost,
                      public GameState,
                      public Notices,
                      public WindowShell,
@@ -268,6 +270,22 @@ class MainActivity : public CommandContext,
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;
   void onWindowFocusChanged(bool hasFocus) override;
   void stopMoving() override;
+
+  // --- The chat (MainActivityChat.cpp) -----------------------------------------------
+
+  // The chat command; an opened chat clears the unread counter and badge.
+  void chat() override;
+  void privateChat(const std::string& key) override;
+  void chatFromKeyboard() override;
+  bool dismissChat() override;
+  void refreshChat() override;
+  CommandContext& chatContext() override { return *this; }
+  NativeHud* chatHud() override { return hud.get(); }
+  std::string& chatDraftText() override;
+  void chatTabShown(const std::string& tab) override;
+  int chatTabUnread(const std::string& tab) const override;
+  std::string chatEventText(const droid::JSONObject& event) override;
+
   std::shared_ptr<droid::Bitmap> icon(const droid::JSONObject& item) override;
   std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item,
                                                 bool filter) override;
@@ -325,6 +343,8 @@ class MainActivity : public CommandContext,
   uint32_t inventoryPage = 0;
   std::string spellsFilter;
   std::string chatDraft;
+  // Who typed chatDraft: account and character id.
+  std::pair<std::string, std::string> chatDraftOwner;
   std::vector<std::string> bankFields = std::vector<std::string>(4);
   // Window to re-render after the next layout.
   std::string reflowKey;

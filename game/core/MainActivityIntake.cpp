@@ -15,6 +15,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/audio/NativeAudio.h"
+#include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/FeedbackText.h"
@@ -118,8 +119,7 @@ const std::array<NamedStep, 15> kSteps = {{
      }},
     {"unread chat",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       // No chat popover shows a tab yet.
-       const int count = a.chatUnread->accept(h.snapshot, std::nullopt);
+       const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud) a.hud->setChatUnread(count);
      }},
     {"world",

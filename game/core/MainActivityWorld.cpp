@@ -11,6 +11,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/audio/NativeAudio.h"
+#include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeLoading.h"
@@ -204,6 +205,7 @@ void MainActivity::enterCharacter(const std::string& id) {
 }
 
 void MainActivity::stopWorld() {
+  NativeChatPopover::forget(this);
   resumeStore().edit().remove("playing").apply();
   clearFeedback();
   notifier.release();

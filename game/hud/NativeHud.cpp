@@ -322,7 +322,8 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   }
   pad->setVisibility(droid::View::GONE);
 
-  chatButton = button("chat", geometry.chat, nullptr, activity->t("hud.open_chat"));
+  chatButton = button("chat", geometry.chat, droid::Runnable([this] { this->activity->chat(); }),
+                      activity->t("hud.open_chat"));
   chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
   chatBadge->setGravity(17);
   chatBadge->setEllipsize(0);
@@ -427,6 +428,7 @@ void NativeHud::onDetachedFromWindow() {
 void NativeHud::update(const droid::JSONObject& snapshot) {
   if (!snapshot) return;
   const droid::JSONObject player = Json::object(snapshot, "player");
+  guard([this] { activity->refreshChat(); });
 
   // A guild-war spectator sees only the war's overlay; nothing else refreshes.
   bool spectating = false;

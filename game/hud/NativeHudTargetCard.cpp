@@ -78,8 +78,9 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   partyButton = small(activity->t("hud.target.party"), [h, send](droid::View*) {
     send("partyInvite", Json::obj("targetId", h->activity->state().targetId));
   });
-  messageButton = small(activity->t("hud.target.message"), [](droid::View*) {
-    // The private chat opens here once the chat panels exist.
+  messageButton = small(activity->t("hud.target.message"), [h, current](droid::View*) {
+    const droid::JSONObject target = current();
+    if (target) h->activity->privateChat(TargetSelection::characterKey(target));
   });
   tradeButton = small(activity->t("hud.target.trade"), [h, send](droid::View*) {
     send("tradeRequest", Json::obj("targetId", h->activity->state().targetId));

@@ -4,6 +4,7 @@
 // HUD's controls while in the world. The activity is the one implementation.
 
 #include <memory>
+#include <string>
 
 #include "game/session/GameContext.h"
 
@@ -21,6 +22,18 @@ class CommandContext : public GameContext {
   virtual WorldView* scene() = 0;
   // The HUD's controls while a HUD is built; null otherwise.
   virtual HudControls* hudControls() = 0;
+
+  // The chat command: opens or closes the chat popover.
+  virtual void chat() = 0;
+  // Opens the chat on its private tab writing to the player's key.
+  virtual void privateChat(const std::string& key) = 0;
+  // Enter in the world: opens the chat when it is closed, then gives the
+  // composer the focus.
+  virtual void chatFromKeyboard() = 0;
+  // Escape: closes an open chat; false when none was open.
+  virtual bool dismissChat() = 0;
+  // Brings an open chat up to date with the snapshot.
+  virtual void refreshChat() = 0;
 
   // The context as a command context, for holders that keep it weakly.
   std::shared_ptr<CommandContext> sharedCommandContext() {

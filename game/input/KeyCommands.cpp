@@ -99,7 +99,10 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     if (!repeated) runControl(bound);
     return true;
   }
-  if (keyCode == kEnter || keyCode == kNumpadEnter) return true;
+  if (keyCode == kEnter || keyCode == kNumpadEnter) {
+    if (!repeated) activity.chatFromKeyboard();
+    return true;
+  }
   if (movementKey(keyCode)) {
     if (std::find(heldDirectionKeys.begin(), heldDirectionKeys.end(), keyCode) ==
         heldDirectionKeys.end()) {
@@ -128,6 +131,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
       }
       return true;
     case kEscape:
+      if (activity.dismissChat()) return true;
       if (!areaSelection.empty()) {
         areaSelection.clear();
         notices.toast(activity.t("main.area.cancelled"), false);

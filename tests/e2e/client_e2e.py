@@ -6,7 +6,7 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
-player's road: register, create a character, walk, attack, pick up the loot
+player's road: register, create a character, walk, chat, attack, pick up the loot
 (its receipt shows in the HUD's notice band), press the loot button with no
 bag in reach (a notice shows there), open the skills book, quit, start again,
 sign in from the remembered login, enter the world again and quit. Each step is checked in the world's log (in
@@ -564,6 +564,18 @@ class Run:
         self.cursor = self.world.entries.index(steps[-1]) + 1
         self.step_capture()
 
+    def chat(self):
+        # Enter opens the chat focused; Enter in it sends and closes it again.
+        self.key("Return")
+        time.sleep(0.3)
+        self.type("oi mundo")
+        self.key("Return")
+        self.logged('"chat" {"channel":"local","text":"oi mundo"}',
+                    lambda e: e.get("type") == "chat" and
+                    e["action"].get("channel") == "local" and
+                    e["action"].get("text") == "oi mundo" and e["result"] == "ok")
+        self.step_capture()
+
     def attack(self):
         self.key("space")
         attack = self.logged('"attack" {"targetId":"m1"}',
@@ -733,10 +745,10 @@ class Run:
 
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
-                 (3, "walk", self.walk), (4, "attack", self.attack), (5, "loot", self.loot),
-                 (6, "noloot", self.no_loot), (7, "skills", self.skills),
-                 (8, "hud", self.hud_presses), (9, "quit", self.quit), (10, "again", self.again),
-                 (11, "end", self.end)]
+                 (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
+                 (6, "loot", self.loot), (7, "noloot", self.no_loot), (8, "skills", self.skills),
+                 (9, "hud", self.hud_presses), (10, "quit", self.quit), (11, "again", self.again),
+                 (12, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

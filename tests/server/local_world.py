@@ -227,6 +227,12 @@ BROADCAST_TEXT = "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"
 DAY_SECONDS = 1200.0
 
 
+# The chat keeps the last CHAT_LIMIT messages; one holds at most CHAT_POINTS
+# code points.
+CHAT_LIMIT = 200
+CHAT_POINTS = 240
+
+
 def day_phase(day_time):
     """The phase of the day at a day fraction."""
     for end, phase in ((0.2, "night"), (0.3, "dawn"), (0.5, "morning"), (0.7, "afternoon"),
@@ -495,6 +501,7 @@ class Character:
         self.level = 1
         self.battle_until = 0.0  # world time (s) until which the character is in battle
         self.vip = set()  # character keys on the friends list
+        self.team = ""  # the party's id; empty outside one
         self.path = deque()
         self.events = deque(maxlen=EVENT_LIMIT)
         # Hunting contracts: species id -> contract, species id -> stages
@@ -579,6 +586,7 @@ class Character:
             "wardrobe": self.look(), "pet": self.pet(world),
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
+            "team": self.team,
         }
 
 
@@ -621,6 +629,16 @@ class World:
         self.add_account(account["username"], account["password"], account["email"])
         self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
                            {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        # Scripted players: always online, never connected.
+        self.scripted = set()
+        for other in self.data.get("players", []):
+            p = Character(other["id"], "", other["name"], other["classId"], other["sex"],
+                          other["wardrobe"], other["spawn"])
+            p.level = other["level"]
+            self.characters[p.id] = p
+            self.scripted.add(p.id)
+        self.messages = deque(maxlen=CHAT_LIMIT)
+        self.message_counter = 0
         for spawn in self.data["monsters"]:
             if spawn["id"] not in without:
                 self.spawn_monster(spawn)
@@ -810,9 +828,9 @@ class World:
                              "floor": b["floor"], "reach": 4, "gold": b["gold"],
                              "items": [dict(i) for i in b["items"]]})
         for cid, other in self.characters.items():
-            if cid != c.id and cid in self.online and other.floor == c.floor:
+            if cid != c.id and self.present(cid) and other.floor == c.floor:
                 rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
-                             "name": other.name, "level": 1, "classId": other.class_id,
+                             "name": other.name, "level": other.level, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
                              "wardrobe": other.look(), "pet": other.pet(self)})
@@ -841,7 +859,60 @@ class World:
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
             "events": [dict(e) for e in c.events], "effects": self.effects(c),
             "huntProgress": {sid: held["count"] for sid, held in c.hunts["active"].items()},
+            "social": self.social(c),
         }
+
+    # Chat -------------------------------------------------------------------
+
+    def present(self, cid):
+        return cid in self.online or cid in self.scripted
+
+    def chat_key(self, c, cid):
+        """A player's key as the viewer's target card names it: the viewer's
+        own "id/characterId", another's entity row "p-<id>/<id>"."""
+        return "%s/%s" % (cid, cid) if cid == c.id else "p-%s/%s" % (cid, cid)
+
+    def social(self, c):
+        """The "social" section: the chat the character may read, the online
+        players by key, no guild."""
+        me = self.chat_key(c, c.id)
+        readable = []
+        for m in self.messages:
+            if m["channel"] == "private" and c.id not in (m["from"], m.get("to")):
+                continue
+            shown = {k: v for k, v in m.items() if k not in ("from", "to")}
+            shown["senderId"] = self.chat_key(c, m["from"])
+            readable.append(shown)
+        return {"selfId": me, "epoch": str(int(self.epoch_ms)), "messages": readable,
+                "devizu": [{"id": self.chat_key(c, cid), "name": self.characters[cid].name}
+                           for cid in self.characters if self.present(cid)],
+                "guild": {}}
+
+    def do_chat(self, c, conn, a):
+        channel, text = a.get("channel"), a.get("text")
+        if channel not in ("local", "global", "guild", "group", "private") or \
+                not isinstance(text, str) or not text.strip():
+            raise Failure("bad_request")
+        if len(text) > CHAT_POINTS:
+            raise Failure("chat_too_long")
+        message = {"channel": channel, "text": text, "senderName": c.name,
+                   "time": round(time.time(), 3)}
+        if channel == "group" and not c.team:
+            raise Failure("chat_no_team")
+        if channel == "guild":
+            raise Failure("chat_no_guild")
+        if channel == "private":
+            key = a.get("recipient")
+            target = next((cid for cid in self.characters if self.present(cid)
+                           and self.chat_key(c, cid) == key and cid != c.id), None)
+            if target is None:
+                raise Failure("chat_offline")
+            message["recipientName"] = self.characters[target].name
+            message["to"] = target
+        self.message_counter += 1
+        message["id"] = "m%d" % self.message_counter
+        message["from"] = c.id
+        self.messages.append(message)
 
     def event(self, c, **fields):
         """Adds one event to the character's recent events."""

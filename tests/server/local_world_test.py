@@ -818,6 +818,43 @@ class Data(unittest.TestCase):
             self.assertEqual(files["/game-assets/items/gem.webp"]["pixelRatio"], 2)
             self.assertNotIn("pixelRatio", files["/game-assets/monsters/rat.webp"])
 
+    def test_chat_keeps_the_last_messages_and_refuses_what_cannot_be_sent(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        world.online["c1"] = object()
+        social = world.social(c)
+        self.assertEqual(social["selfId"], "c1/c1")
+        self.assertEqual(social["devizu"], [{"id": "c1/c1", "name": "Aventureiro"},
+                                            {"id": "p-bruna/bruna", "name": "Bruna"}])
+        bruna = next(r for r in world.entities(c) if r["id"] == "p-bruna")
+        self.assertEqual((bruna["characterId"], bruna["level"], bruna["x"], bruna["y"]),
+                         ("bruna", 7, 11, 12))
+        world.do_chat(c, None, {"channel": "local", "text": "\U0001F600" * 240})
+        world.do_chat(c, None, {"channel": "private", "text": "psiu",
+                                "recipient": "p-bruna/bruna"})
+        local, private = world.social(c)["messages"]
+        self.assertEqual((local["senderName"], local["senderId"], local["channel"]),
+                         ("Aventureiro", "c1/c1", "local"))
+        self.assertIsInstance(local["time"], float)
+        self.assertEqual(private["recipientName"], "Bruna")
+        refused = ({"channel": "local", "text": "a" * 241}, {"channel": "group", "text": "a"},
+                   {"channel": "guild", "text": "a"},
+                   {"channel": "private", "text": "a", "recipient": "c1/c1"},
+                   {"channel": "private", "text": "a", "recipient": "p-ivo/ivo"},
+                   {"channel": "events", "text": "a"}, {"channel": "local", "text": 3})
+        for action in refused:
+            with self.assertRaises(local_world.Failure, msg=action):
+                world.do_chat(c, None, action)
+        c.team = "t1"
+        world.do_chat(c, None, {"channel": "group", "text": "a"})
+        for _ in range(local_world.CHAT_LIMIT):
+            world.do_chat(c, None, {"channel": "global", "text": "b"})
+        messages = world.social(c)["messages"]
+        self.assertEqual(len(messages), local_world.CHAT_LIMIT)
+        self.assertEqual(messages[-1]["id"], "m%d" % (3 + local_world.CHAT_LIMIT))
+
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):
             generated = os.path.join(root, "tests", "server", "world", "generated")

@@ -237,7 +237,7 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
 TEST(LocalWorld, SixCharactersAtMost) {
   LocalWorld world;
   auto api = world.signIn();
-  const char* names[] = {"Bruna", "Caio", "Dora", "Enzo", "Fabi", "Gael"};
+  const char* names[] = {"Bia", "Caio", "Dora", "Enzo", "Fabi", "Gael"};
   for (int i = 0; i < 6; ++i) {
     auto create = [&] {
       return api->call(

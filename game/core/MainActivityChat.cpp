@@ -1,0 +1,62 @@
+// The activity's side of the chat popover: the chat command and the private
+// chat, the Enter and Escape keys, and what the popover asks of the activity.
+#include "game/chat/NativeChatPopover.h"
+#include "game/common/Json.h"
+#include "game/core/ChatUnread.h"
+#include "game/core/MainActivity.h"
+#include "game/hud/NativeHud.h"
+
+namespace orvek {
+
+namespace {
+
+void clearUnread(MainActivity& activity) {
+  activity.chatUnread->clear();
+  if (activity.hud) activity.hud->setChatUnread(0);
+}
+
+}  // namespace
+
+void MainActivity::chat() {
+  NativeChatPopover::toggle(this);
+  if (NativeChatPopover::isOpen(this)) clearUnread(*this);
+}
+
+void MainActivity::privateChat(const std::string& key) {
+  NativeChatPopover::openPrivate(this, key);
+  clearUnread(*this);
+}
+
+void MainActivity::chatFromKeyboard() {
+  const bool opening = !NativeChatPopover::isOpen(this);
+  if (opening) chat();
+  NativeChatPopover::focusFromKeyboard(this, opening);
+}
+
+bool MainActivity::dismissChat() {
+  if (!NativeChatPopover::isOpen(this)) return false;
+  NativeChatPopover::dismiss(this);
+  return true;
+}
+
+void MainActivity::refreshChat() { NativeChatPopover::refresh(this); }
+
+std::string& MainActivity::chatDraftText() {
+  // A line typed by one character is never offered to another.
+  std::pair<std::string, std::string> owner{account, characterId};
+  if (owner != chatDraftOwner) {
+    chatDraft.clear();
+    chatDraftOwner = std::move(owner);
+  }
+  return chatDraft;
+}
+
+void MainActivity::chatTabShown(const std::string& tab) { chatUnread->shown(tab); }
+
+int MainActivity::chatTabUnread(const std::string& tab) const { return chatUnread->tab(tab); }
+
+std::string MainActivity::chatEventText(const droid::JSONObject& event) {
+  return Json::text(event, "text");
+}
+
+}  // namespace orvek

@@ -1,0 +1,349 @@
+// The chat popover on the real activity: its record cache and message list,
+// the spans of a line, the unread marks of the tabs, the composer's states,
+// and the flows of opening, closing, rebuilding and sending.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "droid/lang/datetime.h"
+#include "droid/view/spinner.h"
+#include "game/chat/chat_fixture.h"
+#include "game/i18n/I18n.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class ChatPopover : public test::ChatTest {
+ protected:
+  // "messages" holding the records.
+  void messages(const std::vector<std::string>& records, const std::string& extra = "") {
+    std::string list;
+    for (const auto& r : records) list += (list.empty() ? "" : ",") + r;
+    social(R"({"selfId": "c1/c1", "epoch": "7", "messages": [)" + list + "]" + extra + "}");
+  }
+  template <class T>
+  static const T* span(const droid::CharSequence& text, int start, int end) {
+    for (const auto& s : text.spans) {
+      if (s.start == start && s.end == end && s.span && std::holds_alternative<T>(*s.span)) {
+        EXPECT_EQ(s.flags, droid::SPAN_EXCLUSIVE_EXCLUSIVE);
+        return &std::get<T>(*s.span);
+      }
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(ChatPopover, TheCacheKeepsThe200LatestInsertedWhateverTheirTime) {
+  std::vector<std::string> records;
+  // Later insertions carry earlier times.
+  for (int i = 0; i < 250; ++i)
+    records.push_back(message("m" + std::to_string(i), "global", 1000 - i));
+  messages(records);
+  const auto p = openChat();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->records.size(), 200u);
+  EXPECT_EQ(p->records.entries.front().first, "message/m50");
+  EXPECT_EQ(p->records.entries.back().first, "message/m249");
+  // The same id again keeps its place and takes the new value.
+  records = {message("m60", "global", 5, "novo")};
+  messages(records);
+  activity->refreshChat();
+  EXPECT_EQ(p->records.size(), 200u);
+  EXPECT_EQ(p->records.entries[10].first, "message/m60");
+  EXPECT_EQ(p->records.entries[10].second.optString("text"), "novo");
+}
+
+TEST_F(ChatPopover, ATabShowsThe100GreatestTimesOldestFirstTiesInCacheOrder) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 150; ++i) {
+    // Times 0..74 twice over, interleaved, and local lines the tab skips.
+    records.push_back(
+        message("g" + std::to_string(i), "global", 149 - i / 2, "g" + std::to_string(i)));
+    if (i % 30 == 0) records.push_back(message("l" + std::to_string(i), "local", 500));
+  }
+  records.resize(std::min<size_t>(records.size(), 200));
+  messages(records);
+  openChat();
+  click("global");
+  const std::vector<std::string> shown = lines();
+  ASSERT_EQ(shown.size(), 100u);
+  // The greatest 100 times are 100..149 (two records each); the oldest of
+  // them, time 100, first in cache order: g98 then g99.
+  EXPECT_NE(shown.front().find(": g98"), std::string::npos) << shown.front();
+  EXPECT_NE(shown[1].find(": g99"), std::string::npos) << shown[1];
+  EXPECT_NE(shown.back().find(": g1"), std::string::npos) << shown.back();
+  for (const auto& line : shown) EXPECT_EQ(line.find(activity->t("chat.local")), std::string::npos);
+}
+
+TEST_F(ChatPopover, LocalLinesShowOnlyUnderAllWithTheLocalLabel) {
+  messages({message("a", "local", 10, "perto")});
+  openChat();
+  const std::string prefix =
+      activity->t("chat.sender", activity->t("chat.local"), "Bruna") + ": perto";
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_NE(lines()[0].find(prefix), std::string::npos) << lines()[0];
+  for (const char* tab : {"global", "guild", "group", "private"}) {
+    click(tab);
+    EXPECT_EQ(lines(), std::vector<std::string>{activity->t("chat.no_messages")}) << tab;
+  }
+  click("events");
+  EXPECT_EQ(lines(), std::vector<std::string>{activity->t("chat.no_events")});
+}
+
+TEST_F(ChatPopover, LineSpansAndPrefixes) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  const I18n& i18n = *activity->i18n;
+  struct Case {
+    const char* record;
+    std::string prefix;
+    unsigned colour;
+  };
+  const Case cases[] = {
+      {R"({"channel": "group", "senderName": "Ana", "text": "t", "time": 3600})",
+       activity->t("chat.sender", activity->t("chat.channel.group"), "Ana"), 0xFF8DE8B4u},
+      {R"({"channel": "guild", "name": "Ivo", "text": "t", "time": 3600})",
+       activity->t("chat.sender", activity->t("chat.channel.guild"), "Ivo"), 0xFFC4A2FFu},
+      {R"({"channel": "private", "senderId": "c1/c1", "recipientName": "Bruna", "senderName": "Eu", "text": "t", "time": 3600})",
+       activity->t("chat.you_to", "Bruna"), 0xFF88DAFAu},
+      {R"({"channel": "private", "senderId": "p-b/b", "senderName": "Bruna", "text": "t", "time": 3600})",
+       activity->t("chat.to_you", "Bruna"), 0xFF88DAFAu},
+      {R"({"channel": "global", "senderName": "Ana", "text": "t", "time": 3600})",
+       activity->t("chat.sender", activity->t("chat.channel.global"), "Ana"), 0xFFEBC66Cu},
+      {R"({"channel": "local", "senderName": "Ana", "text": "t", "time": 3600})",
+       activity->t("chat.sender", activity->t("chat.local"), "Ana"), 0xFFEBC66Cu},
+      {R"({"channel": "trade", "senderName": "Ana", "text": "t", "time": 3600})",
+       activity->t("chat.sender", "trade", "Ana"), 0xFFEBC66Cu},
+  };
+  const auto p = openChat();
+  const std::string clock = droid::jtime::formatShortTime(i18n.locale(), 3600000);
+  const int clockEnd = droid::CharSequence(clock).length();
+  for (const Case& c : cases) {
+    const droid::CharSequence line = p->line(JSONObject(c.record), "c1/c1");
+    EXPECT_EQ(line.toString(), clock + " " + c.prefix + ": t");
+    const auto* clockColour = span<droid::ForegroundColorSpan>(line, 0, clockEnd);
+    const auto* clockSize = span<droid::RelativeSizeSpan>(line, 0, clockEnd);
+    ASSERT_TRUE(clockColour && clockSize) << c.record;
+    EXPECT_EQ(static_cast<unsigned>(clockColour->colour), 0xB3F2E7D7u);
+    EXPECT_EQ(clockSize->proportion, 0.90909094f);
+    const int end = clockEnd + 1 + droid::CharSequence(c.prefix).length() + 2;
+    const auto* colour = span<droid::ForegroundColorSpan>(line, clockEnd + 1, end);
+    const auto* bold = span<droid::StyleSpan>(line, clockEnd + 1, end);
+    ASSERT_TRUE(colour && bold) << c.record;
+    EXPECT_EQ(static_cast<unsigned>(colour->colour), c.colour) << c.record;
+    EXPECT_EQ(bold->style, 1);
+  }
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST_F(ChatPopover, OtherPlayersTextsShowOnOneLineCutAt480Units) {
+  std::string text = "a\nb\u202Ec\u0085";
+  while (droid::CharSequence(text).length() < 2000) text += "\U0001F600z";
+  messages({message("x", "global", 1, text)});
+  const auto p = openChat();
+  ASSERT_EQ(lines().size(), 1u);
+  const std::string line = lines()[0];
+  const size_t body = line.find(": a b");
+  ASSERT_NE(body, std::string::npos) << line;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.find("\u202E"), std::string::npos);
+  const std::string shown = line.substr(body + 2);
+  EXPECT_EQ(shown.substr(0, 5), "a bc ");
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "\u2026");
+  // 480 units before the ellipsis, the emoji's pair left whole.
+  EXPECT_LE(droid::CharSequence(shown).length() - 1, 480);
+  EXPECT_GE(droid::CharSequence(shown).length() - 1, 479);
+}
+
+TEST_F(ChatPopover, TabsMarkUnreadCountsAndTheShownTabCountsAsRead) {
+  const auto p = openChat();
+  click("private");
+  activity->chatUnread->tabCounts["global"] = 3;
+  activity->chatUnread->tabCounts["guild"] = 12;
+  activity->chatUnread->tabCounts["private"] = 4;
+  activity->refreshChat();
+  const std::string global = activity->t("chat.channel.global");
+  const droid::CharSequence three = p->tabButtons[1]->text;
+  EXPECT_EQ(three.toString(), global + " \u25CF3");
+  const int from = droid::CharSequence(global).length();
+  const auto* red = span<droid::ForegroundColorSpan>(three, from, three.length());
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(static_cast<unsigned>(red->colour), 0xFFFF5A4Fu);
+  ASSERT_NE(span<droid::StyleSpan>(three, from, three.length()), nullptr);
+  EXPECT_EQ(p->tabButtons[1]->contentDescription, activity->t("chat.tab_unread", global, "3"));
+  const std::string guild = activity->t("chat.channel.guild");
+  EXPECT_EQ(p->tabButtons[2]->text.toString(), guild + " \u25CF9+");
+  EXPECT_EQ(p->tabButtons[2]->contentDescription, activity->t("chat.tab_unread", guild, "12"));
+  // The private tab is on screen: read.
+  EXPECT_EQ(p->tabButtons[4]->text.toString(), activity->t("chat.channel.private"));
+  EXPECT_EQ(activity->chatUnread->tab("private"), 0);
+  EXPECT_TRUE(p->tabButtons[4]->isSelected());
+  EXPECT_FALSE(p->tabButtons[0]->isSelected());
+}
+
+TEST_F(ChatPopover, TheComposerBlocksWhatCannotBeSent) {
+  messages({}, R"(, "guild": {"id": "g1"})");
+  const auto p = openChat();
+  click("group");
+  const std::string join = activity->t("chat.join_group");
+  EXPECT_FALSE(p->input->isEnabled());
+  EXPECT_FALSE(p->sendButton->isEnabled());
+  EXPECT_EQ(p->contextText->text.toString(), join);
+  EXPECT_EQ(p->contextText->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(p->input->hint.toString(), join);
+  // Joining a team opens it on the next state.
+  social(R"({"selfId": "c1/c1", "guild": {"id": "g1"}})", R"({"team": "t1"})");
+  activity->refreshChat();
+  EXPECT_TRUE(p->input->isEnabled());
+  EXPECT_EQ(p->contextText->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(p->input->hint.toString(),
+            activity->t("chat.channel_hint", activity->t("chat.channel.group")));
+  EXPECT_FALSE(p->sendButton->isEnabled());
+  type("  oi ");
+  EXPECT_TRUE(p->sendButton->isEnabled());
+  click("events");
+  EXPECT_EQ(p->composerRow->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(p->contextText->getVisibility(), droid::View::GONE);
+  EXPECT_FALSE(p->transmit());
+  click("all");
+  EXPECT_EQ(p->composerRow->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(p->input->hint.toString(), activity->t("chat.local_hint"));
+}
+
+TEST_F(ChatPopover, EscapeForgetsTheTabTheChatCommandKeepsItForTheSameCharacter) {
+  openChat();
+  click("global");
+  activity->chat();
+  EXPECT_FALSE(activity->dismissChat());
+  EXPECT_EQ(openChat()->tab, "global");
+  activity->chat();
+  // Another character of the same activity starts on "all".
+  activity->characterId = "c2";
+  EXPECT_EQ(openChat()->tab, "all");
+  click("guild");
+  activity->chat();
+  activity->characterId = "c1";
+  EXPECT_EQ(openChat()->tab, "all");
+  click("guild");
+  EXPECT_TRUE(key(111));
+  EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_EQ(openChat()->tab, "all");
+  click("guild");
+  activity->onBackPressed();
+  EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_EQ(openChat()->tab, "all");
+  click("guild");
+  activity->stopWorld();
+  EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_TRUE(NativeChatPopover::SELECTION.count(activity.get()) == 0);
+}
+
+TEST_F(ChatPopover, EnterOpensFocusedAndAnEnterSendClosesOnlyAKeyboardChat) {
+  messages({});
+  // Enter opens the chat with the composer focused.
+  EXPECT_TRUE(key(66));
+  auto p = popover();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->input->isFocused());
+  EXPECT_TRUE(NativeChatPopover::ENTER.count(activity.get()));
+  // Enter on an empty field closes it again.
+  enterInField();
+  advance(0);
+  EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
+  // A chat opened with the button stays open and only loses the focus.
+  p = openChat();
+  p->input->requestFocus();
+  type("   ");
+  enterInField();
+  advance(0);
+  EXPECT_TRUE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_FALSE(p->input->isFocused());
+}
+
+TEST_F(ChatPopover, AResizeOrALanguageSwitchKeepsTabRecipientTextAndFocus) {
+  messages({}, R"(, "devizu": [{"id": "p-bruna/bruna", "name": "Bruna"}])");
+  activity->privateChat("p-bruna/bruna");
+  frame();
+  auto p = popover();
+  ASSERT_NE(p, nullptr);
+  p->input->requestFocus();
+  type("meio");
+  for (int step = 0; step < 2; ++step) {
+    if (step == 0) {
+      content->layout(0, 0, 1000, 700);
+    } else {
+      activity->changeLanguage("en");
+    }
+    activity->refreshChat();
+    frame();
+    const auto fresh = popover();
+    ASSERT_NE(fresh, p) << step;
+    EXPECT_EQ(p->root->getParent(), nullptr);
+    EXPECT_EQ(fresh->tab, "private");
+    EXPECT_EQ(fresh->recipient, "p-bruna/bruna");
+    EXPECT_EQ(fresh->input->text.toString(), "meio");
+    EXPECT_TRUE(fresh->input->isFocused());
+    p = fresh;
+  }
+}
+
+TEST_F(ChatPopover, AnOfflineRecipientEndsAsThePlaceholderAndSelfIsNeverListed) {
+  messages(
+      {},
+      R"(, "devizu": [{"id": "c1/c1", "name": "Eu"}, {"id": "p-bruna/bruna", "name": "Bruna"}])");
+  activity->privateChat("p-ivo/ivo");
+  frame();
+  advance(0);
+  frame();
+  advance(0);
+  const auto p = popover();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->recipientIds, (std::vector<std::string>{"", "p-bruna/bruna"}));
+  EXPECT_EQ(p->recipientChoice->getSelectedItemPosition(), 0);
+  EXPECT_EQ(p->recipient, "");
+  EXPECT_EQ(p->contextText->text.toString(), activity->t("chat.choose_recipient"));
+  EXPECT_FALSE(p->input->isEnabled());
+  // An online key is selected and opens the composer.
+  activity->privateChat("p-bruna/bruna");
+  frame();
+  advance(0);
+  const auto q = popover();
+  EXPECT_EQ(q->recipientChoice->getSelectedItemPosition(), 1);
+  EXPECT_EQ(q->recipient, "p-bruna/bruna");
+  EXPECT_TRUE(q->input->isEnabled());
+}
+
+TEST_F(ChatPopover, ASavedLineStaysWithTheCharacterThatTypedIt) {
+  openChat();
+  type("meio escrito");
+  activity->chat();
+  activity->stopWorld();
+  activity->gameBuilt = true;
+  EXPECT_EQ(openChat()->input->text.toString(), "meio escrito");
+  activity->chat();
+  activity->characterId = "c2";
+  EXPECT_EQ(openChat()->input->text.toString(), "");
+  activity->chat();
+  activity->characterId = "c1";
+  activity->account = "outra";
+  EXPECT_EQ(openChat()->input->text.toString(), "");
+}
+
+TEST_F(ChatPopover, TheEmojiButtonAppendsAndFocuses) {
+  const auto p = openChat();
+  type("oi");
+  p->emojiButton->performClick();
+  EXPECT_EQ(p->input->text.toString(), "oi\u263A");
+  EXPECT_TRUE(p->input->isFocused());
+  EXPECT_EQ(activity->chatDraft, "oi\u263A");
+}
+
+}  // namespace
+}  // namespace orvek
