@@ -60,8 +60,11 @@ bool warLabel(const droid::JSONObject& actor, bool own) {
 
 }  // namespace
 
-void WorldView::unknown(const std::string& what) {
-  if (unknownLogged.insert(what).second) droid::Log::w(kTag, what);
+void WorldView::unknown(const std::string& key, const std::string& what) {
+  // The keys grow with what the server names: the set stays bounded.
+  if (unknownLogged.count(key) != 0 || unknownLogged.size() >= kUnknownLogged) return;
+  unknownLogged.insert(key);
+  droid::Log::w(kTag, what);
 }
 
 void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObject& player,
