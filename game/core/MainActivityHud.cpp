@@ -11,6 +11,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
@@ -124,6 +125,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"skills", [](MainActivity& a) { NativeSkillsBook::skills(&a); }},
       {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
+      {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

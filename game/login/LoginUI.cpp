@@ -227,6 +227,7 @@ void LoginUI::render() {
   if (emailOpen && mode == "characters" && rosterLoaded) emailWindow();
   if (deleteOpen && mode == "characters" && rosterLoaded) deleteWindow();
   if (accountDeleteOpen && lobby) accountDeleteWindow();
+  if (appearanceOpen && mode == "create") appearanceWindow();
   activity->windows().screenRoot = root;
   activity->setContentView(root);
   setBusy(busy);
@@ -433,6 +434,10 @@ bool LoginUI::handleBack() {
   }
   if (accountDeleteOpen) {
     closeAccountDelete();
+    return true;
+  }
+  if (appearanceOpen && mode == "create") {
+    closeAppearance();
     return true;
   }
   if (mode == "register" || mode == "reset") {
