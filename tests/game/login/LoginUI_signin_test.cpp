@@ -232,21 +232,26 @@ class EmailRefusal : public LoginTest {
 };
 
 TEST_F(EmailRefusal, AsksForTheEmailAndRecordsNothing) {
+  // The failures of the account stage recorded so far, by earlier tests of
+  // the process too (one entry per kind, counted).
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
-  const size_t before = log.exists() ? FailureLog::read(log).size() : 0;
+  const auto accountFailures = [&log] {
+    long long count = 0;
+    if (log.exists()) {
+      for (const droid::JSONObject& entry : FailureLog::read(log)) {
+        if (entry.optString("stage") == "account") count += entry.optLong("count", 1);
+      }
+    }
+    return count;
+  };
+  const long long before = accountFailures();
   signIn("ana", "pw");
   ASSERT_TRUE(idle());
   EXPECT_EQ(ui->statusMessageKey, "auth.email_login_required");
   EXPECT_TRUE(ui->statusError);
   EXPECT_FALSE(ui->signedIn);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  size_t after = 0;
-  if (log.exists()) {
-    for (const droid::JSONObject& entry : FailureLog::read(log)) {
-      if (entry.optString("stage") == "account") ++after;
-    }
-  }
-  EXPECT_EQ(after, 0u) << before;
+  EXPECT_EQ(accountFailures(), before);
 }
 
 }  // namespace

@@ -128,6 +128,15 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
 }
 
 TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
+  // The log is the process's: earlier tests may have said it as well.
+  const auto said = [] {
+    std::ifstream log(droid::detail::dataDir() + "/logs/orvek-devizu.log");
+    int count = 0;
+    for (std::string line; std::getline(log, line);)
+      count += line.find("Cena excedeu limite de desenho.") != std::string::npos;
+    return count;
+  };
+  const int before = said();
   world->accept(effectsState(View::kQuadRecords + 1, "spark"));
   draw();
   settle(kSpark);
@@ -143,11 +152,7 @@ TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   // The next frame is full too; the log says so once for this attachment.
   draw();
   EXPECT_EQ(records(), View::kQuadRecords);
-  std::ifstream log(droid::detail::dataDir() + "/logs/orvek-devizu.log");
-  int said = 0;
-  for (std::string line; std::getline(log, line);)
-    said += line.find("Cena excedeu limite de desenho.") != std::string::npos;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(said(), before + 1);
 }
 
 TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
