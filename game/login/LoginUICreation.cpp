@@ -1,5 +1,6 @@
-// The lobby's creation page: sex, name and class of a new character, and the
-// one request that creates it and enters the world.
+// The lobby's creation page: sex, name, class and look (in the appearance
+// editor's overlay) of a new character, and the one request that creates it
+// and enters the world.
 #include <unordered_set>
 
 #include "droid/lang/casemap.h"
