@@ -1,10 +1,10 @@
 // The overhead layer of 200 labels with titles and 20 speech bubbles; a
 // frame of the world view with 150 tracked actors on the move (players of
 // 40 looks, monsters and NPCs, each labelled), drawn for the OpenGL
-// presenter: a steady frame (no new state) and a frame that takes in a new
-// state first; a frame of a 64 x 64 terrain of four layers with the
-// day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are counted by a
-// replaced operator new. Needs a display:
+// presenter: a steady frame (no new state), the same with titles on 50
+// players, and a frame that takes in a new state first; a frame of a 64 x 64 terrain of four layers
+// with the day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are
+// counted by a replaced operator new. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./world_bench
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -42,18 +42,26 @@ droid::JSONObject fixture(const std::string& name) {
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
 }
 
-// The fixture's player alone, with no effects of the state's own.
+// The fixture's player alone, with no effects of the state's own; its titles
+// are valid (the staff group shows no tag, the origin title is worn).
 droid::JSONObject quiet() {
   auto state = fixture("state.json");
   state.put("entities", droid::JSONArray());
   state.remove("effects");
-  state.getJSONObject("player").remove("genesisReadings");
+  droid::JSONObject player = state.getJSONObject("player");
+  player.remove("genesisReadings");
+  player.put("staffGroup", 1);
+  player.put("originTitle",
+             orvek::Json::obj("owned", true, "active", true, "bonus",
+                              orvek::Json::obj("attack", 10, "drop", 5, "experience", 12.5)));
   return state;
 }
 
 // The fixture's state with 150 actors, each `step` tiles along: 60
-// players of 40 looks, 60 rats and 30 guards, all named.
-droid::JSONObject crowd(int step) {
+// players of 40 looks, 60 rats and 30 guards, all named. The first `titled`
+// players show a staff tag and every second of them the origin title; the
+// others are in staff group 1 (no tag).
+droid::JSONObject crowd(int step, int titled = 0) {
   auto state = quiet();
   droid::JSONArray entities;
   for (int i = 0; i < kActors; ++i) {
@@ -63,7 +71,10 @@ droid::JSONObject crowd(int step) {
                          "floor", 7, "hp", 10, "maxHp", 10, "direction", "S");
     if (i % 5 < 2) {
       const int look = i % 40;
+      const int n = i / 5 * 2 + i % 5;
       actor.put("kind", "player");
+      actor.put("staffGroup", n < titled ? 2 + n % 5 : 1);
+      if (n < titled) actor.put("originTitle", n % 2 == 0);
       actor.put("wardrobe", orvek::Json::obj("character", look % 12, "hue", look / 12 * 90,
                                              "saturation", 100, "brightness", 100));
     } else if (i % 5 < 4) {
@@ -157,36 +168,47 @@ const char* const kCrowdSheets[] = {"/game-assets/monsters/rat.webp",
 
 // The scene with the crowd taken in and every actor starting a step.
 template <class Body>
-void withWorld(benchmark::State& state, Body body) {
+void withWorld(benchmark::State& state, Body body, int titled = 0) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
-    std::vector<float> quads = settle(world, backend, crowd(0), kCrowdSheets);
+    std::vector<float> quads = settle(world, backend, crowd(0, titled), kCrowdSheets);
     // Every actor starts a 2000 ms step.
-    world.accept(crowd(1), false, 1000010);
+    world.accept(crowd(1, titled), false, 1000010);
     body(state, world, backend, quads);
   });
 }
 
-void BM_WorldSteadyFrame(benchmark::State& state) {
-  withWorld(state, [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
-                      std::vector<float>& quads) {
-    long long t = 1000010;
-    quads.clear();
-    world.frame(backend, quads, 1280, 720, 0);  // takes in the state
-    const long long before = allocations.load();
-    for (auto _ : s) {
-      t = 1000010 + (t - 1000009) % 1900;  // always inside the actors' steps
-      droid::SystemClock::setUptimeForTesting(t);
-      quads.clear();
-      world.frame(backend, quads, 1280, 720, 0);
-      benchmark::DoNotOptimize(quads.data());
-    }
-    countAllocations(s, before);
-    s.counters["tracks"] = static_cast<double>(world.tracks.size());
-    s.counters["labels"] = static_cast<double>(world.labels.size());
-    s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
-  });
+// A steady frame of the crowd whose first `titled` players wear titles.
+void steadyFrames(benchmark::State& state, int titled) {
+  withWorld(
+      state,
+      [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
+         std::vector<float>& quads) {
+        long long t = 1000010;
+        quads.clear();
+        world.frame(backend, quads, 1280, 720, 0);  // takes in the state
+        const long long before = allocations.load();
+        for (auto _ : s) {
+          t = 1000010 + (t - 1000009) % 1900;  // always inside the actors' steps
+          droid::SystemClock::setUptimeForTesting(t);
+          quads.clear();
+          world.frame(backend, quads, 1280, 720, 0);
+          benchmark::DoNotOptimize(quads.data());
+        }
+        countAllocations(s, before);
+        s.counters["tracks"] = static_cast<double>(world.tracks.size());
+        s.counters["labels"] = static_cast<double>(world.labels.size());
+        s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+      },
+      titled);
 }
+
+void BM_WorldSteadyFrame(benchmark::State& state) { steadyFrames(state, 0); }
 BENCHMARK(BM_WorldSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame with staff tags on 50 of the 60 players and the origin
+// title on 25 of them: the titles' checks and lines add no allocation.
+void BM_WorldTitledFrame(benchmark::State& state) { steadyFrames(state, 50); }
+BENCHMARK(BM_WorldTitledFrame)->Unit(benchmark::kMicrosecond);
 
 // 200 player labels (each with one or two title lines, every tenth with a
 // war emblem) and 20 of them speaking, drawn again and again unchanged: the

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
+
+#include "droid/lang/exceptions.h"
 
 namespace orvek {
+
+int StaffTitle::group(const droid::JSONObject& actor) {
+  const droid::Obj value = actor.opt("staffGroup");
+  // Only a JSON integer counts: 2.0, "2" and true are not groups.
+  if (const long long* number = std::get_if<long long>(&value)) {
+    if (*number > 0 && *number < static_cast<long long>(TITLES.size()))
+      return static_cast<int>(*number);
+  }
+  throw droid::IllegalStateException("Grupo de staff desconhecido: " + value.toString());
+}
 
 float StaffTitle::shift(long long now, bool animated, long long cycle) {
   if (!animated) return 0;

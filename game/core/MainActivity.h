@@ -32,6 +32,7 @@
 #include "droid/content/looper.h"
 #include "droid/content/preferences.h"
 #include "droid/data/json.h"
+#include "game/character/CharacterSheet.h"
 #include "game/chat/ChatHost.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/i18n/I18nCatalog.h"
@@ -159,6 +160,13 @@ class MainActivity : public CommandContext,
   // the activity's own instance, made on first use from the catalogue's
   // "characters" over the updater. UI thread.
   std::shared_ptr<CharacterArt> characterArt() override;
+  // The character sheet's wording in the player's language: a new Words
+  // over the translation service that refers to the activity without
+  // owning it (it throws once the activity is gone).
+  std::shared_ptr<CharacterSheet::Words> sheetWords();
+  // The label of a primary attribute by its code or key, in these words;
+  // fails as CharacterSheet::attribute does.
+  std::string attributeLabel(const std::string& name);
 
   // --- Windows, notices and the feedback line ----------------------------------------
 

@@ -12,6 +12,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
@@ -127,6 +128,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"skills", [](MainActivity& a) { NativeSkillsBook::skills(&a); }},
       {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
+      {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"binding",
        [](MainActivity& activity) {

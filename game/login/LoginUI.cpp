@@ -229,6 +229,7 @@ void LoginUI::render() {
   if (emailOpen && mode == "characters" && rosterLoaded) emailWindow();
   if (deleteOpen && mode == "characters" && rosterLoaded) deleteWindow();
   if (accountDeleteOpen && lobby) accountDeleteWindow();
+  if (appearanceOpen && mode == "create") appearanceWindow();
   activity->windows().screenRoot = root;
   activity->setContentView(root);
   setBusy(busy);
@@ -435,6 +436,10 @@ bool LoginUI::handleBack() {
   }
   if (accountDeleteOpen) {
     closeAccountDelete();
+    return true;
+  }
+  if (appearanceOpen && mode == "create") {
+    closeAppearance();
     return true;
   }
   if (mode == "register" || mode == "reset") {

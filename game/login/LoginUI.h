@@ -36,6 +36,7 @@ namespace orvek {
 
 class CartoonSkin;
 class CharacterArt;
+class CharacterEditor;
 class GameContext;
 class SavedLogin;
 
@@ -90,8 +91,6 @@ class LoginUI {
     virtual void stopWorld() = 0;
     // Translates the server catalogue into the display catalogue.
     virtual void setCatalog(const droid::JSONObject& serverCatalog) = 0;
-    // The character art of the lobby and the appearance editor.
-    virtual std::shared_ptr<CharacterArt> characterArt() = 0;
     // The preferences file "gameResume".
     virtual droid::SharedPreferences resumeStore() = 0;
     // After a sign-in: the build code and the account id.
@@ -212,6 +211,13 @@ class LoginUI {
   // otherwise.
   std::string role(const std::string& classId);
   void sexChoice(droid::LinearLayout* layout, bool registration);
+  // The appearance editor over the creation page while appearanceOpen is
+  // set; it carries the State of the editor it replaces.
+  void appearanceWindow();
+  // Opens the overlay (as its button does, without copying the typed fields).
+  void chooseAppearance();
+  // Closes it without taking a look.
+  void closeAppearance();
   void createAndEnter();
 
   // --- Character rename and deletion ---
@@ -287,6 +293,10 @@ class LoginUI {
   std::vector<droid::Obj> statusMessageArgs;
   std::exception_ptr statusFailure;
   CharacterLook look;
+  // The appearance overlay of the creation page, and its editor while open
+  // (its State survives every render).
+  bool appearanceOpen = false;
+  std::shared_ptr<CharacterEditor> appearanceEditor;
   // The sex question of world entry while it is open.
   std::shared_ptr<droid::AlertDialog> sexDialog;
 

@@ -1,5 +1,6 @@
-// The lobby's creation page: sex, name and class of a new character, and the
-// one request that creates it and enters the world.
+// The lobby's creation page: sex, name, class and look (in the appearance
+// editor's overlay) of a new character, and the one request that creates it
+// and enters the world.
 #include <unordered_set>
 
 #include "droid/lang/casemap.h"
@@ -17,6 +18,7 @@
 #include "game/login/LoginUI.h"
 #include "game/login/LoginUIKit.h"
 #include "game/net/Api.h"
+#include "game/screens/CharacterEditor.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
 #include "game/ui/CartoonSkin.h"
@@ -53,7 +55,9 @@ void LoginUI::showCreation() {
   status("", false);
   selectedClass.clear();
   characterName.clear();
+  appearanceOpen = false;
   look = CharacterLook{0, 0, 100, 100};
+  appearanceEditor.reset();
   render();
 }
 
@@ -172,6 +176,15 @@ void LoginUI::creation() {
   holder->setPadding(dp(6), dp(6), dp(6), dp(6));
   holder->addView(portrait(look), std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
   preview->addView(holder, params(dp(compact ? 52 : 76), dp(compact ? 52 : 76)));
+  std::shared_ptr<droid::Button> appearance =
+      button(activity->t("character.pc.title"), false, droid::Runnable([this] {
+               rememberFields();
+               chooseAppearance();
+             }));
+  appearance->setTag(droid::Obj("create.appearance"));
+  auto appearanceParams = params(0, WRAP, 1);
+  appearanceParams->setMargins(dp(10), 0, 0, 0);
+  preview->addView(appearance, appearanceParams);
 
   std::shared_ptr<droid::Button> create =
       button(activity->t("auth.create_enter"), true, droid::Runnable([this] { createAndEnter(); }));
@@ -215,6 +228,37 @@ void LoginUI::selectClass(const std::string& id) {
     classDescription->setText(Json::text(record, "description"));
   }
   refreshPrimary();
+}
+
+void LoginUI::appearanceWindow() {
+  const bool wide = activity->getResources().getConfiguration().orientation == 2;
+  const CharacterEditor::State state =
+      appearanceEditor ? appearanceEditor->state : CharacterEditor::State{look, 0, true};
+  std::shared_ptr<droid::LinearLayout> panel =
+      window(activity->t("character.pc.title"), "", wide ? 780 : 420);
+  appearanceEditor = std::make_shared<CharacterEditor>(activity, skin, state, wide,
+                                                       activity->t("character.pc.use"),
+                                                       [this](const CharacterLook& chosen) {
+                                                         appearanceOpen = false;
+                                                         look = chosen;
+                                                         appearanceEditor.reset();
+                                                         render();
+                                                       });
+  add(panel.get(), appearanceEditor, 14);
+  add(panel.get(),
+      button(activity->t("auth.email_back"), false, droid::Runnable([this] { closeAppearance(); })),
+      10);
+}
+
+void LoginUI::chooseAppearance() {
+  appearanceOpen = true;
+  render();
+}
+
+void LoginUI::closeAppearance() {
+  appearanceOpen = false;
+  appearanceEditor.reset();
+  render();
 }
 
 void LoginUI::createAndEnter() {

@@ -161,7 +161,7 @@ std::shared_ptr<droid::View> LoginUI::placeholder() {
 
 std::shared_ptr<droid::View> LoginUI::portrait(const CharacterLook& chosenLook) {
   try {
-    return std::make_shared<CharacterView>(activity, host->characterArt(), chosenLook);
+    return std::make_shared<CharacterView>(activity, activity->characterArt(), chosenLook);
   } catch (const std::exception& e) {
     warnOnce("character art unavailable: " + FailureLog::className(e));
   }
@@ -170,7 +170,7 @@ std::shared_ptr<droid::View> LoginUI::portrait(const CharacterLook& chosenLook) 
 
 std::shared_ptr<droid::View> LoginUI::portrait(const droid::JSONObject& wardrobe) {
   try {
-    return portrait(host->characterArt()->look(wardrobe));
+    return portrait(activity->characterArt()->look(wardrobe));
   } catch (const std::exception& e) {
     // A look the art cannot draw shows the placeholder instead.
     warnOnce("character look not drawn: " + FailureLog::className(e));

@@ -37,6 +37,7 @@ namespace orvek {
 
 class ActionSender;
 class Api;
+class CharacterArt;
 class GameState;
 class I18n;
 class NativeAudio;
@@ -98,6 +99,10 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   virtual void characters() = 0;
   // The item's icon, cached by picture and frame; null when it has none.
   virtual std::shared_ptr<droid::Bitmap> icon(const droid::JSONObject& item) = 0;
+  // The character art of the windows (lobby, appearance editor, boards),
+  // made on first use from the catalogue's "characters"; a catalogue that
+  // cannot describe it throws. UI thread.
+  virtual std::shared_ptr<CharacterArt> characterArt() = 0;
   // A still or animated drawable of the item's picture; null when it has none.
   virtual std::shared_ptr<droid::Drawable> itemDrawable(const droid::JSONObject& item,
                                                         bool filter) = 0;

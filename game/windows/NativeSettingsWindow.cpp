@@ -19,6 +19,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/input/PlayerCommands.h"
+#include "game/screens/CharacterEditor.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
@@ -224,7 +225,11 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
   } else {
     controls(activity, panel.get());
   }
-  // The appearance editor's button joins every tab with the editor.
+  auto appearance =
+      Windows::button(activity, activity->t("character.pc.title"), false,
+                      weakly(activity, [](CommandContext* self) { CharacterEditor::open(self); }));
+  appearance->setTag(droid::Obj(std::string("settings.appearance")));
+  Windows::full(activity, panel.get(), appearance, 14);
 
   if (tab == "controls") {
     Windows::full(activity, panel.get(), skin->section(activity->t("lang.label")), 16);

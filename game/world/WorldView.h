@@ -237,7 +237,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // Appends the overhead label of a drawn actor that is not a corpse, at the
   // anchor (x, y); `own` for the player's own record.
   void label(const droid::JSONObject& actor, float x, float y, bool own,
-             std::vector<Label>& labels) const;
+             std::vector<Label>& labels);
+  // A player's staff group and whether it shows the origin title; a player
+  // whose titles fail validation shows neither, logged once per actor id.
+  void titles(const droid::JSONObject& actor, bool own, Label& label);
 
   // --- Actors (WorldViewActors.cpp) -----------------------------------------------------
 
@@ -288,9 +291,11 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // Whether the record is the frame state's own player object.
   bool self(const droid::JSONObject& actor) const;
-  // Logs an unknown value of the server once per view; past kLoggedKinds
-  // kinds one line says that further kinds are not logged.
-  void unknown(const std::string& what);
+  // Logs an unknown value of the server once per view; the second form once
+  // per key. Past kLoggedKinds kinds one line says that further kinds are not
+  // logged.
+  void unknown(const std::string& what) { unknown(what, what); }
+  void unknown(const std::string& key, const std::string& what);
   // A row, event or value of the server that failed to draw or to take
   // effect: it is skipped, and logged and recorded ("world") once per kind,
   // within the same bound; `what` names the row.

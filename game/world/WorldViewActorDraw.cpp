@@ -81,8 +81,8 @@ bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const st
 
 }  // namespace
 
-void WorldView::unknown(const std::string& what) {
-  if (firstOfKind(unknownLogged, unknownCapped, what)) droid::Log::w(kTag, what);
+void WorldView::unknown(const std::string& key, const std::string& what) {
+  if (firstOfKind(unknownLogged, unknownCapped, key)) droid::Log::w(kTag, what);
 }
 
 void WorldView::skipped(const std::string& what, const std::exception& failure) {

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "droid/lang/exceptions.h"
+#include "game/character/OriginTitle.h"
+#include "game/character/StaffTitle.h"
 #include "game/common/Json.h"
 #include "game/i18n/I18n.h"
 #include "game/labels/GuildLabels.h"
@@ -80,7 +82,7 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
 }
 
 void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
-                      std::vector<Label>& labels) const {
+                      std::vector<Label>& labels) {
   const std::string kind = actor.optString("kind");
   if (kind == "pet") {
     if (actor.has("name"))
@@ -127,7 +129,10 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   label.typeId = actor.optString("typeId");
   label.level = actor.optInt("level", 1);
 
-  if (label.kind == "player") label.skull = NativeStatusIcons::skull(actor);
+  if (label.kind == "player") {
+    label.skull = NativeStatusIcons::skull(actor);
+    titles(actor, own, label);
+  }
 
   if (!GuildLabels::kind(actor).empty()) {
     label.kind = "gvg";
@@ -148,6 +153,18 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
       const char* key = code == "en" ? "rankTitleEn" : code == "es" ? "rankTitleEs" : "rankTitle";
       label.name += " · " + style.optString(key);
     }
+  }
+}
+
+void WorldView::titles(const droid::JSONObject& actor, bool own, Label& label) {
+  try {
+    label.staffGroup = StaffTitle::group(actor);
+    label.originTitle = OriginTitle::worn(actor, own);
+  } catch (const droid::IllegalStateException& e) {
+    // One bad title costs the actor both, never the frame.
+    label.staffGroup = 0;
+    label.originTitle = false;
+    unknown("titles/" + label.id, e.what() + (" (" + label.id + ")"));
   }
 }
 

@@ -6,11 +6,12 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
-player's road: register, create a character, walk, chat, attack, pick up the loot
-(its receipt shows in the HUD's notice band), press the loot button with no
-bag in reach (a notice shows there), open the skills book, quit, start again,
-sign in from the remembered login, enter the world again and quit. Each step is checked in the world's log (in
-order) and then by a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
+player's road: register, create a character with a chosen look, walk, chat,
+attack, pick up the loot (its receipt shows in the HUD's notice band), press
+the loot button with no bag in reach (a notice shows there), open the skills
+book, quit, start again, sign in from the remembered login, enter the world
+again and quit. Each step is checked in the world's log (in order) and then by
+a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
 The first failing step ends the run with one line "step NN <name>: <what was
 missing>", the last 20 lines of the world's log and the capture's name; the
@@ -387,6 +388,16 @@ class Run:
         xdotool("mousemove", "--window", self.client.window, p["x"], p["y"])
         xdotool("click", 1)
 
+    def drag(self, start, end):
+        """Presses at point `start`, moves to `end` in steps and releases there."""
+        a, b = self.points[start], self.points[end]
+        xdotool("mousemove", "--window", self.client.window, a["x"], a["y"])
+        xdotool("mousedown", 1)
+        for i in range(1, 9):
+            xdotool("mousemove", "--window", self.client.window,
+                    a["x"] + (b["x"] - a["x"]) * i // 8, a["y"] + (b["y"] - a["y"]) * i // 8)
+        xdotool("mouseup", 1)
+
     def type(self, text):
         xdotool("type", "--delay", 20, text)
 
@@ -522,12 +533,20 @@ class Run:
         self.step_capture()
 
     def create(self):
+        # The look first: the appearance overlay, the second sheet, the hue bar
+        # dragged to its end, and the look taken for the new character.
+        self.click("creation.appearance")
+        self.screen("appearance")
+        self.click("appearance.option.1")
+        self.drag("appearance.hue", "appearance.hueEnd")
+        self.click("appearance.use")
+        self.screen("creation")
         self.click("creation.male")
         self.click("creation.class.guerreiro")
         self.click("creation.name")
         self.type("Teste")
         self.key("Return")
-        wardrobe = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
+        wardrobe = {"character": 1, "hue": 359, "saturation": 100, "brightness": 100}
         self.http("POST", "/api/game/characters",
                   what='POST "/api/game/characters" with the new character',
                   check=lambda e: e["body"].get("classId") == "guerreiro" and

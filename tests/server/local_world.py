@@ -121,7 +121,9 @@ monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
 "walkResults" [{"id", "accepted", "x", "y", "floor"}], "hp", "maxHp", "mp",
-"maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "inventory" (rows
+"maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "staffGroup" (1 to 6, 1 showing no tag),
+"originTitle" {"owned", "active", "bonus" {"attack", "drop", "experience"}}
+(other players' rows carry "staffGroup" and "originTitle" as a boolean), "inventory" (rows
 "id", "quantity", ...), "cooldownUntil" {skill: time}, "cooldowns" {skill:
 seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
@@ -136,6 +138,8 @@ cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
 logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
+wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
+LOOK_RANGES, stored and worn; any other body is refused);
 upgradeSkill {skillId} (a skill of the character's class: one of its
 "skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
 (this world has no recipes: refused); socialView {view} ("ranking"; "hunts"
@@ -212,6 +216,15 @@ PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
 BODIES = 12
 LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 200),
                "brightness": (50, 150)}
+# The keys every action carries besides its own.
+ACTION_KEYS = {"type", "language", "terrainKey"}
+
+
+def whole_look(w):
+    """Whether a wardrobe is a whole look within LOOK_RANGES."""
+    return isinstance(w, dict) and set(w) == set(LOOK_RANGES) and all(
+        isinstance(w[k], int) and not isinstance(w[k], bool) and lo <= w[k] <= hi
+        for k, (lo, hi) in LOOK_RANGES.items())
 COMBAT_MS = 3000
 KILL_EXP = 30
 # Events a character's states keep, and the items a receipt lists by name.
@@ -502,6 +515,10 @@ class Character:
         self.battle_until = 0.0  # world time (s) until which the character is in battle
         self.vip = set()  # character keys on the friends list
         self.team = ""  # the party's id; empty outside one
+        # The titles (World.add_character gives those of world.json).
+        self.staff_group = 1
+        self.origin_title = {"owned": False, "active": False,
+                             "bonus": {"attack": 0, "drop": 0, "experience": 0}}
         self.path = deque()
         self.events = deque(maxlen=EVENT_LIMIT)
         # Hunting contracts: species id -> contract, species id -> stages
@@ -533,11 +550,8 @@ class Character:
     def look(self):
         """The wardrobe as the world shows it: the chosen look when it is a whole
         one, else a body of the sheet picked by the character's id."""
-        w = self.wardrobe if isinstance(self.wardrobe, dict) else {}
-        if set(w) == set(LOOK_RANGES) and all(
-                isinstance(w[k], int) and not isinstance(w[k], bool) and lo <= w[k] <= hi
-                for k, (lo, hi) in LOOK_RANGES.items()):
-            return dict(w)
+        if whole_look(self.wardrobe):
+            return dict(self.wardrobe)
         body = int(hashlib.sha256(self.id.encode()).hexdigest(), 16) % BODIES
         return {"character": body, "hue": 0, "saturation": 100, "brightness": 100}
 
@@ -579,6 +593,8 @@ class Character:
             "walkResults": walk_results, "hp": self.hp, "maxHp": self.max_hp, "mp": self.mp,
             "maxMp": self.max_mp, "gold": self.gold, "exp": self.exp,
             "nextLevelExp": self.next_level_exp, "chaseMode": self.chase_mode, "pvp": self.pvp,
+            "staffGroup": self.staff_group,
+            "originTitle": dict(self.origin_title, bonus=dict(self.origin_title["bonus"])),
             "inventory": [dict(row) for row in self.inventory],
             "cooldownUntil": dict(self.cooldowns),
             "cooldowns": self.cooldowns_left((t - world.epoch_ms) / 1000.0),
@@ -695,6 +711,9 @@ class World:
         cid = "c%d" % self.character_counter
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
+        titles = json.loads(json.dumps(self.data["titles"]))
+        self.characters[cid].staff_group = titles["staffGroup"]
+        self.characters[cid].origin_title = titles["originTitle"]
         return self.characters[cid]
 
     def find_account(self, name):
@@ -833,7 +852,9 @@ class World:
                              "name": other.name, "level": other.level, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
-                             "wardrobe": other.look(), "pet": other.pet(self)})
+                             "wardrobe": other.look(), "pet": other.pet(self),
+                             "staffGroup": other.staff_group,
+                             "originTitle": other.origin_title["active"]})
         for item in self.data.get("groundItems", []):
             if item["floor"] == c.floor:
                 rows.append({"id": item["id"], "kind": "item", "x": item["x"], "y": item["y"],
@@ -1258,6 +1279,12 @@ class World:
             self.hurt(c, a["targetId"], skill["damage"], skill)
         c.mp = max(0, c.mp - skill.get("mana", 0))
         c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
+
+    def do_wardrobe(self, c, conn, a):
+        body = {k: v for k, v in a.items() if k not in ACTION_KEYS}
+        if set(body) != {"wardrobe"} or not whole_look(body["wardrobe"]):
+            raise Failure("bad_wardrobe")
+        c.wardrobe = dict(body["wardrobe"])
 
     def do_upgradeSkill(self, c, conn, a):
         skill = self.skills.get(a.get("skillId"))

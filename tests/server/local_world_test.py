@@ -855,6 +855,36 @@ class Data(unittest.TestCase):
         self.assertEqual(len(messages), local_world.CHAT_LIMIT)
         self.assertEqual(messages[-1]["id"], "m%d" % (3 + local_world.CHAT_LIMIT))
 
+    def test_titles_and_the_wardrobe_action(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        player = c.record(world, [])
+        self.assertEqual(player["staffGroup"], 1)
+        self.assertEqual(player["originTitle"], {"owned": True, "active": False, "bonus": {
+            "attack": 10, "drop": 5, "experience": 12.5}})
+        # Another player on the floor shows its group and whether it wears the title.
+        other = world.add_character("orvek", "Outra", "mago", "female", {})
+        other.staff_group, other.origin_title["active"] = 4, True
+        world.online[other.id] = object()
+        row = next(r for r in world.entities(c) if r.get("characterId") == other.id)
+        self.assertEqual((row["staffGroup"], row["originTitle"]), (4, True))
+        self.assertFalse(world.characters["c1"].origin_title["active"])
+
+        look = {"character": 11, "hue": 359, "saturation": 0, "brightness": 150}
+        world.do_wardrobe(c, None, {"type": "wardrobe", "language": "en", "terrainKey": "k",
+                                    "wardrobe": look})
+        self.assertEqual(c.record(world, [])["wardrobe"], look)
+        for body in ({"wardrobe": dict(look, hue=360)}, {"wardrobe": dict(look, brightness=49)},
+                     {"wardrobe": dict(look, extra=1)}, {"wardrobe": look, "extra": 1}, {},
+                     {"wardrobe": dict(look, hue=True)}, {"wardrobe": [11, 0, 100, 100]}):
+            with self.assertRaises(local_world.Failure) as caught:
+                world.do_wardrobe(c, None, dict(body, type="wardrobe"))
+            self.assertEqual(caught.exception.name, "bad_wardrobe", body)
+        self.assertEqual(c.wardrobe, look)
+        self.assertEqual(world.text("bad_wardrobe"), "Aparência inválida.")
+
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):
             generated = os.path.join(root, "tests", "server", "world", "generated")

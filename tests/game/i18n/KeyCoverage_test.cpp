@@ -50,6 +50,15 @@ const std::vector<Family> kFamilies = {
     {"auth.role.", {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"}, 0},
     // Rune requirements name a training skill by its stat label.
     {"item.stat.", {"magic", "melee", "distance", "shieldSkill"}, 0},
+    // The character sheet's attribute labels and equipment effect labels.
+    {"main.attribute.",
+     {"strength", "intelligence", "dexterity", "agility", "vitality", "wisdom"},
+     0},
+    {"item.stat.",
+     {"thorns", "leech", "omniResist", "physicalDamage", "fireDamage", "iceDamage", "energyDamage",
+      "poisonDamage", "deathDamage", "holyDamage", "magicDamage", "healingBonus", "hpRegen",
+      "manaRegen", "potionBonus", "nourishmentBonus", "currencyFind"},
+     0},
     // The HUD's status icons, compass letters, guild-war kinds and the day
     // phases the world sends.
     {"hud.status.",

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "droid/data/io.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/grid_layout.h"
+#include "droid/view/progress.h"
+#include "droid/view/view_misc.h"
+#include "game/screens/CharacterEditor.h"
 #include "lobby_fixture.h"
 #include "support/golden_image.h"
 
@@ -136,6 +140,131 @@ TEST_F(CreateWithoutSex, AsksForTheSexAndSendsNothing) {
   EXPECT_TRUE(ui->statusError);
   EXPECT_FALSE(ui->busy);
   EXPECT_TRUE(creations().empty());
+}
+
+// The appearance overlay of the creation page: the editor with the caption
+// "character.pc.use", whose save only hands the look to the page.
+class Appearance : public Create {
+ protected:
+  droid::View* tagged(const std::string& tag) {
+    return ui->root ? ui->root->findViewWithTag(droid::Obj(tag)) : nullptr;
+  }
+  void press(const std::string& tag) {
+    droid::View* view = tagged(tag);
+    ASSERT_NE(view, nullptr) << tag;
+    ASSERT_TRUE(view->performClick()) << tag;
+    frame();
+  }
+  // Drags the hue bar's knob past its right end.
+  void hueToTheEnd() {
+    auto* bar = dynamic_cast<droid::SeekBar*>(tagged("character.pc.hue"));
+    ASSERT_NE(bar, nullptr);
+    const float y = static_cast<float>(bar->getHeight()) / 2;
+    for (int action : {0, 2, 1}) {
+      const float x = action == 0 ? 1.0f : static_cast<float>(bar->getWidth() + 40);
+      bar->onTouchEvent(*droid::MotionEvent::obtain(0, 0, action, x, y, 0));
+    }
+  }
+};
+
+TEST_F(Appearance, TheChosenLookIsTheNewCharactersWardrobe) {
+  fill();
+  frame();
+  const size_t requests = server->requests().size();
+  press("create.appearance");
+  ASSERT_TRUE(ui->appearanceOpen);
+  ASSERT_TRUE(ui->appearanceEditor);
+  auto* use = dynamic_cast<droid::Button*>(tagged("character.save"));
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->text.toString(), t("character.pc.use"));
+  press("character.option.3");
+  hueToTheEnd();
+  // A rebuild while it is open carries the edit into the new editor.
+  const CharacterEditor* before = ui->appearanceEditor.get();
+  ui->relayout();
+  frame();
+  ASSERT_NE(ui->appearanceEditor.get(), before);
+  EXPECT_EQ(ui->appearanceEditor->state.look, (CharacterLook{3, 359, 100, 100}));
+  press("character.save");
+  EXPECT_FALSE(ui->appearanceOpen);
+  EXPECT_FALSE(ui->appearanceEditor);
+  EXPECT_EQ(ui->look, (CharacterLook{3, 359, 100, 100}));
+  EXPECT_EQ(server->requests().size(), requests);
+  EXPECT_EQ(ui->nameField->text.toString(), "  Sombra ");
+
+  // Its back button and the Back key close it and keep the look.
+  press("create.appearance");
+  press("character.option.6");
+  droid::TextView* back = showing(ui->root.get(), t("auth.email_back"));
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(back->performClick());
+  EXPECT_FALSE(ui->appearanceOpen);
+  press("create.appearance");
+  EXPECT_EQ(ui->appearanceEditor->state.look, (CharacterLook{3, 359, 100, 100}));
+  press("character.option.7");
+  EXPECT_TRUE(ui->handleBack());
+  EXPECT_FALSE(ui->appearanceOpen);
+  EXPECT_FALSE(ui->appearanceEditor);
+  EXPECT_EQ(ui->look, (CharacterLook{3, 359, 100, 100}));
+
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !creations().empty() && !ui->busy; }));
+  EXPECT_EQ(creations()[0].optString("body"),
+            R"({"classId":"mago","name":"Sombra","sex":"female",)"
+            R"("wardrobe":{"character":3,"hue":359,"saturation":100,"brightness":100}})");
+  // A new creation page starts from the plain look, closed.
+  press("create.appearance");
+  ui->showCreation();
+  EXPECT_FALSE(ui->appearanceOpen);
+  EXPECT_EQ(ui->look, (CharacterLook{0, 0, 100, 100}));
+}
+
+// A new account's lobby: its empty roster leads to the creation page.
+class FirstCreation : public LobbyTest {
+ protected:
+  std::vector<droid::JSONObject> rosters() override { return {reply(200, roster({}))}; }
+  bool landed() override { return ui->mode == "create" && !ui->busy; }
+};
+
+// The points that the end-to-end run clicks at 1280 x 720 lie on their
+// controls: the creation page's and its appearance overlay's.
+TEST_F(FirstCreation, TheEndToEndPointsHitTheirControls) {
+  const droid::JSONObject points =
+      droid::JSONObject(droid::Files::readString(
+                            droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/e2e/points.json")))
+          .getJSONObject("points");
+  const auto inside = [&](const std::string& point, droid::View* view) {
+    ASSERT_NE(view, nullptr) << point;
+    int at[2];
+    view->getLocationInWindow(at);
+    const droid::JSONObject p = points.getJSONObject(point);
+    const int x = p.getInt("x"), y = p.getInt("y");
+    EXPECT_TRUE(x >= at[0] && x < at[0] + view->getWidth() && y >= at[1] &&
+                y < at[1] + view->getHeight())
+        << point << " (" << x << "," << y << ") is not on its control: x " << at[0] << ".."
+        << at[0] + view->getWidth() << ", y " << at[1] << ".." << at[1] + view->getHeight();
+  };
+  const auto tagged = [&](const std::string& tag) {
+    return ui->root->findViewWithTag(droid::Obj(tag));
+  };
+  frame();
+  ASSERT_TRUE(ui->compact);
+  inside("creation.male", showing(ui->root.get(), t("realmShop.male")));
+  inside("creation.class.guerreiro", ui->classCards["guerreiro"].get());
+  inside("creation.name", ui->nameField.get());
+  inside("creation.appearance", tagged("create.appearance"));
+  ASSERT_TRUE(tagged("create.appearance")->performClick());
+  frame();
+  inside("appearance.option.1", tagged("character.option.1"));
+  inside("appearance.hue", tagged("character.pc.hue"));
+  inside("appearance.use", tagged("character.save"));
+  // The drag ends right of the bar's track, on the same line.
+  droid::View* bar = tagged("character.pc.hue");
+  int at[2];
+  bar->getLocationInWindow(at);
+  EXPECT_GE(points.getJSONObject("appearance.hueEnd").getInt("x"), at[0] + bar->getWidth());
+  EXPECT_EQ(points.getJSONObject("appearance.hueEnd").getInt("y"),
+            points.getJSONObject("appearance.hue").getInt("y"));
 }
 
 // The deletion window over a roster of two, then of one.

@@ -232,6 +232,8 @@ class EmailRefusal : public LoginTest {
 };
 
 TEST_F(EmailRefusal, AsksForTheEmailAndRecordsNothing) {
+  // The failures of the account stage recorded so far, by earlier tests of
+  // the process too (one entry per kind, counted).
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   signIn("ana", "pw");
   ASSERT_TRUE(idle());

@@ -2,11 +2,14 @@
 // of the real activity whose updater carries the activity's translations.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "game/art/NameFont.h"
 #include "game/i18n/I18n.h"
@@ -258,6 +261,70 @@ class ActivityWorldLabels : public WorldTest {
     return cells;
   }
 };
+
+TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
+  const auto look = Json::obj("character", 2, "hue", 0, "saturation", 100, "brightness", 100);
+  const auto someone = [&](const std::string& id, int x, const droid::Obj& group) {
+    return Json::obj("id", id, "kind", "player", "name", "Nome", "x", x, "y", 12, "floor", 7, "hp",
+                     5, "maxHp", 5, "wardrobe", look, "staffGroup", group, "originTitle", true);
+  };
+  droid::JSONObject s = state();
+  droid::JSONObject own = s.getJSONObject("player");
+  own.put("staffGroup", 1);
+  own.put("originTitle", droid::JSONObject(R"({"owned": true, "active": true,
+      "bonus": {"attack": 1, "drop": 2, "experience": 3}})"));
+  s.put("entities", droid::JSONArray().put(someone("gm", 6, 4)).put(someone("bad", 14, 9)));
+  activity->snapshot = s;
+  WorldView& view = *activity->worldView;
+  view.accept(s);
+
+  const std::string logPath = droid::detail::dataDir() + "/logs/orvek-devizu.log";
+  const auto logged = [&] {
+    std::ifstream log(logPath);
+    int said = 0;
+    for (std::string line; std::getline(log, line);)
+      said += line.find("Grupo de staff desconhecido: 9 (bad)") != std::string::npos;
+    return said;
+  };
+  const int before = logged();
+  for (int i = 0; i < 5; ++i) {
+    hostQuads.clear();
+    view.frame(*backend, hostQuads, 1280, 720, now() + 16 * i);
+  }
+  EXPECT_EQ(logged(), before + 1);
+
+  // The title lines drawn over each player: rows of single font columns.
+  const float atlas = static_cast<float>(view.nameRenderer->fontTexture()->id);
+  const auto titleRows = [&](const std::string& id) {
+    const auto label = std::find_if(view.labels.begin(), view.labels.end(),
+                                    [&](const WorldView::Label& l) { return l.id == id; });
+    EXPECT_NE(label, view.labels.end()) << id;
+    if (label == view.labels.end()) return std::vector<float>();
+    std::vector<float> rows;
+    for (int i = 0; i < view.quadCount; ++i) {
+      const float* q = view.quads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+      if (q[0] == atlas && q[7] == 1 && std::abs(q[1] - label->x) < 120 &&
+          std::find(rows.begin(), rows.end(), q[2]) == rows.end())
+        rows.push_back(q[2]);
+    }
+    return rows;
+  };
+  struct Row {
+    const char* id;
+    int group;
+    bool origin;
+    size_t lines;
+  };
+  for (const Row& row : {Row{"gm", 4, true, 2}, Row{"bad", 0, false, 0}, Row{"p1", 1, true, 1}}) {
+    SCOPED_TRACE(row.id);
+    const auto label = std::find_if(view.labels.begin(), view.labels.end(),
+                                    [&](const WorldView::Label& l) { return l.id == row.id; });
+    ASSERT_NE(label, view.labels.end());
+    EXPECT_EQ(label->staffGroup, row.group);
+    EXPECT_EQ(label->originTitle, row.origin);
+    EXPECT_EQ(titleRows(row.id).size(), row.lines);
+  }
+}
 
 TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
   struct Row {
