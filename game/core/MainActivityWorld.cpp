@@ -17,6 +17,7 @@
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/input/GameController.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
 #include "game/net/GameSocket.h"
@@ -211,6 +212,8 @@ void MainActivity::stopWorld() {
     audio->close();
     audio.reset();
   }
+  commands().controller->releaseAll();
+  commands().controller->stopWalking();
   stopMoving();
   gameBuilt = false;
   hudScale = 1.0f;

@@ -73,6 +73,21 @@ const std::vector<Family> kFamilies = {
      0},
     {"pad.profile.", {"delete", "use", "create", "rename", "duplicate", "link", "restore"}, 0},
     {"pad.tab.", {"mapping", "sensitivity", "profiles", "test"}, 0},
+    // The controller bridge names each model, and each action of the
+    // vocabulary in a long and a short text (a numbered action by its head).
+    {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
+    {"pad.",
+     {"move",     "up",    "down",      "left",    "right",   "attack",  "cancel",
+      "heal",     "speed", "spell",     "slot",    "follow",  "pvp",     "loot",
+      "interact", "bag",   "mapToggle", "zoomIn",  "zoomOut", "chat",    "skills",
+      "menu",     "party", "mail",      "ranking", "events",  "profile", "shortcutsToggle"},
+     0},
+    {"pad.short.",
+     {"move",      "up",      "down",    "left",    "right",          "attack",   "cancel",
+      "heal",      "speed",   "follow",  "pvp",     "loot",           "interact", "bag",
+      "mapToggle", "zoomIn",  "zoomOut", "chat",    "skills",         "menu",     "party",
+      "mail",      "ranking", "events",  "profile", "shortcutsToggle"},
+     0},
 };
 
 // The position after the literal or bracket that starts at `at`.
