@@ -3,6 +3,7 @@
 // player's commands, against the local world.
 #include "game/input/GameController.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "game/pad/pad_support.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
+#include "platform/controller.h"
 
 namespace orvek {
 namespace {
@@ -322,6 +324,42 @@ TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].optInt("count", 1), 2);
   EXPECT_EQ(logged[0].optString("stage"), "game");
+}
+
+// A virtual pad of SDL read by the platform's controller service, whose
+// snapshots the host hands to the activity as they change.
+TEST_F(Controller, APressOfAVirtualPadReachesItsCommand) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.vendor_id = 0x045E;
+  desc.product_id = 0x42;
+  desc.name = "Test pad";
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  auto poll = [this] {
+    platform::pollControllers(
+        [this](const droid::GameControllerState& s) { activity->onController(s); });
+  };
+  bridge().load();
+  platform::detail::rescanControllersNow();
+  poll();
+  EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
+  // "south" of the defaults is the target command.
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  poll();
+  EXPECT_EQ(notice(), "info:" + activity->t("main.combat.no_monster"));
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  poll();
+  platform::closeControllers();
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(index);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
