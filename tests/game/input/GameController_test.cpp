@@ -204,6 +204,20 @@ TEST_F(Controller, TheGateOfWindowsAndSpectators) {
   EXPECT_EQ(intentOfTheView(), 0);
 }
 
+TEST_F(Controller, APauseLetsGoOfThePad) {
+  bridge().load();
+  feed({"dpad.up"});
+  EXPECT_EQ(intent(), std::make_pair(0, -1));
+  activity->performPause();
+  EXPECT_EQ(intent(), std::make_pair(0, 0));
+  activity->performResume();
+  // The button still held counts as a new press (past the debouncer's
+  // 59 ms): walking resumes.
+  advance(100);
+  feed({"dpad.up"});
+  EXPECT_EQ(intent(), std::make_pair(0, -1));
+}
+
 TEST_F(Controller, LoadingMigratesTheOlderKeysOnce) {
   auto prefs = activity->preferences;
   const std::string old = "character.ana.42.gamepad.";
@@ -249,6 +263,14 @@ TEST_F(Controller, AnUnreadableDocumentIsDroppedAndRecorded) {
     EXPECT_EQ(bridge().config, PadModel::defaults()) << bad;
     EXPECT_TRUE(bridge().ready);
   }
+  auto recorded = [this] {
+    for (const JSONObject& f :
+         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
+      if (f.optString("message") == "Invalid controller configuration JSON") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(waitFor(recorded, 5000));
   // The entry into the world goes on: the HUD build finishes its badges.
   activity->preferences->edit().putString(kDoc, "not json").commit();
   activity->commands().attachKeybinds();
