@@ -8,7 +8,9 @@
 #include <string>
 
 #include "droid/data/json.h"
+#include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
+#include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "game/input/CommandContext.h"
 #include "game/input/GameController.h"
@@ -46,8 +48,16 @@ void PlayerCommands::keyBadges() {
     if (!view) continue;
     std::string caption;
     if (c.name.rfind("spell", 0) == 0) {
-      caption =
-          hud->classSpell(droid::jstr::parseInt(c.name.substr(5), 10) - 1).optString("name", "");
+      // A class without its five spells (inconsistent data) keeps the
+      // table's caption; the spell buttons tell of it themselves.
+      try {
+        caption =
+            hud->classSpell(droid::jstr::parseInt(c.name.substr(5), 10) - 1).optString("name", "");
+      } catch (const droid::Exception& e) {
+        if (loggedOnce_.insert("badge spell").second) {
+          droid::Log::w("OrvekGame", std::string("Spell caption unavailable: ") + e.what());
+        }
+      }
     } else if (c.name == "heal" || c.name == "speed") {
       caption = hud->supportSkill(c.name == "heal" ? 0 : 1).optString("name", "");
     }

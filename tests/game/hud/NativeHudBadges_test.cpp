@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "droid/view/buttons.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
+#include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/hud_fixture.h"
@@ -162,6 +164,25 @@ TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
             std::max(roundPx(PadGlyph::measure(south, paint) + 20), roundPx(32)));
   EXPECT_EQ(params(*bag).height, 34);
   EXPECT_EQ(params(*hud->padBadgeViews.at("chat")).width, 32);
+  // Drawn: the plate's fill and border, the glyph in its own colour.
+  {
+    const int w = params(*bag).width, h = params(*bag).height;
+    bag->layout(0, 0, w, h);
+    auto drawn = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    droid::Canvas canvas(drawn);
+    bag->onDraw(canvas);
+    EXPECT_EQ(static_cast<uint32_t>(drawn->getPixel(1, h / 2)), 0xFFC49B5Du) << "border";
+    const uint32_t fill = static_cast<uint32_t>(drawn->getPixel(4, h / 2));
+    EXPECT_EQ(fill >> 24, 0xE6u) << "fill";
+    EXPECT_NEAR(static_cast<int>((fill >> 16) & 0xFF), 0x16, 1) << "fill";
+    int glyph = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        glyph += static_cast<uint32_t>(drawn->getPixel(x, y)) == 0xFF6BBF59u;
+      }
+    }
+    EXPECT_GT(glyph, 0);
+  }
   // A floating hotkey carries its badge at its own top-left corner.
   const std::shared_ptr<NativeHud::PadBadge> floating = hud->padBadgeViews.at("slot.8");
   EXPECT_EQ(floating->getParent(), hud->slots[7]->frame->getParent());

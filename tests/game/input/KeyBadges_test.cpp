@@ -59,12 +59,9 @@ class KeyBadges : public test::InWorldTest {
 };
 
 TEST_F(KeyBadges, TheDefaults) {
-  const std::map<int, std::string> slots = {{0, "Atalho 1 (1, Q)"},
-                                            {1, "Atalho 2 (2, R)"},
-                                            {2, "Atalho 3 (3, F)"},
-                                            {3, "Atalho 4 (4)"},
-                                            {7, "Atalho flutuante 1"},
-                                            {10, "Atalho flutuante 4"}};
+  const std::map<int, std::string> slots = {{0, "Atalho 1 (1, Q)"},    {1, "Atalho 2 (2, R)"},
+                                            {2, "Atalho 3 (3, F)"},    {3, "Atalho 4 (4)"},
+                                            {7, "Atalho flutuante 1"}, {10, "Atalho flutuante 4"}};
   for (const auto& [index, text] : slots) EXPECT_EQ(slotTip(index), text) << index;
   EXPECT_EQ(slotKey(0), "1");
   EXPECT_EQ(slotKey(6), "7");
