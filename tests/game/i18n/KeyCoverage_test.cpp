@@ -76,6 +76,7 @@ const std::vector<Family> kFamilies = {
     // The controller bridge names each model, and each action of the
     // vocabulary in a long and a short text (a numbered action by its head).
     {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
+    {"pad.toast.", {"connected", "disconnected"}, 1},
     {"pad.",
      {"move",     "up",    "down",      "left",    "right",   "attack",  "cancel",
       "heal",     "speed", "spell",     "slot",    "follow",  "pvp",     "loot",

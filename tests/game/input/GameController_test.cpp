@@ -318,10 +318,8 @@ TEST_F(Controller, BadgesFollowTheFirstTriggerWhileAPadIsKnown) {
   }
   ASSERT_TRUE(activity->hud->padBadgeViews.count("target"));
   EXPECT_EQ(activity->hud->padBadgeViews.at("target")->getVisibility(), droid::View::VISIBLE);
+  // The pad goes: no device is known, the badges go.
   unplug();
-  // The device stays known to the translator after it went.
-  bridge().input = PadInput(&bridge());
-  bridge().refreshHud();
   EXPECT_TRUE(activity->hud->padBadgeTokens.empty());
   EXPECT_TRUE(activity->hud->padBadgeViews.empty());
   EXPECT_FALSE(activity->hud->controllerPresent);
