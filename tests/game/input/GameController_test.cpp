@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,15 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   EXPECT_EQ(next(), id + 1) << "nothing was sent";
   EXPECT_EQ(notice(), "");
   EXPECT_NE(activity->windowKey, "inventory");
+
+  // Loaded but outside the world: still no profile, so no edge is routed
+  // (a routed direction would have cleared the intent).
+  bridge().load();
+  activity->gameBuilt = false;
+  activity->commands().heldDirection = {5, 5};
+  feed({"south", "dpad.up"});
+  EXPECT_EQ(intent(), std::make_pair(5, 5));
+  activity->gameBuilt = true;
 }
 
 TEST_F(Controller, LoadedActionsRunTheirCommands) {
@@ -216,6 +226,18 @@ TEST_F(Controller, APauseLetsGoOfThePad) {
   advance(100);
   feed({"dpad.up"});
   EXPECT_EQ(intent(), std::make_pair(0, -1));
+}
+
+TEST_F(Controller, LeavingTheWorldLetsGoOfThePad) {
+  bridge().load();
+  feed({"dpad.up"});
+  ASSERT_TRUE(bridge().input.device("dev1"));
+  EXPECT_EQ(bridge().input.held(*bridge().input.device("dev1")),
+            (std::set<std::string>{"dpad.up"}));
+  activity->stopWorld();
+  EXPECT_TRUE(bridge().input.held(*bridge().input.device("dev1")).empty());
+  EXPECT_EQ(intent(), std::make_pair(0, 0));
+  EXPECT_FALSE(activity->commands().moving);
 }
 
 TEST_F(Controller, LoadingMigratesTheOlderKeysOnce) {
