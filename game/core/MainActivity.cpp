@@ -24,6 +24,7 @@
 #include "game/features/Portrait.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/input/GameController.h"
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -310,9 +311,19 @@ void MainActivity::onResume() {
   if (gameBuilt && worldView) worldView->paused = false;
 }
 
+void MainActivity::onController(const droid::GameControllerState& state) {
+  try {
+    commands().controller->onController(state);
+  } catch (const std::exception& e) {
+    FailureLog::record(this, "game", e);
+  }
+}
+
 void MainActivity::onPause() {
   resumed = false;
   if (audio) audio->pause();
+  commands().controller->releaseAll();
+  commands().controller->stopWalking();
   commands().moving = false;
   commands().heldDirection = {0, 0};
   commands().heldDirectionKeys.clear();

@@ -119,6 +119,9 @@ class MainActivity : public CommandContext,
   // background work and closes the web API client. Any phase.
   void onDestroy() override;
   void onConfigurationChanged(droid::Configuration& configuration) override;
+  // Each changed controller snapshot goes to the commands' controller
+  // bridge; a failure there is recorded and the next snapshot comes anyway.
+  void onController(const droid::GameControllerState& state) override;
   // The back key never finishes the game: it closes the open window, else
   // the sign-in interface may take it.
   void onBackPressed() override;

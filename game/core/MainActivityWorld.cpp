@@ -18,6 +18,7 @@
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/input/GameController.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
 #include "game/net/GameSocket.h"
@@ -213,6 +214,8 @@ void MainActivity::stopWorld() {
     audio->close();
     audio.reset();
   }
+  commands().controller->releaseAll();
+  commands().controller->stopWalking();
   stopMoving();
   gameBuilt = false;
   hudScale = 1.0f;

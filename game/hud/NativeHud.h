@@ -44,6 +44,7 @@ class Drawable;
 class LinearLayout;
 class Shader;
 class TextView;
+class Typeface;
 }  // namespace droid
 
 namespace orvek {
@@ -57,6 +58,19 @@ class NativeHud : public HudFrame, public HudControls {
  public:
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
+
+  // One controller badge: the glyphs of a control's trigger on a rounded
+  // plate.
+  class PadBadge : public droid::View {
+   public:
+    PadBadge(CommandContext* activity, float density);
+    ~PadBadge() override;
+    void onDraw(droid::Canvas& canvas) override;
+
+    std::shared_ptr<droid::Typeface> typeface;
+    float density;
+    std::vector<PadModel::Token> tokens;
+  };
 
   // A rounded bar filled from the left by a fraction.
   class Meter : public droid::View {
@@ -297,7 +311,7 @@ class NativeHud : public HudFrame, public HudControls {
   // Slots 7 to 10 as floating hotkeys over a HUD of width x height pixels.
   void buildFloatingSlots(int width, int height);
   // The key label of hotbar slot `index` (0 to 6, else out of range).
-  void setSlotKey(int index, const std::string& text);
+  void setSlotKey(int index, const std::string& text) override;
   // The skill record of spell `index` (0 to 4): the god slots for "deus",
   // else the class's five abilities by required level. Inconsistent data
   // throws IllegalStateException.
@@ -324,15 +338,25 @@ class NativeHud : public HudFrame, public HudControls {
   bool controlAt(float x, float y) const override;
   int hotbarSlotAt(float x, float y) const override;
   // The same, plus the eleven slots as "slot.N" and the controller-only controls.
-  std::shared_ptr<droid::View> padControl(const std::string& control) const;
+  std::shared_ptr<droid::View> padControl(const std::string& control) const override;
+  // The button of slot entry `index` (0 to 10); null when absent.
+  std::shared_ptr<droid::View> slotButton(int index) const override;
   // Where a badge of width x height goes in `content` for the view, and
   // whether the view can be seen.
   bool badgeSpot(droid::View* view, const std::string& control, int width, int height, int& x,
                  int& y);
   // Records the key label of a control (empty removes it) and places its badge.
-  void setKeyBadge(const std::string& control, const std::string& text);
+  void setKeyBadge(const std::string& control, const std::string& text) override;
   void placeKeyBadge(const std::string& control);
+  // Every key badge, then every controller badge, in name order.
   void placeKeyBadges();
+  // Replaces the controller badges (the glyphs of each control's first
+  // trigger) and whether a controller is in use; badges of controls no
+  // longer named go.
+  void setPadBadges(const std::map<std::string, std::vector<PadModel::Token>>& badges,
+                    bool present) override;
+  void placePadBadge(const std::string& control);
+  void placePadBadges();
   // Forgets the key labels of an activity that goes away.
   static void forgetKeyBadges(const CommandContext* activity);
   // The key labels per activity; they outlive a HUD rebuilt for a new size.
@@ -461,6 +485,10 @@ class NativeHud : public HudFrame, public HudControls {
   std::map<std::string, std::shared_ptr<droid::TextView>> keyBadgeViews;
   // A game controller is in use (its badges replace the keyboard's).
   bool controllerPresent = false;
+  // The glyphs of the last setPadBadges, and the controller badges that
+  // exist now.
+  std::map<std::string, std::vector<PadModel::Token>> padBadgeTokens;
+  std::map<std::string, std::shared_ptr<PadBadge>> padBadgeViews;
 
  private:
   // Runs one step as its own failure boundary.

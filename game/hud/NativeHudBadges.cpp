@@ -1,16 +1,23 @@
-// The HUD views that stand for control names, and the keyboard badges with
-// each control's key label beside its view.
+// The HUD views that stand for control names, the keyboard badges with
+// each control's key label beside its view, and the controller badges with
+// the glyphs of the bound controller input.
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/drawable.h"
+#include "droid/graphics/paint.h"
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/CommandContext.h"
+#include "game/pad/PadGlyph.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -77,6 +84,12 @@ std::shared_ptr<droid::View> NativeHud::padControl(const std::string& control) c
   if (control == "mapToggle") return mapToggle;
   if (control == "shortcutsToggle") return shortcutsToggle;
   return keybindControl(control);
+}
+
+std::shared_ptr<droid::View> NativeHud::slotButton(int index) const {
+  if (index < 0 || index >= static_cast<int>(slots.size())) return nullptr;
+  const auto& held = slots[static_cast<size_t>(index)];
+  return held ? held->button : nullptr;
 }
 
 bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int width, int height,
@@ -195,11 +208,124 @@ void NativeHud::placeKeyBadge(const std::string& control) {
 }
 
 void NativeHud::placeKeyBadges() {
-  const auto entry = keyBadges.find(activity);
-  if (entry == keyBadges.end()) return;
-  // A copy: placing never changes the texts, but the map is static.
-  const std::map<std::string, std::string> labels = entry->second;
-  for (const auto& [control, text] : labels) placeKeyBadge(control);
+  if (const auto entry = keyBadges.find(activity); entry != keyBadges.end()) {
+    // A copy: placing never changes the texts, but the map is static.
+    const std::map<std::string, std::string> labels = entry->second;
+    for (const auto& [control, text] : labels) placeKeyBadge(control);
+  }
+  placePadBadges();
+}
+
+NativeHud::PadBadge::PadBadge(CommandContext* activity, float density)
+    : droid::View(activity),
+      typeface(NativeGameplayWindows::font(activity, 700)),
+      density(density) {}
+
+NativeHud::PadBadge::~PadBadge() = default;
+
+void NativeHud::PadBadge::onDraw(droid::Canvas& canvas) {
+  const float w = static_cast<float>(getWidth()), h = static_cast<float>(getHeight());
+  const int s = roundPx(density);
+  const float inset = s > 1 ? static_cast<float>(s / 2) : 0.5f;
+  const droid::RectF plate(inset, inset, w - inset, h - inset);
+  droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  paint.setStyle(droid::Paint::FILL);
+  paint.setColor(static_cast<int>(0xE6160D1Du));
+  canvas.drawRoundRect(plate, 6 * density, 6 * density, paint);
+  paint.setStyle(droid::Paint::STROKE);
+  paint.setStrokeWidth(static_cast<float>(std::max(s, 1)));
+  paint.setColor(static_cast<int>(0xFFC49B5Du));
+  canvas.drawRoundRect(plate, 6 * density, 6 * density, paint);
+  droid::Paint text;
+  text.setColor(static_cast<int>(0xFF000000u));
+  text.setTypeface(typeface);
+  text.setTextSize(10 * density);
+  text.setTextAlign(droid::Paint::CENTER);
+  PadGlyph::draw(canvas, tokens, w / 2, h / 2 + 3.6f * density, text, 0);
+}
+
+void NativeHud::setPadBadges(const std::map<std::string, std::vector<PadModel::Token>>& badges,
+                             bool present) {
+  if (&badges != &padBadgeTokens) padBadgeTokens = badges;
+  controllerPresent = present;
+  for (auto held = padBadgeViews.begin(); held != padBadgeViews.end();) {
+    if (padBadgeTokens.count(held->first)) {
+      ++held;
+      continue;
+    }
+    if (droid::ViewGroup* parent = held->second->getParent())
+      parent->removeView(held->second.get());
+    held = padBadgeViews.erase(held);
+  }
+  placeKeyBadges();
+}
+
+void NativeHud::placePadBadge(const std::string& control) {
+  const std::shared_ptr<droid::View> view = padControl(control);
+  const auto entry = padBadgeTokens.find(control);
+  const bool hidden = entry == padBadgeTokens.end() || !view;
+  std::shared_ptr<PadBadge> badge;
+  if (const auto held = padBadgeViews.find(control); held != padBadgeViews.end()) {
+    if (hidden) {
+      if (droid::ViewGroup* parent = held->second->getParent())
+        parent->removeView(held->second.get());
+      padBadgeViews.erase(held);
+      return;
+    }
+    badge = held->second;
+  } else {
+    if (hidden) return;
+    badge = std::make_shared<PadBadge>(activity, density());
+    badge->setClickable(false);
+    badge->setFocusable(false);
+    badge->setTag(droid::Obj("hud.padbadge." + control));
+    padBadgeViews[control] = badge;
+  }
+  if (badge->tokens != entry->second) {
+    badge->tokens = entry->second;
+    badge->invalidate();
+  }
+  const float d = density();
+  droid::Paint paint;
+  paint.setTypeface(badge->typeface);
+  paint.setTextSize(10 * d);
+  const int height = roundPx(17 * d);
+  const int width =
+      std::max(roundPx(PadGlyph::measure(badge->tokens, paint) + 10 * d), roundPx(16 * d));
+  // A floating hotkey carries its badge in its own frame, at its top-left
+  // corner, so the badge moves with it.
+  droid::ViewGroup* parent = content.get();
+  int x = 0, y = 0;
+  bool visible = true;
+  int gravity = -1;
+  if (control.rfind("slot.", 0) == 0 && numbered(control, "slot.", 11) >= 8 && view->getParent()) {
+    parent = view->getParent();
+    gravity = 48 | 3;  // top, left
+  } else {
+    visible = badgeSpot(view.get(), control, width, height, x, y);
+  }
+  const auto current =
+      std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(badge->getLayoutParams());
+  const bool same = current && current->width == width && current->height == height &&
+                    current->leftMargin == x && current->topMargin == y;
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(width, height, gravity);
+  params->leftMargin = x;
+  params->topMargin = y;
+  if (badge->getParent() != parent) {
+    if (droid::ViewGroup* old = badge->getParent()) old->removeView(badge.get());
+    parent->addView(badge, params);
+  } else if (!same) {
+    badge->setLayoutParams(params);
+  }
+  badge->setVisibility(visible && controllerPresent ? droid::View::VISIBLE : droid::View::GONE);
+  badge->bringToFront();
+}
+
+void NativeHud::placePadBadges() {
+  // A copy: placing never changes the tokens, but stays safe if it did.
+  std::vector<std::string> controls;
+  for (const auto& [control, tokens] : padBadgeTokens) controls.push_back(control);
+  for (const std::string& control : controls) placePadBadge(control);
 }
 
 }  // namespace orvek

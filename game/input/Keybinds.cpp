@@ -12,6 +12,7 @@
 #include "droid/view/view.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
+#include "game/input/GameController.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
@@ -234,6 +235,7 @@ void PlayerCommands::setKeybind(const std::string& name, const KeyChord& chord) 
   entry.put("shift", chord.shift);
   keybinds.put(name, entry);
   saveKeybinds();
+  keyBadges();
 }
 
 void PlayerCommands::resetKeybind(const std::string& name) {
@@ -248,6 +250,7 @@ void PlayerCommands::resetKeybind(const std::string& name) {
     }
   }
   saveKeybinds();
+  keyBadges();
 }
 
 void PlayerCommands::attachKeybinds() {
@@ -283,6 +286,8 @@ void PlayerCommands::attachKeybinds() {
       return true;
     };
   }
+  controller->load();
+  keyBadges();
 }
 
 void PlayerCommands::saveKeybinds() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/input/CommandContext.h"
+#include "game/input/GameController.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
 #include "game/net/GameSocket.h"
@@ -66,6 +67,7 @@ void PlayerCommands::sendIntent() {
 }
 
 void PlayerCommands::stopMoving() {
+  controller->stopWalking();
   HudControls* hud = activity.hudControls();
   if (hud) hud->resetJoystick();
   moving = false;
@@ -76,6 +78,7 @@ void PlayerCommands::stopMoving() {
 }
 
 void PlayerCommands::walkTo(int x, int y) {
+  controller->stopWalking();
   HudControls* hud = activity.hudControls();
   if (hud) hud->resetJoystick();
   moving = false;

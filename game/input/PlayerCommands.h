@@ -40,6 +40,7 @@ namespace orvek {
 
 class Backpack;
 class CommandContext;
+class GameController;
 class GameState;
 class Notices;
 class WindowShell;
@@ -57,6 +58,15 @@ class PlayerCommands : public ActionSender {
   // the hotbar, 7 to 10 the floating hotkeys); each HUD build stores its own.
   std::vector<std::shared_ptr<droid::View>> slotViews =
       std::vector<std::shared_ptr<droid::View>>(11);
+  // Shows on the HUD which keys run which controls: the badges, the hotbar
+  // key labels and the tooltips, then the controller badges. Nothing
+  // without a HUD.
+  void keyBadges();
+
+  // --- Game controllers --------------------------------------------------------------
+
+  // The bridge of the controllers, one for the commands' life.
+  std::unique_ptr<GameController> controller;
 
   // --- Action sender -----------------------------------------------------------------
 

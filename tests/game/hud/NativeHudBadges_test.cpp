@@ -1,5 +1,5 @@
-// The control names of the HUD and the keyboard badges beside their views,
-// at display densities 1 and 2.
+// The control names of the HUD, the keyboard badges beside their views at
+// display densities 1 and 2, and the controller badges that replace them.
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/hud_fixture.h"
+#include "game/pad/PadGlyph.h"
 
 namespace orvek {
 namespace {
@@ -131,6 +135,73 @@ TEST_F(HudBadges, AnActivityThatGoesTakesItsLabels) {
   activity->performPause();
   activity->performDestroy();
   EXPECT_EQ(NativeHud::keyBadges.count(activity.get()), 0u);
+}
+
+TEST_F(HudBadges, ControllerBadgesReplaceTheKeyBadges) {
+  host->setSurfaceSize(1280, 720, 2.0f);
+  NativeHud::forgetKeyBadges(activity.get());
+  auto hud = build("{}");
+  hud->setKeyBadge("inventory", "I");
+  using Tokens = std::vector<PadModel::Token>;
+  const Tokens south = PadGlyph::text("A", static_cast<int>(0xFF6BBF59u));
+  hud->setPadBadges({{"inventory", south}, {"slot.8", south}, {"chat", {}}, {"ranking", south}},
+                    true);
+
+  // The keyboard badge keeps its view, hidden; each control with a view
+  // gets a controller badge, an empty glyph list too.
+  ASSERT_NE(badge(*hud, "inventory"), nullptr);
+  EXPECT_EQ(badge(*hud, "inventory")->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(hud->padBadgeViews.size(), 3u) << "none for a control without a view";
+  const std::shared_ptr<NativeHud::PadBadge> bag = hud->padBadgeViews.at("inventory");
+  EXPECT_EQ(bag->getTag().toString(), "hud.padbadge.inventory");
+  EXPECT_EQ(bag->tokens, south);
+  EXPECT_EQ(bag->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(bag->getParent(), hud->content.get());
+  droid::Paint paint;
+  paint.setTypeface(bag->typeface);
+  paint.setTextSize(20);
+  EXPECT_EQ(params(*bag).width,
+            std::max(roundPx(PadGlyph::measure(south, paint) + 20), roundPx(32)));
+  EXPECT_EQ(params(*bag).height, 34);
+  EXPECT_EQ(params(*hud->padBadgeViews.at("chat")).width, 32);
+  // Drawn: the plate's fill and border, the glyph in its own colour.
+  {
+    const int w = params(*bag).width, h = params(*bag).height;
+    bag->layout(0, 0, w, h);
+    auto drawn = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    droid::Canvas canvas(drawn);
+    bag->onDraw(canvas);
+    EXPECT_EQ(static_cast<uint32_t>(drawn->getPixel(1, h / 2)), 0xFFC49B5Du) << "border";
+    const uint32_t fill = static_cast<uint32_t>(drawn->getPixel(4, h / 2));
+    EXPECT_EQ(fill >> 24, 0xE6u) << "fill";
+    EXPECT_NEAR(static_cast<int>((fill >> 16) & 0xFF), 0x16, 1) << "fill";
+    int glyph = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        glyph += static_cast<uint32_t>(drawn->getPixel(x, y)) == 0xFF6BBF59u;
+      }
+    }
+    EXPECT_GT(glyph, 0);
+  }
+  // A floating hotkey carries its badge at its own top-left corner.
+  const std::shared_ptr<NativeHud::PadBadge> floating = hud->padBadgeViews.at("slot.8");
+  EXPECT_EQ(floating->getParent(), hud->slots[7]->frame->getParent());
+  EXPECT_EQ(params(*floating).leftMargin, 0);
+  EXPECT_EQ(params(*floating).topMargin, 0);
+
+  // The same map again reuses the views; a placement keeps them.
+  hud->setPadBadges(hud->padBadgeTokens, true);
+  hud->placeKeyBadges();
+  EXPECT_EQ(hud->padBadgeViews.at("inventory"), bag);
+
+  // The controller goes: its badges go, the keyboard's show again.
+  hud->setPadBadges({}, false);
+  EXPECT_TRUE(hud->padBadgeViews.empty());
+  EXPECT_EQ(bag->getParent(), nullptr);
+  EXPECT_EQ(badge(*hud, "inventory")->getVisibility(), droid::View::VISIBLE);
+  // Known but not present: the badges exist, hidden.
+  hud->setPadBadges({{"menu", south}}, false);
+  EXPECT_EQ(hud->padBadgeViews.at("menu")->getVisibility(), droid::View::GONE);
 }
 
 }  // namespace

@@ -84,6 +84,22 @@ const std::vector<Family> kFamilies = {
      0},
     {"pad.profile.", {"delete", "use", "create", "rename", "duplicate", "link", "restore"}, 0},
     {"pad.tab.", {"mapping", "sensitivity", "profiles", "test"}, 0},
+    // The controller bridge names each model, and each action of the
+    // vocabulary in a long and a short text (a numbered action by its head).
+    {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
+    {"pad.toast.", {"connected", "disconnected"}, 1},
+    {"pad.",
+     {"move",     "up",    "down",      "left",    "right",   "attack",  "cancel",
+      "heal",     "speed", "spell",     "slot",    "follow",  "pvp",     "loot",
+      "interact", "bag",   "mapToggle", "zoomIn",  "zoomOut", "chat",    "skills",
+      "menu",     "party", "mail",      "ranking", "events",  "profile", "shortcutsToggle"},
+     0},
+    {"pad.short.",
+     {"move",      "up",      "down",    "left",    "right",          "attack",   "cancel",
+      "heal",      "speed",   "follow",  "pvp",     "loot",           "interact", "bag",
+      "mapToggle", "zoomIn",  "zoomOut", "chat",    "skills",         "menu",     "party",
+      "mail",      "ranking", "events",  "profile", "shortcutsToggle"},
+     0},
     // The hunting windows' category tabs, reward captions and the titles of
     // their confirmations.
     {"hunt.",
