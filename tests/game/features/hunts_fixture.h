@@ -28,6 +28,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeHunts.h"
 #include "game/support/content_store.h"
+#include "support/data_home.h"
 
 namespace orvek::test {
 
@@ -241,18 +242,11 @@ class HuntsTest : public ActivityTest {
     waitFor([&] { return count() >= wanted; }, 5000);
     return count();
   }
-  // Lines of the process's log file that hold the text.
-  static int logged(const std::string& text) {
-    const char* home = std::getenv("XDG_DATA_HOME");
-    std::ifstream in(std::string(home ? home : "") + "/Orvek Devizu/logs/orvek-devizu.log");
-    int n = 0;
-    for (std::string line; std::getline(in, line);) {
-      if (line.find(text) != std::string::npos) ++n;
-    }
-    return n;
-  }
+  // Lines that the log file gained since the test began and that hold the text.
+  int logged(const std::string& text) const { return logSince.count(text); }
 
   ContentStore store;
+  const testing_support::LogSince logSince;
 };
 
 }  // namespace orvek::test

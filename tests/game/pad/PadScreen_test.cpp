@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "droid/graphics/text_shape.h"
 #include "kit_host.h"
@@ -31,8 +32,10 @@ TEST_F(PadScreen, MatchesItsGoldenImage) {
   screen.title->invalidate();
   EXPECT_FALSE(frame().empty());
   EXPECT_EQ(droid::gfx::shapeStats().shaped, shaped);
-  // A new text is shaped once.
-  screen.title->setText("Pressione para pular");
+  // A new text is shaped once (new to this process too: shaped texts are kept
+  // for every later drawing).
+  static int run = 0;
+  screen.title->setText("Pressione para pular " + std::to_string(++run));
   frame();
   EXPECT_GT(droid::gfx::shapeStats().shaped, shaped);
 }
