@@ -20,15 +20,24 @@ namespace {
 // cannot exhaust the stack.
 constexpr int kMaxDepth = 512;
 
-// The values a read may make: every element and member counts one, every
-// object and array a further kContainerCost (the memory a container takes
-// beyond its place in its parent). A text may make kBudgetFloor plus one per
-// byte of its length; one whose values would pass that (millions of empty
-// objects) is refused, as an unterminated array or object after the
-// container being filled, before the memory is taken. Real documents stay far
-// below.
-constexpr std::int64_t kContainerCost = 32;
-constexpr std::int64_t kBudgetFloor = 65536;
+// What a read may take, counted in bytes of memory as it is taken: every
+// element its slot, every member its entry and its share of the key index,
+// every object and array kContainerCost more, every text that does not fit
+// inside its value its bytes, and the gathering stacks and a large object's
+// members each new block they grow into. A text may take kBytesPerByte for
+// each byte of its length plus kBudgetFloor; one that would take more
+// (millions of empty objects, or of single digits, each a whole value) is
+// refused, as an unterminated array or object after the container being
+// filled, before the memory is taken. Real documents stay below: a game
+// state takes about seven times its length, and small ones are far under the
+// floor whatever their shape.
+constexpr std::int64_t kBytesPerByte = 8;
+constexpr std::int64_t kBudgetFloor = std::int64_t{8} << 20;
+constexpr std::int64_t kContainerCost = 256;
+constexpr std::int64_t kElementCost = sizeof(Obj) + 8;
+constexpr std::int64_t kMemberCost = sizeof(detail::JsonEntry) + 4;
+// A text whose bytes fit inside its std::string or its key takes no block.
+constexpr std::size_t kInsideText = 15;
 
 // Bytes that end an unquoted word.
 struct WordEnds {
@@ -104,6 +113,12 @@ class MemberStack {
 
   std::size_t size() const noexcept { return size_; }
   Entry& operator[](std::size_t i) noexcept { return items_[i]; }
+  // The bytes of the block the next push moves the stack into, or 0 when
+  // there is room.
+  std::size_t growthBytes() const noexcept {
+    return size_ < capacity_ ? 0 : nextCapacity() * sizeof(Entry);
+  }
+  std::size_t bytes() const noexcept { return capacity_ * sizeof(Entry); }
 
   void push(detail::JsonKey&& key, Obj&& value) {
     if (size_ == capacity_) grow();
@@ -119,8 +134,10 @@ class MemberStack {
   }
 
  private:
+  std::size_t nextCapacity() const noexcept { return capacity_ == 0 ? 64 : 2 * capacity_; }
+
   void grow() {
-    const std::size_t capacity = capacity_ == 0 ? 64 : 2 * capacity_;
+    const std::size_t capacity = nextCapacity();
     auto* items = static_cast<Entry*>(::operator new(capacity * sizeof(Entry)));
     detail::relocateEntries(items, items_, size_);
     ::operator delete(items_);
@@ -140,7 +157,7 @@ class Parser {
         s_(text.data()),
         n_(text.size()),
         pos_(position),
-        budget_(static_cast<std::int64_t>(text.size()) + kBudgetFloor) {}
+        budget_(static_cast<std::int64_t>(text.size()) * kBytesPerByte + kBudgetFloor) {}
 
   void skipByteOrderMark() {
     if (pos_ == 0 && n_ > 2 && static_cast<unsigned char>(s_[0]) == 0xEF &&
@@ -195,7 +212,7 @@ class Parser {
         syntaxError("End of input");
       case '"':
       case '\'':
-        return Obj(nextString(static_cast<char>(c)));
+        return Obj(chargedText(nextString(static_cast<char>(c)), within));
       case '[':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         charge(kContainerCost, within);
@@ -206,7 +223,7 @@ class Parser {
         return readObject(depth + 1);
       default:
         --pos_;
-        return readLiteral();
+        return readLiteral(within);
     }
   }
 
@@ -324,28 +341,46 @@ class Parser {
     if (budget_ < 0) syntaxError(refusal);
   }
 
+  std::string chargedText(std::string text, const char* refusal) {
+    if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1, refusal);
+    return text;
+  }
+
+  // An element onto the stack, charged its final slot and, when the stack
+  // must grow, the stack's new block.
+  void pushElement(Obj&& value) {
+    charge(kElementCost, "Unterminated array");
+    if (elements_.size() == elements_.capacity()) {
+      // Both blocks are held while the elements move; then the old one goes.
+      const std::size_t old = elements_.capacity();
+      const std::size_t capacity = old == 0 ? 64 : 2 * old;
+      charge(static_cast<std::int64_t>(capacity * sizeof(Obj)), "Unterminated array");
+      elements_.reserve(capacity);
+      budget_ += static_cast<std::int64_t>(old * sizeof(Obj));
+    }
+    elements_.push_back(std::move(value));
+  }
+
   Obj readArray(int depth) {
     const std::size_t base = elements_.size();
     bool separated = false;
     for (;;) {
-      charge(1, "Unterminated array");
       int c = nextCleanInternal();
       switch (c) {
         case -1:
           syntaxError("Unterminated array");
         case ']':
-          if (separated) elements_.emplace_back();
+          if (separated) pushElement(Obj());
           return finishArray(base);
         case ',':
         case ';':
-          elements_.emplace_back();
+          pushElement(Obj());
           separated = true;
           continue;
         default:
           --pos_;
       }
-      Obj value = nextValue(depth);
-      elements_.push_back(std::move(value));
+      pushElement(nextValue(depth));
       switch (nextCleanInternal()) {
         case ']':
           return finishArray(base);
@@ -380,7 +415,7 @@ class Parser {
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
-      charge(1, "Unterminated object");
+      charge(kMemberCost, "Unterminated object");
       detail::JsonKey key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
@@ -390,7 +425,13 @@ class Parser {
       Obj value = nextValue(depth, "Unterminated object");
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
       if (large) {
-        detail::JsonAccess::contents(large).set(key, std::move(value));
+        JSONObject::Impl& contents = detail::JsonAccess::contents(large);
+        // A new member of a full object moves them all to a block twice the size.
+        if (contents.entries.full()) {
+          charge(static_cast<std::int64_t>(2 * contents.entries.size() * sizeof(detail::JsonEntry)),
+                 "Unterminated object");
+        }
+        contents.set(key, std::move(value));
       } else {
         bool repeated = false;
         const std::uint64_t bit = key.inside() ? std::uint64_t{1} << key.insideTag() : 0;
@@ -406,7 +447,12 @@ class Parser {
         }
         seen |= bit;
         if (!repeated) {
+          const std::size_t growth = members_.growthBytes();
+          const std::size_t held = growth != 0 ? members_.bytes() : 0;
+          charge(static_cast<std::int64_t>(growth), "Unterminated object");
           members_.push(std::move(key), std::move(value));
+          // The old block went once the members moved into the new one.
+          budget_ += static_cast<std::int64_t>(held);
           if (members_.size() - base > kScanMembers) large = moveMembers(base, 4 * kScanMembers);
         }
       }
@@ -430,11 +476,14 @@ class Parser {
       // The common name has no escapes: taken straight from the text.
       const std::size_t end = scanPlain(s_, pos_, n_, static_cast<char>(c));
       if (end < n_ && s_[end] == c) {
+        if (end - pos_ > kInsideText) {
+          charge(static_cast<std::int64_t>(end - pos_), "Unterminated object");
+        }
         detail::JsonKey key(std::string_view(s_ + pos_, end - pos_));
         pos_ = end + 1;
         return key;
       }
-      return detail::JsonKey(nextString(static_cast<char>(c)));
+      return detail::JsonKey(chargedText(nextString(static_cast<char>(c)), "Unterminated object"));
     }
     pos_ = before;
     Obj name = nextValue(depth, "Unterminated object");
@@ -464,7 +513,7 @@ class Parser {
     return large;
   }
 
-  Obj readLiteral() {
+  Obj readLiteral(const char* within) {
     const std::size_t start = pos_;
     std::size_t end = start;
     while (end < n_ && !kWordEnds.table[static_cast<unsigned char>(s_[end])]) ++end;
@@ -547,7 +596,7 @@ class Parser {
     }
     double d = 0;
     if (detail::parseDoubleText(word, d)) return Obj(d);
-    return Obj(std::string(word));
+    return Obj(chargedText(std::string(word), within));
   }
 
   const std::string& text_;

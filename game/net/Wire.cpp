@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "droid/data/json_build.h"
+#include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
 
@@ -241,13 +242,22 @@ std::string Wire::In::string(uint64_t length) {
   return droid::jstr::fromUtf8Bytes(p, static_cast<size_t>(length));
 }
 
-size_t Wire::In::charge(long long count) {
-  budget_ -= CONTAINER_COST + count;
-  if (budget_ < 0) fail("Mensagem truncada.");
-  // Room for every member at once, unless there could not be that many
-  // containers left to fill it: then the room grows as members come.
-  const int64_t containers = budget_ / CONTAINER_COST + 16;
-  return static_cast<size_t>(count < containers ? count : containers);
+static_assert(Wire::In::MEMBER_COST >= static_cast<int64_t>(sizeof(droid::detail::JsonEntry)),
+              "a member is charged at least its entry");
+
+size_t Wire::In::charge(long long count, int64_t slotBytes) {
+  // The count is known before any member is read: the whole container is
+  // charged at once, so that a payload cannot reserve more than its budget.
+  const int64_t room = budget_ - CONTAINER_COST;
+  if (room < 0 || count > room / slotBytes) fail("Mensagem truncada.");
+  budget_ = room - count * slotBytes;
+  return static_cast<size_t>(count);
+}
+
+void Wire::In::chargeText(uint64_t length) {
+  if (length <= kShortText) return;
+  if (length >= static_cast<uint64_t>(budget_)) fail("Mensagem truncada.");
+  budget_ -= static_cast<int64_t>(length) + 1;
 }
 
 void Wire::In::value(int depth, droid::Obj& out) {
@@ -335,6 +345,7 @@ void Wire::In::value(int depth, droid::Obj& out) {
 
 void Wire::In::string(uint64_t length, droid::Obj& out) {
   need(length);
+  chargeText(length);
   const uint8_t* p = bytes.data() + position;
   // Most texts are short and have the next 16 bytes of the payload at hand.
   if (length <= kShortText && bytes.size() - static_cast<size_t>(position) >= 16) {
@@ -355,7 +366,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
   // Every member takes at least two bytes: a count the payload cannot hold is
   // refused before anything is built.
   need(static_cast<uint64_t>(count) * 2);
-  make(out, droid::detail::JsonBuild::object(charge(count)));
+  make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST)));
   droid::JSONObject& object = std::get<6>(out);
   droid::detail::JsonFill fill(object);
   for (long long i = 0; i < count; ++i) {
@@ -377,6 +388,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
       fail("Campo sem nome.");
     }
     need(length);
+    chargeText(length);
     const uint8_t* p = bytes.data() + position;
     droid::Obj* member;
     const bool ascii = length <= 16 && bytes.size() - static_cast<size_t>(position) >= 16
@@ -420,7 +432,7 @@ void Wire::In::check(const droid::Obj& number) {
 
 void Wire::In::array(long long count, int depth, droid::Obj& out) {
   need(static_cast<uint64_t>(count));
-  make(out, droid::detail::JsonBuild::array(charge(count)));
+  make(out, droid::detail::JsonBuild::array(charge(count, ELEMENT_COST)));
   droid::JSONArray& array = std::get<7>(out);
   for (long long i = 0; i < count; ++i) {
     droid::Obj& element = droid::detail::JsonBuild::slot(array);

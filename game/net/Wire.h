@@ -46,23 +46,30 @@ class Wire {
 
   // Reads values from one payload.
   //
-  // Every member and element that a decode makes counts one against the
-  // payload's budget, and every map and array a further CONTAINER_COST (the
-  // memory a container takes beyond its place in its parent). The budget is
-  // BUDGET_PER_BYTE per payload byte plus BUDGET_FLOOR, so a payload whose
-  // values would take far more memory than its own bytes (millions of empty
-  // arrays) is refused as truncated before that memory is taken.
+  // A decode takes what its values cost in memory from the payload's budget
+  // as they are made: every element its slot (ELEMENT_COST), every member
+  // its entry and its share of the key index (MEMBER_COST), every map and
+  // array a further CONTAINER_COST, and every text that does not fit inside
+  // its value its bytes. The budget is BUDGET_PER_BYTE for each payload byte
+  // plus BUDGET_FLOOR, so a payload whose values would take far more memory
+  // than its own bytes (millions of empty arrays, or of one-byte numbers, each
+  // a whole value) is refused as truncated before that memory is taken. A game
+  // state takes about eight times its bytes; small ones are far under the
+  // floor whatever their shape.
   class In {
    public:
     explicit In(const std::vector<uint8_t>& bytes)
         : bytes(bytes),
-          budget_(static_cast<int64_t>(bytes.size()) * BUDGET_PER_BYTE_NUM / BUDGET_PER_BYTE_DEN +
-                  BUDGET_FLOOR) {}
+          budget_(static_cast<int64_t>(bytes.size()) * BUDGET_PER_BYTE + BUDGET_FLOOR) {}
 
-    static constexpr int64_t CONTAINER_COST = 32;
-    static constexpr int64_t BUDGET_PER_BYTE_NUM = 3;
-    static constexpr int64_t BUDGET_PER_BYTE_DEN = 2;
-    static constexpr int64_t BUDGET_FLOOR = 65536;
+    // A container's own block and the chunks and nodes its elements lie in.
+    static constexpr int64_t CONTAINER_COST = 256;
+    // An element's value and its share of the chunk it lies in.
+    static constexpr int64_t ELEMENT_COST = sizeof(droid::Obj) + 8;
+    // A member's name (16 bytes) and value, and its share of the key index.
+    static constexpr int64_t MEMBER_COST = 16 + sizeof(droid::Obj) + 4;
+    static constexpr int64_t BUDGET_PER_BYTE = 8;
+    static constexpr int64_t BUDGET_FLOOR = int64_t{8} << 20;
 
     // Each decodes one value into `out`, which holds nothing before.
     void value(int depth, droid::Obj& out);
@@ -80,9 +87,11 @@ class Wire {
     static void check(const droid::Obj& number);
     // Fails unless `count` bytes are left.
     void need(uint64_t count) const;
-    // Takes a container of `count` members or elements from the budget and
-    // returns how many of them to make room for at once.
-    size_t charge(long long count);
+    // Takes a container of `count` members or elements of `slotBytes` each
+    // from the budget and returns how many of them to make room for.
+    size_t charge(long long count, int64_t slotBytes);
+    // Takes a text of `length` bytes from the budget.
+    void chargeText(uint64_t length);
 
     int64_t budget_;
   };

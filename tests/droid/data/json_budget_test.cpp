@@ -1,6 +1,6 @@
-// The JSON reader's value budget: a text that would make far more values
-// than its length can justify is refused as malformed before the memory is
-// taken, while real documents read as before.
+// The JSON reader's memory budget: a text whose values would take far more
+// memory than its length can justify is refused as malformed before the
+// memory is taken, while real documents read as before.
 
 #include <gtest/gtest.h>
 
@@ -57,17 +57,28 @@ std::string gameState(std::size_t bytes) {
   return s;
 }
 
-TEST(JsonBudgetTest, ArrayBombIsRefusedWithinItsMemoryBound) {
-  // 33 MB of empty objects: without a budget this took 1.76 GB.
-  const std::string bomb = arrayBomb(33u << 20, "{}");
-  std::string message;
-  const std::size_t peak = test::HeapPeak::of(
-      [&] { message = test::failure<droid::JSONException>([&] { droid::JSONObject o(bomb); }); });
-  EXPECT_EQ(message.rfind("Unterminated array at character ", 0), 0u) << message.substr(0, 80);
+// What the reader allows any text besides its eight bytes per byte.
+constexpr std::size_t kFloor = std::size_t{8} << 20;
+
+TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
+  // 32 MiB each. Without a memory count: empty objects 1.76 GB, empty
+  // elements 2.68 GB, single digits 1.37 GB, empty texts 1 GB.
+  struct Case {
+    const char* element;
+  };
+  for (const Case& c : {Case{"{}"}, Case{""}, Case{"0"}, Case{"\"\""}}) {
+    const std::string bomb = arrayBomb(32u << 20, c.element);
+    std::string message;
+    const std::size_t peak = test::HeapPeak::of(
+        [&] { message = test::failure<droid::JSONException>([&] { droid::JSONObject o(bomb); }); });
+    EXPECT_EQ(message.rfind("Unterminated array at character ", 0), 0u)
+        << c.element << ": " << message.substr(0, 80);
+    if (!test::HeapPeak::available()) continue;
+    RecordProperty(std::string("peak_bytes_") + c.element, std::to_string(peak));
+    EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
+    EXPECT_LT(peak, 8 * bomb.size() + kFloor) << c.element << ": peak " << peak;
+  }
   if (!test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
-  RecordProperty("peak_bytes", std::to_string(peak));
-  EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
-  EXPECT_LT(peak, 8 * bomb.size()) << "peak " << peak << " for " << bomb.size() << " bytes";
 }
 
 TEST(JsonBudgetTest, DenseContainersAreRefusedWhereTheyStand) {
@@ -101,11 +112,20 @@ TEST(JsonBudgetTest, RealDocumentsAndSmallTextsReadUntouched) {
   const std::string small = arrayBomb(4000, "[]");
   EXPECT_EQ(droid::JSONObject(small).getJSONArray("a").length(),
             static_cast<int>((small.size() - 7) / 3));
-  // A long array of small numbers costs one per element.
-  std::string numbers = "[";
-  for (int i = 0; i < 500000; ++i) numbers += "1,";
-  numbers += "1]";
-  EXPECT_EQ(droid::JSONArray(numbers).length(), 500001);
+  // A dense list of the length a document really holds reads whole; the same
+  // list twenty times as long would take forty times its length, and does
+  // not.
+  auto numbers = [](int count) {
+    std::string text = "[";
+    for (int i = 1; i < count; ++i) text += "1,";
+    return text + "1]";
+  };
+  EXPECT_EQ(droid::JSONArray(numbers(50000)).length(), 50000);
+  const std::string dense = numbers(1000000);
+  EXPECT_EQ(test::failure<droid::JSONException>([&] {
+              droid::JSONArray a(dense);
+            }).rfind("Unterminated array at character ", 0),
+            0u);
 }
 
 }  // namespace

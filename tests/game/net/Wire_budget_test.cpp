@@ -1,4 +1,4 @@
-// The MessagePack decoder's value budget: a payload whose values would take
+// The MessagePack decoder's memory budget: a payload whose values would take
 // far more memory than its own bytes is refused as truncated before that
 // memory is taken; real game states decode as before.
 
@@ -39,27 +39,31 @@ Bytes payloadOf(const droid::JSONObject& message) {
 }
 
 TEST(WireBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
-  // An 8 MiB frame of empty arrays (without a budget: 640 MB), and one of
-  // [{}] pairs (736 MB).
+  // About 8 MiB each. Without a memory count: empty arrays 640 MB, [{}]
+  // pairs 736 MB, one-byte numbers and nils 373 MB each; small arrays of
+  // small numbers, where the outer count alone passes, 330 MB.
+  Bytes small = {0xDC, 0x00, 60};  // an array-16 of 60 ones
+  small.insert(small.end(), 60, 0x01);
   struct Case {
     size_t count;
     Bytes element;
   };
-  for (const Case& c : {Case{8400000, {0x90}}, Case{4200000, {0x91, 0x80}}}) {
+  for (const Case& c : {Case{8400000, {0x90}}, Case{4200000, {0x91, 0x80}}, Case{8400000, {0x01}},
+                        Case{8400000, {0xC0}}, Case{133000, small}}) {
     const Bytes payload = bomb(c.count, c.element);
     std::string message;
     const size_t peak = test::HeapPeak::of(
         [&] { message = test::failure<droid::IOException>([&] { Wire::unpack(payload); }); });
-    EXPECT_EQ(message, "Mensagem truncada.");
+    EXPECT_EQ(message, "Mensagem truncada.") << c.count;
     if (test::HeapPeak::available()) {
       RecordProperty("peak_bytes_" + std::to_string(c.count), std::to_string(peak));
-      EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
-      EXPECT_LT(peak, 8 * payload.size()) << "peak " << peak << " for " << payload.size();
+      EXPECT_LT(peak, 8 * payload.size() + Wire::In::BUDGET_FLOOR)
+          << "peak " << peak << " for " << payload.size();
     }
   }
 }
 
-TEST(WireBudgetTest, RealStatesAndDenseScalarsDecodeUntouched) {
+TEST(WireBudgetTest, RealStatesAndSmallDenseListsDecodeUntouched) {
   // A full state of rows like the game's, about 1 MiB.
   droid::JSONArray entities;
   for (int i = 0; i < 20000; ++i) {
@@ -74,12 +78,15 @@ TEST(WireBudgetTest, RealStatesAndDenseScalarsDecodeUntouched) {
   const Bytes payload = payloadOf(message);
   EXPECT_EQ(Wire::unpack(payload).toString(), message.toString());
 
-  // A long array of small integers costs one per element.
-  const Bytes numbers = bomb(1000000, {0x01});
-  EXPECT_EQ(Wire::unpack(numbers).getJSONArray("a").length(), 1000000);
-  // A small payload of nothing but empty containers is below the floor.
-  const Bytes small = bomb(1000, {0x90});
-  EXPECT_EQ(Wire::unpack(small).getJSONArray("a").length(), 1000);
+  // Dense lists of the length a state really holds, and a small payload of
+  // nothing but empty containers, are below the floor.
+  EXPECT_EQ(Wire::unpack(bomb(100000, {0x01})).getJSONArray("a").length(), 100000);
+  EXPECT_EQ(Wire::unpack(bomb(1000, {0x90})).getJSONArray("a").length(), 1000);
+  // A text longer than its slot counts its bytes: eight of 1 MiB pass.
+  droid::JSONArray texts;
+  for (int i = 0; i < 8; ++i) texts.put(droid::Obj(std::string(1 << 20, 'a' + i)));
+  const droid::JSONObject long_texts = Json::obj("a", texts);
+  EXPECT_EQ(Wire::unpack(payloadOf(long_texts)).toString(), long_texts.toString());
 }
 
 }  // namespace
