@@ -40,6 +40,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/login/LoginUI.h"
 #include "game/net/GameSocket.h"
+#include "game/net/StateQueue.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
@@ -226,8 +227,10 @@ class MainActivity : public CommandContext,
   // One state message, in the fixed order of its steps; each step is its own
   // failure boundary. Dropped outside the world. The receipt times are the
   // elapsed-realtime and high-resolution milliseconds taken on arrival.
+  // `welcome` adds to the frame's own: a welcome of a frame replaced before
+  // it was taken.
   void handOut(droid::JSONObject snapshot, droid::JSONObject message, int64_t receivedAt,
-               int64_t receivedMs);
+               int64_t receivedMs, bool welcome = false);
   // The names of the hand-out's steps, in the order they run.
   static std::vector<std::string> handOutSteps();
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
@@ -244,6 +247,10 @@ class MainActivity : public CommandContext,
 
   // Pieces of the hand-out. What its steps share:
   struct HandOut;
+  // Takes the oldest waiting state and hands it out (a replaced one runs
+  // only the steps that answer its frame).
+  void deliverState();
+  void runSteps(HandOut& h, bool thin);
   // Releases the held movement input (keys, direction, moving).
   void releaseMovement();
   // A reply's "error": the "fail" cue and the worded text as an error feedback.
@@ -401,6 +408,8 @@ class MainActivity : public CommandContext,
   std::unordered_set<std::string> loggedOnce_;
   // The player's commands; made with the activity.
   std::unique_ptr<PlayerCommands> commands_;
+  // States from the connection the UI thread has not taken yet.
+  StateQueue undelivered;
 };
 
 // The factory the host calls once at start.

@@ -79,6 +79,9 @@ using Step = void (*)(MainActivity&, MainActivity::HandOut&);
 struct NamedStep {
   const char* name;
   Step run;
+  // Runs for a frame whose snapshot a later one replaced before the UI
+  // thread took it: the steps that answer the frame itself.
+  bool thin = false;
 };
 
 // The steps in their order. Receivers of the game's later parts (the
@@ -133,7 +136,8 @@ const std::array<NamedStep, 15> kSteps = {{
        a.commands().lastViewport = {0, 0};
        a.commands().sendViewport();
      }},
-    {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); }},
+    {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); },
+     true},
     {"interaction",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const int reply = h.message.optInt("reply", 0);
@@ -141,8 +145,10 @@ const std::array<NamedStep, 15> kSteps = {{
        if (h.interactionReply) a.commands().pendingInteraction = 0;
        // The shops and the arena window take it from here.
        h.route = a.interactionRoute(h.message, h.interactionReply);
-     }},
-    {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
+     },
+     true},
+    {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); },
+     true},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();
@@ -166,9 +172,10 @@ std::vector<std::string> MainActivity::handOutSteps() {
 void MainActivity::message(droid::JSONObject snapshot, droid::JSONObject message) {
   const int64_t receivedAt = droid::SystemClock::elapsedRealtime();
   const int64_t receivedMs = droid::SystemClock::uptimeMillis();
-  ui(droid::Runnable([this, snapshot = std::move(snapshot), message = std::move(message),
-                      receivedAt,
-                      receivedMs] { handOut(snapshot, message, receivedAt, receivedMs); }));
+  // However far behind the UI thread is, only a few states wait for it.
+  if (undelivered.push(std::move(snapshot), std::move(message), receivedAt, receivedMs)) {
+    ui(droid::Runnable([this] { deliverState(); }));
+  }
 }
 
 void MainActivity::status(bool connected) {
@@ -198,8 +205,30 @@ void MainActivity::failure(const std::exception& e) {
 
 // --- On the UI thread -------------------------------------------------------------------
 
+void MainActivity::deliverState() {
+  bool more = false;
+  std::optional<StateQueue::Entry> entry = undelivered.pop(more);
+  // One state a turn of the loop, so that drawing and input go on between.
+  if (more) ui(droid::Runnable([this] { deliverState(); }));
+  if (const size_t dropped = undelivered.takeDropped()) {
+    droid::Log::w("OrvekGame", std::to_string(dropped) + " replaced states dropped unread");
+  }
+  if (!entry) return;
+  if (entry->thin()) {
+    if (!gameBuilt || !snapshot) return;
+    HandOut h;
+    h.previous = snapshot;
+    h.snapshot = snapshot;
+    h.message = std::move(entry->message);
+    runSteps(h, true);
+    return;
+  }
+  handOut(std::move(entry->snapshot), std::move(entry->message), entry->receivedAt,
+          entry->receivedMs, entry->welcome);
+}
+
 void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message,
-                           int64_t receivedAt, int64_t receivedMs) {
+                           int64_t receivedAt, int64_t receivedMs, bool welcome) {
   if (!gameBuilt || !snapshot) return;
   if (!message) message = droid::JSONObject();
   HandOut h;
@@ -208,8 +237,13 @@ void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message
   h.message = std::move(message);
   h.receivedAt = receivedAt;
   h.receivedMs = receivedMs;
-  h.welcome = h.message.optBoolean("welcome", false);
+  h.welcome = welcome || h.message.optBoolean("welcome", false);
+  runSteps(h, false);
+}
+
+void MainActivity::runSteps(HandOut& h, bool thin) {
   for (const NamedStep& step : kSteps) {
+    if (thin && !step.thin) continue;
     try {
       step.run(*this, h);
     } catch (const std::exception& e) {

@@ -223,6 +223,7 @@ void MainActivity::stopWorld() {
     socket->close();
     socket.reset();
   }
+  undelivered.clear();
   // Outside the world no terrain is resolved on the UI thread: the next entry
   // fetches its terrain on `loader` and installs the loader again.
   GameTerrain::install(nullptr);

@@ -64,9 +64,11 @@ TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
   // 32 MiB each. Without a memory count: empty objects 1.76 GB, empty
   // elements 2.68 GB, single digits 1.37 GB, empty texts 1 GB.
   struct Case {
+    const char* name;
     const char* element;
   };
-  for (const Case& c : {Case{"{}"}, Case{""}, Case{"0"}, Case{"\"\""}}) {
+  for (const Case& c :
+       {Case{"objects", "{}"}, Case{"empty", ""}, Case{"digits", "0"}, Case{"texts", "\"\""}}) {
     const std::string bomb = arrayBomb(32u << 20, c.element);
     std::string message;
     const std::size_t peak = test::HeapPeak::of(
@@ -74,7 +76,7 @@ TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
     EXPECT_EQ(message.rfind("Unterminated array at character ", 0), 0u)
         << c.element << ": " << message.substr(0, 80);
     if (!test::HeapPeak::available()) continue;
-    RecordProperty(std::string("peak_bytes_") + c.element, std::to_string(peak));
+    RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
     EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
     EXPECT_LT(peak, 8 * bomb.size() + kFloor) << c.element << ": peak " << peak;
   }

@@ -23,6 +23,7 @@
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 #include "support/golden_image.h"
+#include "support/heap_peak.h"
 
 namespace orvek {
 namespace {
@@ -178,6 +179,41 @@ TEST_F(IntakeTest, ARepliedErrorRunsOnlyItsErrorCallback) {
   EXPECT_EQ(ran, (std::vector<std::string>{"error 5", "success 6"}));
   EXPECT_TRUE(activity->commands().replySuccess.empty());
   EXPECT_TRUE(activity->commands().replyError.empty());
+}
+
+TEST_F(IntakeTest, ALaggingUiThreadKeepsAFewStatesAndAnswersEveryReply) {
+  // Twenty frames of about 2 MB each arrive before the UI thread takes any.
+  std::vector<int> ran;
+  for (int i = 1; i <= 20; ++i) {
+    activity->commands().replySuccess[i] = droid::Runnable([&ran, i] { ran.push_back(i); });
+  }
+  auto padded = [](int tick) {
+    JSONObject s = state();
+    droid::JSONArray padding;
+    for (int k = 0; k < 20000; ++k) padding.put(droid::Obj(std::string(64, 'a' + k % 26)));
+    s.put("padding", droid::Obj(padding));
+    s.getJSONObject("player").put("hp", tick);
+    return s;
+  };
+  JSONObject one;
+  const size_t each = ::test::HeapPeak::of([&] { one = padded(0); });
+  one = JSONObject(nullptr);
+  const size_t peak = ::test::HeapPeak::of([&] {
+    for (int i = 1; i <= 20; ++i) {
+      JSONObject frame = Json::obj("reply", i);
+      frame.put("state", droid::Obj(padded(i)));
+      activity->message(padded(i), frame);
+    }
+  });
+  if (::test::HeapPeak::available()) {
+    // Three full states, each with its frame, and the one being made.
+    EXPECT_LT(peak, 9 * each) << "peak " << peak << ", one state " << each;
+  }
+  for (int turn = 0; turn < 40 && ran.size() < 20; ++turn) advance(0);
+  std::vector<int> all;
+  for (int i = 1; i <= 20; ++i) all.push_back(i);
+  EXPECT_EQ(ran, all);
+  EXPECT_EQ(Json::object(activity->snapshot, "player").optInt("hp", 0), 20);
 }
 
 TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {

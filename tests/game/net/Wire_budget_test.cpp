@@ -45,18 +45,20 @@ TEST(WireBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
   Bytes small = {0xDC, 0x00, 60};  // an array-16 of 60 ones
   small.insert(small.end(), 60, 0x01);
   struct Case {
+    const char* name;
     size_t count;
     Bytes element;
   };
-  for (const Case& c : {Case{8400000, {0x90}}, Case{4200000, {0x91, 0x80}}, Case{8400000, {0x01}},
-                        Case{8400000, {0xC0}}, Case{133000, small}}) {
+  for (const Case& c : {Case{"arrays", 8400000, {0x90}}, Case{"pairs", 4200000, {0x91, 0x80}},
+                        Case{"numbers", 8400000, {0x01}}, Case{"nils", 8400000, {0xC0}},
+                        Case{"small_arrays", 133000, small}}) {
     const Bytes payload = bomb(c.count, c.element);
     std::string message;
     const size_t peak = test::HeapPeak::of(
         [&] { message = test::failure<droid::IOException>([&] { Wire::unpack(payload); }); });
-    EXPECT_EQ(message, "Mensagem truncada.") << c.count;
+    EXPECT_EQ(message, "Mensagem truncada.") << c.name;
     if (test::HeapPeak::available()) {
-      RecordProperty("peak_bytes_" + std::to_string(c.count), std::to_string(peak));
+      RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
       EXPECT_LT(peak, 8 * payload.size() + Wire::In::BUDGET_FLOOR)
           << "peak " << peak << " for " << payload.size();
     }
