@@ -319,7 +319,7 @@ void WorldView::render(long long now) {
   // 6. Combat floor pass.
   combatVisuals->draw(true, now, floor);
   // 7. Actors and their labels.
-  drawActors(state, player, floor, now);
+  drawActors(player, floor, now);
   // 8. Tiles over the actors.
   upperTiles(split, now, fadedLayer);
   // 9. Day cycle.

@@ -284,10 +284,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   void groundItem(const droid::JSONObject& actor, long long now);
   // Draws one actor and appends its overhead label.
   void actor(const droid::JSONObject& actor, long long now, std::vector<Label>& labels);
-  // The actor pass of a frame: the actors of the player's floor in drawing
-  // order, each with its target frame, into `labels` (emptied first).
-  void drawActors(const droid::JSONObject& state, const droid::JSONObject& player, int floor,
-                  long long now);
+  // The actor pass of a frame: the actors of the player's floor within
+  // kCullMargin tiles of the view, in drawing order, each with its target
+  // frame, into `labels` (emptied first).
+  void drawActors(const droid::JSONObject& player, int floor, long long now);
 
   // Whether the record is the frame state's own player object.
   bool self(const droid::JSONObject& actor) const;
@@ -309,7 +309,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   // --- Tracks --------------------------------------------------------------------------
 
   static PointF sampleTrack(const Track& track, long long t);
-  void receiveActor(const droid::JSONObject& actor, long long time);
+  // The actor's track, made on its first state.
+  std::shared_ptr<Track> receiveActor(const droid::JSONObject& actor, long long time);
   float actorMoveDuration(const droid::JSONObject& actor);
   droid::JSONObject updateTracks(long long now);
   static std::vector<droid::JSONObject> actorsWithPets(const droid::JSONObject& state);
@@ -497,6 +498,20 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   std::vector<OrderKey> orderKeys;
   std::vector<droid::JSONObject> orderedActors;
+  // The actors of the latest state with their floors and tracks, made once
+  // per state, so that a frame passes over those out of view without reading
+  // them. `kept` ones are drawn wherever they stand (the player, and actors
+  // whose place is not their track's).
+  struct SceneActor {
+    droid::JSONObject actor;
+    std::shared_ptr<Track> track;
+    int floor = 0;
+    bool kept = false;
+  };
+  std::vector<SceneActor> sceneActors;
+  // Tiles around the view inside which an actor is drawn: its sprite, name
+  // and bubble reach this far above its cell.
+  static constexpr float kCullMargin = 4;
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>

@@ -92,14 +92,30 @@ void WorldView::skipped(const std::string& what, const std::exception& failure) 
   FailureLog::record(getContext(), "world", failure);
 }
 
-void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObject& player,
-                           int floor, long long now) {
+void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
   labels.clear();
-  actorsWithPets(state, frameActors);
+  // The actors of the floor in view or near it: the rest are passed over
+  // before any per-actor work, whatever their number.
+  const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
+  const float left = -ox / tile - kCullMargin, right = (getWidth() - ox) / tile + kCullMargin;
+  const float top = -oy / tile - kCullMargin, bottom = (getHeight() - oy) / tile + kCullMargin;
+  frameActors.clear();
+  for (const SceneActor& scene : sceneActors) {
+    if (scene.floor != floor) continue;
+    if (!scene.kept) {
+      const PointF& a = scene.track->from;
+      const PointF& b = scene.track->to;
+      // Also false for a place that is not a number.
+      const bool inView = std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right &&
+                          std::max(a.y, b.y) >= top && std::min(a.y, b.y) <= bottom;
+      if (!inView) continue;
+    }
+    frameActors.push_back(scene.actor);
+  }
   // The combat visuals' walls stand among the actors.
-  frameActors.insert(frameActors.end(), combatVisuals->walls.begin(), combatVisuals->walls.end());
-  std::erase_if(frameActors,
-                [floor](const droid::JSONObject& a) { return a.optInt("floor", 0) != floor; });
+  for (const droid::JSONObject& wall : combatVisuals->walls) {
+    if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
+  }
   GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), frameActors, now);
   actorOrder(frameActors, now, player.optString("id"));
   const TargetFrames frames = targetFrames(player, frameActors);

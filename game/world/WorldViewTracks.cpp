@@ -51,7 +51,8 @@ float WorldView::actorMoveDuration(const droid::JSONObject& actor) {
   return static_cast<float>(std::ceil(std::clamp(speed, 250.0, 2000.0) / 100.0) * 100.0);
 }
 
-void WorldView::receiveActor(const droid::JSONObject& actor, long long time) {
+std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObject& actor,
+                                                          long long time) {
   const std::string id = actor.optString("id");
   const std::string state = actor.optString("state", "idle");
   const float x = static_cast<float>(actor.optDouble("x", 0));
@@ -73,6 +74,7 @@ void WorldView::receiveActor(const droid::JSONObject& actor, long long time) {
     track.stateSince = time;
     track.state = state;
   }
+  return slot;
 }
 
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
@@ -112,15 +114,26 @@ droid::JSONObject WorldView::updateTracks(long long now) {
   if (state.identity() != lastState.identity()) {
     combatVisuals->ingest(state, now);
     std::unordered_set<std::string> seen;
-    for (const droid::JSONObject& actor : actorsWithPets(state)) {
+    sceneActors.clear();
+    const droid::JSONObject player = Json::object(state, "player");
+    for (droid::JSONObject& actor : actorsWithPets(state)) {
       seen.insert(actor.optString("id"));
+      SceneActor& scene = sceneActors.emplace_back();
+      scene.floor = actor.optInt("floor", 0);
+      // Only a creature, a character or an item stands where its track says.
+      const std::string kind = actor.optString("kind");
+      scene.kept = actor.identity() == player.identity() ||
+                   !(kind == "monster" || kind == "npc" || kind == "player" || kind == "pet" ||
+                     kind == "item" || kind == "loot");
       // A row whose track cannot follow it is left out like one that cannot
       // be drawn; the other tracks still follow theirs.
       try {
-        receiveActor(actor, acceptTime);
+        scene.track = receiveActor(actor, acceptTime);
       } catch (const std::exception& e) {
+        scene.kept = true;
         skipped("Actor " + actor.optString("kind"), e);
       }
+      scene.actor = std::move(actor);
     }
     for (auto it = tracks.begin(); it != tracks.end();) {
       if (seen.count(it->first))

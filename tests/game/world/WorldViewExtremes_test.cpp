@@ -13,25 +13,28 @@ namespace {
 using droid::JSONObject;
 using droid::Obj;
 
-const Obj kExtremes[] = {Obj(1e300), Obj(-1e300), Obj(2147483648LL), Obj(-2147483649LL),
-                         Obj(std::string("far"))};
+const Obj kExtremes[] = {Obj(1e300),         Obj(-1e300),       Obj(2147483648LL),
+                         Obj(-2147483649LL), Obj(-100000000LL), Obj(std::string("far"))};
 
 std::string shown(const Obj& value) { return droid::JSONArray().put(value).toString(); }
 
 class WorldExtremes : public WorldTest {};
 
-TEST_F(WorldExtremes, ActorsFarAwayKeepTheirLabels) {
+TEST_F(WorldExtremes, ActorsFarAwayArePassedOverAndTheNearOnesDraw) {
   for (const Obj& value : kExtremes) {
     SCOPED_TRACE(shown(value));
     JSONObject s = unlit(state());
     for (JSONObject entity : Json::list(Json::array(s, "entities"))) {
-      entity.put("x", value).put("y", value);
+      if (entity.optString("id") != "p2") entity.put("x", value).put("y", value);
     }
     world->accept(s, false, now());
     draw();
     std::vector<std::string> labelled;
     for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
-    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "m1"), 1);
+    // A text is no place at all (read as 0).
+    if (value.index() != 5) {
+      EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "m1"), 0);
+    }
     EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "p2"), 1);
   }
 }
