@@ -231,5 +231,22 @@ TEST_F(PadControllerViewTest, TapsPickAControlOrAStickButton) {
   EXPECT_EQ(source->picks, Calls{"raw:B1"});
 }
 
+TEST_F(PadControllerViewTest, APickThatRebuildsTheViewLeavesTheTappedPartAlive) {
+  auto view = show();
+  const droid::GameControllerState raw = pad_test::rawPad("r1", 4);
+  const std::weak_ptr<PadPart> tapped = view->parts[13];  // "south"
+  source->onPick = [&](const std::string&) {
+    source->device = pads.update(raw, source->profile);
+    view->live();
+  };
+  tap(334, 232);
+  EXPECT_EQ(source->picks, Calls{"south"});
+  EXPECT_FALSE(view->diagram);
+  // Released on a later turn of the looper.
+  EXPECT_FALSE(tapped.expired());
+  advance(1);
+  EXPECT_TRUE(tapped.expired());
+}
+
 }  // namespace
 }  // namespace orvek

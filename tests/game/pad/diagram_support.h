@@ -6,6 +6,7 @@
 // logical units are the stage's (2 pixels a unit).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +48,10 @@ class DiagramSource : public orvek::PadControllerView::Source {
     const auto it = shorts.find(action);
     return it != shorts.end() ? it->second : action;
   }
-  void componentPicked(const std::string& control) override { picks.push_back(control); }
+  void componentPicked(const std::string& control) override {
+    picks.push_back(control);
+    if (onPick) onPick(control);
+  }
 
   orvek::PadModel::Translator translate;
   const orvek::PadInput::Device* device = nullptr;
@@ -59,6 +63,7 @@ class DiagramSource : public orvek::PadControllerView::Source {
   std::string unbound = "\u2014";
   bool profileMissing = false;
   std::vector<std::string> picks;
+  std::function<void(const std::string&)> onPick;  // run after a pick is written down
 };
 
 // Snapshots through the real translation under the source's profile; each
