@@ -84,6 +84,10 @@ const std::vector<Family> kFamilies = {
      0},
     {"pad.profile.", {"delete", "use", "create", "rename", "duplicate", "link", "restore"}, 0},
     {"pad.tab.", {"mapping", "sensitivity", "profiles", "test"}, 0},
+    // The stick meters' captions, verdicts and their lines with one number.
+    {"pad.sens.", {"left", "right", "driftOk", "driftWarn"}, 0},
+    {"pad.sens.", {"intensity", "drift"}, 1},
+    {"pad.", {"percent"}, 1},
     // The controller bridge names each model, and each action of the
     // vocabulary in a long and a short text (a numbered action by its head).
     {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
