@@ -1,6 +1,7 @@
 // The diagnostics' loop and frame samples: one beat and one UI frame as the
-// activity records them every tick and every frame, and the recent-performance
-// section read over full rings (128 beats, 512 frames). Allocations and mutex
+// activity records them every tick and every frame, the recent-performance
+// section read over full rings (128 beats, 512 frames), and the upload tick
+// of the 250 ms beat when no upload is due. Allocations and mutex
 // locks per iteration are counted by a replaced operator new and a wrapped
 // pthread_mutex_lock.
 
@@ -11,7 +12,10 @@
 #include <atomic>
 
 #include "bench/counting_new.h"
+#include "droid/content/concurrent.h"
+#include "droid/lang/system.h"
 #include "game/diag/Diagnostics.h"
+#include "game/net/Api.h"
 
 namespace {
 
@@ -86,6 +90,26 @@ void BM_RecentFullRings(benchmark::State& state) {
   countLocks(state, [&] { benchmark::DoNotOptimize(d.recent(now, 60, 1500, 59.9f)); });
 }
 BENCHMARK(BM_RecentFullRings);
+
+// A signed-in client whose last upload is not 10 s ago: every tick finds
+// nothing due.
+void BM_TickNotDue(benchmark::State& state) {
+  auto d = std::make_shared<orvek::Diagnostics>(droid::File("/nonexistent/orvek-diag-bench"));
+  auto api = std::make_shared<orvek::Api>("https://127.0.0.1:9");
+  api->csrfToken = "token";
+  droid::Executor executor("bench-tick", 0);
+  d->setLastUploadTickForTesting(droid::System::nanoTime() + 3600LL * 1000000000LL);
+  const long long allocs = allocations.load();
+  for (auto _ : state) {
+    d->tick(api, executor, 1000, 60.0f, 1280, 720, 2, 10, 20, 30, 40);
+    benchmark::ClobberMemory();
+  }
+  countAllocations(state, allocs);
+  countLocks(state, [&] { d->tick(api, executor, 1000, 60.0f, 1280, 720, 2, 10, 20, 30, 40); });
+  if (d->uploading()) state.SkipWithError("an upload started");
+  executor.shutdownNow();
+}
+BENCHMARK(BM_TickNotDue);
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include "game/core/ChatUnread.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/StoredSetting.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Portrait.h"
 #include "game/hud/NativeHud.h"
@@ -41,6 +42,7 @@
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
+#include "game/windows/SupportReport.h"
 
 namespace orvek {
 
@@ -138,6 +140,8 @@ void MainActivity::onCreate(droid::Bundle*) {
   }
   if (setup_.snapshot) snapshot = setup_.snapshot;
   installFailureSink();
+  // The crash text of an older client becomes a record in the background.
+  diagnostics->prepare(loader);
 
   window.frameListener = [this](droid::Window*, float frameMs, int) {
     if (diagnostics) diagnostics->frame(uptime(), frameMs);
@@ -300,6 +304,18 @@ void MainActivity::runTick() {
       worldView ? static_cast<long long>(worldView->framesPublished.load()) : 0;
   const int state = !gameBuilt || !worldView || worldView->paused ? 0 : covered() ? 1 : 2;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
+  // Records leave the machine on their own only while the player allows it.
+  if (diagnostics && api && preferences &&
+      StoredSetting::flag(this, *preferences, SupportReport::UPLOAD_SETTING, false)) {
+    const bool world = gameBuilt && worldView;
+    diagnostics->tick(api, loader, frames, world ? worldView->measuredRate : 0.0f,
+                      world ? worldView->getWidth() : 0, world ? worldView->getHeight() : 0,
+                      cameraStep,
+                      world ? static_cast<long long>(worldView->animationDefinitions()) : 0,
+                      world ? static_cast<long long>(worldView->visibleAnimatedTiles()) : 0,
+                      world ? static_cast<long long>(worldView->animatedUvTransitions()) : 0,
+                      world ? static_cast<long long>(worldView->animationClockSteps()) : 0);
+  }
   // A held direction is handed to the world view again four times a second.
   if (commands().moving && socket) commands().sendIntent();
   if (!destroyed) handler.postDelayed(tick, TICK_MS);
@@ -335,6 +351,7 @@ void MainActivity::onPause() {
 
 void MainActivity::onDestroy() {
   NativeChatPopover::forget(this);
+  SupportReport::forget(this);
   if (audio) {
     audio->close();
     audio.reset();

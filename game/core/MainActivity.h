@@ -344,7 +344,6 @@ class MainActivity : public CommandContext,
 
   // --- Fields ------------------------------------------------------------------------
 
-  std::shared_ptr<Diagnostics> diagnostics;
   // The world view, made by buildGame.
   std::shared_ptr<WorldView> worldView;
   // The update screen's status line and bar while it shows.

@@ -77,16 +77,25 @@ std::vector<uint8_t> Diagnostics::read(const droid::File& file) {
 }
 
 droid::JSONObject Diagnostics::load(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  return load(name, bytes);
+}
+
+droid::JSONObject Diagnostics::load(const std::string& name, std::vector<uint8_t>& bytes) {
   std::lock_guard<std::recursive_mutex> hold(recordLock_);
+  bytes.clear();
   const droid::File file(files_, name);
   if (!file.isFile()) return droid::JSONObject(nullptr);
   try {
-    return droid::JSONObject(droid::jstr::fromUtf8Bytes(read(file)));
+    bytes = read(file);
+    droid::JSONQuietScope quiet;
+    return droid::JSONObject(droid::jstr::fromUtf8Bytes(bytes));
   } catch (const droid::IOException& e) {
     setAside(file, FailureLog::className(e) + ": " + e.what());
   } catch (const droid::JSONException& e) {
     setAside(file, FailureLog::className(e) + ": " + FailureLog::cut(e.what(), 120));
   }
+  bytes.clear();
   return droid::JSONObject(nullptr);
 }
 

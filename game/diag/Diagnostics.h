@@ -14,6 +14,7 @@
 // process dies as it would have without capture.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -26,6 +27,8 @@
 #include "droid/data/json.h"
 
 namespace orvek {
+
+class Api;
 
 class Diagnostics : public std::enable_shared_from_this<Diagnostics> {
  public:
@@ -64,6 +67,8 @@ class Diagnostics : public std::enable_shared_from_this<Diagnostics> {
   // Renames a broken record file to its name + ".bad" (replacing an older
   // one) and logs why.
   void setAside(const droid::File& file, const std::string& reason);
+  // load() that also gives the bytes read.
+  droid::JSONObject load(const std::string& name, std::vector<uint8_t>& bytes);
 
   // The text when it is a dotted identifier ("[A-Za-z_$][A-Za-z0-9_.$]*") of
   // at most 192 characters, else "unknown".
@@ -171,6 +176,78 @@ class Diagnostics : public std::enable_shared_from_this<Diagnostics> {
   std::array<float, FRAMES> frameMs{};
   int64_t frameCount = 0;
 
+  // --- Record upload and the old crash text ---------------------------------
+  //
+  // The record files, in upload order: the imported old crash, the crash of
+  // this client, the metrics, the inventory trace. A record leaves the
+  // machine only through flush(), which tick() starts at most every 10 s
+  // while someone is signed in and the support report runs once per send.
+  // A record is deleted once the web API took it unchanged; one that the web
+  // API refuses (400, 413) or that cannot be read is set aside as
+  // "<name>.bad" and never sent again; any other failure keeps it.
+
+  static constexpr const char* LEGACY = "diagnostic-legacy.json";
+  static constexpr const char* METRICS = "diagnostic-metrics.json";
+  static constexpr const char* LEGACY_TEXT = "last-crash.txt";
+  static constexpr const char* UPLOAD_PATH = "/api/game/diagnostics";
+  static constexpr long long UPLOAD_PERIOD_NANOS = 10'000'000'000LL;
+  // The crash record files, in order.
+  static const std::array<const char*, 2> FAILURES;
+  // Every record file, in upload order.
+  static const std::array<const char*, 4> RECORDS;
+
+  // The record of an old crash text: class lines open an exception (at most
+  // 4), "  class.method:line" lines add frames to the latest (at most 24).
+  droid::JSONObject legacy(const std::vector<unsigned char>& text) const;
+  // Turns LEGACY_TEXT (its first 8192 bytes) into the LEGACY record and
+  // deletes the text; a failure leaves the text for the next attempt.
+  void importLegacy();
+  // Queues importLegacy on the executor; a refusal reaches the caller.
+  void prepare(droid::Executor& executor);
+  // Starts one upload task on the executor when one is due: someone is
+  // signed in (the client's CSRF token), the last accepted tick is 10 s or
+  // more ago and no upload runs. The figures are those of metrics(). UI
+  // thread, four times a second: one lock, no allocation when nothing is due.
+  void tick(const std::shared_ptr<Api>& api, droid::Executor& executor, long long presentedFrames,
+            float fps, int width, int height, int camera, long long animationDefinitions,
+            long long visibleAnimatedTiles, long long animatedUvTransitions,
+            long long animationClockSteps);
+  // Whether an upload task is queued or running.
+  bool uploading() const { return uploading_.load() != 0; }
+  // The System::nanoTime() of the last accepted tick (0 before the first);
+  // tests move it to stand for time gone by.
+  int64_t lastUploadTick() const { return lastUploadTick_; }
+  void setLastUploadTickForTesting(int64_t nanos) { lastUploadTick_ = nanos; }
+  // Posts every record file and deletes those delivered unchanged. Blocks
+  // on the network; the caller's thread.
+  void flush(const std::shared_ptr<Api>& api);
+  // How many crash record files exist (0 to 2).
+  int pendingFailures() const;
+  // One {"legacy", "thread", "class"} per crash record file, in order; a
+  // file that cannot be read is set aside and left out.
+  droid::JSONArray failures();
+
+  // --- Support report --------------------------------------------------------
+
+  // What a receipt's "reference" must be, as a whole.
+  static constexpr const char* REFERENCE = "[0-9A-HJKMNP-TV-Z]{6}";
+  // Receipt times from this one on (year 10000) are refused.
+  static constexpr double RECEIPT_END = 253402300800.0;
+  // The "report" record: the envelope, the live snapshot's members, then
+  // "memory", "storage" and "failures".
+  droid::JSONObject report(const droid::JSONObject& live, const droid::JSONObject& memory,
+                           const droid::JSONObject& storage,
+                           const droid::JSONObject& failures) const;
+  // Uploads the pending records, then posts the report and returns the
+  // reply once its receipt passed the checks. IOException "Diagnostic
+  // bound" for a report over RECORD_LIMIT bytes (not posted), "Diagnostic
+  // receipt" for a reply without a valid reference and receipt time; every
+  // other failure as thrown. Blocks on the network.
+  droid::JSONObject send(const std::shared_ptr<Api>& api, const droid::JSONObject& live,
+                         const droid::JSONObject& memory, const droid::JSONObject& storage);
+  // Whether a reply is a valid receipt.
+  static bool receipt(const droid::JSONObject& reply);
+
   // --- Crash capture ---------------------------------------------------------
 
   // Creates the instance and installs the crash handlers on the first call;
@@ -207,6 +284,8 @@ class Diagnostics : public std::enable_shared_from_this<Diagnostics> {
   droid::File files_;
   std::string package_ = "devizu.orvek.client";
   mutable std::recursive_mutex recordLock_;
+  std::atomic<uint8_t> uploading_{0};
+  int64_t lastUploadTick_ = 0;
   void (*previousTerminate_)() = nullptr;
 };
 

@@ -69,6 +69,7 @@ std::shared_ptr<HttpURLConnection> Api::open(const std::string& path) {
   connection->setReadTimeout(readTimeout_);
   connection->setDeadline(deadline_);
   connection->setInstanceFollowRedirects(false);
+  connection->setCancelFlag(closed_);
   const auto chosen = cookiesFor(parseUri(url).path);
   if (!chosen.empty()) {
     std::string header;
@@ -351,6 +352,7 @@ void Api::clearSession() {
 }
 
 void Api::close() {
+  closed_->store(true);
   worker.shutdownNow();
   std::lock_guard<std::mutex> lock(cookieMutex);
   cookies.clear();

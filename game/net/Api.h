@@ -10,6 +10,7 @@
 // cookie jar of its own, the CSRF token on every request with a body, and the
 // translation of transport and server failures into texts for the player.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -128,7 +129,9 @@ class Api : public std::enable_shared_from_this<Api> {
   // Forgets the session: empties the cookie jar and the CSRF token; the
   // worker keeps running (sign-out, account deletion).
   void clearSession();
-  // Stops the worker at once (queued requests are dropped) and empties the jar.
+  // Stops the worker at once (queued requests are dropped), ends every call
+  // in flight on any thread and every later one ("Socket closed"), and
+  // empties the jar.
   void close();
 
   const std::string baseUrl;
@@ -150,6 +153,8 @@ class Api : public std::enable_shared_from_this<Api> {
   mutable std::mutex cookieMutex;
   std::vector<Cookie> cookies;  // guarded by cookieMutex
   SerialWorker worker;
+  // Set by close(); every connection of this client watches it.
+  std::shared_ptr<std::atomic<bool>> closed_ = std::make_shared<std::atomic<bool>>(false);
   int connectTimeout_ = 15000;
   int readTimeout_ = 30000;
   int deadline_ = DEADLINE_MILLIS;

@@ -101,6 +101,10 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   void close();
   bool isReady() const { return ready.load(); }
   double latencyMillis() const { return latency.roundTripMillis(); }
+  // Started and not closed.
+  bool isRunning() const { return started.load(); }
+  // System::nanoTime() of the last frame read; 0 before the first.
+  int64_t lastReceiveNanos() const { return lastReceive.load(); }
 
   // The host of a base URL: no scheme, user information, port or brackets.
   static std::string hostOf(const std::string& baseUrl);

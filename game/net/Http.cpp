@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -174,6 +175,10 @@ struct HttpURLConnection::State {
   long long lastActivity = 0;
   bool connectedSeen = false;
   curl_off_t lastUp = 0, lastDown = 0;
+  // Set from another thread to end the transfer within one poll slice.
+  std::shared_ptr<const std::atomic<bool>> cancel;
+
+  bool cancelled() const { return cancel && cancel->load(); }
 
   ~State() {
     closeHandles();
@@ -260,6 +265,10 @@ struct HttpURLConnection::State {
   template <class Enough>
   void pump(Enough enough) {
     while (!done && !enough()) {
+      if (cancelled()) {
+        finish(CURLE_ABORTED_BY_CALLBACK);
+        return;
+      }
       if (paused) {
         paused = false;
         curl_easy_pause(easy, CURLPAUSE_CONT);
@@ -530,6 +539,10 @@ std::shared_ptr<droid::InputStream> HttpURLConnection::getErrorStream() {
 }
 
 void HttpURLConnection::disconnect() { state_->closeHandles(); }
+
+void HttpURLConnection::setCancelFlag(std::shared_ptr<const std::atomic<bool>> flag) {
+  state_->cancel = std::move(flag);
+}
 
 const std::string& HttpURLConnection::host() const { return state_->host; }
 int HttpURLConnection::port() const { return state_->port; }

@@ -7,6 +7,7 @@
 // buffered only up to a bound, and the transfer pauses until they are read.
 // TLS peers and host names are always verified; TLS 1.2 is the least version.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ class HttpURLConnection {
   std::shared_ptr<droid::InputStream> getInputStream();
   std::shared_ptr<droid::InputStream> getErrorStream();
   void disconnect();
+  // A flag that any thread may set to end the request (a transfer in flight
+  // fails with SocketException "Socket closed" within 100 ms).
+  void setCancelFlag(std::shared_ptr<const std::atomic<bool>> flag);
 
   // What the URL was split into.
   const std::string& host() const;

@@ -38,6 +38,7 @@ namespace orvek {
 class ActionSender;
 class Api;
 class CharacterArt;
+class Diagnostics;
 class GameState;
 class I18n;
 class NativeAudio;
@@ -141,6 +142,8 @@ class GameContext : public droid::Activity, public std::enable_shared_from_this<
   droid::Executor loader;
   std::shared_ptr<I18n> i18n;
   std::shared_ptr<Api> api;
+  // The process's diagnostics, from onCreate on.
+  std::shared_ptr<Diagnostics> diagnostics;
   std::shared_ptr<Updater> updater;
   // The preferences file "preferences", opened by onCreate.
   std::optional<droid::SharedPreferences> preferences;

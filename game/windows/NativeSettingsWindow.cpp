@@ -25,6 +25,7 @@
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSkillsBook.h"
+#include "game/windows/SupportReport.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -246,7 +247,7 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
       languages->addView(choice, weighted(skin->u(48), i == 0 ? 0 : skin->u(8)));
     }
     Windows::full(activity, panel.get(), languages, 10);
-    // The diagnostics block joins here with the support report.
+    SupportReport::section(activity, panel);
   }
 
   Windows::open(activity, activity->t("main.settings.title"), column, "settings");

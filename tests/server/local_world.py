@@ -12,7 +12,7 @@ Usage:
       certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
-                          [--broadcast-after S] [--fresh]
+                          [--broadcast-after S] [--fresh] [--diagnostics FILE]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -42,6 +42,15 @@ Usage:
       read is set aside as world-state.json.unreadable, logged as the event
       "state.unreadable", and the world starts from the demo data.
       --fresh discards the kept state first.
+      --diagnostics FILE (tests only) scripts the answers to diagnostic
+      records: FILE, read again at every record, is a JSON object from a
+      record's "kind" to its answer: 400, 413 or 500 (that failure), "bad"
+      (a report's receipt with a malformed reference) or {"delay": S} (the
+      normal answer S seconds after the body was kept); a kind it does not
+      name, or a FILE that cannot be read, gets the normal answer.
+      DIR/diagnostics/NNN.json keeps the body of each diagnostic record (the
+      last 50), and its log line names only the record's "record" kind and
+      its "size" in bytes.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -84,6 +93,10 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   GET  /api/game/world           the world document ("width", "height", "tilesets")
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
   POST /api/game/leave           {} -> {}; the character's game connection closes
+  POST /api/game/diagnostics     a diagnostic record {"schema", "package", "code",
+                                 "kind", ...} -> {} ; of "kind" "report" ->
+                                 {"reference": 6 of "[0-9A-HJKMNP-TV-Z]",
+                                 "receivedAt": seconds since 1970}
 Without a session: 401. A POST whose CSRF token is not the session's: 403.
 
 Game port: frames of a u16 type and u32 length (big-endian) and a MessagePack
@@ -203,6 +216,9 @@ DATA = os.path.join(HERE, "world")
 GENERATED = os.path.join(DATA, "generated")
 
 MAX_BODY = 65536
+DIAGNOSTICS = "/api/game/diagnostics"
+DIAGNOSTICS_KEPT = 50
+REFERENCE_LETTERS = "0123456789ABCDEFGHJKMNPQRSTVWXYZ"
 MAX_HTTP = 16
 MAX_GAME = 4
 SOCKET_TIMEOUT = 30
@@ -609,6 +625,10 @@ class Character:
 class World:
     def __init__(self, log, issued=None, without=(), broadcast_after=None):
         self.log = log
+        # Where the diagnostic records go (serve sets it) and their script.
+        self.folder = None
+        self.diagnostics_script = None
+        self.diagnostics_count = 0
         # Seconds after an entry at which a character gets the broadcast; None
         # for never.
         self.broadcast_after = broadcast_after
@@ -697,6 +717,37 @@ class World:
 
     def text(self, name):
         return self.errors[name]
+
+    # Diagnostic records --------------------------------------------------------
+
+    def keep_diagnostic(self, body):
+        """Keeps the record as DIR/diagnostics/NNN.json; the oldest beyond the
+        last DIAGNOSTICS_KEPT go."""
+        if self.folder is None:
+            return
+        folder = os.path.join(self.folder, "diagnostics")
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        self.diagnostics_count += 1
+        name = os.path.join(folder, "%03d.json" % self.diagnostics_count)
+        orvek_wire.private_file(name + ".next", json.dumps(body, ensure_ascii=False), "w")
+        os.replace(name + ".next", name)
+        stale = self.diagnostics_count - DIAGNOSTICS_KEPT
+        if stale > 0:
+            try:
+                os.remove(os.path.join(folder, "%03d.json" % stale))
+            except OSError:
+                pass
+
+    def diagnostic_answer(self, kind):
+        """The scripted answer for a record of the kind (see --diagnostics)."""
+        if self.diagnostics_script is None:
+            return None
+        try:
+            with open(self.diagnostics_script, encoding="utf-8") as f:
+                script = json.load(f)
+        except (OSError, ValueError):
+            return None
+        return script.get(kind) if isinstance(script, dict) else None
 
     # Accounts and characters -------------------------------------------------
 
@@ -1749,6 +1800,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.fail(Failure("too_large", 413), path, None)
             return
         raw = self.rfile.read(length) if length else b""
+        self.length = len(raw)
         body = None
         if self.command == "POST":
             try:
@@ -1775,6 +1827,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         [("Content-Type", "application/json; charset=utf-8")] + headers)
 
     def record(self, path, body, status):
+        # A diagnostic record is kept in its own file, never in the log.
+        if path == DIAGNOSTICS and body is not None:
+            self.note = {"record": str(body.get("kind")), "size": getattr(self, "length", 0)}
+            body = None
         self.world.log.write("http", method=self.command, path=path, status=status,
                              body=hide(body) if body is not None else None,
                              cookie=HIDDEN if self.headers.get("Cookie") else None,
@@ -1842,6 +1898,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return 200, w.content.manifest, [("Content-Type", "application/json")]
         if self.command == "GET" and path.startswith("/android/packs/"):
             return self.pack(path[len("/android/packs/"):])
+        if self.command == "POST" and path == DIAGNOSTICS:
+            return self.diagnostics(body)
         with w.lock:
             handler = ROUTES.get((self.command, path))
             if handler is None:
@@ -2036,6 +2094,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             threading.Thread(target=conn.close, daemon=True).start()
         return 200, {}, []
 
+    def diagnostics(self, body):
+        # Runs outside the world's lock, so that a scripted delay holds only
+        # this request.
+        with self.world.lock:
+            self.session(body)
+            kind = body.get("kind")
+            self.world.keep_diagnostic(body)
+        answer = self.world.diagnostic_answer(kind)
+        if isinstance(answer, dict) and isinstance(answer.get("delay"), (int, float)):
+            time.sleep(min(max(answer["delay"], 0), 10))
+        elif answer in (400, 413, 500):
+            raise Failure({400: "bad_request", 413: "too_large", 500: "busy"}[answer], answer)
+        if kind != "report":
+            return 200, {}, []
+        reference = "".join(secrets.choice(REFERENCE_LETTERS) for _ in range(6))
+        if answer == "bad":
+            reference = reference[:5].lower() + "I"
+        return 200, {"reference": reference, "receivedAt": time.time()}, []
+
 
 ROUTES = {
     ("POST", "/api/login"): Handler.login,
@@ -2054,6 +2131,7 @@ ROUTES = {
     ("GET", "/api/game/world"): Handler.world_document,
     ("POST", "/api/game/ticket"): Handler.ticket,
     ("POST", "/api/game/leave"): Handler.leave,
+    ("POST", DIAGNOSTICS): Handler.diagnostics,
 }
 
 
@@ -2089,12 +2167,14 @@ class WebServer(http.server.ThreadingHTTPServer):
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
-          broadcast_after=None, fresh=False):
+          broadcast_after=None, fresh=False, diagnostics=None):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
     issued = IssuedSecrets(os.path.join(folder, "issued.json")) if record_secrets else None
     world = World(log, issued, without, broadcast_after)
+    world.folder = folder
+    world.diagnostics_script = diagnostics
     world.content = Content(key_folder)
     world.cells = parse_terrain(world.content.terrain_raw)
     state_path = os.path.join(folder, STATE_FILE)
@@ -2154,6 +2234,7 @@ def main(argv):
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
         record_secrets, without, broadcast_after, fresh = False, [], None, False
+        diagnostics = None
         rest = argv[2:]
         while rest:
             if rest[0] in ("--record-secrets", "--fresh"):
@@ -2170,6 +2251,8 @@ def main(argv):
                 lifetime = float(rest[1])
             elif rest[0] == "--keys" and len(rest) > 1:
                 key_folder = rest[1]
+            elif rest[0] == "--diagnostics" and len(rest) > 1:
+                diagnostics = rest[1]
             elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
                     re.fullmatch(r"\d+(\.\d+)?", rest[1]):
                 broadcast_after = float(rest[1])
@@ -2178,10 +2261,11 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh)
+                         broadcast_after, fresh, diagnostics)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
-                     "[--without-monster ID] [--broadcast-after S] [--fresh]\n")
+                     "[--without-monster ID] [--broadcast-after S] [--fresh] "
+                     "[--diagnostics FILE]\n")
     return 2
 
 

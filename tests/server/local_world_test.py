@@ -650,6 +650,72 @@ class Limits(unittest.TestCase):
             sock.close()
 
 
+class Diagnostics(unittest.TestCase):
+    def session(self, w):
+        status, body, headers = w.request("POST", "/api/login",
+                                          {"username": "orvek", "password": "orvek123"})
+        self.assertEqual(status, 200)
+        cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+        return {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                "Content-Type": "application/json"}
+
+    def test_records_are_kept_and_a_report_gets_a_receipt(self):
+        crash = {"schema": 1, "package": "devizu.orvek.client", "code": 70, "kind": "crash",
+                 "exceptions": [], "thread": "main", "legacy": False}
+        report = dict(crash, kind="report")
+        with World() as w:
+            h = self.session(w)
+            # Without the session, or without its token, nothing is taken.
+            self.assertEqual(w.request("POST", "/api/game/diagnostics", crash,
+                                       {"Content-Type": "application/json"})[0], 401)
+            self.assertEqual(w.request("POST", "/api/game/diagnostics", crash,
+                                       dict(h, **{"X-CSRF-Token": "x"}))[0], 403)
+            status, body, _ = w.request("POST", "/api/game/diagnostics", crash, h)
+            self.assertEqual((status, json.loads(body)), (200, {}))
+            before = time.time()
+            status, body, _ = w.request("POST", "/api/game/diagnostics", report, h)
+            receipt = json.loads(body)
+            self.assertEqual(status, 200)
+            self.assertRegex(receipt["reference"], r"^[0-9A-HJKMNP-TV-Z]{6}$")
+            self.assertGreaterEqual(receipt["receivedAt"], before - 1)
+            kept = sorted(os.listdir(os.path.join(w.folder, "diagnostics")))
+            self.assertEqual(kept, ["001.json", "002.json"])
+            with open(os.path.join(w.folder, "diagnostics", "002.json"), encoding="utf-8") as f:
+                self.assertEqual(json.load(f), report)
+            lines = [e for e in w.log() if e.get("path") == "/api/game/diagnostics"]
+            self.assertEqual([(e["status"], e.get("record"), e["body"]) for e in lines[2:]],
+                             [(200, "crash", None), (200, "report", None)])
+            self.assertEqual(lines[2]["size"], len(json.dumps(crash).encode()))
+
+    def test_a_script_answers_by_kind_and_only_the_last_fifty_stay(self):
+        record = {"schema": 1, "kind": "metrics"}
+        with tempfile.TemporaryDirectory() as scratch:
+            script = os.path.join(scratch, "script.json")
+            with World("--diagnostics", script) as w:
+                h = self.session(w)
+                cases = [({"metrics": 400}, "metrics", 400), ({"metrics": 413}, "metrics", 413),
+                         ({"metrics": 500}, "metrics", 500), ({"crash": 500}, "metrics", 200),
+                         ({"metrics": {"delay": 0.2}}, "metrics", 200)]
+                for answers, kind, expected in cases:
+                    with open(script, "w", encoding="utf-8") as f:
+                        json.dump(answers, f)
+                    status = w.request("POST", "/api/game/diagnostics", dict(record, kind=kind),
+                                       h)[0]
+                    self.assertEqual(status, expected, answers)
+                with open(script, "w", encoding="utf-8") as f:
+                    json.dump({"report": "bad"}, f)
+                status, body, _ = w.request("POST", "/api/game/diagnostics",
+                                            dict(record, kind="report"), h)
+                self.assertEqual(status, 200)
+                self.assertNotRegex(json.loads(body)["reference"], r"^[0-9A-HJKMNP-TV-Z]{6}$")
+                for _ in range(50):
+                    w.request("POST", "/api/game/diagnostics", record, h)
+                kept = sorted(os.listdir(os.path.join(w.folder, "diagnostics")))
+                self.assertEqual(len(kept), 50)
+                self.assertEqual(kept[0], "007.json")
+                self.assertEqual(kept[-1], "056.json")
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world

@@ -1,0 +1,52 @@
+// The settings window's "controls" page with the support report sent, at
+// 1280 x 720 on the real activity, composed by the UI host and compared
+// with its golden image.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/glyph_cache.h"
+#include "game/windows/SupportReport.h"
+#include "game/windows/skills_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+class ReportGolden : public test::SkillsTest {
+ protected:
+  void SetUp() override {
+    SkillsTest::SetUp();
+    setenv("TZ", "UTC", 1);
+    droid::gfx::clearGlyphCache();
+    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
+    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    activity->setContentView(backdrop);
+  }
+  void TearDown() override {
+    unsetenv("TZ");
+    SkillsTest::TearDown();
+  }
+  ::testing::AssertionResult matches(const std::string& name) {
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    if (!layer) return ::testing::AssertionFailure() << "no layer";
+    return testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/windows/golden/" + name + ".png", name);
+  }
+};
+
+TEST_F(ReportGolden, TheControlsPageWithTheReportSent) {
+  const std::shared_ptr<SupportReport::State> state = SupportReport::state(activity.get());
+  state->phase = 2;
+  state->reference = "7K3M9Q";
+  state->receivedAt = 1718000000.5;
+  NativeSettingsWindow::settings(activity.get(), "controls");
+  EXPECT_TRUE(matches("settings_diagnostic_sent"));
+}
+
+}  // namespace
+}  // namespace orvek
