@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -239,6 +242,28 @@ TEST_F(MailWorld, WithoutAConnectionOpeningAnUnreadLetterLeavesTheList) {
   EXPECT_NE(view("mail.letter." + id), nullptr);
   EXPECT_NE(test::takeNotice(*activity).find(activity->t("main.connection.waiting")),
             std::string::npos);
+}
+
+TEST_F(MailWorld, NoLetterNameOrNonceReachesARecordOfTheClient) {
+  loadMail();
+  click("mail.tab.compose");
+  static_cast<droid::EditText*>(view("mail.to"))->setText("Ivo-7f3a9c");
+  static_cast<droid::EditText*>(view("mail.subject"))->setText("assunto-7f3a9c");
+  static_cast<droid::EditText*>(view("mail.message"))->setText("carta-7f3a9c");
+  const std::string nonce = NativeMail::draft->nonce;
+  click("mail.send");
+  // The world refuses it (nobody of that name); the answer's error is worded.
+  answer(waiting());
+  EXPECT_TRUE(view("mail.send")->isEnabled());
+  activity->stopWorld();
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(activity->getDataDir().getPath())) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("7f3a9c"), std::string::npos) << entry.path();
+    EXPECT_EQ(bytes.find(nonce), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(MailWorld, TheFriendsRemoveButtonSendsTheKeyAlone) {
