@@ -269,6 +269,27 @@ TEST_F(Mail, AnotherCharacterStartsFromAnEmptyMailbox) {
   EXPECT_EQ(static_cast<droid::EditText*>(view("mail.message"))->text.toString(), "");
 }
 
+TEST_F(Mail, TheWindowReflowPassesTheLastMailMessageAgain) {
+  const JSONObject last = message(letters(4, true));
+  activity->lastFeature = last;
+  receive(last);
+  click("mail.open.l2");
+  ASSERT_EQ(NativeMail::mode, "read");
+  // The window is rendered anew from the same message, at the same letter.
+  droid::View* before = view("mail.subject");
+  activity->reflowWindow("mail");
+  settle();
+  EXPECT_EQ(NativeMail::mode, "read");
+  EXPECT_EQ(text("mail.subject"), "Subject 2");
+  EXPECT_NE(view("mail.subject"), before);
+  // Another feature's message is not the mail's.
+  activity->lastFeature = JSONObject(R"({"view": "ranking"})");
+  before = view("mail.subject");
+  activity->reflowWindow("mail");
+  settle();
+  EXPECT_EQ(view("mail.subject"), before);
+}
+
 TEST_F(Mail, TheNonceIsARandomVersion4Uuid) {
   std::set<std::string> seen;
   for (int i = 0; i < 50; ++i) {
