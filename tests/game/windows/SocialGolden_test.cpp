@@ -1,4 +1,4 @@
-// The friends window in portrait (the first of two pages) and the mail list
+// The friends window in portrait (both of its two pages) and the mail list
 // and reading view at 1280 x 720 on the real activity, composed by the UI
 // host and compared with golden images.
 #include <gtest/gtest.h>
@@ -42,6 +42,8 @@ TEST_F(SocialGolden, TheFriendsWindowInPortrait) {
   vip(friends(9));
   NativeVip::open(activity.get());
   EXPECT_TRUE(matches("vip_portrait"));
+  view("vip.next")->performClick();
+  EXPECT_TRUE(matches("vip_portrait_page2"));
 }
 
 TEST_F(SocialGolden, TheMailListAndALetter) {
