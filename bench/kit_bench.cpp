@@ -34,9 +34,10 @@ struct Scene {
     const std::string kit = std::string(ORVEK_SOURCE_DIR) +
                             "/tests/server/world/generated/game-assets/reference-ui-cartoon/";
     for (const std::string name :
-         {"layout.json", "plate.webp", "plate-tall.webp", "tab-gold.webp", "tab-purple.webp",
-          "checkbox-on.webp", "checkbox-off.webp", "coin-ruby.webp", "coin-gold.webp",
-          "coin-silver.webp", "coin-copper.webp"}) {
+         {"layout.json", "plate.webp", "plate-tall.webp", "window-plate.webp",
+          "window-plate-tall.webp", "tab-gold.webp", "tab-purple.webp", "checkbox-on.webp",
+          "checkbox-off.webp", "coin-ruby.webp", "coin-gold.webp", "coin-silver.webp",
+          "coin-copper.webp"}) {
       store.put(orvek::ReferenceWindow::KIT + name,
                 droid::Files::readAllBytes(droid::File(kit + name)));
     }

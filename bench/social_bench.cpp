@@ -6,15 +6,18 @@
 // each width it tries, for a repeated and for a new text. Allocations are
 // counted by a replaced operator new. The chat popover's refresh after a
 // state with 200 chat messages: unchanged (no view made), and with one new
-// message (the list of its tab built again).
+// message (the list of its tab built again). The friends window's sync
+// after a state whose 100 friends did not change (no view made).
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
+#include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/lang/system.h"
@@ -25,6 +28,8 @@
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/support/content_store.h"
+#include "game/ui/ReferenceWindow.h"
+#include "game/windows/NativeVip.h"
 
 namespace {
 
@@ -201,5 +206,59 @@ void BM_ChatRefreshNewMessage(benchmark::State& state) {
   countAllocations(state, before);
 }
 BENCHMARK(BM_ChatRefreshNewMessage)->Unit(benchmark::kMicrosecond);
+
+// The friends window open over a HUD with 100 friends.
+struct Friends {
+  Friends() {
+    game();
+    store.putWorldHudArt();
+    const std::filesystem::path kit(std::string(ORVEK_SOURCE_DIR) +
+                                    "/tests/server/world/generated" + orvek::ReferenceWindow::KIT);
+    for (const auto& entry : std::filesystem::directory_iterator(kit)) {
+      store.put(orvek::ReferenceWindow::KIT + entry.path().filename().string(),
+                droid::Files::readAllBytes(droid::File(entry.path().string())));
+    }
+    orvek::MainActivity::Setup setup;
+    setup.updater = store.install();
+    owner = bench_support::startActivity(std::move(setup));
+    activity = owner.get();
+    activity->account = "orvek";
+    activity->characterId = "c1";
+    activity->catalog = droid::JSONObject(R"({"classes": [{"id": "mago", "name": "Mago"}]})");
+    droid::JSONArray vip;
+    for (int i = 0; i < 100; ++i) {
+      droid::JSONObject entry;
+      entry.put("key", "p-f" + std::to_string(i) + "/f" + std::to_string(i));
+      entry.put("name", "Amigo " + std::to_string(i));
+      entry.put("devizu", i % 2 == 0);
+      entry.put("classId", "mago");
+      entry.put("level", i + 1);
+      vip.put(entry);
+    }
+    droid::JSONObject social;
+    social.put("vip", vip);
+    activity->snapshot = droid::JSONObject(R"({"player": {}})");
+    activity->snapshot.put("social", social);
+    orvek::NativeVip::open(activity);
+  }
+
+  orvek::test::ContentStore store;
+  std::shared_ptr<orvek::MainActivity> owner;
+  orvek::MainActivity* activity;
+};
+
+void BM_VipSyncUnchanged(benchmark::State& state) {
+  static Friends* friends = new Friends();
+  if (friends->activity->windowKey != "vip" || orvek::NativeVip::lastSignature.empty()) {
+    state.SkipWithError("the friends window did not open");
+    return;
+  }
+  const std::string shown = orvek::NativeVip::lastSignature;
+  const long long before = allocations.load();
+  for (auto _ : state) orvek::NativeVip::sync(friends->activity);
+  countAllocations(state, before);
+  if (orvek::NativeVip::lastSignature != shown) state.SkipWithError("the window was rebuilt");
+}
+BENCHMARK(BM_VipSyncUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

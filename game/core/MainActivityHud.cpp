@@ -14,6 +14,7 @@
 #include "game/input/NativeBindingPicker.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeMail.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
 
@@ -130,6 +131,12 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
       {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
+      {"mail",
+       [](MainActivity& a) {
+         if (a.lastFeature && a.lastFeature.optString("view") == "mail") {
+           NativeMail::receive(&a, a.lastFeature);
+         }
+       }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

@@ -25,6 +25,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
+#include "game/windows/NativeVip.h"
 
 namespace orvek {
 
@@ -86,9 +87,9 @@ struct NamedStep {
 
 // The steps in their order. Receivers of the game's later parts (the
 // origin title and the character board, the guild-war check, the hunts,
-// trade, the VIP list, the tutorial, the arena, conversations and feature
+// trade, the tutorial, the arena, conversations and feature
 // windows, inventory) take their places in this list as they come.
-const std::array<NamedStep, 15> kSteps = {{
+const std::array<NamedStep, 16> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -125,6 +126,7 @@ const std::array<NamedStep, 15> kSteps = {{
        const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud) a.hud->setChatUnread(count);
      }},
+    {"vip", [](MainActivity& a, MainActivity::HandOut&) { NativeVip::sync(&a); }},
     {"world",
      [](MainActivity& a, MainActivity::HandOut& h) {
        if (a.worldView) a.worldView->accept(h.snapshot, h.welcome, h.receivedMs);

@@ -14,6 +14,7 @@
 #include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
+#include "game/social/VipModel.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
 
@@ -121,7 +122,9 @@ std::shared_ptr<droid::Button> NativeHud::TargetCard::small(
   return button;
 }
 
-bool NativeHud::TargetCard::inVip(const std::string&) { return false; }
+bool NativeHud::TargetCard::inVip(const std::string& key) {
+  return VipModel::contains(hud->activity->state().snapshot, key);
+}
 
 void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   CommandContext* activity = hud->activity;

@@ -24,8 +24,7 @@ class NativeHud::TargetCard : public HudFrame {
   // A small text button of the card's look.
   std::shared_ptr<droid::Button> small(const std::string& text,
                                        std::function<void(droid::View*)> onClick);
-  // The character key is in the player's friends list. The list itself
-  // belongs to the social panels; until they exist nobody is in it.
+  // The character key is in the player's friends list of the snapshot.
   bool inVip(const std::string& key);
 
   NativeHud* hud;

@@ -650,6 +650,26 @@ class Run:
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "skills"),
                   "Escape left the skills book open")
 
+    def friends(self):
+        # A tap on Bruna's cell selects her; the target card's first button adds
+        # her to the friends list, and the next state names her there, so the
+        # same button then removes her.
+        self.click("world.bruna")
+        self.logged('"selectTarget" {"targetId":"p-bruna"}',
+                    lambda e: e.get("type") == "selectTarget" and
+                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        time.sleep(0.5)
+        self.click("hud.target.vip")
+        self.logged('"vipAdd" {"key":"p-bruna/bruna"}',
+                    lambda e: e.get("type") == "vipAdd" and
+                    e["action"].get("key") == "p-bruna/bruna" and e["result"] == "ok")
+        self.step_capture()
+        time.sleep(1.0)
+        self.click("hud.target.vip")
+        self.logged('"vipRemove" {"key":"p-bruna/bruna"} from the same button',
+                    lambda e: e.get("type") == "vipRemove" and
+                    e["action"].get("key") == "p-bruna/bruna" and e["result"] == "ok")
+
     def hud_presses(self):
         before = len(self.world.refresh())
         # The shortcut row opens first (a first visit has it folded), then every
@@ -766,8 +786,8 @@ class Run:
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "noloot", self.no_loot), (8, "skills", self.skills),
-                 (9, "hud", self.hud_presses), (10, "quit", self.quit), (11, "again", self.again),
-                 (12, "end", self.end)]
+                 (9, "friends", self.friends), (10, "hud", self.hud_presses),
+                 (11, "quit", self.quit), (12, "again", self.again), (13, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

@@ -148,7 +148,10 @@ Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack/selectTarget {targetId};
 cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
-logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
+logged); vipAdd/vipRemove {key} (the friends list, shown in "social"."vip" as
+{"key", "name", "devizu", "classId", "level"} for the keys of a scripted
+player, a character or a world.json "friends" entry, which are offline; a
+new character starts with world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
@@ -160,7 +163,17 @@ is answered with "feature" {"view": "hunts", "data"}: the contracts
 "active" {species: {"stage", "offer", "count", "token"}}, "claimed",
 "points", "rank" (a "hunt.rank." key), "reputation", "rankStart",
 "nextRank", "history" [{"action" "accepted"/"abandoned"/"claimed",
-"stage", "id"}], and the species and rules of world.json "hunts");
+"stage", "id"}], and the species and rules of world.json "hunts"; "mail"
+is answered with "feature" {"view": "mail", "data": {"inbox", "sent"},
+"contacts"}: letters {"id", "subject", "text", "time" (s), "from", "fromId",
+"to", "toId", "read"}, newest first, at most MAIL_FOLDER a folder, a new
+character's inbox holding world.json "welcomeLetter" unread; contacts
+{"id", "name", "classId", "level"}, every other character and friend);
+mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
+mailSend {recipient (a contact's id or name), subject, text, nonce} (files
+the letter under "sent" and in a character's inbox; more than MAIL_POINTS
+code points or an unknown recipient are refused; a nonce already used files
+nothing);
 huntAccept {species, stage}, huntAbandon and huntClaim {species, token}
 (answered with the same data without the species and rules; a contract
 counts the kills of its species, a claim needs the goal and pays the
@@ -260,6 +273,13 @@ DAY_SECONDS = 1200.0
 # code points.
 CHAT_LIMIT = 200
 CHAT_POINTS = 240
+# A folder of the mail keeps at most MAIL_FOLDER letters (the oldest go); a
+# letter holds at most MAIL_POINTS code points, a subject MAIL_SUBJECT; the
+# last MAIL_NONCES nonces of a character are remembered.
+MAIL_FOLDER = 50
+MAIL_POINTS = 1000
+MAIL_SUBJECT = 64
+MAIL_NONCES = 200
 
 
 def day_phase(day_time):
@@ -530,6 +550,8 @@ class Character:
         self.level = 1
         self.battle_until = 0.0  # world time (s) until which the character is in battle
         self.vip = set()  # character keys on the friends list
+        # Letters, newest first, and the nonces of the letters sent.
+        self.mail = {"inbox": [], "sent": [], "nonces": []}
         self.team = ""  # the party's id; empty outside one
         # The titles (World.add_character gives those of world.json).
         self.staff_group = 1
@@ -544,7 +566,8 @@ class Character:
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
-            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts")
+            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
+            "mail")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -765,6 +788,14 @@ class World:
         titles = json.loads(json.dumps(self.data["titles"]))
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
+        self.characters[cid].vip = set(self.data.get("friendsAtStart", []))
+        welcome = self.data.get("welcomeLetter")
+        sender = next((p for p in self.data.get("players", [])
+                       if welcome and p["id"] == welcome["fromId"]), None)
+        if sender is not None:
+            c = self.characters[cid]
+            c.mail["inbox"].append(self.letter(sender["id"], sender["name"], c.id, c.name,
+                                               welcome["subject"], welcome["text"]))
         return self.characters[cid]
 
     def find_account(self, name):
@@ -958,7 +989,29 @@ class World:
         return {"selfId": me, "epoch": str(int(self.epoch_ms)), "messages": readable,
                 "devizu": [{"id": self.chat_key(c, cid), "name": self.characters[cid].name}
                            for cid in self.characters if self.present(cid)],
-                "guild": {}}
+                "guild": {}, "vip": self.vip_list(c)}
+
+    # Friends ----------------------------------------------------------------
+
+    def known(self, c):
+        """Every other character and world.json friend as {"id", "name",
+        "classId", "level"}, characters first."""
+        out = [{"id": o.id, "name": o.name, "classId": o.class_id, "level": o.level}
+               for o in self.characters.values() if o.id != c.id]
+        out += [dict(f) for f in self.data.get("friends", [])]
+        return out
+
+    def vip_list(self, c):
+        """The friends list in key order; keys naming nobody known are left out."""
+        rows = []
+        for key in sorted(c.vip):
+            for other in self.known(c):
+                if self.chat_key(c, other["id"]) == key:
+                    rows.append({"key": key, "name": other["name"],
+                                 "devizu": self.present(other["id"]),
+                                 "classId": other["classId"], "level": other["level"]})
+                    break
+        return rows
 
     def do_chat(self, c, conn, a):
         channel, text = a.get("channel"), a.get("text")
@@ -1088,9 +1141,61 @@ class World:
     def do_socialView(self, c, conn, a):
         if a.get("view") == "hunts":
             return self.hunt_data(c, True), False
+        if a.get("view") == "mail":
+            return {"feature": {"view": "mail", "data": {"inbox": [dict(m) for m in c.mail["inbox"]],
+                                                         "sent": [dict(m) for m in c.mail["sent"]]},
+                                "contacts": self.known(c)}}, False
         if a.get("view") not in ("ranking", "mail"):
             raise Failure("bad_request")
         conn.social_view = a.get("view")
+
+    # Mail -------------------------------------------------------------------
+
+    def letter(self, from_id, from_name, to_id, to_name, subject, text):
+        return {"id": "l" + secrets.token_hex(6), "subject": subject, "text": text,
+                "time": int(time.time()), "from": from_name, "fromId": from_id,
+                "to": to_name, "toId": to_id, "read": False}
+
+    @staticmethod
+    def file(folder, letter):
+        folder.insert(0, letter)
+        del folder[MAIL_FOLDER:]
+
+    def inbox_letter(self, c, a):
+        mail_id = a.get("mailId")
+        found = next((m for m in c.mail["inbox"] if m["id"] == mail_id), None)
+        if not isinstance(mail_id, str) or found is None:
+            raise Failure("mail_unknown")
+        return found
+
+    def do_mailRead(self, c, conn, a):
+        self.inbox_letter(c, a)["read"] = True
+
+    def do_mailDelete(self, c, conn, a):
+        c.mail["inbox"].remove(self.inbox_letter(c, a))
+
+    def do_mailSend(self, c, conn, a):
+        recipient, subject, text, nonce = (a.get(k) for k in ("recipient", "subject", "text",
+                                                               "nonce"))
+        if not all(isinstance(v, str) for v in (recipient, subject, text, nonce)) or \
+                not nonce or len(nonce) > 64 or len(subject) > MAIL_SUBJECT:
+            raise Failure("bad_request")
+        if len(text) > MAIL_POINTS:
+            raise Failure("mail_too_long")
+        to = next((k for k in self.known(c) if k["id"] == recipient), None) or \
+            next((k for k in self.known(c) if k["name"].lower() == recipient.strip().lower()),
+                 None)
+        if to is None:
+            raise Failure("mail_unknown_recipient")
+        if nonce in c.mail["nonces"]:
+            return
+        c.mail["nonces"].append(nonce)
+        del c.mail["nonces"][:-MAIL_NONCES]
+        letter = self.letter(c.id, c.name, to["id"], to["name"], subject, text)
+        self.file(c.mail["sent"], dict(letter))
+        other = self.characters.get(to["id"])
+        if other is not None:
+            self.file(other.mail["inbox"], dict(letter))
 
     # Hunting contracts ------------------------------------------------------
 

@@ -921,6 +921,67 @@ class Data(unittest.TestCase):
         self.assertEqual(len(messages), local_world.CHAT_LIMIT)
         self.assertEqual(messages[-1]["id"], "m%d" % (3 + local_world.CHAT_LIMIT))
 
+    def test_friends_list_and_the_vip_actions(self):
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        self.assertEqual(world.social(c)["vip"], [
+            {"key": "p-caio/caio", "name": "Caio", "devizu": False, "classId": "arqueiro",
+             "level": 12}])
+        world.do_vipAdd(c, None, {"key": "p-bruna/bruna"})
+        world.do_vipAdd(c, None, {"key": "p-ivo/ivo"})  # nobody: stored, not listed
+        self.assertEqual([(v["key"], v["devizu"]) for v in world.social(c)["vip"]],
+                         [("p-bruna/bruna", True), ("p-caio/caio", False)])
+        world.do_vipRemove(c, None, {"key": "p-caio/caio"})
+        self.assertEqual([v["name"] for v in world.social(c)["vip"]], ["Bruna"])
+
+    def test_mail_from_the_welcome_letter_to_a_sent_reply(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+
+        def mail():
+            return world.do_socialView(c, None, {"view": "mail"})[0]["feature"]
+
+        feature = mail()
+        self.assertEqual(feature["view"], "mail")
+        (letter,) = feature["data"]["inbox"]
+        self.assertEqual((letter["from"], letter["fromId"], letter["to"], letter["read"]),
+                         ("Bruna", "bruna", "Aventureiro", False))
+        self.assertEqual(feature["data"]["sent"], [])
+        self.assertEqual([k["id"] for k in feature["contacts"]], ["bruna", "caio"])
+        world.do_mailRead(c, None, {"mailId": letter["id"]})
+        self.assertTrue(mail()["data"]["inbox"][0]["read"])
+        refused = [("mailRead", {"mailId": "nada"}), ("mailDelete", {"mailId": 3}),
+                   ("mailSend", {"recipient": "bruna", "subject": "a", "text": "a" * 1001,
+                                 "nonce": "n1"}),
+                   ("mailSend", {"recipient": "Ivo", "subject": "a", "text": "a",
+                                 "nonce": "n1"}),
+                   ("mailSend", {"recipient": "bruna", "subject": "a", "text": 5,
+                                 "nonce": "n1"})]
+        for kind, action in refused:
+            with self.assertRaises(local_world.Failure, msg=action):
+                getattr(world, "do_" + kind)(c, None, action)
+        # By id and by name in any case; 1000 emoji are 1000 code points.
+        world.do_mailSend(c, None, {"recipient": "bruna", "subject": "Re: Oi",
+                                    "text": "\U0001F600" * 1000, "nonce": "n1"})
+        world.do_mailSend(c, None, {"recipient": "bruna", "subject": "again", "text": "x",
+                                    "nonce": "n1"})  # the same nonce files nothing
+        world.do_mailSend(c, None, {"recipient": " CAIO ", "subject": "s", "text": "t",
+                                    "nonce": "n2"})
+        sent = mail()["data"]["sent"]
+        self.assertEqual([(m["toId"], m["subject"]) for m in sent],
+                         [("caio", "s"), ("bruna", "Re: Oi")])
+        self.assertEqual(world.characters["bruna"].mail["inbox"][0]["subject"], "Re: Oi")
+        for i in range(local_world.MAIL_FOLDER + 5):
+            world.do_mailSend(c, None, {"recipient": "caio", "subject": str(i), "text": "t",
+                                        "nonce": "m%d" % i})
+        sent = mail()["data"]["sent"]
+        self.assertEqual(len(sent), local_world.MAIL_FOLDER)
+        self.assertEqual(sent[0]["subject"], str(local_world.MAIL_FOLDER + 4))
+        world.do_mailDelete(c, None, {"mailId": letter["id"]})
+        self.assertEqual(mail()["data"]["inbox"], [])
+
     def test_titles_and_the_wardrobe_action(self):
         import local_world
 

@@ -106,6 +106,19 @@ std::shared_ptr<droid::Bitmap> coin(uint32_t face, uint32_t rim) {
   return bitmap;
 }
 
+// A list row: a light cream bar with an ink rim and a soft lower shade;
+// its 30-px caps keep their shape when the middle stretches.
+std::shared_ptr<droid::Bitmap> row() {
+  constexpr int kW = 240, kH = 112;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 22, kInk);
+  rounded(canvas, 3, 3, kW - 3, kH - 3, 19, 0xFFD9B98Au);
+  rounded(canvas, 3, 3, kW - 3, kH - 9, 19, 0xFFFFF7E2u);
+  canvas.drawRect(30, 10, kW - 30, 14, fill(0xFFFFFFFFu));
+  return bitmap;
+}
+
 // A strip of square cells for the boards' art tests: each cell a different
 // colour with a ring, so a wrongly cut cell shows.
 std::shared_ptr<droid::Bitmap> cells() {
@@ -135,9 +148,10 @@ std::string variant(int w, int h, const std::string& plateName) {
          std::to_string(w - 104) + ", 38, " + std::to_string(w - 44) + ", 98]}";
 }
 
-std::string kind(const std::string& name, int lw, int lh, int pw, int ph) {
-  return "  \"" + name + "\": {\n    \"landscape\": " + variant(lw, lh, "plate") +
-         ",\n    \"portrait\": " + variant(pw, ph, "plate-tall") + "\n  }";
+std::string kind(const std::string& name, int lw, int lh, int pw, int ph,
+                 const std::string& wide = "plate", const std::string& tall = "plate-tall") {
+  return "  \"" + name + "\": {\n    \"landscape\": " + variant(lw, lh, wide) +
+         ",\n    \"portrait\": " + variant(pw, ph, tall) + "\n  }";
 }
 
 std::string layoutJson() {
@@ -150,9 +164,9 @@ std::string layoutJson() {
          "  \"font\": \"Nunito\",\n"
          "  \"titleFont\": {\"family\": \"Luckiest Guy\", \"stroke\": \"#2B1A10\", "
          "\"strokeWidth\": 0.12},\n" +
-         kind("window", 1000, 620, 640, 980) + ",\n" + kind("loot", 560, 640, 560, 700) + ",\n" +
-         kind("shop", 1000, 620, 640, 980) + ",\n" + kind("shop-list", 760, 620, 640, 900) +
-         "\n}\n";
+         kind("window", 1672, 941, 1101, 1428, "window-plate", "window-plate-tall") + ",\n" +
+         kind("loot", 560, 640, 560, 700) + ",\n" + kind("shop", 1000, 620, 640, 980) + ",\n" +
+         kind("shop-list", 760, 620, 640, 900) + "\n}\n";
 }
 
 }  // namespace
@@ -167,7 +181,11 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "plate.webp", *plate(500, 310, 36)) &&
          writeWebp(tool, kit / "plate-tall.webp", *plate(320, 490, 36)) &&
          writeWebp(tool, kit / "tab-gold.webp", *tab(kGold, 0xFFFFE39Au, 0xFFC98A22u)) &&
+         writeWebp(tool, kit / "window-plate.webp", *plate(836, 470, 36)) &&
+         writeWebp(tool, kit / "window-plate-tall.webp", *plate(550, 714, 36)) &&
          writeWebp(tool, kit / "tab-purple.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
+         writeWebp(tool, kit / "purple-button.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
+         writeWebp(tool, kit / "loot-row.webp", *row()) &&
          writeWebp(tool, kit / "checkbox-on.webp", *checkboxOn()) &&
          writeWebp(tool, kit / "checkbox-off.webp", *checkboxOff()) &&
          writeWebp(tool, kit / "coin-ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&

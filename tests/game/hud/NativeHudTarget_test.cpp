@@ -179,6 +179,31 @@ TEST_F(TargetTest, CardButtons) {
   EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
 }
 
+TEST_F(TargetTest, TheFriendsButtonFollowsTheFriendsListOfTheState) {
+  state(R"([{"id": "p-7", "characterId": "12", "kind": "player", "name": "Ana", "hp": 5,
+             "maxHp": 5, "x": 11, "y": 10, "floor": 7}])");
+  activity->targetId = "p-7";
+  auto h = hud();
+  struct Case {
+    const char* vip;
+    const char* caption;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {R"([{"key": "p-7/13"}, {"key": "P-7/12"}])", "hud.target.vip_add", "vipAdd"},
+      {R"([{"name": "Ana"}, {"key": "p-7/12"}])", "hud.target.vip_remove", "vipRemove"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vip);
+    activity->snapshot.put("social", droid::JSONObject(std::string(R"({"vip": )") + c.vip + "}"));
+    sent.clear();
+    h->update(activity->snapshot);
+    EXPECT_EQ(text(h->targetCard->vipButton), activity->t(c.caption));
+    h->targetCard->vipButton->performClick();
+    EXPECT_EQ(sent, (std::vector<std::string>{std::string(c.sent) + R"( {"key":"p-7\/12"})"}));
+  }
+}
+
 // The real activity, recording each time the HUD asks it to place the
 // notices again.
 class ReflowRecorder : public MainActivity {

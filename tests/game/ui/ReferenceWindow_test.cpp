@@ -67,7 +67,7 @@ TEST_F(ReferenceWindowTest, TheLayoutIsParsedOncePerFileName) {
   EXPECT_FALSE(name.empty());
   EXPECT_EQ(ReferenceWindow::layout(activity.get()).identity(), first.identity());
 
-  const auto plate = window()->bitmap("plate");
+  const auto plate = window()->bitmap(window()->spec.optString("plate"));
   ASSERT_EQ(ReferenceWindow::bitmaps.size(), 1u);
   // A new layout comes under a new file name: read again, art reloaded.
   install(layoutWith(kVariant));

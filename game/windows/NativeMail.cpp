@@ -1,0 +1,384 @@
+#include "game/windows/NativeMail.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <unordered_set>
+
+#include "droid/app/dialog.h"
+#include "droid/lang/datetime.h"
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
+#include "game/features/NpcWindow.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/social/PlainText.h"
+#include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+namespace {
+
+bool portrait(CommandContext* activity) {
+  const auto [width, height] = activity->contentSize();
+  return height > width;
+}
+
+// Each distinct failure text is recorded once per process (at most 64
+// texts are remembered). The texts are the client's own: no letter, name
+// or subject is ever part of one.
+void recordOnce(CommandContext* activity, const std::exception& e) {
+  static std::unordered_set<std::string> told;
+  const std::string text = FailureLog::className(e) + ": " + e.what();
+  if (told.count(text)) return;
+  if (told.size() < 64) told.insert(text);
+  FailureLog::record(activity, "game", e);
+}
+
+std::shared_ptr<droid::LinearLayout::LayoutParams> weighted() {
+  return std::make_shared<droid::LinearLayout::LayoutParams>(0, droid::LayoutParams::WRAP_CONTENT,
+                                                             1.0f);
+}
+
+std::shared_ptr<GameContext> strong(const std::weak_ptr<GameContext>& weak) { return weak.lock(); }
+
+CommandContext* commands(const std::shared_ptr<GameContext>& context) {
+  return static_cast<CommandContext*>(context.get());
+}
+
+}  // namespace
+
+droid::JSONObject NativeMail::data;
+droid::JSONArray NativeMail::contacts;
+std::string NativeMail::mode = "list";
+std::string NativeMail::folder = "inbox";
+int NativeMail::page = 0;
+std::string NativeMail::letterId;
+std::shared_ptr<NativeMail::Draft> NativeMail::draft;
+std::pair<std::string, std::string> NativeMail::owner_;
+
+void NativeMail::own(CommandContext* activity) {
+  std::pair<std::string, std::string> who{activity->state().account, activity->state().characterId};
+  if (who == owner_) return;
+  owner_ = std::move(who);
+  data = droid::JSONObject();
+  contacts = droid::JSONArray();
+  mode = "list";
+  folder = "inbox";
+  page = 0;
+  letterId.clear();
+  draft.reset();
+}
+
+bool NativeMail::showing(CommandContext* activity) {
+  const WindowShell& shell = activity->windows();
+  return shell.windowKey == "mail" && shell.openDialog && shell.openDialog->isShowing();
+}
+
+bool NativeMail::inbox() { return folder == "inbox"; }
+
+std::vector<droid::JSONObject> NativeMail::letters() {
+  return Json::list(Json::array(data, folder));
+}
+
+void NativeMail::receive(CommandContext* activity, const droid::JSONObject& message) {
+  own(activity);
+  if (!showing(activity)) {
+    mode = "list";
+    folder = "inbox";
+    page = 0;
+  }
+  data = Json::object(message, "data");
+  contacts = Json::array(message, "contacts");
+  render(activity);
+}
+
+void NativeMail::render(CommandContext* activity) {
+  own(activity);
+  try {
+    const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+    const bool tall = portrait(activity);
+    auto column = activity->col();
+    auto tabs = activity->row();
+    column->addView(tabs);
+    const std::weak_ptr<GameContext> weak = activity->weak_from_this();
+    struct Tab {
+      const char* key;
+      const char* caption;
+      bool selected;
+      droid::Runnable press;
+    };
+    const Tab list[] = {
+        {"inbox", "mail.inbox", mode != "compose" && folder == "inbox", droid::Runnable([weak] {
+           if (const auto self = strong(weak)) {
+             mode = "list";
+             folder = "inbox";
+             page = 0;
+             render(commands(self));
+           }
+         })},
+        {"sent", "mail.sent", mode != "compose" && folder == "sent", droid::Runnable([weak] {
+           if (const auto self = strong(weak)) {
+             mode = "list";
+             folder = "sent";
+             page = 0;
+             render(commands(self));
+           }
+         })},
+        {"compose", "mail.compose", mode == "compose", droid::Runnable([weak] {
+           if (const auto self = strong(weak)) {
+             mode = "compose";
+             render(commands(self));
+           }
+         })},
+        {"refresh", "mail.refresh", false, droid::Runnable([weak] {
+           if (const auto self = strong(weak)) reload(commands(self));
+         })},
+    };
+    for (const Tab& tab : list) {
+      if (tall && tabs->getChildCount() >= 2) {
+        tabs = activity->row();
+        NpcWindow::add(activity, column.get(), tabs, 8);
+      }
+      auto button = skin->tab(activity->t(tab.caption), tab.selected, tab.press);
+      button->setSingleLine(true);
+      button->setTag(droid::Obj("mail.tab." + std::string(tab.key)));
+      auto params = weighted();
+      if (tabs->getChildCount() > 0) params->leftMargin = skin->u(8);
+      tabs->addView(button, params);
+    }
+
+    std::shared_ptr<droid::View> body;
+    if (mode == "compose") {
+      body = compose(activity);
+    } else if (mode == "read") {
+      body = read(activity);
+    } else {
+      body = NativeMail::list(activity, tall ? PORTRAIT_PAGE : LANDSCAPE_PAGE);
+    }
+    NpcWindow::add(activity, column.get(), body, 12);
+    NativeGameplayWindows::open(activity, activity->t("main.mail.title"), column, "mail");
+  } catch (const std::exception& e) {
+    recordOnce(activity, e);
+  }
+}
+
+std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int pageSize) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  auto column = activity->col();
+  const std::vector<droid::JSONObject> all = letters();
+  if (all.empty()) {
+    auto empty = skin->help(activity->t(inbox() ? "mail.empty_inbox" : "mail.empty_sent"));
+    empty->setGravity(17);
+    empty->setTag(droid::Obj(std::string("mail.empty")));
+    NpcWindow::add(activity, column.get(), empty, 18);
+    return column;
+  }
+  const long long n = static_cast<long long>(all.size());
+  const long long s = std::max(pageSize, 1);
+  const int pages = static_cast<int>((n + s - 1) / s);
+  page = std::min(page, pages - 1);
+  if (page <= 0) page = 0;
+  const long long start = static_cast<long long>(page) * s;
+  const long long end = std::min(start + s, n);
+  const std::weak_ptr<GameContext> weak = activity->weak_from_this();
+  const CartoonPalette& colours = skin->palette;
+  for (long long i = start; i < end; ++i) {
+    const droid::JSONObject letter = all[static_cast<size_t>(i)];
+    const std::string id = letter.optString("id");
+    const bool unread = inbox() && !letter.optBoolean("read", false);
+    auto row = activity->row();
+    if (unread) {
+      row->setBackground(skin->chunky(CartoonSkin::Kind::Gold, 18, 4));
+    } else {
+      row->setBackground(skin->card());
+    }
+    row->setPadding(skin->u(14), skin->u(9), skin->u(10), skin->u(13));
+    row->setTag(droid::Obj("mail.letter." + id));
+
+    auto text = activity->col();
+    row->addView(text, weighted());
+    auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 16,
+                               colours.ink, 900);
+    subject->setMaxLines(1);
+    subject->setSingleLine(true);
+    subject->setEllipsize(droid::TextUtils::END);
+    text->addView(subject);
+    const std::string name =
+        plaintext::shown(letter.optString(inbox() ? "from" : "to"), NAME_UNITS);
+    std::string info = name + " \u00B7 " + stamp(activity, letter.optLong("time", 0));
+    if (unread) info += " \u00B7 " + activity->t("mail.new");
+    auto line = skin->label(info, 13, unread ? colours.ink : colours.help, 800);
+    line->setTag(droid::Obj("mail.info." + id));
+    NpcWindow::add(activity, text.get(), line, 3);
+
+    auto open = skin->button(activity->t("mail.open"), CartoonSkin::Kind::Base,
+                             droid::Runnable([weak, letter] {
+                               if (const auto self = strong(weak))
+                                 NativeMail::open(commands(self), letter);
+                             }));
+    open->setTag(droid::Obj("mail.open." + id));
+    auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
+        droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT);
+    params->leftMargin = skin->u(10);
+    row->addView(open, params);
+    NpcWindow::add(activity, column.get(), row, i == start ? 0 : 8);
+  }
+  if (pages > 1) {
+    auto pager = NativeGameplayWindows::pager(
+        activity, page, pages,
+        [weak](int to) {
+          if (const auto self = strong(weak)) {
+            page = to;
+            render(commands(self));
+          }
+        },
+        "mail");
+    NpcWindow::add(activity, column.get(), pager, 10);
+  }
+  return column;
+}
+
+void NativeMail::open(CommandContext* activity, droid::JSONObject letter) {
+  letterId = letter.optString("id");
+  if (inbox() && !letter.optBoolean("read", false)) {
+    const std::weak_ptr<GameContext> weak = activity->weak_from_this();
+    const std::string id = letterId;
+    activity->commands().actionAfter("mailRead", Json::obj("mailId", id),
+                                     droid::Runnable([weak, letter, id]() mutable {
+                                       letter.put("read", true);
+                                       const auto self = strong(weak);
+                                       // The letter is read whatever shows now; the reading view
+                                       // opens only over the mail window that asked for this very
+                                       // letter.
+                                       if (!self || !showing(commands(self)) || letterId != id)
+                                         return;
+                                       mode = "read";
+                                       render(commands(self));
+                                     }));
+    return;
+  }
+  mode = "read";
+  render(activity);
+}
+
+std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
+  const droid::JSONObject letter = Json::find(Json::array(data, folder), letterId);
+  const bool tall = portrait(activity);
+  if (letter.length() == 0) {
+    mode = "list";
+    return list(activity, tall ? PORTRAIT_PAGE : LANDSCAPE_PAGE);
+  }
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  const CartoonPalette& colours = skin->palette;
+  auto column = activity->col();
+  auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 20,
+                             colours.ink, 900);
+  subject->setTag(droid::Obj(std::string("mail.subject")));
+  column->addView(subject);
+  const std::string from = plaintext::shown(letter.optString("from"), NAME_UNITS);
+  const std::string to = plaintext::shown(letter.optString("to"), NAME_UNITS);
+  NpcWindow::add(
+      activity, column.get(),
+      skin->label(activity->t("mail.from_to", from, to, stamp(activity, letter.optLong("time", 0))),
+                  14, colours.help, 800),
+      4);
+  auto body = skin->label(plaintext::shown(letter.optString("text"), TEXT_UNITS, true), 15,
+                          colours.ink, 700);
+  body->setBackground(skin->field());
+  body->setPadding(skin->u(14), skin->u(12), skin->u(14), skin->u(12));
+  body->setLineSpacing(static_cast<float>(skin->u(3)), 1.0f);
+  body->setTag(droid::Obj(std::string("mail.text")));
+  NpcWindow::add(activity, column.get(), body, 10);
+
+  std::shared_ptr<droid::LinearLayout> buttons = tall ? activity->col() : activity->row();
+  const std::weak_ptr<GameContext> weak = activity->weak_from_this();
+  auto answerButton = skin->button(activity->t(inbox() ? "mail.reply" : "mail.write_again"),
+                                   CartoonSkin::Kind::Gold, droid::Runnable([weak, letter] {
+                                     if (const auto self = strong(weak))
+                                       answer(commands(self), letter);
+                                   }));
+  answerButton->setTag(droid::Obj(std::string("mail.answer")));
+  if (tall) {
+    buttons->addView(answerButton,
+                     std::make_shared<droid::LinearLayout::LayoutParams>(
+                         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::WRAP_CONTENT));
+  } else {
+    buttons->addView(answerButton, weighted());
+  }
+  if (inbox()) {
+    const std::string id = letter.optString("id");
+    auto cell = std::make_shared<std::weak_ptr<droid::View>>();
+    auto remove = skin->button(
+        activity->t("mail.delete"), CartoonSkin::Kind::Red, droid::Runnable([weak, id, cell] {
+          const auto self = strong(weak);
+          const auto button = cell->lock();
+          if (!self || !button) return;
+          button->setEnabled(false);
+          const droid::Runnable failed([cell] {
+            if (const auto again = cell->lock()) again->setEnabled(true);
+          });
+          const std::weak_ptr<GameContext> owner = self;
+          const int sent = commands(self)->commands().actionAfter(
+              "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
+                mode = "list";
+                if (const auto back = strong(owner)) reload(commands(back));
+              }),
+              failed);
+          if (sent == 0) failed.run();
+        }));
+    *cell = remove;
+    remove->setTag(droid::Obj(std::string("mail.delete")));
+    std::shared_ptr<droid::LinearLayout::LayoutParams> params;
+    if (tall) {
+      params = std::make_shared<droid::LinearLayout::LayoutParams>(
+          droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::WRAP_CONTENT);
+      params->topMargin = skin->u(10);
+    } else {
+      params = weighted();
+      params->leftMargin = skin->u(10);
+    }
+    buttons->addView(remove, params);
+  }
+  NpcWindow::add(activity, column.get(), buttons, 12);
+  return column;
+}
+
+void NativeMail::reload(CommandContext* activity) {
+  activity->commands().action("socialView", Json::obj("view", std::string("mail")));
+}
+
+std::string NativeMail::stamp(CommandContext* activity, long long seconds) {
+  return stamp(activity->i18n->locale(), seconds);
+}
+
+std::string NativeMail::stamp(const droid::Locale& locale, long long seconds) {
+  const std::string language = locale.getLanguage();
+  std::string pattern;
+  if (language == "pt") {
+    pattern = "dd/MM HH:mm";
+  } else if (language == "es") {
+    pattern = "dd/MM, HH:mm";
+  } else if (language == "en") {
+    pattern = "MM/dd, HH:mm";
+  } else {
+    throw droid::IllegalStateException("Idioma sem formato de data do correio: " + language);
+  }
+  constexpr long long kMost = std::numeric_limits<long long>::max() / 1000;
+  constexpr long long kLeast = std::numeric_limits<long long>::min() / 1000;
+  const long long millis = seconds > kMost    ? std::numeric_limits<long long>::max()
+                           : seconds < kLeast ? std::numeric_limits<long long>::min()
+                                              : seconds * 1000;
+  return droid::jtime::formatPattern(pattern, locale, millis);
+}
+
+}  // namespace orvek

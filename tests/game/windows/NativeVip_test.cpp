@@ -1,0 +1,205 @@
+// The friends window through the real activity: its signature and when the
+// state hand-out builds it again, the header, the empty list, the pages and
+// their places, and what its rows and pager do.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/lang/jstr.h"
+#include "droid/view/buttons.h"
+#include "game/chat/NativeChatPopover.h"
+#include "game/social/VipModel.h"
+#include "game/windows/social_fixture.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class Vip : public test::SocialTest {
+ protected:
+  std::vector<std::string> rowNames() {
+    std::vector<std::string> out;
+    for (droid::View* v : tagged("vip.name.")) {
+      out.push_back(static_cast<droid::TextView*>(v)->text.toString());
+    }
+    return out;
+  }
+  // Hands the snapshot in as a state message would.
+  void handOut() {
+    activity->handOut(activity->snapshot, JSONObject(), 0, 0);
+    settle();
+  }
+};
+
+TEST_F(Vip, TheSignatureDecidesWhenTheHandOutBuildsTheWindowAgain) {
+  vip(R"([{"key": "p-a/a", "name": "Ana", "devizu": true, "classId": "mago"},
+          {"key": "p-b/b", "name": "Bia", "classId": "arqueiro", "note": "x"}])");
+  NativeVip::open(activity.get());
+  settle();
+  const std::vector<JSONObject> entries = VipModel::entries(activity->snapshot);
+  const std::string expected =
+      "[" + entries[0].toString() + ", " + entries[1].toString() + "]|0|false";
+  EXPECT_EQ(NativeVip::lastSignature, expected);
+  EXPECT_EQ(NativeVip::signature(activity.get()), expected);
+  droid::View* header = view("vip.count");
+  ASSERT_NE(header, nullptr);
+
+  // Other parts of the state change nothing; a key the window does not show does.
+  activity->snapshot.put("player", JSONObject(R"({"hp": 3})"));
+  handOut();
+  EXPECT_EQ(view("vip.count"), header);
+  Json::object(activity->snapshot, "social").getJSONArray("vip").getJSONObject(1).put("note", "y");
+  handOut();
+  EXPECT_NE(view("vip.count"), header);
+  header = view("vip.count");
+
+  // Online: the dot, the name and the detail take the online colours.
+  const CartoonPalette palette = activity->cartoon()->palette;
+  auto* name = static_cast<droid::TextView*>(view("vip.name.p-b/b"));
+  EXPECT_EQ(name->getCurrentTextColor(), palette.label);
+  Json::object(activity->snapshot, "social")
+      .getJSONArray("vip")
+      .getJSONObject(1)
+      .put("devizu", true);
+  handOut();
+  name = static_cast<droid::TextView*>(view("vip.name.p-b/b"));
+  EXPECT_EQ(name->getCurrentTextColor(), palette.ink);
+  EXPECT_EQ(static_cast<droid::TextView*>(view("vip.detail.p-b/b"))->getCurrentTextColor(),
+            palette.good);
+  EXPECT_EQ(text("vip.detail.p-b/b"),
+            activity->t("vip.detail", "1", "Archer", activity->t("vip.devizu")));
+  const std::string shown = NativeVip::lastSignature;
+
+  // Another window, or a "vip" dialog that no longer shows: the hand-out
+  // leaves it.
+  Json::object(activity->snapshot, "social").put("vip", droid::JSONArray("[]"));
+  activity->windowKey = "skills";
+  handOut();
+  EXPECT_EQ(NativeVip::lastSignature, shown);
+  const std::shared_ptr<droid::Dialog> dialog = activity->openDialog;
+  dialog->dismiss();
+  settle();
+  activity->openDialog = dialog;
+  activity->windowKey = "vip";
+  handOut();
+  EXPECT_EQ(NativeVip::lastSignature, shown);
+  activity->openDialog.reset();
+  activity->windowKey.clear();
+}
+
+TEST_F(Vip, AnEmptyListShowsItsTextWithoutRowsOrPager) {
+  vip("[]");
+  NativeVip::open(activity.get());
+  settle();
+  EXPECT_EQ(activity->windowKey, "vip");
+  EXPECT_EQ(text("vip.count"), activity->t("vip.count", "0", "100", "0"));
+  EXPECT_EQ(text("vip.empty"), activity->t("vip.empty"));
+  EXPECT_TRUE(tagged("vip.row.").empty());
+  EXPECT_EQ(view("vip.page"), nullptr);
+  EXPECT_EQ(NativeVip::lastSignature, "[]|0|false");
+}
+
+TEST_F(Vip, PagesByOrientation) {
+  struct Case {
+    int width, height, count;
+    float pagerY;
+    std::vector<size_t> rows;
+  };
+  const Case cases[] = {
+      {720, 1280, 8, 0, {8}},
+      {720, 1280, 9, 1180, {8, 1}},
+      {1280, 720, 6, 756, {5, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.count));
+    screen(c.width, c.height);
+    vip(friends(c.count));
+    NativeVip::open(activity.get());
+    settle();
+    EXPECT_EQ(text("vip.count"), activity->t("vip.count", std::to_string(c.count), "100",
+                                             std::to_string((c.count + 1) / 2)));
+    if (c.rows.size() == 1) {
+      EXPECT_EQ(view("vip.page"), nullptr);
+      EXPECT_EQ(tagged("vip.row.").size(), c.rows[0]);
+      continue;
+    }
+    ASSERT_NE(view("vip.page"), nullptr);
+    EXPECT_EQ(top(view("vip.page")), p(c.pagerY));
+    EXPECT_EQ(tagged("vip.row.").size(), c.rows[0]);
+    // The previous button on the first page stays there.
+    view("vip.previous")->performClick();
+    EXPECT_EQ(NativeVip::page, 0);
+    view("vip.next")->performClick();
+    settle();
+    EXPECT_EQ(NativeVip::page, 1);
+    EXPECT_EQ(text("vip.page"), activity->t("trade.page", "2", "2"));
+    const std::vector<droid::View*> rows = tagged("vip.row.");
+    ASSERT_EQ(rows.size(), c.rows[1]);
+    EXPECT_EQ(top(rows[0]), p(150));
+    EXPECT_EQ(rowNames(), std::vector<std::string>{"Friend " + std::to_string(c.count - 1)});
+    view("vip.next")->performClick();
+    EXPECT_EQ(NativeVip::page, 1);
+    EXPECT_TRUE(droid::jstr::endsWith(NativeVip::lastSignature,
+                                      c.width < c.height ? "|1|true" : "|1|false"));
+  }
+}
+
+TEST_F(Vip, APageBeyondTheEndAndOpenStartAgainFromTheFirst) {
+  screen(1280, 720);
+  vip(friends(7));
+  NativeVip::open(activity.get());
+  view("vip.next")->performClick();
+  ASSERT_EQ(NativeVip::page, 1);
+  // The list shrinks to one page: the next state shows page 0.
+  vip(friends(3));
+  handOut();
+  EXPECT_EQ(NativeVip::page, 0);
+  EXPECT_TRUE(droid::jstr::endsWith(NativeVip::lastSignature, "]|0|false"));
+  vip(friends(7));
+  handOut();
+  view("vip.next")->performClick();
+  ASSERT_EQ(NativeVip::page, 1);
+  NativeVip::open(activity.get());
+  EXPECT_EQ(NativeVip::page, 0);
+  EXPECT_EQ(rowNames().front(), "Friend 0");
+}
+
+TEST_F(Vip, ARowTapClosesTheWindowAndOpensThePrivateChat) {
+  vip(R"([{"key": "p-a/a", "name": "", "classId": "mago"}])");
+  NativeVip::open(activity.get());
+  settle();
+  droid::View* open = view("vip.open.p-a/a");
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->contentDescription, activity->t("vip.message", ""));
+  open->performClick();
+  advance(0);
+  EXPECT_EQ(activity->windowKey, "");
+  const auto popover = NativeChatPopover::open(activity.get());
+  ASSERT_NE(popover, nullptr);
+  EXPECT_EQ(popover->recipient, "p-a/a");
+  EXPECT_EQ(NativeChatPopover::shownTab(activity.get()), std::optional<std::string>("private"));
+  NativeChatPopover::forget(activity.get());
+}
+
+TEST_F(Vip, AClassTheCatalogueLacksLeavesTheWindowAsItWas) {
+  vip(friends(2));
+  NativeVip::open(activity.get());
+  settle();
+  droid::View* header = view("vip.count");
+  const std::string signature = NativeVip::lastSignature;
+  Json::object(activity->snapshot, "social")
+      .getJSONArray("vip")
+      .getJSONObject(0)
+      .put("classId", "x9");
+  handOut();
+  handOut();
+  EXPECT_EQ(view("vip.count"), header);
+  EXPECT_EQ(NativeVip::lastSignature, signature);
+  EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: x9"), 1);
+}
+
+}  // namespace
+}  // namespace orvek
