@@ -21,6 +21,7 @@
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Portrait.h"
 #include "game/hud/NativeHud.h"
@@ -96,6 +97,7 @@ MainActivity::MainActivity(Setup setup)
     : chatUnread(std::make_shared<ChatUnread>()),
       feedback(std::make_shared<FeedbackQueue>()),
       hunts(std::make_shared<NativeHunts>(this)),
+      genesis(std::make_shared<NativeGenesis>(this)),
       notifier(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {

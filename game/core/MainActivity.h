@@ -73,6 +73,7 @@ class HudSkin;
 class I18n;
 class LoginUI;
 class NativeAudio;
+class NativeGenesis;
 class NativeHud;
 class NativeHunts;
 class Updater;
@@ -381,6 +382,8 @@ class MainActivity : public CommandContext,
   std::shared_ptr<FeedbackQueue> feedback;
   // The hunting contracts, one for the activity's life.
   std::shared_ptr<NativeHunts> hunts;
+  // The conversations and the journal, one for the activity's life.
+  std::shared_ptr<NativeGenesis> genesis;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
   // The end time for which the next display call is scheduled; 0 = none.

@@ -21,6 +21,7 @@
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -87,9 +88,9 @@ struct NamedStep {
 
 // The steps in their order. Receivers of the game's later parts (the
 // origin title and the character board, the guild-war check, the hunts,
-// trade, the tutorial, the arena, conversations and feature
-// windows, inventory) take their places in this list as they come.
-const std::array<NamedStep, 16> kSteps = {{
+// trade, the tutorial, the arena, feature windows, inventory) take their
+// places in this list as they come.
+const std::array<NamedStep, 17> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -147,6 +148,15 @@ const std::array<NamedStep, 16> kSteps = {{
        if (h.interactionReply) a.commands().pendingInteraction = 0;
        // The shops and the arena window take it from here.
        h.route = a.interactionRoute(h.message, h.interactionReply);
+     },
+     true},
+    {"genesis",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       // A conversation or the journal; a section that is no object is skipped.
+       if (!h.message) return;
+       if (const droid::JSONObject section = h.message.optJSONObject("genesis")) {
+         a.genesis->genesisWindow(section);
+       }
      },
      true},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); },

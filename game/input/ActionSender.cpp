@@ -85,6 +85,13 @@ void PlayerCommands::action(const std::string& type, droid::JSONObject body) {
   actionAfter(type, std::move(body), droid::Runnable(), droid::Runnable());
 }
 
+void PlayerCommands::genesisRequest(const std::string& name, const std::string& source,
+                                    const std::string& choice, const std::string& keyword) {
+  action(name, Json::objv({droid::Obj("source"), droid::Obj(source), droid::Obj("language"),
+                           droid::Obj(activity.i18n->code()), droid::Obj("choice"),
+                           droid::Obj(choice), droid::Obj("keyword"), droid::Obj(keyword)}));
+}
+
 double PlayerCommands::skillCooldown(droid::JSONObject skill) {
   const droid::JSONObject self = state.player();
   if (self.optBoolean("god", false)) return 0;

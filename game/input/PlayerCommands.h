@@ -77,6 +77,12 @@ class PlayerCommands : public ActionSender {
                   droid::Runnable onError) override;
   using ActionSender::actionAfter;
   void action(const std::string& type, droid::JSONObject body) override;
+  // A conversation request ("genesisOpen", "genesisChoose", "genesisJournal"
+  // or "genesisTrack"): {"source", "language", "choice", "keyword"}, always
+  // all four, sent without a reply callback; the answer is the next
+  // "genesis" section the server sends.
+  void genesisRequest(const std::string& name, const std::string& source, const std::string& choice,
+                      const std::string& keyword);
   // Remaining cooldowns in seconds, 0 when none.
   double skillCooldown(droid::JSONObject skill);
   double bindingCooldown(const std::string& binding, droid::JSONObject item);

@@ -1,5 +1,5 @@
 // What a tap on the world does (an armed ground target, talking, a
-// campfire, a loot bag or ground item, a creature, walking), the E key's
+// campfire, a loot bag or ground item, a creature, a sign, walking), the E key's
 // nearest character, the quick loot preference and the viewport report.
 #include <algorithm>
 #include <cmath>
@@ -91,9 +91,12 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     if (kind == "loot" || kind == "item") continue;
     if (chooseCombatant(e)) return;
   }
-  // A genesis sign on the tile ("sign/" + floor/x/y of the world's
-  // "genesisSources") opens its conversation here once the genesis windows
-  // exist; until then the tap walks there.
+  // A sign with a conversation talks instead of being walked to.
+  const std::string sign = "sign/" + tile;
+  if (Json::object(state.worldDocument, "genesisSources").has(sign)) {
+    genesisRequest("genesisOpen", sign, "", "");
+    return;
+  }
   walkTo(x, y);
 }
 

@@ -7,7 +7,8 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
-attack, pick up the loot (its receipt shows in the HUD's notice band), press
+attack, pick up the loot (its receipt shows in the HUD's notice band), talk to
+the sign above the spawn (an answer, the journal, Escape), press
 the loot button with no bag in reach (a notice shows there), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
 again and quit. Each step is checked in the world's log (in order) and then by
@@ -621,6 +622,37 @@ class Run:
         self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
 
+    def genesis(self):
+        # The sign two tiles above the spawn: its conversation, an answer, the
+        # journal, and Escape closing it.
+        self.click("world.sign")
+        self.logged('"genesisOpen" {"source":"sign/7/10/8"}',
+                    lambda e: e.get("type") == "genesisOpen" and
+                    e["action"].get("source") == "sign/7/10/8" and
+                    e["action"].get("choice") == "" and e["action"].get("keyword") == "" and
+                    e["result"] == "ok")
+        window = self.regions["genesis.window"]
+        talk = self.poll(lambda: (lambda p: p if region_changes(self.previous_picture, p, window)[0]
+                                  > 0.3 else None)(read_png(self.new_capture())),
+                         "the conversation never showed")
+        self.click("genesis.firstAnswer")
+        self.logged('"genesisChoose" {"source":"sign/7/10/8","choice":"more"}',
+                    lambda e: e.get("type") == "genesisChoose" and
+                    e["action"].get("source") == "sign/7/10/8" and
+                    e["action"].get("choice") == "more" and e["result"] == "ok")
+        self.click("genesis.journal")
+        self.logged('"genesisJournal" with three empty texts',
+                    lambda e: e.get("type") == "genesisJournal" and
+                    [e["action"].get(k) for k in ("source", "choice", "keyword")] == ["", "", ""]
+                    and e["result"] == "ok")
+        journal = self.poll(lambda: (lambda p: p if region_changes(talk, p, window)[0] > 0.1
+                                     else None)(read_png(self.new_capture())),
+                            "the journal never replaced the conversation")
+        self.step_capture()
+        self.key("Escape")
+        self.poll(lambda: region_changes(journal, read_png(self.new_capture()), window)[0] > 0.3,
+                  "Escape left the journal open")
+
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -785,9 +817,10 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "noloot", self.no_loot), (8, "skills", self.skills),
-                 (9, "friends", self.friends), (10, "hud", self.hud_presses),
-                 (11, "quit", self.quit), (12, "again", self.again), (13, "end", self.end)]
+                 (6, "loot", self.loot), (7, "genesis", self.genesis), (8, "noloot", self.no_loot),
+                 (9, "skills", self.skills), (10, "friends", self.friends),
+                 (11, "hud", self.hud_presses), (12, "quit", self.quit), (13, "again", self.again),
+                 (14, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

@@ -178,6 +178,18 @@ huntAccept {species, stage}, huntAbandon and huntClaim {species, token}
 (answered with the same data without the species and rules; a contract
 counts the kills of its species, a claim needs the goal and pays the
 offer's gold, xp, points (also reputation) and items).
+genesisOpen, genesisChoose, genesisJournal and genesisTrack {source, language,
+choice, keyword} (all four texts, else refused): genesisOpen of a source of
+world.json "genesis" (also the world document's "genesisSources") answers
+with "genesis" {"source", "title", "portraitId", "profession", "body",
+"options" [{"id", "title"}]} of its first step in the request's language;
+genesisChoose of the shown source goes to the offered option "choice", or
+with an empty choice to the step of the keyword (trimmed, any case; an
+unknown one gets the "unknown" step); genesisJournal answers with "genesis"
+{"entries" [{"id", "category", "completed", "title", "location", "body"}],
+"pinned", "reputation" {"quay", "archive"}}; genesisTrack sets "pinned" to
+the entry "choice" (empty stops tracking; kept between starts) and answers
+with the journal.
 An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
@@ -562,12 +574,16 @@ class Character:
         # Hunting contracts: species id -> contract, species id -> stages
         # claimed, the hunting points and reputation, the last events.
         self.hunts = {"active": {}, "claimed": {}, "points": 0, "reputation": 0, "history": []}
+        # The journal entry the player tracks ("" for none), and where the
+        # conversation shown stands: (source, step), None before any.
+        self.genesis_pinned = ""
+        self.conversation = None
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
-            "mail")
+            "mail", "genesis_pinned")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -1287,6 +1303,79 @@ class World:
                 row["quantity"] += item["quantity"]
         self.hunt_event(c, "claimed", sid, held["stage"])
         return self.hunt_data(c, False), False
+
+    # Conversations and the journal ------------------------------------------
+
+    def said(self, text, language):
+        """A text of world.json "genesis" in the request's language (pt-BR
+        for any other)."""
+        if isinstance(text, dict):
+            return text.get(language if language in ("pt-BR", "en", "es") else "pt-BR",
+                            text["pt-BR"])
+        return text
+
+    def genesis_text(self, a):
+        if not all(isinstance(a.get(k), str) for k in ("source", "language", "choice", "keyword")):
+            raise Failure("bad_request")
+        return a["language"]
+
+    def conversation(self, c, source, step, language):
+        """The "genesis" section of one step of a source's conversation."""
+        c.conversation = (source, step)
+        talk = self.data["genesis"]["sources"][source]
+        shown = talk["steps"][step]
+        section = {"source": source, "title": self.said(talk["title"], language),
+                   "portraitId": talk["portraitId"],
+                   "profession": self.said(talk["profession"], language),
+                   "body": self.said(shown["body"], language)}
+        if "options" in shown:
+            section["options"] = [{"id": o["id"], "title": self.said(o["title"], language)}
+                                  for o in shown["options"]]
+        return {"genesis": section}
+
+    def journal(self, c, language):
+        g = self.data["genesis"]
+        entries = []
+        for e in g["entries"]:
+            entry = {k: self.said(v, language) for k, v in e.items()}
+            entry.setdefault("completed", False)
+            entries.append(entry)
+        return {"genesis": {"entries": entries, "pinned": c.genesis_pinned,
+                            "reputation": dict(g["reputation"])}}
+
+    def do_genesisOpen(self, c, conn, a):
+        language = self.genesis_text(a)
+        talk = self.data["genesis"]["sources"].get(a["source"])
+        if talk is None:
+            raise Failure("bad_request")
+        return self.conversation(c, a["source"], talk["start"], language), False
+
+    def do_genesisChoose(self, c, conn, a):
+        language = self.genesis_text(a)
+        source = a["source"]
+        if c.conversation is None or c.conversation[0] != source:
+            raise Failure("bad_request")
+        talk = self.data["genesis"]["sources"][source]
+        if a["choice"]:
+            offered = talk["steps"][c.conversation[1]].get("options", [])
+            if a["choice"] not in [o["id"] for o in offered]:
+                raise Failure("bad_request")
+            step = a["choice"]
+        else:
+            step = talk["keywords"].get(a["keyword"].strip().lower(), "unknown")
+            if step not in talk["steps"]:
+                raise Failure("bad_request")
+        return self.conversation(c, source, step, language), False
+
+    def do_genesisJournal(self, c, conn, a):
+        return self.journal(c, self.genesis_text(a)), False
+
+    def do_genesisTrack(self, c, conn, a):
+        language = self.genesis_text(a)
+        if a["choice"] and a["choice"] not in [e["id"] for e in self.data["genesis"]["entries"]]:
+            raise Failure("bad_request")
+        c.genesis_pinned = a["choice"]
+        return self.journal(c, language), False
 
     def do_guildPanel(self, c, conn, a):
         """The HUD's guild button: a character of this world is in no guild, so

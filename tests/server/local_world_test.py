@@ -836,6 +836,59 @@ class Data(unittest.TestCase):
         with self.assertRaises(local_world.Failure):
             world.do_huntAbandon(c, None, {"species": "rato", "token": token})
 
+    def test_conversations_and_the_journal(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+
+        def ask(name, source="", choice="", keyword="", language="en"):
+            body = {"source": source, "language": language, "choice": choice,
+                    "keyword": keyword}
+            return getattr(world, "do_" + name)(c, None, body)[0]["genesis"]
+
+        self.assertEqual(list(world.document["genesisSources"]), ["npc-guia", "sign/7/10/8"])
+        for refused in ({"source": "npc-guia"}, {"source": 7, "language": "en", "choice": "",
+                                                 "keyword": ""}):
+            with self.assertRaises(local_world.Failure):
+                world.do_genesisOpen(c, None, refused)
+        with self.assertRaises(local_world.Failure):
+            ask("genesisOpen", "sign/7/10/9")
+        with self.assertRaises(local_world.Failure):
+            ask("genesisChoose", "npc-guia", "rats")  # nothing opened yet
+
+        guide = ask("genesisOpen", "npc-guia", language="pt-BR")
+        self.assertEqual((guide["source"], guide["portraitId"], guide["title"]),
+                         ("npc-guia", "npc-guia", "Guia"))
+        self.assertEqual([o["id"] for o in guide["options"]], ["rats", "bye"])
+        self.assertEqual(ask("genesisChoose", "npc-guia", "rats")["body"],
+                         "The rats to the east guard potions. Beware of their king.")
+        with self.assertRaises(local_world.Failure):
+            ask("genesisChoose", "npc-guia", "rats")  # not offered by this step
+        for keyword, body in (("  QUAY ", "The Quay guards"), ("", "I know nothing"),
+                              ("dragons", "I know nothing")):
+            self.assertTrue(ask("genesisChoose", "npc-guia", "", keyword)["body"].startswith(body))
+        ask("genesisChoose", "npc-guia", "hello")
+        self.assertNotIn("options", ask("genesisChoose", "npc-guia", "bye"))
+        sign = ask("genesisOpen", "sign/7/10/8", language="es")
+        self.assertEqual((sign["portraitId"], len(sign["options"])), ("npc-guia", 2))
+        with self.assertRaises(local_world.Failure):
+            ask("genesisChoose", "npc-guia", "rats")  # the sign is the one shown
+
+        journal = ask("genesisJournal")
+        entries = journal["entries"]
+        self.assertEqual(len(entries), 9)
+        self.assertEqual(sorted({e["category"] for e in entries}), ["rumors", "story"])
+        self.assertEqual([e["id"] for e in entries if e["completed"]], ["arrival"])
+        self.assertEqual((journal["pinned"], journal["reputation"]),
+                         ("", {"quay": 12, "archive": -3}))
+        self.assertEqual(ask("genesisTrack", "", "cellar")["pinned"], "cellar")
+        with self.assertRaises(local_world.Failure):
+            ask("genesisTrack", "", "nowhere")
+        kept = local_world.Character.restored(json.loads(json.dumps(c.kept())), world.data["spawn"])
+        self.assertEqual(kept.genesis_pinned, "cellar")
+        self.assertEqual(ask("genesisTrack")["pinned"], "")
+
     def test_the_state_names_what_the_world_view_draws(self):
         import local_world
 

@@ -51,10 +51,10 @@ class IntakeTest : public test::InWorldTest {
 
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
   const std::vector<std::string> order = {
-      "movement release", "store",       "hunts",           "off-screen target",
-      "receipt time",     "sound cues",  "events",          "unread reset",
-      "unread chat",      "vip",         "world",           "welcome",
-      "action error",     "interaction", "reply callbacks", "hud"};
+      "movement release", "store",       "hunts",   "off-screen target", "receipt time",
+      "sound cues",       "events",      "unread reset", "unread chat", "vip",
+      "world",            "welcome",     "action error", "interaction", "genesis",
+      "reply callbacks",  "hud"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
 
@@ -340,6 +340,26 @@ TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
   activity->snapshot.getJSONObject("player").remove("hp");
   activity->windowKey.clear();
   EXPECT_FALSE(activity->deathDue());
+}
+
+TEST_F(IntakeTest, AGenesisSectionOpensItsWindowBeforeTheReplyCallbacksRun) {
+  std::string openWhenReplied;
+  activity->commands().replySuccess[6] =
+      droid::Runnable([&] { openWhenReplied = activity->windowKey; });
+  JSONObject talk = message("plain");
+  talk.put("reply", 6);
+  talk.put("genesis", JSONObject(R"({"source": "npc-guia", "body": "Olá"})"));
+  deliver(state(), talk);
+  EXPECT_EQ(openWhenReplied, "genesis");
+  EXPECT_EQ(activity->windowKey, "genesis");
+
+  // A section that is no object opens nothing.
+  activity->closeDialog();
+  JSONObject odd = message("plain");
+  odd.put("genesis", 5);
+  deliver(state(), odd);
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_FALSE(activity->openDialog);
 }
 
 TEST_F(IntakeTest, AFailingStepLeavesTheOthersRunning) {

@@ -109,6 +109,10 @@ const std::vector<Family> kFamilies = {
     {"hunt.",
      {"all", "available", "active", "finished", "xp", "gold", "points", "accept", "abandon"},
      0},
+    // The journal's tabs (its own two and the categories the local world
+    // sends) and the factions of its standing line.
+    {"genesis.", {"all", "completed", "story", "rumors"}, 0},
+    {"genesis.faction.", {"quay", "archive"}, 0},
 };
 
 // Files whose own t() puts a prefix before its key: a t("…") there without a

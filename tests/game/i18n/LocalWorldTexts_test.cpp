@@ -63,7 +63,17 @@ TEST(LocalWorldTexts, EveryTextHasItsKeyInAllThreeLanguages) {
   for (const char* action : {"accepted", "abandoned", "claimed"}) {
     keys.push_back(std::string("hunt.") + action);
   }
+  // The journal categories of the world, which the client shows as
+  // "genesis." keys.
+  const droid::JSONArray entries = droid::JSONObject(source("tests/server/world/world.json"))
+                                       .getJSONObject("genesis")
+                                       .getJSONArray("entries");
+  ASSERT_GT(entries.length(), 1);
+  for (int i = 0; i < entries.length(); ++i) {
+    keys.push_back("genesis." + entries.getJSONObject(i).getString("category"));
+  }
   bundles.put("hunt.json", I18n::decode(source("assets/i18n/hunt.json")));
+  bundles.put("genesis.json", I18n::decode(source("assets/i18n/genesis.json")));
   const auto all = I18n::parse(bundles);
   for (const std::string& key : keys) {
     const auto entry = all.find(key);

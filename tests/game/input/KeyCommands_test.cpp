@@ -222,7 +222,8 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
                         {"kind": "monster", "id": "dead", "x": 8, "y": 8},
                         {"kind": "npc", "id": "n3", "x": 8, "y": 9},
                         {"kind": "loot", "id": "b2", "x": 6, "y": 7}])");
-  activity->worldDocument = JSONObject(R"({"campfires": {"0/120/45": true}})");
+  activity->worldDocument = JSONObject(
+      R"({"campfires": {"0/120/45": true}, "genesisSources": {"sign/0/2/3": {}, "sign/0/5/5": {}}})");
   activity->commands().quickLoot(true);
   struct Case {
     int x, y;
@@ -237,6 +238,9 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
       {5, 5, "", "", R"(collectLoot {"bagId":"b1","all":true})"},
       {8, 8, "", "", R"(interact {"entityId":"n3"})"},
       {6, 6, "", "", R"(move {"x":6,"y":6})"},
+      {2, 3, "", "", R"(genesisOpen {"source":"sign\/0\/2\/3","choice":"","keyword":""})"},
+      {3, 2, "", "", R"(move {"x":3,"y":2})"},
+      {5, 5, "", "", R"(collectLoot {"bagId":"b1","all":true})"},
   };
   for (const Case& c : cases) {
     activity->commands().areaSelection = c.armed;

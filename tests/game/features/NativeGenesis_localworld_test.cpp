@@ -1,0 +1,168 @@
+// Conversations against the local world (tests/server/local_world.py): a tap
+// on the sign, the answers, the keyword question, the journal and tracking,
+// each request read back from the world's log and each answer handed out
+// as the state message it came in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/NativeGenesis.h"
+#include "game/features/genesis_fixture.h"
+#include "game/input/PlayerCommands.h"
+#include "game/input/local_world_session.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class GenesisLocalWorld : public test::GenesisTest {
+ protected:
+  static JSONObject generatedJson(const std::string& name) {
+    return JSONObject(droid::Files::readString(
+        droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
+  }
+  void enter(test::WorldSession& world) {
+    activity->socket = world.socket;
+    activity->setCatalog(generatedJson("catalog.json"));
+    activity->worldDocument = generatedJson("world-document.json");
+    activity->gameBuilt = true;
+    activity->snapshot = world.first;
+  }
+  void leave() {
+    activity->gameBuilt = false;
+    activity->socket.reset();
+  }
+  // The world's log entry of the `nth` action (from 0) of the type; waits
+  // up to 10 s for it.
+  static JSONObject sent(test::WorldSession& world, const std::string& type, int nth) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int seen = 0;
+      for (const JSONObject& entry : world.world.log()) {
+        if (entry.optString("kind") == "action" && entry.optString("type") == type &&
+            seen++ == nth) {
+          return entry;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << type << " #" << nth << " never reached the world";
+    return JSONObject();
+  }
+  // The four texts of a logged request, and the keys it arrived with.
+  static std::vector<std::string> request(const JSONObject& entry) {
+    const JSONObject body = Json::object(entry, "action");
+    return {body.optString("source"), body.optString("choice"), body.optString("keyword")};
+  }
+  static std::vector<std::string> keys(const JSONObject& entry) {
+    std::vector<std::string> names = Json::object(entry, "action").keys();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Hands out the world's answer to the logged action.
+  void answer(test::WorldSession& world, const JSONObject& entry) {
+    activity->handOut(activity->snapshot, world.reply(entry.optInt("id", 0)), 0, 0);
+    settle();
+  }
+};
+
+TEST_F(GenesisLocalWorld, TheSignTalksAnswersOpenTheJournalAndTrackingTogglesItsEntry) {
+  test::WorldSession world;
+  enter(world);
+  const std::vector<std::string> fields = {"choice", "keyword",    "language",
+                                           "source", "terrainKey", "type"};
+
+  activity->commands().tap(10, 8, "");
+  const JSONObject open = sent(world, "genesisOpen", 0);
+  EXPECT_EQ(request(open), (std::vector<std::string>{"sign/7/10/8", "", ""}));
+  EXPECT_EQ(keys(open), fields);
+  EXPECT_EQ(Json::object(open, "action").optString("language"), "en");
+  answer(world, open);
+  ASSERT_EQ(activity->windowKey, "genesis");
+  EXPECT_EQ(title(), "Sign");
+  auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->text.toString(), "Cellar below. Torches lit day and night.");
+  EXPECT_EQ(tagged("genesis.option.").size(), 2u);
+  EXPECT_EQ(textView(root(), activity->t("genesis.ask")), nullptr);
+
+  // Two taps on an answer are two requests; the window stays.
+  const droid::Dialog* shown = activity->openDialog.get();
+  button("genesis.option.more")->performClick();
+  button("genesis.option.more")->performClick();
+  for (int nth : {0, 1}) {
+    const JSONObject choose = sent(world, "genesisChoose", nth);
+    EXPECT_EQ(request(choose), (std::vector<std::string>{"sign/7/10/8", "more", ""})) << nth;
+    EXPECT_EQ(keys(choose), fields);
+  }
+  EXPECT_EQ(activity->openDialog.get(), shown);
+  EXPECT_EQ(activity->windowKey, "genesis");
+  answer(world, sent(world, "genesisChoose", 0));
+  EXPECT_EQ(dynamic_cast<droid::TextView*>(view("genesis.body"))->text.toString(),
+            "The rat king lives in the west corner.");
+
+  // The journal.
+  dynamic_cast<droid::Button*>(textView(column(), activity->t("genesis.journal")))->performClick();
+  const JSONObject journal = sent(world, "genesisJournal", 0);
+  EXPECT_EQ(request(journal), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(keys(journal), fields);
+  answer(world, journal);
+  EXPECT_EQ(title(), activity->t("genesis.journal"));
+  EXPECT_EQ(tagged("genesis.card.").size(), 8u);
+  EXPECT_NE(view("genesis.cards.next"), nullptr);
+  EXPECT_TRUE(hasText(root(), activity->t("genesis.story")));
+  EXPECT_TRUE(hasText(root(), activity->t("genesis.rumors")));
+
+  // Tracking an entry, then the tracked entry itself.
+  view("genesis.card.cellar")->performClick();
+  settle();
+  dynamic_cast<droid::Button*>(textView(root(), activity->t("genesis.track")))->performClick();
+  const JSONObject track = sent(world, "genesisTrack", 0);
+  EXPECT_EQ(request(track), (std::vector<std::string>{"", "cellar", ""}));
+  EXPECT_EQ(keys(track), fields);
+  answer(world, track);
+  EXPECT_TRUE(hasText(view("genesis.card.cellar"), "★ The lit cellar"));
+  view("genesis.card.cellar")->performClick();
+  settle();
+  dynamic_cast<droid::Button*>(textView(root(), activity->t("genesis.untrack")))->performClick();
+  EXPECT_EQ(request(sent(world, "genesisTrack", 1)), (std::vector<std::string>{"", "", ""}));
+  leave();
+}
+
+TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
+  test::WorldSession world;
+  enter(world);
+  activity->commands().genesisRequest("genesisOpen", "npc-guia", "", "");
+  answer(world, sent(world, "genesisOpen", 0));
+  ASSERT_EQ(title(), "Guide");
+  auto* ask = dynamic_cast<droid::Button*>(textView(root(), activity->t("genesis.ask")));
+  ASSERT_NE(ask, nullptr);
+  auto* field = dynamic_cast<droid::EditText*>(
+      find(root(), [](droid::View* v) { return dynamic_cast<droid::EditText*>(v) != nullptr; }));
+  ASSERT_NE(field, nullptr);
+
+  ask->performClick();
+  const JSONObject empty = sent(world, "genesisChoose", 0);
+  EXPECT_EQ(request(empty), (std::vector<std::string>{"npc-guia", "", ""}));
+  field->setText(std::string("  Rats"));
+  ask->performClick();
+  const JSONObject typed = sent(world, "genesisChoose", 1);
+  EXPECT_EQ(request(typed), (std::vector<std::string>{"npc-guia", "", "  Rats"}));
+  answer(world, typed);
+  EXPECT_EQ(dynamic_cast<droid::TextView*>(view("genesis.body"))->text.toString(),
+            "The rats to the east guard potions. Beware of their king.");
+  leave();
+}
+
+}  // namespace
+}  // namespace orvek
