@@ -125,6 +125,10 @@ const std::vector<Family> kFamilies = {
     {"item.requirement.", {"training", "skill"}, 2},
     {"item.collection.", {"total", "critical"}, 0},
     {"item.type.", {"Item"}, 0},
+    // The attribute board's derived values and its origin title panel.
+    {"main.attribute.", {"magic_attack", "accuracy", "evasion", "attack_speed", "move_speed"}, 0},
+    {"royal.character.", {"origin_on", "origin_off", "origin_activate", "origin_deactivate"}, 0},
+    {"royal.character.", {"origin_attack", "origin_drop", "origin_experience"}, 1},
     // The hunting windows' category tabs, reward captions and the titles of
     // their confirmations.
     {"hunt.",
