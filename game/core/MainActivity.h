@@ -172,6 +172,12 @@ class MainActivity : public CommandContext,
   // The label of a primary attribute by its code or key, in these words;
   // fails as CharacterSheet::attribute does.
   std::string attributeLabel(const std::string& name);
+  // Opens the attribute board on the player of the moment, replacing the
+  // open window; a failure of the data propagates and opens nothing.
+  void attributes();
+  // The texts of malformed origin titles already recorded by the hand-out
+  // (at most 16 are remembered).
+  std::unordered_set<std::string> originTitleFailures;
 
   // --- Windows, notices and the feedback line ----------------------------------------
 

@@ -130,6 +130,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
       {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
+      {"attributes", [](MainActivity& a) { a.attributes(); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"mail",
        [](MainActivity& a) {

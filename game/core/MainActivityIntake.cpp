@@ -15,6 +15,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/audio/NativeAudio.h"
+#include "game/character/OriginTitle.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
@@ -72,6 +73,8 @@ struct MainActivity::HandOut {
   bool interactionReply = false;
   // Where the message's interaction goes.
   InteractionRoute route = InteractionRoute::None;
+  // The player's origin title differs from the stored snapshot's.
+  bool originChanged = false;
 };
 
 namespace {
@@ -87,10 +90,9 @@ struct NamedStep {
 };
 
 // The steps in their order. Receivers of the game's later parts (the
-// origin title and the character board, the guild-war check, the hunts,
-// trade, the tutorial, the arena, feature windows, inventory) take their
-// places in this list as they come.
-const std::array<NamedStep, 17> kSteps = {{
+// guild-war check, trade, the tutorial, the arena, feature windows,
+// inventory) take their places in this list as they come.
+const std::array<NamedStep, 19> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -101,6 +103,24 @@ const std::array<NamedStep, 17> kSteps = {{
          // A target or an armed ground target of the floor left behind.
          a.targetId.clear();
          a.commands().areaSelection.clear();
+       }
+     }},
+    {"origin title",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (!h.previous || !h.snapshot.has("player")) return;
+       const droid::JSONObject before = Json::object(h.previous, "player");
+       const droid::JSONObject after = Json::object(h.snapshot, "player");
+       // Two states that both lack the title have nothing to compare.
+       if (!before.has("originTitle") && !after.has("originTitle")) return;
+       try {
+         h.originChanged = !OriginTitle::same(before, after);
+       } catch (const std::exception& e) {
+         // A malformed title counts as unchanged, and is recorded once per
+         // text rather than on every state that carries it.
+         const std::string text = e.what();
+         if (a.originTitleFailures.count(text) || a.originTitleFailures.size() >= 16) return;
+         a.originTitleFailures.insert(text);
+         FailureLog::record(&a, "game", e);
        }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
@@ -167,6 +187,13 @@ const std::array<NamedStep, 17> kSteps = {{
        if (now - a.lastHudUpdate <= kHudInterval) return;
        a.lastHudUpdate = now;
        a.updateHud();
+     }},
+    {"character board",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (h.originChanged && a.openDialog && a.openDialog->isShowing() &&
+           a.windowKey == "attributes") {
+         a.attributes();
+       }
      }},
 }};
 

@@ -6,6 +6,7 @@
 #include "droid/lang/exceptions.h"
 #include "game/core/MainActivity.h"
 #include "game/i18n/I18n.h"
+#include "game/screens/NativeCharacterBoard.h"
 
 namespace orvek {
 
@@ -43,5 +44,7 @@ std::shared_ptr<CharacterSheet::Words> MainActivity::sheetWords() {
 std::string MainActivity::attributeLabel(const std::string& name) {
   return CharacterSheet::attribute(*sheetWords(), name);
 }
+
+void MainActivity::attributes() { NativeCharacterBoard::show(this, sheetWords()); }
 
 }  // namespace orvek

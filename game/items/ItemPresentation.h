@@ -1,17 +1,80 @@
 #pragma once
-// How items are presented in windows: the accent code of a rarity, its
-// colour, and the stat rows' order, names and suffixes.
+// How one item is presented to a player: its title, type line, rarity, tier
+// and accent code, the requirement rows (each met or not by the player) and
+// the stat rows with their translated labels and worded values. Nothing is
+// drawn here; the item card and the detail views lay the rows out.
+//
+// The static helpers are shared by other windows: the accent code of a
+// rarity, the icon of a stat, the text key of a training skill and a word
+// table from a flat list.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "droid/data/json.h"
 
 namespace orvek {
 
 class ItemPresentation {
  public:
-  ItemPresentation() = delete;
+  // The texts and numbers of a presentation come through these two; both
+  // are called while the presentation is being built.
+  struct Localizer {
+    // The translated text of a key with its positional arguments.
+    std::function<std::string(const std::string&, const std::vector<droid::Obj>&)> translate;
+    // A number in the reader's locale.
+    std::function<std::string(double)> number;
+  };
+
+  // One row. A requirement row has the key "level", "class", "training" or
+  // "skill", the whole sentence as its label and an empty value; a stat row
+  // is always met.
+  struct Fact {
+    std::string key;
+    std::string label;
+    std::string value;
+    bool met = true;
+  };
+
+  ItemPresentation(const droid::JSONObject& item, const droid::JSONObject& player,
+                   const droid::JSONObject& catalogue, Localizer localizer);
+
+  std::string num(double value) const { return localizer.number(value); }
+
+  // translate(key, arguments): a text stays a text and an int becomes an
+  // integer.
+  template <class... Args>
+  std::string tr(const std::string& key, const Args&... args) const {
+    if constexpr (sizeof...(Args) == 0) {
+      return localizer.translate(key, {});
+    } else {
+      std::vector<droid::Obj> values;
+      values.reserve(sizeof...(Args));
+      (values.emplace_back(args), ...);
+      return localizer.translate(key, values);
+    }
+  }
+
+  // Read these after construction; nothing changes them afterwards.
+  Localizer localizer;
+  droid::JSONObject item;
+  droid::JSONObject player;
+  droid::JSONObject catalogue;
+  // In the order level, class, training, skill.
+  std::vector<Fact> requirements;
+  // In the order of LABELS, then collection, range, healing, nourishment,
+  // mana, cooldown and group cooldown rows.
+  std::vector<Fact> facts;
+  std::string title;
+  std::string type;
+  std::string rarity;
+  int tier = 1;  // 1 to 11
+  int accentCode = 1;
+  bool requirementsMet = true;
 
   // The stats in the order of the card's rows: key and Portuguese name.
   static const std::vector<std::vector<std::string>> LABELS;
@@ -26,6 +89,22 @@ class ItemPresentation {
 
   // "item.stat." + the training skill's name; "shield" is "shieldSkill".
   static std::string trainingLabelKey(const std::string& name);
+
+  // A table from alternating keys and values; a later key wins and a last
+  // key without a value is dropped.
+  static std::unordered_map<std::string, std::string> words(const std::vector<std::string>& list);
+
+  // The content path of a stat's icon; a stat without one of its own gets
+  // the generic "special-effect" icon.
+  static std::string statArt(const std::string& key);
+
+ private:
+  void require(const std::string& key, const std::string& sentence, bool met);
+  void stat(const std::string& key, const std::string& label, const std::string& value);
+
+  void addRequirements();
+  void addStats();
+  void addConsumableRows();
 };
 
 }  // namespace orvek

@@ -142,7 +142,9 @@ seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
-last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1).
+last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
+and the character sheet of world.json "sheet": "primary", "derived",
+"classBonuses", "equipmentEffects", "trainedSkills".
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -156,6 +158,8 @@ use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
 LOOK_RANGES, stored and worn; any other body is refused);
+originTitle {active} (an owner of the title switches it on or off; anyone
+else is refused with "no_origin_title");
 upgradeSkill {skillId} (a skill of the character's class: one of its
 "skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
 (this world has no recipes: refused); socialView {view} ("ranking"; "hunts"
@@ -658,6 +662,8 @@ class Character:
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
+            # The character sheet of world.json, the same for every character.
+            **json.loads(json.dumps(world.data["sheet"])),
         }
 
 
@@ -1530,6 +1536,14 @@ class World:
         if set(body) != {"wardrobe"} or not whole_look(body["wardrobe"]):
             raise Failure("bad_wardrobe")
         c.wardrobe = dict(body["wardrobe"])
+
+    def do_originTitle(self, c, conn, a):
+        body = {k: v for k, v in a.items() if k not in ACTION_KEYS}
+        if set(body) != {"active"} or not isinstance(body["active"], bool):
+            raise Failure("bad_request")
+        if not c.origin_title["owned"]:
+            raise Failure("no_origin_title")
+        c.origin_title["active"] = body["active"]
 
     def do_upgradeSkill(self, c, conn, a):
         skill = self.skills.get(a.get("skillId"))

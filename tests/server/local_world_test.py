@@ -116,7 +116,7 @@ class World:
 
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2")
+                "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -1064,6 +1064,41 @@ class Data(unittest.TestCase):
             self.assertEqual(caught.exception.name, "bad_wardrobe", body)
         self.assertEqual(c.wardrobe, look)
         self.assertEqual(world.text("bad_wardrobe"), "Aparência inválida.")
+
+    def test_the_sheet_and_the_origin_title_action(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        player = c.record(world, [])
+        self.assertEqual(list(player["primary"]), ["FOR", "INT", "DES", "AGI", "VIT", "SAB"])
+        self.assertEqual(len(player["derived"]), 12)
+        self.assertEqual([k for k, v in player["classBonuses"].items() if v > 0], ["intelligence"])
+        self.assertEqual(sorted(e["unit"] for e in player["equipmentEffects"].values()),
+                         ["perSecond", "percent"])
+        self.assertEqual(list(player["trainedSkills"]), ["melee", "magic", "distance", "shield"])
+        for skill in player["trainedSkills"].values():
+            self.assertEqual(set(skill), {"level", "itemBonus", "experience", "required",
+                                          "percent", "statBonus"})
+        # Each state has its own copy.
+        player["trainedSkills"]["magic"]["level"] = 99
+        self.assertEqual(c.record(world, [])["trainedSkills"]["magic"]["level"], 18)
+
+        for active in (True, False, True):
+            world.do_originTitle(c, None, {"type": "originTitle", "language": "en",
+                                           "active": active})
+            self.assertEqual(c.record(world, [])["originTitle"]["active"], active)
+        for body in ({}, {"active": 1}, {"active": True, "extra": 1}, {"active": None}):
+            with self.assertRaises(local_world.Failure) as caught:
+                world.do_originTitle(c, None, dict(body, type="originTitle"))
+            self.assertEqual(caught.exception.name, "bad_request", body)
+        c.origin_title = {"owned": False, "active": False,
+                          "bonus": {"attack": 0, "drop": 0, "experience": 0}}
+        with self.assertRaises(local_world.Failure) as caught:
+            world.do_originTitle(c, None, {"type": "originTitle", "active": True})
+        self.assertEqual(caught.exception.name, "no_origin_title")
+        self.assertFalse(c.origin_title["active"])
+        self.assertEqual(world.text("no_origin_title"), "Você não possui o título Orvek Origin.")
 
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):

@@ -17,6 +17,8 @@
 //   <content>/game-assets/reference-ui-v3/icon-coins-light.webp and
 //   items/prismatic-core.webp: the money and hunting-point rewards' icons
 //   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
+//   <content>/game-assets/item-stats/ and item-tooltip-v2/stats/, the stat
+//   icons of item rows (stats.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
@@ -36,6 +38,7 @@
 #include "tools/make-skin/overlay.h"
 #include "tools/make-skin/paints.h"
 #include "tools/make-skin/reference.h"
+#include "tools/make-skin/stats.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -365,6 +368,7 @@ int main(int argc, char** argv) {
                                       (std::string("hud-btn-") + b.name + ".webp"),
                                   *hudButton(b.disc, b.emblem, *b.shape));
   }
-  art = art && tools::writeOverlayArt(kTool, assets, world);
+  art =
+      art && tools::writeOverlayArt(kTool, assets, world) && tools::writeItemStatArt(kTool, world);
   return art ? 0 : 1;
 }

@@ -50,11 +50,25 @@ class IntakeTest : public test::InWorldTest {
 };
 
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
-  const std::vector<std::string> order = {
-      "movement release", "store",       "hunts",   "off-screen target", "receipt time",
-      "sound cues",       "events",      "unread reset", "unread chat", "vip",
-      "world",            "welcome",     "action error", "interaction", "genesis",
-      "reply callbacks",  "hud"};
+  const std::vector<std::string> order = {"movement release",
+                                          "origin title",
+                                          "store",
+                                          "hunts",
+                                          "off-screen target",
+                                          "receipt time",
+                                          "sound cues",
+                                          "events",
+                                          "unread reset",
+                                          "unread chat",
+                                          "vip",
+                                          "world",
+                                          "welcome",
+                                          "action error",
+                                          "interaction",
+                                          "genesis",
+                                          "reply callbacks",
+                                          "hud",
+                                          "character board"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
 

@@ -24,14 +24,15 @@ void layOut(testing_support::TempDir& dir) {
       << R"(": {"pt-BR": "Espada", "en": "Sword", "es": "Espada"}})";
   // The fonts, the shared texts, the sign-in texts, the command texts, the
   // local world's texts, the character screens' texts, the conversations'
-  // texts, the window skin, the HUD's packaged art, the sound cues and the
-  // combat visuals' sheets of the game.
+  // texts, the item rows' and the attribute board's texts, the window skin,
+  // the HUD's packaged art, the sound cues and the combat visuals' sheets of
+  // the game.
   for (const char* name :
        {"assets/fonts", "assets/i18n/main.json", "assets/i18n/auth.json", "assets/i18n/input.json",
         "assets/i18n/catalog.json", "assets/i18n/character.json", "assets/i18n/genesis.json",
-        "assets/hud-cartoon", "assets/ui", "assets/gvg", "assets/treasure",
-        "assets/survival-icons.png", "assets/orvek-audio.json", "assets/orvek-cues",
-        "assets/native-effects.json", "assets/plunder", "res"}) {
+        "assets/i18n/item.json", "assets/i18n/board.json", "assets/hud-cartoon", "assets/ui",
+        "assets/gvg", "assets/treasure", "assets/survival-icons.png", "assets/orvek-audio.json",
+        "assets/orvek-cues", "assets/native-effects.json", "assets/plunder", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
 }

@@ -104,6 +104,35 @@ const std::vector<Family> kFamilies = {
       "mapToggle", "zoomIn",  "zoomOut", "chat",    "skills",         "menu",     "party",
       "mail",      "ranking", "events",  "profile", "shortcutsToggle"},
      0},
+    // The item presentation's rows: the stat labels of its table, its own
+    // rows, their values and requirement sentences, and the types, collection
+    // stats and cooldown groups of the local world's catalogue.
+    {"item.stat.",
+     {"attack", "magicAttack", "magic", "defense", "melee", "distance", "shieldSkill", "health",
+      "manaCapacity", "magicDefense"},
+     0},
+    {"item.stat.",
+     {"magicDamage", "healingBonus", "agility", "vigor", "crit", "critDamage", "dodge", "leech",
+      "hpRegen", "manaRegen"},
+     0},
+    {"item.stat.",
+     {"spirit", "potionBonus", "nourishmentBonus", "currencyFind", "physicalDamage", "deathDamage",
+      "holyDamage", "poisonDamage", "fireDamage", "iceDamage"},
+     0},
+    {"item.stat.",
+     {"energyDamage", "omniResist", "thorns", "speed", "range", "healing", "fed", "mana",
+      "manaCost", "cooldown"},
+     0},
+    {"item.stat.", {"groupCooldown"}, 1},
+    {"item.", {"rangeValue", "minutesValue", "manaValue", "secondsValue"}, 1},
+    {"item.requirement.", {"level"}, 1},
+    {"item.requirement.", {"training", "skill"}, 2},
+    {"item.collection.", {"total", "critical"}, 0},
+    {"item.type.", {"Item"}, 0},
+    // The attribute board's derived values and its origin title panel.
+    {"main.attribute.", {"magic_attack", "accuracy", "evasion", "attack_speed", "move_speed"}, 0},
+    {"royal.character.", {"origin_on", "origin_off", "origin_activate", "origin_deactivate"}, 0},
+    {"royal.character.", {"origin_attack", "origin_drop", "origin_experience"}, 1},
     // The hunting windows' category tabs, reward captions and the titles of
     // their confirmations.
     {"hunt.",

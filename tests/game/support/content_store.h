@@ -60,6 +60,17 @@ class ContentStore {
     }
   }
 
+  // Puts the stat icons of item rows as the local world serves them.
+  void putItemStatArt() {
+    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    for (const char* folder : {"/game-assets/item-stats", "/game-assets/item-tooltip-v2/stats"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
+        put(std::string(folder) + "/" + entry.path().filename().string(),
+            droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+  }
+
   // Signs and installs the set; an updater that hands out its files.
   // `translator` defaults to a pass-through one.
   std::shared_ptr<Updater> install(std::shared_ptr<const Translator> translator = nullptr) {

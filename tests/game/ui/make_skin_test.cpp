@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,32 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/hud-sky/moon-night.webp"},
                            {true, "game-assets/hud-sky/sun-afternoon.webp"},
                            {true, "game-assets/reference-ui-v3/hud-map-sun.webp"},
-                           {true, "game-assets/reference-ui-v3/hud-map-sun-landscape.webp"}};
+                           {true, "game-assets/reference-ui-v3/hud-map-sun-landscape.webp"},
+                           {true, "game-assets/item-stats/carrying-capacity.webp"},
+                           {true, "game-assets/item-stats/magic.webp"},
+                           {true, "game-assets/item-stats/dodge.webp"},
+                           {true, "game-assets/item-stats/mana.webp"},
+                           {true, "game-assets/item-stats/physical.webp"},
+                           {true, "game-assets/item-stats/death.webp"},
+                           {true, "game-assets/item-stats/holy.webp"},
+                           {true, "game-assets/item-stats/poison.webp"},
+                           {true, "game-assets/item-stats/fire.webp"},
+                           {true, "game-assets/item-stats/ice.webp"},
+                           {true, "game-assets/item-stats/energy.webp"},
+                           {true, "game-assets/item-stats/health.webp"},
+                           {true, "game-assets/item-stats/magic-defense.webp"},
+                           {true, "game-assets/item-stats/magic-damage.webp"},
+                           {true, "game-assets/item-stats/healing.webp"},
+                           {true, "game-assets/item-stats/shield.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/health.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/agility.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/critical-damage.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/attack.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/defense.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/range.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/critical-chance.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/life-leech.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/special-effect.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;
@@ -162,6 +188,25 @@ TEST(MakeSkin, ArtSizesAndBands) {
       static_cast<uint32_t>(circle->getPixel(circle->getWidth() / 2, circle->getHeight() / 2)) >>
           24,
       0xFFu);
+}
+
+TEST(MakeSkin, StatIconsAreSmallAndDistinct) {
+  std::vector<std::vector<uint8_t>> seen;
+  for (const Output& o : kOutputs) {
+    if (o.path.find("item-stats/") == std::string::npos &&
+        o.path.find("item-tooltip-v2/stats/") == std::string::npos) {
+      continue;
+    }
+    const auto icon = image(kSource + kWorld + "/" + o.path);
+    ASSERT_NE(icon, nullptr) << o.path;
+    EXPECT_EQ(icon->getWidth(), 48) << o.path;
+    EXPECT_EQ(icon->getHeight(), 48) << o.path;
+    EXPECT_EQ(icon->getPixel(0, 0), 0) << o.path << ": a clear corner";
+    const auto data = bytes(kSource + kWorld + "/" + o.path);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), data), 0) << o.path << " looks like another";
+    seen.push_back(data);
+  }
+  EXPECT_EQ(seen.size(), 25u);
 }
 
 TEST(MakeSkin, LayoutHoldsTheWholePalette) {
