@@ -60,8 +60,10 @@ function(orvek_tests name)
   if(NOT sources)
     return()
   endif()
-  # Every test process gets a data folder of its own (tests/support/test_data_home.cpp).
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_data_home.cpp)
+  # Every test process gets a data folder of its own (tests/support/test_data_home.cpp)
+  # and keeps the modules it loads (tests/support/resident_modules.cpp).
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_data_home.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/resident_modules.cpp)
   target_compile_options(${name} PRIVATE ${ORVEK_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -20,10 +20,6 @@
 #include "platform/util.h"
 #include "support/temp_dir.h"
 
-// Modules that SDL and Mesa load stay mapped until exit, so that the leak
-// checker can name (and the suppressions match) the driver's allocations.
-extern "C" int dlclose(void*) { return 0; }
-
 namespace {
 
 struct TestClient : platform::Client {

@@ -15,10 +15,6 @@
 #include <memory>
 #include <vector>
 
-// Modules that SDL and Mesa load stay mapped until exit, so that the leak
-// checker can name (and the suppressions match) the driver's allocations.
-extern "C" int dlclose(void*) { return 0; }
-
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;

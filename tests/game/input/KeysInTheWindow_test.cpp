@@ -23,10 +23,6 @@
 #include "platform/ui_client.h"
 #include "support/temp_dir.h"
 
-// Modules that SDL and Mesa load stay mapped until exit, so that the leak
-// checker can name (and the suppressions match) the driver's allocations.
-extern "C" int dlclose(void*) { return 0; }
-
 namespace orvek {
 namespace {
 

@@ -14,10 +14,6 @@
 #include "support/data_home.h"
 #include "world_fixture.h"
 
-// Modules that SDL and Mesa load stay mapped until exit, so that the leak
-// checker can name (and the suppressions match) the driver's allocations.
-extern "C" int dlclose(void*) { return 0; }
-
 namespace orvek::test {
 namespace {
 

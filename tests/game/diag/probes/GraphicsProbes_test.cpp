@@ -22,10 +22,6 @@
 #include "render/vulkan.h"
 #include "support/vulkan_validation.h"
 
-// Modules that SDL and Mesa load stay mapped until exit, so that the leak
-// checker can name (and the suppressions match) the driver's allocations.
-extern "C" int dlclose(void*) { return 0; }
-
 namespace orvek {
 namespace {
 
