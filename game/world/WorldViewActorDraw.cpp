@@ -100,7 +100,7 @@ void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObje
   frameActors.insert(frameActors.end(), combatVisuals->walls.begin(), combatVisuals->walls.end());
   std::erase_if(frameActors,
                 [floor](const droid::JSONObject& a) { return a.optInt("floor", 0) != floor; });
-  GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), frameActors, now);
+  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now);
   actorOrder(frameActors, now, player.optString("id"));
   const TargetFrames frames = targetFrames(player, frameActors);
   for (const droid::JSONObject& each : frameActors) {
@@ -125,8 +125,8 @@ void WorldView::drawActors(const droid::JSONObject& state, const droid::JSONObje
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
 
-  if (GuildScene::prop(actor)) {
-    GuildScene::PropLabel prop = GuildScene::draw(guildScene, *this, actor, now);
+  if (guildScene.prop(actor)) {
+    GuildScene::PropLabel prop = guildScene.draw(war(), actor, now);
     if (!prop.name.empty()) {
       out.emplace_back(std::move(prop.id), std::move(prop.name), prop.x, prop.y, prop.hp,
                        prop.maxHp, false)
@@ -225,11 +225,11 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     if (own && Json::object(actor, "gvg").optDouble("respawn", 0) > 0) return;
     const droid::JSONObject style = actor.optJSONObject("warStyle");
     if (style) {
-      GuildScene::cosmetics(*this, style, now, fx, fy, direction, true);
+      guildScene.cosmetics(war(), style, now, fx, fy, direction, true);
       if (style.optBoolean("mount", false)) fy -= kMountRise * tile;
     }
     drawPlayer(actor, state, direction, track, own, now, fx, fy);
-    if (style) GuildScene::cosmetics(*this, style, now, fx, fy, direction, false);
+    if (style) guildScene.cosmetics(war(), style, now, fx, fy, direction, false);
     body = characterHeight;
   } else {
     const droid::JSONObject definition = actorDefinition(actor);
