@@ -155,3 +155,45 @@ TEST_F(WorldGuildScene, ASheetStillDecodingDrawsNoWarQuads) {
 
 }  // namespace
 }  // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+// The war map presented by OpenGL and compared with its golden image: both
+// castles, a cannon firing with its ball in flight and its range circle, a
+// ruin, a structure under construction with its label, the master and the
+// portal.
+TEST_F(WorldGuildScene, GoldenWarMap) {
+  auto structure = [](int slot, int side, const char* kind, int x, int y) {
+    return Json::obj("slot", slot, "side", side, "kind", kind, "level", 2, "hp", 60, "maxHp", 100,
+                     "x", x, "y", y, "range", 0, "shot", 0);
+  };
+  JSONObject cannon = structure(3, 1, "cannon", 14, 8);
+  cannon.put("shot", 1).put("tx", 10).put("ty", 9).put("range", 3);
+  JSONObject building = structure(5, 0, "arrow", 7, 12);
+  building.put("build", 12).put("duration", 40);
+  const JSONObject record = Json::obj(
+      "id", "w1", "side", 0, "teams",
+      droid::JSONArray().put(Json::obj("name", "Lobos")).put(Json::obj("name", "Corvos")), "master",
+      Json::obj("x", 10, "y", 5), "portal", Json::obj("x", 5, "y", 6), "structures",
+      droid::JSONArray()
+          .put(structure(1, 0, "castle", 4, 11))
+          .put(structure(2, 1, "castle", 17, 11))
+          .put(cannon)
+          .put(structure(4, 1, "ruin", 12, 12))
+          .put(building));
+  at(70000);
+  show(scene(record));
+  settle("/game-assets/classic/effects/stone.webp");
+  world->guildScene.selectedSlot = 3;
+  // A frame 150 ms after the shot: the ball halfway, the cannon's firing frame.
+  at(70150);
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  ASSERT_EQ(drawnWith(GuildScene::kOtherCircle).size(), 1u);
+  ASSERT_EQ(drawnWith("/game-assets/classic/effects/stone.webp").size(), 1u) << "the ball";
+  expectGolden("guild-war");
+}
+
+}  // namespace
+}  // namespace orvek::test
