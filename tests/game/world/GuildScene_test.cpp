@@ -1,9 +1,14 @@
 // The guild war drawn by the real activity's world view: the war held across
 // snapshots, a new war, the war's end, the labels made of the war's props,
 // the range circle's texture and a sheet still decoding.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/vulkan_validation.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -63,6 +68,8 @@ class WorldGuildScene : public WorldTest {
       if (l.id == id) return &l;
     return nullptr;
   }
+  // Draws the war map of the golden image and compares it.
+  void warMap();
   long long firedAt(int slot) const {
     const auto& shots = world->guildScene.shots();
     const auto found = shots.find(slot);
@@ -159,11 +166,36 @@ TEST_F(WorldGuildScene, ASheetStillDecodingDrawsNoWarQuads) {
 namespace orvek::test {
 namespace {
 
-// The war map presented by OpenGL and compared with its golden image: both
-// castles, a cannon firing with its ball in flight and its range circle, a
-// ruin, a structure under construction with its label, the master and the
-// portal.
-TEST_F(WorldGuildScene, GoldenWarMap) {
+// The war map compared with its golden image: both castles, a cannon firing
+// with its ball in flight and its range circle, a ruin, a structure under
+// construction with its label, the master and the portal.
+TEST_F(WorldGuildScene, GoldenWarMap) { warMap(); }
+
+// The same picture through Vulkan (lavapipe with the validation layer).
+class WorldGuildSceneVulkan : public WorldGuildScene {
+ protected:
+  bool vulkan() const override { return true; }
+  void SetUp() override {
+    const std::string icd = testing_support::lavapipeIcd();
+    ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
+    dir_ = std::filesystem::temp_directory_path() / ("orvek-guild-vk-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+    testing_support::validateInto(dir_, icd);
+    ASSERT_NE(dlopen("libVkLayer_khronos_validation.so", RTLD_NOW | RTLD_NODELETE), nullptr);
+    ASSERT_NE(dlopen("libvulkan_lvp.so", RTLD_NOW | RTLD_NODELETE), nullptr);
+    WorldGuildScene::SetUp();
+  }
+  void TearDown() override {
+    WorldGuildScene::TearDown();
+    EXPECT_EQ(testing_support::validationMessages(dir_), "") << "validation messages";
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(WorldGuildSceneVulkan, GoldenWarMap) { warMap(); }
+
+void WorldGuildScene::warMap() {
   auto structure = [](int slot, int side, const char* kind, int x, int y) {
     return Json::obj("slot", slot, "side", side, "kind", kind, "level", 2, "hp", 60, "maxHp", 100,
                      "x", x, "y", y, "range", 0, "shot", 0);
