@@ -668,10 +668,11 @@ class Run:
         # The herald at (11, 7) starts the meadow's war; the enemy arrow tower
         # at (14, 9) is attacked by a tap on its body, three rows above its foot.
         self.tap_cell(11, 7)
+        # The world notes the war's start while it runs the action.
+        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
         self.logged('"interact" {"entityId":"npc-guerra"}',
                     lambda e: e.get("type") == "interact" and
                     e["action"].get("entityId") == "npc-guerra" and e["result"] == "ok")
-        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
         time.sleep(0.5)
         self.tap_cell(14, 6)
         self.logged('"attack" on the enemy tower',
