@@ -527,3 +527,92 @@ void BM_CombatIntake50(benchmark::State& state) {
 BENCHMARK(BM_CombatIntake50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// 20 players with every war decoration, in the player's war: its master, its
+// portal and 40 structures of both sides and every kind, some of them firing,
+// one of them selected with its range circle (`war` false: the same players
+// outside a war).
+droid::JSONObject warState(bool war) {
+  auto state = quiet();
+  droid::JSONArray entities;
+  for (int i = 0; i < 20; ++i) {
+    const std::string id = "w" + std::to_string(i);
+    entities.put(orvek::Json::obj(
+        "id", id, "kind", "player", "name", "Nome " + id, "x", 4 + i % 10, "y", 4 + i / 10, "floor",
+        7, "hp", 10, "maxHp", 10, "direction", "NE", "wardrobe",
+        orvek::Json::obj("character", i % 12, "hue", 0, "saturation", 100, "brightness", 100),
+        "warStyle",
+        orvek::Json::obj("mount", true, "addon", true, "emote", true, "aura", true, "frame", true,
+                         "trophy", true)));
+  }
+  state.put("entities", entities);
+  if (!war) return state;
+  static const char* const kinds[] = {"castle", "cannon", "arrow", "depot", "ruin", "free"};
+  droid::JSONArray structures;
+  for (int i = 0; i < 40; ++i) {
+    structures.put(orvek::Json::obj("slot", i, "side", i % 2, "kind", kinds[i % 6], "level",
+                                    1 + i % 5, "hp", 30 + i, "maxHp", 100, "x", 2 + (i % 10) * 2,
+                                    "y", 2 + (i / 10) * 3, "range", 4, "shot", i % 3, "tx", 10,
+                                    "ty", 8, "build", i % 7 == 0 ? 12 : 0, "duration", 40, "target",
+                                    "gvg-" + std::to_string(i)));
+  }
+  droid::JSONObject record =
+      orvek::Json::obj("id", "w1", "side", 0, "teams",
+                       droid::JSONArray()
+                           .put(orvek::Json::obj("name", "Lobos"))
+                           .put(orvek::Json::obj("name", "Corvos")),
+                       "master", orvek::Json::obj("x", 12, "y", 4), "portal",
+                       orvek::Json::obj("x", 6, "y", 4), "structures", structures);
+  state.getJSONObject("player").put("gvg", record);
+  return state;
+}
+
+// Steady frames of the 20 players, in the war or not; the war's first
+// snapshot starts the shots of the structures that fired, and the frames run
+// through their flights and impacts.
+void warFrames(benchmark::State& state, bool war) {
+  orvek::test::ContentStore store;
+  for (const char* path :
+       {"/game-assets/characters/bodies.webp", "/game-assets/topdown-fx/spark.webp",
+        orvek::WorldView::kReadingMarker, "/game-assets/classic/effects/stone.webp",
+        "/game-assets/classic/effects/arrow.webp", "/game-assets/classic/effects/fire-impact.webp",
+        "/game-assets/classic/effects/physical.webp"})
+    store.putFixture(path);
+  withScene(
+      state,
+      [&](orvek::WorldView& world, render::Backend& backend) {
+        static const char* const sheets[] = {"gvg/sprites.webp",
+                                             "/game-assets/classic/effects/stone.webp",
+                                             "/game-assets/classic/effects/arrow.webp",
+                                             "/game-assets/classic/effects/fire-impact.webp",
+                                             "/game-assets/classic/effects/physical.webp"};
+        std::vector<float> quads = settle(world, backend, warState(war), sheets);
+        world.guildScene.selectedSlot = 1;
+        long long t = 1000000;
+        quads.clear();
+        world.frame(backend, quads, 1280, 720, 0);
+        const long long before = allocations.load();
+        for (auto _ : state) {
+          t = 1000000 + (t - 999999) % 640;  // inside the shots' flights and impacts
+          droid::SystemClock::setUptimeForTesting(t);
+          quads.clear();
+          world.frame(backend, quads, 1280, 720, 0);
+          benchmark::DoNotOptimize(quads.data());
+        }
+        countAllocations(state, before);
+        state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+      },
+      store.install());
+}
+
+}  // namespace
+
+// The 20 decorated players outside a war, the reference of the next one.
+void BM_WorldWarPlayers(benchmark::State& state) { warFrames(state, false); }
+BENCHMARK(BM_WorldWarPlayers)->Unit(benchmark::kMicrosecond);
+
+// The same players in a war of 40 structures: what the war adds to a frame.
+void BM_WorldWarFrame(benchmark::State& state) { warFrames(state, true); }
+BENCHMARK(BM_WorldWarFrame)->Unit(benchmark::kMicrosecond);

@@ -368,6 +368,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   droid::JSONObject world{nullptr};
   Host* host = nullptr;
   GuildScene guildScene;
+  // What the war scene draws through (WorldViewWar.cpp), made on first use.
+  GuildScene::Canvas& war();
+  std::unique_ptr<GuildScene::Canvas> warCanvas;
   // Catalogue entries under "npcs/" + id and "monsters/" + id.
   std::unordered_map<std::string, droid::JSONObject> definitions;
   droid::JSONObject latestState{nullptr};

@@ -116,7 +116,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
   }
-  GuildScene::prepare(guildScene, *this, player.optJSONObject("gvg"), frameActors, now);
+  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now);
   actorOrder(frameActors, now, player.optString("id"));
   const TargetFrames frames = targetFrames(player, frameActors);
   for (const droid::JSONObject& each : frameActors) {
@@ -141,8 +141,8 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
 
-  if (GuildScene::prop(actor)) {
-    GuildScene::PropLabel prop = GuildScene::draw(guildScene, *this, actor, now);
+  if (guildScene.prop(actor)) {
+    GuildScene::PropLabel prop = guildScene.draw(war(), actor, now);
     if (!prop.name.empty()) {
       out.emplace_back(std::move(prop.id), std::move(prop.name), prop.x, prop.y, prop.hp,
                        prop.maxHp, false)
@@ -241,11 +241,11 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     if (own && Json::object(actor, "gvg").optDouble("respawn", 0) > 0) return;
     const droid::JSONObject style = actor.optJSONObject("warStyle");
     if (style) {
-      GuildScene::cosmetics(*this, style, now, fx, fy, direction, true);
+      guildScene.cosmetics(war(), style, now, fx, fy, direction, true);
       if (style.optBoolean("mount", false)) fy -= kMountRise * tile;
     }
     drawPlayer(actor, state, direction, track, own, now, fx, fy);
-    if (style) GuildScene::cosmetics(*this, style, now, fx, fy, direction, false);
+    if (style) guildScene.cosmetics(war(), style, now, fx, fy, direction, false);
     body = characterHeight;
   } else {
     const droid::JSONObject definition = actorDefinition(actor);

@@ -9,7 +9,8 @@ new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), talk to
 the sign above the spawn (an answer, the journal, Escape), press
-the loot button with no bag in reach (a notice shows there), open the skills
+the loot button with no bag in reach (a notice shows there), start the guild
+war at its herald and tap the enemy tower (an "attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
 again and quit. Each step is checked in the world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
@@ -269,10 +270,13 @@ class Client:
         env.update({"HOME": os.path.join(folder, "home"),
                     "XDG_DATA_HOME": os.path.join(folder, "data"),
                     "SDL_AUDIODRIVER": "dummy",
+                    # Where the player stands and the camera's origin, per frame.
+                    "ORVEK_QA_CAMERA_LOG": os.path.join(folder, "camera-%d.log" % run),
                     # Drivers unloaded at exit leave allocations the leak checker cannot name.
                     "ASAN_OPTIONS": "detect_leaks=0"})
         os.makedirs(env["HOME"], mode=0o700, exist_ok=True)
         os.makedirs(env["XDG_DATA_HOME"], mode=0o700, exist_ok=True)
+        self.camera_log = env["ORVEK_QA_CAMERA_LOG"]
         self.out = open(self.out_path, "wb")
         self.started = now()
         self.proc = subprocess.Popen(
@@ -669,6 +673,46 @@ class Run:
         if taken:
             raise StepFailed("a press with no bag in reach collected %s" % taken[0].get("taken"))
 
+    def cell_point(self, column, row):
+        """The window point of a world cell's middle, from the camera log: the
+        tile size from two frames where the camera followed the player."""
+        with open(self.client.camera_log, encoding="utf-8") as f:
+            frames = [tuple(float(v) for v in line.split()[1:]) for line in f if
+                      len(line.split()) == 5]
+        if not frames:
+            raise StepFailed("no camera log")
+        x, y, ox, oy = frames[-1]
+        tile = None
+        for fx, fy, fox, foy in reversed(frames):
+            if abs(fx - x) >= 1 and abs(fox - ox) > 1:
+                tile = abs((fox - ox) / (fx - x))
+                break
+        if tile is None:
+            raise StepFailed("the camera log never shows the camera following the player")
+        return int((column + 0.5) * tile + ox), int((row + 0.5) * tile + oy)
+
+    def tap_cell(self, column, row):
+        px, py = self.cell_point(column, row)
+        xdotool("mousemove", "--window", self.client.window, px, py)
+        xdotool("click", 1)
+
+    def war(self):
+        # The herald at (11, 7) starts the meadow's war; the enemy arrow tower
+        # at (14, 9) is attacked by a tap on its body, three rows above its foot.
+        self.tap_cell(11, 7)
+        # The world notes the war's start while it runs the action.
+        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
+        self.logged('"interact" {"entityId":"npc-guerra"}',
+                    lambda e: e.get("type") == "interact" and
+                    e["action"].get("entityId") == "npc-guerra" and e["result"] == "ok")
+        time.sleep(0.5)
+        self.tap_cell(14, 6)
+        self.logged('"attack" on the enemy tower',
+                    lambda e: e.get("type") == "attack" and
+                    str(e["action"].get("targetId", "")).endswith("-13") and
+                    e["result"] == "ok")
+        self.step_capture()
+
     def skills(self):
         before = len(self.world.refresh())
         self.key("k")  # the skills window's key
@@ -818,9 +862,9 @@ class Run:
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "genesis", self.genesis), (8, "noloot", self.no_loot),
-                 (9, "skills", self.skills), (10, "friends", self.friends),
-                 (11, "hud", self.hud_presses), (12, "quit", self.quit), (13, "again", self.again),
-                 (14, "end", self.end)]
+                 (9, "war", self.war), (10, "skills", self.skills), (11, "friends", self.friends),
+                 (12, "hud", self.hud_presses), (13, "quit", self.quit), (14, "again", self.again),
+                 (15, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

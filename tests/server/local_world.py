@@ -108,6 +108,17 @@ map. Client: 1 {"ticket"} first, within 10 s; 2 {"epoch", "id", "action"};
 for a bad ticket. Deltas patch "entities" and "player"."inventory" by row
 operations and replace the other keys; a floor change sends a full state.
 
+The guild war: "interact" with the NPC "npc-guerra" starts one (a new "id"
+each time), held in the player's "gvg" record: "id", "side" 0, "phase", the
+area "x", "y", "width", "height" (the meadow), "master" and "portal" {"x",
+"y"}, "teams" [{"name"}] and "structures" of both sides ({"slot", "side",
+"kind" castle/cannon/arrow/depot/free/ruin, "level", "hp", "maxHp", "x", "y",
+"range", "shot", "tx", "ty", "build", "target"}). "attack" on an enemy tower's
+"target" takes 10 hp per 1000 ms; at 0 it is a "ruin". An enemy tower that
+stands fires every 1500 ms ("shot" + 1, "tx"/"ty" the player's cell). "gvg"
+{"op": "menu"} and {"op": "inspect", "slot"} answer with a "gvg" event whose
+"feedback" is no error.
+
 State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
 "entities" (rows: "kind" "npc", "monster", "loot", "player", "item" or
@@ -254,6 +265,8 @@ SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
 HIT_MS = 1000
+# An enemy tower of a guild war fires this often (ms).
+TOWER_MS = 1500
 CORPSE_MS = 5000
 # Content pictures drawn at more than one picture pixel per logical pixel.
 PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
@@ -582,6 +595,10 @@ class Character:
         # conversation shown stands: (source, step), None before any.
         self.genesis_pinned = ""
         self.conversation = None
+        # The guild war the character fights in (the "gvg" record), None
+        # outside one, and when each tower of it last fired (slot -> ms).
+        self.gvg = None
+        self.gvg_fired = {}
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
@@ -640,7 +657,7 @@ class Character:
         """The "player" object of a state."""
         t = now_ms()
         elapsed = min(max(t - self.move_started, 0.0), float(STEP_MS))
-        return {
+        record = {
             "id": self.id, "characterId": self.id, "name": self.name, "classId": self.class_id,
             "level": self.level,
             "sex": self.sex, "x": self.x, "y": self.y, "prevX": self.prev[0],
@@ -665,6 +682,9 @@ class Character:
             # The character sheet of world.json, the same for every character.
             **json.loads(json.dumps(world.data["sheet"])),
         }
+        if self.gvg is not None:
+            record["gvg"] = json.loads(json.dumps(self.gvg))
+        return record
 
 
 class World:
@@ -694,6 +714,7 @@ class World:
         self.monsters = {}
         self.bags = {}
         self.bag_counter = 0
+        self.war_counter = 0
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
         self.effect_log = []  # (ms, effect) of the last COMBAT_MS
         self.event_counter = 0
@@ -1398,8 +1419,87 @@ class World:
         c.target = a["targetId"]
 
     def do_attack(self, c, conn, a):
+        if c.gvg is not None and self.structure(c, a.get("targetId")) is not None:
+            s = self.structure(c, a.get("targetId"))
+            if s["kind"] not in ("arrow", "cannon") or s["hp"] <= 0 or \
+                    s["side"] == c.gvg["side"]:
+                raise Failure("no_target")
+            c.target = s["target"]
+            self.siege(c)
+            return
         self.do_selectTarget(c, conn, a)
         self.fight(c)
+
+    # The guild war ------------------------------------------------------------
+
+    def start_war(self, c):
+        """The war of the meadow, the character on side 0 against side 1."""
+        self.war_counter += 1
+        war = json.loads(json.dumps(self.data["war"]))
+        war["id"] = "war-%d" % self.war_counter
+        war["side"] = 0
+        for s in war["structures"]:
+            s.setdefault("shot", 0)
+            s.setdefault("build", 0)
+            s["target"] = "gvg-%s-%d" % (war["id"], s["slot"])
+        c.gvg = war
+        c.gvg_fired = {}
+        c.target = ""
+        self.log.write("event", event="gvg.start", character=c.id, war=war["id"])
+
+    def structure(self, c, target):
+        """The structure of the character's war that a target id names."""
+        if c.gvg is None or not isinstance(target, str):
+            return None
+        return next((s for s in c.gvg["structures"] if s["target"] == target), None)
+
+    def siege(self, c):
+        """One turn against the structure the character attacks, when one is
+        due: 10 hp per 1000 ms; at 0 it is a ruin. False when the target is no
+        structure."""
+        s = self.structure(c, c.target)
+        if s is None:
+            return False
+        if s["hp"] <= 0 or s["kind"] == "ruin":
+            c.target = ""
+            return True
+        if now_ms() - c.last_hit < HIT_MS:
+            return True
+        c.last_hit = now_ms()
+        s["hp"] = max(0, s["hp"] - 10)
+        if s["hp"] == 0:
+            s["kind"] = "ruin"
+            c.target = ""
+            self.log.write("event", event="gvg.ruin", character=c.id, slot=s["slot"])
+        return True
+
+    def towers(self, c):
+        """The enemy towers that stand fire at the character every 1500 ms."""
+        t = now_ms()
+        for s in c.gvg["structures"]:
+            if s["side"] == c.gvg["side"] or s["kind"] not in ("arrow", "cannon") or \
+                    s["hp"] <= 0 or s.get("build", 0) > 0:
+                continue
+            if t - c.gvg_fired.get(s["slot"], t - TOWER_MS) >= TOWER_MS:
+                c.gvg_fired[s["slot"]] = t
+                s["shot"] += 1
+                s["tx"], s["ty"] = c.x, c.y
+
+    def do_gvg(self, c, conn, a):
+        """The war menu (the master and the portal) and a structure's
+        inspection; both answer with a notice."""
+        if c.gvg is None:
+            raise Failure("bad_request")
+        op = a.get("op")
+        if op == "menu":
+            self.event(c, type="gvg", text=self.text("gvg_menu"), feedback={"error": False})
+            return
+        slot = a.get("slot")
+        if op == "inspect" and isinstance(slot, int) and not isinstance(slot, bool) and \
+                any(s["slot"] == slot for s in c.gvg["structures"]):
+            self.event(c, type="gvg", text=self.text("gvg_inspect"), feedback={"error": False})
+            return
+        raise Failure("bad_request")
 
     def do_cancelAttack(self, c, conn, a):
         c.target = ""
@@ -1444,6 +1544,8 @@ class World:
 
     def fight(self, c):
         """One combat turn when one is due: 10 hp per 1000 ms to an adjacent target."""
+        if self.siege(c):
+            return
         m = self.monsters.get(c.target)
         if m is None or m["floor"] != c.floor:
             c.target = "" if m is None else c.target
@@ -1589,6 +1691,8 @@ class World:
             raise Failure("no_target")
         if max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
             raise Failure("too_far")
+        if npc["role"] == "war":
+            self.start_war(c)
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
                                 "name": npc["name"], "greeting": npc["greeting"]}}, False
 
@@ -1661,6 +1765,8 @@ class World:
                 else:
                     c.path.clear()
                     c.next = (c.x, c.y)
+            if c.gvg is not None:
+                self.towers(c)
             if c.target:
                 self.fight(c)
         for due, spawn in list(self.respawns):

@@ -336,6 +336,81 @@ class Limits(unittest.TestCase):
             sock.close()
 
 
+    def test_the_war_herald_starts_a_war_whose_towers_fire_and_fall(self):
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            epoch = first["epoch"]
+            self.assertNotIn("gvg", first["state"]["player"])
+            player = dict(first["state"]["player"])
+            counter = [0]
+
+            def send(action):
+                counter[0] += 1
+                n = counter[0]
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                while True:
+                    item = reader.read_frame(5)
+                    self.assertIsNotNone(item, action)
+                    player.update(item[1].get("state", {}).get("player", {}))
+                    if item[1].get("reply") == n:
+                        return item[1]
+
+            def until(test, seconds=8):
+                deadline = time.time() + seconds
+                while time.time() < deadline:
+                    item = reader.read_frame(1)
+                    if item is not None:
+                        player.update(item[1].get("state", {}).get("player", {}))
+                    if test():
+                        return True
+                return False
+
+            self.assertNotIn("error", send({"type": "interact", "entityId": "npc-guerra"}))
+            war = player["gvg"]
+            self.assertEqual((war["side"], war["x"], war["width"]), (0, 0, 24))
+            self.assertTrue(war["id"])
+            self.assertEqual((war["master"]["x"], war["portal"]["x"]), (10, 6))
+            self.assertEqual(len(war["teams"]), 2)
+            kinds = {(s["side"], s["kind"]) for s in war["structures"]}
+            for side in (0, 1):
+                for kind in ("castle", "cannon", "depot", "free"):
+                    self.assertIn((side, kind), kinds)
+            self.assertIn((1, "arrow"), kinds)
+            tower = next(s for s in war["structures"] if s["kind"] == "arrow")
+            own = next(s for s in war["structures"] if s["side"] == 0 and s["kind"] == "cannon")
+
+            # The enemy towers fire at the player's cell.
+            def shots():
+                return {s["slot"]: s for s in player["gvg"]["structures"]}
+            self.assertTrue(until(lambda: shots()[tower["slot"]]["shot"] >= 1))
+            fired = shots()[tower["slot"]]
+            self.assertEqual((fired["tx"], fired["ty"]), (player["x"], player["y"]))
+            self.assertEqual(shots()[own["slot"]]["shot"], 0)
+
+            # Attacked, the tower loses 10 hp a second until it is a ruin.
+            self.assertIn("error", send({"type": "attack", "targetId": own["target"]}))
+            self.assertNotIn("error", send({"type": "attack", "targetId": tower["target"]}))
+            self.assertTrue(until(lambda: shots()[tower["slot"]]["kind"] == "ruin", 10))
+            self.assertEqual(shots()[tower["slot"]]["hp"], 0)
+            fallen = shots()[tower["slot"]]["shot"]
+            self.assertFalse(until(lambda: shots()[tower["slot"]]["shot"] > fallen, 2))
+
+            # The menu and an inspection answer with a notice; an unknown slot fails.
+            texts = []
+            for action in ({"type": "gvg", "op": "menu"},
+                           {"type": "gvg", "op": "inspect", "slot": own["slot"]}):
+                reply = send(action)
+                self.assertNotIn("error", reply)
+                texts.append(reply["state"]["events"][-1]["text"])
+            with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+                errors = json.load(f)
+            self.assertEqual(texts, [errors["gvg_menu"]["pt-BR"], errors["gvg_inspect"]["pt-BR"]])
+            self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
+            sock.close()
+            logged = [e["action"] for e in w.log() if e.get("type") == "gvg"]
+            self.assertEqual(logged[0], {"type": "gvg", "op": "menu"})
+
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()
         try:

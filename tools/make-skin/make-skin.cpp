@@ -10,7 +10,7 @@
 //   <content>/game-assets/reference-ui-cartoon/ and royal-windows/, the art
 //   windows' layout and art and the boards' art strips, and
 //   item-tooltip-v2/currency/*.webp, the coins of the money view (reference.cpp)
-//   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (72 x 4008) and
+//   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (768 x 4032) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,
 //   class-attack-weapons/deus.webp: the HUD's art
@@ -279,14 +279,107 @@ std::shared_ptr<droid::Bitmap> diamond() {
   return bitmap;
 }
 
-// The guild-war sprite sheet: 72 px wide, 4008 px high; the guild banner
-// sits in the 48 x 48 cell at (24, 3960), the rest of the sheet is a column
-// of plain tokens.
+// The seven segments of a digit (a, b, c, d, e, f, g), as bits.
+constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+// A number in seven-segment digits, each 6 x 10 px, from (x, y).
+void digits(droid::Canvas& canvas, int number, float x, float y, uint32_t colour) {
+  const std::string text = std::to_string(number);
+  const droid::Paint pen = stroke(colour, 1.6f);
+  for (char c : text) {
+    const uint8_t on = kSegments[c - '0'];
+    const float l = x, r = x + 6, t = y, m = y + 5, b = y + 10;
+    const float lines[7][4] = {{l, t, r, t}, {r, t, r, m}, {r, m, r, b}, {l, b, r, b},
+                               {l, m, l, b}, {l, t, l, m}, {l, m, r, m}};
+    for (int i = 0; i < 7; ++i)
+      if (on & (1 << i)) canvas.drawLine(lines[i][0], lines[i][1], lines[i][2], lines[i][3], pen);
+    x += 9;
+  }
+}
+
+// One picture of the war sheet in the 96-px cell at (x, y): its foot half a
+// tile (8 px) above the cell's bottom, a tile being 16 px; `frame` moves a
+// small flag so that the animation shows.
+void warPicture(droid::Canvas& canvas, int row, int column, float x, float y) {
+  const int frame = column % 6;
+  const float cx = x + 48, foot = y + 88;
+  const bool enemy = (row >= 15 && row <= 29);
+  const uint32_t side = enemy ? 0xFFD8453Au : 0xFF3C7BD8u;
+  const int kind = row < 30 ? (row % 15) / 5 : -1;  // 0 tower, 1 cannon, 2 castle
+  if (column >= 6) {
+    // The war decorations: a mount, or an ornament over the rider.
+    const uint32_t tone = column == 7 ? 0xFF8A5A2Eu : 0xFFB58CE0u;
+    if (column == 7 || row < 6) {
+      canvas.drawOval(droid::RectF(cx - 20, foot - 18, cx + 20, foot - 2), fill(tone));
+      canvas.drawOval(droid::RectF(cx - 20, foot - 18, cx + 20, foot - 2), stroke(kInk, 2));
+    } else {
+      canvas.drawCircle(cx, foot - 40 - static_cast<float>(frame), 9, fill(tone));
+      canvas.drawCircle(cx, foot - 40 - static_cast<float>(frame), 9, stroke(kInk, 2));
+    }
+  } else if (kind == 0) {
+    polygon(canvas, {{cx - 10, foot}, {cx + 10, foot}, {cx + 7, foot - 40}, {cx - 7, foot - 40}},
+            side, 2);
+    polygon(canvas, {{cx - 12, foot - 40}, {cx + 12, foot - 40}, {cx, foot - 56}}, kCream, 2);
+  } else if (kind == 1) {
+    canvas.drawCircle(cx, foot - 10, 12, fill(side));
+    canvas.drawCircle(cx, foot - 10, 12, stroke(kInk, 2));
+    polygon(canvas,
+            {{cx - 4, foot - 14}, {cx + 20, foot - 30}, {cx + 24, foot - 24}, {cx, foot - 8}},
+            0xFF4A4A4Au, 2);
+  } else if (kind == 2) {
+    polygon(canvas,
+            {{cx - 30, foot},
+             {cx + 30, foot},
+             {cx + 30, foot - 56},
+             {cx + 20, foot - 56},
+             {cx + 20, foot - 64},
+             {cx + 10, foot - 64},
+             {cx + 10, foot - 56},
+             {cx - 10, foot - 56},
+             {cx - 10, foot - 64},
+             {cx - 20, foot - 64},
+             {cx - 20, foot - 56},
+             {cx - 30, foot - 56}},
+            side, 2);
+  } else {
+    // Free place, ruin, construction, portal, master, one-shots, depot,
+    // respawn marker and damage marks: one colour each.
+    static const uint32_t tones[] = {0xFF9C8A6Au, 0xFF6A5E52u, 0xFFE0B050u, 0xFF8A4AE0u,
+                                     0xFFF6B73Cu, 0xFFFF7A2Au, 0xFF8A6A3Au, 0xFFEFEFEFu,
+                                     0xFF3A3A3Au, 0xFF1A1A1Au, 0xFF7A7A7Au};
+    const uint32_t tone = tones[(row - 30) % 11];
+    if (row >= 38) {
+      canvas.drawLine(cx - 8, foot - 30, cx + 8, foot - 14, stroke(tone, 3));
+    } else {
+      canvas.drawRoundRect(droid::RectF(cx - 18, foot - 30, cx + 18, foot), 6, 6, fill(tone));
+      canvas.drawRoundRect(droid::RectF(cx - 18, foot - 30, cx + 18, foot), 6, 6, stroke(kInk, 2));
+    }
+  }
+  // A flag that rises with the frame.
+  canvas.drawRect(x + 6, y + 26 - 2.0f * static_cast<float>(frame), x + 14,
+                  y + 32 - 2.0f * static_cast<float>(frame), fill(kGold));
+  digits(canvas, row * 8 + column, x + 4, y + 4, kInk);
+}
+
+// The guild-war sprite sheet: 8 columns and 42 rows of 96-px cells. The war
+// scene's pictures fill rows 0 to 40 (columns 0 to 5 the animation frames,
+// columns 6 and 7 the riders' decorations), each cell numbered; column 7 from
+// row 18 holds the war kinds' and ranks' icons, and the guild banner sits in
+// the 48 x 48 cell at (24, 3960).
 std::shared_ptr<droid::Bitmap> gvgSprites() {
-  auto bitmap = blank(72, 4008);
+  auto bitmap = blank(768, 4032);
   droid::Canvas canvas(bitmap);
-  for (int y = 0; y + 48 <= 3960; y += 48) {
-    canvas.drawCircle(36, static_cast<float>(y) + 24, 18, fill(y % 96 == 0 ? kGold : kRed));
+  for (int row = 0; row <= 40; ++row) {
+    for (int column = 0; column < 8; ++column) {
+      const bool used = column < 6 || (column == 6 && row <= 35) || (column == 7 && row <= 17);
+      if (used) warPicture(canvas, row, column, 96.0f * column, 96.0f * row);
+    }
+  }
+  for (int row = 18; row <= 40; ++row) {
+    const float x = 672 + 48, y = 96.0f * row + 48;
+    canvas.drawCircle(x, y, 30, fill(row % 2 == 0 ? kGold : kRed));
+    canvas.drawCircle(x, y, 30, stroke(kInk, 3));
+    digits(canvas, row, x - 8, y - 5, kInk);
   }
   polygon(canvas, {{30, 3964}, {66, 3964}, {66, 3992}, {48, 4004}, {30, 3992}}, kRed, 3);
   polygon(canvas, {{40, 3972}, {56, 3972}, {48, 3990}}, kGold, 2);

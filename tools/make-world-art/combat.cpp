@@ -357,7 +357,7 @@ const std::vector<Classic>& classics() {
       {"holy-impact", Look::Ring, 0xFFFF59},   {"death-impact", Look::Ring, 0xBF66FF},
       {"poison", Look::Ring, 0x66FF33},        {"paladin", Look::Star, 0xFFE27A},
       {"arcane-impact", Look::Ring, 0xD9A6FF}, {"critical", Look::Star, 0xFFB85A},
-      {"dodge", Look::Swoosh, 0xFFFFFF},
+      {"dodge", Look::Swoosh, 0xFFFFFF},       {"arrow", Look::Bolt, 0xD9C08A},
   };
   return list;
 }
