@@ -129,7 +129,15 @@ seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
-last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1).
+last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
+"equipment" {"bag": "mochila-1"} (every character wears the bag "mochila-1",
+a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
+"capacity" {"used", "max" 40000, "unlimited" false} (the carried "weight"
+in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
+"quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
+"requiredLevel", "classes", "attack" and "weight", "equipped" true for the
+worn bag, and "container" and "index" for what lies in the bag (a new stack
+takes the first free cell).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -229,6 +237,10 @@ COMBAT_MS = 3000
 KILL_EXP = 30
 # Events a character's states keep, and the items a receipt lists by name.
 EVENT_LIMIT = 10
+# The main bag every character wears, and the load a character may carry in
+# hundredths.
+MAIN_BAG = "mochila-1"
+CAPACITY = 40000
 RECEIPT_ITEMS = 4
 # The cell of the client's packaged collection atlas that pictures an item
 # in a receipt.
@@ -603,7 +615,16 @@ class Character:
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
+            "equipment": {"bag": MAIN_BAG},
+            "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
+            "attack": 2 * self.level + 3, "defense": self.level + 1,
         }
+
+    def load(self):
+        """The carried weight in hundredths: every row's "weight" times its
+        quantity."""
+        return int(round(sum(100 * row.get("weight", 0) * row.get("quantity", 0)
+                             for row in self.inventory)))
 
 
 class World:
@@ -678,6 +699,7 @@ class World:
             characters = {}
             for record in kept["characters"]:
                 c = Character.restored(record, self.data["spawn"])
+                self.outfit(c)
                 if c.account not in accounts or not self.walkable(c.floor, c.x, c.y):
                     c.x, c.y, c.floor = (self.data["spawn"][k] for k in ("x", "y", "floor"))
                     c.prev = c.next = (c.x, c.y)
@@ -711,6 +733,7 @@ class World:
         cid = "c%d" % self.character_counter
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
+        self.outfit(self.characters[cid])
         titles = json.loads(json.dumps(self.data["titles"]))
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
@@ -1126,7 +1149,9 @@ class World:
         for item in offer.get("items", []):
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
-                c.inventory.append(self.item_row(item["id"], item["quantity"]))
+                row = self.item_row(item["id"], item["quantity"])
+                self.stow(c, row)
+                c.inventory.append(row)
             else:
                 row["quantity"] += item["quantity"]
         self.hunt_event(c, "claimed", sid, held["stage"])
@@ -1247,10 +1272,39 @@ class World:
         self.respawns.append((now_ms() + 30000, m["spawn"]))
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
-    def item_row(self, item_id, quantity):
-        item = self.items[item_id]
-        return {"id": item_id, "baseId": item_id, "name": item["name"], "kind": item["kind"],
-                "quantity": quantity}
+    # The catalogue members an owned row carries.
+    ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
+                "weight")
+
+    def item_row(self, item_id, quantity, base_id=None):
+        base = base_id or item_id
+        item = self.items[base]
+        row = {"id": item_id, "baseId": base, "quantity": quantity}
+        for key in World.ROW_KEYS:
+            if key in item:
+                row[key] = json.loads(json.dumps(item[key]))
+        return row
+
+    def outfit(self, c):
+        """Every character wears the main bag, and a new one has the short
+        sword in its first cell."""
+        if any(r["id"] == MAIN_BAG for r in c.inventory):
+            return
+        bag = self.item_row(MAIN_BAG, 1, "mochila")
+        bag["equipped"] = True
+        c.inventory.insert(0, bag)
+        sword = self.item_row("espada-1", 1, "espada_curta")
+        c.inventory.insert(1, sword)
+        self.stow(c, sword)
+
+    def stow(self, c, row):
+        """A new stack takes the main bag's first free cell (none when the bag
+        is full)."""
+        size = self.items["mochila"].get("containerSize", 0)
+        taken = {r.get("index") for r in c.inventory if r.get("container") == MAIN_BAG}
+        free = next((i for i in range(size) if i not in taken), None)
+        if free is not None:
+            row["container"], row["index"] = MAIN_BAG, free
 
     def do_cast(self, c, conn, a):
         skill = self.skills.get(a.get("skillId"))
@@ -1301,7 +1355,7 @@ class World:
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
         if row is None or row["quantity"] <= 0:
             raise Failure("no_item")
-        item = self.items[row["id"]]
+        item = self.items[row.get("baseId", row["id"])]
         if item.get("behavior") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
@@ -1354,7 +1408,9 @@ class World:
             taken[item["id"]] = taken.get(item["id"], 0) + take
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
-                c.inventory.append(self.item_row(item["id"], take))
+                row = self.item_row(item["id"], take)
+                self.stow(c, row)
+                c.inventory.append(row)
             else:
                 row["quantity"] += take
             item["quantity"] -= take
@@ -1371,9 +1427,9 @@ class World:
         if taken or gold:
             items = []
             for item_id, count in taken.items():
-                row = self.item_row(item_id, count)
-                del row["quantity"]
-                row["count"] = count
+                item = self.items[item_id]
+                row = {"id": item_id, "baseId": item_id, "name": item["name"],
+                       "kind": item["kind"], "count": count}
                 if item_id in RECEIPT_ICONS:
                     row["iconIndex"] = RECEIPT_ICONS[item_id]
                 items.append(row)

@@ -650,6 +650,46 @@ class Limits(unittest.TestCase):
             sock.close()
 
 
+class Inventory(unittest.TestCase):
+    """The player's bag, equipment and load as the inventory window reads them."""
+
+    class Log:
+        def write(self, kind, **fields):
+            pass
+
+    def test_the_worn_bag_its_cells_and_the_load(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        p = c.record(world, [])
+        self.assertEqual(p["equipment"], {"bag": "mochila-1"})
+        rows = {r["id"]: r for r in p["inventory"]}
+        self.assertTrue(rows["mochila-1"]["equipped"])
+        self.assertEqual(rows["mochila-1"]["slot"], "bag")
+        self.assertNotIn("container", rows["mochila-1"])
+        self.assertEqual((rows["espada-1"]["baseId"], rows["espada-1"]["container"],
+                          rows["espada-1"]["index"]), ("espada_curta", "mochila-1", 0))
+        self.assertEqual(rows["espada-1"]["icon"], "/game-assets/items/espada_curta.webp")
+        # 1 and 3.5 in hundredths.
+        self.assertEqual(p["capacity"], {"used": 450, "max": 40000, "unlimited": False})
+        self.assertIsInstance(p["attack"], int)
+        self.assertIsInstance(p["defense"], int)
+        bag = next(i for i in world.catalog["items"] if i["id"] == "mochila")
+        self.assertEqual(bag["containerSize"], 20)
+        # A collected stack takes the first free cell and weighs in.
+        row = world.item_row("pocao_vida", 2)
+        world.stow(c, row)
+        c.inventory.append(row)
+        self.assertEqual((row["container"], row["index"]), ("mochila-1", 1))
+        self.assertEqual(c.record(world, [])["capacity"]["used"], 550)
+        # A character kept from before the bag existed gets it once.
+        c.inventory = [r for r in c.inventory if r["id"] not in ("mochila-1", "espada-1")]
+        world.outfit(c)
+        world.outfit(c)
+        self.assertEqual([r["id"] for r in c.inventory].count("mochila-1"), 1)
+        self.assertEqual(row["index"], 1)
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world
