@@ -12,6 +12,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSettingsWindow.h"
@@ -130,6 +131,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"binding-list", [](MainActivity& a) { NativeSettingsWindow::bindingEditor(&a); }},
       {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
+      {"inventory", [](MainActivity& a) { NativeInventory::open(&a); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

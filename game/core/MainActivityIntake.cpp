@@ -24,6 +24,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/net/Api.h"
 
 namespace orvek {
@@ -84,8 +85,8 @@ struct NamedStep {
 // The steps in their order. Receivers of the game's later parts (the
 // origin title and the character board, the guild-war check, the hunts,
 // trade, the VIP list, the tutorial, the arena, conversations and feature
-// windows, inventory) take their places in this list as they come.
-const std::array<NamedStep, 15> kSteps = {{
+// windows) take their places in this list as they come.
+const std::array<NamedStep, 16> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -143,6 +144,13 @@ const std::array<NamedStep, 15> kSteps = {{
        h.route = a.interactionRoute(h.message, h.interactionReply);
      }},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); }},
+    {"inventory",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       // The stand-alone window first, then one shown beside a window. Each
+       // is held while it syncs.
+       if (const std::shared_ptr<NativeInventory> window = a.inventoryWindow) window->sync();
+       if (const std::shared_ptr<InventoryPanel> beside = a.windowInventory.lock()) beside->sync();
+     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

@@ -7,8 +7,9 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
-attack, pick up the loot (its receipt shows in the HUD's notice band), press
-the loot button with no bag in reach (a notice shows there), open the skills
+attack, pick up the loot (its receipt shows in the HUD's notice band), open
+the inventory with I (the sword and the potions in the bag; nothing sent) and
+close it with Escape, press the loot button with no bag in reach (a notice shows there), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
 again and quit. Each step is checked in the world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
@@ -621,6 +622,23 @@ class Run:
         self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
 
+    def inventory(self):
+        before = len(self.world.refresh())
+        self.key("i")  # the inventory's key
+        # The sword in the bag's first cell and the collected potions in the
+        # next one.
+        self.screen("inventory")
+        if not self.shows(self.step_capture(), "inventory"):
+            raise StepFailed("the inventory closed by itself")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        if sent:
+            raise StepFailed('opening the inventory sent "%s"' % sent[0]["type"])
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: None if self.shows(p, "inventory") else p)(
+                read_png(self.new_capture())),
+            "Escape left the inventory open")
+
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -765,9 +783,10 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "noloot", self.no_loot), (8, "skills", self.skills),
-                 (9, "hud", self.hud_presses), (10, "quit", self.quit), (11, "again", self.again),
-                 (12, "end", self.end)]
+                 (6, "loot", self.loot), (7, "inventory", self.inventory),
+                 (8, "noloot", self.no_loot), (9, "skills", self.skills),
+                 (10, "hud", self.hud_presses), (11, "quit", self.quit), (12, "again", self.again),
+                 (13, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

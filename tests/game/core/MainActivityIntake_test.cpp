@@ -50,9 +50,10 @@ class IntakeTest : public test::InWorldTest {
 
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
   const std::vector<std::string> order = {
-      "movement release", "store",        "hunts",        "off-screen target", "receipt time",
-      "sound cues",       "events",       "unread reset", "unread chat",       "world",
-      "welcome",          "action error", "interaction",  "reply callbacks",   "hud"};
+      "movement release", "store",           "hunts",     "off-screen target",
+      "receipt time",     "sound cues",      "events",    "unread reset",
+      "unread chat",      "world",           "welcome",   "action error",
+      "interaction",      "reply callbacks", "inventory", "hud"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
 
