@@ -386,10 +386,11 @@ void NativeInventory::sync() {
         break;
       }
     }
+    static const std::string kSet = "prismaticSet";
+    static const std::string kCollection = "collectionAttributes";
     same = same &&
-           player.optJSONObject("prismaticSet").identity() ==
-               shownPlayer.optJSONObject("prismaticSet").identity() &&
-           player.has("collectionAttributes") == shownPlayer.has("collectionAttributes");
+           player.optJSONObject(kSet).identity() == shownPlayer.optJSONObject(kSet).identity() &&
+           player.has(kCollection) == shownPlayer.has(kCollection);
   }
   if (!same) {
     render();
