@@ -8,6 +8,7 @@
 #include <cmath>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "droid/content/context.h"
 #include "droid/graphics/drawable.h"
@@ -286,6 +287,15 @@ void NativeInventory::build() {
   slots.clear();
   upButton.reset();
   upTarget.clear();
+  // A build may run from a listener of the content it replaces (a tab, a
+  // cell, the up button): the old views go on a later looper turn.
+  if (holder->getChildCount() > 0) {
+    std::vector<std::shared_ptr<droid::View>> old;
+    for (int i = 0; i < holder->getChildCount(); ++i) {
+      old.push_back(holder->getChildAt(i)->shared_from_this());
+    }
+    context->handler.post(droid::Runnable([old = std::move(old)] { (void)old; }));
+  }
   holder->removeAllViews();
 
   const float density = context->getResources().getDisplayMetrics().density;
