@@ -170,6 +170,24 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   std::shared_ptr<droid::View> equipment();
   std::string equipmentTitleText();
 
+  // --- Drops (NativeInventoryDrops.cpp) --------------------------------------------
+
+  // One drop of an owned item dragged from a bag cell (`source` empty) or
+  // from the equipment slot `source`, at a screen point.
+  void dropOwned(const droid::JSONObject& item, const std::string& source, float x, float y);
+  // The first cell under the point; empty when none.
+  std::shared_ptr<Cell> cellAt(float x, float y) const;
+  // The move target of a cell.
+  static droid::JSONObject to(const std::shared_ptr<Cell>& cell);
+  // The bag under the point (the up button's bag, the main bag on the worn
+  // bag's slot); an empty handle otherwise.
+  droid::JSONObject backpackTo(float x, float y);
+  // Sends "moveItem"; its reply renders the inventory again while on screen.
+  void move(const droid::JSONObject& body);
+  // Makes a cell a drag source of the item whose drop lands through
+  // dropOwned.
+  void dragFrom(droid::View* view, const droid::JSONObject& item, const std::string& source);
+
   // --- Fields ----------------------------------------------------------------------
 
   InventoryHost* activity;

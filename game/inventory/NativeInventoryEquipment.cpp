@@ -104,6 +104,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       });
       view->setPadding(u(4), u(4), u(4), u(4));
       if (key == "bag") cardOnHold(view.get(), item, "bag");
+      dragFrom(view.get(), item, key);
     } else {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
@@ -156,6 +157,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     });
     cell->setTag(droid::Obj(std::string("inventory.slot.survival-pet")));
     registerSlot(cell, "survival-pet");
+    if (!petId.empty()) dragFrom(cell.get(), pet, "survival-pet");
     frame->addView(cell, at(*this, 1, 3));
   }
 

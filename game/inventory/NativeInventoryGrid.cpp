@@ -198,6 +198,7 @@ void NativeInventory::cellsOf(const std::string& bagId, int capacity) {
         view = slot(item, owned.optInt("quantity", 0), "", [weak, item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
+        dragFrom(view.get(), item, "");
         if (isBag(item)) cardOnHold(view.get(), item, "");
       } else {
         view = emptySlot();
@@ -258,6 +259,7 @@ void NativeInventory::fill() {
         view = slot(item, owned.optInt("quantity", 0), "", [weak, item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
+        dragFrom(view.get(), item, "");
         if (isBag(item)) cardOnHold(view.get(), item, "");
       } else {
         view = emptySlot();

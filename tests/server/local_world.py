@@ -144,7 +144,9 @@ ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack/selectTarget {targetId};
 cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
 logged); vipAdd/vipRemove {key}; chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
-use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
+use {itemId}; moveItem {itemId, to: {kind "container", containerId, index?} | {kind
+"slot", slot} | {kind "ground", x, y, z}, quantity?} (into a cell of the main bag,
+onto the slot the item fits, or dropped within 4 tiles); interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
 LOOK_RANGES, stored and worn; any other body is refused);
@@ -517,6 +519,7 @@ class Character:
         self.chase_mode, self.pvp = False, False
         self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
+        self.equipment = {"bag": MAIN_BAG}  # slot -> worn row id
         self.cooldowns = {}  # skill id -> world time (s)
         self.skill_points = 2
         self.skill_ranks = {}  # skill id -> rank above 1
@@ -540,7 +543,8 @@ class Character:
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
-            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts")
+            "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
+            "equipment")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -615,7 +619,7 @@ class Character:
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
-            "equipment": {"bag": MAIN_BAG},
+            "equipment": dict(self.equipment),
             "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
             "attack": 2 * self.level + 3, "defense": self.level + 1,
         }
@@ -1350,6 +1354,69 @@ class World:
             raise Failure("bad_request")
         c.skill_points -= 1
         c.skill_ranks[skill["id"]] = rank + 1
+
+    def do_moveItem(self, c, conn, a):
+        """Moves an owned row into a cell of the main bag (its first free one
+        without "index"; a row lying there takes the mover's old cell), onto
+        the equipment slot its item fits, or onto the ground within 4 tiles
+        (the row, or "quantity" of it, is gone)."""
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        to = a.get("to")
+        if row is None:
+            raise Failure("no_item")
+        if not isinstance(to, dict):
+            raise Failure("bad_request")
+        kind = to.get("kind")
+        if kind == "container":
+            index = to.get("index")
+            size = self.items["mochila"].get("containerSize", 0)
+            if to.get("containerId") != MAIN_BAG or row["id"] == MAIN_BAG:
+                raise Failure("bad_request")
+            taken = {r.get("index"): r for r in c.inventory
+                     if r.get("container") == MAIN_BAG and r is not row}
+            if index is None:
+                index = next((i for i in range(size) if i not in taken), None)
+            if not isinstance(index, int) or isinstance(index, bool) or not 0 <= index < size:
+                raise Failure("bad_request")
+            occupant = taken.get(index)
+            if occupant is not None:
+                if row.get("container") != MAIN_BAG:
+                    raise Failure("bad_request")
+                occupant["index"] = row["index"]
+            for slot in [k for k, v in c.equipment.items() if v == row["id"]]:
+                del c.equipment[slot]
+            row.pop("equipped", None)
+            row["container"], row["index"] = MAIN_BAG, index
+        elif kind == "slot":
+            slot = to.get("slot")
+            if slot == "bag" or not slot or row.get("slot") != slot:
+                raise Failure("bad_request")
+            worn = c.equipment.get(slot)
+            if worn is not None and worn != row["id"]:
+                old = next((r for r in c.inventory if r["id"] == worn), None)
+                if old is not None:
+                    old.pop("equipped", None)
+                    self.stow(c, old)
+            c.equipment[slot] = row["id"]
+            row["equipped"] = True
+            row.pop("container", None)
+            row.pop("index", None)
+        elif kind == "ground":
+            x, y = to.get("x"), to.get("y")
+            if not all(isinstance(v, int) and not isinstance(v, bool) for v in (x, y)) or \
+                    row["id"] == MAIN_BAG or row["id"] in c.equipment.values():
+                raise Failure("bad_request")
+            if max(abs(x - c.x), abs(y - c.y)) > 4:
+                raise Failure("too_far")
+            quantity = a.get("quantity", row["quantity"])
+            if not isinstance(quantity, int) or isinstance(quantity, bool) or \
+                    not 0 < quantity <= row["quantity"]:
+                raise Failure("bad_request")
+            row["quantity"] -= quantity
+            if row["quantity"] == 0:
+                c.inventory.remove(row)
+        else:
+            raise Failure("bad_request")
 
     def do_use(self, c, conn, a):
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
