@@ -29,6 +29,7 @@
 #include "game/input/GameController.h"
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/itemcard/NativeItemCard.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
@@ -386,6 +387,11 @@ void MainActivity::onConfigurationChanged(droid::Configuration& configuration) {
 void MainActivity::onBackPressed() {
   if (dismissChat()) return;
   if (covered()) {
+    // The inventory takes its own back step (its cancel plays its sound).
+    if (inventoryWindow && inventoryWindow->dialog && openDialog == inventoryWindow->dialog) {
+      inventoryWindow->dialog->cancel();
+      return;
+    }
     closeDialog();
     return;
   }
@@ -595,6 +601,14 @@ void MainActivity::skills() {
 void MainActivity::settings() { NativeSettingsWindow::settings(this); }
 
 void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
+
+void MainActivity::inventory() { NativeInventory::inventory(this); }
+
+void MainActivity::backToInventory() { NativeInventory::open(this); }
+
+void MainActivity::sound(const std::string& name) {
+  if (audio) audio->sound(name);
+}
 
 std::shared_ptr<droid::Activity> createMainActivity() { return std::make_shared<MainActivity>(); }
 

@@ -38,6 +38,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
+#include "game/inventory/InventoryHost.h"
 #include "game/login/LoginUI.h"
 #include "game/net/GameSocket.h"
 #include "game/net/StateQueue.h"
@@ -80,6 +81,7 @@ class Updater;
 
 class MainActivity : public CommandContext,
                      public ChatHost,
+                     public InventoryHost,
                      public GameState,
                      public Notices,
                      public WindowShell,
@@ -348,6 +350,15 @@ class MainActivity : public CommandContext,
   void settings() override;
   // Opens the binding picker of hotkey slot `index` as the open window.
   void configureSlot(int index) override;
+  // The inventory window (game/inventory).
+  void inventory() override;
+  void backToInventory() override;
+
+  // --- The inventory's host ----------------------------------------------------------
+
+  CommandContext& inventoryContext() override { return *this; }
+  NativeHud* inventoryHud() override { return hud.get(); }
+  void sound(const std::string& name) override;
 
   // --- Fields ------------------------------------------------------------------------
 
@@ -363,8 +374,6 @@ class MainActivity : public CommandContext,
   // The HUD overlay, and the same object as the view added to contentFrame.
   std::shared_ptr<NativeHud> hud;
   std::shared_ptr<droid::View> hudView;
-  std::string inventoryTab = "all";
-  uint32_t inventoryPage = 0;
   std::string spellsFilter;
   std::string chatDraft;
   // Who typed chatDraft: account and character id.
@@ -383,7 +392,6 @@ class MainActivity : public CommandContext,
   bool eventsPrimed = false;
   // Unread chat counts.
   std::shared_ptr<ChatUnread> chatUnread;
-  std::string openBag;
   int32_t communityRequest = 0;
   std::shared_ptr<FeedbackQueue> feedback;
   // The hunting contracts, one for the activity's life.

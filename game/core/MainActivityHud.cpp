@@ -12,6 +12,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeMail.h"
@@ -138,6 +139,7 @@ void MainActivity::reflowWindow(const std::string& key) {
            NativeMail::receive(&a, a.lastFeature);
          }
        }},
+      {"inventory", [](MainActivity& a) { NativeInventory::open(&a); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

@@ -26,6 +26,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/net/Api.h"
 #include "game/windows/NativeVip.h"
 
@@ -90,9 +91,9 @@ struct NamedStep {
 };
 
 // The steps in their order. Receivers of the game's later parts (the
-// guild-war check, trade, the tutorial, the arena, feature windows,
-// inventory) take their places in this list as they come.
-const std::array<NamedStep, 19> kSteps = {{
+// guild-war check, trade, the tutorial, the arena, feature windows) take
+// their places in this list as they come.
+const std::array<NamedStep, 20> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -181,6 +182,13 @@ const std::array<NamedStep, 19> kSteps = {{
      true},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); },
      true},
+    {"inventory",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       // The stand-alone window first, then one shown beside a window. Each
+       // is held while it syncs.
+       if (const std::shared_ptr<NativeInventory> window = a.inventoryWindow) window->sync();
+       if (const std::shared_ptr<InventoryPanel> beside = a.windowInventory.lock()) beside->sync();
+     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

@@ -23,6 +23,7 @@
 #include "game/labels/WholeNumber.h"
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
@@ -237,8 +238,9 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     hud->guard([hud] {
       if (hud->activity->state().player().has("collectionAttributes")) {
         if (hud->sendAction) hud->sendAction("profileSkins", droid::JSONObject());
+      } else {
+        hud->activity->windows().inventory();
       }
-      // Without it the inventory opens (the inventory window's own issue).
     });
   });
   profileFrame->setOnLongClickListener([](droid::View*) {
@@ -339,7 +341,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   const auto& chat = geometry.chat;
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
 
-  bagButton = button("bag", geometry.bag, nullptr, activity->t("hud.open_bag"));
+  bagButton = button("bag", geometry.bag, droid::Runnable([weak] {
+                       if (const auto self = weak.lock()) (*self)->activity->windows().inventory();
+                     }),
+                     activity->t("hud.open_bag"));
   partyButton = button("party", geometry.party, nullptr, activity->t("menu.team"));
   shortcutButtons.push_back(partyButton);
 

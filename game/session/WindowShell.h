@@ -18,6 +18,7 @@ namespace orvek {
 
 class CartoonSkin;
 class HudSkin;
+class InventoryPanel;
 
 class WindowShell {
  public:
@@ -47,6 +48,10 @@ class WindowShell {
   virtual void skills() = 0;
   virtual void settings() = 0;
   virtual void configureSlot(int index) = 0;
+  // The inventory from the HUD (on the "all" tab, the main bag, scrolled
+  // to the top), and the inventory again as the player left it.
+  virtual void inventory() = 0;
+  virtual void backToInventory() = 0;
 
   // The window skin that every window shares, made on first use; its unit
   // follows the HUD scale. UI thread.
@@ -55,6 +60,8 @@ class WindowShell {
   // The one open window and its key.
   std::shared_ptr<droid::Dialog> openDialog;
   std::string windowKey;
+  // The inventory laid out beside the open window, while it lives.
+  std::weak_ptr<InventoryPanel> windowInventory;
   // The game's content root (world view, HUD and notices) while in the world.
   std::shared_ptr<droid::FrameLayout> contentFrame;
   // Root view of the current pre-game screen or board.

@@ -1,9 +1,11 @@
 #include "game/ui/ReferenceWindow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "droid/app/dialog.h"
 #include "droid/content/looper.h"
@@ -17,6 +19,7 @@
 #include "droid/view/view_misc.h"
 #include "game/net/Updater.h"
 #include "game/session/GameContext.h"
+#include "game/session/InventoryPanel.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/CartoonBoard.h"
@@ -130,9 +133,24 @@ droid::JSONObject ReferenceWindow::layout(GameContext* activity) {
 // --- The window -------------------------------------------------------------------------
 
 ReferenceWindow::ReferenceWindow(GameContext* activity, const std::string& kind)
-    : activity(activity), palette(activity->windows().cartoon()->palette) {
-  const auto [roomWidth, roomHeight] = activity->contentSize();
-  portrait = roomHeight > roomWidth;
+    : ReferenceWindow(activity, kind, nullptr) {}
+
+ReferenceWindow::ReferenceWindow(GameContext* activity, const std::string& kind,
+                                 std::shared_ptr<InventoryPanel> beside)
+    : activity(activity),
+      inventory(std::move(beside)),
+      palette(activity->windows().cartoon()->palette) {
+  const auto [contentWidth, contentHeight] = activity->contentSize();
+  portrait = contentHeight > contentWidth;
+  int roomWidth = contentWidth;
+  int roomHeight = contentHeight;
+  if (inventory) {
+    const std::vector<std::array<int, 4>> free = inventory->room();
+    if (!free.empty()) {
+      roomWidth = free[0][2];
+      roomHeight = free[0][3];
+    }
+  }
   layout_ = layout(activity);
   arts = o(layout_, "art");
   const std::string key =
@@ -169,13 +187,18 @@ void ReferenceWindow::show(const std::string& key, const std::string& title) {
   // The supplier holds the window weakly: the root keeps it alive while shown.
   std::weak_ptr<ReferenceWindow> weak = weak_from_this();
   droid::Runnable taken = back;
-  droid::Window* window =
-      CartoonBoard::present(activity, root, width, height, key, [weak, taken]() -> droid::Runnable {
+  const auto [contentWidth, contentHeight] = activity->contentSize();
+  std::shared_ptr<droid::View> content = root;
+  if (inventory) content = inventory->host(root, width, height);
+  droid::Window* window = CartoonBoard::present(
+      activity, content, inventory ? contentWidth : width, inventory ? contentHeight : height, key,
+      [weak, taken]() -> droid::Runnable {
         if (const auto shown = weak.lock(); shown && shown->backOverride) {
           return shown->backOverride;
         }
         return taken;
       });
+  activity->windows().windowInventory = inventory;
   window->setDimAmount(DIM);
 }
 

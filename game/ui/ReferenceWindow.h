@@ -32,6 +32,7 @@ class View;
 namespace orvek {
 
 class GameContext;
+class InventoryPanel;
 
 class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
  public:
@@ -103,6 +104,11 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   // A window of the kind ("loot", "shop", "shop-list"; every other kind is a
   // "window") scaled to the activity's content view.
   ReferenceWindow(GameContext* activity, const std::string& kind);
+  // The same window scaled to the room beside the inventory; shown, the two
+  // share one frame (a tap beside both closes the window). An empty
+  // inventory is the constructor above.
+  ReferenceWindow(GameContext* activity, const std::string& kind,
+                  std::shared_ptr<InventoryPanel> inventory);
   ReferenceWindow(const ReferenceWindow&) = delete;
   ReferenceWindow& operator=(const ReferenceWindow&) = delete;
 
@@ -193,6 +199,8 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
                                         const std::shared_ptr<droid::View>& control);
 
   GameContext* activity;
+  // The inventory beside this window, or empty.
+  std::shared_ptr<InventoryPanel> inventory;
   bool portrait = false;
   droid::JSONObject spec{nullptr};
   droid::JSONObject arts{nullptr};

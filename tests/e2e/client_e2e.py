@@ -7,10 +7,12 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
-attack, pick up the loot (its receipt shows in the HUD's notice band), talk to
-the sign above the spawn (an answer, the journal, Escape), press
-the loot button with no bag in reach (a notice shows there), start the guild
-war at its herald and tap the enemy tower (an "attack"), open the skills
+attack, pick up the loot (its receipt shows in the HUD's notice band), open
+the inventory with I (the sword and the potions in the bag; nothing sent) and
+close it with Escape, talk to the sign above the spawn (an answer, the
+journal, Escape), press the loot button with no bag in reach (a notice shows
+there), start the guild war at its herald and tap the enemy tower (an
+"attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
 again and quit. Each step is checked in the world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
@@ -657,6 +659,23 @@ class Run:
         self.poll(lambda: region_changes(journal, read_png(self.new_capture()), window)[0] > 0.3,
                   "Escape left the journal open")
 
+    def inventory(self):
+        before = len(self.world.refresh())
+        self.key("i")  # the inventory's key
+        # The sword in the bag's first cell and the collected potions in the
+        # next one.
+        self.screen("inventory")
+        if not self.shows(self.step_capture(), "inventory"):
+            raise StepFailed("the inventory closed by itself")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        if sent:
+            raise StepFailed('opening the inventory sent "%s"' % sent[0]["type"])
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: None if self.shows(p, "inventory") else p)(
+                read_png(self.new_capture())),
+            "Escape left the inventory open")
+
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -861,10 +880,11 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "genesis", self.genesis), (8, "noloot", self.no_loot),
-                 (9, "war", self.war), (10, "skills", self.skills), (11, "friends", self.friends),
-                 (12, "hud", self.hud_presses), (13, "quit", self.quit), (14, "again", self.again),
-                 (15, "end", self.end)]
+                 (6, "loot", self.loot), (7, "inventory", self.inventory),
+                 (8, "genesis", self.genesis), (9, "noloot", self.no_loot), (10, "war", self.war),
+                 (11, "skills", self.skills), (12, "friends", self.friends),
+                 (13, "hud", self.hud_presses), (14, "quit", self.quit), (15, "again", self.again),
+                 (16, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)

@@ -155,7 +155,15 @@ of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
 last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
 and the character sheet of world.json "sheet": "primary", "derived",
-"classBonuses", "equipmentEffects", "trainedSkills".
+"classBonuses", "equipmentEffects", "trainedSkills";
+"equipment" {"bag": "mochila-1"} (every character wears the bag "mochila-1",
+a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
+"capacity" {"used", "max" 40000, "unlimited" false} (the carried "weight"
+in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
+"quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
+"requiredLevel", "classes", "attack" and "weight", "equipped" true for the
+worn bag, and "container" and "index" for what lies in the bag (a new stack
+takes the first free cell).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
@@ -165,7 +173,9 @@ logged); vipAdd/vipRemove {key} (the friends list, shown in "social"."vip" as
 {"key", "name", "devizu", "classId", "level"} for the keys of a scripted
 player, a character or a world.json "friends" entry, which are offline; a
 new character starts with world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
-use {itemId}; interact {entityId} (reply carries "interaction"); collectLoot
+use {itemId}; moveItem {itemId, to: {kind "container", containerId, index?} | {kind
+"slot", slot} | {kind "ground", x, y, z}, quantity?} (into a cell of the main bag,
+onto the slot the item fits, or dropped within 4 tiles); interact {entityId} (reply carries "interaction"); collectLoot
 {bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
 LOOK_RANGES, stored and worn; any other body is refused);
@@ -287,6 +297,10 @@ COMBAT_MS = 3000
 KILL_EXP = 30
 # Events a character's states keep, and the items a receipt lists by name.
 EVENT_LIMIT = 10
+# The main bag every character wears, and the load a character may carry in
+# hundredths.
+MAIN_BAG = "mochila-1"
+CAPACITY = 40000
 RECEIPT_ITEMS = 4
 # The cell of the client's packaged collection atlas that pictures an item
 # in a receipt.
@@ -570,6 +584,7 @@ class Character:
         self.chase_mode, self.pvp = False, False
         self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
+        self.equipment = {"bag": MAIN_BAG}  # slot -> worn row id
         self.cooldowns = {}  # skill id -> world time (s)
         self.skill_points = 2
         self.skill_ranks = {}  # skill id -> rank above 1
@@ -604,7 +619,7 @@ class Character:
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
-            "mail", "genesis_pinned")
+            "mail", "genesis_pinned", "equipment")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -681,10 +696,19 @@ class Character:
             "team": self.team,
             # The character sheet of world.json, the same for every character.
             **json.loads(json.dumps(world.data["sheet"])),
+            "equipment": dict(self.equipment),
+            "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
+            "attack": 2 * self.level + 3, "defense": self.level + 1,
         }
         if self.gvg is not None:
             record["gvg"] = json.loads(json.dumps(self.gvg))
         return record
+
+    def load(self):
+        """The carried weight in hundredths: every row's "weight" times its
+        quantity."""
+        return int(round(sum(100 * row.get("weight", 0) * row.get("quantity", 0)
+                             for row in self.inventory)))
 
 
 class World:
@@ -764,6 +788,7 @@ class World:
             characters = {}
             for record in kept["characters"]:
                 c = Character.restored(record, self.data["spawn"])
+                self.outfit(c)
                 if c.account not in accounts or not self.walkable(c.floor, c.x, c.y):
                     c.x, c.y, c.floor = (self.data["spawn"][k] for k in ("x", "y", "floor"))
                     c.prev = c.next = (c.x, c.y)
@@ -828,6 +853,7 @@ class World:
         cid = "c%d" % self.character_counter
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
+        self.outfit(self.characters[cid])
         titles = json.loads(json.dumps(self.data["titles"]))
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
@@ -1325,7 +1351,9 @@ class World:
         for item in offer.get("items", []):
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
-                c.inventory.append(self.item_row(item["id"], item["quantity"]))
+                row = self.item_row(item["id"], item["quantity"])
+                self.stow(c, row)
+                c.inventory.append(row)
             else:
                 row["quantity"] += item["quantity"]
         self.hunt_event(c, "claimed", sid, held["stage"])
@@ -1600,10 +1628,39 @@ class World:
         self.respawns.append((now_ms() + 30000, m["spawn"]))
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
-    def item_row(self, item_id, quantity):
-        item = self.items[item_id]
-        return {"id": item_id, "baseId": item_id, "name": item["name"], "kind": item["kind"],
-                "quantity": quantity}
+    # The catalogue members an owned row carries.
+    ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
+                "weight")
+
+    def item_row(self, item_id, quantity, base_id=None):
+        base = base_id or item_id
+        item = self.items[base]
+        row = {"id": item_id, "baseId": base, "quantity": quantity}
+        for key in World.ROW_KEYS:
+            if key in item:
+                row[key] = json.loads(json.dumps(item[key]))
+        return row
+
+    def outfit(self, c):
+        """Every character wears the main bag, and a new one has the short
+        sword in its first cell."""
+        if any(r["id"] == MAIN_BAG for r in c.inventory):
+            return
+        bag = self.item_row(MAIN_BAG, 1, "mochila")
+        bag["equipped"] = True
+        c.inventory.insert(0, bag)
+        sword = self.item_row("espada-1", 1, "espada_curta")
+        c.inventory.insert(1, sword)
+        self.stow(c, sword)
+
+    def stow(self, c, row):
+        """A new stack takes the main bag's first free cell (none when the bag
+        is full)."""
+        size = self.items["mochila"].get("containerSize", 0)
+        taken = {r.get("index") for r in c.inventory if r.get("container") == MAIN_BAG}
+        free = next((i for i in range(size) if i not in taken), None)
+        if free is not None:
+            row["container"], row["index"] = MAIN_BAG, free
 
     def do_cast(self, c, conn, a):
         skill = self.skills.get(a.get("skillId"))
@@ -1658,11 +1715,74 @@ class World:
         c.skill_points -= 1
         c.skill_ranks[skill["id"]] = rank + 1
 
+    def do_moveItem(self, c, conn, a):
+        """Moves an owned row into a cell of the main bag (its first free one
+        without "index"; a row lying there takes the mover's old cell), onto
+        the equipment slot its item fits, or onto the ground within 4 tiles
+        (the row, or "quantity" of it, is gone)."""
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        to = a.get("to")
+        if row is None:
+            raise Failure("no_item")
+        if not isinstance(to, dict):
+            raise Failure("bad_request")
+        kind = to.get("kind")
+        if kind == "container":
+            index = to.get("index")
+            size = self.items["mochila"].get("containerSize", 0)
+            if to.get("containerId") != MAIN_BAG or row["id"] == MAIN_BAG:
+                raise Failure("bad_request")
+            taken = {r.get("index"): r for r in c.inventory
+                     if r.get("container") == MAIN_BAG and r is not row}
+            if index is None:
+                index = next((i for i in range(size) if i not in taken), None)
+            if not isinstance(index, int) or isinstance(index, bool) or not 0 <= index < size:
+                raise Failure("bad_request")
+            occupant = taken.get(index)
+            if occupant is not None:
+                if row.get("container") != MAIN_BAG:
+                    raise Failure("bad_request")
+                occupant["index"] = row["index"]
+            for slot in [k for k, v in c.equipment.items() if v == row["id"]]:
+                del c.equipment[slot]
+            row.pop("equipped", None)
+            row["container"], row["index"] = MAIN_BAG, index
+        elif kind == "slot":
+            slot = to.get("slot")
+            if slot == "bag" or not slot or row.get("slot") != slot:
+                raise Failure("bad_request")
+            worn = c.equipment.get(slot)
+            if worn is not None and worn != row["id"]:
+                old = next((r for r in c.inventory if r["id"] == worn), None)
+                if old is not None:
+                    old.pop("equipped", None)
+                    self.stow(c, old)
+            c.equipment[slot] = row["id"]
+            row["equipped"] = True
+            row.pop("container", None)
+            row.pop("index", None)
+        elif kind == "ground":
+            x, y = to.get("x"), to.get("y")
+            if not all(isinstance(v, int) and not isinstance(v, bool) for v in (x, y)) or \
+                    row["id"] == MAIN_BAG or row["id"] in c.equipment.values():
+                raise Failure("bad_request")
+            if max(abs(x - c.x), abs(y - c.y)) > 4:
+                raise Failure("too_far")
+            quantity = a.get("quantity", row["quantity"])
+            if not isinstance(quantity, int) or isinstance(quantity, bool) or \
+                    not 0 < quantity <= row["quantity"]:
+                raise Failure("bad_request")
+            row["quantity"] -= quantity
+            if row["quantity"] == 0:
+                c.inventory.remove(row)
+        else:
+            raise Failure("bad_request")
+
     def do_use(self, c, conn, a):
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
         if row is None or row["quantity"] <= 0:
             raise Failure("no_item")
-        item = self.items[row["id"]]
+        item = self.items[row.get("baseId", row["id"])]
         if item.get("behavior") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
@@ -1717,7 +1837,9 @@ class World:
             taken[item["id"]] = taken.get(item["id"], 0) + take
             row = next((r for r in c.inventory if r["id"] == item["id"]), None)
             if row is None:
-                c.inventory.append(self.item_row(item["id"], take))
+                row = self.item_row(item["id"], take)
+                self.stow(c, row)
+                c.inventory.append(row)
             else:
                 row["quantity"] += take
             item["quantity"] -= take
@@ -1734,9 +1856,9 @@ class World:
         if taken or gold:
             items = []
             for item_id, count in taken.items():
-                row = self.item_row(item_id, count)
-                del row["quantity"]
-                row["count"] = count
+                item = self.items[item_id]
+                row = {"id": item_id, "baseId": item_id, "name": item["name"],
+                       "kind": item["kind"], "count": count}
                 if item_id in RECEIPT_ICONS:
                     row["iconIndex"] = RECEIPT_ICONS[item_id]
                 items.append(row)

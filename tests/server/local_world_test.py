@@ -791,6 +791,94 @@ class Diagnostics(unittest.TestCase):
                 self.assertEqual(kept[-1], "056.json")
 
 
+class Inventory(unittest.TestCase):
+    """The player's bag, equipment and load as the inventory window reads them."""
+
+    class Log:
+        def write(self, kind, **fields):
+            pass
+
+    def test_the_worn_bag_its_cells_and_the_load(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        p = c.record(world, [])
+        self.assertEqual(p["equipment"], {"bag": "mochila-1"})
+        rows = {r["id"]: r for r in p["inventory"]}
+        self.assertTrue(rows["mochila-1"]["equipped"])
+        self.assertEqual(rows["mochila-1"]["slot"], "bag")
+        self.assertNotIn("container", rows["mochila-1"])
+        self.assertEqual((rows["espada-1"]["baseId"], rows["espada-1"]["container"],
+                          rows["espada-1"]["index"]), ("espada_curta", "mochila-1", 0))
+        self.assertEqual(rows["espada-1"]["icon"], "/game-assets/items/espada_curta.webp")
+        # 1 and 3.5 in hundredths.
+        self.assertEqual(p["capacity"], {"used": 450, "max": 40000, "unlimited": False})
+        self.assertIsInstance(p["attack"], int)
+        self.assertIsInstance(p["defense"], int)
+        bag = next(i for i in world.catalog["items"] if i["id"] == "mochila")
+        self.assertEqual(bag["containerSize"], 20)
+        # A collected stack takes the first free cell and weighs in.
+        row = world.item_row("pocao_vida", 2)
+        world.stow(c, row)
+        c.inventory.append(row)
+        self.assertEqual((row["container"], row["index"]), ("mochila-1", 1))
+        self.assertEqual(c.record(world, [])["capacity"]["used"], 550)
+        # A character kept from before the bag existed gets it once.
+        c.inventory = [r for r in c.inventory if r["id"] not in ("mochila-1", "espada-1")]
+        world.outfit(c)
+        world.outfit(c)
+        self.assertEqual([r["id"] for r in c.inventory].count("mochila-1"), 1)
+        self.assertEqual(row["index"], 1)
+
+    def test_moving_items_between_cells_slots_and_the_ground(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        potion = world.item_row("pocao_vida", 5)
+        world.stow(c, potion)
+        c.inventory.append(potion)
+
+        def move(item, to, **extra):
+            world.do_moveItem(c, None, dict({"itemId": item, "to": to}, **extra))
+
+        def cell(row_id):
+            row = next(r for r in c.inventory if r["id"] == row_id)
+            return row.get("container"), row.get("index")
+
+        bag = {"kind": "container", "containerId": "mochila-1"}
+        move("espada-1", dict(bag, index=7))
+        self.assertEqual(cell("espada-1"), ("mochila-1", 7))
+        # Onto an occupied cell: the two change places.
+        move("pocao_vida", dict(bag, index=7))
+        self.assertEqual((cell("pocao_vida"), cell("espada-1")),
+                         (("mochila-1", 7), ("mochila-1", 1)))
+        # Worn, then back into the bag's first free cell.
+        move("espada-1", {"kind": "slot", "slot": "weapon"})
+        p = c.record(world, [])
+        self.assertEqual(p["equipment"], {"bag": "mochila-1", "weapon": "espada-1"})
+        self.assertEqual(cell("espada-1"), (None, None))
+        move("espada-1", bag)
+        self.assertEqual(cell("espada-1"), ("mochila-1", 0))
+        self.assertEqual(c.record(world, [])["equipment"], {"bag": "mochila-1"})
+        # Two potions on the ground beside the character, then the rest.
+        move("pocao_vida", {"kind": "ground", "x": c.x + 1, "y": c.y, "z": c.floor}, quantity=2)
+        self.assertEqual(next(r for r in c.inventory if r["id"] == "pocao_vida")["quantity"], 3)
+        move("pocao_vida", {"kind": "ground", "x": c.x, "y": c.y, "z": c.floor})
+        self.assertFalse(any(r["id"] == "pocao_vida" for r in c.inventory))
+        for item, to, extra, error in (
+                ("espada-1", {"kind": "slot", "slot": "ring"}, {}, "bad_request"),
+                ("espada-1", dict(bag, index=20), {}, "bad_request"),
+                ("mochila-1", dict(bag, index=3), {}, "bad_request"),
+                ("espada-1", {"kind": "ground", "x": c.x + 5, "y": c.y}, {}, "too_far"),
+                ("espada-1", {"kind": "ground", "x": c.x, "y": c.y}, {"quantity": 2},
+                 "bad_request"),
+                ("nada", bag, {}, "no_item"),
+                ("espada-1", {"kind": "shelf"}, {}, "bad_request")):
+            with self.assertRaises(local_world.Failure) as refused:
+                move(item, to, **extra)
+            self.assertEqual(refused.exception.name, error, (item, to))
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world

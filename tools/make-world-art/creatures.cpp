@@ -255,4 +255,65 @@ std::shared_ptr<droid::Bitmap> gem() {
   return s.bitmap;
 }
 
+std::shared_ptr<droid::Bitmap> backpack() {
+  Sheet s(64, 64);
+  s.colour(255, 60, 34, 18);
+  s.oval(10, 12, 54, 60);
+  s.colour(255, 150, 92, 46);
+  s.oval(13, 15, 51, 57);
+  s.colour(255, 118, 70, 34);
+  s.rect(18, 34, 46, 48);
+  s.stroke(3, 255, 60, 34, 18);
+  s.oval(22, 4, 42, 22);
+  s.colour(255, 232, 190, 90);
+  s.rect(29, 38, 35, 44);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> shortSword() {
+  Sheet s(64, 64);
+  droid::Path blade;
+  blade.moveTo(50, 6);
+  blade.lineTo(58, 6);
+  blade.lineTo(58, 14);
+  blade.lineTo(26, 46);
+  blade.lineTo(18, 38);
+  blade.close();
+  s.colour(255, 40, 44, 56);
+  s.canvas.drawPath(blade, s.paint);
+  droid::Path edge;
+  edge.moveTo(52, 9);
+  edge.lineTo(55, 9);
+  edge.lineTo(55, 12);
+  edge.lineTo(25, 42);
+  edge.lineTo(22, 39);
+  edge.close();
+  s.colour(255, 214, 224, 236);
+  s.canvas.drawPath(edge, s.paint);
+  s.stroke(6, 255, 150, 100, 30);
+  s.canvas.drawLine(14, 34, 30, 50, s.paint);
+  s.stroke(5, 255, 96, 52, 24);
+  s.canvas.drawLine(20, 44, 8, 56, s.paint);
+  s.colour(255, 232, 190, 90);
+  s.circle(8, 56, 4);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> healthPotion() {
+  Sheet s(64, 64);
+  s.colour(255, 40, 30, 40);
+  s.circle(32, 40, 19);
+  s.rect(26, 8, 38, 26);
+  s.colour(255, 220, 232, 240);
+  s.circle(32, 40, 16);
+  s.rect(28, 10, 36, 26);
+  s.colour(255, 214, 40, 52);
+  s.circle(32, 43, 13);
+  s.colour(255, 140, 90, 50);
+  s.rect(26, 4, 38, 11);
+  s.colour(255, 255, 255, 255);
+  s.circle(26, 36, 3);
+  return s.bitmap;
+}
+
 }  // namespace creatures

@@ -21,5 +21,10 @@ std::shared_ptr<droid::Bitmap> teleportRing();
 std::shared_ptr<droid::Bitmap> lootPouch();
 std::shared_ptr<droid::Bitmap> petCard();
 std::shared_ptr<droid::Bitmap> gem();
+// The local world's items, 64 x 64 each: a backpack, a short sword and a
+// health potion.
+std::shared_ptr<droid::Bitmap> backpack();
+std::shared_ptr<droid::Bitmap> shortSword();
+std::shared_ptr<droid::Bitmap> healthPotion();
 
 }  // namespace creatures

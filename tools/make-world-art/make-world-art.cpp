@@ -17,6 +17,7 @@
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
 //   game-assets/characters/bodies.webp      the character sheet
+//   game-assets/items/mochila.webp, espada_curta.webp, pocao_vida.webp  the items' icons
 //   the combat art as above
 // and, when a third is given, the packaged combat files there:
 //   native-effects.json, plunder/stat-counterattack.png
@@ -374,6 +375,11 @@ int main(int argc, char** argv) {
     ok = tools::writeWebp(tool, local / "game-assets/world/tilesets/campo.webp",
                           *tilesets::campo()) &&
          tools::writeWebp(tool, local / "game-assets/characters/bodies.webp", *characterSheet()) &&
+         tools::writeWebp(tool, local / "game-assets/items/mochila.webp", *creatures::backpack()) &&
+         tools::writeWebp(tool, local / "game-assets/items/espada_curta.webp",
+                          *creatures::shortSword()) &&
+         tools::writeWebp(tool, local / "game-assets/items/pocao_vida.webp",
+                          *creatures::healthPotion()) &&
          creatureArt(tool, local) &&
          combat::write(tool, local, argc == 4 ? std::filesystem::path(argv[3]) : "");
   }

@@ -1,0 +1,38 @@
+#pragma once
+// What the inventory window needs of the game activity beyond its command
+// context: the HUD's geometry, the sound cues, and what outlasts one opening
+// of the window (the tab, the list's scroll position, the open bag and the
+// stand-alone window itself). The activity is the one implementation. UI
+// thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace orvek {
+
+class CommandContext;
+class NativeHud;
+class NativeInventory;
+
+class InventoryHost {
+ public:
+  virtual ~InventoryHost() = default;
+
+  virtual CommandContext& inventoryContext() = 0;
+  // The HUD while one is built; null otherwise.
+  virtual NativeHud* inventoryHud() = 0;
+  // Plays the named sound cue while the game's sound player exists.
+  virtual void sound(const std::string& name) = 0;
+
+  // The category tab the bag grid shows ("all", "equipment", "consumable",
+  // "rune"), the category list's scroll offset in pixels and the owned id
+  // of the bag the grid shows (empty for the main bag).
+  std::string inventoryTab = "all";
+  int32_t inventoryPage = 0;
+  std::string openBag;
+  // The stand-alone inventory window while it is open.
+  std::shared_ptr<NativeInventory> inventoryWindow;
+};
+
+}  // namespace orvek

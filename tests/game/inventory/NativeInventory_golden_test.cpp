@@ -1,0 +1,51 @@
+// The inventory window over the HUD at 1280 x 720 and 720 x 1280, with the
+// sword, a stack of potions marked as new loot and a worn bag, as the UI host
+// composes it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/inventory/inventory_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+class InventoryGolden : public test::InventoryTest {
+ protected:
+  void shoot(const std::string& name) {
+    for (int i = 0; i < 3; ++i) {
+      advance(0);
+      frame();
+    }
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
+  }
+  void carry() {
+    player(R"({"gold": 12345, "equipment": {"bag": "mochila-1", "weapon": "espada-2"},
+        "inventory": [
+          {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+          {"id": "espada-2", "baseId": "espada_curta", "quantity": 1, "equipped": true},
+          {"id": "espada-1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+           "index": 0},
+          {"id": "pocao_vida", "baseId": "pocao_vida", "quantity": 2, "container": "mochila-1",
+           "index": 1, "lootMark": true}]})");
+  }
+};
+
+TEST_F(InventoryGolden, LandscapeAndPortrait) {
+  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  carry();
+  ASSERT_NE(open(), nullptr);
+  shoot("inventory_1280x720");
+  activity->closeDialog();
+  advance(0);
+  screen(720, 1280);
+  ASSERT_NE(open(), nullptr);
+  shoot("inventory_720x1280");
+}
+
+}  // namespace
+}  // namespace orvek
