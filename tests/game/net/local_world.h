@@ -24,11 +24,23 @@ class LocalWorld {
   // Whether the updater is to trust the world's update key from now on.
   enum class UpdateKey { TRUST, LEAVE };
 
-  explicit LocalWorld(UpdateKey updateKey = UpdateKey::TRUST) {
+  // `options` go after the world's own (such as "--party").
+  explicit LocalWorld(UpdateKey updateKey = UpdateKey::TRUST,
+                      const std::vector<std::string>& options = {}) {
     const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
-    server_ = std::make_unique<ChildServer>(std::vector<std::string>{
-        "/usr/bin/python3", std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py", "serve",
-        dir.path(), "--port", "0", "--lifetime", "120", "--keys", keys});
+    std::vector<std::string> command = {
+        "/usr/bin/python3",
+        std::string(ORVEK_SOURCE_DIR) + "/tests/server/local_world.py",
+        "serve",
+        dir.path(),
+        "--port",
+        "0",
+        "--lifetime",
+        "120",
+        "--keys",
+        keys};
+    command.insert(command.end(), options.begin(), options.end());
+    server_ = std::make_unique<ChildServer>(command);
     const std::string& line = server_->firstLine;
     if (std::sscanf(line.c_str(), "PORTS %d %d", &port, &gamePort) != 2) {
       throw std::runtime_error("the local world did not start: " + line);
