@@ -1,0 +1,144 @@
+#pragma once
+// The battle list: the HUD panel that lists the players, monsters and
+// non-player characters standing inside the world view, filtered by kind or
+// to the party, in one of five orders, folded into a badge or unfolded, and
+// placed where the player dragged it.
+//
+// What every part of the panel shares lives here: its settings as stored
+// (some for every character, the width and place per character and
+// orientation), the order and filter tables, the listing rule and the small
+// helpers for sizes, frames and texts. UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "droid/data/json.h"
+#include "droid/graphics/drawable.h"
+#include "droid/graphics/geometry.h"
+#include "droid/graphics/paint.h"
+#include "droid/lang/text.h"
+#include "droid/view/linear_layout.h"
+#include "game/session/NativeHudGeometry.h"
+
+namespace droid {
+class ScrollView;
+class TextView;
+}  // namespace droid
+
+namespace orvek {
+
+class CommandContext;
+
+class NativeBattleList : public droid::LinearLayout {
+ public:
+  // The sort orders by stored index.
+  static constexpr std::array<const char*, 5> ORDERS = {"distance", "name", "low", "high",
+                                                        "threat"};
+  // The filter bits of the chips "all", monsters, players and NPCs.
+  static constexpr std::array<int, 4> MASKS = {7, 4, 2, 1};
+  static constexpr int MONSTERS = 4;
+  static constexpr int PLAYERS = 2;
+  static constexpr int NPCS = 1;
+
+  // The world view as of its last frame: its camera origin and tile scale
+  // (pixels per tile; 0 before the first frame), and its size in pixels.
+  struct Camera {
+    float x = 0;
+    float y = 0;
+    float tile = 0;
+    float width = 0;
+    float height = 0;
+  };
+
+  // The panel's small icons, drawn to the bounds they are given (scaled by
+  // the smaller side, centred): 0 crossed swords, 1 a gear, 2 a chevron up,
+  // 3 a chevron right.
+  class BattleIcon : public droid::Drawable {
+   public:
+    BattleIcon(int mode, int colour);
+    ~BattleIcon() override;
+    void draw(droid::Canvas& canvas) override;
+
+    int mode;
+    droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG};
+    droid::Path path;
+  };
+
+  // Reads the stored settings, then builds the header (title, count, sort
+  // and fold buttons), the divider, the filter chips and the scrolling row
+  // list in the look of the stored state. A stored value of another type is
+  // recorded, removed and replaced by its default. Hidden until first placed.
+  NativeBattleList(CommandContext* activity, const NativeHudGeometry& geometry);
+  ~NativeBattleList() override;
+
+  // Whether the entity is listed for the player: a monster, player or NPC
+  // (NPCs whatever their health, the others alive), not the player itself,
+  // on the player's floor, its tile's centre inside the world view.
+  bool visible(const droid::JSONObject& entity, const droid::JSONObject& player) const;
+  // The filter bit of an entity kind; 0 for a kind never listed.
+  static int kindBit(const std::string& kind);
+  // A rectangle filled and outlined, with rounded corners of `radius` HUD units.
+  std::shared_ptr<droid::GradientDrawable> frame(int fill, int stroke, int radius) const;
+  // floor(units x HUD unit + 0.5).
+  int px(float units) const;
+  // f below 1 as max(f, 0), anything else (also not a number) as 1.
+  static float clamp(float f);
+  // A stored place: not a finite number counts as unset (-1), above 1 as 1.
+  static float storedFraction(float f);
+  // The translation of "battle." + key.
+  std::string t(const std::string& key) const;
+  // A single-line text view of the panel: size in HUD units, bold or not.
+  std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour,
+                                         bool bold) const;
+  // Applies the look of the folded or unfolded state and the chips of the
+  // filters; the next update writes the count again.
+  void styles();
+
+  CommandContext* activity;
+  NativeHudGeometry geometry;
+  // "character.<account>.<id>.battle.<orientation>.": the width and place.
+  std::string layoutKey;
+  // The party members' ids and the ids listed, as of the last update.
+  std::unordered_set<std::string> partyIds;
+  std::unordered_set<std::string> shownIds;
+  // Names compared by their letters alone (primary strength).
+  droid::Collator collator;
+  int filters = 7;
+  int order = 0;
+  int widthChoice = 1;
+  int shownCount = -1;
+  bool collapsed = true;
+  bool compact = false;
+  bool partyOnly = false;
+  bool resortNeeded = true;
+  bool sortQueued = false;
+  int64_t lastSortAt = 0;
+  float xFraction = -1;
+  float yFraction = -1;
+  int guildOffset = 0;
+
+  std::shared_ptr<droid::LinearLayout> header;
+  std::shared_ptr<droid::View> divider;
+  std::shared_ptr<droid::LinearLayout> filterStrip;
+  std::shared_ptr<droid::LinearLayout> rowsList;
+  std::shared_ptr<droid::ScrollView> scroll;
+  std::shared_ptr<droid::TextView> title;
+  std::shared_ptr<droid::TextView> countLabel;
+  std::shared_ptr<droid::TextView> sortButton;
+  std::shared_ptr<droid::TextView> foldButton;
+  std::array<std::shared_ptr<droid::TextView>, 4> chips;
+  // The world view's camera; none (nothing listed) until the activity hands
+  // the view in.
+  std::function<std::optional<Camera>()> camera;
+
+ private:
+  // The child views, in their order.
+  void build();
+};
+
+}  // namespace orvek
