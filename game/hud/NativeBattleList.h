@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,13 +22,16 @@
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "droid/lang/ordered_map.h"
 #include "droid/lang/text.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
 #include "game/session/NativeHudGeometry.h"
+#include "game/social/NativePartyList.h"
 
 namespace droid {
+class Bitmap;
 class ScrollView;
-class TextView;
 }  // namespace droid
 
 namespace orvek {
@@ -69,6 +73,44 @@ class NativeBattleList : public droid::LinearLayout {
     droid::Path path;
   };
 
+  // One listed entity: its portrait on a disc, its name, level, distance or
+  // target mark, and its health as text and bar, drawn by the row itself.
+  class Row : public droid::TextView {
+   public:
+    explicit Row(NativeBattleList* panel);
+    ~Row() override;
+    // Takes the entity's state; `selected` while it is the player's target.
+    // Raises the panel's resortNeeded when a value its order compares changed.
+    void bind(const droid::JSONObject& entity, const droid::JSONObject& player, bool selected);
+    // Shows the entity's portrait. A portrait that cannot be made is recorded
+    // once per key and the row stays without one.
+    void portrait(const droid::JSONObject& entity);
+    void onDraw(droid::Canvas& canvas) override;
+    void drawText(droid::Canvas& canvas, const std::string& text, float x, float y, float size,
+                  int colour, bool bold);
+    // The name cut to `room` pixels at the paint's size, ending in "…"; never
+    // inside a surrogate pair.
+    std::string fitted(const std::string& text, float room);
+
+    NativeBattleList* panel;
+    std::string id;
+    std::string portraitKey;
+    std::string name;
+    std::string kind;
+    int distance = 0;
+    int level = 0;
+    int threat = 0;
+    int hpPercent = -1;
+    droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG};
+    droid::RectF bar;
+  };
+
+  static constexpr std::size_t MAX_SPARE_ROWS = 24;
+  static constexpr std::size_t MAX_PORTRAITS = 64;
+
+  // The health bar's colour for a percent.
+  static int barColour(int percent);
+
   // Reads the stored settings, then builds the header (title, count, sort
   // and fold buttons), the divider, the filter chips and the scrolling row
   // list in the look of the stored state. A stored value of another type is
@@ -98,6 +140,22 @@ class NativeBattleList : public droid::LinearLayout {
   // Applies the look of the folded or unfolded state and the chips of the
   // filters; the next update writes the count again.
   void styles();
+
+  // Lists the state's entities, writes the count, places the panel and sorts
+  // (at most once per 180 ms, the rest queued). Without a player the panel
+  // hides and nothing else changes. The party overlay may be null.
+  void update(const droid::JSONObject& snapshot, NativePartyList::Overlay* partyOverlay);
+  // Negative when a goes first; 0 only for equal keys and ids.
+  int compare(const Row& a, const Row& b) const;
+  void sortRows();
+  // Sizes the rows and places the panel (default place, or the stored
+  // fractions of the free space), then shows it.
+  void position(NativePartyList::Overlay* partyOverlay);
+  void setGuildOffset(int offset, NativePartyList::Overlay* partyOverlay);
+  void onDetachedFromWindow() override;
+  // The portrait cache, least recently used first.
+  std::shared_ptr<droid::Bitmap> portraitGet(const std::string& key);
+  void portraitPut(const std::string& key, std::shared_ptr<droid::Bitmap> bitmap);
 
   CommandContext* activity;
   NativeHudGeometry geometry;
@@ -132,6 +190,17 @@ class NativeBattleList : public droid::LinearLayout {
   std::shared_ptr<droid::TextView> sortButton;
   std::shared_ptr<droid::TextView> foldButton;
   std::array<std::shared_ptr<droid::TextView>, 4> chips;
+
+  // The rows in the order they were first listed (the display order is the
+  // row list's) and the detached rows kept for reuse.
+  std::vector<std::pair<std::string, std::shared_ptr<Row>>> rows;
+  std::deque<std::shared_ptr<Row>> spareRows;
+  droid::LinkedHashMap<std::string, std::shared_ptr<droid::Bitmap>> portraits;
+  droid::Runnable sortTask;
+  // The portrait of an entity that is not a player: by default none.
+  std::function<std::shared_ptr<droid::Bitmap>(const droid::JSONObject& entity)> portraitOf;
+  // Where the target card or boss bar ends, in HUD units, while one is shown.
+  std::function<std::optional<float>()> targetBottom;
   // The world view's camera; none (nothing listed) until the activity hands
   // the view in.
   std::function<std::optional<Camera>()> camera;
@@ -139,6 +208,10 @@ class NativeBattleList : public droid::LinearLayout {
  private:
   // The child views, in their order.
   void build();
+  // Portrait keys whose failure was recorded.
+  std::unordered_set<std::string> portraitFailures_;
+  // Held by the sort task, which sees the panel through it weakly.
+  std::shared_ptr<NativeBattleList*> self_;
 };
 
 }  // namespace orvek

@@ -18,8 +18,17 @@ NativeBattleList::NativeBattleList(CommandContext* owner, const NativeHudGeometr
       geometry(hudGeometry),
       layoutKey("character." + owner->state().account + "." + owner->state().characterId +
                 ".battle." + (hudGeometry.portrait ? "portrait." : "landscape.")),
-      collator(droid::Collator::getInstance(owner->i18n->locale())) {
+      collator(droid::Collator::getInstance(owner->i18n->locale())),
+      self_(std::make_shared<NativeBattleList*>(this)) {
   collator.strength = 0;
+  const std::weak_ptr<NativeBattleList*> weak = self_;
+  sortTask = droid::Runnable([weak] {
+    const auto self = weak.lock();
+    if (!self) return;
+    NativeBattleList* panel = *self;
+    panel->sortQueued = false;
+    if (panel->isAttachedToWindow() && panel->resortNeeded) panel->sortRows();
+  });
   if (activity->preferences) {
     droid::SharedPreferences& stored = *activity->preferences;
     filters = StoredSetting::number(activity, stored, "battle.filters", 7);
@@ -39,7 +48,10 @@ NativeBattleList::NativeBattleList(CommandContext* owner, const NativeHudGeometr
   build();
 }
 
-NativeBattleList::~NativeBattleList() = default;
+NativeBattleList::~NativeBattleList() {
+  removeCallbacks(sortTask);
+  self_.reset();
+}
 
 int NativeBattleList::kindBit(const std::string& kind) {
   if (kind == "monster") return MONSTERS;
