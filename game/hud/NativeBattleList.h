@@ -31,6 +31,8 @@
 
 namespace droid {
 class Bitmap;
+class MotionEvent;
+class PopupMenu;
 class ScrollView;
 }  // namespace droid
 
@@ -105,6 +107,21 @@ class NativeBattleList : public droid::LinearLayout {
     droid::RectF bar;
   };
 
+  // Moves the panel by a drag on its title, count or header; a tap on a
+  // folded panel unfolds it. The place is stored when the finger lifts.
+  class Drag {
+   public:
+    explicit Drag(NativeBattleList* panel) : panel(panel) {}
+    bool onTouch(droid::View* view, droid::MotionEvent& event);
+
+    NativeBattleList* panel;
+    float downX = 0;
+    float downY = 0;
+    float startLeft = 0;
+    float startTop = 0;
+    bool moved = false;
+  };
+
   static constexpr std::size_t MAX_SPARE_ROWS = 24;
   static constexpr std::size_t MAX_PORTRAITS = 64;
 
@@ -152,6 +169,22 @@ class NativeBattleList : public droid::LinearLayout {
   // fractions of the free space), then shows it.
   void position(NativePartyList::Overlay* partyOverlay);
   void setGuildOffset(int offset, NativePartyList::Overlay* partyOverlay);
+  // Folds or unfolds, stores it and runs the settings step.
+  void fold();
+  // The settings step: the look again, every row redrawn, a sort at the
+  // next update, which runs now when the activity has a HUD and a state.
+  void changed();
+  // Updates from the activity's state and the HUD's party list.
+  void refresh();
+  // The sort button's menu: the orders, the filters and widths, party only,
+  // compact and the reset of the place.
+  void menu();
+  // The entity of the activity's state with that id; an empty object for none.
+  droid::JSONObject actor(const std::string& id) const;
+  // A tap on a row: an NPC is talked to, anything else chosen as combatant.
+  void choose(const std::string& id);
+  // A long press on a row: its target actions.
+  void actions(const Row& row);
   void onDetachedFromWindow() override;
   // The portrait cache, least recently used first.
   std::shared_ptr<droid::Bitmap> portraitGet(const std::string& key);
@@ -201,6 +234,11 @@ class NativeBattleList : public droid::LinearLayout {
   std::function<std::shared_ptr<droid::Bitmap>(const droid::JSONObject& entity)> portraitOf;
   // Where the target card or boss bar ends, in HUD units, while one is shown.
   std::function<std::optional<float>()> targetBottom;
+  // The HUD's party list, handed to the placement; none by default.
+  std::function<NativePartyList::Overlay*()> partyList;
+  std::shared_ptr<Drag> drag;
+  // The menu or the row popup shown now.
+  std::shared_ptr<droid::PopupMenu> popup;
   // The world view's camera; none (nothing listed) until the activity hands
   // the view in.
   std::function<std::optional<Camera>()> camera;

@@ -124,6 +124,33 @@ void NativeBattleList::build() {
   foldButton->setGravity(17);
   header->addView(foldButton, std::make_shared<droid::LinearLayout::LayoutParams>(px(22), MATCH));
 
+  // The listeners see the panel weakly.
+  const std::weak_ptr<NativeBattleList*> weak = self_;
+  const auto panelOf = [weak]() -> NativeBattleList* {
+    const auto self = weak.lock();
+    return self ? *self : nullptr;
+  };
+  title->setOnClickListener([panelOf](droid::View*) {
+    NativeBattleList* panel = panelOf();
+    if (panel && panel->collapsed) panel->fold();
+  });
+  sortButton->setOnClickListener([panelOf](droid::View*) {
+    if (NativeBattleList* panel = panelOf()) panel->menu();
+  });
+  foldButton->setOnClickListener([panelOf](droid::View*) {
+    if (NativeBattleList* panel = panelOf()) panel->fold();
+  });
+  drag = std::make_shared<Drag>(this);
+  const std::weak_ptr<Drag> weakDrag = drag;
+  for (droid::View* view :
+       {static_cast<droid::View*>(title.get()), static_cast<droid::View*>(countLabel.get()),
+        static_cast<droid::View*>(header.get())}) {
+    view->setOnTouchListener([panelOf, weakDrag](droid::View* v, droid::MotionEvent& event) {
+      const auto moving = weakDrag.lock();
+      return panelOf() && moving && moving->onTouch(v, event);
+    });
+  }
+
   divider = std::make_shared<droid::View>(activity);
   divider->setBackgroundColor(static_cast<int>(0x9978573Cu));
   addView(divider,
@@ -140,6 +167,20 @@ void NativeBattleList::build() {
         std::make_shared<droid::LinearLayout::LayoutParams>(0, px(15), i == 1 ? 1.45f : 1.0f);
     params->rightMargin = px(2);
     filterStrip->addView(chips[i], params);
+    const int mask = MASKS[i];
+    chips[i]->setOnClickListener([panelOf, mask](droid::View*) {
+      NativeBattleList* panel = panelOf();
+      if (!panel) return;
+      panel->filters = mask;
+      panel->partyOnly = false;
+      if (panel->activity->preferences) {
+        panel->activity->preferences->edit()
+            .putBoolean("battle.partyOnly", false)
+            .putInt("battle.filters", mask)
+            .apply();
+      }
+      panel->changed();
+    });
   }
 
   scroll = std::make_shared<droid::ScrollView>(activity);

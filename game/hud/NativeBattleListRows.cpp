@@ -35,6 +35,11 @@ NativeBattleList::Row::Row(NativeBattleList* owner)
     : droid::TextView(owner->activity), panel(owner) {
   setGravity(16);
   setPadding(panel->px(3), 0, panel->px(3), 0);
+  setOnClickListener([this](droid::View*) { panel->choose(id); });
+  setOnLongClickListener([this](droid::View*) {
+    panel->actions(*this);
+    return true;
+  });
 }
 
 NativeBattleList::Row::~Row() = default;
