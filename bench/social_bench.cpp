@@ -27,6 +27,7 @@
 #include "game/core/MainActivity.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
+#include "game/social/NativePartyList.h"
 #include "game/support/content_store.h"
 #include "game/ui/ReferenceWindow.h"
 #include "game/windows/NativeVip.h"
@@ -260,5 +261,47 @@ void BM_VipSyncUnchanged(benchmark::State& state) {
   if (orvek::NativeVip::lastSignature != shown) state.SkipWithError("the window was rebuilt");
 }
 BENCHMARK(BM_VipSyncUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The party list's refresh from a state whose party of five is unchanged
+// (the other entities moved): the party read, its members in sight and its
+// header made, then the key compared; nothing laid out, translated or drawn.
+void BM_PartyListUpdateUnchanged(benchmark::State& state) {
+  Game& g = game();
+  const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
+  auto overlay = std::make_shared<orvek::NativePartyList::Overlay>(
+      g.activity.get(), g.activity->i18n, geometry, nullptr, nullptr, [](const std::string&) {});
+  droid::JSONObject snapshot(R"({"partyStatus": {"members": [],
+      "shared": {"active": true, "bonusPercent": 10, "minLevel": 18, "maxLevel": 28}},
+      "entities": []})");
+  droid::JSONArray members = snapshot.getJSONObject("partyStatus").getJSONArray("members");
+  droid::JSONArray entities = snapshot.getJSONArray("entities");
+  for (int i = 0; i < 5; ++i) {
+    const std::string id = "p-" + std::to_string(i);
+    droid::JSONObject m(R"({"leader": false, "eligible": true, "hp": 45.5, "maxHp": 90,
+                            "mp": 70, "maxMp": 70})");
+    m.put("id", id).put("name", "Membro " + std::to_string(i)).put("leader", i == 0);
+    members.put(m);
+    droid::JSONObject e(R"({"kind": "player", "x": 11, "y": 12, "floor": 7})");
+    entities.put(e.put("id", id));
+  }
+  for (int i = 0; i < 40; ++i) {
+    droid::JSONObject e(R"({"kind": "monster", "x": 3, "y": 4, "floor": 7, "hp": 20})");
+    entities.put(e.put("id", "m" + std::to_string(i)));
+  }
+  overlay->update(snapshot);
+  const auto params = overlay->getLayoutParams();
+  const std::string key = overlay->key;
+  long long step = 0;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    entities.getJSONObject(5).put("x", static_cast<int>(++step % 20));
+    overlay->update(snapshot);
+  }
+  countAllocations(state, before);
+  if (overlay->key != key || overlay->getLayoutParams() != params) {
+    state.SkipWithError("an unchanged party was laid out again");
+  }
+}
+BENCHMARK(BM_PartyListUpdateUnchanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

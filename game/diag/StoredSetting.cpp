@@ -44,4 +44,10 @@ std::string StoredSetting::text(const droid::File& folder, droid::SharedPreferen
               [&] { return preferences.getString(key, fallback); });
 }
 
+float StoredSetting::decimal(const droid::File& folder, droid::SharedPreferences& preferences,
+                             const std::string& key, float fallback) {
+  return read(folder, preferences, key, fallback,
+              [&] { return preferences.getFloat(key, fallback); });
+}
+
 }  // namespace orvek

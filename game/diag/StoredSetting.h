@@ -24,6 +24,8 @@ class StoredSetting {
                     const std::string& key, int fallback);
   static std::string text(const droid::File& folder, droid::SharedPreferences& preferences,
                           const std::string& key, const std::string& fallback);
+  static float decimal(const droid::File& folder, droid::SharedPreferences& preferences,
+                       const std::string& key, float fallback);
 
   template <class Context>
   static bool flag(Context* context, droid::SharedPreferences& preferences, const std::string& key,
@@ -34,6 +36,11 @@ class StoredSetting {
   static int number(Context* context, droid::SharedPreferences& preferences, const std::string& key,
                     int fallback) {
     return number(droid::File(context->getFilesDir()), preferences, key, fallback);
+  }
+  template <class Context>
+  static float decimal(Context* context, droid::SharedPreferences& preferences,
+                       const std::string& key, float fallback) {
+    return decimal(droid::File(context->getFilesDir()), preferences, key, fallback);
   }
   template <class Context>
   static std::string text(Context* context, droid::SharedPreferences& preferences,

@@ -24,6 +24,7 @@
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
+#include "game/social/SocialFont.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
@@ -398,6 +399,17 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
         bossBar->barWidth, target.height);
   }
 
+  partyList = std::make_shared<NativePartyList::Overlay>(
+      activity, activity->i18n, geometry, SocialFont::weight(activity, 700),
+      SocialFont::weight(activity, 500), [weak](const std::string& id) {
+        auto self = weak.lock();
+        if (!self) return;
+        NativeHud* hud = *self;
+        hud->activity->state().targetId = id;
+        if (hud->sendAction) hud->sendAction("selectTarget", Json::obj("targetId", id));
+      });
+  add(content.get(), partyList, NativePartyList::LEFT, 0, NativePartyList::WIDTH, 0);
+
   buildFloatingSlots(width, height);
   buildMinimapToggles();
 
@@ -466,6 +478,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   });
 
   guard([&] { targetCard->update(snapshot); });
+  guard([&] { partyList->update(snapshot); });
   guard([&] { refreshStatus(snapshot); });
 
   guard([&] {

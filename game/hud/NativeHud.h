@@ -35,6 +35,7 @@
 #include "game/input/DirectionPadInput.h"
 #include "game/input/HudControls.h"
 #include "game/session/NativeHudGeometry.h"
+#include "game/social/NativePartyList.h"
 
 namespace droid {
 class Bitmap;
@@ -437,6 +438,8 @@ class NativeHud : public HudFrame, public HudControls {
   bool hasteKnown = false;
   std::shared_ptr<TargetCard> targetCard;
   std::shared_ptr<NativeBossBar> bossBar;
+  // The party at the left edge; a tap on a member in sight selects that player.
+  std::shared_ptr<NativePartyList::Overlay> partyList;
   bool chatVisible = false;
   std::shared_ptr<droid::TextView> mountSoon;
   droid::Runnable cooldownTick;

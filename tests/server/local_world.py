@@ -12,7 +12,7 @@ Usage:
       certificate for 127.0.0.1 that it signs. Folder 0700, files 0600.
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
-                          [--broadcast-after S] [--fresh] [--diagnostics FILE]
+                          [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -51,6 +51,8 @@ Usage:
       DIR/diagnostics/NNN.json keeps the body of each diagnostic record (the
       last 50), and its log line names only the record's "record" kind and
       its "size" in bytes.
+      --party (tests only) starts the demo character "c1" in a party it leads,
+      with Bruna in it.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -138,7 +140,11 @@ events, each kept in every state: {"id", "type", "text"}; collected loot is a
 broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
-the character's contract}. A
+the character's contract}, "partyStatus" while the character is in a party
+{"members" [{"id" (the entity id as the character sees it: its own id, else
+"p-" + id), "name", "leader", "eligible" (its level within the shared
+range), "hp", "maxHp", "mp", "maxMp"}] (the leader first), "shared"
+{"active", "bonusPercent", "minLevel", "maxLevel"}}. A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts. The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
@@ -167,12 +173,15 @@ takes the first free cell).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
-world, one step per 300 ms); stop; attack/selectTarget {targetId};
-cancelAttack; partyInvite/tradeRequest {targetId} (another online player,
-logged); vipAdd/vipRemove {key} (the friends list, shown in "social"."vip" as
-{"key", "name", "devizu", "classId", "level"} for the keys of a scripted
-player, a character or a world.json "friends" entry, which are offline; a
-new character starts with world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
+world, one step per 300 ms); stop; attack {targetId} (a monster, or a
+structure of the guild war); selectTarget {targetId} (a monster, or another
+player on the floor); cancelAttack; partyInvite/tradeRequest {targetId}
+(another player on the floor, logged; an invited player in no party joins the
+inviter's at once, which the inviter leads when it is new); vipAdd/vipRemove
+{key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
+"classId", "level"} for the keys of a scripted player, a character or a
+world.json "friends" entry, which are offline; a new character starts with
+world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId}; moveItem {itemId, to: {kind "container", containerId, index?} | {kind
 "slot", slot} | {kind "ground", x, y, z}, quantity?} (into a cell of the main bag,
 onto the slot the item fits, or dropped within 4 tiles); interact {entityId} (reply carries "interaction"); collectLoot
@@ -718,6 +727,8 @@ class World:
         self.folder = None
         self.diagnostics_script = None
         self.diagnostics_count = 0
+        self.parties = {}  # party id -> character ids, the leader first
+        self.party_counter = 0
         # Seconds after an entry at which a character gets the broadcast; None
         # for never.
         self.broadcast_after = broadcast_after
@@ -1021,7 +1032,7 @@ class World:
         seconds = (now_ms() - self.epoch_ms) / 1000.0
         zone = self.data["floors"][str(c.floor)]["zone"]
         day_time = round((0.35 + seconds / DAY_SECONDS) % 1.0, 5)
-        return {
+        state = {
             "time": round(seconds, 3),
             "daylight": {"dayTime": day_time, "phase": day_phase(day_time), "zone": zone},
             "map": self.map_of(c),
@@ -1033,6 +1044,9 @@ class World:
             "huntProgress": {sid: held["count"] for sid, held in c.hunts["active"].items()},
             "social": self.social(c),
         }
+        if c.team in self.parties:
+            state["partyStatus"] = self.party_status(c)
+        return state
 
     # Chat -------------------------------------------------------------------
 
@@ -1443,8 +1457,12 @@ class World:
         return m
 
     def do_selectTarget(self, c, conn, a):
-        self.monster(c, a.get("targetId"))
-        c.target = a["targetId"]
+        target = a.get("targetId")
+        try:
+            self.monster(c, target)
+        except Failure:
+            self.player_target(c, target)
+        c.target = target
 
     def do_attack(self, c, conn, a):
         if c.gvg is not None and self.structure(c, a.get("targetId")) is not None:
@@ -1455,7 +1473,8 @@ class World:
             c.target = s["target"]
             self.siege(c)
             return
-        self.do_selectTarget(c, conn, a)
+        self.monster(c, a.get("targetId"))
+        c.target = a["targetId"]
         self.fight(c)
 
     # The guild war ------------------------------------------------------------
@@ -1537,13 +1556,42 @@ class World:
         on the same floor."""
         cid = target[2:] if isinstance(target, str) and target.startswith("p-") else None
         other = self.characters.get(cid) if cid else None
-        if other is None or cid == c.id or cid not in self.online or other.floor != c.floor:
+        if other is None or cid == c.id or not self.present(cid) or other.floor != c.floor:
             raise Failure("no_target")
         return other
+
+    # Parties ----------------------------------------------------------------
+
+    SHARED = {"active": True, "bonusPercent": 10, "minLevel": 1, "maxLevel": 20}
+
+    def join_party(self, leader, other):
+        """Puts `other`, in no party, into the party of `leader`, which a new
+        party gets with `leader` leading."""
+        if other.team in self.parties:
+            return
+        if leader.team not in self.parties:
+            self.party_counter += 1
+            leader.team = "t%d" % self.party_counter
+            self.parties[leader.team] = [leader.id]
+        self.parties[leader.team].append(other.id)
+        other.team = leader.team
+
+    def party_status(self, c):
+        ids = self.parties[c.team]
+        shared = self.SHARED
+        members = []
+        for cid in ids:
+            m = self.characters[cid]
+            members.append({"id": cid if cid == c.id else "p-" + cid, "name": m.name,
+                            "leader": cid == ids[0],
+                            "eligible": shared["minLevel"] <= m.level <= shared["maxLevel"],
+                            "hp": m.hp, "maxHp": m.max_hp, "mp": m.mp, "maxMp": m.max_mp})
+        return {"members": members, "shared": dict(shared)}
 
     def do_partyInvite(self, c, conn, a):
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
+        self.join_party(c, other)
 
     def do_tradeRequest(self, c, conn, a):
         other = self.player_target(c, a.get("targetId"))
@@ -1576,7 +1624,9 @@ class World:
             return
         m = self.monsters.get(c.target)
         if m is None or m["floor"] != c.floor:
-            c.target = "" if m is None else c.target
+            # A selected player stays the target; a monster that is gone does not.
+            if m is None and not (isinstance(c.target, str) and c.target.startswith("p-")):
+                c.target = ""
             return
         if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1 or now_ms() - c.last_hit < HIT_MS:
             return
@@ -2603,7 +2653,7 @@ class WebServer(http.server.ThreadingHTTPServer):
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
-          broadcast_after=None, fresh=False, diagnostics=None):
+          broadcast_after=None, fresh=False, diagnostics=None, party=False):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -2617,6 +2667,8 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     if fresh and os.path.exists(state_path):
         os.remove(state_path)
     world.restore(state_path)
+    if party and "c1" in world.characters and "bruna" in world.characters:
+        world.join_party(world.characters["c1"], world.characters["bruna"])
     world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
@@ -2669,13 +2721,14 @@ def main(argv):
     if len(argv) >= 2 and argv[0] == "serve":
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
-        record_secrets, without, broadcast_after, fresh = False, [], None, False
+        record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
         diagnostics = None
         rest = argv[2:]
         while rest:
-            if rest[0] in ("--record-secrets", "--fresh"):
+            if rest[0] in ("--record-secrets", "--fresh", "--party"):
                 record_secrets = record_secrets or rest[0] == "--record-secrets"
                 fresh = fresh or rest[0] == "--fresh"
+                party = party or rest[0] == "--party"
                 rest = rest[1:]
                 continue
             if rest[0] == "--without-monster" and len(rest) > 1:
@@ -2697,11 +2750,11 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics)
+                         broadcast_after, fresh, diagnostics, party)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE]\n")
+                     "[--diagnostics FILE] [--party]\n")
     return 2
 
 

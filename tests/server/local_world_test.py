@@ -1198,6 +1198,63 @@ class Data(unittest.TestCase):
         world.do_mailDelete(c, None, {"mailId": letter["id"]})
         self.assertEqual(mail()["data"]["inbox"], [])
 
+
+    def test_an_invite_forms_a_party_and_players_can_be_selected(self):
+        import local_world
+
+        world = self.quiet_world()
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+        world.online["c1"] = object()
+        self.assertNotIn("partyStatus", world.view(c, []))
+        # A player is a target to select, never to attack; one that is not
+        # there is neither.
+        world.do_selectTarget(c, None, {"targetId": "p-bruna"})
+        self.assertEqual(c.target, "p-bruna")
+        world.fight(c)
+        self.assertEqual(world.view(c, [])["player"]["target"], "p-bruna")
+        for kind, target in (("attack", "p-bruna"), ("selectTarget", "p-ivo"),
+                             ("selectTarget", "c1"), ("partyInvite", "p-c1")):
+            with self.assertRaises(local_world.Failure, msg=(kind, target)):
+                getattr(world, "do_" + kind)(c, None, {"targetId": target})
+        world.do_selectTarget(c, None, {"targetId": "m1"})
+        self.assertEqual(c.target, "m1")
+
+        for _ in range(2):  # a second invite changes nothing
+            world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+            status = world.view(c, [])["partyStatus"]
+            self.assertEqual(status["shared"], {"active": True, "bonusPercent": 10,
+                                                "minLevel": 1, "maxLevel": 20})
+            self.assertEqual(status["members"], [
+                {"id": "c1", "name": "Aventureiro", "leader": True, "eligible": True,
+                 "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40},
+                {"id": "p-bruna", "name": "Bruna", "leader": False, "eligible": True,
+                 "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40}])
+        self.assertTrue(c.team)
+        self.assertEqual(bruna.team, c.team)
+        # Each member sees the others by their entity ids; a level out of the
+        # shared range is not eligible.
+        bruna.level = 21
+        self.assertEqual([(m["id"], m["leader"], m["eligible"])
+                          for m in world.party_status(bruna)["members"]],
+                         [("p-c1", True, True), ("bruna", False, False)])
+        # The party channel of the chat is open now.
+        world.do_chat(c, None, {"channel": "group", "text": "oi"})
+
+    def test_the_party_option_starts_the_player_in_a_party(self):
+        with World("--party") as w:
+            sock, reader = w.game(w.ticket())
+            state = reader.read_frame(5)[1]["state"]
+            self.assertEqual([(m["id"], m["leader"]) for m in state["partyStatus"]["members"]],
+                             [("c1", True), ("p-bruna", False)])
+            self.assertIn("p-bruna", [e["id"] for e in state["entities"]
+                                      if e["kind"] == "player"])
+            sock.close()
+        with World() as w:
+            sock, reader = w.game(w.ticket())
+            self.assertNotIn("partyStatus", reader.read_frame(5)[1]["state"])
+            sock.close()
+
     def test_titles_and_the_wardrobe_action(self):
         import local_world
 

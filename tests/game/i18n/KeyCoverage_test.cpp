@@ -152,6 +152,7 @@ struct Prefixed {
 };
 const std::vector<Prefixed> kPrefixed = {
     {"game/features/NativeHunts", "hunt."},
+    {"game/hud/NativeBattleList", "battle."},
 };
 
 // The position after the literal or bracket that starts at `at`.

@@ -27,7 +27,9 @@ namespace orvek::test {
 
 class WorldSession final : public GameSocket::Listener {
  public:
-  WorldSession() : world(LocalWorld::UpdateKey::LEAVE), api(world.enter()) {
+  // `options` are handed to the world (such as "--party").
+  explicit WorldSession(const std::vector<std::string>& options = {})
+      : world(LocalWorld::UpdateKey::LEAVE, options), api(world.enter()) {
     socket = std::make_shared<GameSocket>(api, this);
     socket->start();
     std::unique_lock<std::mutex> hold(mutex_);

@@ -24,7 +24,7 @@ class LocalWorld {
   // Whether the updater is to trust the world's update key from now on.
   enum class UpdateKey { TRUST, LEAVE };
 
-  // `options`: further options of the world ("--diagnostics", FILE, ...).
+  // `options`: further options of the world ("--party", "--diagnostics" FILE, ...).
   explicit LocalWorld(UpdateKey updateKey = UpdateKey::TRUST,
                       const std::vector<std::string>& options = {}) {
     const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
