@@ -202,6 +202,40 @@ void steadyFrames(benchmark::State& state, int titled) {
       titled);
 }
 
+// The crowd's steady frame with 100,000 more rats standing far out of view:
+// the frame passes over them before any per-actor work, so it costs about
+// what the crowd's alone does (the peer, BM_WorldSteadyFrame).
+void BM_WorldFrameWithFarCrowd(benchmark::State& state) {
+  auto withFar = [](droid::JSONObject s) {
+    droid::JSONArray entities = s.getJSONArray("entities");
+    for (int i = 0; i < 100000; ++i) {
+      entities.put(orvek::Json::obj("id", "far" + std::to_string(i), "kind", "monster", "typeId",
+                                    "rat", "x", 2000 + i % 300, "y", 2000 + i / 300, "floor", 7,
+                                    "hp", 10, "maxHp", 10, "direction", "S"));
+    }
+    return s;
+  };
+  withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
+    std::vector<float> quads = settle(world, backend, withFar(crowd(0)), kCrowdSheets);
+    world.accept(withFar(crowd(1)), false, 1000010);
+    long long t = 1000010;
+    quads.clear();
+    world.frame(backend, quads, 1280, 720, 0);  // takes in the state
+    const long long before = allocations.load();
+    for (auto _ : state) {
+      t = 1000010 + (t - 1000009) % 1900;
+      droid::SystemClock::setUptimeForTesting(t);
+      quads.clear();
+      world.frame(backend, quads, 1280, 720, 0);
+      benchmark::DoNotOptimize(quads.data());
+    }
+    countAllocations(state, before);
+    state.counters["tracks"] = static_cast<double>(world.tracks.size());
+    state.counters["labels"] = static_cast<double>(world.labels.size());
+  });
+}
+BENCHMARK(BM_WorldFrameWithFarCrowd)->Unit(benchmark::kMicrosecond);
+
 void BM_WorldSteadyFrame(benchmark::State& state) { steadyFrames(state, 0); }
 BENCHMARK(BM_WorldSteadyFrame)->Unit(benchmark::kMicrosecond);
 

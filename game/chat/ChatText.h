@@ -5,13 +5,17 @@
 
 #include <string>
 
+#include "game/common/PlainText.h"
+
 namespace orvek::chattext {
 
 constexpr int kMessageUnits = 480;
-constexpr int kNameUnits = 64;
+constexpr int kNameUnits = plaintext::kNameUnits;
 
-std::string shown(const std::string& text, int maxUnits);
+inline std::string shown(const std::string& text, int maxUnits) {
+  return plaintext::cut(text, maxUnits);
+}
 // The number of code points (UTF-8 bytes that do not continue a sequence).
-int codePoints(const std::string& text);
+inline int codePoints(const std::string& text) { return plaintext::codePoints(text); }
 
 }  // namespace orvek::chattext

@@ -11,6 +11,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBossBar.h"
@@ -490,7 +491,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   });
 
   guard([&] {
-    nameLabel->setText(Json::text(player, "name"));
+    nameLabel->setText(plaintext::cut(Json::text(player, "name"), plaintext::kNameUnits));
     const long long level = player && player.has("level") ? player.optLong("level", 1) : 1;
     levelLabel->setText(
         droid::jstr::trim(activity->t("hud.profile_name", activity->i18n->integer(level), "")));

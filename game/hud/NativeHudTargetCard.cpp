@@ -7,6 +7,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -144,7 +145,8 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   const std::string levelText = i18n.integer(target.optLong("level", 1));
   const bool structure = !GuildLabels::kind(target).empty();
 
-  nameLabel->setText(GuildLabels::name(i18n, activity->state().catalog, target));
+  nameLabel->setText(plaintext::cut(GuildLabels::name(i18n, activity->state().catalog, target),
+                                    plaintext::kNameUnits));
   if (structure) {
     detailLabel->setText(GuildLabels::points(i18n, target));
   } else if (isPlayer) {

@@ -20,7 +20,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
-#include "game/social/PlainText.h"
+#include "game/common/PlainText.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 

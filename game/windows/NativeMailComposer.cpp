@@ -19,7 +19,7 @@
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
-#include "game/social/PlainText.h"
+#include "game/common/PlainText.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/NativeMail.h"
 

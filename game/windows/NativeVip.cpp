@@ -17,7 +17,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
-#include "game/social/PlainText.h"
+#include "game/common/PlainText.h"
 #include "game/social/VipModel.h"
 #include "game/ui/CartoonPalette.h"
 #include "game/ui/ReferenceWindow.h"

@@ -8,6 +8,7 @@
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/labels/GuildLabels.h"
 #include "game/labels/NativeStatusIcons.h"
@@ -86,13 +87,17 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   const std::string kind = actor.optString("kind");
   if (kind == "pet") {
     if (actor.has("name"))
-      labels.emplace_back(actor.optString("id"), actor.optString("name"), x, y, 0.0f, 0.0f, false)
+      labels
+          .emplace_back(actor.optString("id"),
+                        plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y, 0.0f,
+                        0.0f, false)
           .kind = "pet";
     return;
   }
   const bool npc = kind == "npc";
-  Label& label = labels.emplace_back(actor.optString("id"), actor.optString("name"), x, y,
-                                     static_cast<float>(actor.optDouble("hp", 1)),
+  Label& label = labels.emplace_back(actor.optString("id"),
+                                     plaintext::cut(actor.optString("name"), plaintext::kNameUnits),
+                                     x, y, static_cast<float>(actor.optDouble("hp", 1)),
                                      static_cast<float>(actor.optDouble("maxHp", 1)), npc);
 
   // War labels carry nothing but their side.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
-#include "game/social/PlainText.h"
+#include "game/common/PlainText.h"
 
 namespace orvek {
 namespace {
@@ -120,6 +120,9 @@ TEST(PlainText, OtherPlayersTextsShowPlainAndCut) {
   for (const Case& c : cases) {
     EXPECT_EQ(plaintext::shown(c.text, c.units, c.lines), c.shown) << c.text;
   }
+  // A cut ends in "…"; a text that fits does not.
+  EXPECT_EQ(plaintext::cut("ab" + emoji, 3), "ab\u2026");
+  EXPECT_EQ(plaintext::cut("ab" + emoji, 4), "ab" + emoji);
   EXPECT_EQ(plaintext::codePoints("a" + emoji + "é"), 3);
   EXPECT_EQ(plaintext::firstCodePoints("Re: " + emoji + "xyz", 5), "Re: " + emoji);
   EXPECT_EQ(plaintext::firstCodePoints("abc", 5), "abc");

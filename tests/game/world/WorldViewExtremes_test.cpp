@@ -39,5 +39,19 @@ TEST_F(WorldExtremes, ActorsFarAwayArePassedOverAndTheNearOnesDraw) {
   }
 }
 
+TEST_F(WorldExtremes, AHugeNameIsCutBeforeItIsLaidOut) {
+  // 4 MB of name: laid out whole it took seconds and hundreds of megabytes.
+  JSONObject s = unlit(state());
+  for (JSONObject entity : Json::list(Json::array(s, "entities"))) {
+    if (entity.optString("id") == "p2") entity.put("name", std::string(4 << 20, 'W'));
+  }
+  world->accept(s, false, now());
+  draw();
+  const auto found = std::find_if(world->labels.begin(), world->labels.end(),
+                                  [](const WorldView::Label& l) { return l.id == "p2"; });
+  ASSERT_NE(found, world->labels.end());
+  EXPECT_EQ(found->name, std::string(64, 'W') + "\u2026");
+}
+
 }  // namespace
 }  // namespace orvek::test

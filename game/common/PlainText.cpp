@@ -1,4 +1,6 @@
-#include "game/social/PlainText.h"
+#include "game/common/PlainText.h"
+
+#include <algorithm>
 
 namespace orvek::plaintext {
 namespace {
@@ -67,9 +69,12 @@ bool control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 }  // namespace
 
-std::string shown(const std::string& text, int maxUnits, bool keepLineBreaks) {
-  std::string out;
-  out.reserve(text.size());
+namespace {
+
+// The text shown in `out`; true when it was cut.
+bool shownInto(const std::string& text, int maxUnits, bool keepLineBreaks, std::string& out) {
+  // Four bytes a unit at most: a long text reserves only what can show.
+  out.reserve(std::min(text.size(), static_cast<size_t>(std::max(maxUnits, 0)) * 4));
   int units = 0;
   size_t i = 0;
   while (i < text.size()) {
@@ -80,10 +85,24 @@ std::string shown(const std::string& text, int maxUnits, bool keepLineBreaks) {
     // Invalid scalar values (lone surrogates) show as the replacement.
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
     const int width = cp >= 0x10000 ? 2 : 1;
-    if (units + width > maxUnits) break;
+    if (units + width > maxUnits) return true;
     units += width;
     encode(cp, out);
   }
+  return false;
+}
+
+}  // namespace
+
+std::string shown(const std::string& text, int maxUnits, bool keepLineBreaks) {
+  std::string out;
+  shownInto(text, maxUnits, keepLineBreaks, out);
+  return out;
+}
+
+std::string cut(const std::string& text, int maxUnits) {
+  std::string out;
+  if (shownInto(text, maxUnits, false, out)) out += "\u2026";
   return out;
 }
 
