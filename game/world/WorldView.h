@@ -510,11 +510,20 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::shared_ptr<Track> track;
     int floor = 0;
     bool kept = false;
+    // Another player of the entities, who carries a light.
+    bool lit = false;
   };
   std::vector<SceneActor> sceneActors;
+  // The cells of the frame being drawn, with kCullMargin around them.
+  struct CellBounds {
+    float left = 0, right = 0, top = 0, bottom = 0;
+    bool holds(const Track& track) const;
+  };
+  CellBounds frameCells;
   // Tiles around the view inside which an actor is drawn: its sprite, name
-  // and bubble reach this far above its cell.
-  static constexpr float kCullMargin = 4;
+  // and bubble reach this far above its cell, and a player's light as far
+  // around.
+  static constexpr float kCullMargin = 5;
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>

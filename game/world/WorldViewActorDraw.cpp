@@ -92,24 +92,25 @@ void WorldView::skipped(const std::string& what, const std::exception& failure) 
   FailureLog::record(getContext(), "world", failure);
 }
 
+bool WorldView::CellBounds::holds(const Track& track) const {
+  const PointF& a = track.from;
+  const PointF& b = track.to;
+  // Also false for a place that is not a number.
+  return std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right && std::max(a.y, b.y) >= top &&
+         std::min(a.y, b.y) <= bottom;
+}
+
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
   labels.clear();
   // The actors of the floor in view or near it: the rest are passed over
   // before any per-actor work, whatever their number.
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
-  const float left = -ox / tile - kCullMargin, right = (getWidth() - ox) / tile + kCullMargin;
-  const float top = -oy / tile - kCullMargin, bottom = (getHeight() - oy) / tile + kCullMargin;
+  frameCells = CellBounds{-ox / tile - kCullMargin, (getWidth() - ox) / tile + kCullMargin,
+                          -oy / tile - kCullMargin, (getHeight() - oy) / tile + kCullMargin};
   frameActors.clear();
   for (const SceneActor& scene : sceneActors) {
     if (scene.floor != floor) continue;
-    if (!scene.kept) {
-      const PointF& a = scene.track->from;
-      const PointF& b = scene.track->to;
-      // Also false for a place that is not a number.
-      const bool inView = std::max(a.x, b.x) >= left && std::min(a.x, b.x) <= right &&
-                          std::max(a.y, b.y) >= top && std::min(a.y, b.y) <= bottom;
-      if (!inView) continue;
-    }
+    if (!scene.kept && !frameCells.holds(*scene.track)) continue;
     frameActors.push_back(scene.actor);
   }
   // The combat visuals' walls stand among the actors.

@@ -263,16 +263,13 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   }
   dayCycle.beginLights();
   if (!GuildScene::spectator(player)) dayCycle.addPlayer(at.x, at.y);
-  const std::string self = player.optString("id", "");
-  // Walked in place: a frame allocates no list of its own.
-  const droid::JSONArray entities = state.optJSONArray("entities");
-  const int count = entities ? entities.length() : 0;
-  for (int i = 0; i < count; ++i) {
-    const droid::JSONObject entity = entities.optJSONObject(i);
-    if (!entity) continue;
-    if (entity.optString("kind", "") != "player" || entity.optInt("floor", 0) != floor) continue;
-    if (!self.empty() && entity.optString("id", "") == self) continue;
-    const PointF p = position(entity, now);
+  // The other players of the floor whose light can reach the view, in the
+  // state's order, from the list the actor pass culled by (no list of a
+  // frame's own).
+  for (const SceneActor& scene : sceneActors) {
+    if (!scene.lit || scene.floor != floor) continue;
+    if (scene.track && !frameCells.holds(*scene.track)) continue;
+    const PointF p = position(scene.actor, now);
     dayCycle.addPlayer(p.x, p.y);
   }
   combatVisuals->lights(dayCycle, now, floor);

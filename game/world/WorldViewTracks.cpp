@@ -116,12 +116,15 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     std::unordered_set<std::string> seen;
     sceneActors.clear();
     const droid::JSONObject player = Json::object(state, "player");
+    const std::string self = player.optString("id", "");
     for (droid::JSONObject& actor : actorsWithPets(state)) {
       seen.insert(actor.optString("id"));
       SceneActor& scene = sceneActors.emplace_back();
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
+      scene.lit = kind == "player" && actor.identity() != player.identity() &&
+                  (self.empty() || actor.optString("id") != self);
       scene.kept = actor.identity() == player.identity() ||
                    !(kind == "monster" || kind == "npc" || kind == "player" || kind == "pet" ||
                      kind == "item" || kind == "loot");
