@@ -717,7 +717,7 @@ class Run:
 
     def war(self):
         # The herald at (11, 7) starts the meadow's war; the enemy arrow tower
-        # at (14, 9) is attacked by a tap on its body, three rows above its foot.
+        # at (14, 9) is attacked by a tap on its body, a row above its foot.
         self.tap_cell(11, 7)
         # The world notes the war's start while it runs the action.
         self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
@@ -725,7 +725,7 @@ class Run:
                     lambda e: e.get("type") == "interact" and
                     e["action"].get("entityId") == "npc-guerra" and e["result"] == "ok")
         time.sleep(0.5)
-        self.tap_cell(14, 6)
+        self.tap_cell(14, 8)
         self.logged('"attack" on the enemy tower',
                     lambda e: e.get("type") == "attack" and
                     str(e["action"].get("targetId", "")).endswith("-13") and
