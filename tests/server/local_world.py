@@ -261,6 +261,8 @@ PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
 BODIES = 12
 LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 200),
                "brightness": (50, 150)}
+# The look the creation page sends while the player has not chosen one.
+DEFAULT_LOOK = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
 # The keys every action carries besides its own.
 ACTION_KEYS = {"type", "language", "terrainKey"}
 
@@ -800,6 +802,15 @@ class World:
         self.accounts[username.lower()] = {"id": "a%d" % (len(self.accounts) + 1),
                                            "username": username, "password": password,
                                            "email": email}
+
+    def class_look(self, class_id):
+        """The look of a class's own body of the sheet (its catalogue "body"),
+        the default look for a class without one."""
+        cls = next((k for k in self.catalog["classes"] if k["id"] == class_id), {})
+        body = cls.get("body")
+        if isinstance(body, int) and 0 <= body < BODIES:
+            return dict(DEFAULT_LOOK, character=body)
+        return dict(DEFAULT_LOOK)
 
     def add_character(self, username, name, class_id, sex, wardrobe):
         # Ids are never reused, also after a deletion.
@@ -2232,6 +2243,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if body.get("sex") not in ("female", "male"):
             raise Failure("bad_sex")
         wardrobe = body.get("wardrobe") if isinstance(body.get("wardrobe"), dict) else {}
+        if wardrobe == DEFAULT_LOOK:
+            # The creation page's untouched look: the class's own body.
+            wardrobe = w.class_look(body["classId"])
         c = w.add_character(session["account"], name, body["classId"], body["sex"], wardrobe)
         session["character"] = c.id
         return 200, w.entry(c), []
