@@ -2173,6 +2173,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if name.strip().lower() in self.world.accounts:
             raise Failure("username_taken", 409)
         self.world.add_account(name.strip(), password, email.strip())
+        if body.get("sex") in ("female", "male"):
+            # A new character of the account starts with this sex chosen.
+            self.world.accounts[name.strip().lower()]["sex"] = body["sex"]
         return self.signed_in(self.world.accounts[name.strip().lower()])
 
     def reset_password(self, body):
@@ -2228,7 +2231,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def characters(self, body):
         session = self.session(body)
         self.note = {"names": [c["name"] for c in self.world.roster(session["account"])]}
-        return 200, {"characters": self.world.roster(session["account"]), "defaultSex": "",
+        account = self.world.accounts[session["account"]]
+        return 200, {"characters": self.world.roster(session["account"]),
+                     "defaultSex": account.get("sex", ""),
                      "vipUntil": 0}, []
 
     def create(self, body):

@@ -467,6 +467,23 @@ class Limits(unittest.TestCase):
                 self.assertEqual(status, 200, body)
                 self.assertEqual(json.loads(body)["player"]["wardrobe"], worn, name)
 
+    def test_the_roster_offers_the_sex_chosen_at_registration(self):
+        with World() as w:
+            for username, sex, offered in (("Nova", "female", "female"), ("Novo", "male", "male"),
+                                           ("Neutro", "other", ""), ("orvek", None, "")):
+                if sex is not None:
+                    account = {"username": username, "email": username + "@example.com",
+                               "emailConfirmation": username + "@example.com",
+                               "password": "segredo123", "sex": sex}
+                    self.assertEqual(w.request("POST", "/api/register", account)[0], 200)
+                password = "segredo123" if sex is not None else "orvek123"
+                status, body, headers = w.request("POST", "/api/login",
+                                                  {"username": username, "password": password})
+                cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+                h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"]}
+                status, body, _ = w.request("GET", "/api/game/characters", None, h)
+                self.assertEqual(json.loads(body)["defaultSex"], offered, username)
+
     def test_accounts_and_characters_stay_across_starts_on_the_same_folder(self):
         def signed_in(w, username, password):
             status, body, headers = w.request("POST", "/api/login",
