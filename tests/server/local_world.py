@@ -81,9 +81,11 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   POST /api/account/delete       {"password"} -> {}; the account, its characters and
                                  its sessions are gone; a wrong password gets 403
   GET  /api/game/catalog         the catalogue (classes, skills, items, monsters, npcs)
-  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}
+  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}; the
+                                 default sex is the one chosen at registration, or ""
   POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
-                                 a 7th character gets 409
+                                 a 7th character gets 409; the creation page's default
+                                 look becomes the class's own body
   POST /api/game/characters/sex  {"characterId", "sex"} -> {"characters"}
   POST /api/game/characters/rename  {"characterId", "name"} -> {}; the name rules of a
                                  new character
