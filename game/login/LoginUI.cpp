@@ -31,6 +31,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -758,7 +759,9 @@ void LoginUI::languagePicker(droid::LinearLayout* layout, bool stacked) {
     choice->setTextSize(0, 12 * skin->unit());
     choice->setMinHeight(dp(38));
     choice->setMinimumHeight(dp(38));
-    choice->setPadding(dp(2), dp(4), dp(2), dp(8));
+    // The check mark of the chosen language keeps the gap from the border
+    // that it keeps from the caption, clear of the button's outline.
+    choice->setPadding(dp(2), dp(4), dp(2) + (selected ? choice->drawablePadding : 0), dp(8));
     choice->setSingleLine(true);
     choice->contentDescription =
         activity->i18n->tv(selected ? "lang.selected" : "lang.select", {droid::Obj(name)});
@@ -1097,6 +1100,9 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
         text(AccountStatus::label(vip, value), 12, AccountStatus::textColor(vip), 900);
     badge->setGravity(17);
     badge->setMaxLines(2);
+    // The free account's one-word status shrinks on one line rather than
+    // wrap in the narrow account card.
+    if (!vip) NativeGameplayWindows::fit(badge.get(), 1);
     badge->setPadding(dp(9), dp(4), dp(9), dp(4));
     badge->setBackground(AccountStatus::badge(vip, static_cast<float>(dp(11)), std::max(1, dp(1))));
     if (vip) {

@@ -22,6 +22,7 @@
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -141,6 +142,10 @@ void LoginUI::creation() {
     if (!roleText.empty()) {
       std::shared_ptr<droid::TextView> roleView = text(roleText, 10, skin->palette.help);
       roleView->setGravity(17);
+      // A role wider than a narrow card shrinks on its one line, clear of
+      // the card's outline.
+      roleView->setPadding(dp(4), 0, dp(4), 0);
+      NativeGameplayWindows::fit(roleView.get(), 1);
       add(card.get(), roleView, 3);
     }
     card->setClickable(true);

@@ -83,9 +83,11 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   POST /api/account/delete       {"password"} -> {}; the account, its characters and
                                  its sessions are gone; a wrong password gets 403
   GET  /api/game/catalog         the catalogue (classes, skills, items, monsters, npcs)
-  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}
+  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}; the
+                                 default sex is the one chosen at registration, or ""
   POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
-                                 a 7th character gets 409
+                                 a 7th character gets 409; the creation page's default
+                                 look becomes the class's own body
   POST /api/game/characters/sex  {"characterId", "sex"} -> {"characters"}
   POST /api/game/characters/rename  {"characterId", "name"} -> {}; the name rules of a
                                  new character
@@ -293,6 +295,8 @@ PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
 BODIES = 12
 LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 200),
                "brightness": (50, 150)}
+# The look the creation page sends while the player has not chosen one.
+DEFAULT_LOOK = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
 # The keys every action carries besides its own.
 ACTION_KEYS = {"type", "language", "terrainKey"}
 
@@ -857,6 +861,15 @@ class World:
         self.accounts[username.lower()] = {"id": "a%d" % (len(self.accounts) + 1),
                                            "username": username, "password": password,
                                            "email": email}
+
+    def class_look(self, class_id):
+        """The look of a class's own body of the sheet (its catalogue "body"),
+        the default look for a class without one."""
+        cls = next((k for k in self.catalog["classes"] if k["id"] == class_id), {})
+        body = cls.get("body")
+        if isinstance(body, int) and 0 <= body < BODIES:
+            return dict(DEFAULT_LOOK, character=body)
+        return dict(DEFAULT_LOOK)
 
     def add_character(self, username, name, class_id, sex, wardrobe):
         # Ids are never reused, also after a deletion.
@@ -2440,6 +2453,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if name.strip().lower() in self.world.accounts:
             raise Failure("username_taken", 409)
         self.world.add_account(name.strip(), password, email.strip())
+        if body.get("sex") in ("female", "male"):
+            # A new character of the account starts with this sex chosen.
+            self.world.accounts[name.strip().lower()]["sex"] = body["sex"]
         return self.signed_in(self.world.accounts[name.strip().lower()])
 
     def reset_password(self, body):
@@ -2495,7 +2511,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def characters(self, body):
         session = self.session(body)
         self.note = {"names": [c["name"] for c in self.world.roster(session["account"])]}
-        return 200, {"characters": self.world.roster(session["account"]), "defaultSex": "",
+        account = self.world.accounts[session["account"]]
+        return 200, {"characters": self.world.roster(session["account"]),
+                     "defaultSex": account.get("sex", ""),
                      "vipUntil": 0}, []
 
     def create(self, body):
@@ -2510,6 +2528,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if body.get("sex") not in ("female", "male"):
             raise Failure("bad_sex")
         wardrobe = body.get("wardrobe") if isinstance(body.get("wardrobe"), dict) else {}
+        if wardrobe == DEFAULT_LOOK:
+            # The creation page's untouched look: the class's own body.
+            wardrobe = w.class_look(body["classId"])
         c = w.add_character(session["account"], name, body["classId"], body["sex"], wardrobe)
         session["character"] = c.id
         return 200, w.entry(c), []

@@ -118,7 +118,7 @@ class World:
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
                 "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats")
 # What tools/make-world-art writes into the local world besides its tileset.
-WORLD_ART_FOLDERS = ("characters", "monsters", "npcs", "items", "progression", "plunder",
+WORLD_ART_FOLDERS = ("characters", "skills", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
 
 
@@ -520,6 +520,45 @@ class Limits(unittest.TestCase):
             status, body, _ = w.request("POST", "/api/game/characters", new, h)
             self.assertNotEqual(json.loads(body)["player"]["characterId"], made)
 
+    def test_a_new_character_without_a_chosen_look_wears_its_class_body(self):
+        with World() as w:
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                 "Content-Type": "application/json"}
+            status, body, _ = w.request("GET", "/api/game/catalog", None, h)
+            bodies = {k["id"]: k.get("body") for k in json.loads(body)["classes"]}
+            self.assertEqual([bodies[k] for k in ("guerreiro", "mago", "arqueiro", "ladino",
+                                                  "sacerdote", "paladino")], [0, 1, 2, 3, 4, 5])
+            default = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
+            chosen = {"character": 0, "hue": 40, "saturation": 100, "brightness": 100}
+            for name, class_id, look, worn in (
+                    ("Lumen", "sacerdote", default, dict(default, character=4)),
+                    ("Brasa", "mago", default, dict(default, character=1)),
+                    ("Tinta", "ladino", chosen, chosen)):
+                new = {"classId": class_id, "name": name, "sex": "female", "wardrobe": look}
+                status, body, _ = w.request("POST", "/api/game/characters", new, h)
+                self.assertEqual(status, 200, body)
+                self.assertEqual(json.loads(body)["player"]["wardrobe"], worn, name)
+
+    def test_the_roster_offers_the_sex_chosen_at_registration(self):
+        with World() as w:
+            for username, sex, offered in (("Nova", "female", "female"), ("Novo", "male", "male"),
+                                           ("Neutro", "other", ""), ("orvek", None, "")):
+                if sex is not None:
+                    account = {"username": username, "email": username + "@example.com",
+                               "emailConfirmation": username + "@example.com",
+                               "password": "segredo123", "sex": sex}
+                    self.assertEqual(w.request("POST", "/api/register", account)[0], 200)
+                password = "segredo123" if sex is not None else "orvek123"
+                status, body, headers = w.request("POST", "/api/login",
+                                                  {"username": username, "password": password})
+                cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+                h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"]}
+                status, body, _ = w.request("GET", "/api/game/characters", None, h)
+                self.assertEqual(json.loads(body)["defaultSex"], offered, username)
+
     def test_accounts_and_characters_stay_across_starts_on_the_same_folder(self):
         def signed_in(w, username, password):
             status, body, headers = w.request("POST", "/api/login",
@@ -918,6 +957,20 @@ class Data(unittest.TestCase):
                 pass
 
         return local_world.World(Log())
+
+    def test_every_class_skill_has_its_served_icon(self):
+        import local_world
+
+        world = self.quiet_world()
+        files = local_world.Content(keys_folder()).files
+        skills = world.catalog["skills"]
+        self.assertEqual(len(skills), 30)
+        self.assertEqual(len({s.get("icon") for s in skills}), 30)
+        for skill in skills:
+            self.assertIn(skill.get("icon"), files, skill["id"])
+        for cls in world.catalog["classes"]:
+            for ability in cls.get("abilities", []):
+                self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
 
     def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
         import local_world

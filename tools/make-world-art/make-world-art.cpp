@@ -16,8 +16,9 @@
 //   game-assets/items/gem.webp              an item picture at pixel ratio 2
 // and, when a second folder is given, the local world's content there:
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
-//   game-assets/characters/bodies.webp      the character sheet
+//   game-assets/characters/bodies.webp      the character sheet, a body per class first
 //   game-assets/items/mochila.webp, espada_curta.webp, pocao_vida.webp  the items' icons
+//   game-assets/skills/<class id>-<n>.webp  the skill icons, five per class
 //   the combat art as above
 // and, when a third is given, the packaged combat files there:
 //   native-effects.json, plunder/stat-counterattack.png
@@ -39,6 +40,7 @@
 #include "droid/graphics/paint.h"
 #include "tools/make-world-art/combat.h"
 #include "tools/make-world-art/creatures.h"
+#include "tools/make-world-art/skills.h"
 #include "tools/make-world-art/tilesets.h"
 #include "tools/tool_output.h"
 
@@ -62,12 +64,16 @@ constexpr Rgb kBelt{160, 160, 160};
 // Skin tones inside the band that recolouring leaves alone.
 constexpr std::array<Rgb, 3> kSkins{{{230, 170, 130}, {240, 190, 150}, {214, 160, 115}}};
 
+// The one piece of gear that tells a class's body from the others.
+enum class Gear { NONE, SHIELD, POINTED_HAT, BOW, MASK, HALO, HELMET };
+
 struct Body {
   Rgb hair, shirt, trousers;
   int skin;
   bool longHair;
   bool hat;
   Rgb hatColour;
+  Gear gear = Gear::NONE;
 };
 
 // Twelve bodies: saturated hair and clothes, grey and coloured trousers.
@@ -84,6 +90,27 @@ const std::array<Body, kCount> kBodies{{
     {{170, 30, 90}, {100, 100, 110}, {150, 40, 40}, 2, false, false, {}},
     {{230, 200, 40}, {200, 40, 40}, {40, 40, 100}, 1, false, true, {30, 130, 60}},
     {{80, 160, 60}, {60, 60, 200}, {128, 128, 128}, 0, true, false, {}},
+}};
+
+// The local world's sheet begins with one body per class, in the catalogue's
+// order (warrior, mage, archer, rogue, priest, paladin): its own colours and
+// gear; the other six are the bodies above from the seventh on.
+constexpr Rgb kSteel{150, 156, 170};
+constexpr Rgb kGold{236, 190, 40};
+const std::array<Body, 6> kClassBodies{{
+    {{120, 70, 30}, {180, 40, 40}, {110, 110, 110}, 0, false, false, {}, Gear::SHIELD},
+    {{240, 240, 240},
+     {50, 70, 200},
+     {50, 70, 200},
+     1,
+     true,
+     false,
+     {40, 50, 170},
+     Gear::POINTED_HAT},
+    {{200, 90, 20}, {50, 130, 60}, {100, 70, 40}, 2, false, false, {}, Gear::BOW},
+    {{30, 25, 30}, {70, 40, 90}, {60, 60, 60}, 0, false, false, {60, 40, 80}, Gear::MASK},
+    {{30, 25, 30}, {235, 235, 225}, {235, 235, 225}, 1, true, false, {}, Gear::HALO},
+    {{40, 80, 200}, {220, 170, 40}, {128, 128, 128}, 2, false, false, {}, Gear::HELMET},
 }};
 
 // One frame as a grid of colours; alpha 0 where nothing is drawn.
@@ -113,6 +140,53 @@ struct Frame {
     }
   }
 };
+
+// The class's piece of gear over a drawn figure. The shield and the bow are
+// carried on the figure's right hand (the viewer's left from the south).
+void gear(Frame& f, const Body& b, int row, int ahead) {
+  const bool side = row == 1 || row == 2;
+  const int carry = row == 0 ? 1 : row == 3 ? 13 : ahead > 0 ? 12 : 2;
+  switch (b.gear) {
+    case Gear::NONE:
+      break;
+    case Gear::SHIELD:
+      if (row == 3) break;  // behind the figure
+      f.fill(carry - 1, 9, carry + 1, 14, kSteel);
+      f.fill(carry, 10, carry, 13, Rgb{200, 40, 40});
+      break;
+    case Gear::POINTED_HAT:
+      f.fill(3, 2, 12, 2, b.hatColour);
+      f.fill(5, 1, 10, 1, b.hatColour);
+      f.fill(7, 0, side ? 9 - (ahead > 0) : 8, 0, b.hatColour);
+      break;
+    case Gear::BOW: {
+      const Rgb wood{120, 70, 30};
+      const int x = row == 3 ? 13 : row == 0 ? 1 : carry;
+      f.fill(x, 7, x, 7, wood);
+      f.fill(x + (x < 8 ? -1 : 1), 8, x + (x < 8 ? -1 : 1), 15, wood);
+      f.fill(x, 16, x, 16, wood);
+      f.fill(x, 8, x, 15, Rgb{220, 220, 220});
+      break;
+    }
+    case Gear::MASK:
+      if (row == 3) {
+        f.fill(4, 2, 11, 8, b.hatColour);
+      } else {
+        f.fill(4, 2, 11, 3, b.hatColour);
+        f.fill(side ? (ahead > 0 ? 7 : 4) : 5, 7, side ? (ahead > 0 ? 11 : 8) : 10, 8, b.hatColour);
+      }
+      break;
+    case Gear::HALO:
+      f.fill(5, 0, 10, 0, kGold);
+      break;
+    case Gear::HELMET:
+      f.fill(4, 1, 11, 4, kSteel);
+      if (row == 0) f.fill(7, 5, 8, 6, kSteel);
+      if (side) f.fill(ahead > 0 ? 4 : 9, 5, ahead > 0 ? 6 : 11, 7, kSteel);
+      if (row == 3) f.fill(4, 5, 11, 7, kSteel);
+      break;
+  }
+}
 
 // row: 0 south, 1 west, 2 east, 3 north; column: 0 and 2 are the walk's
 // strides, 1 stands.
@@ -178,11 +252,14 @@ Frame drawBody(const Body& b, int row, int column) {
     f.fill(3, 2, 12, 2, b.hatColour);
     f.fill(5, 0, 10, 1, b.hatColour);
   }
+  gear(f, b, row, ahead);
   f.outline();
   return f;
 }
 
-std::shared_ptr<droid::Bitmap> characterSheet() {
+// The character sheet: the twelve bodies above, or, for the local world,
+// the six class bodies first.
+std::shared_ptr<droid::Bitmap> characterSheet(bool classBodies = false) {
   const int height = (kCount - 1) / kPerRow * kBlockH + kBlockH;
   auto sheet = droid::Bitmap::createBitmap(kPerRow * kBlockW, height, droid::Bitmap::ARGB_8888);
   sheet->eraseColor(0);
@@ -192,7 +269,10 @@ std::shared_ptr<droid::Bitmap> characterSheet() {
     const int bx = i % kPerRow * kBlockW, by = i / kPerRow * kBlockH;
     for (int row = 0; row < 4; ++row) {
       for (int column = 0; column < 3; ++column) {
-        const Frame f = drawBody(kBodies[static_cast<size_t>(i)], row, column);
+        const Body& body = classBodies && i < static_cast<int>(kClassBodies.size())
+                               ? kClassBodies[static_cast<size_t>(i)]
+                               : kBodies[static_cast<size_t>(i)];
+        const Frame f = drawBody(body, row, column);
         const int fx = bx + column * kFrameW, fy = by + row * kFrameH;
         for (int y = 0; y < kFrameH; ++y) {
           for (int x = 0; x < kFrameW; ++x) {
@@ -220,6 +300,20 @@ bool creatureArt(const char* tool, const std::filesystem::path& root) {
          tools::writeWebp(tool, assets / "progression/loot-pouch.webp", *creatures::lootPouch()) &&
          tools::writeWebp(tool, assets / "plunder/pets/fox.webp", *creatures::petCard()) &&
          tools::writeWebp(tool, assets / "items/gem.webp", *creatures::gem());
+}
+
+// The local world's skill icons, "skills/<class id>-<slot from 1>.webp".
+bool skillIcons(const char* tool, const std::filesystem::path& root) {
+  for (size_t k = 0; k < skills::kClasses.size(); ++k) {
+    for (int slot = 0; slot < skills::kSlots; ++slot) {
+      const std::string name =
+          std::string(skills::kClasses[k]) + "-" + std::to_string(slot + 1) + ".webp";
+      if (!tools::writeWebp(tool, root / "game-assets/skills" / name,
+                            *skills::icon(static_cast<int>(k), slot)))
+        return false;
+    }
+  }
+  return true;
 }
 
 // --- Reading markers and effects ------------------------------------------------------
@@ -374,13 +468,14 @@ int main(int argc, char** argv) {
     const std::filesystem::path local(argv[2]);
     ok = tools::writeWebp(tool, local / "game-assets/world/tilesets/campo.webp",
                           *tilesets::campo()) &&
-         tools::writeWebp(tool, local / "game-assets/characters/bodies.webp", *characterSheet()) &&
+         tools::writeWebp(tool, local / "game-assets/characters/bodies.webp",
+                          *characterSheet(true)) &&
          tools::writeWebp(tool, local / "game-assets/items/mochila.webp", *creatures::backpack()) &&
          tools::writeWebp(tool, local / "game-assets/items/espada_curta.webp",
                           *creatures::shortSword()) &&
          tools::writeWebp(tool, local / "game-assets/items/pocao_vida.webp",
                           *creatures::healthPotion()) &&
-         creatureArt(tool, local) &&
+         skillIcons(tool, local) && creatureArt(tool, local) &&
          combat::write(tool, local, argc == 4 ? std::filesystem::path(argv[3]) : "");
   }
   return ok ? 0 : 1;

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
 #include "game/art/CharacterPack.h"
 #include "game/support/content_store.h"
+#include "support/golden_image.h"
 #include "support/run_tool.h"
 #include "support/temp_dir.h"
 
@@ -108,6 +112,68 @@ TEST(MakeWorldArt, CombatArtAsCommitted) {
     EXPECT_EQ(w, width) << path;
     EXPECT_EQ(h, height) << path;
   }
+}
+
+// The local world's sheet begins with one body per class, each its own, and
+// every class has five skill icons; both as committed, and drawn for a look.
+TEST(MakeWorldArt, TheLocalWorldsClassBodiesAndSkillIcons) {
+  testing_support::TempDir out, world;
+  ASSERT_EQ(runTool(out.path(), world.path()), 0);
+  const std::string served = std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/";
+  const std::string sheetPath = "game-assets/characters/bodies.webp";
+  const auto sheet = bytesOf(world.file(sheetPath));
+  EXPECT_EQ(sheet, bytesOf(served + sheetPath)) << "the local world's sheet is out of date";
+  int w = 0, h = 0;
+  const auto rgba = CharacterPack::decode(sheet.data(), sheet.size(), w, h);
+  ASSERT_EQ(w, 528);
+  ASSERT_EQ(h, 160);
+  // The standing south frame of each class body differs from every other's.
+  const auto frame = [&](int body) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 20; ++y) {
+      const size_t at = (static_cast<size_t>(y) * 528 + static_cast<size_t>(body) * 48 + 16) * 4;
+      px.insert(px.end(), rgba.begin() + static_cast<long>(at),
+                rgba.begin() + static_cast<long>(at + 64));
+    }
+    return px;
+  };
+  for (int a = 0; a < 6; ++a) {
+    for (int b = a + 1; b < 12; ++b) EXPECT_NE(frame(a), frame(b)) << "bodies " << a << ", " << b;
+  }
+
+  auto shot = droid::Bitmap::createBitmap(6 * 48 * 3, 80 * 3 + 5 * 64, droid::Bitmap::ARGB_8888);
+  shot->eraseColor(static_cast<int>(0xFF5A9A50u));
+  droid::Canvas canvas(shot);
+  droid::Paint paint(0);
+  std::vector<int> rgbaColours(rgba.size() / 4);
+  for (size_t i = 0; i < rgbaColours.size(); ++i) {
+    const uint8_t* p = rgba.data() + i * 4;
+    rgbaColours[i] =
+        static_cast<int>((static_cast<uint32_t>(p[3]) << 24) | (p[0] << 16) | (p[1] << 8) | p[2]);
+  }
+  const auto bodies =
+      droid::Bitmap::createBitmap(rgbaColours.data(), 528, 160, droid::Bitmap::ARGB_8888);
+  const droid::Rect source(0, 0, 6 * 48, 80);
+  canvas.drawBitmap(*bodies, &source, droid::Rect(0, 0, 6 * 48 * 3, 80 * 3), &paint);
+  const char* classes[] = {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"};
+  for (int k = 0; k < 6; ++k) {
+    for (int slot = 1; slot <= 5; ++slot) {
+      const std::string path =
+          "game-assets/skills/" + std::string(classes[k]) + "-" + std::to_string(slot) + ".webp";
+      const auto icon = bytesOf(world.file(path));
+      EXPECT_EQ(icon, bytesOf(served + path)) << "the committed " << path << " is out of date";
+      auto picture =
+          droid::BitmapFactory::decodeByteArray(icon.data(), 0, static_cast<int>(icon.size()));
+      ASSERT_TRUE(picture) << path;
+      EXPECT_EQ(picture->getWidth(), 64);
+      EXPECT_EQ(picture->getHeight(), 64);
+      canvas.drawBitmap(*picture, static_cast<float>(k * 144),
+                        static_cast<float>(240 + (slot - 1) * 64), nullptr);
+    }
+  }
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *shot, std::string(ORVEK_SOURCE_DIR) + "/tests/game/art/golden/local_world_classes.png",
+      "local_world_classes"));
 }
 
 TEST(MakeWorldArt, TilesetsHaveTheirGrids) {

@@ -371,5 +371,36 @@ TEST_F(LobbyPictures, RosterAndCreationPage) {
   check("creation_lobby");
 }
 
+// The creation page in each language, with a sex preselected by the roster
+// and the priest chosen: chosen marks inside their buttons, role texts
+// inside their cards, the account card on one line.
+class CreationPictures : public LobbyPictures {
+ protected:
+  std::vector<droid::JSONObject> rosters() override {
+    return {reply(200, roster({hero("c1", "Lia", "mago", "female", 12)}, "female"))};
+  }
+};
+
+TEST_F(CreationPictures, EveryLanguage) {
+  for (const char* code : {"pt-BR", "en", "es"}) {
+    SCOPED_TRACE(code);
+    activity->changeLanguage(code);
+    ui->showCreation();
+    ASSERT_EQ(ui->creationSex, "female");
+    ui->classCards["sacerdote"]->performClick();
+    ui->nameField->setText("Aurora");
+    check(std::string("creation_") + code);
+    auto* badge = dynamic_cast<droid::TextView*>(
+        ui->root->findViewWithTag(droid::Obj(std::string("auth.account.status"))));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getLineCount(), 1);
+    host->setSurfaceSize(1280, 720, 1.0f);
+    ui->relayout();
+    ASSERT_TRUE(ui->compact);
+    check(std::string("creation_compact_") + code);
+    host->setSurfaceSize(1280, 900, 1.0f);
+  }
+}
+
 }  // namespace
 }  // namespace orvek::test

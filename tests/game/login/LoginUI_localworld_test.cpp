@@ -86,5 +86,31 @@ TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {
   EXPECT_FALSE(ui->handleBack());
 }
 
+// The sex chosen at registration is the one marked on the first creation page.
+TEST_F(LocalLobby, TheRegistrationsSexIsPreselectedOnCreation) {
+  for (const char* sex : {"male", "female"}) {
+    SCOPED_TRACE(sex);
+    ui->logout();
+    ASSERT_TRUE(waitFor([this] { return ui->mode == "login" && !ui->busy; }));
+    ui->showRegister();
+    const std::string name = std::string("nova_") + sex;
+    ui->accountField->setText(name);
+    ui->emailField->setText(name + "@example.com");
+    ui->emailConfirmationField->setText(name + "@example.com");
+    showing(ui->root.get(), activity->t(std::string("realmShop.") + sex))->performClick();
+    ui->passwordField->setText("segredo123");
+    ui->confirmationField->setText("segredo123");
+    ui->primaryButton->performClick();
+    ASSERT_TRUE(waitFor([this] { return ui->mode == "create" && !ui->busy; }))
+        << ui->mode << " " << ui->statusText;
+    EXPECT_EQ(ui->creationSex, sex);
+    EXPECT_TRUE(
+        showing(ui->root.get(), activity->t(std::string("realmShop.") + sex))->isSelected());
+    const char* other = std::string(sex) == "male" ? "female" : "male";
+    EXPECT_FALSE(
+        showing(ui->root.get(), activity->t(std::string("realmShop.") + other))->isSelected());
+  }
+}
+
 }  // namespace
 }  // namespace orvek::test
