@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kHintColor = static_cast<int>(0xffe2cda5u);
 constexpr int kBodyColor = static_cast<int>(0xffe1d9e8u);
-constexpr int kBack = 4;
-constexpr int kEscape = 111;
 
 int argb(uint32_t color) { return static_cast<int>(color); }
 
@@ -537,18 +535,6 @@ void PadCenter::refreshHint() {
 }
 
 // --- Input -----------------------------------------------------------------------------
-
-bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
-  if (keyCode != kBack && keyCode != kEscape) return false;
-  if (event.getAction() == droid::KeyEvent::ACTION_DOWN) requestClose();
-  return true;
-}
-
-void PadCenter::edge(const std::string& control, const std::string&, bool down, int64_t) {
-  if (down && control == "east" && tab != Test) requestClose();
-}
-
-void PadCenter::stick(const std::string&, const std::string&, int64_t) {}
 
 void PadCenter::values() {
   if (!parts) return;

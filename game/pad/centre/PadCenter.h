@@ -187,6 +187,15 @@ class PadCenter : public PadControllerView::Source {
   void confirm(const std::string& title, const std::vector<PadModel::Token>& body,
                const std::vector<Option>& options);
   void cancelCapture();
+
+  // Focus and navigation. The focus stops in their order: the overlay's
+  // parts while one is open, else the header, the open tab's parts and the
+  // bottom bar, each only while visible, enabled and a stop.
+  std::vector<PadPart*> stops() const;
+  void focus(PadPart* part, bool ring);
+  void cycleFocus(bool backwards);
+  void moveFocus(int dx, int dy);
+  void navigate(int keyCode);
   bool onKey(int keyCode, droid::KeyEvent& event);
 
   // The hint line.
