@@ -105,6 +105,9 @@ MainActivity::MainActivity(Setup setup)
   // The runnables hold the activity as a plain pointer: they are posted
   // only through `handler`, which onDestroy (and the destructor) empties.
   tick = droid::Runnable([this] { runTick(); });
+  commands_->controller->makeCenter = [](GameController& bridge) {
+    return PadCenter::make(&bridge);
+  };
   nextFeedbackRunnable = droid::Runnable([this] { showNextFeedback(); });
   feedbackRunnable = droid::Runnable([this] {
     feedbackPosted = false;
@@ -329,6 +332,8 @@ void MainActivity::onResume() {
   if (audio) audio->resume();
   if (gameBuilt && worldView) worldView->paused = false;
 }
+
+void MainActivity::openGamepad() { commands().controller->open(); }
 
 void MainActivity::onController(const droid::GameControllerState& state) {
   try {

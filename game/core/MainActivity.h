@@ -126,6 +126,9 @@ class MainActivity : public CommandContext,
   // Each changed controller snapshot goes to the commands' controller
   // bridge; a failure there is recorded and the next snapshot comes anyway.
   void onController(const droid::GameControllerState& state) override;
+  // Opens the controller control centre through the bridge, only while it is
+  // loaded and in the game.
+  void openGamepad();
   // The back key never finishes the game: it closes the open window, else
   // the sign-in interface may take it.
   void onBackPressed() override;

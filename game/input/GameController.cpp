@@ -55,7 +55,10 @@ GameController::~GameController() = default;
 void GameController::onController(const droid::GameControllerState& state) {
   const PadModel::Profile* profile = nullptr;
   const PadModel::Center* centre = nullptr;
-  if (ready && activity.state().gameBuilt) {
+  if (center) {
+    profile = &center->draftProfile();
+    centre = center->draftCenter(state.id);
+  } else if (ready && activity.state().gameBuilt) {
     profile = &this->profile();
     if (const auto found = config.calibration.find(state.id); found != config.calibration.end()) {
       centre = &found->second;
@@ -191,6 +194,40 @@ void GameController::store(const PadModel::Config& given) {
   refreshHud();
 }
 
+bool GameController::open() {
+  if (!ready || !activity.state().gameBuilt || !makeCenter) return false;
+  router.releaseAll();
+  std::shared_ptr<PadCenter> made = makeCenter(*this);
+  center = made;
+  try {
+    made->show();
+  } catch (const std::exception& e) {
+    // Nothing may stay recorded of a centre that failed to open.
+    WindowShell& windows = activity.windows();
+    if (made->dialog && windows.openDialog == made->dialog) {
+      windows.openDialog.reset();
+      windows.windowKey.clear();
+    }
+    if (center == made) center.reset();
+    activity.handler.post([made] {});
+    FailureLog::record(&activity, "game", e);
+    return false;
+  }
+  return true;
+}
+
+void GameController::closed() {
+  std::shared_ptr<PadCenter> gone = std::move(center);
+  center.reset();
+  // The centre may be closing from one of its own listeners.
+  activity.handler.post([gone] {});
+  router.releaseAll();
+  if (ready) {
+    choose();
+    refreshHud();
+  }
+}
+
 void GameController::releaseAll() {
   input.releaseAll(droid::SystemClock::uptimeMillis());
   router.releaseAll();
@@ -207,10 +244,25 @@ void GameController::padConnection(const std::string&, const std::string& model,
     choose();
     refreshHud();
   }
+  if (const std::shared_ptr<PadCenter> open = center) {
+    try {
+      open->connection();
+    } catch (const std::exception& e) {
+      FailureLog::record(&activity, "game", e);
+    }
+  }
 }
 
 void GameController::padEdge(const std::string&, const std::string& control,
                              const std::string& alternative, bool down, int64_t timeMs) {
+  if (const std::shared_ptr<PadCenter> open = center) {
+    try {
+      open->edge(control, alternative, down, timeMs);
+    } catch (const std::exception& e) {
+      FailureLog::record(&activity, "game", e);
+    }
+    return;
+  }
   if (!ready) return;
   const std::string& name = router.resolve(control, alternative);
   if (down) {
@@ -221,12 +273,28 @@ void GameController::padEdge(const std::string&, const std::string& control,
 }
 
 void GameController::padStick(const std::string&, const std::string& whole,
-                              const std::string& direction, int64_t) {
+                              const std::string& direction, int64_t timeMs) {
+  if (const std::shared_ptr<PadCenter> open = center) {
+    try {
+      open->stick(whole, direction, timeMs);
+    } catch (const std::exception& e) {
+      FailureLog::record(&activity, "game", e);
+    }
+    return;
+  }
   if (ready) router.stick(whole, direction);
 }
 
 // Only the control centre reads the values themselves.
-void GameController::padValues(const std::string&) {}
+void GameController::padValues(const std::string&) {
+  if (const std::shared_ptr<PadCenter> open = center) {
+    try {
+      open->values();
+    } catch (const std::exception& e) {
+      FailureLog::record(&activity, "game", e);
+    }
+  }
+}
 
 void GameController::run(const std::string& action) {
   if (!playing() || GuildScene::spectator(activity.state().player())) return;

@@ -11,12 +11,15 @@
 // Until `load` has run (the first HUD build) nothing is routed, no profile
 // is chosen and no badge is drawn. Everything runs on the UI thread.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "droid/content/game_controller.h"
 #include "game/pad/PadInput.h"
 #include "game/pad/PadModel.h"
+#include "game/pad/centre/PadCenter.h"
 
 namespace orvek {
 
@@ -61,6 +64,15 @@ class GameController : public PadInput::Listener, public PadModel::Router::Outpu
   void load();
   // Adopts and saves a configuration.
   void store(const PadModel::Config& config);
+  // Opens the control centre, only while loaded and in the game: releases
+  // what the router holds, then shows a new centre in place of an older
+  // one. False when nothing opened.
+  bool open();
+  // The open centre's dialog was dismissed: forgets the centre (dropped on a
+  // later looper turn), releases the routed inputs, chooses the profile
+  // again and refreshes the HUD badges.
+  void closed();
+  CommandContext& context() const { return activity; }
   // Releases every held control, in the translator and in the router.
   void releaseAll();
   // Forgets the held directions without steering.
@@ -83,6 +95,10 @@ class GameController : public PadInput::Listener, public PadModel::Router::Outpu
   PadModel::Config config;
   bool ready = false;
   std::string profileId;
+  // While open, every controller event goes to it instead of the router.
+  std::shared_ptr<PadCenter> center;
+  // Makes the centre; set by the activity, which composes the areas.
+  std::function<std::shared_ptr<PadCenter>(GameController&)> makeCenter;
 
  private:
   CommandContext& activity;

@@ -17,6 +17,7 @@
 #include "game/diag/StoredSetting.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
+#include "game/input/GameController.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/input/PlayerCommands.h"
 #include "game/screens/CharacterEditor.h"
@@ -148,8 +149,7 @@ void video(CommandContext* activity, droid::LinearLayout* panel) {
 
 void controls(CommandContext* activity, droid::LinearLayout* panel) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
-  // The tutorial replay and the controller centre join this tab with the
-  // tutorial and the controller support.
+  // The tutorial replay joins this tab with the tutorial.
   static const char* const ROWS[][2] = {
       {"move", "joystick"}, {"abilities", "slots"}, {"attack", "weapon"}, {"interact", "npc"}};
   for (const auto& [action, input] : ROWS) {
@@ -160,6 +160,11 @@ void controls(CommandContext* activity, droid::LinearLayout* panel) {
     row->addView(skin->key(activity->t(std::string("window.control.") + input)));
     Windows::full(activity, panel, row, 9);
   }
+  auto gamepad = Windows::button(
+      activity, activity->t("pad.title"), false,
+      weakly(activity, [](CommandContext* self) { self->commands().controller->open(); }));
+  gamepad->setTag(droid::Obj(std::string("settings.gamepad")));
+  Windows::full(activity, panel, gamepad, 14);
   if (activity->state().worldDocument && activity->state().worldDocument.has("genesisSources")) {
     Windows::full(activity, panel, NativeSettingsWindow::quickLoot(activity, true), 14);
   }

@@ -1,15 +1,38 @@
 #pragma once
-// The controller control centre: the looks of its buttons and the router
-// output of its test tab.
+// The controller control centre: a full-screen dialog over the game in
+// which the player maps controls to actions, tunes the sticks, manages the
+// controller profiles and tries the result. It edits a draft of the
+// bridge's configuration and hands it back only on save.
+//
+// The class is declared here, beside the kit it draws with, so that the
+// controller bridge can hand it the controller's events; it is built by
+// game/centre, which also makes it (`make`). The bridge reaches it only
+// through its virtual operations. UI thread only.
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "droid/content/looper.h"
+#include "game/pad/PadControllerView.h"
+#include "game/pad/PadList.h"
 #include "game/pad/PadModel.h"
 #include "game/pad/PadWidgets.h"
 
+namespace droid {
+class Dialog;
+class EditText;
+class KeyEvent;
+class View;
+}  // namespace droid
+
 namespace orvek {
 
-class PadCenter {
+class CommandContext;
+class GameController;
+
+class PadCenter : public PadControllerView::Source {
  public:
   using Look = PadButton::Look;
 
@@ -96,6 +119,122 @@ class PadCenter {
     std::string lastRun;    // "" for none
     std::string lastSteer;  // "" when none or stopped
   };
+
+  enum Tab : int { Mapping = 0, Sensitivity = 1, Profiles = 2, Test = 3 };
+
+  // Every widget; defined by the centre's implementation.
+  struct Parts;
+
+  // A layer over the tabs: a picker, a confirmation or the rename field.
+  // While it exists its views are the only focus stops.
+  struct Overlay {
+    std::vector<std::shared_ptr<droid::View>> views;  // placed on the stage, in focus order
+    std::unique_ptr<PadList::Rows> rows;
+    std::shared_ptr<PadList> list;
+    std::shared_ptr<droid::EditText> field;
+  };
+
+  // A choice of a confirmation: its button text and what it does.
+  struct Option {
+    std::string text;
+    droid::Runnable run;
+  };
+
+  // A centre for the bridge, holding a weak reference to itself.
+  static std::shared_ptr<PadCenter> make(GameController* controller);
+
+  // Copies the bridge's configuration as the draft; shows nothing yet.
+  explicit PadCenter(GameController* controller);
+  ~PadCenter() override;
+  PadCenter(const PadCenter&) = delete;
+  PadCenter& operator=(const PadCenter&) = delete;
+
+  // Source.
+  const PadInput::Device* liveDevice() const override;
+  const PadModel::Profile& draftProfile() const override;
+  const PadModel::Center* liveCenter() const override;
+  std::string drawnFamily() const override;
+  std::vector<PadModel::Token> symbolOf(const std::string& control) const override;
+  std::string actionText(const std::string& action) const override;
+  std::string shortText(const std::string& action) const override;
+  void componentPicked(const std::string& control) override;
+
+  // From the bridge.
+  virtual void show();
+  virtual void connection();
+  virtual void edge(const std::string& control, const std::string& alternative, bool down,
+                    int64_t timeMs);
+  virtual void stick(const std::string& whole, const std::string& direction, int64_t timeMs);
+  virtual void values();
+  // The draft calibration of a device, or null.
+  virtual const PadModel::Center* draftCenter(const std::string& device) const;
+
+  // The draft profile for writing. IllegalStateException "Controller profile
+  // not found: <id>" when the draft has none of `draftId`.
+  PadModel::Profile& editing();
+  void build();
+  void arrange();
+  void showTab(Tab value);
+  void refreshAll();
+  void draftChanged();
+  std::vector<PadModel::Token> defaultHint() const;
+  // Ends a capture or an overlay; else closes, asking first when the draft
+  // differs from the stored configuration.
+  void requestClose();
+  void save();
+  void dismiss();
+  void closeOverlay();
+  void confirm(const std::string& title, const std::vector<PadModel::Token>& body,
+               const std::vector<Option>& options);
+  void cancelCapture();
+
+  // Focus and navigation. The focus stops in their order: the overlay's
+  // parts while one is open, else the header, the open tab's parts and the
+  // bottom bar, each only while visible, enabled and a stop.
+  std::vector<PadPart*> stops() const;
+  void focus(PadPart* part, bool ring);
+  void cycleFocus(bool backwards);
+  void moveFocus(int dx, int dy);
+  void navigate(int keyCode);
+  bool onKey(int keyCode, droid::KeyEvent& event);
+
+  // The hint line.
+  void hint(const std::vector<PadModel::Token>& tokens);
+  void hintText(const std::string& text);
+  void refreshHint();
+  std::vector<PadModel::Token> glyph(const std::string& control) const;
+  // The profile's name, else the text of its preset.
+  std::string profileName(const PadModel::Profile& profile) const;
+
+  std::string t(const std::string& key) const;
+  std::string t(const std::string& key, const std::string& a) const;
+  std::string t(const std::string& key, const std::string& a, const std::string& b) const;
+
+  PadModel::Config draft;
+  std::string draftId;
+  std::string selectedId;
+  PadStyle style;
+  Tab tab = Mapping;
+  PadModel::Capture capture;
+  GameController* controller;
+  CommandContext* activity;
+  std::shared_ptr<droid::Dialog> dialog;
+  std::shared_ptr<PadStage> stage;
+  std::unique_ptr<Parts> parts;
+  std::unique_ptr<Overlay> overlay;
+  bool portrait = false;
+  TestOutput testOutput;
+  PadModel::Router testRouter{&testOutput};
+  std::vector<PadModel::Token> heldHint;
+  bool hintHeld = false;
+  droid::Runnable captureTick;
+  droid::Runnable calibrationTick;
+  int64_t captureStart = 0;
+  int samples = 0;
+  double sums[4] = {0, 0, 0, 0};
+  bool calibrating = false;
+  std::string lastCombo;
+  std::weak_ptr<PadCenter> self;
 };
 
 }  // namespace orvek

@@ -1,0 +1,247 @@
+// The control centre's focus: its stops, Tab cycling, geometric moves, and
+// the keys and controller controls that move, activate or close.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/view/edit_text.h"
+#include "droid/view/view_misc.h"
+#include "game/centre/PadCenterShell.h"
+#include "game/pad/centre/PadCenter.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int kBack = 4;
+constexpr int kUp = 19;
+constexpr int kDown = 20;
+constexpr int kLeft = 21;
+constexpr int kRight = 22;
+constexpr int kTab = 61;
+constexpr int kSpace = 62;
+constexpr int kEnter = 66;
+constexpr int kEscape = 111;
+
+bool qualifies(const droid::View* view) {
+  const auto* part = dynamic_cast<const PadPart*>(view);
+  return part && part->getVisibility() == droid::View::VISIBLE && part->focusStop() &&
+         part->isEnabled();
+}
+
+struct Point {
+  float x;
+  float y;
+};
+
+Point centre(const droid::RectF& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A list without a selected row selects its first selectable one.
+void enterList(PadPart* part) {
+  if (auto* list = dynamic_cast<PadList*>(part); list && list->selected < 0) list->arrow(0, 1);
+}
+
+}  // namespace
+
+std::vector<PadPart*> PadCenter::stops() const {
+  std::vector<droid::View*> candidates;
+  if (overlay) {
+    for (const auto& view : overlay->views) candidates.push_back(view.get());
+  } else if (parts) {
+    const Parts& p = *parts;
+    candidates.push_back(p.close.get());
+    for (const auto& button : p.tabs) candidates.push_back(button.get());
+    switch (tab) {
+      case Mapping:
+        candidates.push_back(p.actions.get());
+        break;
+      case Sensitivity:
+        for (size_t k = 0; k < 2; ++k) {
+          candidates.push_back(p.dead[k].get());
+          candidates.push_back(p.sensitivity[k].get());
+          candidates.push_back(p.invertX[k].get());
+          candidates.push_back(p.invertY[k].get());
+        }
+        candidates.push_back(p.trigger.get());
+        candidates.push_back(p.calibrateButton.get());
+        break;
+      case Profiles:
+        candidates.push_back(p.profiles.get());
+        for (PadButton* button : p.profileButtons()) candidates.push_back(button);
+        break;
+      case Test:
+        break;
+    }
+    candidates.push_back(p.cancelButton.get());
+    candidates.push_back(p.restoreButton.get());
+    candidates.push_back(p.testButton.get());
+    candidates.push_back(p.saveButton.get());
+  }
+  std::vector<PadPart*> out;
+  for (droid::View* view : candidates) {
+    if (qualifies(view)) out.push_back(static_cast<PadPart*>(view));
+  }
+  return out;
+}
+
+void PadCenter::focus(PadPart* part, bool ring) {
+  style.focusShown = ring;
+  PadPart* old = style.focused;
+  style.focused = part;
+  if (old) old->invalidate();
+  if (part) {
+    part->invalidate();
+    enterList(part);
+  }
+}
+
+void PadCenter::cycleFocus(bool backwards) {
+  const std::vector<PadPart*> s = stops();
+  const int n = static_cast<int>(s.size());
+  if (n == 0) return;
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    if (s[static_cast<size_t>(i)] == style.focused) at = i;
+  }
+  int next;
+  if (at < 0) {
+    next = backwards ? n - 1 : 0;
+  } else {
+    next = backwards ? (at - 1 + n) % n : (at + 1) % n;
+  }
+  focus(s[static_cast<size_t>(next)], true);
+}
+
+void PadCenter::moveFocus(int dx, int dy) {
+  const std::vector<PadPart*> s = stops();
+  if (s.empty()) return;
+  PadPart* current = style.focused;
+  bool among = false;
+  for (PadPart* stop : s) among = among || stop == current;
+  if (!current || !among) {
+    focus(s.front(), true);
+    return;
+  }
+  if (current->arrow(dx, dy)) {
+    style.focusShown = true;
+    current->invalidate();
+    return;
+  }
+  const Point c = centre(current->focusRect());
+  PadPart* best = nullptr;
+  float bestScore = 1000000000.0f;
+  for (PadPart* stop : s) {
+    if (stop == current) continue;
+    const Point o = centre(stop->focusRect());
+    float along;
+    float across;
+    if (dx != 0) {
+      along = (o.x - c.x) * static_cast<float>(dx);
+      across = std::fabs(o.y - c.y);
+    } else {
+      along = (o.y - c.y) * static_cast<float>(dy);
+      across = std::fabs(o.x - c.x);
+    }
+    if (along <= 1) continue;
+    const float score = along + 2 * across;
+    if (score < bestScore) {
+      bestScore = score;
+      best = stop;
+    }
+  }
+  if (best) focus(best, true);
+}
+
+void PadCenter::navigate(int keyCode) {
+  switch (keyCode) {
+    case kBack:
+    case kEscape:
+      requestClose();
+      return;
+    case kUp:
+      moveFocus(0, -1);
+      return;
+    case kDown:
+      moveFocus(0, 1);
+      return;
+    case kLeft:
+      moveFocus(-1, 0);
+      return;
+    case kRight:
+      moveFocus(1, 0);
+      return;
+    case kSpace:
+    case kEnter: {
+      const std::vector<PadPart*> s = stops();
+      for (PadPart* stop : s) {
+        if (stop == style.focused) {
+          stop->activate();
+          return;
+        }
+      }
+      if (!s.empty()) focus(s.front(), true);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
+  const bool down = event.getAction() == droid::KeyEvent::ACTION_DOWN;
+  if (overlay && overlay->field && overlay->field->hasFocus()) {
+    if (keyCode != kBack && keyCode != kEscape) return false;
+    if (down) navigate(keyCode);
+    return true;
+  }
+  if (!down) return true;
+  switch (keyCode) {
+    case kTab:
+      cycleFocus(event.isShiftPressed());
+      return true;
+    case kUp:
+    case kDown:
+    case kLeft:
+    case kRight:
+    case kSpace:
+    case kEnter:
+      style.focusShown = true;
+      navigate(keyCode);
+      return true;
+    case kBack:
+    case kEscape:
+      navigate(keyCode);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PadCenter::edge(const std::string& control, const std::string& raw, bool down, int64_t) {
+  // The binding capture takes every input first, named or raw.
+  (void)raw;
+  if (capture.active()) return;
+  if (!down || tab == Test || control.empty()) return;
+  style.focusShown = true;
+  if (control == "dpad.up") {
+    moveFocus(0, -1);
+  } else if (control == "dpad.down") {
+    moveFocus(0, 1);
+  } else if (control == "dpad.left") {
+    moveFocus(-1, 0);
+  } else if (control == "dpad.right") {
+    moveFocus(1, 0);
+  } else if (control == "south") {
+    navigate(kEnter);
+  } else if (control == "east") {
+    requestClose();
+  } else if (style.focused) {
+    style.focused->invalidate();
+  }
+}
+
+void PadCenter::stick(const std::string&, const std::string&, int64_t) {}
+
+}  // namespace orvek
