@@ -37,6 +37,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
+#include "game/screens/NativeGodSlots.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/Immersive.h"
@@ -413,6 +414,7 @@ void MainActivity::closeDialog() {
     // not lose its views under it: the last reference goes later.
     handler.post(droid::Runnable([dialog] {}));
   }
+  trainingSkills.reset();
   windowKey.clear();
 }
 
@@ -595,6 +597,8 @@ void MainActivity::skills() {
 void MainActivity::settings() { NativeSettingsWindow::settings(this); }
 
 void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
+
+void MainActivity::godSlots(int slot) { NativeGodSlots::pick(this, slot); }
 
 std::shared_ptr<droid::Activity> createMainActivity() { return std::make_shared<MainActivity>(); }
 
