@@ -1,7 +1,9 @@
 // Opening the skills book of 20 class skills on the real game activity at
-// 1280 x 720 (the spells page built, the window opened through the shell,
-// laid out and composed), against the peer: the same shell opening a window
-// of 20 plain raised cards with one label each, in the same run.
+// 1280 x 720 (the training and spells pages built, the window opened through
+// the shell, laid out and composed), against the peer: the same shell opening
+// a window of 20 plain raised cards with one label each, in the same run; and
+// the training page's refresh at the HUD update's pace, with the snapshot
+// unchanged and with one that changes every skill.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +21,11 @@
 #include "droid/lang/system.h"
 #include "droid/view/grid_layout.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/screens/NativeTrainingSkills.h"
+#include "game/support/content_store.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "support/temp_dir.h"
@@ -33,7 +39,12 @@ struct Scene {
     droid::SystemClock::setUptimeForTesting(1000000);
     droid::UiHost::get()->resetForTesting();
     host = bench_support::typefacesOnHost();
-    activity = bench_support::startActivity({});
+    // The training page's portrait and skill icons.
+    store.putFixture("/game-assets/characters/bodies.webp");
+    store.putItemStatArt();
+    orvek::MainActivity::Setup setup;
+    setup.updater = store.install();
+    activity = bench_support::startActivity(std::move(setup));
     activity->i18n->setLanguage("en");
 
     std::string abilities = "[";
@@ -50,9 +61,8 @@ struct Scene {
     abilities += "]";
     activity->catalog = droid::JSONObject(R"({"classes": [{"id": "mago", "abilities": )" +
                                           abilities + R"(}], "skills": []})");
-    activity->snapshot = droid::JSONObject(
-        R"({"player": {"classId": "mago", "level": 30, "skillPoints": 3,
-            "skillRanks": {"s0": 4, "s1": 10}}})");
+    activity->catalog.put("characters", orvek::Json::object(orvek::test::catalog(), "characters"));
+    player(0);
     activity->setContentView(std::make_shared<droid::FrameLayout>(activity.get()));
   }
   // Lays out and composes what changed, then runs the queued turns (the
@@ -62,6 +72,26 @@ struct Scene {
     for (int i = 0; i < 4 && host->needsFrame(); ++i) host->render(out);
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
   }
+  // The player, its trained skills' progress moved by `step`.
+  void player(int step) {
+    std::string trained = "{";
+    for (const std::string& id : orvek::NativeTrainingSkills::IDS) {
+      if (trained.size() > 1) trained += ",";
+      trained += "\"" + id + R"(": {"level": 12, "itemBonus": 1, "percent": )" +
+                 std::to_string(10 + step % 80) + R"(, "statBonus": 1.5, "experience": )" +
+                 std::to_string(100 + step) + R"(, "required": 1000})";
+    }
+    trained += "}";
+    activity->snapshot = droid::JSONObject(
+        R"({"player": {"name": "Lia", "classId": "mago", "level": 30, "skillPoints": 3,
+            "exp": )" +
+        std::to_string(50 + step) + R"(, "nextLevelExp": 1000,
+            "wardrobe": {"character": 1, "hue": 0, "saturation": 100, "brightness": 100},
+            "primary": {"FOR": 12, "INT": 40}, "classBonuses": {"wisdom": 0.05},
+            "skillRanks": {"s0": 4, "s1": 10}, "trainedSkills": )" +
+        trained + "}}");
+  }
+  orvek::test::ContentStore store;
   testing_support::PrivateDataHome home{"orvek-bench-data"};
   bench_support::InstallFolder install{"orvek-bench-install"};
   droid::UiHost* host = nullptr;
@@ -109,5 +139,40 @@ void BM_OpenTwentyCards(benchmark::State& state) {
   s.settle();
 }
 BENCHMARK(BM_OpenTwentyCards)->Unit(benchmark::kMillisecond);
+
+// The training page's refresh as the HUD update calls it, ten times a
+// second while the window is open: an unchanged snapshot sets no text (the
+// counter "texts" says how many labels were given a new one per call), a
+// changed one sets the texts of every skill.
+void refreshAtPace(benchmark::State& state, bool changing) {
+  Scene& s = scene();
+  s.player(0);
+  s.activity->skills();
+  s.settle();
+  const std::shared_ptr<orvek::NativeTrainingSkills> page = s.activity->trainingSkills;
+  std::vector<droid::TextView*> labels;
+  for (const auto& [id, three] : page->skillLabels) {
+    for (const auto& label : three) labels.push_back(label.get());
+  }
+  long long changed = 0;
+  int step = 0;
+  for (auto _ : state) {
+    if (changing) s.player(++step);
+    std::vector<std::string> before;
+    for (droid::TextView* label : labels) before.push_back(label->text.toString());
+    page->refresh();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      changed += labels[i]->text.toString() != before[i] ? 1 : 0;
+    }
+  }
+  state.counters["texts"] =
+      benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
+  s.activity->closeDialog();
+  s.settle();
+}
+void BM_TrainingRefreshUnchanged(benchmark::State& state) { refreshAtPace(state, false); }
+void BM_TrainingRefreshChanged(benchmark::State& state) { refreshAtPace(state, true); }
+BENCHMARK(BM_TrainingRefreshUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrainingRefreshChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
+#include "game/screens/NativeGodSlots.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/Immersive.h"
@@ -424,6 +425,7 @@ void MainActivity::closeDialog() {
     // not lose its views under it: the last reference goes later.
     handler.post(droid::Runnable([dialog] {}));
   }
+  trainingSkills.reset();
   windowKey.clear();
 }
 
@@ -614,6 +616,8 @@ void MainActivity::backToInventory() { NativeInventory::open(this); }
 void MainActivity::sound(const std::string& name) {
   if (audio) audio->sound(name);
 }
+
+void MainActivity::godSlots(int slot) { NativeGodSlots::pick(this, slot); }
 
 std::shared_ptr<droid::Activity> createMainActivity() { return std::make_shared<MainActivity>(); }
 

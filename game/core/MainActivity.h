@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,6 +78,7 @@ class NativeAudio;
 class NativeGenesis;
 class NativeHud;
 class NativeHunts;
+class NativeTrainingSkills;
 class Updater;
 
 class MainActivity : public CommandContext,
@@ -247,6 +249,13 @@ class MainActivity : public CommandContext,
   static std::vector<std::string> handOutSteps();
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
   void updateHud() override;
+  // The open skills window's training page brought up to the snapshot; a
+  // failure is recorded once per page and text, and the HUD update goes on.
+  void refreshTraining();
+  struct TrainingFailures {
+    std::weak_ptr<NativeTrainingSkills> page;
+    std::set<std::string> texts;
+  } trainingFailures;
   // The player is dead outside a guild war and the death window is not open.
   bool deathDue() const;
 
@@ -353,6 +362,8 @@ class MainActivity : public CommandContext,
   void settings() override;
   // Opens the binding picker of hotkey slot `index` as the open window.
   void configureSlot(int index) override;
+  void godSlots(int slot) override;
+
   // The inventory window (game/inventory).
   void inventory() override;
   void backToInventory() override;

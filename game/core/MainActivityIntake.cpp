@@ -28,6 +28,7 @@
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/net/Api.h"
+#include "game/screens/NativeTrainingSkills.h"
 #include "game/windows/NativeVip.h"
 
 namespace orvek {
@@ -304,8 +305,26 @@ void MainActivity::runSteps(HandOut& h, bool thin) {
 void MainActivity::updateHud() {
   if (!gameBuilt || !snapshot || !hud) return;
   hud->update(snapshot);
-  // The tutorial, the training window and the death window follow here as
-  // they come; deathDue() says when the death window is due.
+  refreshTraining();
+  // The tutorial and the death window follow here as they come; deathDue()
+  // says when the death window is due.
+}
+
+void MainActivity::refreshTraining() {
+  // Held for the call: a new set of class bonuses reopens the window from
+  // inside refresh, and the reopening releases the page.
+  const std::shared_ptr<NativeTrainingSkills> page = trainingSkills;
+  if (!page || windowKey != "skills") return;
+  try {
+    page->refresh();
+  } catch (const std::exception& e) {
+    // Once per page and text: the same fault repeats at every update.
+    if (trainingFailures.page.lock() != page) {
+      trainingFailures.page = page;
+      trainingFailures.texts.clear();
+    }
+    if (trainingFailures.texts.insert(e.what()).second) FailureLog::record(this, "game", e);
+  }
 }
 
 bool MainActivity::deathDue() const {

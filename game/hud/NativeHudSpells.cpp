@@ -22,6 +22,7 @@
 #include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 
 namespace orvek {
@@ -237,12 +238,15 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
     NativeHud* owner = *self;
     owner->guard([owner, spell] { owner->activity->commands().cast(owner->classSpell(spell)); });
   });
-  frame->setOnLongClickListener([weak](droid::View*) {
+  frame->setOnLongClickListener([weak, spell](droid::View*) {
     auto self = weak.lock();
     if (!self) return false;
     // The god class picks the spell of the slot here; others keep the
     // framework's own handling.
-    return Json::text((*self)->activity->state().player(), "classId") == GOD_CLASS;
+    NativeHud* owner = *self;
+    if (Json::text(owner->activity->state().player(), "classId") != GOD_CLASS) return false;
+    owner->guard([owner, spell] { owner->activity->windows().godSlots(spell); });
+    return true;
   });
   hud->add(frame, bounds);
   // A class without its five spells leaves blank faces; the HUD still builds.

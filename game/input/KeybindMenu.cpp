@@ -17,11 +17,13 @@
 #include "droid/view/menus.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
+#include "game/common/Json.h"
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
@@ -105,9 +107,12 @@ void PlayerCommands::keybindMenu(const std::string& control, droid::View* anchor
   const int spell = indexAfter(control, "spell");
   const int slot = indexAfter(control, "slot");
   const std::string spellName = spell >= 0 ? hud->classSpell(spell).optString("name") : "";
-  // The god-slot picker and the game menu add their entries here once the
-  // client has them.
+  // The game menu adds its entry here once the client has it.
   std::vector<std::pair<std::string, droid::Runnable>> entries;
+  if (spell >= 0 && Json::text(state.player(), "classId") == "deus") {
+    entries.emplace_back(activity.t("keybind.menu.god_spell"),
+                         droid::Runnable([this, spell] { activity.windows().godSlots(spell); }));
+  }
   if (slot >= 0) {
     entries.emplace_back(activity.t("keybind.menu.configure"), droid::Runnable([this, slot] {
                            NativeBindingPicker::open(&activity, slot);

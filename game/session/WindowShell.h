@@ -19,6 +19,7 @@ namespace orvek {
 class CartoonSkin;
 class HudSkin;
 class InventoryPanel;
+class NativeTrainingSkills;
 
 class WindowShell {
  public:
@@ -44,7 +45,8 @@ class WindowShell {
   bool covered() const { return openDialog != nullptr; }
 
   // The named windows: the skills book on its training tab, the settings
-  // on the tab last opened, the binding picker of hotkey slot `index`.
+  // on the tab last opened, the binding picker of hotkey slot `index`, the
+  // god class's skill picker of god slot `slot`.
   virtual void skills() = 0;
   virtual void settings() = 0;
   virtual void configureSlot(int index) = 0;
@@ -52,6 +54,7 @@ class WindowShell {
   // to the top), and the inventory again as the player left it.
   virtual void inventory() = 0;
   virtual void backToInventory() = 0;
+  virtual void godSlots(int slot) = 0;
 
   // The window skin that every window shares, made on first use; its unit
   // follows the HUD scale. UI thread.
@@ -72,6 +75,9 @@ class WindowShell {
   // whose detail the spells page shows (empty at start).
   std::string skillsTab = "training";
   std::string selectedSkill;
+  // The training page of the open skills window, which the HUD update
+  // refreshes; set at each opening, dropped when a window closes.
+  std::shared_ptr<NativeTrainingSkills> trainingSkills;
 };
 
 }  // namespace orvek

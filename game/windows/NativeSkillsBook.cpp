@@ -24,6 +24,7 @@
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
+#include "game/screens/NativeTrainingSkills.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
@@ -124,12 +125,18 @@ void NativeSkillsBook::refresh(CommandContext* activity) {
 // --- The window -----------------------------------------------------------------------
 
 void NativeSkillsBook::skills(CommandContext* activity) {
-  // The training page and its tab strip join this window with the training
-  // model; until then the book holds its spells page alone.
-  std::shared_ptr<droid::View> page = spells(activity);
+  const bool showSpells = activity->windows().skillsTab == "spells";
+  auto training = std::make_shared<NativeTrainingSkills>(activity);
+  std::shared_ptr<droid::View> book = spells(activity);
+  (showSpells ? std::static_pointer_cast<droid::View>(training->root) : book)
+      ->setVisibility(droid::View::INVISIBLE);
+  auto pages = std::make_shared<Windows::Pages>(activity, training->root, book);
   auto content = activity->col();
-  content->addView(page, std::make_shared<Linear>(MATCH, WRAP));
-  Windows::open(activity, activity->t("training.spells"), content, "skills");
+  content->addView(NativeTrainingSkills::tabs(activity, showSpells));
+  Windows::full(activity, content.get(), pages, 12);
+  Windows::open(activity, activity->t(showSpells ? "training.spells" : "training.title"), content,
+                "skills");
+  activity->windows().trainingSkills = std::move(training);
 }
 
 std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) {

@@ -194,6 +194,10 @@ originTitle {active} (an owner of the title switches it on or off; anyone
 else is refused with "no_origin_title");
 upgradeSkill {skillId} (a skill of the character's class: one of its
 "skillPoints", 2 at start, raises its rank in "skillRanks" up to 10);
+godSlot {slot, skillId} (a character of the god class "deus", whose player
+carries "godSlots", five skill ids, the first five of its class at start:
+a whole slot 0 to 4 and a skill of the class are stored; anything else is
+refused with "bad_god_slot");
 (this world has no recipes: refused); socialView {view} ("ranking"; "hunts"
 is answered with "feature" {"view": "hunts", "data"}: the contracts
 "active" {species: {"stage", "offer", "count", "token"}}, "claimed",
@@ -299,6 +303,8 @@ LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 
 DEFAULT_LOOK = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
 # The keys every action carries besides its own.
 ACTION_KEYS = {"type", "language", "terrainKey"}
+# The class whose players choose the skill of each of their five spell slots.
+GOD_CLASS = "deus"
 
 
 def whole_look(w):
@@ -601,6 +607,7 @@ class Character:
         self.cooldowns = {}  # skill id -> world time (s)
         self.skill_points = 2
         self.skill_ranks = {}  # skill id -> rank above 1
+        self.god_slots = []  # the god class's five chosen skill ids
         self.target = ""
         self.last_hit = -10000.0
         self.hits = 0
@@ -632,7 +639,7 @@ class Character:
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
-            "mail", "genesis_pinned", "equipment")
+            "mail", "genesis_pinned", "equipment", "god_slots")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -707,6 +714,7 @@ class Character:
             "protectionZone": world.protected(self), "battleUntil": self.battle_until,
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
+            **({"godSlots": list(self.god_slots)} if self.class_id == GOD_CLASS else {}),
             # The character sheet of world.json, the same for every character.
             **json.loads(json.dumps(world.data["sheet"])),
             "equipment": dict(self.equipment),
@@ -878,6 +886,9 @@ class World:
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
         self.outfit(self.characters[cid])
+        if class_id == GOD_CLASS:
+            self.characters[cid].god_slots = [k["id"] for k in self.catalog["skills"]
+                                              if k.get("classId") == GOD_CLASS][:5]
         titles = json.loads(json.dumps(self.data["titles"]))
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
@@ -1840,6 +1851,14 @@ class World:
                 c.inventory.remove(row)
         else:
             raise Failure("bad_request")
+    def do_godSlot(self, c, conn, a):
+        body = {k: v for k, v in a.items() if k not in ACTION_KEYS}
+        slot, skill = body.get("slot"), self.skills.get(body.get("skillId"))
+        if c.class_id != GOD_CLASS or set(body) != {"slot", "skillId"} \
+                or not isinstance(slot, int) or isinstance(slot, bool) or not 0 <= slot < 5 \
+                or skill is None or skill.get("classId") != GOD_CLASS:
+            raise Failure("bad_god_slot")
+        c.god_slots[slot] = skill["id"]
 
     def do_use(self, c, conn, a):
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)

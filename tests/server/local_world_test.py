@@ -1153,6 +1153,32 @@ class Data(unittest.TestCase):
             self.assertEqual(files["/game-assets/items/gem.webp"]["pixelRatio"], 2)
             self.assertNotIn("pixelRatio", files["/game-assets/monsters/rat.webp"])
 
+    def test_the_god_class_chooses_the_skill_of_each_slot(self):
+        import local_world
+
+        world = self.quiet_world()
+        deus = next(k for k in world.catalog["classes"] if k["id"] == "deus")
+        ids = [k["id"] for k in deus["allAbilities"]]
+        self.assertEqual(len(ids), 8)
+        self.assertTrue(all(len(k["passives"]) == 2 for k in world.catalog["classes"]))
+        c = world.add_character("orvek", "Divina", "deus", "female", {})
+        self.assertEqual(c.record(world, [])["godSlots"], ids[:5])
+        self.assertNotIn("godSlots", world.characters["c1"].record(world, []))
+        world.act(c, None, {"type": "godSlot", "slot": 2, "skillId": ids[7], "language": "en"})
+        self.assertEqual(c.record(world, [])["godSlots"], ids[:2] + [ids[7]] + ids[3:5])
+        refused = [{"slot": 5, "skillId": ids[0]}, {"slot": -1, "skillId": ids[0]},
+                   {"slot": 2.0, "skillId": ids[0]}, {"slot": True, "skillId": ids[0]},
+                   {"slot": 1, "skillId": "golpe_firme"}, {"slot": 1, "skillId": "nope"},
+                   {"slot": 1}, {"slot": 1, "skillId": ids[0], "extra": 1}]
+        for body in refused:
+            with self.assertRaises(local_world.Failure) as failure:
+                world.act(c, None, dict(body, type="godSlot"))
+            self.assertEqual(failure.exception.name, "bad_god_slot", body)
+        with self.assertRaises(local_world.Failure):
+            world.act(world.characters["c1"], None,
+                      {"type": "godSlot", "slot": 0, "skillId": ids[0]})
+        self.assertEqual(c.record(world, [])["godSlots"], ids[:2] + [ids[7]] + ids[3:5])
+
     def test_chat_keeps_the_last_messages_and_refuses_what_cannot_be_sent(self):
         import local_world
 
@@ -1428,13 +1454,15 @@ class Data(unittest.TestCase):
             self.assertEqual(entry["pt-BR"], text)
             self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
         # The six player classes, each with the five combat skills the HUD's
-        # spell buttons need, and the staff's class.
+        # spell buttons need, the staff's class and the god class, with the
+        # eight skills its slots choose from.
         classes = [c["id"] for c in catalog["classes"] if not c.get("administrativeOnly")]
         self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
                                    "paladino"])
         self.assertEqual([c["id"] for c in catalog["classes"] if c.get("administrativeOnly")],
-                         ["guardiao"])
-        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]), sorted(classes * 5))
+                         ["guardiao", "deus"])
+        self.assertEqual(sorted(s["classId"] for s in catalog["skills"]),
+                         sorted(classes * 5 + ["deus"] * 8))
 
     def test_terrain_never_uses_gid_zero(self):
         import gzip

@@ -142,6 +142,11 @@ const std::vector<Family> kFamilies = {
     // sends) and the factions of its standing line.
     {"genesis.", {"all", "completed", "story", "rumors"}, 0},
     {"genesis.faction.", {"quay", "archive"}, 0},
+    // The training page's skill names and the stats their bonuses raise.
+    {"training.",
+     {"melee", "magic", "distance", "shield", "attack", "magicAttack", "distanceAttack",
+      "dualDefense", "shieldDefense"},
+     0},
 };
 
 // Files whose own t() puts a prefix before its key: a t("…") there without a

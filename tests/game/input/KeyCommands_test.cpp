@@ -134,6 +134,9 @@ class KeyCommandsInTheWorld : public KeyCommands {
   void configure(MainActivity::Setup& setup) override {
     // The HUD's art as the local world serves it.
     store.putWorldHudArt();
+    // The training page of the skills book: its portrait and skill icons.
+    store.putFixture("/game-assets/characters/bodies.webp");
+    store.putItemStatArt();
     setup.updater = store.install();
   }
   void SetUp() override {
@@ -393,7 +396,12 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   activity->catalog =
       JSONObject(R"({"classes": [{"id": "mago", "abilities": [{"id": "k0", "name": "Faísca"}]}],)"
                  R"( "skills": []})");
-  state(R"({"x": 10, "y": 10, "floor": 7, "classId": "mago"})");
+  activity->catalog.put("characters", Json::object(test::catalog(), "characters"));
+  const std::string trained = R"({"level": 1, "experience": 0, "required": 10})";
+  state(R"({"x": 10, "y": 10, "floor": 7, "classId": "mago", "wardrobe": {"character": 1,)"
+        R"( "hue": 0, "saturation": 100, "brightness": 100}, "trainedSkills": {"melee": )" +
+        trained + R"(, "magic": )" + trained + R"(, "distance": )" + trained + R"(, "shield": )" +
+        trained + "}}");
   EXPECT_TRUE(down(39));
   EXPECT_EQ(activity->windowKey, "skills");
   EXPECT_EQ(activity->skillsTab, "training");

@@ -16,6 +16,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
+#include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
@@ -407,6 +408,74 @@ TEST_F(KeybindMenuOnTheHost, FloatingHotkeysComeBackWhereTheyWereLeft) {
   ASSERT_GT(size, 0);
   EXPECT_EQ(container->getLeft() + container->getTranslationX(), 1280 - size);
   EXPECT_EQ(container->getTop() + container->getTranslationY(), 0);
+}
+
+// The real activity, also keeping the god slots whose picker it was asked
+// for.
+class GodSlotLog : public MainActivity {
+ public:
+  using MainActivity::MainActivity;
+  void godSlots(int slot) override {
+    slots.push_back(slot);
+    MainActivity::godSlots(slot);
+  }
+  std::vector<int> slots;
+};
+
+class GodSlotMenu : public KeybindMenuOnTheHost {
+ protected:
+  // The god class's weapon face of the basic-attack button.
+  void configure(MainActivity::Setup& setup) override {
+    const std::string weapon = "game-assets/class-attack-weapons/deus.webp";
+    store.put("/" + weapon, droid::Files::readAllBytes(droid::File(
+                                ORVEK_SOURCE_DIR "/tests/server/world/generated/" + weapon)));
+    KeybindMenuOnTheHost::configure(setup);
+  }
+  std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
+    return std::make_shared<GodSlotLog>(std::move(setup));
+  }
+  std::vector<int>& slots() { return static_cast<GodSlotLog*>(activity.get())->slots; }
+  // The player of the class, with the god class's five slots.
+  void playAs(const std::string& classId) {
+    const std::string five = R"([{"id": "s1", "name": "Um"}, {"id": "s2", "name": "Dois"},
+        {"id": "s3", "name": "Tres"}, {"id": "s4", "name": "Quatro"}, {"id": "s5", "name": "Cinco"}])";
+    Json::array(activity->catalog, "classes")
+        .put(droid::JSONObject(R"({"id": "deus", "allAbilities": )" + five + "}"));
+    activity->catalog.put("skills", droid::JSONArray(five));
+    droid::JSONObject self = activity->snapshot.getJSONObject("player");
+    self.put("classId", classId);
+    self.put("godSlots", droid::JSONArray(R"(["s1", "s2", "s3", "s4", "s5"])"));
+    build();
+  }
+};
+
+TEST_F(GodSlotMenu, TheMenuAndALongPressOpenThePickerOfTheSlot) {
+  playAs("deus");
+  rightClick("spell3");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Escolher magia", "Set Key"}));
+  choose(0);
+  EXPECT_EQ(activity->windowKey, "godSlots");
+  EXPECT_EQ(slots(), (std::vector<int>{2}));
+  activity->closeDialog();
+  advance(0);
+
+  EXPECT_TRUE(activity->hud->keybindControl("spell3")->performLongClick());
+  advance(0);
+  EXPECT_EQ(activity->windowKey, "godSlots");
+  EXPECT_EQ(slots(), (std::vector<int>{2, 2}));
+  activity->closeDialog();
+  advance(0);
+}
+
+TEST_F(GodSlotMenu, OtherClassesGetNeither) {
+  playAs("mago");
+  rightClick("spell3");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
+  activity->commands().keyMenu->dismiss();
+  activity->hud->keybindControl("spell3")->performLongClick();
+  advance(0);
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_TRUE(slots().empty());
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ void text(std::ofstream& out, const std::string& pt, const std::string& en, bool
 
 void layOut(testing_support::TempDir& dir) {
   folder = dir.path();
-  for (const char* bundle : {"main.json", "input.json", "catalog.json"}) {
+  for (const char* bundle :
+       {"main.json", "input.json", "catalog.json", "board.json", "character.json"}) {
     testing_support::linkFromSource(dir, std::string("assets/i18n/") + bundle);
   }
   std::ofstream out(dir.file("assets/i18n/input-test.json"));

@@ -181,8 +181,13 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
       403);
   api = world.signIn();
   const JSONObject catalog = api->call("/api/game/catalog", nullptr);
-  // The six player classes and the staff's.
-  EXPECT_EQ(Json::array(catalog, "classes").length(), 7);
+  // The six player classes, the staff's and the god class, which lists the
+  // eight skills its slots choose from.
+  EXPECT_EQ(Json::array(catalog, "classes").length(), 8);
+  EXPECT_EQ(Json::array(Json::find(Json::array(catalog, "classes"), "deus"), "allAbilities")
+                .getJSONObject(7)
+                .optString("classId"),
+            "deus");
   // Each class lists its skills for the skills book.
   const JSONObject warrior = Json::find(Json::array(catalog, "classes"), "guerreiro");
   EXPECT_EQ(Json::object(Json::list(Json::array(warrior, "abilities")).at(0), "costs").toString(),

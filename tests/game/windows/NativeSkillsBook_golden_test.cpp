@@ -53,7 +53,8 @@ TEST_F(SkillsGolden, TheSpellsPageInLandscape) {
   player(R"({"classId": "mago", "level": 12, "skillPoints": 2,
              "skillRanks": {"fogo": 3, "gelo": 3}})");
   activity->selectedSkill = "fogo";
-  activity->skills();
+  activity->skillsTab = "spells";
+  NativeSkillsBook::skills(activity.get());
   EXPECT_TRUE(matches("skills_spells"));
 }
 

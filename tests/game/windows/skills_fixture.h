@@ -16,7 +16,9 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
+#include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/support/content_store.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/NativeWindowGeometry.h"
 #include "game/windows/NativeSettingsWindow.h"
@@ -26,6 +28,12 @@ namespace orvek::test {
 
 class SkillsTest : public ActivityTest {
  protected:
+  // The training page's portrait and skill icons.
+  void configure(MainActivity::Setup& setup) override {
+    store.putFixture("/game-assets/characters/bodies.webp");
+    store.putItemStatArt();
+    setup.updater = store.install();
+  }
   void SetUp() override {
     ActivityTest::SetUp();
     activity->i18n->setLanguage("en");
@@ -54,9 +62,20 @@ class SkillsTest : public ActivityTest {
     activity->catalog =
         droid::JSONObject(R"({"classes": [{"id": ")" + classId + R"(", "abilities": )" + abilities +
                           R"(}], "skills": []})");
+    activity->catalog.put("characters", catalog().getJSONObject("characters"));
   }
+  // The player of the JSON, with a look and four trained skills unless it
+  // brings its own.
   void player(const std::string& player) {
-    activity->snapshot = droid::JSONObject(R"({"player": )" + player + "}");
+    droid::JSONObject self(
+        R"({"wardrobe": {"character": 1, "hue": 0, "saturation": 100, "brightness": 100},)"
+        R"( "trainedSkills": {"melee": {"level": 1, "experience": 0, "required": 10},)"
+        R"( "magic": {"level": 1, "experience": 0, "required": 10},)"
+        R"( "distance": {"level": 1, "experience": 0, "required": 10},)"
+        R"( "shield": {"level": 1, "experience": 0, "required": 10}}})");
+    const droid::JSONObject given(player);
+    for (const std::string& key : given.keys()) self.put(key, given.opt(key));
+    activity->snapshot = Json::obj("player", self);
   }
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   // Runs the queued turns and lays the window out.
@@ -72,6 +91,8 @@ class SkillsTest : public ActivityTest {
     activity->selectedSkill = id;
     activity->skills();
   }
+
+  ContentStore store;
 
   droid::View* root() {
     EXPECT_TRUE(activity->openDialog);

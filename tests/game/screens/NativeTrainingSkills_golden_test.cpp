@@ -1,0 +1,69 @@
+// The training page of the skills window at 1280 x 720 and 720 x 1280 on the
+// real activity, composed by the UI host and compared with golden images.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/glyph_cache.h"
+#include "game/common/Json.h"
+#include "game/windows/skills_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+class TrainingGolden : public test::SkillsTest {
+ protected:
+  void SetUp() override {
+    SkillsTest::SetUp();
+    // Each image starts from the same empty glyph cache.
+    droid::gfx::clearGlyphCache();
+    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
+    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    activity->setContentView(backdrop);
+    classSkills(skills(3));
+    droid::JSONObject mage = Json::array(activity->catalog, "classes").getJSONObject(0);
+    mage.put("name", "Mage");
+    mage.put("passives", droid::JSONArray(R"([
+      {"name": "Arcane Focus", "description": "Raises magic damage by 5%.",
+       "icon": "/game-assets/item-stats/magic.webp"},
+      {"name": "Clear Mind", "description": "Raises mana regeneration by 5%.",
+       "icon": "/game-assets/item-stats/shield.webp"}])"));
+    player(R"({"name": "Lia", "classId": "mago", "level": 23, "exp": 450, "nextLevelExp": 1000,
+      "skillPoints": 2, "primary": {"FOR": 12, "INT": 40, "DES": 9, "AGI": 11, "VIT": 20, "SAB": 31},
+      "classBonuses": {"intelligence": 0.1, "wisdom": 0.05, "vitality": 0.025},
+      "trainedSkills": {
+        "melee": {"level": 12, "itemBonus": 3, "percent": 40, "statBonus": 2.25,
+                  "experience": 40, "required": 100},
+        "magic": {"level": 30, "percent": 99.9, "statBonus": 6, "experience": 999, "required": 1000},
+        "distance": {"level": 8, "percent": 10, "statBonus": 0.5, "experience": 5, "required": 50},
+        "shield": {"level": 10, "percent": 65, "statBonus": 1.25, "experience": 65,
+                   "required": 100}}})");
+  }
+  ::testing::AssertionResult matches(const std::string& name) {
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    if (!layer) return ::testing::AssertionFailure() << "no layer";
+    return testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/screens/golden/" + name + ".png", name);
+  }
+};
+
+TEST_F(TrainingGolden, Landscape) {
+  screen(1280, 720);
+  settle();
+  activity->skills();
+  EXPECT_TRUE(matches("training_landscape"));
+}
+
+TEST_F(TrainingGolden, Portrait) {
+  screen(720, 1280);
+  settle();
+  activity->skills();
+  EXPECT_TRUE(matches("training_portrait"));
+}
+
+}  // namespace
+}  // namespace orvek
