@@ -201,7 +201,7 @@ void MainActivity::launchUpdate() {
           [activity](const std::string& name, long long done, long long total) {
             activity->updateDownloadProgress(name, done, total);
           },
-          false);
+          true);
       if (installer) {
         activity->ui(droid::Runnable([activity] { activity->droid::Activity::onBackPressed(); }));
         return;

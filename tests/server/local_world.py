@@ -69,22 +69,33 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
                                  "sequence" (rises only when the content changes),
                                  "files" {path: {"sha256", "size", "pixelRatio"?}},
                                  "packs" {"full"},
-                                 "windows" {"code": 70, ...}}
+                                 "windows" {"code": 70, "version", "size",
+                                 "sha256"}: the running build's release}
+  GET  /android/objects/<sha256> the release's bytes
   GET  /android/packs/<sha256>   the full pack: the objects in ascending SHA-256
                                  order; "Range: bytes=a-b" gives 206 + Content-Range
   POST /api/login                {"username", "password"} -> {"csrf", "user" {"id",
-                                 "username", "hasEmail"}} + session cookie; 401
+                                 "username", "hasEmail"}} + session cookie; 401 (an
+                                 account whose e-mail was saved by /api/account/email
+                                 is refused by user name: "Esta conta agora entra
+                                 com o e-mail cadastrado.")
   POST /api/register             {"username", "email", "emailConfirmation",
-                                 "password", "sex"} -> as /api/login
-  POST /api/reset-password       always 403: this world changes no password
-  POST /api/logout               {} -> {}; the session ends (later calls get 401)
+                                 "password", "sex" ("female"/"male")} -> as /api/login;
+                                 the two e-mails may differ in letter case only
+  POST /api/reset-password       {"username", "password", "confirmation"} -> {}: sets
+                                 the password (8 to 128 bytes) when "username" is
+                                 the account's e-mail (any case); else 403
+  POST /api/logout               {} -> {}; the session ends (later calls get 401) and
+                                 the account's unused tickets with it
   POST /api/account/email        {"email", "confirmation"} -> {"email"}: the account's
-                                 e-mail, which then signs in as well as the user name
+                                 e-mail, which from then on signs in instead of the
+                                 user name
   POST /api/account/delete       {"password"} -> {}; the account, its characters and
                                  its sessions are gone; a wrong password gets 403
   GET  /api/game/catalog         the catalogue (classes, skills, items, monsters, npcs)
-  GET  /api/game/characters      {"characters": [...], "defaultSex", "vipUntil"}; the
-                                 default sex is the one chosen at registration, or ""
+  GET  /api/game/characters      {"characters": [{"id", "name", "level", "classId",
+                                 "sex", ...}], "defaultSex" (the sex chosen at
+                                 registration), "vipUntil"}
   POST /api/game/characters      {"classId", "name", "sex", "wardrobe"} -> world entry;
                                  a 7th character gets 409; the creation page's default
                                  look becomes the class's own body
@@ -96,7 +107,8 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   POST /api/game/start           {"characterId"} -> world entry {"state", "player"}
   GET  /api/game/world           the world document ("width", "height", "tilesets")
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
-  POST /api/game/leave           {} -> {}; the character's game connection closes
+  POST /api/game/leave           {} -> {}; the character's game connection closes and
+                                 the account's unused tickets end
   POST /api/game/diagnostics     a diagnostic record {"schema", "package", "code",
                                  "kind", ...} -> {} ; of "kind" "report" ->
                                  {"reference": 6 of "[0-9A-HJKMNP-TV-Z]",
@@ -109,7 +121,9 @@ map. Client: 1 {"ticket"} first, within 10 s; 2 {"epoch", "id", "action"};
 {"epoch", "sequence", "state", "welcome"/"protocol": 3 on the first,
 "delta": true on deltas, "reply": the action's id, "error": text,
 "interaction": {...}}; 18 when the character connects elsewhere; 19 {"message"}
-for a bad ticket. Deltas patch "entities" and "player"."inventory" by row
+for a bad ticket. A connection's state frames leave in sequence order, the
+welcome first. An action whose "epoch" is not the connection's gets an error
+reply and changes nothing; one on a superseded connection closes it. Deltas patch "entities" and "player"."inventory" by row
 operations and replace the other keys; a floor change sends a full state.
 
 The guild war: "interact" with the NPC "npc-guerra" starts one (a new "id"
@@ -148,7 +162,9 @@ the character's contract}, "partyStatus" while the character is in a party
 range), "hp", "maxHp", "mp", "maxMp"}] (the leader first), "shared"
 {"active", "bonusPercent", "minLevel", "maxLevel"}}. A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
-"statuses" while it lasts. The player: "id", "characterId",
+"statuses" while it lasts ({"skillId", "type", "instanceId", "expiresAt" on the
+world's clock, "duration"} in seconds). Facings ("direction") are "N", "S",
+"L" (east) and "O" (west). The player: "id", "characterId",
 "name", "classId", "level", "sex", the motion fields "x", "y", "prevX",
 "prevY", "nextX", "nextY", "floor", "moveSequence", "moveElapsedMs",
 "moveStartedAt" (ms), "moveDurationMs" (300), "moving", "direction",
@@ -156,7 +172,7 @@ monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "maxMp", "gold", "exp", "nextLevelExp", "chaseMode", "pvp", "staffGroup" (1 to 6, 1 showing no tag),
 "originTitle" {"owned", "active", "bonus" {"attack", "drop", "experience"}}
 (other players' rows carry "staffGroup" and "originTitle" as a boolean), "inventory" (rows
-"id", "quantity", ...), "cooldownUntil" {skill: time}, "cooldowns" {skill:
+"id" of the instance, "baseId" of the catalogue, "quantity", ...), "cooldownUntil" {skill: time}, "cooldowns" {skill:
 seconds left}, "target", "wardrobe"
 {"character", "hue", "saturation", "brightness"} (the chosen look, or a body
 of the sheet when none was chosen), "pet" (a fox one cell behind),
@@ -175,19 +191,23 @@ takes the first free cell).
 
 Actions ("type" plus; other keys such as "language" and "terrainKey" are
 ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
-world, one step per 300 ms); stop; attack {targetId} (a monster, or a
-structure of the guild war); selectTarget {targetId} (a monster, or another
-player on the floor); cancelAttack; partyInvite/tradeRequest {targetId}
-(another player on the floor, logged; an invited player in no party joins the
+world, one step per 300 ms); stop; attack {targetId} (a monster, a structure
+of the guild war, or a living player "p-<id>" outside the character's party,
+who is marked but not hurt); selectTarget {targetId} (a monster, or a present
+player "p-<id>"); cancelAttack; partyInvite/tradeRequest {targetId} (another
+player on the floor, logged; an invited player in no party joins the
 inviter's at once, which the inviter leads when it is new); vipAdd/vipRemove
 {key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
 "classId", "level"} for the keys of a scripted player, a character or a
 world.json "friends" entry, which are offline; a new character starts with
 world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
-use {itemId}; moveItem {itemId, to: {kind "container", containerId, index?} | {kind
-"slot", slot} | {kind "ground", x, y, z}, quantity?} (into a cell of the main bag,
-onto the slot the item fits, or dropped within 4 tiles); interact {entityId} (reply carries "interaction"); collectLoot
-{bagId, all | items}; viewport {columns, rows}; close; craftRune {itemId, runeId}
+use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
+containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
+(into a cell of the main bag, onto the slot the item fits, or dropped within 4
+tiles); interact {entityId} (reply carries "interaction"); collectLoot {bagId,
+all | items} (a bag, or a ground item, taken whole); moveGroundItem {bagId, to
+{x, y, z}} (a ground item within reach onto a free tile within reach on the
+character's floor); viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
 LOOK_RANGES, stored and worn; any other body is refused);
 originTitle {active} (an owner of the title switches it on or off; anyone
@@ -357,6 +377,9 @@ HIDDEN = "<hidden>"
 PACKAGE = "devizu.orvek.client"
 CLIENT_CODE = 70
 CLIENT_VERSION = "1.0.74"
+# The Windows release the manifest names: the running build, so that no client
+# ever installs it; its bytes are served under /android/objects/<sha256>.
+RELEASE = b"Orvek Devizu local world: the release of build 70 (1.0.74).\n"
 
 STOP = threading.Event()
 
@@ -516,8 +539,8 @@ class Content:
         payload = {
             "schema": 1, "package": PACKAGE, "sequence": sequence, "files": entries,
             "packs": {"full": {"sha256": self.pack_sha, "size": len(self.pack)}},
-            "windows": {"code": CLIENT_CODE, "version": CLIENT_VERSION, "size": 0,
-                        "sha256": hashlib.sha256(b"").hexdigest()},
+            "windows": {"code": CLIENT_CODE, "version": CLIENT_VERSION, "size": len(RELEASE),
+                        "sha256": hashlib.sha256(RELEASE).hexdigest()},
         }
         raw = json.dumps(payload, separators=(",", ":")).encode("utf-8")
         self.manifest = json.dumps({
@@ -656,6 +679,10 @@ class Character:
                 setattr(c, field, record[field])
         c.vip = set(record.get("vip", []))
         c.prev = c.next = (c.x, c.y)
+        # Files of older worlds kept "E" and "W".
+        c.direction = {"E": "L", "W": "O"}.get(c.direction, c.direction)
+        if c.direction not in ("N", "S", "L", "O"):
+            c.direction = "S"
         return c
 
     def look(self):
@@ -680,7 +707,7 @@ class Character:
                 "runMs": 400, "labelHeight": 1.0, "right": self.direction == "L"}
 
     def summary(self):
-        return {"id": self.id, "name": self.name, "level": 1, "classId": self.class_id,
+        return {"id": self.id, "name": self.name, "level": self.level, "classId": self.class_id,
                 "sex": self.sex, "nameChangeRequired": self.name_change_required,
                 "wardrobe": self.wardrobe}
 
@@ -762,6 +789,9 @@ class World:
         self.bags = {}
         self.bag_counter = 0
         self.war_counter = 0
+        self.item_counter = 0  # item instances: "i<n>"
+        # The items lying on the ground: id -> {"x", "y", "floor", "item"}.
+        self.ground = {g["id"]: json.loads(json.dumps(g)) for g in self.data.get("groundItems", [])}
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
         self.effect_log = []  # (ms, effect) of the last COMBAT_MS
         self.event_counter = 0
@@ -824,6 +854,9 @@ class World:
         self.accounts, self.characters = accounts, characters
         self.character_counter = max(counter, *(int(cid[1:]) for cid in characters
                                                 if re.fullmatch(r"c\d+", cid)), 0)
+        self.item_counter = max([self.item_counter] + [
+            int(row["id"][1:]) for c in characters.values() for row in c.inventory
+            if isinstance(row.get("id"), str) and re.fullmatch(r"i\d+", row["id"])])
         return True
 
     def npc_record(self, npc_id):
@@ -865,10 +898,16 @@ class World:
 
     # Accounts and characters -------------------------------------------------
 
-    def add_account(self, username, password, email):
+    def add_account(self, username, password, email, sex=""):
         self.accounts[username.lower()] = {"id": "a%d" % (len(self.accounts) + 1),
                                            "username": username, "password": password,
-                                           "email": email}
+                                           "email": email, "sex": sex}
+
+    def end_tickets(self, account):
+        """Ends the tickets of an account that have not been used."""
+        for ticket, owner in list(self.tickets.items()):
+            if owner[0] == account:
+                del self.tickets[ticket]
 
     def class_look(self, class_id):
         """The look of a class's own body of the sheet (its catalogue "body"),
@@ -969,7 +1008,8 @@ class World:
     def step(self, c, x, y):
         """Moves one tile (already checked); returns True on a floor change."""
         t = now_ms()
-        c.direction = "E" if x > c.x else "W" if x < c.x else "S" if y > c.y else "N"
+        # Compass names as the client reads them: "L" east, "O" west.
+        c.direction = "L" if x > c.x else "O" if x < c.x else "S" if y > c.y else "N"
         c.prev = (c.x, c.y)
         c.x, c.y = x, y
         c.move_sequence += 1
@@ -1018,9 +1058,12 @@ class World:
                        "floor": m["floor"], "hp": m["hp"], "maxHp": m["maxHp"]}
                 burn = m.get("burn")
                 if burn and burn[1] > now_ms():
+                    # Deadlines on the world's clock (the state's "time"); the
+                    # client works out what is left.
                     row["statuses"] = [{"skillId": burn[0], "type": "Queimadura",
                                         "instanceId": "burn-" + mid,
-                                        "remaining": round((burn[1] - now_ms()) / 1000.0, 1)}]
+                                        "expiresAt": round((burn[1] - self.epoch_ms) / 1000.0, 3),
+                                        "duration": burn[2]}]
                 rows.append(row)
         for mid, body in self.corpses.items():
             if body["floor"] == c.floor:
@@ -1041,7 +1084,7 @@ class World:
                              "wardrobe": other.look(), "pet": other.pet(self),
                              "staffGroup": other.staff_group,
                              "originTitle": other.origin_title["active"]})
-        for item in self.data.get("groundItems", []):
+        for item in self.ground.values():
             if item["floor"] == c.floor:
                 rows.append({"id": item["id"], "kind": "item", "x": item["x"], "y": item["y"],
                              "floor": item["floor"], "item": dict(item["item"])})
@@ -1387,13 +1430,7 @@ class World:
             c.exp -= c.next_level_exp
             c.level += 1
         for item in offer.get("items", []):
-            row = next((r for r in c.inventory if r["id"] == item["id"]), None)
-            if row is None:
-                row = self.item_row(item["id"], item["quantity"])
-                self.stow(c, row)
-                c.inventory.append(row)
-            else:
-                row["quantity"] += item["quantity"]
+            self.take_item(c, item["id"], item["quantity"])
         self.hunt_event(c, "claimed", sid, held["stage"])
         return self.hunt_data(c, False), False
 
@@ -1480,15 +1517,27 @@ class World:
             raise Failure("no_target")
         return m
 
+    def present_player(self, c, target):
+        """Another player present on the character's floor, named by its
+        entity id ("p-" + id): a connected character or a scripted one."""
+        cid = target[2:] if isinstance(target, str) and target.startswith("p-") else None
+        other = self.characters.get(cid) if cid else None
+        if other is None or cid == c.id or not self.present(cid) or other.floor != c.floor:
+            raise Failure("no_target")
+        return other
+
     def do_selectTarget(self, c, conn, a):
+        """Marks a monster, or a present player (allied or not), as the target."""
         target = a.get("targetId")
         try:
             self.monster(c, target)
         except Failure:
-            self.player_target(c, target)
+            self.present_player(c, target)
         c.target = target
 
     def do_attack(self, c, conn, a):
+        """Fights a monster, a structure of the guild war, or a living player
+        outside the character's party."""
         if c.gvg is not None and self.structure(c, a.get("targetId")) is not None:
             s = self.structure(c, a.get("targetId"))
             if s["kind"] not in ("arrow", "cannon") or s["hp"] <= 0 or \
@@ -1497,8 +1546,14 @@ class World:
             c.target = s["target"]
             self.siege(c)
             return
-        self.monster(c, a.get("targetId"))
-        c.target = a["targetId"]
+        target = a.get("targetId")
+        if isinstance(target, str) and target.startswith("p-"):
+            other = self.present_player(c, target)
+            if other.hp <= 0 or (c.team and other.team == c.team):
+                raise Failure("no_target")
+        else:
+            self.monster(c, target)
+        c.target = target
         self.fight(c)
 
     # The guild war ------------------------------------------------------------
@@ -1646,6 +1701,8 @@ class World:
         """One combat turn when one is due: 10 hp per 1000 ms to an adjacent target."""
         if self.siege(c):
             return
+        if c.target.startswith("p-"):
+            return  # players are marked, never hurt, in this world
         m = self.monsters.get(c.target)
         if m is None or m["floor"] != c.floor:
             # A selected player stays the target; a monster that is gone does not.
@@ -1674,7 +1731,7 @@ class World:
             event["criticalBonusDamage"] = dealt
         self.combat(m["floor"], **event)
         if skill and skill.get("burn"):
-            m["burn"] = (skill["id"], now_ms() + skill["burn"] * 1000)
+            m["burn"] = (skill["id"], now_ms() + skill["burn"] * 1000, skill["burn"])
         m["hp"] = max(0, m["hp"] - damage)
         if m["hp"] > 0:
             return
@@ -1706,24 +1763,42 @@ class World:
     ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
                 "weight")
 
-    def item_row(self, item_id, quantity, base_id=None):
-        base = base_id or item_id
+    def item_row(self, base, quantity, item_id=None):
+        """A new instance of a catalogue item: its own "id" ("i<n>" unless one
+        is given), the catalogue's in "baseId", and the catalogue members an
+        owned row carries."""
         item = self.items[base]
+        if item_id is None:
+            self.item_counter += 1
+            item_id = "i%d" % self.item_counter
         row = {"id": item_id, "baseId": base, "quantity": quantity}
         for key in World.ROW_KEYS:
             if key in item:
                 row[key] = json.loads(json.dumps(item[key]))
         return row
 
+    def take_item(self, c, base_id, quantity, row=None):
+        """Puts items into the bag: on the stack of the same base when there is
+        one (never the worn bag), else as the instance `row` (or a new one) in
+        the bag's first free cell."""
+        held = next((r for r in c.inventory if r.get("baseId", r["id"]) == base_id and
+                     not r.get("equipped")), None)
+        if held is not None:
+            held["quantity"] += quantity
+            return
+        new = dict(row, quantity=quantity) if row is not None else self.item_row(base_id, quantity)
+        self.stow(c, new)
+        c.inventory.append(new)
+
     def outfit(self, c):
         """Every character wears the main bag, and a new one has the short
         sword in its first cell."""
         if any(r["id"] == MAIN_BAG for r in c.inventory):
             return
-        bag = self.item_row(MAIN_BAG, 1, "mochila")
+        bag = self.item_row("mochila", 1, MAIN_BAG)
         bag["equipped"] = True
         c.inventory.insert(0, bag)
-        sword = self.item_row("espada-1", 1, "espada_curta")
+        sword = self.item_row("espada_curta", 1, "espada-1")
         c.inventory.insert(1, sword)
         self.stow(c, sword)
 
@@ -1898,7 +1973,43 @@ class World:
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
                                 "name": npc["name"], "greeting": npc["greeting"]}}, False
 
+    def ground_item(self, c, gid):
+        g = self.ground.get(gid) if isinstance(gid, str) else None
+        if g is None or g["floor"] != c.floor:
+            raise Failure("no_bag")
+        if max(abs(g["x"] - c.x), abs(g["y"] - c.y)) > 4:
+            raise Failure("too_far")
+        return g
+
+    def pick_up(self, c, conn, gid):
+        """Takes a ground item whole into the bag."""
+        g = self.ground_item(c, gid)
+        item = g["item"]
+        base = item.get("baseId", item.get("id"))
+        if base not in self.items:
+            raise Failure("no_item")
+        quantity = item.get("quantity", 1)
+        quantity = quantity if isinstance(quantity, int) and quantity > 0 else 1
+        self.take_item(c, base, quantity)
+        del self.ground[gid]
+        conn.note = {"taken": {base: quantity}, "gold": 0}
+
+    def do_moveGroundItem(self, c, conn, a):
+        """Moves a ground item within reach onto a free tile within reach on
+        the character's floor."""
+        g = self.ground_item(c, a.get("bagId"))
+        to = a.get("to")
+        x, y, z = (to.get(k) if isinstance(to, dict) else None for k in ("x", "y", "z"))
+        if not all(isinstance(v, int) and not isinstance(v, bool) for v in (x, y, z)) or \
+                z != c.floor or not self.walkable(c.floor, x, y, c):
+            raise Failure("bad_request")
+        if max(abs(x - c.x), abs(y - c.y)) > 4:
+            raise Failure("too_far")
+        g["x"], g["y"] = x, y
+
     def do_collectLoot(self, c, conn, a):
+        if a.get("bagId") in self.ground and a.get("bagId") not in self.bags:
+            return self.pick_up(c, conn, a["bagId"])
         bag = self.bags.get(a.get("bagId")) if isinstance(a.get("bagId"), str) else None
         if bag is None or bag["floor"] != c.floor:
             raise Failure("no_bag")
@@ -1916,14 +2027,9 @@ class World:
             if not isinstance(asked, int) or isinstance(asked, bool) or asked <= 0:
                 continue
             take = min(item["quantity"], asked)
-            taken[item["id"]] = taken.get(item["id"], 0) + take
-            row = next((r for r in c.inventory if r["id"] == item["id"]), None)
-            if row is None:
-                row = self.item_row(item["id"], take)
-                self.stow(c, row)
-                c.inventory.append(row)
-            else:
-                row["quantity"] += take
+            base = item["baseId"]
+            taken[base] = taken.get(base, 0) + take
+            self.take_item(c, base, take, item)
             item["quantity"] -= take
             if item["quantity"] <= 0:
                 bag["items"].remove(item)
@@ -1938,9 +2044,9 @@ class World:
         if taken or gold:
             items = []
             for item_id, count in taken.items():
-                item = self.items[item_id]
-                row = {"id": item_id, "baseId": item_id, "name": item["name"],
-                       "kind": item["kind"], "count": count}
+                entry = self.items[item_id]
+                row = {"id": item_id, "baseId": item_id, "name": entry["name"],
+                       "kind": entry["kind"], "count": count}
                 if item_id in RECEIPT_ICONS:
                     row["iconIndex"] = RECEIPT_ICONS[item_id]
                 items.append(row)
@@ -2067,6 +2173,9 @@ class GameConnection:
         self.world = server.world
         self.sock = sock
         self.write_lock = threading.Lock()
+        # State frames wait here in sequence order: they are queued under the
+        # world's lock as they are built and leave in that order (`flush`).
+        self.outbox = deque()
         self.reader = orvek_wire.FrameReader(sock, MAX_FRAME - orvek_wire.HEADER.size)
         self.epoch = secrets.token_hex(8)
         self.sequence = 0
@@ -2091,6 +2200,25 @@ class GameConnection:
                 self.sock.sendall(data)
             except OSError:
                 self.open = False
+
+    def flush(self):
+        """Sends the queued state frames, oldest first. Whoever holds the
+        writer's lock sends the whole queue, so that no frame overtakes one
+        built before it."""
+        with self.write_lock:
+            while self.outbox:
+                data = self.outbox.popleft()
+                if not self.open:
+                    continue
+                try:
+                    self.sock.sendall(data)
+                except OSError:
+                    self.open = False
+
+    def queue(self, message):
+        """Queues a state frame (under the world lock, where it was built)."""
+        if message is not None:
+            self.outbox.append(orvek_wire.frame(16, message))
 
     def state_frame(self, full=False, **extra):
         """Builds the next state frame (under the world lock), or None when
@@ -2141,13 +2269,15 @@ class GameConnection:
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
+            self.queue(welcome)
             if self.world.broadcast_after is not None:
                 self.broadcast_due = time.monotonic() + self.world.broadcast_after
         if previous is not None:
             previous.reason = "superseded"
+            previous.flush()
             previous.send(18, {})
             previous.close()
-        self.send(16, welcome)
+        self.flush()
         self.world.log.write("event", event="game.welcome", character=owner[1],
                              sequence=welcome["sequence"])
         last = time.monotonic()
@@ -2179,11 +2309,17 @@ class GameConnection:
         extra = {"reply": self.current_id}
         self.note = {}
         with self.world.lock:
-            if envelope.get("epoch") != self.epoch or self.world.online.get(
-                    self.character.id) is not self:
+            if self.world.online.get(self.character.id) is not self:
+                # Superseded: this connection ends now, so that its client
+                # learns it at once.
+                self.open = False
                 return
             full = False
             try:
+                if envelope.get("epoch") != self.epoch:
+                    # An envelope of another session gets the error reply of
+                    # an action and changes nothing.
+                    raise Failure("bad_request")
                 more, full = self.world.act(self.character, self, action)
                 extra.update(more)
                 result = "ok"
@@ -2192,8 +2328,8 @@ class GameConnection:
             self.world.log.write("action", character=self.character.id, id=self.current_id,
                                  type=action.get("type") if isinstance(action, dict) else None,
                                  action=hide(action), result=result, **self.note)
-            message = self.state_frame(full=full, **extra)
-        self.send(16, message)
+            self.queue(self.state_frame(full=full, **extra))
+        self.flush()
 
     def push(self, full=False):
         """A state when something changed (called by the world's clock)."""
@@ -2203,9 +2339,8 @@ class GameConnection:
             if self.broadcast_due is not None and time.monotonic() >= self.broadcast_due:
                 self.broadcast_due = None
                 self.world.broadcast(self.character)
-            message = self.state_frame(full=full)
-        if message is not None:
-            self.send(16, message)
+            self.queue(self.state_frame(full=full))
+        self.flush()
 
     def close(self):
         with self.world.lock:
@@ -2416,6 +2551,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return 200, w.content.manifest, [("Content-Type", "application/json")]
         if self.command == "GET" and path.startswith("/android/packs/"):
             return self.pack(path[len("/android/packs/"):])
+        if self.command == "GET" and path == "/android/objects/" + \
+                hashlib.sha256(RELEASE).hexdigest():
+            return 200, RELEASE, [("Content-Type", "application/octet-stream")]
         if self.command == "POST" and path == DIAGNOSTICS:
             return self.diagnostics(body)
         with w.lock:
@@ -2459,33 +2597,46 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if account is None or not isinstance(password, str) or not secrets.compare_digest(
                 password.encode(), account["password"].encode()):
             raise Failure("bad_login", 401)
+        # An account whose e-mail was saved afterwards signs in with it only.
+        if account.get("emailLogin") and name.strip().lower() != account["email"].lower():
+            raise Failure("sign_in_with_email", 401)
         return self.signed_in(account)
 
     def register(self, body):
         name, email = body.get("username"), body.get("email")
-        password = body.get("password")
+        password, sex = body.get("password"), body.get("sex")
+        # The two e-mail entries may differ in letter case only.
         if not all(isinstance(v, str) for v in (name, email, password)) or \
                 not re.fullmatch(r"[A-Za-z0-9_.-]{3,40}", name.strip()) or "@" not in email or \
-                email.strip() != str(body.get("emailConfirmation", "")).strip() or \
-                not 6 <= len(password.encode()) <= 128:
+                email.strip().lower() != str(body.get("emailConfirmation", "")).strip().lower() or \
+                not 6 <= len(password.encode()) <= 128 or sex not in ("female", "male"):
             raise Failure("bad_registration")
         if name.strip().lower() in self.world.accounts:
             raise Failure("username_taken", 409)
-        self.world.add_account(name.strip(), password, email.strip())
-        if body.get("sex") in ("female", "male"):
-            # A new character of the account starts with this sex chosen.
-            self.world.accounts[name.strip().lower()]["sex"] = body["sex"]
+        self.world.add_account(name.strip(), password, email.strip(), sex)
         return self.signed_in(self.world.accounts[name.strip().lower()])
 
     def reset_password(self, body):
-        # No password changes here: nothing proves that the caller owns the account.
-        raise Failure("reset_refused", 403)
+        # A loopback development world: naming the account's e-mail is proof
+        # enough to set a new password. A user name alone is refused.
+        name = body.get("username")
+        password, confirmation = body.get("password"), body.get("confirmation")
+        account = self.world.find_account(name) if isinstance(name, str) else None
+        if account is None or not account["email"] or \
+                name.strip().lower() != account["email"].lower():
+            raise Failure("reset_refused", 403)
+        if not isinstance(password, str) or password != confirmation or \
+                not 8 <= len(password.encode()) <= 128:
+            raise Failure("bad_request")
+        account["password"] = password
+        return 200, {}, []
 
     def logout(self, body):
         session = self.session(body)
         for cookie, s in list(self.world.sessions.items()):
             if s is session:
                 del self.world.sessions[cookie]
+        self.world.end_tickets(session["account"])
         return 200, {}, [("Set-Cookie", "orvek_session=; Path=/; Max-Age=0; Secure; HttpOnly")]
 
     def account_email(self, body):
@@ -2501,6 +2652,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if owner is not None and owner is not account:
             raise Failure("email_taken", 409)
         account["email"] = email
+        account["emailLogin"] = True
         return 200, {"email": email}, []
 
     def account_delete(self, body):
@@ -2532,8 +2684,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.note = {"names": [c["name"] for c in self.world.roster(session["account"])]}
         account = self.world.accounts[session["account"]]
         return 200, {"characters": self.world.roster(session["account"]),
-                     "defaultSex": account.get("sex", ""),
-                     "vipUntil": 0}, []
+                     "defaultSex": account.get("sex", ""), "vipUntil": 0}, []
 
     def create(self, body):
         session = self.session(body)
@@ -2616,6 +2767,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         session = self.session(body)
         conn = self.world.online.get(session["character"]) if session["character"] else None
         session["character"] = None
+        self.world.end_tickets(session["account"])
         if conn is not None:
             threading.Thread(target=conn.close, daemon=True).start()
         return 200, {}, []

@@ -262,7 +262,10 @@ class Limits(unittest.TestCase):
             burnt = next(r for r in replies[1]["entities"]["upsert"] if r["id"] == "m1")
             status = burnt["set"]["statuses"][0]
             self.assertEqual((status["type"], status["instanceId"]), ("Queimadura", "burn-m1"))
-            self.assertGreater(status["remaining"], 3)
+            # A deadline on the world's clock and the whole lifetime, 4 s.
+            self.assertEqual(status["duration"], 4)
+            self.assertAlmostEqual(status["expiresAt"] - replies[1]["time"], 4, delta=0.2)
+            self.assertNotIn("remaining", status)
             sock.close()
 
     def test_rune_crafting_needs_the_material_and_a_recipe(self):
@@ -978,14 +981,15 @@ class Data(unittest.TestCase):
         world = self.quiet_world()
         c = world.characters["c1"]
         c.inventory.append(world.item_row("pocao_vida", 2))
+        potion = c.inventory[0]["id"]
         self.assertEqual(world.effects(c), [])
-        world.do_use(c, None, {"itemId": "pocao_vida"})
+        world.do_use(c, None, {"itemId": potion})
         (effect,) = world.effects(c)
         self.assertEqual({k: effect[k] for k in ("fx", "type", "amount", "x", "y")},
                          {"fx": "potion", "type": "health", "amount": 30, "x": 10, "y": 10})
         self.assertEqual((c.hp, c.inventory[0]["quantity"]), (100, 1))
         with self.assertRaises(local_world.Failure):
-            world.do_use(c, None, {"itemId": "pocao_vida"})  # already at full health
+            world.do_use(c, None, {"itemId": potion})  # already at full health
         world.effect_log = [(at - local_world.COMBAT_MS - 1, e) for at, e in world.effect_log]
         self.assertEqual(world.effects(c), [])
 

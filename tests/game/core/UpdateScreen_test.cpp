@@ -9,9 +9,12 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/diag/FailureLog.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
+#include "game/net/NetTestSupport.h"
+#include "game/net/Updater.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -151,6 +154,47 @@ TEST_F(InstalledContent, StartsOnTheVerifiedContentWithoutLeavingTheIndeterminat
     }
     return false;
   }));
+}
+
+// The start-up check also reads the manifest's client release: one out of
+// rule stops the start with the manifest's failure.
+class ReleaseCheck : public ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    static Signer signer;
+    Updater::setUpdateKeyForTesting(signer.publicKeyBase64());
+    server = std::make_unique<TestServer>(droid::JSONObject{});
+    const std::string empty("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    writeFile(server->www("/android/packs/" + empty), {});
+    const droid::JSONObject payload = Json::obj(
+        "schema", 1, "package", Updater::PACKAGE, "sequence", 1, "files", droid::JSONObject{},
+        "packs", Json::obj("full", Json::obj("sha256", empty, "size", 0)), "windows",
+        Json::obj("code", 70, "version", "1.0.74", "size", 0, "sha256", empty));
+    writeFile(server->www("/android/latest.json"), signer.document(payload.toString()));
+    setup.apiBase = server->base();
+  }
+  void TearDown() override {
+    ActivityTest::TearDown();
+    Updater::setUpdateKeyForTesting("");
+  }
+  std::unique_ptr<TestServer> server;
+};
+
+TEST_F(ReleaseCheck, AReleaseOutOfRuleStopsTheStartWithTheManifestFailure) {
+  ASSERT_TRUE(activity->updateStatus);
+  EXPECT_EQ(activity->updateStatus->text.toString(), activity->t("transport.update_failed"));
+  EXPECT_FALSE(activity->loginUi);
+  // The check's own failure is the one recorded.
+  const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
+  std::string recorded;
+  ASSERT_TRUE(waitFor([&] {
+    if (!log.exists()) return false;
+    for (const auto& entry : FailureLog::read(log)) {
+      if (entry.optString("stage") == "update") recorded = entry.optString("message");
+    }
+    return !recorded.empty();
+  }));
+  EXPECT_EQ(recorded, activity->t("transport.update.manifest"));
 }
 
 }  // namespace

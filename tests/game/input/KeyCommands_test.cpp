@@ -329,14 +329,19 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   EXPECT_EQ(sent(id), R"(collectLoot {"bagId":"b1","all":true})");
   // `until` also looks at the states from before the kill, which lack the
   // bag too: the collected state is the one whose inventory holds the loot.
-  const JSONObject collected = world->until([](const JSONObject& snapshot) {
+  // Inventory rows carry their own instance ids; "baseId" names the item.
+  const auto potions = [](const JSONObject& snapshot) {
+    const droid::JSONArray rows = Json::array(Json::object(snapshot, "player"), "inventory");
+    for (int i = 0; i < rows.length(); ++i) {
+      if (rows.optJSONObject(i).optString("baseId") == "pocao_vida") return rows.optJSONObject(i);
+    }
+    return JSONObject();
+  };
+  const JSONObject collected = world->until([&](const JSONObject& snapshot) {
     return !Json::find(Json::array(snapshot, "entities"), "b1").has("id") &&
-           Json::find(Json::array(Json::object(snapshot, "player"), "inventory"), "pocao_vida")
-               .has("id");
+           potions(snapshot).has("id");
   });
-  EXPECT_EQ(Json::find(Json::object(collected, "player").getJSONArray("inventory"), "pocao_vida")
-                .optInt("quantity", 0),
-            2);
+  EXPECT_EQ(potions(collected).optInt("quantity", 0), 2);
 
   // Three bags in reach: three requests, nearest first; the key does the same.
   state(R"({"x": 10, "y": 10, "floor": 7})",

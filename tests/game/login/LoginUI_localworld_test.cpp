@@ -112,5 +112,48 @@ TEST_F(LocalLobby, TheRegistrationsSexIsPreselectedOnCreation) {
   }
 }
 
+// The account card before any sign-in, against the local world.
+class LocalAccount : public ActivityTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    world = std::make_unique<LocalWorld>();
+    setup.apiBase = world->base();
+    setup.trustFile = std::string(ORVEK_BINARY_DIR) + "/local-world/ca.pem";
+  }
+  void TearDown() override {
+    ActivityTest::TearDown();
+    world.reset();
+  }
+  std::unique_ptr<LocalWorld> world;
+};
+
+TEST_F(LocalAccount, AResetByTheAccountsEmailSignsInWithTheNewPassword) {
+  auto ui = activity->accountUI();
+  ASSERT_TRUE(waitFor([&] { return ui->accountField != nullptr; }));
+  const struct {
+    const char* account;
+    bool done;
+  } cases[] = {{"orvek", false}, {"orvek@localhost", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    ui->showReset();
+    ui->accountField->setText(c.account);
+    ui->passwordField->setText("novasenha1");
+    ui->confirmationField->setText("novasenha1");
+    ui->primaryButton->performClick();
+    ASSERT_TRUE(waitFor([&] { return !ui->busy; }));
+    EXPECT_EQ(ui->mode, c.done ? "login" : "reset");
+    EXPECT_EQ(ui->statusError, !c.done) << ui->statusText;
+    if (c.done) {
+      EXPECT_EQ(ui->statusText, activity->t("auth.reset_success"));
+    }
+  }
+  EXPECT_EQ(ui->accountName, "orvek@localhost");
+  ui->passwordField->setText("novasenha1");
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([&] { return ui->mode == "characters" && !ui->busy; }))
+      << ui->mode << " " << ui->statusText;
+}
+
 }  // namespace
 }  // namespace orvek::test

@@ -121,7 +121,7 @@ struct Session {
   explicit Session(const LocalWorld& world)
       : updater(droid::File(files.path()), world.base(), std::make_shared<PassThroughTranslator>()),
         api(world.signIn()) {
-    updater.sync([](const std::string&, long long, long long) {}, false);
+    updater.sync([](const std::string&, long long, long long) {}, true);
     api->call("/api/game/start", Json::obj("characterId", "c1"));
     socket = std::make_shared<GameSocket>(api, &player);
     socket->start();
@@ -152,6 +152,15 @@ JSONObject entity(const JSONObject& snapshot, const std::string& id) {
   return Json::find(Json::array(snapshot, "entities"), id);
 }
 
+// The first item row of a catalogue item: rows carry their own instance id.
+JSONObject ofBase(const JSONArray& rows, const std::string& base) {
+  for (int i = 0; i < rows.length(); ++i) {
+    const JSONObject row = rows.optJSONObject(i);
+    if (row.optString("baseId") == base) return row;
+  }
+  return JSONObject();
+}
+
 #ifdef ORVEK_LOCAL_WORLD_BUILD
 TEST(LocalWorld, BuildCarriesTheWorldsSettings) {
   const std::string keys = std::string(ORVEK_BINARY_DIR) + "/local-world";
@@ -169,7 +178,7 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
   test::TempDir files;
   Updater updater(droid::File(files.path()), world.base(),
                   std::make_shared<PassThroughTranslator>());
-  EXPECT_FALSE(updater.sync([](const std::string&, long long, long long) {}, false));
+  EXPECT_FALSE(updater.sync([](const std::string&, long long, long long) {}, true));
 
   auto api = std::make_shared<Api>(world.base());
   EXPECT_EQ(refusal([&] {
@@ -266,7 +275,7 @@ TEST(LocalWorld, UpdaterInstallsTheSignedSet) {
   test::TempDir files;
   Updater updater(droid::File(files.path()), world.base(),
                   std::make_shared<PassThroughTranslator>());
-  EXPECT_FALSE(updater.sync([](const std::string&, long long, long long) {}, false));
+  EXPECT_FALSE(updater.sync([](const std::string&, long long, long long) {}, true));
   const JSONObject installed = updater.installedManifest();
   const JSONObject entries = installed.getJSONObject("files");
   EXPECT_EQ(installed.getJSONObject("windows").getInt("code"), 70);
@@ -438,7 +447,7 @@ TEST(LocalWorld, CombatLootAndItems) {
   EXPECT_EQ(bag.getInt("y"), 10);
   EXPECT_EQ(bag.getInt("reach"), 4);
   EXPECT_EQ(bag.getInt("gold"), 15);
-  EXPECT_EQ(Json::find(bag.getJSONArray("items"), "pocao_vida").getInt("quantity"), 2);
+  EXPECT_EQ(ofBase(bag.getJSONArray("items"), "pocao_vida").getInt("quantity"), 2);
 
   // Five tiles away the bag is out of reach; one tile away it is collected.
   from = s.player.count();
@@ -457,9 +466,10 @@ TEST(LocalWorld, CombatLootAndItems) {
   auto [taken, full] = s.act(Json::obj("type", "collectLoot", "bagId", "b1", "all", true));
   EXPECT_FALSE(taken.has("error"));
   EXPECT_EQ(full.getJSONObject("player").getInt("gold"), gold + 15);
-  EXPECT_EQ(Json::find(full.getJSONObject("player").getJSONArray("inventory"), "pocao_vida")
-                .getInt("quantity"),
-            2);
+  const JSONObject potions =
+      ofBase(full.getJSONObject("player").getJSONArray("inventory"), "pocao_vida");
+  EXPECT_EQ(potions.getInt("quantity"), 2);
+  EXPECT_NE(potions.optString("id"), "pocao_vida");
   EXPECT_FALSE(entity(full, "b1").has("id"));
 
   // A cast at once after another meets its cooldown.
@@ -472,7 +482,8 @@ TEST(LocalWorld, CombatLootAndItems) {
 
   // A potion raises hp.
   const int hp = full.getJSONObject("player").getInt("hp");
-  auto [used, healed] = s.act(Json::obj("type", "use", "itemId", "pocao_vida", "targetId", ""));
+  auto [used, healed] =
+      s.act(Json::obj("type", "use", "itemId", potions.getString("id"), "targetId", ""));
   EXPECT_FALSE(used.has("error"));
   EXPECT_GT(healed.getJSONObject("player").getInt("hp"), hp);
 
