@@ -547,8 +547,13 @@ class Limits(unittest.TestCase):
 
     def test_the_roster_offers_the_sex_chosen_at_registration(self):
         with World() as w:
+            # A registration without a valid sex is refused.
+            neutral = {"username": "Neutro", "email": "neutro@example.com",
+                       "emailConfirmation": "neutro@example.com", "password": "segredo123",
+                       "sex": "other"}
+            self.assertEqual(w.request("POST", "/api/register", neutral)[0], 400)
             for username, sex, offered in (("Nova", "female", "female"), ("Novo", "male", "male"),
-                                           ("Neutro", "other", ""), ("orvek", None, "")):
+                                           ("orvek", None, "")):
                 if sex is not None:
                     account = {"username": username, "email": username + "@example.com",
                                "emailConfirmation": username + "@example.com",
@@ -876,7 +881,7 @@ class Inventory(unittest.TestCase):
         import local_world
         world = local_world.World(Inventory.Log())
         c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
-        potion = world.item_row("pocao_vida", 5)
+        potion = world.item_row("pocao_vida", 5, "pocao_vida")
         world.stow(c, potion)
         c.inventory.append(potion)
 
@@ -966,12 +971,15 @@ class Data(unittest.TestCase):
 
         world = self.quiet_world()
         files = local_world.Content(keys_folder()).files
-        skills = world.catalog["skills"]
+        # The six classes a player can create, five skills each.
+        skills = [s for s in world.catalog["skills"] if s.get("classId") != local_world.GOD_CLASS]
         self.assertEqual(len(skills), 30)
         self.assertEqual(len({s.get("icon") for s in skills}), 30)
         for skill in skills:
             self.assertIn(skill.get("icon"), files, skill["id"])
         for cls in world.catalog["classes"]:
+            if cls["id"] == local_world.GOD_CLASS:
+                continue
             for ability in cls.get("abilities", []):
                 self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
 
@@ -980,8 +988,9 @@ class Data(unittest.TestCase):
 
         world = self.quiet_world()
         c = world.characters["c1"]
-        c.inventory.append(world.item_row("pocao_vida", 2))
-        potion = c.inventory[0]["id"]
+        row = world.item_row("pocao_vida", 2)
+        c.inventory.insert(0, row)
+        potion = row["id"]
         self.assertEqual(world.effects(c), [])
         world.do_use(c, None, {"itemId": potion})
         (effect,) = world.effects(c)
@@ -1290,14 +1299,14 @@ class Data(unittest.TestCase):
         c, bruna = world.characters["c1"], world.characters["bruna"]
         world.online["c1"] = object()
         self.assertNotIn("partyStatus", world.view(c, []))
-        # A player is a target to select, never to attack; one that is not
-        # there is neither.
+        # A player is a target to select (and to attack while outside the
+        # party, marked but not hurt); one that is not there is neither.
         world.do_selectTarget(c, None, {"targetId": "p-bruna"})
         self.assertEqual(c.target, "p-bruna")
         world.fight(c)
         self.assertEqual(world.view(c, [])["player"]["target"], "p-bruna")
-        for kind, target in (("attack", "p-bruna"), ("selectTarget", "p-ivo"),
-                             ("selectTarget", "c1"), ("partyInvite", "p-c1")):
+        for kind, target in (("selectTarget", "p-ivo"), ("selectTarget", "c1"),
+                             ("partyInvite", "p-c1")):
             with self.assertRaises(local_world.Failure, msg=(kind, target)):
                 getattr(world, "do_" + kind)(c, None, {"targetId": target})
         world.do_selectTarget(c, None, {"targetId": "m1"})
