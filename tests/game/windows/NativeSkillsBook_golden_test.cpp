@@ -67,7 +67,12 @@ TEST_F(SkillsGolden, TheControlsTab) {
 class LocalWorldSkillsGolden : public SkillsGolden {
  protected:
   void configure(MainActivity::Setup& setup) override {
+    // The training page's portrait and stat icons, as the served world has them.
     const std::string served = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    store.put(
+        "/game-assets/characters/bodies.webp",
+        droid::Files::readAllBytes(droid::File(served + "/game-assets/characters/bodies.webp")));
+    store.putItemStatArt();
     for (const auto& entry : std::filesystem::directory_iterator(served + "/game-assets/skills")) {
       store.put("/game-assets/skills/" + entry.path().filename().string(),
                 droid::Files::readAllBytes(droid::File(entry.path().string())));
@@ -99,7 +104,8 @@ TEST_F(LocalWorldSkillsGolden, EverySpellCardAndTheDetailShowTheSkillsIcon) {
     SCOPED_TRACE(c.classId);
     player(std::string(R"({"classId": ")") + c.classId + R"(", "level": 12, "skillPoints": 2})");
     activity->selectedSkill = c.chosen;
-    activity->skills();
+    activity->skillsTab = "spells";
+    NativeSkillsBook::skills(activity.get());
     settle();
     droid::GridLayout* cards = grid();
     ASSERT_NE(cards, nullptr);
