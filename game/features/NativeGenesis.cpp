@@ -16,6 +16,7 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/Portrait.h"
 #include "game/input/CommandContext.h"
@@ -40,10 +41,9 @@ constexpr size_t kNotedLimit = 64;
 constexpr int kCaptionLimit = 200;
 constexpr int kBodyLimit = 4000;
 
-std::string cut(const std::string& text, int limit) {
-  const int length = droid::jstr::length(text);
-  return length <= limit ? text : droid::jstr::substring(text, 0, limit);
-}
+// A server text cut to `limit` UTF-16 units before it is shaped, never inside
+// a surrogate pair, its line breaks kept.
+std::string cut(const std::string& text, int limit) { return plaintext::shown(text, limit, true); }
 
 // Adds the view to the column at full width and natural height, `gap`
 // skin units below the view before it.

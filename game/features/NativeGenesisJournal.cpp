@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NativeGenesis.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -39,10 +40,9 @@ constexpr int kBodyLimit = 4000;
 // The most units of an untranslated category shown on its tab.
 constexpr int kCategoryLimit = 40;
 
-std::string cut(const std::string& text, int limit) {
-  const int length = droid::jstr::length(text);
-  return length <= limit ? text : droid::jstr::substring(text, 0, limit);
-}
+// A server text cut to `limit` UTF-16 units before it is shaped, never inside
+// a surrogate pair, its line breaks kept.
+std::string cut(const std::string& text, int limit) { return plaintext::shown(text, limit, true); }
 
 void add(const CartoonSkin& skin, droid::LinearLayout* column,
          const std::shared_ptr<droid::View>& view, float gap) {
