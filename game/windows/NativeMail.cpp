@@ -13,6 +13,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -20,7 +21,6 @@
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
-#include "game/common/PlainText.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 

@@ -12,6 +12,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -19,7 +20,6 @@
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
-#include "game/common/PlainText.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/NativeMail.h"
 
