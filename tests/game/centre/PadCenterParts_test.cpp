@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "droid/app/ui_host_test_util.h"
+#include "droid/graphics/glyph_cache.h"
 #include "game/pad/PadWidgets.h"
 #include "game/pad/centre/PadCenter.h"
 #include "game/pad/kit_host.h"
@@ -160,6 +161,9 @@ TEST_F(PadCenterPartsTest, TheShadeAndTheBackdropEndTapsAndCloseAsksToClose) {
 }
 
 TEST_F(PadCenterPartsTest, MatchesItsGoldenImage) {
+  // A glyph drawn for the first time is filled from its outline and later
+  // from its mask: the image starts from an empty cache, whatever ran before.
+  droid::gfx::clearGlyphCache();
   auto i18n = pad_test::bundles("pt-BR");
   const auto t = pad_test::translator(i18n);
   auto s = stage();

@@ -190,15 +190,18 @@ TEST_F(Vip, AClassTheCatalogueLacksLeavesTheWindowAsItWas) {
   settle();
   droid::View* header = view("vip.count");
   const std::string signature = NativeVip::lastSignature;
+  // A failure text is told once per process: each run names a class of its own.
+  static int run = 0;
+  const std::string missing = "x" + std::to_string(9 + run++);
   Json::object(activity->snapshot, "social")
       .getJSONArray("vip")
       .getJSONObject(0)
-      .put("classId", "x9");
+      .put("classId", missing);
   handOut();
   handOut();
   EXPECT_EQ(view("vip.count"), header);
   EXPECT_EQ(NativeVip::lastSignature, signature);
-  EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: x9"), 1);
+  EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: " + missing), 1);
 }
 
 }  // namespace
