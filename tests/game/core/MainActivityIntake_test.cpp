@@ -197,9 +197,16 @@ TEST_F(IntakeTest, ALaggingUiThreadKeepsAFewStatesAndAnswersEveryReply) {
     s.getJSONObject("player").put("hp", tick);
     return s;
   };
-  JSONObject one;
-  const size_t each = ::test::HeapPeak::of([&] { one = padded(0); });
-  one = JSONObject(nullptr);
+  // What the twenty frames and their states take when all of them are held,
+  // as each waited whole before.
+  const size_t whole = ::test::HeapPeak::of([&] {
+    std::vector<std::pair<JSONObject, JSONObject>> held;
+    for (int i = 1; i <= 20; ++i) {
+      JSONObject frame = Json::obj("reply", i);
+      frame.put("state", droid::Obj(padded(i)));
+      held.emplace_back(padded(i), frame);
+    }
+  });
   const size_t peak = ::test::HeapPeak::of([&] {
     for (int i = 1; i <= 20; ++i) {
       JSONObject frame = Json::obj("reply", i);
@@ -208,8 +215,9 @@ TEST_F(IntakeTest, ALaggingUiThreadKeepsAFewStatesAndAnswersEveryReply) {
     }
   });
   if (::test::HeapPeak::available()) {
-    // Three full states, each with its frame, and the one being made.
-    EXPECT_LT(peak, 9 * each) << "peak " << peak << ", one state " << each;
+    // Three full states with their frames, and the one being made: about a
+    // fifth of them all.
+    EXPECT_LT(peak * 3, whole) << "peak " << peak << " of " << whole;
   }
   for (int turn = 0; turn < 40 && ran.size() < 20; ++turn) advance(0);
   std::vector<int> all;

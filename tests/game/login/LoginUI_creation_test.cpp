@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/grid_layout.h"
@@ -352,6 +353,9 @@ class LobbyPictures : public LobbyTest {
     ui->relayout();
   }
   void check(const std::string& name) {
+    // A glyph drawn for the first time is filled from its outline and later
+    // from its mask: each picture starts from an empty cache.
+    droid::gfx::clearGlyphCache();
     ui->relayout();
     frame();
     EXPECT_TRUE(testing_support::matchesGolden(
