@@ -397,6 +397,10 @@ class Translator {
     }
   }
 
+  // The most copies of a part that may match the empty text a counted
+  // repeat may ask for.
+  static constexpr long long kMaxEmptyCopies = 1000;
+
   void countedClosure() {
     const size_t close = findUnit(position, '}');
     if (close == std::u16string::npos) fail("Unclosed counted closure");
@@ -432,6 +436,11 @@ class Translator {
     // counted repeat of what may match it; a counted repeat around such
     // a repeat takes it exponentially many times, past any step budget.
     if (repeats && last->emptyRepeat)
+      throw IllegalArgumentException("Regular expression too complex: " + pattern);
+    // The engine lays a counted repeat out as that many copies and walks
+    // every copy of what may match the empty text in one recursion, so a
+    // large count of such a part exhausts the stack.
+    if (last->nullable && (range ? (digits ? bound : lower) : bound) > kMaxEmptyCopies)
       throw IllegalArgumentException("Regular expression too complex: " + pattern);
     if (repeats && last->nullable) last->emptyRepeat = true;
     if (lower == 0) last->nullable = true;

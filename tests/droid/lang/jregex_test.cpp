@@ -510,18 +510,20 @@ TEST(JregexLimits, RunawayBacktrackingEndsWithinItsStepBudget) {
 TEST(JregexLimits, CountedRepeatsAroundEmptyCountedRepeatsAreRefused) {
   // A counted repeat of a counted repeat that may match the empty text: the
   // engine would explore every way to match nothing, past any step budget.
-  for (const char* pattern :
-       {"((a{0,9}){0,9}){0,9}c", "((a{0,30}){0,30}){0,30}c", "((a?){0,9}){0,9}c",
-        "((a|b?){0,9}){0,9}c", "((?:a*){2,}){0,9}c", "((a{0,9}){1,9}){0,9}c",
-        "(((?=a){0,3}){0,3})c", "((\\b){0,4}){0,4}"}) {
+  for (const char* pattern : {"((a{0,9}){0,9}){0,9}c", "((a{0,30}){0,30}){0,30}c",
+                              "((a?){0,9}){0,9}c", "((a|b?){0,9}){0,9}c", "((?:a*){2,}){0,9}c",
+                              "((a{0,9}){1,9}){0,9}c", "(((?=a){0,3}){0,3})c", "((\\b){0,4}){0,4}",
+                              // Thousands of copies of what may match nothing: one recursion walks
+                              // them all and exhausts the stack.
+                              "((a{0,8}){4118})", "(a?){1001}", "(?:b*){2000,}"}) {
     SCOPED_TRACE(pattern);
     EXPECT_EQ(messageOf<IllegalArgumentException>([&] { Pattern::compile(pattern, 0); }),
               std::string("Regular expression too complex: ") + pattern);
   }
   // Nesting that the engine takes in its stride is kept.
-  for (const char* pattern :
-       {"(\\d{1,3}\\.){3}", "(a{0,30}){0,30}c", "((a{1,9}){0,9}){0,9}c", "((a?)*){0,9}c",
-        "((a){0,9}){0,9}c", "((a?){0,9})?c", "((a?){0,9}){1}c", "(a?){0,60}c"}) {
+  for (const char* pattern : {"(\\d{1,3}\\.){3}", "(a{0,30}){0,30}c", "((a{1,9}){0,9}){0,9}c",
+                              "((a?)*){0,9}c", "((a){0,9}){0,9}c", "((a?){0,9})?c",
+                              "((a?){0,9}){1}c", "(a?){0,60}c", "(a?){1000}c", "a{5000}"}) {
     SCOPED_TRACE(pattern);
     EXPECT_FALSE(Pattern::compile(pattern, 0).matcher("").find());
   }
