@@ -95,7 +95,7 @@ class ItemPresentation {
   static std::unordered_map<std::string, std::string> words(const std::vector<std::string>& list);
 
   // The content path of a stat's icon; a stat without one of its own gets
-  // the generic "special-effect" icon.
+  // the generic "extra-effect" icon.
   static std::string statArt(const std::string& key);
 
  private:

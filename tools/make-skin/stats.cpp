@@ -283,7 +283,7 @@ const StatIcon kTooltip[] = {
     {"range", 0xFFF4E6CCu, Glyph::Target, 0xFFD0543Au},
     {"critical-chance", 0xFFFBE6C6u, Glyph::Crosshair, 0xFFE88A1Eu},
     {"life-leech", 0xFFF2CCD6u, Glyph::HeartDrop, 0xFFB82848u},
-    {"special-effect", 0xFFEDE2FAu, Glyph::Sparkle, 0xFFA070E8u},
+    {"extra-effect", 0xFFEDE2FAu, Glyph::Sparkle, 0xFFA070E8u},
 };
 
 std::shared_ptr<droid::Bitmap> icon(const StatIcon& s, bool round) {

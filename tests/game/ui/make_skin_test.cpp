@@ -113,7 +113,7 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/item-tooltip-v2/stats/range.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/critical-chance.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/life-leech.webp"},
-                           {true, "game-assets/item-tooltip-v2/stats/special-effect.webp"}};
+                           {true, "game-assets/item-tooltip-v2/stats/extra-effect.webp"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;
