@@ -137,7 +137,9 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
     const long long value =
         std::clamp<long long>(reputation.optLong(faction, 0), INT32_MIN, INT32_MAX);
     if (!standing.empty()) standing += "   ·   ";
-    standing += a->t(std::string("genesis.faction.") + faction) + " +" + a->i18n->integer(value);
+    // A standing below zero carries its own minus sign.
+    standing += a->t(std::string("genesis.faction.") + faction) + (value < 0 ? " " : " +") +
+                a->i18n->integer(value);
   }
   if (!standing.empty()) {
     column->addView(skin->label(standing, 15, palette.help, 700),

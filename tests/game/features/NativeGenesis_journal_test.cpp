@@ -264,7 +264,8 @@ TEST_F(GenesisJournal, TheTrackedEntryHasTheStarTheGoldPanelAndTheUntrackButton)
 TEST_F(GenesisJournal, TheStandingNamesEachFactionPresentWithItsSignedNumber) {
   const I18n& words = *activity->i18n;
   const std::string quay = t("genesis.faction.quay") + " +";
-  const std::string archive = t("genesis.faction.archive") + " +";
+  // A negative standing shows its own minus sign, never "+-".
+  const std::string archive = t("genesis.faction.archive") + " ";
   const struct {
     const char* reputation;
     std::string line;
