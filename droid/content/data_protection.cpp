@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "droid/content/context.h"
+#include "droid/content/openssl_once.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 
@@ -117,6 +118,7 @@ std::string DataProtection::keyPath() {
 
 bool DataProtection::random(uint8_t* buffer, size_t length) {
   if (length == 0) return true;
+  openSslOnce();
   return RAND_bytes(buffer, static_cast<int>(length)) == 1;
 }
 
@@ -127,6 +129,7 @@ void DataProtection::wipe(void* data, size_t length) {
 std::vector<uint8_t> DataProtection::protect(const std::vector<uint8_t>& data,
                                              const std::u16string& description,
                                              const std::vector<uint8_t>& entropy) {
+  openSslOnce();
   uint8_t key[KEY_SIZE];
   const std::string path = keyPath();
   bool have = false;
@@ -172,6 +175,7 @@ std::vector<uint8_t> DataProtection::protect(const std::vector<uint8_t>& data,
 std::vector<uint8_t> DataProtection::unprotect(const std::vector<uint8_t>& sealed,
                                                const std::u16string& description,
                                                const std::vector<uint8_t>& entropy) {
+  openSslOnce();
   if (sealed.size() < static_cast<size_t>(NONCE + TAG)) {
     throw Failure("The sealed data is too short", static_cast<unsigned long>(EINVAL));
   }

@@ -23,14 +23,17 @@ namespace droid::jregex {
 namespace {
 
 // The depth guard of one engine run. Once the recursion has gone below the
-// guard address, `exhausted` is set and every iterator compares equal to every
-// other: to the engine the text has ended everywhere, so it consumes nothing
-// more and unwinds by returning. Its result is then discarded. (Throwing from
-// that depth instead would leave AddressSanitizer's shadow of the deep stack stale.)
+// guard address, `exhausted` is set and the comparison throws `Exhausted`,
+// which the run catches: the engine's frames unwind at once and its result is
+// discarded. (Making every position compare equal instead, as if the text had
+// ended everywhere, still lets the engine walk every path that consumes
+// nothing, and with nested counted repeats those are exponentially many.)
 //
 // The same way out ends a run that has taken more than its budget of steps
 // (position comparisons): a backtracking engine takes exponential time on some
 // patterns ("(.*)*x"), and a search must end in bounded time whatever the text.
+struct Exhausted {};
+
 struct EngineControl {
   std::uintptr_t guard = 0;
   bool exhausted = false;
@@ -44,9 +47,27 @@ struct EngineControl {
 constexpr std::uint64_t kMinimumSteps = 200000;
 constexpr std::uint64_t kStepsPerUnit = 2000;
 
+// The run under way on this thread, if any.
+thread_local EngineControl* runningControl = nullptr;
+
+// One step of the run: ends it by throwing once it is past its budget or its
+// depth guard.
+void charge(EngineControl& control) {
+  const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+  if (frame < control.lowest) control.lowest = frame;
+  if (frame < control.guard || ++control.steps > control.budget) {
+    control.exhausted = true;
+    detail::clearStackBeforeThrow();
+    throw Exhausted{};
+  }
+}
+
 // A pointer into the widened text. The engine compares the current position
 // with the end before it consumes any character, and compares positions in its
-// repetition states, so the comparison is where the guard is checked.
+// repetition states, so the comparison is where the guard is checked. The
+// engine also makes a table of positions as long as the pattern's state list
+// whenever it starts a look-ahead (Java's "$" is one), work that no comparison
+// sees: each position it makes during a run is a step as well.
 struct GuardedIterator {
   using iterator_category = std::bidirectional_iterator_tag;
   using value_type = wchar_t;
@@ -56,6 +77,11 @@ struct GuardedIterator {
 
   const wchar_t* at = nullptr;
   EngineControl* control = nullptr;
+
+  GuardedIterator() {
+    if (runningControl != nullptr) charge(*runningControl);
+  }
+  GuardedIterator(const wchar_t* at, EngineControl* control) : at(at), control(control) {}
 
   reference operator*() const { return *at; }
   pointer operator->() const { return at; }
@@ -78,12 +104,7 @@ struct GuardedIterator {
     return before;
   }
   friend bool operator==(const GuardedIterator& a, const GuardedIterator& b) {
-    if (EngineControl* control = a.control) {
-      const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-      if (frame < control->lowest) control->lowest = frame;
-      if (frame < control->guard || ++control->steps > control->budget) control->exhausted = true;
-      if (control->exhausted) return true;
-    }
+    if (a.control != nullptr) charge(*a.control);
     return a.at == b.at;
   }
 };
@@ -194,8 +215,19 @@ bool search(Matcher::Impl& m, std::size_t from, Mode mode) {
     control = EngineControl{guard, false, UINTPTR_MAX, 0, budget};
     const GuardedIterator first{data + from, &control};
     const GuardedIterator last{data + m.input.size(), &control};
-    found = mode == Mode::Whole ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
-                                : std::regex_search(first, last, m.match, m.pattern->regex, flags);
+    struct Running {
+      explicit Running(EngineControl* control) { runningControl = control; }
+      ~Running() { runningControl = nullptr; }
+      Running(const Running&) = delete;
+      Running& operator=(const Running&) = delete;
+    } running(&control);
+    try {
+      found = mode == Mode::Whole
+                  ? std::regex_match(first, last, m.match, m.pattern->regex, flags)
+                  : std::regex_search(first, last, m.match, m.pattern->regex, flags);
+    } catch (const Exhausted&) {
+      found = false;
+    }
   };
   try {
     // Most runs fit in the thread's own stack; one that does not starts over on

@@ -41,6 +41,13 @@ void runDeep(void (*job)(void* arg, std::uintptr_t guard), void* arg);
 // deep, gives the touched pages of the calling thread's deep stack back.
 void trimDeepStack(std::uintptr_t lowest);
 
+// Before the engine is left by an exception thrown from deep inside it: on the
+// deep stack under AddressSanitizer, clears the sanitizer's marks of the whole
+// stack from just below the calling frame up, as the sanitizer itself does on
+// a throw only when less than 64 MiB of the stack are in use. Without it the
+// frames unwound would leave marks that later frames trip over.
+void clearStackBeforeThrow();
+
 // Runs job(arg, guard) at once on the calling thread's own stack, with a guard
 // that leaves most of the remaining stack free; returns false without running it
 // when the thread's stack is unknown or nearly used up. Cheaper than runDeep; a

@@ -29,6 +29,7 @@
 #endif
 #endif
 #ifdef DROID_ASAN_FIBERS
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -41,6 +42,8 @@ constexpr std::size_t kHeadroom = std::size_t{16} << 20;
 // A run that went deeper than kTrimDepth gives back all pages but the top kKeptTop.
 constexpr std::size_t kTrimDepth = std::size_t{16} << 20;
 constexpr std::size_t kKeptTop = std::size_t{1} << 20;
+// Cleared below the throwing frame, for the frames of the throw itself.
+constexpr std::size_t kThrowMargin = std::size_t{64} << 10;
 
 // Set while the calling thread runs a job on its deep stack.
 thread_local bool onDeepStack = false;
@@ -78,6 +81,18 @@ class DeepStack {
     running_ = false;
     onDeepStack = false;
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+  }
+
+  void clearFrom(std::uintptr_t here) {
+#ifdef DROID_ASAN_FIBERS
+    if (base_ == nullptr || !running_) return;
+    const auto bottom = reinterpret_cast<std::uintptr_t>(base_);
+    const std::uintptr_t top = bottom + kStackSize;
+    const std::uintptr_t from = here > bottom + kThrowMargin ? here - kThrowMargin : bottom;
+    if (top > from) __asan_unpoison_memory_region(reinterpret_cast<void*>(from), top - from);
+#else
+    (void)here;
+#endif
   }
 
   void trim(std::uintptr_t lowest) {
@@ -190,5 +205,10 @@ static DeepStack& deepStack() {
 void runDeep(void (*job)(void*, std::uintptr_t), void* arg) { deepStack().run(job, arg); }
 
 void trimDeepStack(std::uintptr_t lowest) { deepStack().trim(lowest); }
+
+void clearStackBeforeThrow() {
+  if (!onDeepStack) return;
+  deepStack().clearFrom(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+}
 
 }  // namespace droid::jregex::detail

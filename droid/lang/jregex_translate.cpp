@@ -604,9 +604,12 @@ class Translator {
   }
 
   // A back reference takes exactly its digits; the engine would read a digit
-  // after it as part of the number, so that case is grouped.
+  // after it as part of the number, so that case is grouped. So is one before
+  // an escape, which may stand for a digit ("\Q1\E", "\x31", "\061").
   void backReference(const std::u16string& digits) {
-    const bool digitFollows = more(position) && source[position] >= '0' && source[position] <= '9';
+    const bool digitFollows =
+        more(position) &&
+        ((source[position] >= '0' && source[position] <= '9') || source[position] == '\\');
     if (digitFollows) output.append(L"(?:");
     output.push_back(L'\\');
     output.append(digits.begin(), digits.end());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "droid/content/openssl_once.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "game/net/BuildInfo.h"
@@ -321,7 +322,10 @@ struct HttpURLConnection::State {
 
   void send() {
     sent = true;
-    std::call_once(sessionOnce, [] { sessionResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(sessionOnce, [] {
+      droid::openSslOnce();
+      sessionResult = curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
     if (sessionResult != CURLE_OK) detail::throwTransportError(sessionResult, "");
     easy = curl_easy_init();
     multi = curl_multi_init();

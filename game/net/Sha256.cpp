@@ -7,6 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "droid/content/openssl_once.h"
+
 namespace orvek {
 
 namespace {
@@ -40,6 +42,7 @@ const EVP_MD* sha256Algorithm() {
   if (EVP_MD* md = fetched.load(std::memory_order_acquire)) return md;
   std::lock_guard<std::mutex> guard(fetching);
   if (EVP_MD* md = fetched.load(std::memory_order_relaxed)) return md;
+  droid::openSslOnce();
   EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   if (md) fetched.store(md, std::memory_order_release);
   return md;

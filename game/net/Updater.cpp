@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "droid/content/openssl_once.h"
 #include "droid/data/codec.h"
 #include "droid/data/zip.h"
 #include "droid/lang/exceptions.h"
@@ -142,6 +143,7 @@ void Updater::writeDurably(const droid::File& next, const droid::File& target,
 
 bool Updater::signatureValid(const std::vector<unsigned char>& payload,
                              const std::vector<unsigned char>& signature) {
+  droid::openSslOnce();
   std::vector<uint8_t> der;
   try {
     der = droid::Base64::decode(updateKey(), false);

@@ -49,6 +49,8 @@ TEST(JregexTranslate, WritesConstructs) {
       {"\\12", 0, L"(?:\\1)2"},
       {"(a)\\1b", 0, L"(a)\\1b"},
       {"(?<n>a)\\k<n>0", 0, L"(a)(?:\\1)0"},
+      // A digit that an escape writes after a back reference stays a digit.
+      {"(a)\\1\\Q1\\E", 0, L"(a)(?:\\1)1"},
       {"[]a]", 0, L"[\\]a]"},
       {"[a-]", 0, L"[a\\-]"},
       {"[^-x]", 0, L"[^\\-x]"},
@@ -273,6 +275,8 @@ TEST(JregexMatcher, MatchesLookingAtAndFindAfterThem) {
 
   EXPECT_TRUE(Pattern::matches("a.c", "abc"));
   EXPECT_TRUE(Pattern::matches("(a)\\12", "aa2"));
+  EXPECT_TRUE(Pattern::matches("(a)\\1\\Q2\\E", "aa2"));
+  EXPECT_TRUE(Pattern::matches("(a)\\1\\x32", "aa2"));
   EXPECT_TRUE(Pattern::matches("[\\D]+", std::string("a\0!\xEF\xBF\xBF", 6)));
   EXPECT_FALSE(Pattern::matches("[\\D]", "5"));
   EXPECT_TRUE(Pattern::matches("\\p{L}+\\P{L}", "\xC3\xA9\xCE\xB1z1"));
@@ -485,15 +489,22 @@ TEST(JregexLimits, RecursionDeeperThanTheStackIsRefused) {
 
 TEST(JregexLimits, RunawayBacktrackingEndsWithinItsStepBudget) {
   // Nested repetitions that Java accepts and a backtracking engine explores
-  // exponentially: the search ends at its step budget, quickly.
-  const Pattern runaway = Pattern::compile("(?:(?:.*)*)*\\a", 0);
-  for (const int length : {4, 8, 12}) {
-    SCOPED_TRACE(length);
-    Matcher m = runaway.matcher(std::string(static_cast<size_t>(length), 'x'));
-    const auto began = std::chrono::steady_clock::now();
-    const std::string message = messageOf<IllegalArgumentException>([&] { m.find(); });
-    EXPECT_EQ(message.rfind("Regular expression too complex for a text of ", 0), 0u) << message;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), 1.0);
+  // exponentially: the search ends at its step budget, quickly. In the second,
+  // the paths that consume nothing are themselves exponentially many, so the
+  // run must stop there too, not only where it reads the text; in the third,
+  // each look-ahead of "$" costs as much as the pattern is long.
+  for (const char* pattern :
+       {"(?:(?:.*)*)*\\a", "((a{5,9})+{0,})+{80,}c", "((a{5,30})+{0,})+{0,30}$"}) {
+    const Pattern runaway = Pattern::compile(pattern, 0);
+    for (const int length : {4, 8, 12}) {
+      SCOPED_TRACE(std::string(pattern) + " on " + std::to_string(length));
+      Matcher m = runaway.matcher(std::string(static_cast<size_t>(length), 'x'));
+      const auto began = std::chrono::steady_clock::now();
+      const std::string message = messageOf<IllegalArgumentException>([&] { m.find(); });
+      EXPECT_EQ(message.rfind("Regular expression too complex for a text of ", 0), 0u) << message;
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                1.0);
+    }
   }
   // Searches that do not run away stay inside the budget: one that tries a
   // scan from every start position of a long text, and many short matches on
@@ -509,7 +520,7 @@ TEST(JregexLimits, RunawayBacktrackingEndsWithinItsStepBudget) {
 
 TEST(JregexLimits, CountedRepeatsAroundEmptyCountedRepeatsAreRefused) {
   // A counted repeat of a counted repeat that may match the empty text: the
-  // engine would explore every way to match nothing, past any step budget.
+  // engine would explore every way to match nothing on every search.
   for (const char* pattern : {"((a{0,9}){0,9}){0,9}c", "((a{0,30}){0,30}){0,30}c",
                               "((a?){0,9}){0,9}c", "((a|b?){0,9}){0,9}c", "((?:a*){2,}){0,9}c",
                               "((a{0,9}){1,9}){0,9}c", "(((?=a){0,3}){0,3})c", "((\\b){0,4}){0,4}",

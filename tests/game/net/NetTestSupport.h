@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "droid/content/openssl_once.h"
 #include "droid/data/codec.h"
 #include "droid/data/io.h"
 #include "droid/data/json.h"
@@ -214,6 +215,7 @@ class FakeTranslator : public Translator {
 class Signer {
  public:
   Signer() {
+    droid::openSslOnce();
     key_ = EVP_RSA_gen(3072);
     if (!key_) throw std::runtime_error("EVP_RSA_gen");
   }

@@ -2,8 +2,10 @@
 // drawing order, target frames, mounted riders, labels and their anchors,
 // players' facings, items on the ground and the data errors of pets and
 // pouches.
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/art/art_test_support.h"
@@ -440,7 +442,14 @@ TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
         if (line.find(" skipped: ") != std::string::npos) ++n;
       return n;
     };
-    draw();
+    // A picture that failed is taken again by a later frame once its second
+    // decode has failed too (the settle above may have taken the first
+    // failure), so frames are drawn until the skip shows, for a while at most.
+    const long long until = now() + 5000;
+    do {
+      draw();
+    } while (skippedLines() == 0 && now() < until &&
+             (std::this_thread::sleep_for(std::chrono::milliseconds(5)), true));
     const size_t logged = skippedLines();
     for (int frame = 0; frame < 3; ++frame) draw();
     ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
