@@ -2,7 +2,7 @@
 """The end-to-end run: the real client against the local world, driven by real
 X input (xdotool) on the display it is given (scripts/xvfb-test).
 
-usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
+usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID] [--english]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
@@ -14,7 +14,9 @@ journal, Escape), press the loot button with no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
-again and quit. Each step is checked in the world's log (in order) and then by
+again and quit. With --english the new player's road alone runs in English,
+chosen on the sign-in card: register, create, quit, start again (the card
+still in English), sign in and enter the world, quit. Each step is checked in the world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
 The first failing step ends the run with one line "step NN <name>: <what was
@@ -321,7 +323,7 @@ def xdotool(*args):
 
 class Run:
     def __init__(self, args):
-        self.exe, self.keys, self.out_dir, self.world_options = args
+        self.exe, self.keys, self.out_dir, self.world_options, self.english = args
         with open(os.path.join(HERE, "points.json"), encoding="utf-8") as f:
             layout = json.load(f)
         self.points = layout["points"]
@@ -520,6 +522,9 @@ class Run:
         self.start_client(1)
         self.http("GET", "/android/latest.json")
         self.screen("signin")
+        if self.english:
+            self.click("signin.english")
+            self.screen("signin.english")
         self.click("signin.registerTab")
         self.screen("register")
         email = self.account + "@example.com"
@@ -812,6 +817,8 @@ class Run:
         self.start_client(2)
         self.http("GET", "/android/latest.json")
         self.screen("signin")
+        if self.english:
+            self.screen("signin.english")  # the language chosen before is kept
         # The form is filled from the remembered login: the e-mail the account
         # registered with and its password. Enter in the password field signs in.
         self.click("signin.password")
@@ -885,6 +892,9 @@ class Run:
                  (11, "skills", self.skills), (12, "friends", self.friends),
                  (13, "hud", self.hud_presses), (14, "quit", self.quit), (15, "again", self.again),
                  (16, "end", self.end)]
+        if self.english:
+            steps = [(1, "register", self.register), (2, "create", self.create),
+                     (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)
@@ -935,6 +945,7 @@ class Run:
 def main(argv):
     exe = keys = out = None
     options = []
+    english = False
     i = 0
     while i < len(argv):
         if argv[i] in ("--client", "--keys", "--out") and i + 1 < len(argv):
@@ -949,13 +960,16 @@ def main(argv):
         elif argv[i] == "--without-monster" and i + 1 < len(argv):
             options += ["--without-monster", argv[i + 1]]
             i += 2
+        elif argv[i] == "--english":
+            english = True
+            i += 1
         else:
             break
     if i != len(argv) or not exe or not keys or not out:
         sys.stderr.write(__doc__.split("\n\n")[1] + "\n")
         return 2
     os.makedirs(out, exist_ok=True)
-    return Run((exe, keys, out, options)).run()
+    return Run((exe, keys, out, options, english)).run()
 
 
 if __name__ == "__main__":
