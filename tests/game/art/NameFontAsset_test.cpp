@@ -28,10 +28,24 @@ TEST(NameFontAsset, CommittedFontBuilds) {
   atlas->getPixels(pixels.data(), 0, 256, 0, 0, 256, 224);
   const NameFont font(droid::Files::readString(droid::File(asset(NameFont::DESCRIPTOR))), pixels,
                       256, 224);
-  EXPECT_EQ(font.textHeight(), 14);
-  EXPECT_EQ(font.spacing.first, 1);
-  EXPECT_EQ(font.widths[32], 4);
-  EXPECT_EQ(font.widths[160], 4);
+  EXPECT_EQ(font.textHeight(), 15);
+  // The outlines of neighbouring glyphs share a column.
+  EXPECT_EQ(font.spacing.first, -1);
+  EXPECT_EQ(font.widths[32], 6);
+  EXPECT_EQ(font.widths[160], 6);
+  // The glyphs are white inside a dark outline, which a tint leaves dark:
+  // across the stem of "l", the first opaque pixel is outline, then ink.
+  const auto at = [&](int code, int x, int y) {
+    return static_cast<uint32_t>(
+        pixels[static_cast<size_t>((font.sourceY(code) + y) * 256 + font.sourceX(code) + x)]);
+  };
+  for (int y = 4; y < 10; ++y) {
+    SCOPED_TRACE(y);
+    int x = 0;
+    while (x < 15 && (at('l', x, y) >> 24) < 0xC0) ++x;
+    EXPECT_LT(at('l', x, y) & 0xFFu, 0x40u);
+    EXPECT_EQ(at('l', x + 1, y) | at('l', x + 2, y), 0xFFFFFFFFu);
+  }
   // Every printable code has ink; DEL (127) is a control character and has none.
   for (int code = 33; code < 256; ++code) {
     if (code == 127) continue;
@@ -49,7 +63,7 @@ TEST(NameFontAsset, CommittedFontBuilds) {
   }
   EXPECT_EQ(font.width(NameFont::cp1252("Orvek")), font.widths['O'] + font.widths['r'] +
                                                        font.widths['v'] + font.widths['e'] +
-                                                       font.widths['k'] + 4);
+                                                       font.widths['k'] - 4);
 }
 
 int run(const std::vector<std::string>& args) { return testing_support::runTool(args); }
