@@ -95,11 +95,14 @@ TEST_F(RoyalShopTest, AFoodMerchantSearchesWhereTheSellTabWouldBe) {
     SCOPED_TRACE(w);
     activity->closeDialog();
     screen(w, h);
+    activity->worldDocument = JSONObject(R"({"genesisSources": {"npc-other": {}}})");
     shops().shopSelling = true;
     open(merchant("npc-food", "food", {"pocao_vida"}));
     EXPECT_FALSE(shops().shopSelling);
     EXPECT_FALSE(view("shop.tab.sell"));
     EXPECT_TRUE(view("shop.tab.buy"));
+    // Not a key of the world document's "genesisSources": no talk button.
+    EXPECT_FALSE(view("shop.talk"));
     placedAt("shop.query", rect[0], rect[1], rect[2], rect[3]);
     EXPECT_TRUE(hasText("Mira"));
     EXPECT_FALSE(hasText(activity->t("main.shop.title")));
