@@ -24,6 +24,7 @@
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Portrait.h"
+#include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/GameController.h"
@@ -100,6 +101,7 @@ MainActivity::MainActivity(Setup setup)
       feedback(std::make_shared<FeedbackQueue>()),
       hunts(std::make_shared<NativeHunts>(this)),
       genesis(std::make_shared<NativeGenesis>(this)),
+      shops(std::make_shared<Shops>(this)),
       notifier(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {
@@ -417,6 +419,7 @@ std::pair<int, int> MainActivity::contentSize() const {
 // --- Windows, notices and the feedback line ---------------------------------------
 
 void MainActivity::closeDialog() {
+  if (windowKey == "shop") shops->closed();
   if (openDialog) {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();

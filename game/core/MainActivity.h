@@ -78,6 +78,7 @@ class NativeAudio;
 class NativeGenesis;
 class NativeHud;
 class NativeHunts;
+class Shops;
 class NativeTrainingSkills;
 class Updater;
 
@@ -412,6 +413,9 @@ class MainActivity : public CommandContext,
   std::shared_ptr<NativeHunts> hunts;
   // The conversations and the journal, one for the activity's life.
   std::shared_ptr<NativeGenesis> genesis;
+  // The non-player characters' services and the shop state, one for the
+  // activity's life.
+  std::shared_ptr<Shops> shops;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
   // The end time for which the next display call is scheduled; 0 = none.

@@ -10,6 +10,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/inventory/NativeInventory.h"
@@ -133,6 +134,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"appearance", [](MainActivity& a) { CharacterEditor::open(&a); }},
       {"attributes", [](MainActivity& a) { a.attributes(); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
+      {"shop", [](MainActivity& a) { a.shops->renderShop(); }},
       {"mail",
        [](MainActivity& a) {
          if (a.lastFeature && a.lastFeature.optString("view") == "mail") {

@@ -24,6 +24,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
@@ -168,8 +169,11 @@ const std::array<NamedStep, 20> kSteps = {{
        const int reply = h.message.optInt("reply", 0);
        h.interactionReply = reply != 0 && reply == a.commands().pendingInteraction;
        if (h.interactionReply) a.commands().pendingInteraction = 0;
-       // The shops and the arena window take it from here.
        h.route = a.interactionRoute(h.message, h.interactionReply);
+       // The arena window takes its own from here.
+       if (h.route == MainActivity::InteractionRoute::Shop) {
+         a.shops->shop(h.message.optJSONObject("interaction"));
+       }
      },
      true},
     {"genesis",

@@ -10,7 +10,7 @@ player's road: register, create a character with a chosen look, walk, chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
 close it with Escape, talk to the sign above the spawn (an answer, the
-journal, Escape), press the loot button with no bag in reach (a notice shows
+journal, Escape), walk to the dealer and open its shop (Escape closes it), press the loot button with no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
@@ -664,6 +664,45 @@ class Run:
         self.poll(lambda: region_changes(journal, read_png(self.new_capture()), window)[0] > 0.3,
                   "Escape left the journal open")
 
+    def merchant(self):
+        # From (12, 10) to beside the dealer at (8, 12), then its tile until
+        # the world answers an "interact" within reach; the shop's grid shows;
+        # Escape closes it.
+        self.tap_cell(9, 11)
+        self.logged('"move" towards the dealer', lambda e: e.get("type") == "move" and
+                    e["result"] == "ok")
+        before = self.previous_picture
+        deadline = time.time() + STEP_SECONDS
+        answered = None
+        while answered is None and time.time() < deadline:
+            self.tap_cell(8, 12)
+            time.sleep(1.0)
+            entries = self.world.refresh()
+            for i in range(self.cursor, len(entries)):
+                e = entries[i]
+                if e.get("type") == "interact" and \
+                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
+                    answered = e
+                    self.cursor = i + 1
+        if answered is None:
+            raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} within 3 tiles')
+        grid = self.regions["shop.grid"]
+        shop = self.poll(lambda: (lambda p: p if region_changes(before, p, grid)[0] > 0.3
+                                  else None)(read_png(self.new_capture())),
+                         "the merchant shop never showed")
+        self.step_capture()
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(shop, p, grid)[0] > 0.3 else None)(
+                read_png(self.new_capture())),
+            "Escape left the merchant shop open")
+        # Back to (12, 10), where the later steps expect the player.
+        self.tap_cell(12, 10)
+        self.logged('"move" back to (12, 10)', lambda e: e.get("type") == "move" and
+                    e["action"].get("x") == 12 and e["action"].get("y") == 10 and
+                    e["result"] == "ok")
+        time.sleep(2.5)
+
     def inventory(self):
         before = len(self.world.refresh())
         self.key("i")  # the inventory's key
@@ -888,10 +927,11 @@ class Run:
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "inventory", self.inventory),
-                 (8, "genesis", self.genesis), (9, "noloot", self.no_loot), (10, "war", self.war),
-                 (11, "skills", self.skills), (12, "friends", self.friends),
-                 (13, "hud", self.hud_presses), (14, "quit", self.quit), (15, "again", self.again),
-                 (16, "end", self.end)]
+                 (8, "genesis", self.genesis), (9, "merchant", self.merchant),
+                 (10, "noloot", self.no_loot), (11, "war", self.war),
+                 (12, "skills", self.skills), (13, "friends", self.friends),
+                 (14, "hud", self.hud_presses), (15, "quit", self.quit), (16, "again", self.again),
+                 (17, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

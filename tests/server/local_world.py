@@ -204,7 +204,12 @@ world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId,
 use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
 containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
 (into a cell of the main bag, onto the slot the item fits, or dropped within 4
-tiles); interact {entityId} (reply carries "interaction"); collectLoot {bagId,
+tiles); interact {entityId} (reply carries "interaction"; the dealer
+"npc-mercador", role "seller", answers {"entityId", "npcId", "role", "name",
+"greeting", "text" (the greeting), "shop": [{"id", "price"}] of every catalogue
+item with a "price", "sellItems": [{"id", "sellPrice"}] of the unequipped rows
+whose item has a "sellPrice"}, and sends it again with the next state whenever
+the character's gold or backpack changed while it stays within 3 tiles); collectLoot {bagId,
 all | items} (a bag, or a ground item, taken whole); moveGroundItem {bagId, to
 {x, y, z}} (a ground item within reach onto a free tile within reach on the
 character's floor); viewport {columns, rows}; close; craftRune {itemId, runeId}
@@ -1970,8 +1975,47 @@ class World:
             raise Failure("too_far")
         if npc["role"] == "war":
             self.start_war(c)
+        if npc["role"] == "seller":
+            conn.merchant = npc["id"]
+            conn.merchant_seen = self.merchant_signature(c)
+            return {"interaction": self.merchant_interaction(c, npc)}, False
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
                                 "name": npc["name"], "greeting": npc["greeting"]}}, False
+
+    def merchant_interaction(self, c, npc):
+        """The merchant's interaction: its offers and what it buys from the
+        character's unequipped rows, each at the catalogue's price."""
+        offers = [{"id": i["id"], "price": i["price"]} for i in self.catalog["items"]
+                  if "price" in i]
+        sales = []
+        for row in c.inventory:
+            item = self.items.get(row.get("baseId", row["id"]))
+            if row.get("equipped") or item is None or "sellPrice" not in item:
+                continue
+            sales.append({"id": row["id"], "sellPrice": item["sellPrice"]})
+        return {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
+                "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"],
+                "shop": offers, "sellItems": sales}
+
+    @staticmethod
+    def merchant_signature(c):
+        return c.gold, json.dumps(c.inventory, sort_keys=True)
+
+    def merchant_again(self, c, conn):
+        """The merchant's interaction once more when the character is still
+        within 3 tiles and its gold or backpack changed since the last one;
+        farther away the merchant is forgotten."""
+        npc = self.npcs.get(conn.merchant) if conn.merchant else None
+        if npc is None:
+            return None
+        if npc["floor"] != c.floor or max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
+            conn.merchant = None
+            return None
+        seen = self.merchant_signature(c)
+        if seen == conn.merchant_seen:
+            return None
+        conn.merchant_seen = seen
+        return self.merchant_interaction(c, npc)
 
     def ground_item(self, c, gid):
         g = self.ground.get(gid) if isinstance(gid, str) else None
@@ -2183,6 +2227,10 @@ class GameConnection:
         self.sent_at = 0.0
         self.character = None
         self.walk_results = []
+        # The merchant last interacted with, and the character's gold and
+        # backpack when its interaction was last sent.
+        self.merchant = None
+        self.merchant_seen = None
         self.current_id = 0
         self.viewport = None
         self.social_view = None
@@ -2224,6 +2272,10 @@ class GameConnection:
         """Builds the next state frame (under the world lock), or None when
         nothing is worth sending."""
         c = self.character
+        if "interaction" not in extra:
+            again = self.world.merchant_again(c, self)
+            if again is not None:
+                extra["interaction"] = again
         state = self.world.view(c, self.walk_results)
         self.walk_results = []
         if self.sent is None or full:

@@ -926,6 +926,61 @@ class Inventory(unittest.TestCase):
             self.assertEqual(refused.exception.name, error, (item, to))
 
 
+class Merchant(unittest.TestCase):
+    """The dealer's interaction and its refresh while the character stays near."""
+
+    class Conn:
+        merchant = None
+        merchant_seen = None
+
+    def test_the_dealer_offers_its_six_items_and_buys_the_unequipped_rows(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        potion = world.item_row("pocao_vida", 2)
+        world.stow(c, potion)
+        c.inventory.append(potion)
+        conn = Merchant.Conn()
+        npc = world.npcs["npc-mercador"]
+        c.floor, c.x, c.y = npc["floor"], npc["x"] + 3, npc["y"]
+        answer, _ = world.do_interact(c, conn, {"entityId": "npc-mercador"})
+        i = answer["interaction"]
+        self.assertEqual((i["entityId"], i["npcId"], i["role"]), ("npc-mercador",) * 2 + ("seller",))
+        self.assertNotIn("kind", i)
+        self.assertEqual(i["text"], i["greeting"])
+        self.assertEqual([o["id"] for o in i["shop"]],
+                         ["espada_curta", "pocao_vida", "varinha", "elmo", "escudo", "botas"])
+        items = {item["id"]: item for item in world.catalog["items"]}
+        for offer in i["shop"]:
+            self.assertEqual(offer["price"], items[offer["id"]]["price"])
+            self.assertIn("requiredLevel" if offer["id"] != "pocao_vida" else "weight",
+                          items[offer["id"]])
+        self.assertEqual(items["varinha"]["weaponType"], "wand")
+        self.assertEqual(items["varinha"]["classes"], ["mago"])
+        self.assertEqual((items["escudo"]["slot"], items["escudo"]["weaponType"]),
+                         ("offhand", "shield"))
+        # The worn bag is not for sale; the sword and the potions are.
+        self.assertEqual(i["sellItems"], [{"id": "espada-1", "sellPrice": 20},
+                                          {"id": potion["id"], "sellPrice": 3}])
+        # Unchanged, nothing is sent again; new gold sends it once.
+        self.assertIsNone(world.merchant_again(c, conn))
+        c.gold += 5
+        self.assertEqual(world.merchant_again(c, conn)["sellItems"], i["sellItems"])
+        self.assertIsNone(world.merchant_again(c, conn))
+        # A changed backpack too, but not once the character walked away.
+        c.inventory.remove(potion)
+        self.assertEqual(len(world.merchant_again(c, conn)["sellItems"]), 1)
+        c.x += 1
+        c.gold += 5
+        self.assertIsNone(world.merchant_again(c, conn))
+        c.x -= 1
+        self.assertIsNone(world.merchant_again(c, conn), "forgotten")
+        c.x += 1
+        with self.assertRaises(local_world.Failure) as refused:
+            world.do_interact(c, conn, {"entityId": "npc-mercador"})
+        self.assertEqual(refused.exception.name, "too_far")
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world

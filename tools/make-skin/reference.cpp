@@ -136,6 +136,113 @@ std::shared_ptr<droid::Bitmap> cells() {
   return bitmap;
 }
 
+// The merchant shop's category pictures, one 64-px square each by the
+// position of the category: all, weapons, armour, helmets, boots, gloves,
+// rings, amulets, (unused), consumables, other.
+std::shared_ptr<droid::Bitmap> shopCategories() {
+  constexpr int kSide = 64;
+  constexpr int kCount = 11;
+  auto bitmap = blank(kSide * kCount, kSide);
+  droid::Canvas canvas(bitmap);
+  const uint32_t steel = 0xFFB8C2D0u;
+  const uint32_t leather = 0xFFA8683Au;
+  const uint32_t green = 0xFF46A83Cu;
+  const uint32_t blue = 0xFF2E5296u;
+  for (int i = 0; i < kCount; ++i) {
+    if (i == 8) continue;
+    const float x = static_cast<float>(i * kSide);
+    const float cx = x + kSide / 2.0f;
+    const float cy = kSide / 2.0f;
+    auto shape = [&](const droid::Path& path, uint32_t colour) {
+      canvas.drawPath(path, fill(colour));
+      canvas.drawPath(path, roundStroke(kInk, 3));
+    };
+    droid::Path p;
+    switch (i) {
+      case 0:  // four small squares
+        for (int k = 0; k < 4; ++k) {
+          const float l = cx - 17 + static_cast<float>(k % 2) * 19;
+          const float t = cy - 17 + static_cast<float>(k / 2) * 19;
+          rounded(canvas, l, t, l + 15, t + 15, 4, kInk);
+          rounded(canvas, l + 2.5f, t + 2.5f, l + 12.5f, t + 12.5f, 2.5f, k % 3 ? kGold : kRed);
+        }
+        break;
+      case 1:  // a sword
+        canvas.drawLine(cx - 16, cy + 16, cx + 16, cy - 16, roundStroke(kInk, 10));
+        canvas.drawLine(cx - 14, cy + 14, cx + 15, cy - 15, roundStroke(steel, 5));
+        canvas.drawLine(cx - 14, cy + 2, cx - 2, cy + 14, roundStroke(kInk, 6));
+        canvas.drawLine(cx - 13, cy + 3, cx - 3, cy + 13, roundStroke(kGold, 3));
+        break;
+      case 2:  // a breastplate
+        p.moveTo(cx - 18, cy - 16);
+        p.lineTo(cx - 6, cy - 20);
+        p.lineTo(cx, cy - 14);
+        p.lineTo(cx + 6, cy - 20);
+        p.lineTo(cx + 18, cy - 16);
+        p.lineTo(cx + 14, cy + 18);
+        p.lineTo(cx - 14, cy + 18);
+        p.close();
+        shape(p, steel);
+        break;
+      case 3:  // a helmet
+        p.moveTo(cx - 18, cy + 12);
+        p.cubicTo(cx - 18, cy - 22, cx + 18, cy - 22, cx + 18, cy + 12);
+        p.close();
+        shape(p, steel);
+        canvas.drawLine(cx, cy - 14, cx, cy + 10, roundStroke(kInk, 3));
+        break;
+      case 4:  // a boot
+        p.moveTo(cx - 10, cy - 20);
+        p.lineTo(cx + 4, cy - 20);
+        p.lineTo(cx + 4, cy + 4);
+        p.lineTo(cx + 18, cy + 8);
+        p.lineTo(cx + 18, cy + 18);
+        p.lineTo(cx - 10, cy + 18);
+        p.close();
+        shape(p, leather);
+        break;
+      case 5:  // a glove
+        rounded(canvas, cx - 13, cy - 8, cx + 13, cy + 20, 8, kInk);
+        rounded(canvas, cx - 10, cy - 5, cx + 10, cy + 17, 6, leather);
+        for (int k = 0; k < 3; ++k) {
+          const float fx = cx - 8 + static_cast<float>(k) * 8;
+          canvas.drawLine(fx, cy - 18, fx, cy - 4, roundStroke(kInk, 8));
+          canvas.drawLine(fx, cy - 17, fx, cy - 4, roundStroke(leather, 4));
+        }
+        break;
+      case 6:  // a ring
+        canvas.drawCircle(cx, cy + 4, 14, roundStroke(kInk, 9));
+        canvas.drawCircle(cx, cy + 4, 14, roundStroke(kGold, 5));
+        canvas.drawCircle(cx, cy - 12, 7, fill(kInk));
+        canvas.drawCircle(cx, cy - 12, 4.5f, fill(blue));
+        break;
+      case 7:  // an amulet
+        canvas.drawLine(cx - 16, cy - 20, cx, cy + 2, roundStroke(kInk, 3));
+        canvas.drawLine(cx + 16, cy - 20, cx, cy + 2, roundStroke(kInk, 3));
+        p.moveTo(cx, cy - 2);
+        p.lineTo(cx + 11, cy + 10);
+        p.lineTo(cx, cy + 22);
+        p.lineTo(cx - 11, cy + 10);
+        p.close();
+        shape(p, green);
+        break;
+      case 9:  // a potion
+        canvas.drawCircle(cx, cy + 7, 15, fill(kInk));
+        canvas.drawCircle(cx, cy + 7, 12, fill(kRed));
+        rounded(canvas, cx - 6, cy - 20, cx + 6, cy - 4, 2, kInk);
+        rounded(canvas, cx - 3, cy - 17, cx + 3, cy - 5, 1, kCream);
+        break;
+      default:  // a crate
+        rounded(canvas, cx - 18, cy - 16, cx + 18, cy + 18, 4, kInk);
+        rounded(canvas, cx - 15, cy - 13, cx + 15, cy + 15, 2, leather);
+        canvas.drawLine(cx - 15, cy - 13, cx + 15, cy + 15, roundStroke(kInk, 3));
+        canvas.drawLine(cx + 15, cy - 13, cx - 15, cy + 15, roundStroke(kInk, 3));
+        break;
+    }
+  }
+  return bitmap;
+}
+
 // One window kind: a landscape and a portrait variant.
 std::string variant(int w, int h, const std::string& plateName) {
   const int titleW = w * 2 / 5;
@@ -196,7 +303,8 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, currency / "gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, currency / "silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
          writeWebp(tool, currency / "copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
-         writeWebp(tool, boards / "cells.webp", *cells());
+         writeWebp(tool, boards / "cells.webp", *cells()) &&
+         writeWebp(tool, boards / "shop-categories.webp", *shopCategories());
 }
 
 }  // namespace tools

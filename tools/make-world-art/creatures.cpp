@@ -316,4 +316,90 @@ std::shared_ptr<droid::Bitmap> healthPotion() {
   return s.bitmap;
 }
 
+std::shared_ptr<droid::Bitmap> wand() {
+  Sheet s(64, 64);
+  s.stroke(7, 255, 60, 34, 18);
+  s.canvas.drawLine(14, 54, 44, 22, s.paint);
+  s.stroke(4, 255, 150, 100, 54);
+  s.canvas.drawLine(14, 54, 44, 22, s.paint);
+  s.colour(255, 40, 30, 70);
+  s.circle(47, 17, 10);
+  s.colour(255, 120, 90, 230);
+  s.circle(47, 17, 7);
+  s.colour(255, 230, 220, 255);
+  s.circle(44, 14, 2.5f);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> helmet() {
+  Sheet s(64, 64);
+  droid::Path dome;
+  dome.moveTo(10, 48);
+  dome.cubicTo(10, 6, 54, 6, 54, 48);
+  dome.close();
+  s.colour(255, 40, 44, 56);
+  s.canvas.drawPath(dome, s.paint);
+  droid::Path face;
+  face.moveTo(14, 45);
+  face.cubicTo(14, 11, 50, 11, 50, 45);
+  face.close();
+  s.colour(255, 176, 188, 204);
+  s.canvas.drawPath(face, s.paint);
+  s.colour(255, 40, 44, 56);
+  s.rect(29, 16, 35, 46);
+  s.rect(8, 46, 56, 54);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> shield() {
+  Sheet s(64, 64);
+  droid::Path outer;
+  outer.moveTo(32, 4);
+  outer.lineTo(56, 12);
+  outer.cubicTo(56, 38, 46, 52, 32, 60);
+  outer.cubicTo(18, 52, 8, 38, 8, 12);
+  outer.close();
+  s.colour(255, 40, 30, 24);
+  s.canvas.drawPath(outer, s.paint);
+  droid::Path inner;
+  inner.moveTo(32, 9);
+  inner.lineTo(51, 15);
+  inner.cubicTo(51, 37, 43, 48, 32, 55);
+  inner.cubicTo(21, 48, 13, 37, 13, 15);
+  inner.close();
+  s.colour(255, 46, 82, 150);
+  s.canvas.drawPath(inner, s.paint);
+  s.colour(255, 232, 190, 90);
+  s.rect(29, 12, 35, 52);
+  s.rect(16, 24, 48, 30);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> boots() {
+  Sheet s(64, 64);
+  droid::Path boot;
+  boot.moveTo(16, 6);
+  boot.lineTo(36, 6);
+  boot.lineTo(36, 36);
+  boot.lineTo(56, 42);
+  boot.lineTo(56, 58);
+  boot.lineTo(16, 58);
+  boot.close();
+  s.colour(255, 60, 34, 18);
+  s.canvas.drawPath(boot, s.paint);
+  droid::Path leather;
+  leather.moveTo(20, 10);
+  leather.lineTo(32, 10);
+  leather.lineTo(32, 39);
+  leather.lineTo(52, 45);
+  leather.lineTo(52, 54);
+  leather.lineTo(20, 54);
+  leather.close();
+  s.colour(255, 168, 104, 58);
+  s.canvas.drawPath(leather, s.paint);
+  s.colour(255, 96, 52, 24);
+  s.rect(20, 18, 32, 23);
+  return s.bitmap;
+}
+
 }  // namespace creatures

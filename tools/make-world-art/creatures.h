@@ -25,6 +25,11 @@ std::shared_ptr<droid::Bitmap> gem();
 // health potion.
 std::shared_ptr<droid::Bitmap> backpack();
 std::shared_ptr<droid::Bitmap> shortSword();
+// The merchant's wand, helmet, shield and boots.
+std::shared_ptr<droid::Bitmap> wand();
+std::shared_ptr<droid::Bitmap> helmet();
+std::shared_ptr<droid::Bitmap> shield();
+std::shared_ptr<droid::Bitmap> boots();
 std::shared_ptr<droid::Bitmap> healthPotion();
 
 }  // namespace creatures

@@ -147,6 +147,13 @@ const std::vector<Family> kFamilies = {
      {"melee", "magic", "distance", "shield", "attack", "magicAttack", "distanceAttack",
       "dualDefense", "shieldDefense"},
      0},
+    // The merchant shop's categories, the potion merchant's two lists and
+    // the equipment kinds of the filter.
+    {"royal.shop.",
+     {"weapons", "armor", "helmets", "boots", "gloves", "rings", "amulets", "consumables", "misc"},
+     0},
+    {"main.shop.", {"potions", "runes"}, 0},
+    {"royal.shop.type.", {"head", "body", "legs", "weapon", "shield", "wand"}, 0},
 };
 
 // Files whose own t() puts a prefix before its key: a t("…") there without a

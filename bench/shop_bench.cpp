@@ -1,0 +1,111 @@
+// The merchant shop on the real game activity at 1280 x 720: one render of
+// the dealer over 500 offer rows (one page of views, the filter and the
+// category over all of them), and the resolve of a merchant interaction of
+// 500 offers against a catalogue of 500 items.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "bench/support/game_activity.h"
+#include "droid/data/io.h"
+#include "droid/lang/system.h"
+#include "droid/view/progress.h"
+#include "game/core/MainActivity.h"
+#include "game/features/Shops.h"
+#include "game/support/content_store.h"
+#include "game/trade/ShopWindow.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvek::MainActivity;
+
+const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+constexpr int kRows = 500;
+
+std::vector<uint8_t> content(const std::string& path) {
+  return droid::Files::readAllBytes(droid::File(kContent + path));
+}
+
+struct Game {
+  Game() {
+    droid::SystemClock::setUptimeForTesting(1000000);
+    host = bench_support::typefacesOnHost();
+    for (const char* path :
+         {"/game-assets/royal-windows/shop-categories.webp", "/game-assets/items/espada_curta.webp",
+          "/game-assets/item-tooltip-v2/currency/ruby.webp",
+          "/game-assets/item-tooltip-v2/currency/gold.webp",
+          "/game-assets/item-tooltip-v2/currency/silver.webp",
+          "/game-assets/item-tooltip-v2/currency/copper.webp"}) {
+      store.put(path, content(path));
+    }
+    MainActivity::Setup setup;
+    setup.updater = store.install();
+    activity = bench_support::startActivity(std::move(setup));
+    activity->i18n->setLanguage("en");
+    // The start-up check sets the content once it answers (at once without
+    // a server): the shop opens after it, so that nothing closes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((activity->updateProgress && activity->updateProgress->isIndeterminate()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string items, offers;
+    for (int i = 0; i < kRows; ++i) {
+      const std::string n = std::to_string(i);
+      items += (i ? "," : "") + std::string(R"({"id": "it)") + n + R"(", "name": "Blade )" + n +
+               R"(", "slot": "weapon", "requiredLevel": )" + std::to_string(1 + i % 40) +
+               R"(, "icon": "/game-assets/items/espada_curta.webp"})";
+      offers += (i ? "," : "") + std::string(R"({"id": "it)") + n + R"(", "price": )" +
+                std::to_string(10 + i) + "}";
+    }
+    catalog = droid::JSONObject(R"({"items": [)" + items + "]}");
+    activity->catalog = catalog;
+    activity->snapshot = droid::JSONObject(R"({"player": {"gold": 123456, "inventory": []}})");
+    interaction = droid::JSONObject(R"({"entityId": "npc-mercador", "role": "seller",
+        "name": "Merchant", "shop": [)" +
+                                    offers + "]}");
+    activity->shops->shop(interaction);
+  }
+
+  testing_support::PrivateDataHome home{"orvek-shop-bench-data"};
+  bench_support::InstallFolder install{"orvek-shop-bench"};
+  orvek::test::ContentStore store;
+  droid::UiHost* host = nullptr;
+  std::shared_ptr<MainActivity> activity;
+  droid::JSONObject catalog{nullptr};
+  droid::JSONObject interaction{nullptr};
+};
+
+Game& game() {
+  static Game* made = new Game();
+  return *made;
+}
+
+void BM_DealerRender500(benchmark::State& state) {
+  MainActivity& a = *game().activity;
+  for (auto _ : state) {
+    a.shops->renderShop();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+  }
+  if (a.windowKey != "shop") state.SkipWithError("the shop is not open");
+}
+BENCHMARK(BM_DealerRender500)->Unit(benchmark::kMillisecond);
+
+void BM_Resolve500(benchmark::State& state) {
+  const Game& g = game();
+  const droid::JSONArray backpack;
+  const orvek::ShopWindow::Transform identity = [](const droid::JSONObject& row) { return row; };
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        orvek::ShopWindow::resolve(g.interaction, g.catalog, backpack, identity));
+  }
+}
+BENCHMARK(BM_Resolve500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+// The merchant shop window: the player buys from a merchant, and sells to
+// one, for gold. A class of static functions: everything the window
+// remembers is the shop state of Shops, so every change throws the board
+// away and draws it again from that state (Shops::renderShop).
+//
+// Merchant kinds by "role": "potions" (buy and sell, a potions and a runes
+// list), "food" (buy only, no category column, its own name as title),
+// "seller" (the dealer: buy and sell, categories and the filter panel) and
+// any other (the general merchant: as the dealer, buy only).
+//
+// UI thread only. The frame: RoyalShop.cpp; the list: RoyalShopList.cpp;
+// the filter panel and its choosers: RoyalShopFilters.cpp.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "droid/content/looper.h"
+#include "droid/data/json.h"
+
+namespace orvek {
+
+class CartoonBoard;
+class Shops;
+
+class RoyalShop {
+ public:
+  RoyalShop() = delete;
+
+  enum class Kind { Potions, Food, Dealer, General };
+  static Kind kind(const droid::JSONObject& interaction);
+
+  // --- The frame -----------------------------------------------------------------------
+
+  // Builds the window for the current state and shows it under "shop".
+  static void render(Shops* shops, const droid::JSONObject& interaction);
+  // The merchant's portrait, name and greeting.
+  static void merchant(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction);
+  // The search field (tag "shop.query") and its clear button.
+  static void search(Shops* shops, CartoonBoard* board, int x, int y, int width, int height);
+  static void tab(CartoonBoard* board, const std::string& text, const droid::Runnable& action,
+                  int x, int y, int width, int height, bool selected, const std::string& tag);
+  // The state operations; each ends with renderShop.
+  static void mode(Shops* shops, bool selling);
+  static void clearMarks(Shops* shops);
+  static void reset(Shops* shops);
+
+  // --- The filter panel ----------------------------------------------------------------
+
+  // The search field, the level, class and type choosers and the clear
+  // button, for all rows of the tab shown.
+  static void filters(Shops* shops, CartoonBoard* board,
+                      const std::vector<droid::JSONObject>& rows);
+  // A drop-down button (tag "shop.filter." + name) whose list dialog hands
+  // the chosen index to onChoice, then returns to the first page with
+  // nothing selected.
+  static void chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
+                      const std::vector<std::string>& options, std::function<void(int)> onChoice,
+                      int x, int y, int w, const std::string& name);
+
+  // --- The list ------------------------------------------------------------------------
+
+  // The category keys of the column; SOON stands for one to come.
+  static const std::vector<std::string> CATEGORIES;
+  static const std::string SOON;
+  // The row's category by its "slot", else "consumables" or "misc".
+  static std::string category(const droid::JSONObject& row);
+  static bool inCategory(const droid::JSONObject& row, const std::string& key);
+  static std::string categoryName(Shops* shops, const std::string& key);
+  // The row's icon at (x, y), size × size.
+  static void icon(CartoonBoard* board, const droid::JSONObject& row, int x, int y, int size);
+  // Turns the page by `step`; a selection moves to the new page's first row.
+  static void move(Shops* shops, int step, const std::vector<droid::JSONObject>& rows,
+                   int pageSize);
+
+  // What the list of one render works out before any view is placed.
+  struct List {
+    Kind kind = Kind::General;
+    bool selling = false;
+    bool consumables = true;
+    std::vector<droid::JSONObject> rows;
+    std::vector<droid::JSONObject> filtered;
+    int selected = -1;
+    int gridX = 0;
+    int gridY = 0;
+    int gridW = 0;
+    int gridH = 0;
+    int columns = 1;
+    int rowsPerPage = 1;
+    int pageSize = 1;
+    int pages = 1;
+    int page = 0;
+  };
+  // Steps one to six of the list: the rows, the filter, the selection and
+  // the page; writes the category, the selection and the page back.
+  static List list(Shops* shops, const droid::JSONObject& interaction, Kind kind, bool portrait);
+  // The category column, the row cells, the empty text and the paging bar.
+  static void placeList(Shops* shops, CartoonBoard* board, const List& list);
+};
+
+}  // namespace orvek

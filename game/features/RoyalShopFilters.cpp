@@ -1,0 +1,106 @@
+// The merchant shop's filter panel: the search field, the level, class and
+// type choosers and the clear button, and the drop-down chooser itself.
+#include <memory>
+#include <utility>
+
+#include "droid/app/dialog.h"
+#include "game/common/Json.h"
+#include "game/features/RoyalShop.h"
+#include "game/features/Shops.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/session/GameState.h"
+#include "game/trade/ShopFilter.h"
+#include "game/ui/CartoonBoard.h"
+#include "game/ui/Immersive.h"
+
+namespace orvek {
+
+void RoyalShop::filters(Shops* shops, CartoonBoard* board,
+                        const std::vector<droid::JSONObject>& rows) {
+  CommandContext* activity = shops->activity;
+  const bool portrait = board->portrait;
+  search(shops, board, portrait ? 37 : 295, portrait ? 376 : 251, portrait ? 322 : 264, 49);
+  const std::shared_ptr<I18n>& i18n = activity->i18n;
+  ShopFilter& filter = shops->shopFilter;
+  const droid::JSONObject catalog = activity->state().catalog;
+
+  const std::vector<int> levels = ShopFilter::levels(rows);
+  std::vector<std::string> levelOptions{activity->t("main.shop.filter.all_levels")};
+  for (int level : levels) levelOptions.push_back(i18n->integer(level));
+  const std::vector<droid::JSONObject> classes = ShopFilter::classes(catalog);
+  std::vector<std::string> classOptions{activity->t("main.shop.filter.all_classes")};
+  for (const droid::JSONObject& entry : classes) classOptions.push_back(entry.optString("name"));
+  std::vector<std::string> typeOptions{activity->t("main.shop.filter.all_types")};
+  for (const std::string& type : ShopFilter::TYPES) {
+    typeOptions.push_back(activity->t("royal.shop.type." + type));
+  }
+
+  const std::string levelText = filter.level ? i18n->integer(*filter.level) : levelOptions[0];
+  // A class the catalogue does not list stays chosen and names nothing.
+  const std::string classText =
+      filter.classId.empty()
+          ? classOptions[0]
+          : Json::find(Json::array(catalog, "classes"), filter.classId).optString("name");
+  const std::string typeText =
+      filter.type().empty() ? typeOptions[0] : activity->t("royal.shop.type." + filter.type());
+
+  const int y = portrait ? 376 : 251;
+  const int w = portrait ? 194 : 145;
+  chooser(
+      shops, board, activity->t("main.shop.filter.level", levelText), levelOptions,
+      [shops, levels](int i) {
+        if (i == 0) {
+          shops->shopFilter.level.reset();
+        } else {
+          shops->shopFilter.level = levels.at(static_cast<size_t>(i - 1));
+        }
+      },
+      portrait ? 386 : 582, y, w, "level");
+  chooser(
+      shops, board, activity->t("main.shop.filter.class", classText), classOptions,
+      [shops, classes](int i) {
+        shops->shopFilter.classId =
+            i == 0 ? "" : classes.at(static_cast<size_t>(i - 1)).optString("id");
+      },
+      portrait ? 593 : 740, y, w, "class");
+  chooser(
+      shops, board, activity->t("main.shop.filter.type", typeText), typeOptions,
+      [shops](int i) {
+        shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
+      },
+      portrait ? 800 : 898, y, w, "type");
+
+  if (!portrait || filter.active()) {
+    board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,
+                  droid::Runnable([shops] {
+                    shops->shopFilter.clear();
+                    shops->shopCategory.clear();
+                    shops->shopPage = 0;
+                    shops->shopSelected.clear();
+                    shops->renderShop();
+                  }),
+                  portrait ? 386 : 1056, portrait ? 428 : 251, portrait ? 113 : 94,
+                  portrait ? 40 : 48, "shop.filter.clear");
+  }
+}
+
+void RoyalShop::chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
+                        const std::vector<std::string>& options, std::function<void(int)> onChoice,
+                        int x, int y, int w, const std::string& name) {
+  board->button(caption + " \u25BE", CartoonSkin::Kind::Base,
+                droid::Runnable([shops, caption, options, onChoice = std::move(onChoice)] {
+                  CommandContext* activity = shops->activity;
+                  droid::AlertDialog::Builder builder(activity);
+                  builder.setTitle(caption);
+                  builder.setItems(options, [shops, onChoice](droid::Dialog*, int i) {
+                    onChoice(i);
+                    reset(shops);
+                  });
+                  const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
+                  Immersive::show(dialog.get());
+                }),
+                x, y, w, 48, "shop.filter." + name);
+}
+
+}  // namespace orvek

@@ -1,0 +1,96 @@
+#include "game/features/Shops.h"
+
+#include <exception>
+#include <unordered_set>
+
+#include "droid/lang/exceptions.h"
+#include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
+#include "game/features/RoyalShop.h"
+#include "game/i18n/I18nCatalog.h"
+#include "game/input/CommandContext.h"
+#include "game/session/GameState.h"
+#include "game/trade/ShopWindow.h"
+
+namespace orvek {
+
+Shops::Shops(CommandContext* activity) : activity(activity) {}
+
+droid::JSONObject Shops::shopCatalogSource(const droid::JSONObject& interaction) {
+  std::unordered_set<std::string> ids;
+  try {
+    if (const droid::JSONArray shop = interaction.optJSONArray("shop")) {
+      for (int i = 0; i < shop.length(); ++i) ids.insert(shop.getJSONObject(i).getString("id"));
+    }
+  } catch (const droid::JSONException& e) {
+    throw droid::IllegalStateException(FailureLog::className(e) + ": " + e.what(),
+                                       std::current_exception());
+  }
+  GameState& state = activity->state();
+  droid::JSONObject source;
+  for (const char* section : ShopWindow::SECTIONS) {
+    droid::JSONArray entries;
+    for (const droid::JSONObject& item : Json::list(Json::array(state.catalog, section))) {
+      if (!ids.count(item.optString("id"))) continue;
+      // The record as the server wrote it, behind its translation.
+      entries.put(state.localizedCatalog ? state.localizedCatalog->original(item) : item);
+    }
+    source.put(section, entries);
+  }
+  return source;
+}
+
+void Shops::shop(droid::JSONObject interaction) {
+  if (!interaction) throw droid::IllegalArgumentException("Window and catalog are required");
+  GameState& state = activity->state();
+  const std::string role = interaction.optString("role");
+  droid::JSONObject source{nullptr};
+  droid::JSONObject shown{nullptr};
+  if (role == "blessings") {
+    // Shown as sent, never resolved.
+    shown = I18nCatalog::localizeInteraction(interaction, activity->i18n);
+    source = interaction;
+  } else {
+    const droid::JSONArray backpack = Json::array(state.player(), "inventory");
+    source = ShopWindow::resolve(interaction, shopCatalogSource(interaction), backpack,
+                                 [](const droid::JSONObject& row) { return row; });
+    const std::shared_ptr<I18n> i18n = activity->i18n;
+    shown = ShopWindow::resolve(I18nCatalog::localizeInteraction(interaction, i18n), state.catalog,
+                                backpack, [i18n](const droid::JSONObject& row) {
+                                  return I18nCatalog::localizeInteraction(row, i18n);
+                                });
+  }
+  const bool same = state.rawInteraction &&
+                    state.rawInteraction.optString("entityId") == interaction.optString("entityId");
+  if (!same) {
+    shopQuery.clear();
+    shopSelected.clear();
+    shopPage = 0;
+    shopSelling = false;
+    shopRuneCategory = false;
+    shopBulk = false;
+    shopMarks.clear();
+  }
+  state.rawInteraction = source;
+  state.interaction = shown;
+  // The blessings window comes with its own service.
+  if (role != "blessings") renderShop();
+}
+
+void Shops::renderShop() {
+  const droid::JSONObject interaction = activity->state().interaction;
+  if (!interaction) return;
+  const std::string role = interaction.optString("role");
+  // The bank, depot, blessings, arena and travel windows are not here yet.
+  if (role == "bank" || role == "blessings" || role == "arena" || role == "travel") return;
+  RoyalShop::render(this, interaction);
+}
+
+void Shops::closed() {
+  shopSelected.clear();
+  shopMarks.clear();
+  shopPage = 0;
+  shopBulk = false;
+}
+
+}  // namespace orvek

@@ -1,0 +1,62 @@
+#pragma once
+// The non-player characters' services as the activity keeps them: each
+// interaction the server sends is taken in (a merchant's offer and sale ids
+// resolved into rows, once as sent and once translated), the shop window's
+// state that lives across renders and merchants, and the routing of the
+// interaction to the window of its role. The bank, depot, blessings, travel
+// and arena windows are not here yet: an interaction of those roles is kept
+// and opens nothing.
+//
+// One object per game activity, made with it. UI thread only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "game/trade/ShopFilter.h"
+
+namespace orvek {
+
+class CommandContext;
+
+class Shops {
+ public:
+  explicit Shops(CommandContext* activity);
+  Shops(const Shops&) = delete;
+  Shops& operator=(const Shops&) = delete;
+
+  // Takes an interaction: both forms are resolved first, and only when
+  // both succeed is the shop state reset (for another character than the
+  // last one) and the two forms stored; then the window of its role. A
+  // failure leaves both forms and the state as they were.
+  void shop(droid::JSONObject interaction);
+  // The untranslated catalogue entries of the interaction's offers, in four
+  // arrays "items", "equipment", "consumables" and "runes". A malformed
+  // offer is IllegalStateException with the JSON failure's text and cause.
+  droid::JSONObject shopCatalogSource(const droid::JSONObject& interaction);
+  // Shows the translated interaction in the window of its role; nothing
+  // without one.
+  void renderShop();
+  // The shop window closed: the selection, the marks, the page and the
+  // marking mode go; the tab, the runes choice, the search and the category
+  // stay.
+  void closed();
+
+  CommandContext* activity;
+
+  // --- The shop window's state ---------------------------------------------------------
+
+  std::string shopQuery;
+  int32_t shopPage = 0;
+  std::string shopSelected;
+  bool shopSelling = false;
+  bool shopRuneCategory = false;
+  std::string shopCategory;
+  std::vector<std::string> shopMarks;
+  bool shopBulk = false;
+  // Lives as long as the activity; only the filter panel changes it.
+  ShopFilter shopFilter;
+};
+
+}  // namespace orvek

@@ -1,0 +1,34 @@
+#pragma once
+// A merchant's interaction made whole: its bare offer ids become offer rows
+// (the catalogue definition with the merchant's price) and its sale ids sale
+// rows (the player's own item with the merchant's buying price). Every other
+// key of the interaction is carried through, sharing its values.
+
+#include <functional>
+
+#include "droid/data/json.h"
+
+namespace orvek {
+
+class ShopWindow {
+ public:
+  ShopWindow() = delete;
+
+  // The catalogue sections an offer id is looked up in, earliest first.
+  static const char* const SECTIONS[4];
+
+  using Transform = std::function<droid::JSONObject(const droid::JSONObject&)>;
+
+  // The resolved window. IllegalArgumentException "Window and catalog are
+  // required" for an empty handle; IllegalStateException "Shop item outside
+  // the catalog: " + id, "Sale item outside the backpack: " + id, or
+  // "Invalid NPC window" (the JSON failure as its cause) for a malformed
+  // entry. The transform's own failures pass unchanged.
+  static droid::JSONObject resolve(const droid::JSONObject& window,
+                                   const droid::JSONObject& catalog,
+                                   const droid::JSONArray& backpack, const Transform& transform);
+  // A new object with every key of the object in order; values are shared.
+  static droid::JSONObject copy(const droid::JSONObject& object);
+};
+
+}  // namespace orvek

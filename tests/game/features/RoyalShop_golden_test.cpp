@@ -1,0 +1,80 @@
+// The dealer as drawn: its buy tab with the local world's offers and icons,
+// in landscape (1280 x 720) and portrait (720 x 1280), composed by the UI
+// host and compared with golden images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/glyph_cache.h"
+#include "game/features/shop_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class DealerGolden : public test::ShopTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    const std::string items = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/items/";
+    for (const auto& entry : std::filesystem::directory_iterator(items)) {
+      store.put("/game-assets/items/" + entry.path().filename().string(),
+                droid::Files::readAllBytes(droid::File(entry.path().string())));
+    }
+    ShopTest::configure(setup);
+  }
+  void SetUp() override {
+    ShopTest::SetUp();
+    droid::gfx::clearGlyphCache();
+    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
+    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+    activity->setContentView(backdrop);
+    activity->catalog = JSONObject(R"({"items": [
+      {"id": "espada_curta", "name": "Short Sword", "slot": "weapon", "requiredLevel": 1,
+       "icon": "/game-assets/items/espada_curta.webp"},
+      {"id": "pocao_vida", "name": "Health Potion", "use": {}, "icon": "/game-assets/items/pocao_vida.webp"},
+      {"id": "varinha", "name": "Apprentice Wand", "slot": "weapon", "weaponType": "wand",
+       "requiredLevel": 3, "icon": "/game-assets/items/varinha.webp"},
+      {"id": "elmo", "name": "Iron Helmet", "slot": "head", "requiredLevel": 2,
+       "icon": "/game-assets/items/elmo.webp"},
+      {"id": "escudo", "name": "Wooden Shield", "slot": "offhand", "weaponType": "shield",
+       "requiredLevel": 2, "icon": "/game-assets/items/escudo.webp"},
+      {"id": "botas", "name": "Leather Boots", "slot": "feet", "requiredLevel": 1,
+       "icon": "/game-assets/items/botas.webp"}],
+      "classes": [{"id": "guerreiro", "name": "Warrior"}, {"id": "mago", "name": "Mage"}]})");
+  }
+  ::testing::AssertionResult matches(const std::string& name) {
+    settle();
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    if (!layer) return ::testing::AssertionFailure() << "no layer";
+    return testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
+  }
+  void openDealer() {
+    open(JSONObject(R"({"entityId": "npc-mercador", "role": "seller", "name": "Merchant",
+      "text": "Fresh potions! Take a look.", "shop": [
+        {"id": "espada_curta", "price": 60}, {"id": "pocao_vida", "price": 10},
+        {"id": "varinha", "price": 120}, {"id": "elmo", "price": 80},
+        {"id": "escudo", "price": 90}, {"id": "botas", "price": 12345}]})"));
+  }
+};
+
+TEST_F(DealerGolden, Landscape) {
+  openDealer();
+  EXPECT_TRUE(matches("shop_dealer_landscape"));
+}
+
+TEST_F(DealerGolden, PortraitWithARowSelected) {
+  screen(720, 1280);
+  openDealer();
+  click("shop.item.elmo");
+  EXPECT_TRUE(matches("shop_dealer_portrait"));
+}
+
+}  // namespace
+}  // namespace orvek

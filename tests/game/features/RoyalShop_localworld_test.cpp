@@ -1,0 +1,90 @@
+// The dealer against the local world (tests/server/local_world.py): the
+// answer to an "interact" opens the shop with its six offers, a search
+// narrows it, and the talk button asks for the merchant's conversation.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "droid/data/io.h"
+#include "game/common/Json.h"
+#include "game/features/shop_fixture.h"
+#include "game/input/PlayerCommands.h"
+#include "game/input/local_world_session.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class DealerLocalWorld : public test::ShopTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
+    for (const char* folder : {"items", "npcs"}) {
+      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(entry.path().string())));
+      }
+    }
+    ShopTest::configure(setup);
+  }
+  static JSONObject generatedJson(const std::string& name) {
+    return JSONObject(droid::Files::readString(
+        droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
+  }
+};
+
+TEST_F(DealerLocalWorld, InteractOpensTheDealerAndTheSearchLeavesTheSword) {
+  test::WorldSession world;
+  activity->i18n->setLanguage("pt-BR");
+  activity->socket = world.socket;
+  activity->setCatalog(generatedJson("catalog.json"));
+  JSONObject document = generatedJson("world-document.json");
+  JSONObject sources = Json::object(document, "genesisSources");
+  sources.put("npc-mercador", JSONObject());
+  document.put("genesisSources", sources);
+  activity->worldDocument = document;
+  activity->gameBuilt = true;
+  activity->snapshot = world.first;
+
+  const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
+                                                  droid::Runnable());
+  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  settle();
+  ASSERT_EQ(activity->windowKey, "shop");
+  EXPECT_EQ(Json::array(activity->interaction, "shop").length(), 6);
+  EXPECT_EQ(tags("shop.item.").size(), 6u);
+  EXPECT_TRUE(view("shop.tab.sell")) << "the dealer buys too";
+
+  auto* field = dynamic_cast<droid::EditText*>(view("shop.query"));
+  ASSERT_TRUE(field);
+  field->setText("espada");
+  field->editorActionListener(field, 3, nullptr);
+  settle();
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"espada_curta"});
+
+  click("shop.talk");
+  JSONObject talk{nullptr};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!talk && std::chrono::steady_clock::now() < deadline) {
+    for (const JSONObject& entry : world.world.log()) {
+      if (entry.optString("kind") == "action" && entry.optString("type") == "genesisOpen") {
+        talk = entry;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(talk);
+  const JSONObject body = Json::object(talk, "action");
+  EXPECT_EQ(body.optString("source"), "npc-mercador");
+  EXPECT_EQ(body.optString("choice"), "");
+  EXPECT_EQ(body.optString("keyword"), "");
+  activity->gameBuilt = false;
+  activity->socket.reset();
+}
+
+}  // namespace
+}  // namespace orvek

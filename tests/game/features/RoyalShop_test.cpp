@@ -1,0 +1,293 @@
+// The merchant shop window on the real UI host: its frame by merchant kind,
+// the tabs, search, choosers and Back, and the list's categories, pages,
+// selection and marks, in landscape (1280 x 720) and portrait (720 x 1280).
+#include "game/features/RoyalShop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "droid/app/activity.h"
+#include "game/common/Json.h"
+#include "game/features/shop_fixture.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class RoyalShopTest : public test::ShopTest {
+ protected:
+  // The catalogue with `count` more swords "it0", "it1", ...
+  void manySwords(int count) {
+    JSONObject catalog(kCatalog);
+    droid::JSONArray equipment = catalog.optJSONArray("equipment");
+    for (int i = 0; i < count; ++i) {
+      equipment.put(Json::obj("id", "it" + std::to_string(i), "name", "Blade " + std::to_string(i),
+                              "slot", "weapon"));
+    }
+    activity->catalog = catalog;
+  }
+  static std::vector<std::string> swordIds(int count) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) ids.push_back("it" + std::to_string(i));
+    return ids;
+  }
+  void back() {
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_BACK);
+      host->dispatchKey(event);
+    }
+    settle();
+  }
+  droid::EditText* query() { return dynamic_cast<droid::EditText*>(view("shop.query")); }
+  std::string caption(const std::string& tag) {
+    auto* text = dynamic_cast<droid::TextView*>(view(tag));
+    return text ? text->text.toString() : "";
+  }
+  // Clicks the option of the list dialog on top of the shop.
+  void choose(const std::string& option) {
+    const auto& windows = host->windows();
+    ASSERT_FALSE(windows.empty());
+    droid::View* chosen = nullptr;
+    walk(host->decorOf(windows.back().get()), [&](droid::View* v) {
+      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == option) {
+        chosen = v;
+      }
+    });
+    ASSERT_TRUE(chosen) << option;
+    chosen->performClick();
+    settle();
+  }
+};
+
+TEST(RoyalShopCategory, BySlotElseUseOrConsume) {
+  const struct {
+    std::string row;
+    std::string category;
+  } cases[] = {
+      {R"({"slot": "weapon"})", "weapons"},
+      {R"({"slot": "body"})", "armor"},
+      {R"({"slot": "head"})", "helmets"},
+      {R"({"slot": "feet"})", "boots"},
+      {R"({"slot": "hands"})", "gloves"},
+      {R"({"slot": "ring"})", "rings"},
+      {R"({"slot": "accessory"})", "amulets"},
+      {R"({"slot": "shield"})", "misc"},
+      {R"({"slot": "legs"})", "misc"},
+      {R"({"slot": "legs", "use": 1})", "consumables"},
+      {R"({"slot": "shield", "consume": {}})", "consumables"},
+      {"{}", "misc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoyalShop::category(JSONObject(c.row)), c.category) << c.row;
+  }
+  EXPECT_TRUE(RoyalShop::inCategory(JSONObject(R"({"slot": "legs"})"), ""));
+  EXPECT_FALSE(RoyalShop::inCategory(JSONObject(R"({"slot": "legs"})"), "armor"));
+}
+
+TEST_F(RoyalShopTest, AFoodMerchantSearchesWhereTheSellTabWouldBe) {
+  for (const auto& [w, h, rect] : {std::tuple{1280, 720, std::vector<float>{814, 154, 326, 65}},
+                                   std::tuple{720, 1280, std::vector<float>{523, 274, 376, 65}}}) {
+    SCOPED_TRACE(w);
+    activity->closeDialog();
+    screen(w, h);
+    activity->worldDocument = JSONObject(R"({"genesisSources": {"npc-other": {}}})");
+    shops().shopSelling = true;
+    open(merchant("npc-food", "food", {"pocao_vida"}));
+    EXPECT_FALSE(shops().shopSelling);
+    EXPECT_FALSE(view("shop.tab.sell"));
+    EXPECT_TRUE(view("shop.tab.buy"));
+    // Not a key of the world document's "genesisSources": no talk button.
+    EXPECT_FALSE(view("shop.talk"));
+    placedAt("shop.query", rect[0], rect[1], rect[2], rect[3]);
+    EXPECT_TRUE(hasText("Mira"));
+    EXPECT_FALSE(hasText(activity->t("main.shop.title")));
+    // No category column at the food merchant.
+    EXPECT_TRUE(tags("shop.category.").empty());
+  }
+}
+
+TEST_F(RoyalShopTest, TheBuyTabTappedWhileOpenStillResets) {
+  open(dealer());
+  shops().shopMarks = {"espada"};
+  shops().shopBulk = true;
+  shops().shopSelected = "elmo";
+  click("shop.tab.buy");
+  EXPECT_TRUE(shops().shopMarks.empty());
+  EXPECT_FALSE(shops().shopBulk);
+  EXPECT_EQ(shops().shopPage, 0);
+  EXPECT_EQ(shops().shopSelected, "");
+  EXPECT_TRUE(view("shop.tab.buy")->isSelected());
+  click("shop.tab.sell");
+  EXPECT_TRUE(shops().shopSelling);
+  EXPECT_EQ(tags("shop.item."), (std::vector<std::string>{"inv-1", "inv-2"}));
+}
+
+TEST_F(RoyalShopTest, TypingWaitsForEnterAndTheCrossEmptiesTheSearch) {
+  open(merchant("npc-food", "food", {"pocao_vida", "espada"}));
+  ASSERT_TRUE(query());
+  query()->setText("sword");
+  EXPECT_EQ(shops().shopQuery, "sword");
+  EXPECT_EQ(tags("shop.item.").size(), 2u) << "typing alone changes nothing";
+  EXPECT_EQ(query()->imeOptions, 3);
+  EXPECT_FALSE(query()->editorActionListener(query(), 6, nullptr));
+  EXPECT_TRUE(query()->editorActionListener(query(), 3, nullptr));
+  settle();
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"espada"});
+  EXPECT_EQ(query()->text.toString(), "sword");
+  click("shop.search.clear");
+  EXPECT_EQ(shops().shopQuery, "");
+  EXPECT_EQ(tags("shop.item.").size(), 2u);
+}
+
+TEST_F(RoyalShopTest, BackDeselectsThenCloses) {
+  open(dealer());
+  click("shop.item.elmo");
+  EXPECT_EQ(shops().shopSelected, "elmo");
+  back();
+  EXPECT_EQ(shops().shopSelected, "");
+  EXPECT_EQ(activity->windowKey, "shop");
+  back();
+  EXPECT_EQ(activity->windowKey, "");
+}
+
+TEST_F(RoyalShopTest, ClosingKeepsTabRunesQueryAndCategory) {
+  open(dealer());
+  click("shop.tab.sell");
+  click("shop.category.weapons");
+  shops().shopQuery = "s";
+  shops().shopRuneCategory = true;
+  click("shop.item.inv-1");
+  click("shop.close");
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_TRUE(shops().shopSelling);
+  EXPECT_TRUE(shops().shopRuneCategory);
+  EXPECT_EQ(shops().shopQuery, "s");
+  EXPECT_EQ(shops().shopCategory, "weapons");
+  EXPECT_EQ(shops().shopSelected, "");
+}
+
+TEST_F(RoyalShopTest, ChoosersCaptionTheirChoiceAndAlwaysReset) {
+  open(dealer());
+  EXPECT_EQ(caption("shop.filter.level"),
+            activity->t("main.shop.filter.level", activity->t("main.shop.filter.all_levels")) +
+                " \u25BE");
+  click("shop.filter.level");
+  // The levels of the rows shown: 1, 3, 5.
+  choose("5");
+  EXPECT_EQ(shops().shopFilter.level, 5);
+  EXPECT_EQ(tags("shop.item."), (std::vector<std::string>{"varinha", "botas"}));
+  EXPECT_EQ(caption("shop.filter.level"), activity->t("main.shop.filter.level", "5") + " \u25BE");
+  // Choosing the option already chosen still returns to page 0 with nothing selected.
+  click("shop.item.botas");
+  click("shop.filter.level");
+  choose("5");
+  EXPECT_EQ(shops().shopSelected, "");
+  EXPECT_EQ(shops().shopPage, 0);
+  // The class list leaves out the administrative class.
+  click("shop.filter.class");
+  choose("Mage");
+  EXPECT_EQ(shops().shopFilter.classId, "mago");
+  click("shop.filter.type");
+  choose(activity->t("royal.shop.type.wand"));
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"varinha"});
+  click("shop.filter.clear");
+  EXPECT_FALSE(shops().shopFilter.active());
+  EXPECT_EQ(tags("shop.item.").size(), 5u);
+}
+
+TEST_F(RoyalShopTest, AnEmptyListShowsItsTextAndOnePage) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    activity->closeDialog();
+    screen(w, h);
+    open(merchant("npc-g", "", {}));
+    EXPECT_TRUE(hasText(activity->t("main.shop.filter.empty")));
+    EXPECT_TRUE(hasText(activity->t("main.shop.page", "1", "1")));
+    EXPECT_FALSE(view("shop.previous"));
+    EXPECT_FALSE(view("shop.next"));
+    // The portrait filter panel shows its clear button only while a choice holds.
+    EXPECT_EQ(view("shop.filter.clear") != nullptr, w > h ? true : false);
+  }
+}
+
+TEST_F(RoyalShopTest, ASelectionNarrowsTheGridAndKeepsItsRowOnScreen) {
+  screen(720, 1280);
+  manySwords(25);
+  open(merchant("npc-d", "seller", swordIds(25)));
+  EXPECT_EQ(tags("shop.item.").size(), 20u);
+  shops().shopSelected = "it17";
+  shops().renderShop();
+  settle();
+  // Page size 8, page 17 / 8 = 2; cell width 320 / 2.
+  EXPECT_EQ(shops().shopPage, 2);
+  EXPECT_EQ(tags("shop.item.").size(), 8u);
+  placedAt("shop.item.it17", 231 + 160, 487, 149, 185);
+  EXPECT_TRUE(view("shop.item.it17")->isSelected());
+  // The next page takes the selection to its first row.
+  click("shop.next");
+  EXPECT_EQ(shops().shopSelected, "it24");
+  EXPECT_EQ(shops().shopPage, 3);
+  // A second tap deselects.
+  click("shop.item.it24");
+  EXPECT_EQ(shops().shopSelected, "");
+  EXPECT_EQ(tags("shop.item.").size(), 5u) << "page 1 of 20: rows 20 to 24";
+  // Past the end of the rows it was given, the page selects nothing.
+  shops().shopSelected = "it3";
+  RoyalShop::move(&shops(), +1, {JSONObject(R"({"id": "it3"})")}, 8);
+  EXPECT_EQ(shops().shopSelected, "");
+}
+
+TEST_F(RoyalShopTest, MarkingModeTogglesMarksAndNeverSelects) {
+  open(dealer());
+  click("shop.tab.sell");
+  shops().shopBulk = true;
+  click("shop.item.inv-2");
+  click("shop.item.inv-1");
+  EXPECT_EQ(shops().shopMarks, (std::vector<std::string>{"inv-2", "inv-1"}));
+  EXPECT_TRUE(view("shop.item.inv-2")->isSelected());
+  click("shop.item.inv-2");
+  EXPECT_EQ(shops().shopMarks, std::vector<std::string>{"inv-1"});
+  EXPECT_EQ(shops().shopSelected, "");
+  // A search that hides a marked row drops its mark for good.
+  shops().shopQuery = "potion";
+  shops().renderShop();
+  settle();
+  EXPECT_TRUE(shops().shopMarks.empty());
+}
+
+TEST_F(RoyalShopTest, WithoutConsumablesTheirEntryGoesAndACarriedChoiceFallsBack) {
+  shops().shopCategory = "consumables";
+  open(dealer());
+  EXPECT_EQ(shops().shopCategory, "");
+  EXPECT_EQ(tags("shop.category."),
+            (std::vector<std::string>{"", "weapons", "armor", "helmets", "boots", "gloves", "rings",
+                                      "amulets", "misc"}));
+  placedAt("shop.category.misc", 53, 245 + 9 * 55, 202, 48);
+  // The sell tab always lists it.
+  click("shop.tab.sell");
+  EXPECT_EQ(tags("shop.category.").size(), 10u);
+  click("shop.category.consumables");
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"inv-2"});
+  // Shields are "other", not armour.
+  click("shop.tab.buy");
+  click("shop.category.misc");
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"escudo"});
+}
+
+TEST_F(RoyalShopTest, ThePotionMerchantsRunesListHoldsRunesAndTheirMaterial) {
+  open(merchant("npc-p", "potions", {"pocao_vida", "runa_fogo", "po_runico"}));
+  EXPECT_EQ(tags("shop.category."), (std::vector<std::string>{"potions", "runes"}));
+  EXPECT_EQ(tags("shop.item."), std::vector<std::string>{"pocao_vida"});
+  click("shop.category.runes");
+  EXPECT_TRUE(shops().shopRuneCategory);
+  EXPECT_EQ(tags("shop.item."), (std::vector<std::string>{"runa_fogo", "po_runico"}));
+  EXPECT_TRUE(view("shop.category.runes")->isSelected());
+  EXPECT_FALSE(view("shop.filter.level")) << "no filter panel";
+}
+
+}  // namespace
+}  // namespace orvek
