@@ -40,6 +40,7 @@ class CartoonSkin;
 class CommandContext;
 class InventoryHost;
 class MoneyView;
+class NativeUpgrade;
 
 class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
                         public InventoryPanel {
@@ -205,6 +206,8 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   int32_t height = 0;
   int32_t columns = 0;
   std::shared_ptr<droid::Dialog> dialog;
+  // The upgrade mode of this window.
+  std::shared_ptr<NativeUpgrade> upgrade;
   std::shared_ptr<Holder> holder;
   droid::View* depotView = nullptr;
   std::string depotEntity;

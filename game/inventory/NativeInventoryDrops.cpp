@@ -14,6 +14,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
@@ -48,7 +49,11 @@ void NativeInventory::dragFrom(droid::View* view, const droid::JSONObject& item,
                                const std::string& source) {
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   NativeDrag::source(
-      context, view, item, [] { return true; },
+      context, view, item,
+      [weak] {
+        const auto self = weak.lock();
+        return self && !self->upgrade->active();
+      },
       [weak, item, source](float x, float y) {
         if (const auto self = weak.lock()) self->dropOwned(item, source, x, y);
       });

@@ -9,7 +9,9 @@
 
 #include "droid/data/io.h"
 #include "game/input/local_world_session.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/inventory/inventory_fixture.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -62,12 +64,13 @@ class InventoryInTheWorld : public test::InventoryTest {
 TEST_F(InventoryInTheWorld, TheBackpackAsTheWorldSendsIt) {
   const auto inventory = open();
   ASSERT_NE(inventory, nullptr);
-  EXPECT_EQ(text(tagged(*inventory, "inventory.bagTitle")), "Mochila 1/20");
+  EXPECT_EQ(text(tagged(*inventory, "inventory.bagTitle")), "Mochila 2/20");
   EXPECT_EQ(text(tagged(*inventory, "inventory.capacity")), "Carga 4,5/400");
   EXPECT_EQ(tagged(*inventory, "inventory.cell.0")->contentDescription, "Espada Curta");
   EXPECT_EQ(tagged(*inventory, "inventory.slot.bag")->contentDescription, "Mochila: Mochila");
   ASSERT_EQ(inventory->cells.size(), 20u);
   EXPECT_FALSE(inventory->cells[1]->item);
+  EXPECT_EQ(tagged(*inventory, "inventory.cell.19")->contentDescription, "Runa de Aprimoramento");
 
   // With collection attributes the empty pet cell asks for the pet skins.
   droid::JSONObject player = activity->state().player();
@@ -129,6 +132,210 @@ TEST_F(InventoryInTheWorld, DropsOnTheHotbar) {
   const droid::JSONObject sword = activity->commands().item("espada-1");
   EXPECT_EQ(dropOn(*inventory, sword, "", slots[3].get()), "");
   EXPECT_NE(activity->commands().slots[3], "i:espada_curta");
+}
+
+// --- Upgrade mode ---------------------------------------------------------------------
+
+class UpgradeInTheWorld : public InventoryInTheWorld {
+ protected:
+  static constexpr const char* RUNE = "runa_aprimorar-1";
+  // The stand-alone window on the tab and scroll position the player left.
+  std::shared_ptr<NativeInventory> reopen(const std::string& tab, int page) {
+    activity->inventoryTab = tab;
+    activity->inventoryPage = page;
+    NativeInventory::open(activity.get());
+    settle();
+    return activity->inventoryWindow;
+  }
+  droid::View* sword(NativeInventory& inventory) { return tagged(inventory, "inventory.cell.0"); }
+  droid::View* rune(NativeInventory& inventory) { return tagged(inventory, "inventory.cell.19"); }
+  std::string notice() { return test::takeNotice(*activity); }
+  bool back(NativeInventory& inventory, int action) {
+    droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_BACK);
+    return inventory.dialog->dispatchKeyEvent(event);
+  }
+};
+
+TEST_F(UpgradeInTheWorld, StartAndCancelKeepTheTab) {
+  struct Case {
+    const char* tab;
+    int page;
+    const char* during;
+    int duringPage;
+  };
+  for (const Case& c : {Case{"consumable", 200, "equipment", 0}, Case{"all", 0, "all", 0},
+                        Case{"equipment", 40, "equipment", 40}}) {
+    SCOPED_TRACE(c.tab);
+    const auto inventory = reopen(c.tab, c.page);
+    ASSERT_NE(inventory, nullptr);
+    NativeUpgrade& upgrade = *inventory->upgrade;
+    upgrade.start(RUNE);
+    EXPECT_TRUE(upgrade.active());
+    EXPECT_EQ(activity->inventoryTab, c.during);
+    EXPECT_EQ(activity->inventoryPage, c.duringPage);
+    EXPECT_NE(tagged(*inventory, "upgrade.bar"), nullptr);
+    // A second start changes nothing, the remembered tab included.
+    upgrade.start("pocao_vida");
+    EXPECT_EQ(upgrade.rune, RUNE);
+    EXPECT_EQ(upgrade.tab, c.tab);
+    tagged(*inventory, "upgrade.cancel")->performClick();
+    EXPECT_FALSE(upgrade.active());
+    EXPECT_EQ(activity->inventoryTab, c.tab);
+    EXPECT_EQ(activity->inventoryPage, c.page);
+    EXPECT_EQ(tagged(*inventory, "upgrade.bar"), nullptr);
+    activity->closeDialog();
+    advance(0);
+  }
+}
+
+TEST_F(UpgradeInTheWorld, MarksTapsAndTheQuotePanel) {
+  const auto inventory = reopen("all", 0);
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(sword(*inventory)->pointerIcon, nullptr);
+  inventory->upgrade->start(RUNE);
+  settle();
+  // Every item cell shows the crosshair; only the sword the rune fits is
+  // outlined, not the rune itself nor the worn bag.
+  for (const char* tag : {"inventory.cell.0", "inventory.cell.19", "inventory.slot.bag"}) {
+    droid::View* cell = tagged(*inventory, tag);
+    ASSERT_NE(cell->pointerIcon, nullptr) << tag;
+    EXPECT_EQ(*cell->pointerIcon, 1007) << tag;
+    EXPECT_EQ(cell->getForeground() != nullptr, std::string(tag) == "inventory.cell.0") << tag;
+  }
+  int at[2] = {0, 0};
+  sword(*inventory)->getLocationOnScreen(at);
+  EXPECT_EQ(host->pointerIconAt(static_cast<float>(at[0] + 10), static_cast<float>(at[1] + 10)),
+            1007);
+
+  // The rune on itself: an error notice, and the mode stays.
+  notice();
+  rune(*inventory)->performClick();
+  EXPECT_EQ(notice(), "error:" + activity->t("upgrade.incompatible"));
+  EXPECT_TRUE(inventory->upgrade->active());
+  EXPECT_EQ(inventory->upgrade->panel, nullptr);
+
+  sword(*inventory)->performClick();
+  const auto panel = inventory->upgrade->panel;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->getParent(), inventory->holder.get());
+  EXPECT_TRUE(hasText(panel.get(), "\u2316  Espada Curta"));
+  EXPECT_EQ(text(panel->findViewWithTag(droid::Obj(std::string("upgrade.cost")))),
+            activity->t("upgrade.cost", {droid::Obj(0LL), droid::Obj(1LL), droid::Obj("1")}));
+  // Level 0: failing leaves it at 0, never -1.
+  EXPECT_EQ(text(panel->findViewWithTag(droid::Obj(std::string("upgrade.odds")))),
+            activity->t("upgrade.odds", {droid::Obj(100LL), droid::Obj(0LL), droid::Obj(0LL)}));
+  EXPECT_NE(panel->findViewWithTag(droid::Obj(std::string("upgrade.consumed"))), nullptr);
+  // With the panel open another tap does nothing.
+  rune(*inventory)->performClick();
+  EXPECT_EQ(notice(), "");
+  EXPECT_EQ(inventory->upgrade->panel, panel);
+
+  // The panel's cancel ends the whole mode.
+  panel->findViewWithTag(droid::Obj(std::string("upgrade.panel.cancel")))->performClick();
+  EXPECT_FALSE(inventory->upgrade->active());
+  EXPECT_EQ(inventory->upgrade->panel, nullptr);
+  EXPECT_EQ(panel->getParent(), nullptr);
+  settle();
+  EXPECT_EQ(sword(*inventory)->pointerIcon, nullptr);
+}
+
+TEST_F(UpgradeInTheWorld, ConfirmSendsTheQuotedLevel) {
+  const auto inventory = reopen("all", 0);
+  ASSERT_NE(inventory, nullptr);
+  NativeUpgrade& upgrade = *inventory->upgrade;
+  const auto confirm = [&] {
+    upgrade.start(RUNE);
+    sword(*inventory)->performClick();
+    ASSERT_NE(upgrade.panel, nullptr);
+    upgrade.panel->findViewWithTag(droid::Obj(std::string("upgrade.confirm")))->performClick();
+  };
+  // A send that does not leave clears pending at once.
+  const auto socket = activity->socket;
+  activity->socket.reset();
+  confirm();
+  EXPECT_FALSE(upgrade.pending);
+  EXPECT_FALSE(upgrade.active());
+  activity->socket = socket;
+
+  const int before = sent();
+  confirm();
+  const int id = before + 2;
+  const droid::JSONObject entry = world->action(id);
+  EXPECT_EQ(entry.optString("type"), "upgrade");
+  const droid::JSONObject body = Json::object(entry, "action");
+  droid::JSONObject own;
+  for (const std::string& key : body.keys()) {
+    if (key == "runeId" || key == "itemId" || key == "level") own.put(key, body.opt(key));
+  }
+  EXPECT_EQ(own.toString(), R"({"runeId":"runa_aprimorar-1","itemId":"espada-1","level":0})");
+  EXPECT_FALSE(upgrade.active());
+  EXPECT_TRUE(upgrade.pending);
+  // No new rune while the reply is out.
+  upgrade.start(RUNE);
+  EXPECT_FALSE(upgrade.active());
+  // The reply clears pending; the world raised the sword.
+  const droid::JSONObject reply = world->reply(id);
+  EXPECT_FALSE(reply.has("error")) << reply.toString();
+  handOut(world->until([](const droid::JSONObject& s) {
+    return Json::find(Json::array(Json::object(s, "player"), "inventory"), "espada-1")
+               .optInt("enhancement", 0) == 1;
+  }));
+  activity->handOut(activity->snapshot, reply, 0, 0);
+  settle();
+  EXPECT_FALSE(upgrade.pending);
+  EXPECT_NE(sword(*inventory)->findViewWithTag(droid::Obj(std::string("inventory.enhancement"))),
+            nullptr);
+}
+
+TEST_F(UpgradeInTheWorld, WhatTheModeHoldsBack) {
+  activity->openBag.clear();
+  const auto inventory = reopen("all", 0);
+  ASSERT_NE(inventory, nullptr);
+  NativeUpgrade& upgrade = *inventory->upgrade;
+  upgrade.start(RUNE);
+  // Tabs and long presses do nothing.
+  tagged(*inventory, "inventory.tab.rune")->performClick();
+  EXPECT_EQ(activity->inventoryTab, "all");
+  EXPECT_FALSE(tagged(*inventory, "inventory.slot.bag")->performLongClick());
+  // Back: consumed on the press, the mode ends on the release and the window
+  // stays.
+  EXPECT_TRUE(back(*inventory, droid::KeyEvent::ACTION_DOWN));
+  EXPECT_TRUE(upgrade.active());
+  EXPECT_TRUE(back(*inventory, droid::KeyEvent::ACTION_UP));
+  EXPECT_FALSE(upgrade.active());
+  settle();
+  EXPECT_TRUE(inventory->onScreen());
+  // Outside the mode Back closes the window.
+  back(*inventory, droid::KeyEvent::ACTION_DOWN);
+  back(*inventory, droid::KeyEvent::ACTION_UP);
+  settle();
+  EXPECT_FALSE(inventory->onScreen());
+}
+
+TEST_F(UpgradeInTheWorld, ABuildUnderTheQuoteReturnsToChoosing) {
+  const auto inventory = reopen("all", 0);
+  ASSERT_NE(inventory, nullptr);
+  NativeUpgrade& upgrade = *inventory->upgrade;
+  upgrade.start(RUNE);
+  sword(*inventory)->performClick();
+  ASSERT_NE(upgrade.panel, nullptr);
+  // An item change while the quote is open: the build drops the panel.
+  handOut(changed(R"({"inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true, "slot": "bag",
+       "name": "Mochila"},
+      {"id": "espada-1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+       "index": 0, "slot": "weapon", "name": "Espada Curta"},
+      {"id": "runa_aprimorar-1", "baseId": "runa_aprimorar", "quantity": 1, "kind": "upgrade",
+       "container": "mochila-1", "index": 5, "name": "Runa de Aprimoramento"}]})"));
+  settle();
+  EXPECT_EQ(upgrade.panel, nullptr);
+  EXPECT_EQ(tagged(*inventory, "upgrade.panel"), nullptr);
+  EXPECT_TRUE(upgrade.active());
+  EXPECT_NE(tagged(*inventory, "upgrade.bar"), nullptr);
+  ASSERT_NE(sword(*inventory)->pointerIcon, nullptr);
+  // The next tap quotes again.
+  sword(*inventory)->performClick();
+  EXPECT_NE(upgrade.panel, nullptr);
 }
 
 }  // namespace
