@@ -45,6 +45,15 @@ droid::JSONObject NativeInventory::backpackTo(float x, float y) {
   return droid::JSONObject(nullptr);
 }
 
+bool NativeInventory::holdsPoint(float x, float y) const {
+  return onScreen() && NativeDrag::inside(holder.get(), x, y);
+}
+
+droid::JSONObject NativeInventory::targetAt(float x, float y) {
+  if (const std::shared_ptr<Cell> cell = cellAt(x, y)) return to(cell);
+  return backpackTo(x, y);
+}
+
 void NativeInventory::dragFrom(droid::View* view, const droid::JSONObject& item,
                                const std::string& source) {
   const std::weak_ptr<NativeInventory> weak = weak_from_this();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/data/io.h"
@@ -132,6 +133,46 @@ TEST_F(InventoryInTheWorld, DropsOnTheHotbar) {
   const droid::JSONObject sword = activity->commands().item("espada-1");
   EXPECT_EQ(dropOn(*inventory, sword, "", slots[3].get()), "");
   EXPECT_NE(activity->commands().slots[3], "i:espada_curta");
+}
+
+TEST_F(InventoryInTheWorld, AGroundItemDroppedOnTheWindow) {
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  const droid::JSONObject gem = Json::obj("id", "gema-1", "baseId", "gema", "quantity", 1);
+  // What a ground drag of the gem released at the middle of the view sent.
+  const auto dropOn = [&](droid::View* view) -> std::pair<int, std::string> {
+    int at[2] = {0, 0};
+    view->getLocationOnScreen(at);
+    const int before = sent();
+    activity->commands().dropGround("gema-1", gem, at[0] + view->getWidth() / 2.0f,
+                                    at[1] + view->getHeight() / 2.0f);
+    if (sent() == before + 1) return {0, ""};
+    const droid::JSONObject entry = world->action(before + 2);
+    const droid::JSONObject action = Json::object(entry, "action");
+    droid::JSONObject body;
+    for (const std::string& key : action.keys()) {
+      if (key != "type" && key != "language" && key != "terrainKey") body.put(key, action.opt(key));
+    }
+    return {before + 2, entry.optString("type") + " " + body.toString()};
+  };
+  EXPECT_EQ(dropOn(tagged(*inventory, "inventory.bagTitle")).second, "");
+  // Into the cell: the world puts the whole gem there.
+  const auto [id, text] = dropOn(tagged(*inventory, "inventory.cell.3"));
+  EXPECT_EQ(text, R"(collectLoot {"bagId":"gema-1","items":[{"id":"gema-1","quantity":1}],)"
+                  R"("to":{"kind":"container","containerId":"mochila-1","index":3}})");
+  EXPECT_FALSE(world->reply(id).has("error"));
+  world->until([](const droid::JSONObject& s) {
+    for (const droid::JSONObject& row :
+         Json::list(Json::array(Json::object(s, "player"), "inventory"))) {
+      if (row.optString("baseId") == "gema") return row.optInt("index", -1) == 3;
+    }
+    return false;
+  });
+  // Onto the worn bag: the main bag; the gem is gone by now.
+  const auto [again, bag] = dropOn(tagged(*inventory, "inventory.slot.bag"));
+  EXPECT_EQ(bag, R"(collectLoot {"bagId":"gema-1","items":[{"id":"gema-1","quantity":1}],)"
+                 R"("to":{"kind":"container","containerId":"mochila-1"}})");
+  EXPECT_TRUE(world->reply(again).has("error"));
 }
 
 // --- Upgrade mode ---------------------------------------------------------------------
