@@ -128,11 +128,11 @@ void NativeInventory::dropOwned(const droid::JSONObject& item, const std::string
   const auto tile = NativeDrag::tile(context, x, y);
   if (!tile) return;
   if (item.optBoolean("marketOnly", false)) return;
-  // A row that is not found, or an item that says so itself, is locked too:
-  // a lock is never taken for granted away.
+  // A row that is not found (find gives an empty object then), or an item
+  // that says so itself, is locked too: a lock is never taken for granted.
   const droid::JSONObject owned =
       Json::find(Json::array(context->state().player(), "inventory"), id);
-  if (!owned || owned.optBoolean("disposalLocked", false) ||
+  if (!owned.has("id") || owned.optBoolean("disposalLocked", false) ||
       item.optBoolean("disposalLocked", false)) {
     return;
   }

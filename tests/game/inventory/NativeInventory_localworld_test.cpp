@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/view/edit_text.h"
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/support/notices.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 namespace {
@@ -133,6 +135,85 @@ TEST_F(InventoryInTheWorld, DropsOnTheHotbar) {
   const droid::JSONObject sword = activity->commands().item("espada-1");
   EXPECT_EQ(dropOn(*inventory, sword, "", slots[3].get()), "");
   EXPECT_NE(activity->commands().slots[3], "i:espada_curta");
+}
+
+TEST_F(InventoryInTheWorld, DropsOnTheGround) {
+  // A world view under the HUD: tiles of 48 px from the screen's corner.
+  auto scene = std::make_shared<WorldView>(activity.get(), activity->updater, activity->catalog,
+                                           droid::JSONObject(), activity.get());
+  content->addView(scene, 0, std::make_shared<droid::FrameLayout::LayoutParams>(1280, 720));
+  activity->worldView = scene;
+  frame();
+  scene->tileSize = 48;
+  scene->cameraX = 0;
+  scene->cameraY = 0;
+  // Beside the world's rows: a stack of five potions, a single stackable
+  // potion, a locked sword, one that the world marks locked, and a
+  // market-only sword.
+  handOut(changed(R"({"floor": 3, "inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true, "slot": "bag"},
+      {"id": "espada-1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+       "index": 0, "slot": "weapon"},
+      {"id": "pocao-5", "baseId": "pocao_vida", "quantity": 5, "stackable": true,
+       "kind": "consumable", "container": "mochila-1", "index": 1},
+      {"id": "pocao-1", "baseId": "pocao_vida", "quantity": 1, "stackable": true,
+       "kind": "consumable", "container": "mochila-1", "index": 2},
+      {"id": "espada-2", "baseId": "espada_curta", "quantity": 1, "disposalLocked": true,
+       "container": "mochila-1", "index": 3, "slot": "weapon"},
+      {"id": "espada-3", "baseId": "espada_curta", "quantity": 1, "marketOnly": true,
+       "container": "mochila-1", "index": 4, "slot": "weapon"}]})"));
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  const auto find = [this](const std::string& tag) -> droid::View* {
+    const auto& windows = host->windows();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+      if (droid::View* view = (*w)->decor->findViewWithTag(droid::Obj(tag))) return view;
+    }
+    return nullptr;
+  };
+  // What a drop at (400, 300), on tile (8, 6), sent.
+  const auto drop = [&](const droid::JSONObject& item) {
+    const int before = sent();
+    inventory->dropOwned(item, "", 400, 300);
+    if (droid::View* field = find("drag.quantity")) {
+      static_cast<droid::EditText*>(field)->setText("3");
+      find("drag.confirm")->performClick();
+      settle();
+    }
+    if (sent() == before + 1) return std::string();
+    const droid::JSONObject action = Json::object(world->action(before + 2), "action");
+    droid::JSONObject body;
+    for (const std::string& key : action.keys()) {
+      if (key != "type" && key != "language" && key != "terrainKey") body.put(key, action.opt(key));
+    }
+    return body.toString();
+  };
+  const std::string ground = R"("to":{"kind":"ground","x":8,"y":6,"z":3})";
+  struct Case {
+    const char* id;
+    std::string sent;
+  };
+  for (const Case& c : {
+           Case{"espada-1", R"({"itemId":"espada-1",)" + ground + "}"},
+           Case{"pocao-1", R"({"itemId":"pocao-1",)" + ground + R"(,"quantity":1})"},
+           // Five ask how many: three.
+           Case{"pocao-5", R"({"itemId":"pocao-5",)" + ground + R"(,"quantity":3})"},
+           Case{"espada-2", ""},
+           Case{"espada-3", ""},
+       }) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(drop(activity->commands().item(c.id)), c.sent);
+  }
+  // A lock that the dragged item carries itself counts too, and a row the
+  // player does not own is never dropped.
+  droid::JSONObject locked = Json::copy(activity->commands().item("espada-1"));
+  locked.put("disposalLocked", true);
+  EXPECT_EQ(drop(locked), "");
+  EXPECT_EQ(drop(Json::obj("id", "espada-9", "slot", "weapon")), "");
+  // Without a floor the ground is floor 0.
+  activity->state().player().remove("floor");
+  EXPECT_EQ(drop(activity->commands().item("espada-1")),
+            R"({"itemId":"espada-1","to":{"kind":"ground","x":8,"y":6,"z":0}})");
 }
 
 TEST_F(InventoryInTheWorld, AGroundItemDroppedOnTheWindow) {
