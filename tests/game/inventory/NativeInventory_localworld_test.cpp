@@ -137,6 +137,28 @@ TEST_F(InventoryInTheWorld, DropsOnTheHotbar) {
   EXPECT_NE(activity->commands().slots[3], "i:espada_curta");
 }
 
+TEST_F(InventoryInTheWorld, DropsBesideAnotherWindow) {
+  // A depot's view on screen and an inventory beside it.
+  auto depot = std::make_shared<droid::FrameLayout>(activity.get());
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(300, 300);
+  params->leftMargin = 100;
+  params->topMargin = 100;
+  content->addView(depot, params);
+  frame();
+  const auto inventory = NativeInventory::besideDepot(activity.get());
+  const droid::JSONObject sword = activity->commands().item("espada-1");
+  // Beside a window that is not the depot a drop outside does nothing.
+  EXPECT_EQ(dropOn(*inventory, sword, "", depot.get()), "");
+  // On the depot's view a single item is deposited without asking.
+  inventory->depotView = depot.get();
+  inventory->depotEntity = "npc-depot";
+  EXPECT_EQ(dropOn(*inventory, sword, "", depot.get()),
+            R"(depot {"entityId":"npc-depot","operation":"deposit",)"
+            R"("items":[{"itemId":"espada-1","quantity":1}]})");
+  // Beside it, a drop elsewhere does nothing.
+  EXPECT_EQ(dropOn(*inventory, sword, "", activity->commands().slotViews[2].get()), "");
+}
+
 TEST_F(InventoryInTheWorld, DropsOnTheGround) {
   // A world view under the HUD: tiles of 48 px from the screen's corner.
   auto scene = std::make_shared<WorldView>(activity.get(), activity->updater, activity->catalog,
