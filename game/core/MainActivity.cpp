@@ -537,6 +537,8 @@ ActionSender& MainActivity::actions() { return *commands_; }
 
 HudControls* MainActivity::hudControls() { return hud.get(); }
 
+InventoryTargets* MainActivity::openInventory() { return inventoryWindow.get(); }
+
 bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
   return commands_->onKeyDown(keyCode, event);
 }

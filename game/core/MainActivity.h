@@ -305,6 +305,7 @@ class MainActivity : public CommandContext,
   PlayerCommands& commands() override { return *commands_; }
   WorldView* scene() override { return worldView.get(); }
   HudControls* hudControls() override;
+  InventoryTargets* openInventory() override;
   // Keyboard input and focus go to the command layer.
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;

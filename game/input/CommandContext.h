@@ -11,6 +11,7 @@
 namespace orvek {
 
 class HudControls;
+class InventoryTargets;
 class PlayerCommands;
 class WorldView;
 
@@ -22,6 +23,8 @@ class CommandContext : public GameContext {
   virtual WorldView* scene() = 0;
   // The HUD's controls while a HUD is built; null otherwise.
   virtual HudControls* hudControls() = 0;
+  // The stand-alone inventory window while it is open; null otherwise.
+  virtual InventoryTargets* openInventory() = 0;
 
   // The chat command: opens or closes the chat popover.
   virtual void chat() = 0;

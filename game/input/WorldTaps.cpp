@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/diag/StoredSetting.h"
 #include "game/input/CommandContext.h"
+#include "game/input/InventoryTargets.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
 #include "game/items/LootPick.h"
@@ -147,9 +148,17 @@ bool PlayerCommands::groundTouch(droid::View* view, droid::MotionEvent& event) {
 
 void PlayerCommands::dropGround(const std::string& bagId, droid::JSONObject item, float x,
                                 float y) {
-  // A drop on the open inventory's cells goes into the bag there once the
-  // inventory window exists ("collectLoot" with the whole pile and the cell).
-  (void)item;
+  // On the open inventory: the whole pile into the cell or bag there, no
+  // amount asked; elsewhere on the window nothing.
+  if (InventoryTargets* inventory = activity.openInventory();
+      inventory && inventory->holdsPoint(x, y)) {
+    const droid::JSONObject to = inventory->targetAt(x, y);
+    if (!to) return;
+    droid::JSONArray items;
+    items.put(Json::obj("id", item.optString("id"), "quantity", item.optLong("quantity", 1)));
+    action("collectLoot", Json::obj("bagId", bagId, "items", items, "to", to));
+    return;
+  }
   if (NativeDrag::hudControl(&activity, x, y)) return;
   const auto cell = NativeDrag::tile(&activity, x, y);
   if (!cell) return;

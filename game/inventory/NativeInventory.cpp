@@ -24,6 +24,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/items/Backpack.h"
 #include "game/items/InventoryLayout.h"
 #include "game/login/AccountStatus.h"
@@ -111,6 +112,7 @@ NativeInventory::NativeInventory(InventoryHost* host, bool besideWindow)
   maxHeight = frame.maxHeight;
   hotbarBand = frame.hotbarBand;
   if (!beside) dialog = std::make_shared<droid::Dialog>(context, 0);
+  upgrade = std::make_shared<NativeUpgrade>(this);
   holder = std::make_shared<Holder>(context, this);
   holder->setClipChildren(false);
   holder->setClipToPadding(false);
@@ -183,10 +185,13 @@ void NativeInventory::open() {
   window->frameListener = [weak](droid::Window*, float ms, int) {
     if (const auto self = weak.lock()) self->sample(ms);
   };
-  // Back closes the window through the dialog's own handling.
-  dialog->setOnKeyListener([](droid::Dialog*, int code, droid::KeyEvent&) {
-    (void)code;
-    return false;
+  // Back ends upgrade mode on its release and keeps the window; otherwise
+  // the dialog's own handling closes the window.
+  dialog->setOnKeyListener([weak](droid::Dialog*, int code, droid::KeyEvent& event) {
+    const auto self = weak.lock();
+    if (code != BACK || !self || !self->upgrade->active()) return false;
+    if (event.getAction() == droid::KeyEvent::ACTION_UP) self->upgrade->cancel();
+    return true;
   });
   dialog->setOnCancelListener([weak](droid::Dialog*) {
     if (const auto self = weak.lock()) self->activity->sound("close_chest");
@@ -297,6 +302,8 @@ void NativeInventory::build() {
     context->handler.post(droid::Runnable([old = std::move(old)] { (void)old; }));
   }
   holder->removeAllViews();
+  // A quote panel went with the old content: the mode is back to choosing.
+  upgrade->rebuilt();
 
   const float density = context->getResources().getDisplayMetrics().density;
   const float unit = density * context->hudScale * scale;
@@ -326,6 +333,7 @@ void NativeInventory::build() {
     if (!beside) params->topMargin = u(6);
     column->addView(bagTitle(), params);
   }
+  if (upgrade->active()) column->addView(upgrade->startBar(), linear(MATCH, WRAP));
   bag(column.get());
 
   if (!beside) {
@@ -571,7 +579,7 @@ std::shared_ptr<droid::View> NativeInventory::bagTitle() {
     const std::string target = upTarget;
     std::shared_ptr<droid::TextView> up = button("\u2191", droid::Runnable([weak, target, main] {
                                                    const auto self = weak.lock();
-                                                   if (!self) return;
+                                                   if (!self || self->upgrade->active()) return;
                                                    self->activity->sound("close_chest");
                                                    if (target == main) {
                                                      self->activity->openBag.clear();

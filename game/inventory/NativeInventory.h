@@ -30,6 +30,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
+#include "game/input/InventoryTargets.h"
 #include "game/session/InventoryPanel.h"
 #include "game/social/HudNotice.h"
 
@@ -40,9 +41,11 @@ class CartoonSkin;
 class CommandContext;
 class InventoryHost;
 class MoneyView;
+class NativeUpgrade;
 
 class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
-                        public InventoryPanel {
+                        public InventoryPanel,
+                        public InventoryTargets {
  public:
   // The root frame of all the inventory's views; children may draw beyond
   // its bounds. As a notice's refit target it runs the change, then builds
@@ -182,6 +185,10 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   // The bag under the point (the up button's bag, the main bag on the worn
   // bag's slot); an empty handle otherwise.
   droid::JSONObject backpackTo(float x, float y);
+  // On screen and over the window.
+  bool holdsPoint(float x, float y) const override;
+  // to(cellAt(x, y)) for a cell under the point, else backpackTo(x, y).
+  droid::JSONObject targetAt(float x, float y) override;
   // Sends "moveItem"; its reply renders the inventory again while on screen.
   void move(const droid::JSONObject& body);
   // Makes a cell a drag source of the item whose drop lands through
@@ -205,6 +212,8 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   int32_t height = 0;
   int32_t columns = 0;
   std::shared_ptr<droid::Dialog> dialog;
+  // The upgrade mode of this window.
+  std::shared_ptr<NativeUpgrade> upgrade;
   std::shared_ptr<Holder> holder;
   droid::View* depotView = nullptr;
   std::string depotEntity;

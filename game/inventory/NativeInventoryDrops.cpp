@@ -14,6 +14,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
@@ -44,11 +45,24 @@ droid::JSONObject NativeInventory::backpackTo(float x, float y) {
   return droid::JSONObject(nullptr);
 }
 
+bool NativeInventory::holdsPoint(float x, float y) const {
+  return onScreen() && NativeDrag::inside(holder.get(), x, y);
+}
+
+droid::JSONObject NativeInventory::targetAt(float x, float y) {
+  if (const std::shared_ptr<Cell> cell = cellAt(x, y)) return to(cell);
+  return backpackTo(x, y);
+}
+
 void NativeInventory::dragFrom(droid::View* view, const droid::JSONObject& item,
                                const std::string& source) {
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   NativeDrag::source(
-      context, view, item, [] { return true; },
+      context, view, item,
+      [weak] {
+        const auto self = weak.lock();
+        return self && !self->upgrade->active();
+      },
       [weak, item, source](float x, float y) {
         if (const auto self = weak.lock()) self->dropOwned(item, source, x, y);
       });
@@ -114,11 +128,11 @@ void NativeInventory::dropOwned(const droid::JSONObject& item, const std::string
   const auto tile = NativeDrag::tile(context, x, y);
   if (!tile) return;
   if (item.optBoolean("marketOnly", false)) return;
-  // A row that is not found, or an item that says so itself, is locked too:
-  // a lock is never taken for granted away.
+  // A row that is not found (find gives an empty object then), or an item
+  // that says so itself, is locked too: a lock is never taken for granted.
   const droid::JSONObject owned =
       Json::find(Json::array(context->state().player(), "inventory"), id);
-  if (!owned || owned.optBoolean("disposalLocked", false) ||
+  if (!owned.has("id") || owned.optBoolean("disposalLocked", false) ||
       item.optBoolean("disposalLocked", false)) {
     return;
   }

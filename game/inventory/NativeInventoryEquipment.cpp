@@ -18,6 +18,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/session/GameState.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -93,7 +94,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       const std::string slotKey = key;
       view = slot(item, 0, name, [weak, item, slotKey](droid::View* cell) {
         const auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->upgrade->select(item, cell)) return;
         if (slotKey == "bag") {
           self->activity->openBag.clear();
           self->activity->inventoryTab = "all";
@@ -116,6 +117,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       empty->contentDescription = t("inventory.emptySlot", {droid::Obj(name)});
       view = empty;
     }
+    upgrade->mark(view.get(), item ? item : droid::JSONObject());
     view->setTag(droid::Obj("inventory.slot." + key));
     registerSlot(view, key);
     frame->addView(view, at(*this, c, r));

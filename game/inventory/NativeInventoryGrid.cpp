@@ -21,6 +21,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/items/Backpack.h"
 #include "game/items/InventoryLayout.h"
 #include "game/session/GameState.h"
@@ -91,7 +92,7 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
       const std::weak_ptr<NativeInventory> weak = weak_from_this();
       std::shared_ptr<droid::TextView> view = button(t(captionKey), droid::Runnable([weak, tab] {
                                                        const auto self = weak.lock();
-                                                       if (!self) return;
+                                                       if (!self || self->upgrade->active()) return;
                                                        self->activity->inventoryTab = tab;
                                                        self->activity->inventoryPage = 0;
                                                        self->render();
@@ -200,6 +201,7 @@ void NativeInventory::cellsOf(const std::string& bagId, int capacity) {
         });
         dragFrom(view.get(), item, "");
         if (isBag(item)) cardOnHold(view.get(), item, "");
+        upgrade->mark(view.get(), item);
       } else {
         view = emptySlot();
       }
@@ -254,8 +256,10 @@ void NativeInventory::fill() {
     for (int i = 0; i < columns; ++i) {
       const int k = r + i;
       std::shared_ptr<droid::View> view;
+      droid::JSONObject shown;
       if (k < n) {
         const auto& [owned, item] = listed[static_cast<size_t>(k)];
+        shown = item;
         view = slot(item, owned.optInt("quantity", 0), "", [weak, item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
@@ -265,6 +269,7 @@ void NativeInventory::fill() {
         view = emptySlot();
       }
       view->setPadding(u(4), u(4), u(4), u(4));
+      upgrade->mark(view.get(), shown);
       auto params = linear(c, c);
       params->rightMargin = i < columns - 1 ? s : 0;
       row->addView(view, params);
@@ -387,6 +392,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
 }
 
 void NativeInventory::tapped(const droid::JSONObject& item, droid::View* cellView) {
+  if (upgrade->select(item, cellView)) return;
   if (isBag(item)) {
     activity->sound("open_bag");
     activity->openBag = item.optString("id");
@@ -403,7 +409,7 @@ void NativeInventory::cardOnHold(droid::View* cellView, const droid::JSONObject&
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   cellView->setOnLongClickListener([weak, item, slotKey](droid::View* view) {
     const auto self = weak.lock();
-    if (!self) return false;
+    if (!self || self->upgrade->active()) return false;
     self->context->commands().inspect(item, !slotKey.empty(), slotKey, view, refreshOf(self.get()));
     return true;
   });

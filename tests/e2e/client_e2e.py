@@ -9,8 +9,12 @@ new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
-close it with Escape, talk to the sign above the spawn (an answer, the
-journal, Escape), walk to the dealer and open its shop (Escape closes it), press the loot button with no bag in reach (a notice shows
+close it with Escape, open it again and drag the potions onto an empty cell
+(a "moveItem" to that cell) and from there onto the world (the amount dialog;
+one potion dropped, a "moveItem" with the ground target and "quantity" 1),
+talk to the sign above the spawn (an answer, the journal, Escape), walk to
+the dealer and open its shop (Escape closes it), press the loot button with
+no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
@@ -720,6 +724,51 @@ class Run:
                 read_png(self.new_capture())),
             "Escape left the inventory open")
 
+    def drag_items(self):
+        self.key("i")
+        self.screen("inventory")
+        # The potions from the second bag cell onto the empty fourth one.
+        self.drag("inventory.cell.1", "inventory.cell.3")
+        moved = self.logged('"moveItem" of the potions to {"kind":"container",'
+                            '"containerId":"mochila-1","index":3}',
+                            lambda e: e.get("type") == "moveItem" and
+                            e["action"].get("to") == {"kind": "container",
+                                                      "containerId": "mochila-1", "index": 3} and
+                            "quantity" not in e["action"])
+        potions = moved["action"].get("itemId")
+        self.screen("inventory.moved")
+        # From there onto the world beside the player: two potions ask how
+        # many; one is dropped.
+        steps = [e for e in self.world.refresh() if e.get("type") == "walkStep" and
+                 e.get("accepted")]
+        column, row = (steps[-1]["x"], steps[-1]["y"]) if steps else (12, 10)
+        px, py = self.cell_point(column - 1, row)
+        a = self.points["inventory.cell.3"]
+        xdotool("mousemove", "--window", self.client.window, a["x"], a["y"])
+        xdotool("mousedown", 1)
+        for i in range(1, 9):
+            xdotool("mousemove", "--window", self.client.window,
+                    a["x"] + (px - a["x"]) * i // 8, a["y"] + (py - a["y"]) * i // 8)
+        xdotool("mouseup", 1)
+        time.sleep(0.5)  # the amount dialog settles beside the drop point
+        self.key("End", "BackSpace", "BackSpace", "BackSpace")
+        self.type("1")
+        # Its confirm button: the dialog is centred over the point, its bottom
+        # 8 px above it; the button is right of the 56 px field.
+        xdotool("mousemove", "--window", self.client.window, px + 15, py - 29)
+        xdotool("click", 1)
+        self.logged('"moveItem" of one potion onto the ground',
+                    lambda e: e.get("type") == "moveItem" and
+                    e["action"].get("itemId") == potions and
+                    e["action"].get("to", {}).get("kind") == "ground" and
+                    e["action"].get("quantity") == 1)
+        self.step_capture()
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: None if self.shows(p, "inventory") else p)(
+                read_png(self.new_capture())),
+            "Escape left the inventory open")
+
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -927,11 +976,11 @@ class Run:
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "inventory", self.inventory),
-                 (8, "genesis", self.genesis), (9, "merchant", self.merchant),
-                 (10, "noloot", self.no_loot), (11, "war", self.war),
-                 (12, "skills", self.skills), (13, "friends", self.friends),
-                 (14, "hud", self.hud_presses), (15, "quit", self.quit), (16, "again", self.again),
-                 (17, "end", self.end)]
+                 (8, "drag", self.drag_items), (9, "genesis", self.genesis),
+                 (10, "merchant", self.merchant), (11, "noloot", self.no_loot),
+                 (12, "war", self.war), (13, "skills", self.skills),
+                 (14, "friends", self.friends), (15, "hud", self.hud_presses),
+                 (16, "quit", self.quit), (17, "again", self.again), (18, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

@@ -204,15 +204,20 @@ world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId,
 use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
 containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
 (into a cell of the main bag, onto the slot the item fits, or dropped within 4
-tiles); interact {entityId} (reply carries "interaction"; the dealer
-"npc-mercador", role "seller", answers {"entityId", "npcId", "role", "name",
-"greeting", "text" (the greeting), "shop": [{"id", "price"}] of every catalogue
-item with a "price", "sellItems": [{"id", "sellPrice"}] of the unequipped rows
-whose item has a "sellPrice"}, and sends it again with the next state whenever
-the character's gold or backpack changed while it stays within 3 tiles); collectLoot {bagId,
-all | items} (a bag, or a ground item, taken whole); moveGroundItem {bagId, to
-{x, y, z}} (a ground item within reach onto a free tile within reach on the
-character's floor); viewport {columns, rows}; close; craftRune {itemId, runeId}
+tiles, where it lies as a ground item "g<n>"); interact {entityId} (reply
+carries "interaction"; the dealer "npc-mercador", role "seller", answers
+{"entityId", "npcId", "role", "name", "greeting", "text" (the greeting),
+"shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
+[{"id", "sellPrice"}] of the unequipped rows whose item has a "sellPrice"},
+and sends it again with the next state whenever the character's gold or
+backpack changed while it stays within 3 tiles); collectLoot {bagId, all |
+items, to?} (a bag, or a ground item, taken whole; "to" a free cell of the
+main bag); moveGroundItem {bagId, to {x, y, z}} (a ground item within reach
+onto a free tile within reach on the character's floor); upgrade {runeId,
+itemId, level} (every new character carries "runa_aprimorar-1" in its bag's
+last cell; the rune is used up and a seeded draw against the catalogue's
+"upgrade" "chances" of the level raises the item's "enhancement" by one or
+drops it by one); viewport {columns, rows}; close; craftRune {itemId, runeId}
 wardrobe {wardrobe: {character, hue, saturation, brightness}} (a look within
 LOOK_RANGES, stored and worn; any other body is refused);
 originTitle {active} (an owner of the title switches it on or off; anyone
@@ -328,6 +333,10 @@ LOOK_RANGES = {"character": (0, BODIES - 1), "hue": (0, 359), "saturation": (0, 
 DEFAULT_LOOK = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
 # The keys every action carries besides its own.
 ACTION_KEYS = {"type", "language", "terrainKey"}
+# Every new character's upgrade rune, and the seed of the upgrades' draw.
+UPGRADE_RUNE = "runa_aprimorar"
+UPGRADE_RUNE_ROW = "runa_aprimorar-1"
+UPGRADE_SEED = 66
 # The class whose players choose the skill of each of their five spell slots.
 GOD_CLASS = "deus"
 
@@ -795,6 +804,9 @@ class World:
         self.bag_counter = 0
         self.war_counter = 0
         self.item_counter = 0  # item instances: "i<n>"
+        self.ground_counter = 0  # items dropped on the ground: "g<n>"
+        # The upgrades' draw, seeded so that runs repeat.
+        self.upgrade_draw = random.Random(UPGRADE_SEED)
         # The items lying on the ground: id -> {"x", "y", "floor", "item"}.
         self.ground = {g["id"]: json.loads(json.dumps(g)) for g in self.data.get("groundItems", [])}
         self.combat_log = []  # (ms, event) of the last COMBAT_MS
@@ -1806,6 +1818,11 @@ class World:
         sword = self.item_row("espada_curta", 1, "espada-1")
         c.inventory.insert(1, sword)
         self.stow(c, sword)
+        # The upgrade rune waits in the bag's last cell.
+        rune = self.item_row(UPGRADE_RUNE, 1, UPGRADE_RUNE_ROW)
+        rune["container"] = MAIN_BAG
+        rune["index"] = self.items["mochila"].get("containerSize", 1) - 1
+        c.inventory.insert(2, rune)
 
     def stow(self, c, row):
         """A new stack takes the main bag's first free cell (none when the bag
@@ -1929,8 +1946,42 @@ class World:
             row["quantity"] -= quantity
             if row["quantity"] == 0:
                 c.inventory.remove(row)
+            # What was dropped lies at the tile as a ground item: the row
+            # itself when it went whole, a new instance of its part.
+            self.ground_counter += 1
+            gid = "g%d" % self.ground_counter
+            item = {k: v for k, v in row.items() if k not in ("container", "index", "equipped")}
+            if row["quantity"] > 0:
+                item["id"] = self.item_row(row.get("baseId", row["id"]), 1)["id"]
+            item["quantity"] = quantity
+            self.ground[gid] = {"id": gid, "x": x, "y": y, "floor": c.floor, "item": item}
         else:
             raise Failure("bad_request")
+    def do_upgrade(self, c, conn, a):
+        """Applies an owned upgrade rune to an owned item with a slot (not the
+        bag) at the level the client quoted: the rune is used up; the draw
+        against the level's chance raises the item's "enhancement" by one,
+        or drops it by one (not below 0)."""
+        rune = next((r for r in c.inventory if r["id"] == a.get("runeId")), None)
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        if rune is None or row is None or rune["quantity"] <= 0:
+            raise Failure("no_item")
+        rules = next((u for u in self.catalog.get("upgradeRunes", [])
+                      if u["id"] == rune.get("baseId", rune["id"])), None)
+        chances = self.catalog.get("upgrade", {}).get("chances", [])
+        level = row.get("enhancement", 0)
+        if rules is None or not row.get("slot") or row.get("slot") == "bag" or \
+                a.get("level") != level or not rules["minimum"] <= level <= rules["maximum"] or \
+                level >= len(chances):
+            raise Failure("bad_request")
+        rune["quantity"] -= rules["application"]
+        if rune["quantity"] <= 0:
+            c.inventory.remove(rune)
+        success = self.upgrade_draw.randrange(100) < chances[level]
+        row["enhancement"] = level + 1 if success else max(level - 1, 0)
+        return {"upgrade": {"itemId": row["id"], "success": success,
+                            "enhancement": row["enhancement"]}}, False
+
     def do_godSlot(self, c, conn, a):
         body = {k: v for k, v in a.items() if k not in ACTION_KEYS}
         slot, skill = body.get("slot"), self.skills.get(body.get("skillId"))
@@ -2025,8 +2076,9 @@ class World:
             raise Failure("too_far")
         return g
 
-    def pick_up(self, c, conn, gid):
-        """Takes a ground item whole into the bag."""
+    def pick_up(self, c, conn, gid, to=None):
+        """Takes a ground item whole into the bag: into the main bag's cell
+        `to` names (a free one), else onto its stack or the first free cell."""
         g = self.ground_item(c, gid)
         item = g["item"]
         base = item.get("baseId", item.get("id"))
@@ -2034,7 +2086,26 @@ class World:
             raise Failure("no_item")
         quantity = item.get("quantity", 1)
         quantity = quantity if isinstance(quantity, int) and quantity > 0 else 1
-        self.take_item(c, base, quantity)
+        index = None
+        if to is not None:
+            size = self.items["mochila"].get("containerSize", 0)
+            index = to.get("index") if isinstance(to, dict) else None
+            if not isinstance(to, dict) or to.get("kind") != "container" or \
+                    to.get("containerId") != MAIN_BAG or \
+                    (index is not None and (not isinstance(index, int) or isinstance(index, bool)
+                                            or not 0 <= index < size)):
+                raise Failure("bad_request")
+            if index is not None and any(r.get("container") == MAIN_BAG and
+                                         r.get("index") == index for r in c.inventory):
+                raise Failure("bad_request")
+        if index is None:
+            self.take_item(c, base, quantity)
+        else:
+            row = self.item_row(base, quantity, item.get("id") if isinstance(item.get("id"), str)
+                                and not any(r["id"] == item.get("id") for r in c.inventory)
+                                else None)
+            row["container"], row["index"] = MAIN_BAG, index
+            c.inventory.append(row)
         del self.ground[gid]
         conn.note = {"taken": {base: quantity}, "gold": 0}
 
@@ -2053,7 +2124,7 @@ class World:
 
     def do_collectLoot(self, c, conn, a):
         if a.get("bagId") in self.ground and a.get("bagId") not in self.bags:
-            return self.pick_up(c, conn, a["bagId"])
+            return self.pick_up(c, conn, a["bagId"], a.get("to"))
         bag = self.bags.get(a.get("bagId")) if isinstance(a.get("bagId"), str) else None
         if bag is None or bag["floor"] != c.floor:
             raise Failure("no_bag")

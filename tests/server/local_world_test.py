@@ -925,6 +925,87 @@ class Inventory(unittest.TestCase):
                 move(item, to, **extra)
             self.assertEqual(refused.exception.name, error, (item, to))
 
+    def test_dropped_items_lie_on_the_ground_and_come_back_into_a_cell(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        potion = world.item_row("pocao_vida", 5, "pocao_vida")
+        world.stow(c, potion)
+        c.inventory.append(potion)
+        world.do_moveItem(c, None, {"itemId": "pocao_vida", "quantity": 2,
+                                    "to": {"kind": "ground", "x": c.x + 1, "y": c.y, "z": c.floor}})
+        world.do_moveItem(c, None, {"itemId": "espada-1",
+                                    "to": {"kind": "ground", "x": c.x, "y": c.y, "z": c.floor}})
+        lying = {g["item"]["baseId"]: g for g in world.ground.values() if g["id"].startswith("g")}
+        self.assertEqual((lying["pocao_vida"]["x"], lying["pocao_vida"]["item"]["quantity"]),
+                         (c.x + 1, 2))
+        self.assertNotEqual(lying["pocao_vida"]["item"]["id"], "pocao_vida")
+        self.assertEqual(lying["espada_curta"]["item"]["id"], "espada-1")
+        self.assertNotIn("container", lying["espada_curta"]["item"])
+        # Moved on the ground, then back into a chosen free cell of the bag.
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        world.do_moveGroundItem(c, None, {"bagId": lying["espada_curta"]["id"],
+                                          "to": {"x": c.x + 1, "y": c.y, "z": c.floor}})
+        self.assertEqual(lying["espada_curta"]["x"], c.x + 1)
+        cell = {"kind": "container", "containerId": "mochila-1", "index": 9}
+
+        class Conn:
+            note = None
+        for to, error in (({"kind": "container", "containerId": "outra", "index": 9}, "bad_request"),
+                          (dict(cell, index=19), "bad_request"),  # the rune lies there
+                          (dict(cell, index=20), "bad_request")):
+            with self.assertRaises(local_world.Failure) as refused:
+                world.do_collectLoot(c, Conn(), {"bagId": lying["espada_curta"]["id"],
+                                                 "items": [], "to": to})
+            self.assertEqual(refused.exception.name, error, to)
+        world.do_collectLoot(c, Conn(), {"bagId": lying["espada_curta"]["id"],
+                                         "items": [{"id": "espada-1", "quantity": 1}], "to": cell})
+        row = next(r for r in c.inventory if r["id"] == "espada-1")
+        self.assertEqual((row["container"], row["index"]), ("mochila-1", 9))
+        self.assertNotIn(lying["espada_curta"]["id"], world.ground)
+
+    def test_upgrades_use_the_rune_and_draw_the_same_way_each_run(self):
+        import local_world
+
+        def run():
+            world = local_world.World(Inventory.Log())
+            c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+            rune = next(r for r in c.inventory if r["id"] == "runa_aprimorar-1")
+            self.assertEqual((rune["kind"], rune["container"], rune["index"]),
+                             ("upgrade", "mochila-1", 19))
+            levels = []
+            for _ in range(5):
+                rune["quantity"] = 1
+                if rune not in c.inventory:
+                    c.inventory.append(rune)
+                level = next(r for r in c.inventory if r["id"] == "espada-1").get("enhancement", 0)
+                reply, _ = world.do_upgrade(c, None, {"runeId": "runa_aprimorar-1",
+                                                      "itemId": "espada-1", "level": level})
+                levels.append(reply["upgrade"]["enhancement"])
+                self.assertNotIn(rune, c.inventory)
+            for body, error in (({"runeId": "runa_aprimorar-1", "itemId": "espada-1"}, "no_item"),
+                                ({"runeId": "espada-1", "itemId": "espada-1", "level": levels[-1]},
+                                 "bad_request"),
+                                ({"runeId": "x", "itemId": "espada-1", "level": 0}, "no_item")):
+                with self.assertRaises(local_world.Failure) as refused:
+                    world.do_upgrade(c, None, body)
+                self.assertEqual(refused.exception.name, error, body)
+            rune["quantity"] = 1
+            c.inventory.append(rune)
+            # A stale level and the worn bag are refused; the rune stays.
+            for body in ({"runeId": "runa_aprimorar-1", "itemId": "espada-1", "level": 99},
+                         {"runeId": "runa_aprimorar-1", "itemId": "mochila-1", "level": 0}):
+                with self.assertRaises(local_world.Failure) as refused:
+                    world.do_upgrade(c, None, body)
+                self.assertEqual(refused.exception.name, "bad_request", body)
+            self.assertIn(rune, c.inventory)
+            return levels
+
+        levels = run()
+        # The first two levels never fail.
+        self.assertEqual(levels[:2], [1, 2])
+        self.assertEqual(run(), levels)
+
 
 class Merchant(unittest.TestCase):
     """The dealer's interaction and its refresh while the character stays near."""

@@ -1,0 +1,118 @@
+// The upgrade mode's quote of one item against the rune's definition, the
+// catalogue's chances and the player's free upgrade, and the quote panel's
+// lines that follow from it.
+#include "game/inventory/NativeUpgrade.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/inventory/inventory_fixture.h"
+
+namespace orvek {
+namespace {
+
+class UpgradeQuote : public test::InventoryTest {
+ protected:
+  // The catalogue with the rune "pedra" defined as given and the chances
+  // given; the player owns the rune "pedra-1".
+  void rules(const std::string& definition, const std::string& chances, bool freeUpgrade) {
+    catalogue();
+    droid::JSONObject catalog = activity->catalog;
+    droid::JSONArray runes;
+    if (!definition.empty()) runes.put(droid::JSONObject(definition));
+    catalog.put("upgradeRunes", runes);
+    catalog.put("upgrade", droid::JSONObject(R"({"chances": )" + chances + "}"));
+    player(std::string(R"({"freeUpgrade": )") + (freeUpgrade ? "true" : "false") +
+           R"(, "inventory": [
+        {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+        {"id": "pedra-1", "baseId": "pedra", "quantity": 1, "container": "mochila-1",
+         "index": 0}]})");
+  }
+};
+
+TEST_F(UpgradeQuote, OneTable) {
+  const std::string full = R"({"id": "pedra", "application": 2, "minimum": 0, "maximum": 4})";
+  const std::string chances = "[100, 100, 90, 80, 70]";
+  struct Case {
+    const char* what;
+    std::string definition;
+    std::string chances;
+    bool freeUpgrade;
+    std::string item;
+    bool valid;
+    int chance, cost;
+  };
+  const std::vector<Case> cases = {
+      {"level 0", full, chances, false, R"({"slot": "weapon"})", true, 100, 2},
+      {"level 2", full, chances, false, R"({"slot": "head", "enhancement": 2})", true, 90, 2},
+      {"free upgrade", full, chances, true, R"({"slot": "weapon"})", true, 100, 0},
+      {"no slot", full, chances, false, R"({"kind": "consumable"})", false, 0, 0},
+      {"empty slot", full, chances, false, R"({"slot": ""})", false, 0, 0},
+      {"a bag", full, chances, false, R"({"slot": "bag"})", false, 0, 0},
+      {"no definition", "", chances, false, R"({"slot": "weapon"})", false, 0, 0},
+      {"no minimum", R"({"id": "pedra", "application": 2, "maximum": 4})", chances, false,
+       R"({"slot": "weapon"})", false, 0, 0},
+      {"no maximum, level 0", R"({"id": "pedra", "application": 2, "minimum": 0})", chances, false,
+       R"({"slot": "weapon"})", true, 100, 2},
+      {"no maximum, level 1", R"({"id": "pedra", "application": 2, "minimum": 0})", chances, false,
+       R"({"slot": "weapon", "enhancement": 1})", false, 0, 0},
+      {"below the minimum", R"({"id": "pedra", "application": 2, "minimum": 1, "maximum": 4})",
+       chances, false, R"({"slot": "weapon"})", false, 0, 0},
+      {"above the maximum", full, chances, false, R"({"slot": "weapon", "enhancement": 5})", false,
+       0, 0},
+      {"no chance for level 3", full, "[90, 80, 70]", false,
+       R"({"slot": "weapon", "enhancement": 3})", false, 0, 0},
+      {"chance 0", full, "[0]", false, R"({"slot": "weapon"})", false, 0, 0},
+      {"chance 101", full, "[101]", false, R"({"slot": "weapon"})", false, 0, 0},
+      {"application 0, free", R"({"id": "pedra", "application": 0, "minimum": 0, "maximum": 4})",
+       chances, true, R"({"slot": "weapon"})", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rules(c.definition, c.chances, c.freeUpgrade);
+    const auto inventory = NativeInventory::besideWindow(activity.get());
+    NativeUpgrade& upgrade = *inventory->upgrade;
+    upgrade.rune = "pedra-1";
+    const NativeUpgrade::Quote q = upgrade.quote(droid::JSONObject(c.item));
+    EXPECT_EQ(q.valid, c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(q.level, droid::JSONObject(c.item).optInt("enhancement", 0));
+    EXPECT_EQ(q.chance, c.chance);
+    EXPECT_EQ(q.cost, c.cost);
+  }
+}
+
+TEST_F(UpgradeQuote, AFreeUpgradeHasNoConsumedLine) {
+  for (const bool freeUpgrade : {false, true}) {
+    SCOPED_TRACE(freeUpgrade);
+    rules(R"({"id": "pedra", "application": 2, "minimum": 0, "maximum": 4})", "[100, 90]",
+          freeUpgrade);
+    player(std::string(R"({"freeUpgrade": )") + (freeUpgrade ? "true" : "false") +
+           R"(, "inventory": [
+        {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+        {"id": "pedra-1", "baseId": "pedra", "quantity": 1, "container": "mochila-1", "index": 0},
+        {"id": "espada-1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+         "index": 1, "enhancement": 1}]})");
+    const auto inventory = open();
+    ASSERT_NE(inventory, nullptr);
+    inventory->upgrade->start("pedra-1");
+    droid::View* cell = tagged(*inventory, "inventory.cell.1");
+    cell->performClick();
+    const auto panel = inventory->upgrade->panel;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(text(panel->findViewWithTag(droid::Obj(std::string("upgrade.cost")))),
+              activity->t("upgrade.cost",
+                          {droid::Obj(1LL), droid::Obj(2LL), droid::Obj(freeUpgrade ? "0" : "2")}));
+    EXPECT_EQ(text(panel->findViewWithTag(droid::Obj(std::string("upgrade.odds")))),
+              activity->t("upgrade.odds", {droid::Obj(90LL), droid::Obj(10LL), droid::Obj(0LL)}));
+    EXPECT_EQ(panel->findViewWithTag(droid::Obj(std::string("upgrade.consumed"))) != nullptr,
+              !freeUpgrade);
+    activity->closeDialog();
+    advance(0);
+  }
+}
+
+}  // namespace
+}  // namespace orvek
