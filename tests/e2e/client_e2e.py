@@ -8,6 +8,9 @@ It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
+the party window from the HUD and switch PvP on from it (the window closes),
+walk Down twice onto the trap and come back from the death window at the
+spawn (then walk back to (12,10)), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
 close it with Escape, talk to the sign above the spawn (an answer, the
 journal, Escape), press the loot button with no bag in reach (a notice shows
@@ -659,6 +662,69 @@ class Run:
         self.poll(lambda: region_changes(journal, read_png(self.new_capture()), window)[0] > 0.3,
                   "Escape left the journal open")
 
+    def window_opens(self, before, what):
+        """The capture once the middle of the screen changed from `before` (a
+        window opened over it)."""
+        region = self.regions["feature.window"]
+        return self.poll(lambda: (lambda p: p if region_changes(before, p, region)[0] > 0.3
+                                  else None)(read_png(self.new_capture())), what)
+
+    def window_closes(self, shown, what):
+        region = self.regions["feature.window"]
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(shown, p, region)[0] > 0.3 else None)(
+                read_png(self.new_capture())), what)
+
+    def party(self):
+        # The shortcut row opens first (a first visit has it folded); its party
+        # button opens the party window, whose last button switches PvP on and
+        # closes it. The row is folded again for the later steps.
+        before = len(self.world.refresh())
+        self.click("hud.shortcuts")
+        time.sleep(0.3)
+        shown = self.window_opens(self.previous_picture, "the party window never opened")
+        self.step_capture()
+        self.click("team.pvp")
+        self.logged('"pvp" {"enabled":true}',
+                    lambda e: e.get("type") == "pvp" and e["action"].get("enabled") is True and
+                    e["result"] == "ok")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action" and
+                e.get("type") not in ("pvp", "viewport")]
+        if sent:
+            raise StepFailed('the party window sent "%s"' % sent[0]["type"])
+        self.window_closes(shown, "the party window stayed open after the PvP button")
+        self.click("hud.shortcuts")
+        time.sleep(0.3)
+
+    def death(self):
+        # Down twice from (12,10) onto the trap at (12,12): the death window
+        # opens; its button asks for "respawn", whose answer closes it with
+        # the player back at the spawn (10,10). Then back to (12,10), where
+        # the later steps expect the player.
+        self.key("Down")
+        time.sleep(0.5)
+        self.key("Down")
+        self.logged("the trap at (12,12)", lambda e: e.get("event") == "trap" and
+                    e["character"] == self.character)
+        shown = self.window_opens(self.previous_picture, "the death window never opened")
+        self.step_capture()
+        self.click("death.return")
+        self.logged('"respawn" {}', lambda e: e.get("type") == "respawn" and e["result"] == "ok")
+        self.logged("the respawn at the spawn", lambda e: e.get("event") == "respawn" and
+                    e["character"] == self.character)
+        self.window_closes(shown, "the death window stayed open after the respawn")
+        start = len(self.world.refresh())
+        self.key("Right")
+        time.sleep(0.5)
+        self.key("Right")
+
+        def back():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
+                     e.get("accepted")]
+            return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
+        self.poll(back, 'two accepted "walkStep" actions back to (12,10)')
+        time.sleep(0.6)
+
     def inventory(self):
         before = len(self.world.refresh())
         self.key("i")  # the inventory's key
@@ -880,11 +946,11 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "inventory", self.inventory),
-                 (8, "genesis", self.genesis), (9, "noloot", self.no_loot), (10, "war", self.war),
-                 (11, "skills", self.skills), (12, "friends", self.friends),
-                 (13, "hud", self.hud_presses), (14, "quit", self.quit), (15, "again", self.again),
-                 (16, "end", self.end)]
+                 (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
+                 (9, "inventory", self.inventory), (10, "genesis", self.genesis),
+                 (11, "noloot", self.no_loot), (12, "war", self.war), (13, "skills", self.skills),
+                 (14, "friends", self.friends), (15, "hud", self.hud_presses),
+                 (16, "quit", self.quit), (17, "again", self.again), (18, "end", self.end)]
         try:
             self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
                                       self.world_options)
