@@ -79,6 +79,25 @@ TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {
   activity->gameBuilt = false;
 }
 
+TEST_F(FeatureRoutingTest, AFloorChangeClosesTheGuildWarsLayoutWindow) {
+  activity->gameBuilt = true;
+  struct Case {
+    const char* view;
+    int floor;
+    bool closes;
+  };
+  for (const Case& c : {Case{"gvg", 8, true}, Case{"gvg", 7, false}, Case{"vaza", 8, false}}) {
+    activity->snapshot = JSONObject(R"({"player": {"floor": 7}})");
+    activity->lastFeature = JSONObject(std::string(R"({"view": ")") + c.view + "\"}");
+    activity->windowKey = "plunder";
+    activity->handOut(JSONObject(R"({"player": {"floor": )" + std::to_string(c.floor) + "}}"),
+                      JSONObject(), 0, 0);
+    EXPECT_EQ(activity->windowKey.empty(), c.closes) << c.view << " " << c.floor;
+  }
+  activity->windowKey.clear();
+  activity->gameBuilt = false;
+}
+
 TEST_F(FeatureRoutingTest, AReflowRoutesTheStoredMessageAgain) {
   route(R"({"view": "skinBoxes", "data": {"balance": 2000000}})");
   activity->closeDialog();

@@ -14,6 +14,7 @@
 #include "droid/view/buttons.h"
 #include "game/common/Json.h"
 #include "game/features/hunts_fixture.h"
+#include "game/hud/NativeHud.h"
 #include "game/input/local_world_session.h"
 
 namespace orvek {
@@ -75,6 +76,14 @@ TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
                             activity->t("main.party.leave"), activity->t("main.party.pvp_off")}));
   EXPECT_EQ(NativeTeam::health(JSONObject(R"({"hp": -1e300})"), "hp"),
             std::numeric_limits<long long>::min());
+}
+
+TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {
+  snapshot(R"({"player": {}})");
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  ASSERT_TRUE(hud->partyButton);
+  hud->partyButton->performClick();
+  EXPECT_EQ(activity->windowKey, "team");
 }
 
 TEST_F(TeamTest, TheButtonsSendToTheWorld) {
