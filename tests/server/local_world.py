@@ -165,7 +165,7 @@ members, empty outside a party) and "partyInvites" [{"id", "name"}] (the
 invitations waiting, oldest first; a new character starts with world.json
 "invitesAtStart"); "social"."pass" {"description", "rewards" [{"id", "level",
 "gold", "claimed", "eligible" (unclaimed and within the level)}]} of world.json
-"pass". A
+"pass" (the description in pt-BR, a catalogue text). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts ({"skillId", "type", "instanceId", "expiresAt" on the
 world's clock, "duration"} in seconds). Facings ("direction") are "N", "S",
@@ -1197,7 +1197,7 @@ class World:
         """The pass of world.json "pass": each reward claimed, or eligible while
         unclaimed and within the character's level."""
         data = self.data["pass"]
-        return {"description": data["description"],
+        return {"description": data["description"]["pt-BR"],
                 "rewards": [dict(r, claimed=r["id"] in c.pass_claimed,
                                  eligible=r["id"] not in c.pass_claimed and
                                  c.level >= r["level"]) for r in data["rewards"]]}
