@@ -46,6 +46,7 @@
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
+#include "game/windows/NativeTeam.h"
 #include "game/windows/SupportReport.h"
 
 namespace orvek {
@@ -615,6 +616,8 @@ void MainActivity::settings() { NativeSettingsWindow::settings(this); }
 void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, index); }
 
 void MainActivity::inventory() { NativeInventory::inventory(this); }
+
+void MainActivity::team() { NativeTeam::team(this); }
 
 void MainActivity::backToInventory() { NativeInventory::open(this); }
 

@@ -259,6 +259,9 @@ class MainActivity : public CommandContext,
   } trainingFailures;
   // The player is dead outside a guild war and the death window is not open.
   bool deathDue() const;
+  // Routes a state message's "feature" member to its window (game/windows'
+  // FeatureRouting); what a target throws passes to the caller.
+  void feature(const droid::JSONObject& message);
 
   // Where a state message's non-player-character interaction goes: to the
   // shops when it answers the player's own "interact" or a service window
@@ -365,6 +368,8 @@ class MainActivity : public CommandContext,
   // Opens the binding picker of hotkey slot `index` as the open window.
   void configureSlot(int index) override;
   void godSlots(int slot) override;
+  // The party window (game/windows' NativeTeam).
+  void team() override;
 
   // The inventory window (game/inventory).
   void inventory() override;
@@ -402,6 +407,9 @@ class MainActivity : public CommandContext,
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
   int32_t rankingPage = 0;
+  // The ranking board's section within one server page; the feature
+  // routing starts it again at 0 unless the ranking window is open.
+  int32_t rankingSection = 0;
   // The ids of the events taken, oldest first (at most 1000), and whether a
   // state was taken before.
   std::vector<std::string> seenEvents;

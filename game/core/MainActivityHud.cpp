@@ -9,6 +9,7 @@
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/FeatureWindows.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
@@ -16,7 +17,6 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
-#include "game/windows/NativeMail.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
 
@@ -127,6 +127,10 @@ void MainActivity::reflowWindow(const std::string& key) {
   // Each window renders itself again through its own operation, and joins
   // this table with its window. A key without an entry does nothing.
   using Renderer = void (*)(MainActivity&);
+  // The windows that a feature message built are built again from the last one.
+  static const Renderer feature = [](MainActivity& a) {
+    if (a.lastFeature) a.feature(a.lastFeature);
+  };
   static const std::unordered_map<std::string, Renderer> renderers = {
       {"skills", [](MainActivity& a) { NativeSkillsBook::skills(&a); }},
       {"settings", [](MainActivity& a) { NativeSettingsWindow::settings(&a); }},
@@ -135,12 +139,12 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"attributes", [](MainActivity& a) { a.attributes(); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"shop", [](MainActivity& a) { a.shops->renderShop(); }},
-      {"mail",
-       [](MainActivity& a) {
-         if (a.lastFeature && a.lastFeature.optString("view") == "mail") {
-           NativeMail::receive(&a, a.lastFeature);
-         }
-       }},
+      {"team", [](MainActivity& a) { a.team(); }},
+      {"pass", [](MainActivity& a) { FeatureWindows::pass(&a); }},
+      {"death", [](MainActivity& a) { FeatureWindows::deathWindow(&a); }},
+      {"ranking", feature},
+      {"mail", feature},
+      {"plunder", feature},
       {"inventory", [](MainActivity& a) { NativeInventory::open(&a); }},
       {"binding",
        [](MainActivity& activity) {

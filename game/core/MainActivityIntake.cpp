@@ -22,6 +22,7 @@
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/FeatureWindows.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Shops.h"
@@ -30,6 +31,7 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/net/Api.h"
 #include "game/screens/NativeTrainingSkills.h"
+#include "game/windows/FeatureRouting.h"
 #include "game/windows/NativeVip.h"
 
 namespace orvek {
@@ -93,9 +95,9 @@ struct NamedStep {
 };
 
 // The steps in their order. Receivers of the game's later parts (the
-// guild-war check, trade, the tutorial, the arena, feature windows) take
-// their places in this list as they come.
-const std::array<NamedStep, 20> kSteps = {{
+// guild-war check, trade, the tutorial, the arena) take their places in
+// this list as they come.
+const std::array<NamedStep, 21> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -106,6 +108,11 @@ const std::array<NamedStep, 20> kSteps = {{
          // A target or an armed ground target of the floor left behind.
          a.targetId.clear();
          a.commands().areaSelection.clear();
+       }
+       // A guild war's own window does not follow the player off its floor.
+       if (floorChanged && a.windowKey == "plunder" && a.lastFeature &&
+           a.lastFeature.optString("view") == "gvg") {
+         a.closeDialog();
        }
      }},
     {"origin title",
@@ -183,6 +190,11 @@ const std::array<NamedStep, 20> kSteps = {{
        if (const droid::JSONObject section = h.message.optJSONObject("genesis")) {
          a.genesis->genesisWindow(section);
        }
+     },
+     true},
+    {"feature",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       if (h.message && h.message.has("feature")) a.feature(Json::object(h.message, "feature"));
      },
      true},
     {"reply callbacks", [](MainActivity& a, MainActivity::HandOut& h) { a.runReply(h.message); },
@@ -310,8 +322,12 @@ void MainActivity::updateHud() {
   if (!gameBuilt || !snapshot || !hud) return;
   hud->update(snapshot);
   refreshTraining();
-  // The tutorial and the death window follow here as they come; deathDue()
-  // says when the death window is due.
+  // The tutorial follows here as it comes.
+  if (deathDue()) FeatureWindows::deathWindow(this);
+}
+
+void MainActivity::feature(const droid::JSONObject& message) {
+  FeatureRouting::feature(this, *hunts, rankingSection, message);
 }
 
 void MainActivity::refreshTraining() {

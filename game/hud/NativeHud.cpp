@@ -347,7 +347,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
                        if (const auto self = weak.lock()) (*self)->activity->windows().inventory();
                      }),
                      activity->t("hud.open_bag"));
-  partyButton = button("party", geometry.party, nullptr, activity->t("menu.team"));
+  partyButton = button("party", geometry.party, droid::Runnable([weak] {
+                         if (const auto self = weak.lock()) (*self)->activity->windows().team();
+                       }),
+                       activity->t("menu.team"));
   shortcutButtons.push_back(partyButton);
 
   buildMountSoon();

@@ -46,7 +46,7 @@ class WindowShell {
 
   // The named windows: the skills book on its training tab, the settings
   // on the tab last opened, the binding picker of hotkey slot `index`, the
-  // god class's skill picker of god slot `slot`.
+  // god class's skill picker of god slot `slot`, the party window.
   virtual void skills() = 0;
   virtual void settings() = 0;
   virtual void configureSlot(int index) = 0;
@@ -55,6 +55,8 @@ class WindowShell {
   virtual void inventory() = 0;
   virtual void backToInventory() = 0;
   virtual void godSlots(int slot) = 0;
+  // The party window, from the snapshot of the moment.
+  virtual void team() = 0;
 
   // The window skin that every window shares, made on first use; its unit
   // follows the HUD scale. UI thread.

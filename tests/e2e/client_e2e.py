@@ -8,6 +8,9 @@ It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, walk, chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
+the party window from the HUD and switch PvP on from it (the window closes),
+walk Down twice onto the trap and come back from the death window at the
+spawn (then walk back to (12,10)), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
 close it with Escape, open it again and drag the potions onto an empty cell
 (a "moveItem" to that cell) and from there onto the world (the amount dialog;
@@ -706,6 +709,68 @@ class Run:
                     e["action"].get("x") == 12 and e["action"].get("y") == 10 and
                     e["result"] == "ok")
         time.sleep(2.5)
+    def window_opens(self, before, what):
+        """The capture once the middle of the screen changed from `before` (a
+        window opened over it)."""
+        region = self.regions["feature.window"]
+        return self.poll(lambda: (lambda p: p if region_changes(before, p, region)[0] > 0.3
+                                  else None)(read_png(self.new_capture())), what)
+
+    def window_closes(self, shown, what):
+        region = self.regions["feature.window"]
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(shown, p, region)[0] > 0.3 else None)(
+                read_png(self.new_capture())), what)
+
+    def party(self):
+        # The shortcut row opens first (a first visit has it folded); its party
+        # button opens the party window, whose last button switches PvP on and
+        # closes it. The row is folded again for the later steps.
+        before = len(self.world.refresh())
+        self.click("hud.shortcuts")
+        time.sleep(0.3)
+        shown = self.window_opens(self.previous_picture, "the party window never opened")
+        self.step_capture()
+        self.click("team.pvp")
+        self.logged('"pvp" {"enabled":true}',
+                    lambda e: e.get("type") == "pvp" and e["action"].get("enabled") is True and
+                    e["result"] == "ok")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action" and
+                e.get("type") not in ("pvp", "viewport")]
+        if sent:
+            raise StepFailed('the party window sent "%s"' % sent[0]["type"])
+        self.window_closes(shown, "the party window stayed open after the PvP button")
+        self.click("hud.shortcuts")
+        time.sleep(0.3)
+
+    def death(self):
+        # Down twice from (12,10) onto the trap at (12,12): the death window
+        # opens; its button asks for "respawn", whose answer closes it with
+        # the player back at the spawn (10,10). Then back to (12,10), where
+        # the later steps expect the player.
+        self.key("Down")
+        time.sleep(0.5)
+        self.key("Down")
+        self.logged("the trap at (12,12)", lambda e: e.get("event") == "trap" and
+                    e["character"] == self.character)
+        shown = self.window_opens(self.previous_picture, "the death window never opened")
+        self.step_capture()
+        self.click("death.return")
+        self.logged('"respawn" {}', lambda e: e.get("type") == "respawn" and e["result"] == "ok")
+        self.logged("the respawn at the spawn", lambda e: e.get("event") == "respawn" and
+                    e["character"] == self.character)
+        self.window_closes(shown, "the death window stayed open after the respawn")
+        start = len(self.world.refresh())
+        self.key("Right")
+        time.sleep(0.5)
+        self.key("Right")
+
+        def back():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
+                     e.get("accepted")]
+            return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
+        self.poll(back, 'two accepted "walkStep" actions back to (12,10)')
+        time.sleep(0.6)
 
     def inventory(self):
         before = len(self.world.refresh())
@@ -975,12 +1040,12 @@ class Run:
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "inventory", self.inventory),
-                 (8, "drag", self.drag_items), (9, "genesis", self.genesis),
-                 (10, "merchant", self.merchant), (11, "noloot", self.no_loot),
-                 (12, "war", self.war), (13, "skills", self.skills),
-                 (14, "friends", self.friends), (15, "hud", self.hud_presses),
-                 (16, "quit", self.quit), (17, "again", self.again), (18, "end", self.end)]
+                 (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
+                 (9, "inventory", self.inventory), (10, "drag", self.drag_items),
+                 (11, "genesis", self.genesis), (12, "merchant", self.merchant),
+                 (13, "noloot", self.no_loot), (14, "war", self.war), (15, "skills", self.skills),
+                 (16, "friends", self.friends), (17, "hud", self.hud_presses),
+                 (18, "quit", self.quit), (19, "again", self.again), (20, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

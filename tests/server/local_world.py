@@ -160,7 +160,12 @@ the character's contract}, "partyStatus" while the character is in a party
 {"members" [{"id" (the entity id as the character sees it: its own id, else
 "p-" + id), "name", "leader", "eligible" (its level within the shared
 range), "hp", "maxHp", "mp", "maxMp"}] (the leader first), "shared"
-{"active", "bonusPercent", "minLevel", "maxLevel"}}. A
+{"active", "bonusPercent", "minLevel", "maxLevel"}}; "party" {"members"} (the same
+members, empty outside a party) and "partyInvites" [{"id", "name"}] (the
+invitations waiting, oldest first; a new character starts with world.json
+"invitesAtStart"); "social"."pass" {"description", "rewards" [{"id", "level",
+"gold", "claimed", "eligible" (unclaimed and within the level)}]} of world.json
+"pass" (the description in pt-BR, a catalogue text). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
 "statuses" while it lasts ({"skillId", "type", "instanceId", "expiresAt" on the
 world's clock, "duration"} in seconds). Facings ("direction") are "N", "S",
@@ -196,7 +201,11 @@ of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
 player "p-<id>"); cancelAttack; partyInvite/tradeRequest {targetId} (another
 player on the floor, logged; an invited player in no party joins the
-inviter's at once, which the inviter leads when it is new); vipAdd/vipRemove
+inviter's at once, which the inviter leads when it is new); partyAccept {}
+(joins the party of the oldest invitation), partyDecline {} (drops it),
+partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
+eligible reward: its gold); respawn {} (a dead character: full health at the
+spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
 {key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
 "classId", "level"} for the keys of a scripted player, a character or a
 world.json "friends" entry, which are offline; a new character starts with
@@ -210,7 +219,12 @@ carries "interaction"; the dealer "npc-mercador", role "seller", answers
 "shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
 [{"id", "sellPrice"}] of the unequipped rows whose item has a "sellPrice"},
 and sends it again with the next state whenever the character's gold or
-backpack changed while it stays within 3 tiles); collectLoot {bagId, all |
+backpack changed while it stays within 3 tiles; the box seller "npc-caixas"
+answers with "feature" {"view": "skinBoxes", "data": {"balance" (millionths of
+OD), "offers" [{"id", "name", "cost"}], "shop", "ticket" (new each time),
+"received"}}); buySurvivalBox {shop, offer, ticket} (the ticket last handed
+out and an offer within the balance: answered with the same feature, a new
+ticket and the box's name among "received"); collectLoot {bagId, all |
 items, to?} (a bag, or a ground item, taken whole; "to" a free cell of the
 main bag); moveGroundItem {bagId, to {x, y, z}} (a ground item within reach
 onto a free tile within reach on the character's floor); upgrade {runeId,
@@ -264,8 +278,8 @@ An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
-24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10) and
-"npc-mercador" (8,12); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
+24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10),
+"npc-mercador" (8,12) and "npc-caixas" (6,10); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
 back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar on floor 8.
 An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
@@ -339,6 +353,10 @@ UPGRADE_RUNE_ROW = "runa_aprimorar-1"
 UPGRADE_SEED = 66
 # The class whose players choose the skill of each of their five spell slots.
 GOD_CLASS = "deus"
+# The tile (floor, x, y) that takes all of a character's health.
+TRAP = (7, 12, 12)
+# The most lines about received skin boxes kept.
+BOXES_RECEIVED = 5
 
 
 def whole_look(w):
@@ -654,6 +672,13 @@ class Character:
         # Letters, newest first, and the nonces of the letters sent.
         self.mail = {"inbox": [], "sent": [], "nonces": []}
         self.team = ""  # the party's id; empty outside one
+        self.invites = []  # ids of the characters whose party invitations wait, oldest first
+        self.pass_claimed = []  # ids of the season pass rewards taken
+        # The skin boxes: the OD balance in millionths, the ticket of the
+        # offers last handed out and the lines about the boxes received.
+        self.balance = 0
+        self.box_ticket = ""
+        self.boxes_received = []
         # The titles (World.add_character gives those of world.json).
         self.staff_group = 1
         self.origin_title = {"owned": False, "active": False,
@@ -676,7 +701,8 @@ class Character:
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
-            "mail", "genesis_pinned", "equipment", "god_slots")
+            "mail", "genesis_pinned", "equipment", "god_slots", "pass_claimed", "balance",
+            "boxes_received")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -949,6 +975,9 @@ class World:
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
         self.characters[cid].vip = set(self.data.get("friendsAtStart", []))
+        self.characters[cid].invites = list(self.data.get("invitesAtStart", []))
+        self.characters[cid].pass_claimed = list(self.data["pass"]["claimedAtStart"])
+        self.characters[cid].balance = self.data["boxes"]["balanceAtStart"]
         welcome = self.data.get("welcomeLetter")
         sender = next((p for p in self.data.get("players", [])
                        if welcome and p["id"] == welcome["fromId"]), None)
@@ -1039,7 +1068,24 @@ class World:
             c.path.clear()
             self.log.write("event", event="floor", character=c.id, floor=c.floor)
         c.next = c.path[0] if c.path else (c.x, c.y)
+        if (c.floor, c.x, c.y) == TRAP and c.hp > 0:
+            c.hp = 0
+            c.path.clear()
+            self.log.write("event", event="trap", character=c.id)
         return stair is not None
+
+    def do_respawn(self, c, conn, a):
+        """Back to life at the spawn with full health; a living character is refused."""
+        if c.hp > 0:
+            raise Failure("bad_request")
+        spawn = self.data["spawn"]
+        floor = c.floor
+        c.hp = c.max_hp
+        c.path.clear()
+        c.x, c.y, c.floor = spawn["x"], spawn["y"], spawn["floor"]
+        c.prev = c.next = (c.x, c.y)
+        self.log.write("event", event="respawn", character=c.id)
+        return {}, floor != c.floor
 
     # State ------------------------------------------------------------------
 
@@ -1130,6 +1176,10 @@ class World:
         }
         if c.team in self.parties:
             state["partyStatus"] = self.party_status(c)
+        state["party"] = {"members": self.party_status(c)["members"]
+                          if c.team in self.parties else []}
+        state["partyInvites"] = [{"id": "p-" + cid, "name": self.characters[cid].name}
+                                 for cid in c.invites if cid in self.characters]
         return state
 
     # Chat -------------------------------------------------------------------
@@ -1156,7 +1206,27 @@ class World:
         return {"selfId": me, "epoch": str(int(self.epoch_ms)), "messages": readable,
                 "devizu": [{"id": self.chat_key(c, cid), "name": self.characters[cid].name}
                            for cid in self.characters if self.present(cid)],
-                "guild": {}, "vip": self.vip_list(c)}
+                "guild": {}, "vip": self.vip_list(c), "pass": self.season_pass(c)}
+
+    # The season pass ------------------------------------------------------------
+
+    def season_pass(self, c):
+        """The pass of world.json "pass": each reward claimed, or eligible while
+        unclaimed and within the character's level."""
+        data = self.data["pass"]
+        return {"description": data["description"]["pt-BR"],
+                "rewards": [dict(r, claimed=r["id"] in c.pass_claimed,
+                                 eligible=r["id"] not in c.pass_claimed and
+                                 c.level >= r["level"]) for r in data["rewards"]]}
+
+    def do_claimPass(self, c, conn, a):
+        reward = next((r for r in self.season_pass(c)["rewards"]
+                       if r["id"] == a.get("rewardId")), None)
+        if reward is None or not reward["eligible"]:
+            raise Failure("bad_request")
+        c.pass_claimed.append(reward["id"])
+        c.gold += reward["gold"]
+        self.log.write("event", event="pass.claim", character=c.id, reward=reward["id"])
 
     # Friends ----------------------------------------------------------------
 
@@ -1689,6 +1759,47 @@ class World:
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
         self.join_party(c, other)
 
+    def invite(self, inviter, c):
+        """A waiting invitation of `inviter` into its party for `c`."""
+        if inviter.id not in c.invites:
+            c.invites.append(inviter.id)
+
+    def do_partyAccept(self, c, conn, a):
+        """Joins the party of the oldest invitation (the body names none),
+        leaving the party the character was in."""
+        if not c.invites:
+            raise Failure("bad_request")
+        inviter = self.characters[c.invites.pop(0)]
+        c.invites.clear()
+        self.leave_party(c)
+        self.join_party(inviter, c)
+        self.log.write("event", event="party.accept", character=c.id, party=c.team)
+
+    def do_partyDecline(self, c, conn, a):
+        """Drops the oldest invitation."""
+        if not c.invites:
+            raise Failure("bad_request")
+        self.log.write("event", event="party.decline", character=c.id, by=c.invites.pop(0))
+
+    def do_partyLeave(self, c, conn, a):
+        if c.team not in self.parties:
+            raise Failure("bad_request")
+        self.log.write("event", event="party.leave", character=c.id, party=c.team)
+        self.leave_party(c)
+
+    def leave_party(self, c):
+        """Takes `c` out of its party; one left alone ends it."""
+        team, c.team = c.team, ""
+        ids = self.parties.get(team)
+        if ids is None:
+            return
+        if c.id in ids:
+            ids.remove(c.id)
+        if len(ids) <= 1:
+            for cid in ids:
+                self.characters[cid].team = ""
+            del self.parties[team]
+
     def do_tradeRequest(self, c, conn, a):
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="trade.request", by=c.id, to=other.id)
@@ -2030,6 +2141,8 @@ class World:
             conn.merchant = npc["id"]
             conn.merchant_seen = self.merchant_signature(c)
             return {"interaction": self.merchant_interaction(c, npc)}, False
+        if npc["role"] == "boxes":
+            return {"feature": self.skin_boxes(c)}, False
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
                                 "name": npc["name"], "greeting": npc["greeting"]}}, False
 
@@ -2067,6 +2180,33 @@ class World:
             return None
         conn.merchant_seen = seen
         return self.merchant_interaction(c, npc)
+
+    # The skin boxes ----------------------------------------------------------
+
+    def skin_boxes(self, c):
+        """The "skinBoxes" feature of world.json "boxes", with a new ticket."""
+        boxes = self.data["boxes"]
+        c.box_ticket = secrets.token_hex(8)
+        return {"view": "skinBoxes",
+                "data": {"balance": c.balance, "offers": [dict(o) for o in boxes["offers"]],
+                         "shop": boxes["shop"], "ticket": c.box_ticket,
+                         "received": list(c.boxes_received)}}
+
+    def do_buySurvivalBox(self, c, conn, a):
+        """A box of the offers last handed out, bought with their ticket and
+        paid from the balance (whole OD a cost)."""
+        boxes = self.data["boxes"]
+        offer = next((o for o in boxes["offers"] if o["id"] == a.get("offer") and
+                      isinstance(a.get("offer"), int)), None)
+        if a.get("shop") != boxes["shop"] or not c.box_ticket or \
+                a.get("ticket") != c.box_ticket or offer is None:
+            raise Failure("bad_request")
+        if c.balance < offer["cost"] * 1000000:
+            raise Failure("bad_request")
+        c.balance -= offer["cost"] * 1000000
+        c.boxes_received = (c.boxes_received + [offer["name"]])[-BOXES_RECEIVED:]
+        self.log.write("event", event="box.bought", character=c.id, offer=offer["id"])
+        return {"feature": self.skin_boxes(c)}, False
 
     def ground_item(self, c, gid):
         g = self.ground.get(gid) if isinstance(gid, str) else None

@@ -1469,6 +1469,98 @@ class Data(unittest.TestCase):
         # The party channel of the chat is open now.
         world.do_chat(c, None, {"channel": "group", "text": "oi"})
 
+    def test_invitations_and_the_party_window_state(self):
+        import local_world
+
+        world = self.quiet_world()
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+        state = world.view(c, [])
+        # A new character starts with Bruna's invitation and in no party.
+        self.assertEqual(state["partyInvites"], [{"id": "p-bruna", "name": "Bruna"}])
+        self.assertEqual((state["party"], state["player"]["team"]), ({"members": []}, ""))
+        world.do_partyDecline(c, None, {})
+        self.assertEqual(world.view(c, [])["partyInvites"], [])
+        for kind in ("partyDecline", "partyAccept", "partyLeave"):
+            with self.assertRaises(local_world.Failure, msg=kind):
+                getattr(world, "do_" + kind)(c, None, {})
+        # Accepting joins the party of the oldest invitation, led by its sender.
+        world.invite(bruna, c)
+        world.do_partyAccept(c, None, {})
+        state = world.view(c, [])
+        self.assertEqual([(m["name"], m["leader"], m["hp"], m["maxHp"])
+                          for m in state["party"]["members"]],
+                         [("Bruna", True, 70, 100), ("Aventureiro", False, 70, 100)])
+        self.assertEqual(state["player"]["team"], bruna.team)
+        self.assertEqual(state["partyInvites"], [])
+        # Leaving a party of two ends it for both.
+        world.do_partyLeave(c, None, {})
+        self.assertEqual((c.team, bruna.team, world.parties), ("", "", {}))
+        self.assertEqual(world.view(c, [])["party"], {"members": []})
+
+    def test_the_season_pass_and_its_claims(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        rewards = lambda: [(r["id"], r["claimed"], r["eligible"])  # noqa: E731
+                           for r in world.social(c)["pass"]["rewards"]]
+        self.assertTrue(world.social(c)["pass"]["description"])
+        self.assertEqual(rewards(), [("pass-1", True, False), ("pass-2", False, True),
+                                     ("pass-3", False, False)])
+        gold = c.gold
+        world.do_claimPass(c, None, {"rewardId": "pass-2"})
+        self.assertEqual((rewards()[1], c.gold), (("pass-2", True, False), gold + 250))
+        for reward in ("pass-1", "pass-2", "pass-3", "nope", 3):
+            with self.assertRaises(local_world.Failure, msg=reward):
+                world.do_claimPass(c, None, {"rewardId": reward})
+        c.level = 10
+        world.do_claimPass(c, None, {"rewardId": "pass-3"})
+        self.assertEqual(c.gold, gold + 1750)
+
+    def test_the_trap_takes_all_health_and_the_respawn_gives_it_back(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        with self.assertRaises(local_world.Failure):
+            world.do_respawn(c, None, {})  # alive
+        c.x, c.y = 12, 10
+        world.step(c, 12, 11)
+        self.assertEqual(c.hp, 70)
+        world.step(c, 12, 12)
+        self.assertEqual(c.hp, 0)
+        self.assertEqual(world.do_respawn(c, None, {}), ({}, False))
+        self.assertEqual((c.hp, c.x, c.y, c.floor), (c.max_hp, 10, 10, 7))
+
+    def test_the_skin_boxes_answer_the_seller_and_sell_against_their_ticket(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        c.x, c.y = 7, 10
+        feature = world.do_interact(c, None, {"entityId": "npc-caixas"})[0]["feature"]
+        self.assertEqual(feature["view"], "skinBoxes")
+        data = feature["data"]
+        self.assertEqual((data["balance"], data["shop"], data["received"]),
+                         (25000000, "caixas", []))
+        self.assertEqual([o["id"] for o in data["offers"]], [1, 2, 3, 4])
+        # A wrong ticket, shop or offer (also one sent as text) buys nothing.
+        for wrong in ({"ticket": "x"}, {"shop": "other"}, {"offer": 9}, {"offer": "1"}):
+            body = dict({"shop": "caixas", "offer": 1, "ticket": data["ticket"]}, **wrong)
+            with self.assertRaises(local_world.Failure, msg=wrong):
+                world.do_buySurvivalBox(c, None, body)
+        after = world.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": 2,
+                                                  "ticket": data["ticket"]})[0]["feature"]["data"]
+        self.assertNotEqual(after["ticket"], data["ticket"])
+        self.assertEqual((after["balance"], after["received"]), (15000000, ["Caixa Azul"]))
+        with self.assertRaises(local_world.Failure):  # the old ticket is used up
+            world.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": 1,
+                                              "ticket": data["ticket"]})
+        with self.assertRaises(local_world.Failure):  # 40 OD is more than the 15 left
+            world.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": 4,
+                                              "ticket": after["ticket"]})
+
     def test_the_party_option_starts_the_player_in_a_party(self):
         with World("--party") as w:
             sock, reader = w.game(w.ticket())

@@ -10,7 +10,8 @@
 //   <content>/game-assets/reference-ui-cartoon/ and royal-windows/, the art
 //   windows' layout and art and the boards' art strips, and
 //   item-tooltip-v2/currency/*.webp, the coins of the money view (reference.cpp)
-//   <assets>/treasure/diamond.png, <assets>/gvg/sprites.webp (768 x 4032) and
+//   <assets>/treasure/diamond.png, box-1.png to box-4.png (the skin boxes'
+//   pictures), <assets>/gvg/sprites.webp (768 x 4032) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,
 //   class-attack-weapons/deus.webp: the HUD's art
@@ -279,6 +280,24 @@ std::shared_ptr<droid::Bitmap> diamond() {
   return bitmap;
 }
 
+// The picture of skin box `n` (1 to 4): a chest of its own colour with a
+// lid, a band and a lock, 64 x 64.
+std::shared_ptr<droid::Bitmap> box(int n) {
+  constexpr int S = 64;
+  static constexpr uint32_t kBodies[4] = {0xFFB5763Au, 0xFF3F8FD0u, 0xFF8E55C8u, 0xFFD8A431u};
+  const uint32_t body = kBodies[(n - 1) % 4];
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  polygon(canvas, {{8, 28}, {56, 28}, {56, 58}, {8, 58}}, body, 2.5f);
+  polygon(canvas, {{8, 28}, {12, 14}, {52, 14}, {56, 28}}, body, 2.5f);
+  polygon(canvas, {{28, 14}, {36, 14}, {36, 58}, {28, 58}}, 0xFFFFE08Au, 1.5f);
+  polygon(canvas, {{27, 30}, {37, 30}, {37, 41}, {27, 41}}, 0xFF5A3A1Eu, 1.5f);
+  for (int i = 0; i < n; ++i) {
+    canvas.drawCircle(14.0f + 6.0f * static_cast<float>(i), 52, 2.2f, fill(0xFFFFF3D6u));
+  }
+  return bitmap;
+}
+
 // The seven segments of a digit (a, b, c, d, e, f, g), as bits.
 constexpr uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
@@ -445,6 +464,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path world(argv[2]);
   bool art =
       ok && writePng(assets / "treasure/diamond.png", *diamond()) &&
+      writePng(assets / "treasure/box-1.png", *box(1)) &&
+      writePng(assets / "treasure/box-2.png", *box(2)) &&
+      writePng(assets / "treasure/box-3.png", *box(3)) &&
+      writePng(assets / "treasure/box-4.png", *box(4)) &&
       tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
       tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&
       tools::writeWebp(kTool, world / "game-assets/hud-cartoon/pvp-cancel.webp",

@@ -51,11 +51,12 @@ class IntakeTest : public test::InWorldTest {
 
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
   const std::vector<std::string> order = {
-      "movement release",  "origin title", "store",       "hunts",
-      "off-screen target", "receipt time", "sound cues",  "events",
-      "unread reset",      "unread chat",  "vip",         "world",
-      "welcome",           "action error", "interaction", "genesis",
-      "reply callbacks",   "inventory",    "hud",         "character board"};
+      "movement release",  "origin title",    "store",       "hunts",
+      "off-screen target", "receipt time",    "sound cues",  "events",
+      "unread reset",      "unread chat",     "vip",         "world",
+      "welcome",           "action error",    "interaction", "genesis",
+      "feature",           "reply callbacks", "inventory",   "hud",
+      "character board"};
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
 

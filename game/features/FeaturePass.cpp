@@ -1,0 +1,91 @@
+// The season pass: the pass's description and one card per reward, two
+// cards a row in landscape and one in portrait, each with a claim button
+// that is enabled when the server says the reward may be claimed now.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/FeatureWindows.h"
+#include "game/features/NpcWindow.h"
+#include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
+#include "game/input/CommandContext.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+namespace {
+
+using Linear = droid::LinearLayout::LayoutParams;
+
+constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+constexpr int TOP = 48;
+
+}  // namespace
+
+void FeatureWindows::pass(CommandContext* activity) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  const droid::JSONObject pass =
+      Json::object(Json::object(activity->state().snapshot, "social"), "pass");
+  const auto [width, height] = activity->contentSize();
+  const int columns = width > height ? 2 : 1;
+
+  auto column = activity->col();
+  column->addView(activity->words(I18nCatalog::text(pass.optString("description"), activity->i18n),
+                                  14, skin->palette.help));
+
+  std::shared_ptr<droid::LinearLayout> row;
+  int count = 0;
+  for (const droid::JSONObject& reward : Json::list(Json::array(pass, "rewards"))) {
+    const int index = count % columns;
+    ++count;
+    if (index == 0) {
+      row = activity->row();
+      row->setGravity(TOP);
+      NpcWindow::add(activity, column.get(), row, 8);
+    }
+    const std::string id = reward.optString("id");
+    auto card = activity->col();
+    card->setBackground(skin->card());
+    card->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(14));
+    card->setTag(droid::Obj("pass.reward." + id));
+
+    card->addView(skin->label(
+        activity->t("main.pass.reward", activity->i18n->integer(reward.optLong("level", 0)),
+                    activity->i18n->integer(reward.optLong("gold", 0))),
+        15, skin->palette.ink, 900));
+
+    auto claim = NativeGameplayWindows::button(
+        activity,
+        activity->t(reward.optBoolean("claimed", false) ? "main.pass.claimed" : "main.pass.claim"),
+        false, droid::Runnable([activity, id] {
+          activity->actions().action("claimPass", Json::obj("rewardId", id));
+        }));
+    claim->setEnabled(reward.optBoolean("eligible", false));
+    NpcWindow::add(activity, card.get(), claim, 6);
+
+    auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+    if (index == 1) params->leftMargin = skin->u(10);
+    row->addView(card, params);
+  }
+  if (count % columns == 1 && columns == 2) {
+    // The last card keeps half the row.
+    auto filler = std::make_shared<droid::View>(activity);
+    auto params = std::make_shared<Linear>(0, 1, 1.0f);
+    params->leftMargin = skin->u(10);
+    row->addView(filler, params);
+  }
+
+  NativeGameplayWindows::open(activity, activity->t("main.pass.title"), column, "pass");
+}
+
+}  // namespace orvek

@@ -1,0 +1,44 @@
+#include "game/windows/FeatureRouting.h"
+
+#include <string>
+
+#include "game/common/Json.h"
+#include "game/features/FeatureWindows.h"
+#include "game/features/NativeHunts.h"
+#include "game/input/CommandContext.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/windows/NativeMail.h"
+
+namespace orvek {
+
+void FeatureRouting::feature(CommandContext* activity, NativeHunts& hunts, int32_t& rankingSection,
+                             const droid::JSONObject& given) {
+  const droid::JSONObject message = given ? given : droid::JSONObject();
+  const std::string view = message.optString("view");
+  if (view == "hunts") {
+    hunts.receive(Json::object(message, "data"));
+    return;
+  }
+  activity->state().lastFeature = message;
+  const droid::JSONObject data = Json::object(message, "data");
+  if (message.has("layout")) {
+    // The layout window of the UI kit opens here once it lands; the layout
+    // is taken strictly already, so a malformed one fails the same way.
+    (void)message.getJSONObject("layout");
+    return;
+  }
+  if (view == "vaza" || view == "skinBoxes") {
+    FeatureWindows::survivalFeature(activity, view, data);
+    return;
+  }
+  if (view == "ranking") {
+    // A ranking window that is already open keeps its section. The board
+    // itself shows the data once it lands.
+    if (activity->windows().windowKey != "ranking") rankingSection = 0;
+    return;
+  }
+  if (view == "mail") NativeMail::receive(activity, message);
+}
+
+}  // namespace orvek

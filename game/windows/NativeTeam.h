@@ -1,0 +1,28 @@
+#pragma once
+// The party window (window key "team"): the friends button first, then the
+// members of the player's party with their health, the invitations received
+// with their accept and decline buttons, an invite button per player in
+// sight, the leave button while in a party and the PvP switch. A picture of
+// the snapshot taken when it opens; the party actions close it (an
+// invitation of a player keeps it open) and the next opening shows the new
+// state. UI thread only.
+#include <string>
+
+#include "droid/data/json.h"
+
+namespace orvek {
+
+class CommandContext;
+
+class NativeTeam {
+ public:
+  NativeTeam() = delete;
+
+  // Builds and opens the window from the snapshot of the moment.
+  static void team(CommandContext* activity);
+  // A member's health value as the window shows it: cut toward zero and
+  // saturated; a missing or non-numeric value is 0.
+  static long long health(const droid::JSONObject& member, const std::string& key);
+};
+
+}  // namespace orvek

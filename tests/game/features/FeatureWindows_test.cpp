@@ -1,0 +1,177 @@
+// The skin boxes, the season pass and the death window through the real
+// activity: what each shows for the data and the snapshot, and when the hub
+// opens the death window.
+#include "game/features/FeatureWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "droid/graphics/bitmap.h"
+#include "droid/view/buttons.h"
+#include "droid/view/image_view.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
+#include "game/features/hunts_fixture.h"
+#include "game/hud/NativeHud.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class FeatureWindowsTest : public test::HuntsTest {
+ protected:
+  void boxes(const std::string& view, const std::string& data) {
+    FeatureWindows::survivalFeature(activity.get(), view, JSONObject(data));
+    settle();
+  }
+  // The price buttons of the open window, in order.
+  std::vector<droid::Button*> prices() {
+    std::vector<droid::Button*> out;
+    for (droid::View* v : all(root(), [](droid::View* v) {
+           return v->getTag().toString().rfind("survival.offer.", 0) == 0;
+         })) {
+      auto* card = static_cast<droid::ViewGroup*>(v);
+      out.push_back(dynamic_cast<droid::Button*>(card->getChildAt(card->getChildCount() - 1)));
+    }
+    return out;
+  }
+};
+
+TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
+  boxes("vaza", R"({"diamonds": 1500, "offers": [{"id": 1, "cost": 1}, {"id": 2, "cost": 0},
+                    {"id": 3, "cost": 2}]})");
+  EXPECT_EQ(activity->windowKey, "survival");
+  EXPECT_TRUE(hasText(root(), "Vaza"));
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_diamonds", "1,500")));
+  const std::vector<droid::Button*> vaza = prices();
+  ASSERT_EQ(vaza.size(), 3u);
+  EXPECT_EQ(vaza[0]->text.toString(), activity->t("plunder.box_price_diamond", "1"));
+  EXPECT_EQ(vaza[1]->text.toString(), activity->t("plunder.box_price_diamonds", "0"));
+  EXPECT_EQ(vaza[2]->text.toString(), activity->t("plunder.box_price_diamonds", "2"));
+
+  boxes("skinBoxes", R"({"balance": 1234567, "offers": [{"id": 1, "cost": 1200}],
+                         "received": ["Caixa Azul", "Caixa Dourada"]})");
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.skin_boxes")));
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "1.234567 OD")));
+  EXPECT_EQ(prices()[0]->text.toString(), "1,200 OD");
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Caixa Dourada")));
+
+  boxes("skinBoxes", "{}");
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "0 OD")));
+  EXPECT_TRUE(prices().empty());
+}
+
+TEST_F(FeatureWindowsTest, FiveOffersShareTheRowAndAMissingPictureIsLoggedOnce) {
+  const std::string offers = R"({"offers": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"},
+      {"id": 3, "name": "C"}, {"id": 4, "name": "D"}, {"id": 77, "name": "E"}, 5]})";
+  boxes("skinBoxes", offers);
+  std::vector<droid::View*> cards = all(root(), [](droid::View* v) {
+    return v->getTag().toString().rfind("survival.offer.", 0) == 0;
+  });
+  ASSERT_EQ(cards.size(), 5u);
+  for (droid::View* card : cards) {
+    EXPECT_NEAR(card->getWidth(), cards[0]->getWidth(), 1);
+    EXPECT_EQ(card->getHeight(), cards[0]->getHeight());
+    EXPECT_GT(card->getWidth(), 0);
+  }
+  auto picture = [](droid::View* card) {
+    return static_cast<droid::ImageView*>(static_cast<droid::ViewGroup*>(card)->getChildAt(1));
+  };
+  EXPECT_TRUE(picture(cards[0])->getDrawable());
+  EXPECT_FALSE(picture(cards[4])->getDrawable());
+  boxes("skinBoxes", offers);
+  EXPECT_EQ(logged("No picture of skin box 77"), 1);
+  EXPECT_EQ(logged("No picture of skin box 1:"), 0);
+}
+
+TEST_F(FeatureWindowsTest, AnOfferWithoutIdShowsBoxZero) {
+  boxes("skinBoxes", R"({"offers": [{"name": "Sem id", "cost": 3}]})");
+  EXPECT_TRUE(view("survival.offer.0"));
+}
+
+TEST_F(FeatureWindowsTest, PassRowsFollowTheOrientation) {
+  snapshot(R"({"social": {"pass": {"description": "Season", "rewards": [
+      {"id": "a", "level": 10, "gold": 1500, "claimed": true, "eligible": true},
+      {"id": "b", "level": 2, "gold": 5, "eligible": false},
+      "not a reward",
+      {"id": "c", "level": 3, "gold": 9, "claimed": true}]}}})");
+  FeatureWindows::pass(activity.get());
+  settle();
+  EXPECT_EQ(activity->windowKey, "pass");
+  droid::View* a = view("pass.reward.a");
+  droid::View* b = view("pass.reward.b");
+  droid::View* c = view("pass.reward.c");
+  ASSERT_TRUE(a && b && c);
+  // Two rows: a beside b, then c on the left half beside the filler.
+  EXPECT_EQ(a->getParent(), b->getParent());
+  ASSERT_NE(c->getParent(), a->getParent());
+  ASSERT_EQ(c->getParent()->getChildCount(), 2);
+  EXPECT_NEAR(c->getWidth(), a->getWidth(), 1);
+  EXPECT_EQ(params(b).leftMargin, activity->cartoon()->u(10));
+  EXPECT_TRUE(hasText(a, activity->t("main.pass.reward", "10", "1,500")));
+  auto claim = [](droid::View* card) {
+    return static_cast<droid::ViewGroup*>(card)->getChildAt(1);
+  };
+  // The caption follows "claimed", the button "eligible".
+  EXPECT_EQ(static_cast<droid::TextView*>(claim(a))->text.toString(),
+            activity->t("main.pass.claimed"));
+  EXPECT_TRUE(claim(a)->isEnabled());
+  EXPECT_EQ(static_cast<droid::TextView*>(claim(b))->text.toString(),
+            activity->t("main.pass.claim"));
+  EXPECT_FALSE(claim(b)->isEnabled());
+  EXPECT_FALSE(claim(c)->isEnabled());
+
+  screen(720, 1280);
+  settle();
+  FeatureWindows::pass(activity.get());
+  settle();
+  a = view("pass.reward.a");
+  b = view("pass.reward.b");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->getParent(), b->getParent());
+  EXPECT_EQ(a->getParent()->getChildCount(), 1);
+  EXPECT_EQ(params(b).leftMargin, 0);
+}
+
+TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
+  activity->gameBuilt = true;
+  activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  struct Case {
+    const char* player;
+    bool opens;
+  };
+  for (const Case& c : std::vector<Case>{{R"({"hp": 0, "gvg": {"id": "war-1"}})", false},
+                                         {R"({"hp": 5})", false},
+                                         {R"({})", false},
+                                         {R"({"hp": -3})", true},
+                                         {R"({"hp": 0, "gvg": {}})", true}}) {
+    activity->closeDialog();
+    snapshot(std::string(R"({"player": )") + c.player + "}");
+    activity->updateHud();
+    EXPECT_EQ(activity->windowKey == "death", c.opens) << c.player;
+  }
+  settle();
+  EXPECT_TRUE(hasText(root(), activity->t("main.death.message")));
+  // Title and button read the same text.
+  std::vector<droid::View*> returns = all(root(), [&](droid::View* v) {
+    auto* t = dynamic_cast<droid::TextView*>(v);
+    return t && t->text.toString() == activity->t("main.death.return");
+  });
+  EXPECT_EQ(returns.size(), 2u);
+  // Closed while still dead: open again at the next refresh.
+  activity->closeDialog();
+  EXPECT_EQ(activity->windowKey, "");
+  activity->updateHud();
+  EXPECT_EQ(activity->windowKey, "death");
+  activity->closeDialog();
+  advance(0);
+  activity->hud.reset();
+  activity->gameBuilt = false;
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,115 @@
+// The routing of the state messages' "feature" member through the real
+// activity: which window each message reaches, what becomes the stored last
+// message, the ranking section, a malformed layout inside the hand-out, and
+// the rebuild of a feature window from the stored message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "droid/data/json.h"
+#include "game/features/NativeHunts.h"
+#include "game/features/hunts_fixture.h"
+#include "game/windows/NativeMail.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class FeatureRoutingTest : public test::HuntsTest {
+ protected:
+  void route(const std::string& message) {
+    activity->feature(JSONObject(message));
+    settle();
+  }
+};
+
+TEST_F(FeatureRoutingTest, EachViewReachesItsWindow) {
+  // A layout wins over the view: never the skin boxes.
+  route(R"({"view": "vaza", "layout": {"width": 10, "height": 10, "nodes": []}, "data": {}})");
+  EXPECT_NE(activity->windowKey, "survival");
+  EXPECT_EQ(activity->lastFeature.optString("view"), "vaza");
+
+  route(R"({"view": "skinBoxes", "data": {"offers": [{"id": 1}]}})");
+  EXPECT_EQ(activity->windowKey, "survival");
+  const std::string stored = activity->lastFeature.toString();
+
+  // The hunts model takes "data"; the stored message stays the boxes'.
+  route(R"({"view": "hunts", "data": )" + full(species({"c0"})).toString() + "}");
+  EXPECT_EQ(activity->windowKey, "hunts");
+  EXPECT_EQ(activity->lastFeature.toString(), stored);
+
+  // An unrouted view opens nothing but is stored; views match exactly.
+  activity->closeDialog();
+  for (const char* view : {"gvg", "Vaza", "mail "}) {
+    route(std::string(R"({"view": ")") + view + R"(", "data": {}})");
+    EXPECT_EQ(activity->windowKey, "") << view;
+    EXPECT_EQ(activity->lastFeature.optString("view"), view);
+  }
+
+  // The mail window receives the whole message, its contacts too.
+  route(R"({"view": "mail", "data": {"inbox": [], "sent": []},
+            "contacts": [{"id": "c2", "name": "Ana"}]})");
+  EXPECT_EQ(activity->windowKey, "mail");
+  EXPECT_EQ(NativeMail::contacts.length(), 1);
+}
+
+TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
+  activity->rankingSection = 3;
+  activity->windowKey = "ranking";
+  route(R"({"view": "ranking", "data": {}})");
+  EXPECT_EQ(activity->rankingSection, 3);
+  activity->windowKey = "survival";
+  route(R"({"view": "ranking", "data": {}})");
+  EXPECT_EQ(activity->rankingSection, 0);
+  activity->windowKey.clear();
+}
+
+TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {
+  activity->gameBuilt = true;
+  activity->snapshot = JSONObject(R"({"player": {"hp": 10}})");
+  bool replied = false;
+  activity->commands().replySuccess[7] = droid::Runnable([&replied] { replied = true; });
+  activity->handOut(JSONObject(R"({"player": {"hp": 10}})"),
+                    JSONObject(R"({"reply": 7, "feature": {"view": "vaza", "layout": 3}})"), 0, 0);
+  settle();
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_TRUE(replied);
+  EXPECT_EQ(recorded("JSONException"), 1);
+  activity->gameBuilt = false;
+}
+
+TEST_F(FeatureRoutingTest, AFloorChangeClosesTheGuildWarsLayoutWindow) {
+  activity->gameBuilt = true;
+  struct Case {
+    const char* view;
+    int floor;
+    bool closes;
+  };
+  for (const Case& c : {Case{"gvg", 8, true}, Case{"gvg", 7, false}, Case{"vaza", 8, false}}) {
+    activity->snapshot = JSONObject(R"({"player": {"floor": 7}})");
+    activity->lastFeature = JSONObject(std::string(R"({"view": ")") + c.view + "\"}");
+    activity->windowKey = "plunder";
+    activity->handOut(JSONObject(R"({"player": {"floor": )" + std::to_string(c.floor) + "}}"),
+                      JSONObject(), 0, 0);
+    EXPECT_EQ(activity->windowKey.empty(), c.closes) << c.view << " " << c.floor;
+  }
+  activity->windowKey.clear();
+  activity->gameBuilt = false;
+}
+
+TEST_F(FeatureRoutingTest, AReflowRoutesTheStoredMessageAgain) {
+  route(R"({"view": "skinBoxes", "data": {"balance": 2000000}})");
+  activity->closeDialog();
+  settle();
+  // A window of another key does not rebuild from it.
+  activity->reflowWindow("team-less");
+  EXPECT_EQ(activity->windowKey, "");
+  activity->reflowWindow("plunder");
+  settle();
+  EXPECT_EQ(activity->windowKey, "survival");
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "2 OD")));
+}
+
+}  // namespace
+}  // namespace orvek

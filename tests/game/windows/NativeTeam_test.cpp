@@ -1,0 +1,145 @@
+// The party window through the real activity: what it shows for the
+// snapshot, and what its buttons send to the local world
+// (tests/server/local_world.py), read from the world's log.
+#include "game/windows/NativeTeam.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "droid/view/buttons.h"
+#include "game/common/Json.h"
+#include "game/features/hunts_fixture.h"
+#include "game/hud/NativeHud.h"
+#include "game/input/local_world_session.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class TeamTest : public test::HuntsTest {
+ protected:
+  void open(const std::string& state) {
+    snapshot(state);
+    activity->team();
+    settle();
+  }
+  // The window's button captions, top to bottom.
+  std::vector<std::string> captions() {
+    std::vector<std::string> out;
+    for (droid::View* v :
+         all(root(), [](droid::View* v) { return dynamic_cast<droid::Button*>(v) != nullptr; })) {
+      const std::string text = static_cast<droid::Button*>(v)->text.toString();
+      if (!text.empty() && v->contentDescription != activity->t("main.window.close")) {
+        out.push_back(text);
+      }
+    }
+    return out;
+  }
+  droid::Button* captioned(const std::string& text, int nth = 0) {
+    for (droid::View* v : all(root(), [&](droid::View* v) {
+           auto* b = dynamic_cast<droid::Button*>(v);
+           return b && b->text.toString() == text;
+         })) {
+      if (nth-- == 0) return static_cast<droid::Button*>(v);
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
+  open(R"({"player": {"team": "", "pvp": false}})");
+  EXPECT_EQ(activity->windowKey, "team");
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{activity->t("vip.title"), activity->t("main.party.pvp_on")}));
+
+  open(R"({"player": {"team": "t1", "pvp": true},
+           "party": {"members": [{"name": "Ana", "hp": 12.7, "maxHp": 1e300},
+                                 {"name": "Rui", "hp": "x"}]},
+           "partyInvites": [{"name": "Bruna"}, {"name": "Caio"}],
+           "entities": [{"kind": "player", "id": "p-bruna", "name": "Bruna"},
+                        {"kind": "monster", "id": "m1", "name": "Rato"}]})");
+  EXPECT_TRUE(
+      hasText(root(), activity->t("main.party.member", "Ana", "12", "9,223,372,036,854,775,807")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.member", "Rui", "0", "0")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Caio")));
+  const std::string accept = activity->t("main.party.accept");
+  const std::string decline = activity->t("main.party.decline");
+  EXPECT_EQ(captions(), (std::vector<std::string>{
+                            activity->t("vip.title"), accept, decline, accept, decline,
+                            activity->t("main.party.invite", "Bruna"),
+                            activity->t("main.party.leave"), activity->t("main.party.pvp_off")}));
+  EXPECT_EQ(NativeTeam::health(JSONObject(R"({"hp": -1e300})"), "hp"),
+            std::numeric_limits<long long>::min());
+}
+
+TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {
+  snapshot(R"({"player": {}})");
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  ASSERT_TRUE(hud->partyButton);
+  hud->partyButton->performClick();
+  EXPECT_EQ(activity->windowKey, "team");
+}
+
+TEST_F(TeamTest, TheButtonsSendToTheWorld) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  activity->gameBuilt = true;
+  activity->snapshot = world.first;
+  // The world log's actions of the type, once `count` have come (10 s).
+  auto sent = [&](const std::string& type, size_t count = 1) {
+    std::vector<JSONObject> out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      out.clear();
+      for (const JSONObject& e : world.world.log()) {
+        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
+      }
+      if (out.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return out;
+  };
+  // The world hands out Bruna's invitation; a second one is added here.
+  JSONObject state = Json::copy(world.first);
+  state.getJSONArray("partyInvites").put(Json::obj("id", "p-caio", "name", "Caio"));
+  open(state.toString());
+  const std::string accept = activity->t("main.party.accept");
+  ASSERT_TRUE(captioned(accept, 1));
+  captioned(accept, 0)->performClick();
+  EXPECT_EQ(activity->windowKey, "");
+  open(state.toString());
+  captioned(accept, 1)->performClick();
+  const std::vector<JSONObject> accepts = sent("partyAccept", 2);
+  ASSERT_EQ(accepts.size(), 2u);
+  for (const JSONObject& a : accepts) {
+    EXPECT_EQ(Json::object(a, "action").optString("type"), "partyAccept");
+    EXPECT_FALSE(Json::object(a, "action").has("invitation"));
+  }
+
+  // Inviting keeps the window open.
+  open(state.toString());
+  captioned(activity->t("main.party.invite", "Bruna"))->performClick();
+  EXPECT_EQ(activity->windowKey, "team");
+  EXPECT_EQ(Json::object(sent("partyInvite").at(0), "action").optString("targetId"), "p-bruna");
+
+  // The server flips the flag after the window opened: the press sends the
+  // opposite of the new flag, whatever the caption says.
+  open(R"({"player": {"pvp": false}})");
+  Json::object(activity->snapshot, "player").put("pvp", true);
+  captioned(activity->t("main.party.pvp_on"))->performClick();
+  EXPECT_EQ(activity->windowKey, "");
+  const JSONObject pvp = Json::object(sent("pvp").at(0), "action");
+  EXPECT_TRUE(pvp.has("enabled"));
+  EXPECT_FALSE(pvp.optBoolean("enabled", true));
+  activity->gameBuilt = false;
+  activity->socket.reset();
+}
+
+}  // namespace
+}  // namespace orvek
