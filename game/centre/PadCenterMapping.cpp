@@ -1,0 +1,165 @@
+// The mapping tab's action list: its rows, the chip of each binding, the
+// remove button of the selected row, and what selecting or removing does.
+#include <string>
+#include <vector>
+
+#include "droid/lang/casemap.h"
+#include "game/centre/PadCenterShell.h"
+#include "game/pad/PadGlyph.h"
+#include "game/pad/centre/PadCenter.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr int kLabelColor = static_cast<int>(0xffe1d9e8u);
+constexpr int kMoreColor = static_cast<int>(0xffe3c588u);
+
+droid::Paint shape(uint32_t color, bool filled, float width) {
+  droid::Paint p;
+  p.setAntiAlias(true);
+  p.setColor(static_cast<int>(color));
+  if (!filled) {
+    p.setStyle(droid::Paint::STROKE);
+    p.setStrokeWidth(width);
+  }
+  return p;
+}
+
+}  // namespace
+
+ActionRows::ActionRows(PadCenter* center, PadStyle* style) : center(center), style(style) {
+  for (const std::string& category : PadModel::categories()) {
+    items.push_back({true, category});
+    for (const PadModel::Action& action : PadModel::actions()) {
+      if (action.category == category) items.push_back({false, action.id});
+    }
+  }
+}
+
+int ActionRows::rowOf(const std::string& action) const {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].header && items[i].name == action) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ActionRows::draw(droid::Canvas& canvas, int index, const droid::RectF& rect, bool selected,
+                      bool focused) {
+  const Item& item = items[static_cast<size_t>(index)];
+  const float L = rect.left;
+  const float T = rect.top;
+  const float R = rect.right;
+  if (item.header) {
+    droid::Paint paint = style->text(9, 700, static_cast<int>(0xff9789a8u), droid::Paint::LEFT);
+    paint.setLetterSpacing(0.08f);
+    canvas.drawText(droid::jstr::toUpperCase(center->t("pad.category." + item.name)), L + 2, T + 11,
+                    paint);
+    return;
+  }
+  PadCenterParts::row(canvas, rect, selected);
+  if (focused) PadCenterParts::rowFocus(canvas, rect);
+
+  const std::vector<std::string> triggers = PadModel::triggersOf(center->editing(), item.name);
+  const bool capturing = center->capture.active() && center->capture.action() == item.name;
+  const bool removable = selected && !triggers.empty() && !capturing;
+  const float limit = removable ? R - 144 : R - 92;
+
+  droid::Paint paint = style->text(11, 400, kLabelColor, droid::Paint::LEFT);
+  for (const Line& line : label(item.name, limit - L - 9)) {
+    paint.setTextSize(line.size);
+    PadGlyph::draw(canvas, line.tokens, L + 9, T + line.baseline, paint, 0);
+  }
+  PadCenterParts::chip(canvas, {R - 88, T + 4, R - 8, T + 22}, chipOf(item.name), *style,
+                       capturing);
+
+  if (removable) {
+    const droid::RectF box{R - 140 + 0.5f, T + 4 + 0.5f, R - 92 - 0.5f, T + 22 - 0.5f};
+    canvas.drawRoundRect(box, 4, 4, shape(0xff3a2430, true, 0));
+    canvas.drawRoundRect(box, 4, 4, shape(0xff8a5060, false, 1));
+    const PadGlyph::Tokens remove =
+        PadGlyph::text(center->t("pad.remove"), static_cast<int>(0xfff3a1a1u));
+    droid::Paint small = style->text(9, 400, static_cast<int>(0xfff3a1a1u), droid::Paint::CENTER);
+    PadGlyph::fit(remove, small, 9, 44);
+    PadGlyph::draw(canvas, remove, R - 116, T + 16, small, 0);
+  }
+}
+
+std::vector<PadModel::Token> ActionRows::chipOf(const std::string& action) const {
+  if (center->capture.active() && center->capture.action() == action) return {};
+  const std::vector<std::string> triggers = PadModel::triggersOf(center->editing(), action);
+  if (triggers.empty()) return {};
+  PadGlyph::Tokens tokens = center->glyph(triggers.front());
+  if (triggers.size() > 1) {
+    tokens.push_back(PadModel::Token{
+        PadModel::Token::Text, " " + center->t("pad.pc.more", std::to_string(triggers.size() - 1)),
+        static_cast<uint32_t>(kMoreColor)});
+  }
+  return tokens;
+}
+
+std::vector<ActionRows::Line> ActionRows::label(const std::string& action, float width) const {
+  const PadGlyph::Tokens tokens = PadGlyph::text(center->actionText(action), kLabelColor);
+  droid::Paint paint = style->text(11, 400, kLabelColor, droid::Paint::LEFT);
+  const float one = PadGlyph::fit(tokens, paint, 11, width);
+  if (one >= 9.5f) return {{tokens, one, 17}};
+  paint.setTextSize(9.5f);
+  std::vector<PadGlyph::Tokens> lines = PadGlyph::wrap(tokens, paint, width);
+  for (size_t i = 2; i < lines.size(); ++i) {
+    lines[1].push_back(PadModel::Token{PadModel::Token::Text, " ", 0xffe1d9e8u});
+    lines[1].insert(lines[1].end(), lines[i].begin(), lines[i].end());
+  }
+  if (lines.size() > 2) lines.resize(2);
+  std::vector<Line> out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    droid::Paint copy = paint;
+    const float size = PadGlyph::fit(lines[i], copy, 9.5f, width);
+    const float baseline = lines.size() == 1 ? 16.5f : 11.5f + 10.5f * static_cast<float>(i);
+    out.push_back({lines[i], size, baseline});
+  }
+  return out;
+}
+
+void ActionRows::tapped(int index, float x, float y) {
+  const Item& item = items[static_cast<size_t>(index)];
+  if (item.header) return;
+  const std::string action = item.name;
+  const droid::RectF f = list->frame();
+  const float w = f.right - f.left;
+  if (PadModel::triggersOf(center->editing(), action).empty()) {
+    center->startCapture(action);
+  } else if (x >= w - 140 && x < w - 92 && y >= 4 && y < 22) {
+    center->removeAction(action);
+  } else {
+    center->startCapture(action);
+  }
+}
+
+void ActionRows::activated(int index) {
+  const Item& item = items[static_cast<size_t>(index)];
+  if (!item.header) center->startCapture(item.name);
+}
+
+void ActionRows::selectedChanged(int index) {
+  const Item& item = items[static_cast<size_t>(index)];
+  if (!item.header) center->actionSelected(item.name);
+}
+
+void PadCenter::actionSelected(const std::string& action) {
+  if (capture.active() || !parts) return;
+  std::string control;
+  const std::vector<std::string> triggers = PadModel::triggersOf(editing(), action);
+  if (!triggers.empty()) control = PadModel::parse(triggers.front()).second;
+  if (PadModel::raw(control)) control.clear();
+  parts->pad->select(control);
+  hintHeld = false;
+  refreshHint();
+}
+
+void PadCenter::removeAction(const std::string& action) {
+  PadModel::removeAction(editing(), action);
+  draftChanged();
+  hintText(t("pad.hint.removed", actionText(action)));
+}
+
+}  // namespace orvek
