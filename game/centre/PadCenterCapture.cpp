@@ -89,6 +89,7 @@ void PadCenter::captureResult(PadModel::Capture::Result result) {
       if (stage && captureTick) stage->removeCallbacks(captureTick);
       parts->bar->setCapture(false, parts->bar->elapsed);
       shown(parts->cancelButton, false);
+      parts->actions->invalidate();
       assign(capture.result(), capture.action());
       return;
     case PadModel::Capture::Pending:

@@ -1,10 +1,13 @@
 // The mapping tab's action list: its rows, the chip of each binding, the
 // remove button of the selected row, and what selecting or removing does.
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "droid/lang/casemap.h"
 #include "game/centre/PadCenterShell.h"
+#include "game/diag/FailureLog.h"
+#include "game/input/CommandContext.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/centre/PadCenter.h"
 
@@ -24,6 +27,16 @@ droid::Paint shape(uint32_t color, bool filled, float width) {
     p.setStrokeWidth(width);
   }
   return p;
+}
+
+// A tap, a confirm or a selection of a row is a failure boundary of its own.
+template <class Work>
+void guarded(PadCenter* center, Work&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    FailureLog::record(center->activity, "game", e);
+  }
 }
 
 }  // namespace
@@ -124,25 +137,27 @@ void ActionRows::tapped(int index, float x, float y) {
   const Item& item = items[static_cast<size_t>(index)];
   if (item.header) return;
   const std::string action = item.name;
-  const droid::RectF f = list->frame();
-  const float w = f.right - f.left;
-  if (PadModel::triggersOf(center->editing(), action).empty()) {
-    center->startCapture(action);
-  } else if (x >= w - 140 && x < w - 92 && y >= 4 && y < 22) {
-    center->removeAction(action);
-  } else {
-    center->startCapture(action);
-  }
+  guarded(center, [&] {
+    const droid::RectF f = list->frame();
+    const float w = f.right - f.left;
+    if (PadModel::triggersOf(center->editing(), action).empty()) {
+      center->startCapture(action);
+    } else if (x >= w - 140 && x < w - 92 && y >= 4 && y < 22) {
+      center->removeAction(action);
+    } else {
+      center->startCapture(action);
+    }
+  });
 }
 
 void ActionRows::activated(int index) {
   const Item& item = items[static_cast<size_t>(index)];
-  if (!item.header) center->startCapture(item.name);
+  if (!item.header) guarded(center, [&] { center->startCapture(item.name); });
 }
 
 void ActionRows::selectedChanged(int index) {
   const Item& item = items[static_cast<size_t>(index)];
-  if (!item.header) center->actionSelected(item.name);
+  if (!item.header) guarded(center, [&] { center->actionSelected(item.name); });
 }
 
 void PadCenter::actionSelected(const std::string& action) {

@@ -83,6 +83,24 @@ TEST_F(CentreBinding, ACaptureTakesTheControlOrCombinationPressed) {
   }
 }
 
+TEST_F(CentreBinding, ARawButtonNeverNavigatesButIsCaptured) {
+  PadCenter& c = open(false);
+  c.editing().bindings.clear();
+  const auto raw = [&](bool down) {
+    droid::SystemClock::advanceUptimeForTesting(100);
+    activity->onController(pad_test::pad("dev1", {{"B16", "", false, down ? 1.0f : 0.0f}}));
+  };
+  raw(false);
+  raw(true);
+  raw(false);
+  EXPECT_EQ(c.style.focused, nullptr);
+  EXPECT_FALSE(c.style.focusShown);
+  c.startCapture("attack");
+  raw(true);
+  raw(false);
+  EXPECT_EQ(bindingsOf(c, "attack"), std::vector<std::string>{"raw:B16"});
+}
+
 TEST_F(CentreBinding, MoveTakesOnlyAWholeDpadOrStick) {
   PadCenter& c = open();
   c.editing().bindings.clear();

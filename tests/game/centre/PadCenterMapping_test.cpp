@@ -169,5 +169,19 @@ TEST_F(CentreMapping, SelectingAnActionHighlightsItsControl) {
   EXPECT_EQ(hint(c), activity->t("pad.hint.capture"));
 }
 
+// A row's tap, confirm and selection each end at their own failure
+// boundary: a draft that lost the edited profile throws from none of them.
+TEST_F(CentreMapping, ARowsFailureStopsAtTheRow) {
+  PadCenter& c = open();
+  ActionRows& rows = *c.parts->actionRows;
+  const int row = rows.rowOf("attack");
+  c.draftId = "gone";
+  EXPECT_NO_THROW(rows.tapped(row, 10, 10));
+  EXPECT_NO_THROW(rows.activated(row));
+  EXPECT_NO_THROW(rows.selectedChanged(row));
+  c.draftId = c.draft.active;
+  c.cancelCapture();
+}
+
 }  // namespace
 }  // namespace orvek
