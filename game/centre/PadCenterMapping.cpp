@@ -177,4 +177,61 @@ void PadCenter::removeAction(const std::string& action) {
   hintText(t("pad.hint.removed", actionText(action)));
 }
 
+// --- Profile rows ----------------------------------------------------------------------
+
+int ProfileRows::count() const { return static_cast<int>(center->draft.profiles.size()); }
+
+std::string ProfileRows::linkText(const PadModel::Profile& profile) const {
+  if (!profile.device.empty()) return center->t("pad.profile.linkedDevice");
+  if (!profile.family.empty()) {
+    return center->t("pad.profile.linked", center->t("pad.model." + profile.family));
+  }
+  return "";
+}
+
+void ProfileRows::draw(droid::Canvas& canvas, int index, const droid::RectF& rect, bool selected,
+                       bool focused) {
+  const PadModel::Profile& p = center->draft.profiles[static_cast<size_t>(index)];
+  const float L = rect.left;
+  const float T = rect.top;
+  const float R = rect.right;
+  PadCenterParts::row(canvas, rect, selected);
+  if (focused) PadCenterParts::rowFocus(canvas, rect);
+  const bool active = p.id == center->draft.active;
+  const float limit = active ? R - 88 : R - 8;
+
+  const PadGlyph::Tokens name = PadGlyph::text(center->profileName(p), kLabelColor);
+  droid::Paint paint = style->text(11, 700, kLabelColor, droid::Paint::LEFT);
+  PadGlyph::fit(name, paint, 11, limit - L - 9);
+  PadGlyph::draw(canvas, name, L + 9, T + 14, paint, 0);
+
+  const std::string link = linkText(p);
+  if (!link.empty()) {
+    constexpr int kLinkColor = static_cast<int>(0xff9789a8u);
+    const PadGlyph::Tokens tokens = PadGlyph::text(link, kLinkColor);
+    droid::Paint small = style->text(9, 400, kLinkColor, droid::Paint::LEFT);
+    PadGlyph::fit(tokens, small, 9, limit - L - 9);
+    PadGlyph::draw(canvas, tokens, L + 9, T + 27, small, 0);
+  }
+  if (active) {
+    PadCenterParts::chip(
+        canvas, {R - 84, T + 8, R - 8, T + 26},
+        PadGlyph::text(center->t("pad.profile.active"), static_cast<int>(0xff73d7a3u)), *style,
+        false);
+  }
+}
+
+void ProfileRows::tapped(int index, float, float) { activated(index); }
+
+void ProfileRows::activated(int index) {
+  const std::string id = center->draft.profiles[static_cast<size_t>(index)].id;
+  guarded(center, [&] { center->selectProfile(id); });
+}
+
+void PadCenter::selectProfile(const std::string& id) {
+  if (!draft.find(id)) return;
+  selectedId = id;
+  refreshAll();
+}
+
 }  // namespace orvek

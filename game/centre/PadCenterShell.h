@@ -90,17 +90,22 @@ class OptionRows : public PadList::Rows {
   PadStyle* style;
 };
 
-// The rows of the profiles tab's list.
+// The rows of the profiles tab's list: the draft's profiles in their order,
+// each with its name, its link and, on the active one, a badge.
 class ProfileRows : public PadList::Rows {
  public:
   ProfileRows(PadCenter* center, PadStyle* style) : center(center), style(style) {}
-  int count() const override { return 0; }
+  int count() const override;
   float height(int) const override { return 34; }
   float gap(int) const override { return 4; }
   bool selectable(int) const override { return true; }
-  void draw(droid::Canvas&, int, const droid::RectF&, bool, bool) override {}
-  void tapped(int, float, float) override {}
-  void activated(int) override {}
+  void draw(droid::Canvas& canvas, int row, const droid::RectF& rect, bool selected,
+            bool focused) override;
+  // Both select the row's profile.
+  void tapped(int row, float x, float y) override;
+  void activated(int row) override;
+  // The second line of a profile's row: its device or family link, or "".
+  std::string linkText(const PadModel::Profile& profile) const;
 
   PadCenter* center;
   PadStyle* style;

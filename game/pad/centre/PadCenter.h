@@ -200,6 +200,9 @@ class PadCenter : public PadControllerView::Source {
   void assign(const std::string& control, const std::string& action);
   // What a control of the drawing can do, as a list over the tabs.
   void picker(const std::string& control);
+  // Selects a profile of the draft in the profiles tab; nothing for an id
+  // the draft does not hold.
+  void selectProfile(const std::string& id);
 
   // Focus and navigation. The focus stops in their order: the overlay's
   // parts while one is open, else the header, the open tab's parts and the

@@ -169,6 +169,42 @@ TEST_F(CentreMapping, SelectingAnActionHighlightsItsControl) {
   EXPECT_EQ(hint(c), activity->t("pad.hint.capture"));
 }
 
+TEST_F(CentreMapping, TheProfileRowsSelectTheirProfile) {
+  PadCenter& c = open();
+  c.showTab(PadCenter::Profiles);
+  ProfileRows& rows = *c.parts->profileRows;
+  ASSERT_GE(c.draft.profiles.size(), 3u);
+  ASSERT_EQ(rows.count(), static_cast<int>(c.draft.profiles.size()));
+  EXPECT_EQ(rows.height(0), 34);
+  EXPECT_EQ(rows.gap(0), 4);
+  const std::string edited = c.draftId;
+  const std::string second = c.draft.profiles[1].id;
+  const std::string third = c.draft.profiles[2].id;
+
+  // A tap and a confirm select the row's profile, never the edited one.
+  rows.tapped(1, 5, 5);
+  EXPECT_EQ(c.selectedId, second);
+  EXPECT_EQ(c.parts->profiles->selected, 1);
+  EXPECT_TRUE(c.parts->useButton->isEnabled());
+  rows.activated(2);
+  EXPECT_EQ(c.selectedId, third);
+  EXPECT_EQ(c.parts->profiles->selected, 2);
+  EXPECT_EQ(c.draftId, edited);
+  c.selectProfile("none such");
+  EXPECT_EQ(c.selectedId, third);
+
+  // The second line names the link.
+  PadModel::Profile& p = c.draft.profiles[1];
+  p.device.clear();
+  p.family.clear();
+  EXPECT_EQ(rows.linkText(p), "");
+  p.family = "playstation";
+  EXPECT_EQ(rows.linkText(p),
+            activity->t("pad.profile.linked", activity->t("pad.model.playstation")));
+  p.device = "dev1";
+  EXPECT_EQ(rows.linkText(p), activity->t("pad.profile.linkedDevice"));
+}
+
 // A row's tap, confirm and selection each end at their own failure
 // boundary: a draft that lost the edited profile throws from none of them.
 TEST_F(CentreMapping, ARowsFailureStopsAtTheRow) {

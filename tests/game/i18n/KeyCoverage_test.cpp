@@ -91,7 +91,11 @@ const std::vector<Family> kFamilies = {
     // The mapping list's headings, and the lines of binding, its question
     // and the picker with their glyph and action arguments.
     {"pad.category.", {"move", "combat", "interaction"}, 0},
-    {"pad.", {"pc.more", "pick.title", "pick.comboWith", "hint.removed", "profile.caption"}, 1},
+    {"pad.",
+     {"pc.more", "pick.title", "pick.comboWith", "hint.removed", "profile.caption",
+      "profile.linked"},
+     1},
+    {"pad.profile.", {"active", "linkedDevice"}, 0},
     {"pad.hint.", {"captured"}, 2},
     {"pad.conflict.", {"text"}, 3},
     // The controller bridge names each model, and each action of the
