@@ -98,7 +98,7 @@ const PadModel::Center* PadCenter::draftCenter(const std::string& device) const 
 std::string PadCenter::drawnFamily() const { return controller->family(draftProfile()); }
 
 std::vector<PadModel::Token> PadCenter::symbolOf(const std::string& control) const {
-  return glyph(control);
+  return {PadModel::symbol(control, drawnFamily(), controller->text())};
 }
 
 std::string PadCenter::actionText(const std::string& action) const {
@@ -108,8 +108,6 @@ std::string PadCenter::actionText(const std::string& action) const {
 std::string PadCenter::shortText(const std::string& action) const {
   return controller->shortText(action);
 }
-
-void PadCenter::componentPicked(const std::string&) {}
 
 std::vector<PadModel::Token> PadCenter::glyph(const std::string& control) const {
   return controller->glyph(control, drawnFamily());

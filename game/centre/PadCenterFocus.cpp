@@ -219,10 +219,14 @@ bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
   }
 }
 
-void PadCenter::edge(const std::string& control, const std::string& raw, bool down, int64_t) {
+void PadCenter::edge(const std::string& control, const std::string& raw, bool down,
+                     int64_t timeMs) {
+  const std::string& name = control.empty() ? raw : control;
   // The binding capture takes every input first, named or raw.
-  (void)raw;
-  if (capture.active()) return;
+  if (capture.active()) {
+    captureResult(down ? capture.press(name, timeMs) : capture.release(name, timeMs));
+    return;
+  }
   if (!down || tab == Test || control.empty()) return;
   style.focusShown = true;
   if (control == "dpad.up") {
@@ -242,6 +246,8 @@ void PadCenter::edge(const std::string& control, const std::string& raw, bool do
   }
 }
 
-void PadCenter::stick(const std::string&, const std::string&, int64_t) {}
+void PadCenter::stick(const std::string& whole, const std::string& direction, int64_t timeMs) {
+  if (capture.active()) captureResult(capture.stick(whole, direction, timeMs));
+}
 
 }  // namespace orvek

@@ -40,6 +40,21 @@ void row(droid::Canvas& canvas, const droid::RectF& rect, bool selected) {
   if (selected) canvas.drawRoundRect(r, 4, 4, stroke(0xffc3a064, 1));
 }
 
+void rowFocus(droid::Canvas& canvas, const droid::RectF& rect) {
+  canvas.drawRoundRect(inset(rect, -1.5f), 5, 5, stroke(0xfff3deb2, 1.2f));
+}
+
+void chip(droid::Canvas& canvas, const droid::RectF& rect, const Tokens& tokens,
+          const PadStyle& style, bool active) {
+  const droid::RectF c = inset(rect, 0.5f);
+  canvas.drawRoundRect(c, 4, 4, fill(0xff14121c));
+  canvas.drawRoundRect(c, 4, 4, active ? stroke(0xfff3deb2, 1.4f) : stroke(0xff54465e, 1));
+  if (tokens.empty()) return;
+  droid::Paint paint = style.text(10, 700, argb(0xffe3c588), droid::Paint::CENTER);
+  PadGlyph::fit(tokens, paint, 10, rect.right - rect.left - 6);
+  PadGlyph::draw(canvas, tokens, (rect.left + rect.right) / 2, rect.top + 13, paint, 0);
+}
+
 void Backdrop::paint(droid::Canvas& canvas) {
   const droid::RectF f = frame();
   droid::Paint p = fill(0xffffffff);

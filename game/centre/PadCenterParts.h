@@ -21,6 +21,12 @@ using Tokens = std::vector<PadModel::Token>;
 
 // The list-row background of the centre's lists: gold-edged when selected.
 void row(droid::Canvas& canvas, const droid::RectF& rect, bool selected);
+// The outline of the focused row of a list.
+void rowFocus(droid::Canvas& canvas, const droid::RectF& rect);
+// A chip naming a binding: dark, its outline bright while `active`, the
+// tokens fitted and centred.
+void chip(droid::Canvas& canvas, const droid::RectF& rect, const Tokens& tokens,
+          const PadStyle& style, bool active);
 
 // The centre's background; takes the taps that reach it.
 class Backdrop : public PadPart {

@@ -188,6 +188,22 @@ class PadCenter : public PadControllerView::Source {
                const std::vector<Option>& options);
   void cancelCapture();
 
+  // The mapping tab's list: the drawing follows the selected action; the
+  // remove button unbinds every control of the action.
+  void actionSelected(const std::string& action);
+  void removeAction(const std::string& action);
+
+  // Binding capture: the next control or combination pressed is bound to
+  // the action, confirming first what it displaces.
+  void startCapture(const std::string& action);
+  void captureResult(PadModel::Capture::Result result);
+  void assign(const std::string& control, const std::string& action);
+  // What a control of the drawing can do, as a list over the tabs.
+  void picker(const std::string& control);
+  // Selects a profile of the draft in the profiles tab; nothing for an id
+  // the draft does not hold.
+  void selectProfile(const std::string& id);
+
   // Focus and navigation. The focus stops in their order: the overlay's
   // parts while one is open, else the header, the open tab's parts and the
   // bottom bar, each only while visible, enabled and a stop.

@@ -1,5 +1,6 @@
 // The control centre as the host draws it, landscape and portrait: the
-// mapping tab with a controller connected, and the unsaved-changes question.
+// mapping tab with a controller connected, the unsaved-changes question, a
+// capture running, the question about a displaced binding, and the picker.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +8,9 @@
 
 #include "droid/app/dialog.h"
 #include "droid/app/ui_host.h"
+#include "droid/lang/system.h"
 #include "game/centre/PadCenterShell.h"
+#include "game/centre/centre_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/input/PlayerCommands.h"
@@ -20,21 +23,23 @@ namespace orvek {
 namespace {
 
 class CentreGolden : public test::CommandTest {
- protected:
+ public:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
     setup.updater = store.install();
+    setup.catalog = droid::JSONObject(test::kClassCatalog);
   }
   void SetUp() override {
     CommandTest::SetUp();
     activity->account = "ana";
     activity->characterId = "42";
-    state(R"({"x": 10, "y": 10, "floor": 7, "level": 20, "name": "Ana"})");
+    state(R"({"x": 10, "y": 10, "floor": 7, "level": 20, "name": "Ana", "classId": "mago"})");
     activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
     bridge().load();
     activity->onController(pad_test::pad("dev1"));
   }
   void TearDown() override {
+    droid::SystemClock::resetUptimeForTesting();
     if (activity) {
       activity->closeDialog();
       settle();
@@ -80,6 +85,42 @@ TEST_F(CentreGolden, TheMappingTabPortrait) {
   bridge().center->editing().trigger = 80;
   bridge().center->requestClose();
   check("pad_center_unsaved_portrait");
+}
+
+// The list shows an unbound action, one of three controls and a
+// combination; "attack" is selected with its remove button, then captured
+// half a second in; the d-pad over "move" is asked about; the picker of
+// "south" offers its combinations and actions.
+void bindingScenes(CentreGolden& t, PadCenter& c, const std::string& orientation) {
+  // The capture's pulse follows the clock: it stands still here.
+  droid::SystemClock::setUptimeForTesting(droid::SystemClock::uptimeMillis());
+  c.editing().bindings = {{"south", "attack"},
+                          {"rt", "attack"},
+                          {"lb+west", "attack"},
+                          {"dpad", "move"},
+                          {"lb+east", "heal"}};
+  c.parts->actions->select(c.parts->actionRows->rowOf("attack"));
+  c.startCapture("heal");
+  droid::SystemClock::advanceUptimeForTesting(500);
+  t.check("pad_center_capture_" + orientation);
+  c.cancelCapture();
+  c.parts->actions->select(c.parts->actionRows->rowOf("attack"));
+  c.assign("dpad.up", "attack");
+  t.check("pad_center_conflict_" + orientation);
+  c.closeOverlay();
+  c.componentPicked("south");
+  t.check("pad_center_picker_" + orientation);
+  droid::SystemClock::resetUptimeForTesting();
+}
+
+TEST_F(CentreGolden, BindingLandscape) {
+  shows(false);
+  bindingScenes(*this, *bridge().center, "landscape");
+}
+
+TEST_F(CentreGolden, BindingPortrait) {
+  shows(true);
+  bindingScenes(*this, *bridge().center, "portrait");
 }
 
 }  // namespace

@@ -88,6 +88,16 @@ const std::vector<Family> kFamilies = {
     {"pad.sens.", {"left", "right", "driftOk", "driftWarn"}, 0},
     {"pad.sens.", {"intensity", "drift"}, 1},
     {"pad.", {"percent"}, 1},
+    // The mapping list's headings, and the lines of binding, its question
+    // and the picker with their glyph and action arguments.
+    {"pad.category.", {"move", "combat", "interaction"}, 0},
+    {"pad.",
+     {"pc.more", "pick.title", "pick.comboWith", "hint.removed", "profile.caption",
+      "profile.linked"},
+     1},
+    {"pad.profile.", {"active", "linkedDevice"}, 0},
+    {"pad.hint.", {"captured"}, 2},
+    {"pad.conflict.", {"text"}, 3},
     // The controller bridge names each model, and each action of the
     // vocabulary in a long and a short text (a numbered action by its head).
     {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
