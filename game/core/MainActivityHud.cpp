@@ -10,6 +10,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeHunts.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/inventory/NativeInventory.h"
@@ -79,6 +80,10 @@ void MainActivity::buildHud(int width, int height) {
       if (!worldView) return NativeHud::FrameSource{};
       return NativeHud::FrameSource{worldView.get(), &worldView->paused,
                                     &worldView->framesPublished};
+    };
+    // The battle list's creatures are drawn from their idle frames.
+    hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+      return actorPortrait(entity);
     };
     auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
