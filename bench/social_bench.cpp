@@ -7,12 +7,15 @@
 // counted by a replaced operator new. The chat popover's refresh after a
 // state with 200 chat messages: unchanged (no view made), and with one new
 // message (the list of its tab built again). The friends window's sync
-// after a state whose 100 friends did not change (no view made).
+// after a state whose 100 friends did not change (no view made). The battle
+// list's update listing 50 of 500 entities: unchanged (no row redrawn, no
+// sort) and with every listed distance changed.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/counting_new.h"
@@ -25,6 +28,7 @@
 #include "droid/view/view_group.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/core/MainActivity.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/social/NativePartyList.h"
@@ -303,5 +307,71 @@ void BM_PartyListUpdateUnchanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PartyListUpdateUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The battle list unfolded over a 1280 x 720 view of 32-pixel tiles and a
+// state of 500 entities on the player's floor, 50 of them (25 monsters and
+// 25 NPCs) inside the view, the player far to the left so that its column
+// decides every distance; one update first lists and sorts them.
+struct BattleList {
+  BattleList() {
+    Game& g = game();
+    const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
+    panel = std::make_shared<orvek::NativeBattleList>(g.activity.get(), geometry);
+    panel->camera = [] {
+      return std::optional<orvek::NativeBattleList::Camera>({0, 0, 32, 1280, 720});
+    };
+    panel->collapsed = false;
+    panel->styles();
+    g.frame->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(0, 0, -1));
+    snapshot = droid::JSONObject(R"({"player": {"id": "c1", "x": -100, "y": 11, "floor": 7},
+        "entities": []})");
+    droid::JSONArray entities = snapshot.getJSONArray("entities");
+    // Players' portraits need the catalogue's character sheets, which this
+    // activity has none of: monsters and NPCs only.
+    const char* kinds[] = {"monster", "npc"};
+    for (int i = 0; i < 500; ++i) {
+      droid::JSONObject e(R"({"hp": 30, "maxHp": 40, "level": 12, "floor": 7})");
+      e.put("id", "e" + std::to_string(i)).put("kind", kinds[i % 20 == 0 ? 1 : 0]);
+      e.put("name", "Criatura " + std::to_string(i)).put("typeId", "rato");
+      // One in ten inside the view, the others past its right edge.
+      e.put("x", i % 10 == 0 ? (i / 10) % 40 : 60 + i).put("y", 2 + i % 18);
+      entities.put(e);
+    }
+    panel->update(snapshot, nullptr);
+  }
+  ~BattleList() { game().frame->removeView(panel.get()); }
+
+  std::shared_ptr<orvek::NativeBattleList> panel;
+  droid::JSONObject snapshot{nullptr};
+};
+
+void BM_BattleListUpdateUnchanged(benchmark::State& state) {
+  BattleList list;
+  if (list.panel->rows.size() != 50) state.SkipWithError("not 50 rows listed");
+  const int64_t sorted = list.panel->lastSortAt;
+  const long long before = allocations.load();
+  for (auto _ : state) list.panel->update(list.snapshot, nullptr);
+  countAllocations(state, before);
+  if (list.panel->resortNeeded || list.panel->lastSortAt != sorted) {
+    state.SkipWithError("an unchanged state changed a row or sorted");
+  }
+}
+BENCHMARK(BM_BattleListUpdateUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleListUpdateEveryDistance(benchmark::State& state) {
+  BattleList list;
+  droid::JSONObject player = list.snapshot.getJSONObject("player");
+  int x = -100;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    // One column further or back: every listed distance changes.
+    x = x == -100 ? -101 : -100;
+    player.put("x", x);
+    list.panel->update(list.snapshot, nullptr);
+  }
+  countAllocations(state, before);
+  if (list.panel->rows.size() != 50) state.SkipWithError("not 50 rows listed");
+}
+BENCHMARK(BM_BattleListUpdateEveryDistance)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

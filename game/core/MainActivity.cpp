@@ -6,9 +6,11 @@
 
 #include "droid/content/support.h"
 #include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
+#include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
 #include "droid/view/scroll_view.h"
@@ -583,6 +585,17 @@ void MainActivity::show(const std::string& title, const std::shared_ptr<droid::V
 
 std::shared_ptr<droid::ImageView> MainActivity::portrait(const droid::JSONObject& definition, int) {
   return Portrait::draw(this, definition);
+}
+
+std::shared_ptr<droid::Bitmap> MainActivity::actorPortrait(const droid::JSONObject& entity) {
+  if (!worldView) return nullptr;
+  const std::shared_ptr<droid::ImageView> view = portrait(worldView->actorDefinition(entity), 0);
+  const auto drawable = std::dynamic_pointer_cast<droid::BitmapDrawable>(view->getDrawable());
+  if (!drawable) {
+    throw droid::RuntimeException(
+        "java.lang.ClassCastException: android.graphics.drawable.BitmapDrawable");
+  }
+  return drawable->getBitmap();
 }
 
 std::shared_ptr<CartoonSkin> MainActivity::cartoon() {

@@ -361,6 +361,10 @@ class MainActivity : public CommandContext,
   // The still portrait of a creature or character definition (game/features'
   // Portrait); the number has no effect.
   std::shared_ptr<droid::ImageView> portrait(const droid::JSONObject& definition, int unused);
+  // The battle list's portrait of a monster or NPC: the bitmap of the
+  // portrait of the world view's definition of it; none without a world
+  // view. A missing definition or an unreadable sheet throws.
+  std::shared_ptr<droid::Bitmap> actorPortrait(const droid::JSONObject& entity);
   // The skills command: the skills book on its training tab.
   void skills() override;
   // The settings window on the tab last opened.

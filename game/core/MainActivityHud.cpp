@@ -12,6 +12,7 @@
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Shops.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/inventory/NativeInventory.h"
@@ -80,6 +81,10 @@ void MainActivity::buildHud(int width, int height) {
       if (!worldView) return NativeHud::FrameSource{};
       return NativeHud::FrameSource{worldView.get(), &worldView->paused,
                                     &worldView->framesPublished};
+    };
+    // The battle list's creatures are drawn from their idle frames.
+    hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+      return actorPortrait(entity);
     };
     auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);

@@ -73,6 +73,13 @@ class NativeBattleList : public droid::LinearLayout {
     int mode;
     droid::Paint paint{droid::Paint::ANTI_ALIAS_FLAG};
     droid::Path path;
+    // The icon as last drawn, at the bounds' size in the paint's colour.
+    std::shared_ptr<droid::Bitmap> picture;
+    int pictureColour = 0;
+
+   private:
+    // Draws the shape into a w x h square at the origin.
+    void shape(droid::Canvas& canvas, int w, int h);
   };
 
   // One listed entity: its portrait on a disc, its name, level, distance or

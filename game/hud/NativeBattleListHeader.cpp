@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/scroll_view.h"
@@ -62,12 +63,28 @@ NativeBattleList::BattleIcon::~BattleIcon() = default;
 
 void NativeBattleList::BattleIcon::draw(droid::Canvas& canvas) {
   const droid::Rect& b = getBounds();
-  float s = static_cast<float>(std::min(b.right - b.left, b.bottom - b.top)) / 24;
+  const int w = b.right - b.left, h = b.bottom - b.top;
+  if (w <= 0 || h <= 0) return;
+  // Drawn once into a picture of the bounds' size and copied from there: an
+  // anti-aliased path filled under the narrow clip of a partial redraw can
+  // come out a few levels off the same path filled whole, while a copied
+  // picture gives every redraw the same pixels.
+  if (!picture || picture->getWidth() != w || picture->getHeight() != h ||
+      pictureColour != paint.getColor()) {
+    picture = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+    pictureColour = paint.getColor();
+    droid::Canvas into(picture);
+    shape(into, w, h);
+  }
+  canvas.drawBitmap(*picture, static_cast<float>(b.left), static_cast<float>(b.top), nullptr);
+}
+
+void NativeBattleList::BattleIcon::shape(droid::Canvas& canvas, int w, int h) {
+  float s = static_cast<float>(std::min(w, h)) / 24;
   if (mode == 1) s *= 0.72f;
   if (mode == 2 || mode == 3) s *= 0.6f;
   canvas.save();
-  canvas.translate(static_cast<float>(b.left + b.right) / 2,
-                   static_cast<float>(b.top + b.bottom) / 2);
+  canvas.translate(static_cast<float>(w) / 2, static_cast<float>(h) / 2);
   canvas.scale(s, s);
   if (mode == 3) canvas.rotate(90);
   canvas.drawPath(path, paint);

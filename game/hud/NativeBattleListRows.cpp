@@ -101,7 +101,9 @@ void NativeBattleList::Row::bind(const droid::JSONObject& entity, const droid::J
   }
   portrait(entity);
   if (changed) {
-    std::string tip = name + " \u00B7 " + std::to_string(distance) + " m";
+    // The hover tooltip: the name, the distance in tiles and the health.
+    std::string tip = name + " \u00B7 " +
+                      panel->activity->t("battle.tiles", panel->activity->i18n->integer(distance));
     if (hpPercent >= 0) tip += " \u00B7 " + std::to_string(hpPercent) + "%";
     tooltipText = tip;
     invalidate();

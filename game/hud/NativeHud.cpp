@@ -14,6 +14,7 @@
 #include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
@@ -29,6 +30,7 @@
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 
@@ -414,6 +416,27 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
       });
   add(content.get(), partyList, NativePartyList::LEFT, 0, NativePartyList::WIDTH, 0);
 
+  // The battle list places itself; it sees the world view's last frame,
+  // the target card and the party list through the HUD, held weakly.
+  battleList = std::make_shared<NativeBattleList>(activity, geometry);
+  battleList->camera = [owner]() -> std::optional<NativeBattleList::Camera> {
+    const WorldView* view = owner->scene();
+    if (!view) return std::nullopt;
+    return NativeBattleList::Camera{view->cameraX.load(), view->cameraY.load(),
+                                    view->tileSize.load(), static_cast<float>(view->getWidth()),
+                                    static_cast<float>(view->getHeight())};
+  };
+  battleList->targetBottom = [weak]() -> std::optional<float> {
+    const auto self = weak.lock();
+    if (!self || !(*self)->targetShown()) return std::nullopt;
+    return (*self)->targetBottom();
+  };
+  battleList->partyList = [weak]() -> NativePartyList::Overlay* {
+    const auto self = weak.lock();
+    return self ? (*self)->partyList.get() : nullptr;
+  };
+  content->addView(battleList, std::make_shared<droid::FrameLayout::LayoutParams>(0, 0, -1));
+
   buildFloatingSlots(width, height);
   buildMinimapToggles();
 
@@ -483,6 +506,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
 
   guard([&] { targetCard->update(snapshot); });
   guard([&] { partyList->update(snapshot); });
+  guard([&] { battleList->update(snapshot, partyList.get()); });
   guard([&] { refreshStatus(snapshot); });
 
   guard([&] {

@@ -52,6 +52,7 @@ namespace orvek {
 
 class Backpack;
 class CommandContext;
+class NativeBattleList;
 class NativeBossBar;
 class NativeMinimap;
 
@@ -440,6 +441,8 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<NativeBossBar> bossBar;
   // The party at the left edge; a tap on a member in sight selects that player.
   std::shared_ptr<NativePartyList::Overlay> partyList;
+  // The players, monsters and NPCs in sight, over the party list's right.
+  std::shared_ptr<NativeBattleList> battleList;
   bool chatVisible = false;
   std::shared_ptr<droid::TextView> mountSoon;
   droid::Runnable cooldownTick;

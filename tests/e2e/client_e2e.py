@@ -6,7 +6,9 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
-player's road: register, create a character with a chosen look, walk, chat,
+player's road: register, create a character with a chosen look, walk, unfold
+the battle list and invite Bruna to a party from her row (the party list
+shows and the battle list moves right of it), chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
 the party window from the HUD and switch PvP on from it (the window closes),
 walk Down twice onto the trap and come back from the death window at the
@@ -602,6 +604,32 @@ class Run:
         self.cursor = self.world.entries.index(steps[-1]) + 1
         self.step_capture()
 
+    def battle(self):
+        # The folded battle list unfolds on a click on its title; with the
+        # players' chip alone lit, Bruna's row comes first. Held 700 ms, the row
+        # offers its target actions, and the party item invites her: the party
+        # list shows the two members at the left edge and the battle list moves
+        # right of it. The list is then shown whole and folded again.
+        self.click("hud.battle.title")
+        time.sleep(0.5)
+        self.click("hud.battle.players")
+        time.sleep(0.5)
+        row = self.points["hud.battle.firstRow"]
+        xdotool("mousemove", "--window", self.client.window, row["x"], row["y"])
+        xdotool("mousedown", 1)
+        time.sleep(0.7)  # how long the row is held, not a wait for the client
+        xdotool("mouseup", 1)
+        time.sleep(0.5)
+        self.click("hud.battle.rowMenu.party")
+        self.logged('"partyInvite" {"targetId":"p-bruna"}',
+                    lambda e: e.get("type") == "partyInvite" and
+                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        self.step_capture()
+        self.click("hud.battle.all.moved")
+        time.sleep(0.5)
+        self.click("hud.battle.fold.moved")
+        time.sleep(0.5)
+
     def chat(self):
         # Enter opens the chat focused; Enter in it sends and closes it again.
         self.key("Return")
@@ -1039,13 +1067,14 @@ class Run:
 
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
-                 (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
-                 (9, "inventory", self.inventory), (10, "drag", self.drag_items),
-                 (11, "genesis", self.genesis), (12, "merchant", self.merchant),
-                 (13, "noloot", self.no_loot), (14, "war", self.war), (15, "skills", self.skills),
-                 (16, "friends", self.friends), (17, "hud", self.hud_presses),
-                 (18, "quit", self.quit), (19, "again", self.again), (20, "end", self.end)]
+                 (3, "walk", self.walk), (4, "battle", self.battle), (5, "chat", self.chat),
+                 (6, "attack", self.attack), (7, "loot", self.loot), (8, "party", self.party),
+                 (9, "death", self.death), (10, "inventory", self.inventory),
+                 (11, "drag", self.drag_items), (12, "genesis", self.genesis),
+                 (13, "merchant", self.merchant), (14, "noloot", self.no_loot),
+                 (15, "war", self.war), (16, "skills", self.skills), (17, "friends", self.friends),
+                 (18, "hud", self.hud_presses), (19, "quit", self.quit), (20, "again", self.again),
+                 (21, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

@@ -35,6 +35,8 @@ void layOut(testing_support::TempDir& dir) {
         "assets/orvek-cues", "assets/native-effects.json", "assets/plunder", "res"}) {
     testing_support::linkFromSource(dir, name);
   }
+  // The battle list's texts: every HUD builds one.
+  testing_support::linkFromSource(dir, "assets/i18n/battle.json");
 }
 
 // gtest owns the environment and sets it up once tests start.

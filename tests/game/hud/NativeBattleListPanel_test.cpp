@@ -104,7 +104,7 @@ TEST_F(BattleListPanel, ARowTakesDistanceHealthThreatAndName) {
   }
   Row row(panel.get());
   row.bind(JSONObject(cases[1].entity), player, false);
-  EXPECT_EQ(row.tooltipText, "Rato \u00B7 3 m \u00B7 51%");
+  EXPECT_EQ(row.tooltipText, "Rato \u00B7 3 quadrados \u00B7 51%");
   // The same values again: nothing to sort; the selection alone re-sorts nothing.
   panel->resortNeeded = false;
   row.bind(JSONObject(cases[1].entity), player, false);

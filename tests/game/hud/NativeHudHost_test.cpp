@@ -10,12 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "droid/app/ui_host.h"
+#include "droid/app/window.h"
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
@@ -26,6 +29,7 @@
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudFrame.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/i18n/I18n.h"
@@ -33,6 +37,7 @@
 #include "game/support/content_store.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldMapView.h"
+#include "game/world/WorldView.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -44,9 +49,9 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 class HudHostTest : public test::ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const auto& folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal",
-          "status-icons", "hud-sky", "world/tilesets", "class-attack-weapons", "items"}) {
+    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
+                               "hud-royal", "status-icons", "hud-sky", "world/tilesets",
+                               "class-attack-weapons", "items", "monsters", "npcs"}) {
       const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
       for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
@@ -212,6 +217,7 @@ class HudGolden : public HudHostTest {
     if (hud && shown) shown->removeView(hud.get());
     hud.reset();
     shown.reset();
+    activity->worldView.reset();
     droid::SystemClock::resetElapsedForTesting();
     Terrain::files = nullptr;
     Terrain::release();
@@ -434,6 +440,80 @@ TEST_F(HudGolden, ADamageBesideAnyViewRedrawsTheFullDrawing) {
       }
     }
     EXPECT_GT(strips, 400);
+  }
+}
+
+// The battle list unfolded over the world view's last frame: the selected
+// player with its target mark, the boss the world view has no definition of
+// (a row without a portrait), a rat and the guide with their idle frames; a
+// pointer resting on the rat's row shows its tooltip after half a second.
+TEST_F(HudGolden, TheBattleListUnfolded) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    if (hud) shown->removeView(hud.get());
+    droid::JSONArray entities = activity->snapshot.getJSONArray("entities");
+    if (entities.length() == 2) {
+      entities.put(droid::JSONObject(R"({"id": "m-rat", "kind": "monster", "typeId": "rato",
+          "name": "Rato", "level": 2, "hp": 12, "maxHp": 20, "x": 8, "y": 12, "floor": 7})"));
+      entities.put(droid::JSONObject(R"({"id": "n-guia", "kind": "npc", "typeId": "npc-guia",
+          "name": "Guia", "x": 11, "y": 7, "floor": 7})"));
+    }
+    stage(w, h);
+    ASSERT_FALSE(HasFatalFailure());
+    // The world view as of a frame that centres the player's tile (10, 10).
+    const droid::JSONObject catalog(
+        droid::Files::readString(droid::File(ORVEK_SOURCE_DIR "/tests/server/world/catalog.json")));
+    activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
+                                                      droid::JSONObject(), nullptr);
+    activity->worldView->layout(0, 0, w, h);
+    activity->worldView->tileSize.store(32);
+    activity->worldView->cameraX.store(static_cast<float>(w) / 2 - 10.5f * 32);
+    activity->worldView->cameraY.store(static_cast<float>(h) / 2 - 10.5f * 32);
+    NativeBattleList& list = *hud->battleList;
+    list.portraitOf = [this](const droid::JSONObject& entity) {
+      return activity->actorPortrait(entity);
+    };
+    // Unfolded once, stored: the HUD of the second size opens unfolded.
+    EXPECT_EQ(list.collapsed, w > h);
+    if (list.collapsed) list.fold();
+    hud->update(activity->snapshot);
+    // A HUD built unfolded sorted its empty list at once; the rows that came
+    // after are sorted by the queued task.
+    advance(180);
+    settle();
+    ASSERT_EQ(list.rows.size(), 4u);
+    std::map<std::string, NativeBattleList::Row*> rows;
+    for (const auto& [id, row] : list.rows) rows[id] = row.get();
+    std::vector<std::string> order;
+    for (const auto& child : list.rowsList->children) {
+      order.push_back(static_cast<NativeBattleList::Row*>(child.get())->id);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"p-2", "m-rat", "b-1", "n-guia"}));
+    EXPECT_NE(rows["m-rat"]->drawableLeft, nullptr);
+    EXPECT_NE(rows["n-guia"]->drawableLeft, nullptr);
+    EXPECT_EQ(rows["b-1"]->drawableLeft, nullptr);
+    EXPECT_TRUE(rows["p-2"]->isSelected());
+    const std::string name = w > h ? "hud_battle_landscape" : "hud_battle_portrait";
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
+
+    int at[2] = {0, 0};
+    rows["m-rat"]->getLocationOnScreen(at);
+    const float x = static_cast<float>(at[0] + rows["m-rat"]->getWidth() / 2);
+    const float y = static_cast<float>(at[1] + rows["m-rat"]->getHeight() / 2);
+    droid::MotionEvent over = droid::test::mouse(droid::MotionEvent::ACTION_HOVER_MOVE, x, y);
+    host->dispatchMotion(over);
+    advance(499);
+    EXPECT_EQ(host->tooltipWindow(), nullptr);
+    advance(1);
+    droid::UiHost::Window* tip = host->tooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    auto* text = dynamic_cast<droid::TextView*>(tip->decor.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text.toString(), "Rato \u00B7 2 quadrados \u00B7 60%");
+    droid::MotionEvent away = droid::test::mouse(droid::MotionEvent::ACTION_HOVER_MOVE, 1, 1);
+    host->dispatchMotion(away);
+    activity->worldView.reset();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
@@ -254,6 +255,29 @@ TEST_F(HudTest, PortraitMovesTheHotbarUp) {
   auto hud = build("{}", 720, 1280);
   EXPECT_TRUE(hud->geometry.portrait);
   EXPECT_FLOAT_EQ(hud->geometry.height - hud->geometry.hotbar.y, 61);
+}
+
+// The battle list is placed after the party list took the same state, so it
+// stands right of a party that this state forms; a spectator's state leaves
+// it where it was.
+TEST_F(HudTest, TheBattleListFollowsThePartyListOfTheSameState) {
+  auto hud = build(R"({"id": "c1", "name": "Ana"})");
+  const NativeBattleList& list = *hud->battleList;
+  EXPECT_EQ(list.getParent(), hud->content.get());
+  EXPECT_EQ(list.getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(params(list).leftMargin, hud->px(25));
+  EXPECT_EQ(params(list).topMargin, hud->px(87));
+  droid::JSONObject party(R"({"player": {"id": "c1", "name": "Ana"}, "partyStatus": {
+      "members": [{"id": "c1", "name": "Ana", "leader": true, "eligible": true},
+                  {"id": "p-bruna", "name": "Bruna", "leader": false, "eligible": true}],
+      "shared": {"active": false}}})");
+  hud->update(party);
+  ASSERT_EQ(hud->partyList->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(params(list).leftMargin, hud->px(127));
+  hud->update(droid::JSONObject(R"({"player": {"id": "c1", "gvg": {"id": "w1", "side": -1}}})"));
+  EXPECT_EQ(params(list).leftMargin, hud->px(127));
+  refresh(*hud, R"({"id": "c1", "name": "Ana"})");
+  EXPECT_EQ(params(list).leftMargin, hud->px(25));
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ void layOut(testing_support::TempDir& dir) {
        {"main.json", "input.json", "catalog.json", "board.json", "character.json"}) {
     testing_support::linkFromSource(dir, std::string("assets/i18n/") + bundle);
   }
+  // The battle list's texts: every HUD builds one.
+  testing_support::linkFromSource(dir, "assets/i18n/battle.json");
   std::ofstream out(dir.file("assets/i18n/input-test.json"));
   out << "{";
   text(out, "Espada", "Sword");
