@@ -3,9 +3,9 @@
 #include <SDL2/SDL_scancode.h>
 #include <SDL2/SDL_video.h>
 #include <fcntl.h>
-#include <stb/stb_image_write.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,19 +74,62 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
   return data;
 }
 
+namespace {
+
+void putBig32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data,
+              std::size_t size) {
+  putBig32(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size > 0) out.insert(out.end(), data, data + size);
+  const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
+  putBig32(out, static_cast<std::uint32_t>(crc));
+}
+
+}  // namespace
+
+// An RGBA PNG made for speed: every row with the "sub" filter, deflated at
+// zlib's fastest level. A capture is written on the UI thread, so it must not
+// hold the frame up for long; its size matters less.
 void writePng(const std::string& path, const std::uint8_t* pixels, int width, int height) {
-  const std::size_t size = static_cast<std::size_t>(width) * height * 4;
-  std::vector<std::uint8_t> rgba(pixels, pixels + size);
-  for (std::size_t i = 0; i < size; i += 4) std::swap(rgba[i], rgba[i + 2]);
-  std::vector<std::uint8_t> png;
-  auto put = [](void* to, void* data, int n) {
-    auto* bytes = static_cast<const std::uint8_t*>(data);
-    static_cast<std::vector<std::uint8_t>*>(to)->insert(
-        static_cast<std::vector<std::uint8_t>*>(to)->end(), bytes, bytes + n);
-  };
-  if (width <= 0 || height <= 0 ||
-      !stbi_write_png_to_func(put, &png, width, height, 4, rgba.data(), width * 4))
+  if (width <= 0 || height <= 0) throw std::runtime_error("Falha ao codificar PNG.");
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  std::vector<std::uint8_t> rows((stride + 1) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = pixels + stride * static_cast<std::size_t>(y);
+    std::uint8_t* row = rows.data() + (stride + 1) * static_cast<std::size_t>(y);
+    row[0] = 1;  // sub: each byte less the same channel of the pixel to its left
+    for (std::size_t x = 0; x < stride; x += 4) {
+      // The capture is B, G, R, A; the file is R, G, B, A.
+      const std::uint8_t px[4] = {in[x + 2], in[x + 1], in[x], in[x + 3]};
+      for (int c = 0; c < 4; ++c) {
+        const std::uint8_t left = x >= 4 ? (c == 0   ? in[x - 2]
+                                            : c == 1 ? in[x - 3]
+                                            : c == 2 ? in[x - 4]
+                                                     : in[x - 1])
+                                         : 0;
+        row[1 + x + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(px[c] - left);
+      }
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()),
+                Z_BEST_SPEED) != Z_OK) {
     throw std::runtime_error("Falha ao codificar PNG.");
+  }
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  putBig32(header, static_cast<std::uint32_t>(width));
+  putBig32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no interlace
+  putChunk(png, "IHDR", header.data(), header.size());
+  putChunk(png, "IDAT", packed.data(), packedSize);
+  putChunk(png, "IEND", nullptr, 0);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error("Falha ao gravar " + path);
   std::size_t done = 0;

@@ -57,7 +57,9 @@ PORT = 47210
 STEP_SECONDS = 20.0
 RUN_SECONDS = 240.0
 POLL = 0.1
-CAPTURE_RETRY = 4.0
+# A notice shows for 2.4 s, so a dropped capture is asked for again well
+# within that.
+CAPTURE_RETRY = 1.0
 TITLE = "Orvek Devizu"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -731,12 +733,19 @@ class Run:
             lambda: (lambda p: p if region_changes(shop, p, grid)[0] > 0.3 else None)(
                 read_png(self.new_capture())),
             "Escape left the merchant shop open")
-        # Back to (12, 10), where the later steps expect the player.
-        self.tap_cell(12, 10)
-        self.logged('"move" back to (12, 10)', lambda e: e.get("type") == "move" and
-                    e["action"].get("x") == 12 and e["action"].get("y") == 10 and
-                    e["result"] == "ok")
-        time.sleep(2.5)
+        # Back from (9, 11), where the move ended, to (12, 10) by keys, which
+        # the world answers with the cell reached.
+        start = len(self.world.refresh())
+        for key in ("Right", "Right", "Right", "Up"):
+            self.key(key)
+            time.sleep(0.5)
+
+        def back():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
+                     e.get("accepted")]
+            return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
+        self.poll(back, 'accepted "walkStep" actions back to (12,10)')
+        time.sleep(0.6)
     def window_opens(self, before, what):
         """The capture once the middle of the screen changed from `before` (a
         window opened over it)."""
@@ -757,6 +766,7 @@ class Run:
         before = len(self.world.refresh())
         self.click("hud.shortcuts")
         time.sleep(0.3)
+        self.click("hud.party")
         shown = self.window_opens(self.previous_picture, "the party window never opened")
         self.step_capture()
         self.click("team.pvp")
@@ -784,9 +794,10 @@ class Run:
         shown = self.window_opens(self.previous_picture, "the death window never opened")
         self.step_capture()
         self.click("death.return")
-        self.logged('"respawn" {}', lambda e: e.get("type") == "respawn" and e["result"] == "ok")
+        # The world notes the respawn's event while it runs the action.
         self.logged("the respawn at the spawn", lambda e: e.get("event") == "respawn" and
                     e["character"] == self.character)
+        self.logged('"respawn" {}', lambda e: e.get("type") == "respawn" and e["result"] == "ok")
         self.window_closes(shown, "the death window stayed open after the respawn")
         start = len(self.world.refresh())
         self.key("Right")
@@ -1067,11 +1078,11 @@ class Run:
 
     def run(self):
         steps = [(1, "register", self.register), (2, "create", self.create),
-                 (3, "walk", self.walk), (4, "battle", self.battle), (5, "chat", self.chat),
-                 (6, "attack", self.attack), (7, "loot", self.loot), (8, "party", self.party),
-                 (9, "death", self.death), (10, "inventory", self.inventory),
-                 (11, "drag", self.drag_items), (12, "genesis", self.genesis),
-                 (13, "merchant", self.merchant), (14, "noloot", self.no_loot),
+                 (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
+                 (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
+                 (9, "battle", self.battle), (10, "inventory", self.inventory),
+                 (11, "drag", self.drag_items), (12, "merchant", self.merchant),
+                 (13, "genesis", self.genesis), (14, "noloot", self.no_loot),
                  (15, "war", self.war), (16, "skills", self.skills), (17, "friends", self.friends),
                  (18, "hud", self.hud_presses), (19, "quit", self.quit), (20, "again", self.again),
                  (21, "end", self.end)]

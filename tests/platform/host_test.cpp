@@ -142,6 +142,25 @@ TEST_F(HostFiles, WritePngSwapsToRgba) {
   EXPECT_EQ(rgba[2], 10);
   EXPECT_EQ(rgba[3], 255);
   stbi_image_free(rgba);
+  // A wider picture reads back pixel for pixel (each row is filtered against
+  // the pixel to its left).
+  constexpr int kW = 7, kH = 3;
+  std::vector<std::uint8_t> bgra(kW * kH * 4);
+  for (std::size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  platform::detail::writePng(dir_ + "/wide.png", bgra.data(), kW, kH);
+  png = platform::detail::readFile(dir_ + "/wide.png");
+  rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  int wrong = 0;
+  for (int p = 0; p < kW * kH; ++p) {
+    const std::uint8_t* in = &bgra[static_cast<std::size_t>(p) * 4];
+    const unsigned char* out = rgba + p * 4;
+    if (out[0] != in[2] || out[1] != in[1] || out[2] != in[0] || out[3] != in[3]) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  stbi_image_free(rgba);
   try {
     platform::detail::writePng(dir_ + "/no/such/dir.png", pixel, 1, 1);
     FAIL();

@@ -2137,6 +2137,10 @@ class World:
             raise Failure("too_far")
         if npc["role"] == "war":
             self.start_war(c)
+        # The herald and the guide have no window: the herald starts the war,
+        # the guide speaks through its conversation ("genesisOpen").
+        if npc["role"] in ("war", "guide"):
+            return {}, False
         if npc["role"] == "seller":
             conn.merchant = npc["id"]
             conn.merchant_seen = self.merchant_signature(c)

@@ -369,7 +369,10 @@ class Limits(unittest.TestCase):
                         return True
                 return False
 
-            self.assertNotIn("error", send({"type": "interact", "entityId": "npc-guerra"}))
+            answer = send({"type": "interact", "entityId": "npc-guerra"})
+            # The herald opens no window (an interaction would be read as a shop).
+            self.assertNotIn("error", answer)
+            self.assertNotIn("interaction", answer)
             war = player["gvg"]
             self.assertEqual((war["side"], war["x"], war["width"]), (0, 0, 24))
             self.assertTrue(war["id"])
