@@ -487,17 +487,23 @@ TEST(LocalWorld, CombatLootAndItems) {
   EXPECT_FALSE(used.has("error"));
   EXPECT_GT(healed.getJSONObject("player").getInt("hp"), hp);
 
-  // The guide answers an interaction with its greeting.
+  // The dealer answers an interaction with its greeting and its offers; the
+  // guide, who speaks through its conversation, opens no window.
   from = s.player.count();
   s.act(Json::obj("type", "move", "x", 10, "y", 10));
   s.player.until(from, [](const JSONObject& snapshot) {
     return snapshot.getJSONObject("player").getInt("x") == 10 &&
            snapshot.getJSONObject("player").getInt("y") == 10;
   });
-  const JSONObject talk = s.act(Json::obj("type", "interact", "entityId", "npc-guia")).first;
+  const JSONObject talk = s.act(Json::obj("type", "interact", "entityId", "npc-mercador")).first;
   EXPECT_FALSE(talk.has("error"));
-  EXPECT_EQ(talk.getJSONObject("interaction").getString("entityId"), "npc-guia");
+  EXPECT_EQ(talk.getJSONObject("interaction").getString("entityId"), "npc-mercador");
+  EXPECT_EQ(talk.getJSONObject("interaction").getString("role"), "seller");
   EXPECT_FALSE(talk.getJSONObject("interaction").getString("greeting").empty());
+  EXPECT_GT(talk.getJSONObject("interaction").getJSONArray("shop").length(), 0);
+  const JSONObject guide = s.act(Json::obj("type", "interact", "entityId", "npc-guia")).first;
+  EXPECT_FALSE(guide.has("error"));
+  EXPECT_FALSE(guide.has("interaction"));
   EXPECT_TRUE(s.player.errors.empty());
 }
 
