@@ -1,11 +1,12 @@
-// The control centre open on its mapping tab over the real game activity
-// (world entered, HUD at 1280 x 720, the default profile loaded, the UI host
-// of 1280 x 720): one changed controller snapshot ("north" down or up, the
-// left stick a step further round, the right trigger deeper) through the
-// activity's onController, the bridge and the centre, then the host's frame
-// that redraws what it invalidated. The drawn area per snapshot is counted
-// beside the time, against the 921,600 pixels of the whole surface.
-// Allocations are counted by a replaced operator new.
+// The control centre open on its mapping tab (the last benchmark: its test
+// tab) over the real game activity (world entered, HUD at 1280 x 720, the
+// default profile loaded, the UI host of 1280 x 720): one changed controller
+// snapshot ("north" down or up, the left stick a step further round, the
+// right trigger deeper) through the activity's onController, the bridge and
+// the centre, then the host's frame that redraws what it invalidated. The
+// drawn area per snapshot is counted beside the time, against the 921,600
+// pixels of the whole surface. Allocations are counted by a replaced
+// operator new.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "game/core/MainActivity.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
+#include "game/pad/centre/PadCenter.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -152,5 +154,33 @@ void BM_CentreSnapshot(benchmark::State& state) {
 }
 // The frames between make each iteration about 1 ms of wall time.
 BENCHMARK(BM_CentreSnapshot)->Iterations(2000);
+
+// The same snapshot with the test tab open: the bridge's hand-over, the test
+// router and the ten readings refreshed, the frame paused out.
+void BM_CentreTestTabSnapshot(benchmark::State& state) {
+  Game& g = game();
+  orvek::PadCenter* centre = g.activity->commands().controller->center.get();
+  if (!centre) {
+    state.SkipWithError("the centre closed");
+    return;
+  }
+  centre->showTab(orvek::PadCenter::Test);
+  g.frame();
+  const long long before = allocations.load();
+  long long paused = 0;
+  for (auto _ : state) {
+    g.activity->onController(step(++g.n));
+    state.PauseTiming();
+    const long long at = allocations.load();
+    g.frame();
+    paused += allocations.load() - at;
+    state.ResumeTiming();
+  }
+  allocations -= paused;
+  countAllocations(state, before);
+  centre->showTab(orvek::PadCenter::Mapping);
+  g.frame();
+}
+BENCHMARK(BM_CentreTestTabSnapshot)->Iterations(2000);
 
 }  // namespace

@@ -206,9 +206,9 @@ void PadCenter::build() {
     return droid::Runnable(
         [center, operation] { guarded(center->activity, [&] { (center->*operation)(); }); });
   };
-  const auto later = [] { return droid::Runnable([] {}); };
   const auto percent = [this](int value) { return t("pad.percent", std::to_string(value)); };
 
+  PadCenter* center = this;
   p->backdrop = std::make_shared<PadCenterParts::Backdrop>(c, s);
   p->brand = label(10, 700, 0xffbca06a, droid::Paint::LEFT, 12);
   p->brand->letterSpacing = 0.2f;
@@ -216,7 +216,6 @@ void PadCenter::build() {
   p->title = label(21, 700, 0xfff3deb2, droid::Paint::LEFT, 21);
   p->title->setText(t("pad.title"));
   p->status = std::make_shared<PadCenterParts::Status>(c, s);
-  PadCenter* center = this;
   p->close = std::make_shared<PadCenterParts::Close>(
       c, s, [center] { guarded(center->activity, [&] { center->requestClose(); }); });
   static const char* const TAB_KEYS[] = {"pad.tab.mapping", "pad.tab.sensitivity",
@@ -248,28 +247,47 @@ void PadCenter::build() {
     p->meters[k] = std::make_shared<PadStickMeter>(c, s, this, k == 1, meterText);
     p->stickCaptions[k] = label(10, 700, 0xffd0bdd9, droid::Paint::LEFT, 11);
     p->stickCaptions[k]->setText(t(STICK_KEYS[k]));
-    p->dead[k] =
-        std::make_shared<PadSlider>(c, s, t("pad.sens.dead"), 0, 50, 1, percent, [](int) {});
-    p->sensitivity[k] = std::make_shared<PadSlider>(c, s, t("pad.sens.sensitivity"), 50, 200, 5,
-                                                    percent, [](int) {});
-    p->invertX[k] = std::make_shared<PadCheck>(c, s, t("pad.sens.invertX"), [](bool) {});
-    p->invertY[k] = std::make_shared<PadCheck>(c, s, t("pad.sens.invertY"), [](bool) {});
+    // Each writes into the edited profile's stick k.
+    const auto tune = [center, k](auto write) {
+      return [center, k, write](auto value) {
+        guarded(center->activity, [&] {
+          PadModel::Profile& e = center->editing();
+          write(k == 0 ? e.left : e.right, value);
+          center->draftChanged();
+        });
+      };
+    };
+    p->dead[k] = std::make_shared<PadSlider>(c, s, t("pad.sens.dead"), 0, 50, 1, percent,
+                                             tune([](PadModel::Stick& st, int v) { st.dead = v; }));
+    p->sensitivity[k] =
+        std::make_shared<PadSlider>(c, s, t("pad.sens.sensitivity"), 50, 200, 5, percent,
+                                    tune([](PadModel::Stick& st, int v) { st.sens = v; }));
+    p->invertX[k] = std::make_shared<PadCheck>(
+        c, s, t("pad.sens.invertX"), tune([](PadModel::Stick& st, bool v) { st.invertX = v; }));
+    p->invertY[k] = std::make_shared<PadCheck>(
+        c, s, t("pad.sens.invertY"), tune([](PadModel::Stick& st, bool v) { st.invertY = v; }));
   }
   p->trigger =
-      std::make_shared<PadSlider>(c, s, t("pad.sens.trigger"), 10, 90, 5, percent, [](int) {});
-  p->calibrateButton = button("pad.sens.calibrate", PRIMARY, later());
+      std::make_shared<PadSlider>(c, s, t("pad.sens.trigger"), 10, 90, 5, percent, [center](int v) {
+        guarded(center->activity, [&] {
+          center->editing().trigger = v;
+          center->draftChanged();
+        });
+      });
+  p->calibrateButton = button("pad.sens.calibrate", PRIMARY, act(&PadCenter::calibrate));
   p->profileRows = std::make_unique<ProfileRows>(this, s);
   p->profiles = std::make_shared<PadList>(c, s, p->profileRows.get());
   p->character = label(10, 400, 0xff9789a8, droid::Paint::LEFT, 10);
   p->character->setText(
       activity->t("pad.profile.character", activity->state().player().optString("name", "")));
-  p->useButton = button("pad.profile.use", PRIMARY, later());
-  p->createButton = button("pad.profile.create", SECONDARY, later());
-  p->renameButton = button("pad.profile.rename", SECONDARY, later());
-  p->duplicateButton = button("pad.profile.duplicate", SECONDARY, later());
-  p->deleteButton = button("pad.profile.delete", DANGER, later());
-  p->linkButton = button("pad.profile.link", SECONDARY, later());
-  p->resetButton = button("pad.profile.restore", SECONDARY, later());
+  p->useButton = button("pad.profile.use", PRIMARY, act(&PadCenter::useProfile));
+  p->createButton = button("pad.profile.create", SECONDARY, act(&PadCenter::createProfile));
+  p->renameButton = button("pad.profile.rename", SECONDARY, act(&PadCenter::renameField));
+  p->duplicateButton =
+      button("pad.profile.duplicate", SECONDARY, act(&PadCenter::duplicateProfile));
+  p->deleteButton = button("pad.profile.delete", DANGER, act(&PadCenter::deleteProfile));
+  p->linkButton = button("pad.profile.link", SECONDARY, act(&PadCenter::linkProfile));
+  p->resetButton = button("pad.profile.restore", SECONDARY, act(&PadCenter::resetProfile));
   static const char* const READINGS[] = {
       "pad.test.pressed",    "pad.test.dpad",  "pad.test.left",   "pad.test.right",
       "pad.test.triggers",   "pad.test.combo", "pad.test.action", "pad.test.model",
@@ -279,7 +297,7 @@ void PadCenter::build() {
   }
   p->bar = std::make_shared<PadCenterParts::Bar>(c, s);
   p->cancelButton = button("pad.cancel.capture", SMALL, act(&PadCenter::cancelCapture));
-  p->restoreButton = button("pad.restore", RESTORE, later());
+  p->restoreButton = button("pad.restore", RESTORE, act(&PadCenter::restore));
   p->testButton = button("pad.testConfig", TEST, droid::Runnable([center] {
                            guarded(center->activity, [&] { center->showTab(Test); });
                          }));
@@ -477,6 +495,7 @@ void PadCenter::refreshAll() {
 
   p.bar->setCapture(capture.active(), p.bar->elapsed);
   shown(p.cancelButton, capture.active());
+  refreshReadings();
   refreshHint();
 }
 
@@ -542,6 +561,7 @@ void PadCenter::values() {
       if (meter->sync()) meter->invalidate();
     }
   }
+  if (tab == Test) refreshReadings();
 }
 
 void PadCenter::connection() {
@@ -660,6 +680,7 @@ void PadCenter::save() {
 void PadCenter::dismiss() {
   capture.cancel();
   calibrating = false;
+  calibratingDevice.clear();
   if (stage) {
     if (captureTick) stage->removeCallbacks(captureTick);
     if (calibrationTick) stage->removeCallbacks(calibrationTick);

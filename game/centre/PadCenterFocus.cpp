@@ -222,6 +222,7 @@ bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
 void PadCenter::edge(const std::string& control, const std::string& raw, bool down,
                      int64_t timeMs) {
   const std::string& name = control.empty() ? raw : control;
+  if (tab == Test) testEdge(name, down, timeMs);
   // The binding capture takes every input first, named or raw.
   if (capture.active()) {
     captureResult(down ? capture.press(name, timeMs) : capture.release(name, timeMs));
@@ -247,6 +248,10 @@ void PadCenter::edge(const std::string& control, const std::string& raw, bool do
 }
 
 void PadCenter::stick(const std::string& whole, const std::string& direction, int64_t timeMs) {
+  if (tab == Test) {
+    testRouter.stick(whole, direction);
+    refreshReadings();
+  }
   if (capture.active()) captureResult(capture.stick(whole, direction, timeMs));
 }
 

@@ -274,6 +274,8 @@ class Router {
   const std::string& resolve(const std::string& name, const std::string& alternative) const;
   // The action a press of the control would run now, or empty.
   std::string preview(std::string_view control) const;
+  // The combination modifier held back now, or empty.
+  const std::string& heldModifier() const { return held; }
 
  private:
   const std::string* bindingOf(std::string_view control) const;

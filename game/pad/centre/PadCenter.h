@@ -203,6 +203,28 @@ class PadCenter : public PadControllerView::Source {
   // Selects a profile of the draft in the profiles tab; nothing for an id
   // the draft does not hold.
   void selectProfile(const std::string& id);
+  // The profiles tab's buttons, on the selected profile.
+  void useProfile();
+  void createProfile();
+  void duplicateProfile();
+  void deleteProfile();
+  void linkProfile();
+  void resetProfile();
+  // Asks whether to restore the preset mapping of the profile with the id.
+  void restoreMappingQuestion(const std::string& id);
+  // The rename layer over the selected profile.
+  void renameField();
+
+  // The sensitivity tab: calibration of the live controller's resting
+  // sticks over 20 samples 50 ms apart, and restoring defaults (of the
+  // sensitivity on that tab, of the edited profile's mapping elsewhere).
+  void calibrate();
+  void finishCalibration();
+  void restore();
+
+  // The test tab: a press or release for the test router, and the readings.
+  void testEdge(const std::string& control, bool down, int64_t timeMs);
+  void refreshReadings();
 
   // Focus and navigation. The focus stops in their order: the overlay's
   // parts while one is open, else the header, the open tab's parts and the
@@ -249,6 +271,7 @@ class PadCenter : public PadControllerView::Source {
   int samples = 0;
   double sums[4] = {0, 0, 0, 0};
   bool calibrating = false;
+  std::string calibratingDevice;  // the device whose samples are summed
   std::string lastCombo;
   std::weak_ptr<PadCenter> self;
 };

@@ -1,8 +1,12 @@
 // The control centre as the host draws it, landscape and portrait: the
 // mapping tab with a controller connected, the unsaved-changes question, a
-// capture running, the question about a displaced binding, and the picker.
+// capture running, the question about a displaced binding, the picker, the
+// sensitivity tab, the profiles tab under the rename layer, and the test tab
+// with a combination held.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -121,6 +125,62 @@ TEST_F(CentreGolden, BindingLandscape) {
 TEST_F(CentreGolden, BindingPortrait) {
   shows(true);
   bindingScenes(*this, *bridge().center, "portrait");
+}
+
+// A snapshot of dev1 holding the buttons with the sticks and triggers at
+// these values, 100 ms after the last.
+droid::GameControllerState held(std::initializer_list<const char*> buttons,
+                                std::array<float, 6> axes) {
+  droid::GameControllerState s = pad_test::pad("dev1");
+  for (const char* name : buttons)
+    s.buttons[static_cast<size_t>(pad_test::buttonIndex(name))] = true;
+  s.axes = axes;
+  droid::SystemClock::advanceUptimeForTesting(100);
+  return s;
+}
+
+// The sensitivity tab with tuned sticks, the left one pushed; the profiles
+// tab with a named, a linked and the active profile, renaming the second;
+// the test tab holding lb and south.
+void tabScenes(CentreGolden& t, PadCenter& c, MainActivity& activity,
+               const std::string& orientation) {
+  droid::SystemClock::setUptimeForTesting(droid::SystemClock::uptimeMillis());
+  c.showTab(PadCenter::Sensitivity);
+  c.editing().left.dead = 22;
+  c.editing().right.sens = 140;
+  c.editing().right.invertY = true;
+  c.editing().trigger = 35;
+  c.draftChanged();
+  c.refreshAll();
+  activity.onController(held({}, {0.6f, -0.3f, 0, 0, 0, 0}));
+  t.check("pad_center_sensitivity_" + orientation);
+
+  c.showTab(PadCenter::Profiles);
+  c.draft.profiles[0].name = "Caçada noturna";
+  c.draft.profiles[1].device = "dev1";
+  c.draft.profiles[2].family = "playstation";
+  c.selectProfile(c.draft.profiles[1].id);
+  c.renameField();
+  t.check("pad_center_rename_" + orientation);
+  c.closeOverlay();
+
+  c.editing().bindings = {{"lb+south", "attack"}, {"south", "heal"}};
+  c.draftChanged();
+  c.showTab(PadCenter::Test);
+  activity.onController(held({"lb"}, {0, 0, 0, 0, 0, 0}));
+  activity.onController(held({"lb", "south"}, {0.2f, 0.5f, 0, 0, 0.2f, 0}));
+  t.check("pad_center_test_" + orientation);
+  droid::SystemClock::resetUptimeForTesting();
+}
+
+TEST_F(CentreGolden, TabsLandscape) {
+  shows(false);
+  tabScenes(*this, *bridge().center, *activity, "landscape");
+}
+
+TEST_F(CentreGolden, TabsPortrait) {
+  shows(true);
+  tabScenes(*this, *bridge().center, *activity, "portrait");
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ const std::vector<Family> kFamilies = {
     // vocabulary in a long and a short text (a numbered action by its head).
     {"pad.model.", {"xbox", "playstation", "switch", "bluetooth", "usb", "generic"}, 0},
     {"pad.toast.", {"connected", "disconnected"}, 1},
+    // The test tab names the connection kind that the host reports.
+    {"pad.pc.connection.", {"usb", "bluetooth"}, 0},
+    // An unnamed profile is shown by its preset.
+    {"pad.profile.", {"combat", "explore", "default", "custom"}, 0},
     {"pad.",
      {"move",     "up",    "down",      "left",    "right",   "attack",  "cancel",
       "heal",     "speed", "spell",     "slot",    "follow",  "pvp",     "loot",
