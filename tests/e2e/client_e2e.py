@@ -938,6 +938,19 @@ class Run:
         sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
         if sent:
             raise StepFailed('opening the skills book sent "%s"' % sent[0]["type"])
+        # The book opens on its training page; the second tab shows the spells.
+        training = self.previous_picture
+        page = self.regions["skills.page"]
+        self.click("skills.spellsTab")
+
+        def spells():
+            path = self.new_capture()
+            picture = read_png(path)
+            if region_changes(training, picture, page)[0] < 0.3:
+                return None
+            shutil.copyfile(path, os.path.join(self.out_dir, "e2e-%02d-spells.png" % self.step_no))
+            return picture
+        self.poll(spells, "the spells tab never replaced the training page")
         self.key("Escape")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "skills"),
                   "Escape left the skills book open")
