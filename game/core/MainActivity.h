@@ -40,6 +40,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/itemcard/ItemCardHost.h"
 #include "game/login/LoginUI.h"
 #include "game/net/GameSocket.h"
 #include "game/net/StateQueue.h"
@@ -90,7 +91,8 @@ class MainActivity : public CommandContext,
                      public WindowShell,
                      public GameSocket::Listener,
                      public WorldView::Host,
-                     public LoginUI::Host {
+                     public LoginUI::Host,
+                     public ItemCardHost {
  public:
   // What the activity is built on. The defaults are the build's own; a
   // test passes its own base, trust, updater and game state.
@@ -309,6 +311,18 @@ class MainActivity : public CommandContext,
   WorldView* scene() override { return worldView.get(); }
   HudControls* hudControls() override;
   InventoryTargets* openInventory() override;
+
+  // --- The item card's host (MainItemCard.cpp) -------------------------------------
+  droid::FrameLayout* cardRoot() override;
+  long long cardUnitPrice(const droid::JSONObject& entry, bool sell) override;
+  std::vector<long long> cardCoins(long long amount) override;
+  std::string cardCoinText(long long amount) override;
+  bool shopSelling() override;
+  bool cardUsable(const droid::JSONObject& item) override;
+  void cardUse(const droid::JSONObject& item, droid::Runnable onReply) override;
+  bool cardCanCraftRunes(const droid::JSONObject& item) override;
+  void cardChooseRuneRecipe(const std::string& itemId) override;
+  std::function<void(const std::string&)> runeUpgrade() override;
   // Keyboard input and focus go to the command layer.
   bool onKeyDown(int keyCode, droid::KeyEvent& event) override;
   bool onKeyUp(int keyCode, droid::KeyEvent& event) override;

@@ -21,6 +21,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PackagedPictures.h"
 #include "game/input/PlayerCommands.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/items/Backpack.h"
 #include "game/net/Updater.h"
 #include "game/session/GameState.h"
@@ -146,18 +147,11 @@ void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const
                              bool shop, droid::View* anchor, droid::Runnable onClose) {
   const droid::JSONObject source = itemSource(item, shop);
   const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, activity.i18n);
-  // The item card is a window of its own that this client does not have
-  // yet: the record it would show is made (and its failures reported), and
-  // no card opens, so there is nothing to close either.
-  (void)translated;
-  (void)equipped;
-  (void)slot;
-  (void)anchor;
-  (void)onClose;
-  static bool told = false;
-  if (!told) {
-    told = true;
-    droid::Log::w("ItemLookups", "The item card is not available in this client");
+  // A card that cannot be built or placed is recorded; nothing opens.
+  try {
+    NativeItemCard::open(&activity, translated, equipped, slot, shop, anchor, std::move(onClose));
+  } catch (const std::exception& e) {
+    activity.failure(e);
   }
 }
 

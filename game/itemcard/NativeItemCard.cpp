@@ -18,6 +18,7 @@ void NativeItemCard::forget(const GameContext* activity) {
   shown.reset();
   touched.reset();
   lastParent.reset();
+  lastOrigin.reset();
   ReferenceLoot::forget(activity);
 }
 
@@ -28,12 +29,6 @@ NativeItemCard::NativeItemCard(GameContext* activity)
 
 NativeItemCard::Holder::Holder(droid::Context* context, NativeItemCard* card)
     : droid::FrameLayout(context), card(card) {}
-
-void NativeItemCard::Holder::refit(droid::Runnable change) {
-  if (change) change();
-  // A card that is not on screen takes its size when it is shown.
-  if (!card->popup || !card->popup->isShowing()) return;
-}
 
 // --- Column --------------------------------------------------------------------------
 

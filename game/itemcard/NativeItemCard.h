@@ -1,24 +1,36 @@
 #pragma once
-// The item card: a popup beside the item it describes. Here: what its
-// containers read (its unit, size and popup), its root view, the views that
-// stack its sections and flow its action buttons, and its process-wide state.
+// The item card: a popup beside the item it describes, with its content
+// (NativeItemCardContent.cpp), its display beside the touched view
+// (NativeItemCardDisplay.cpp) and its action row (NativeItemCardActions.cpp);
+// the containers that stack its sections and flow its buttons are here.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "droid/data/json.h"
 #include "droid/view/view_group.h"
+#include "game/items/ItemPresentation.h"
 #include "game/social/HudNotice.h"
 
 namespace droid {
+class Bitmap;
+class LinearLayout;
+class MotionEvent;
 class PopupWindow;
+class TextView;
 }  // namespace droid
 
 namespace orvek {
 
+class CartoonSkin;
 class GameContext;
+class ItemCardHost;
 
-class NativeItemCard {
+class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
  public:
   // The folder of the card's art; file names are appended to it.
   static const std::string KIT;
@@ -28,7 +40,9 @@ class NativeItemCard {
   // (forget).
   static std::shared_ptr<NativeItemCard> shown;
   static std::weak_ptr<droid::View> touched;
+  static long long touchedAt;
   static std::weak_ptr<droid::View> lastParent;
+  static std::optional<std::pair<int, int>> lastOrigin;
 
   // Lets go of the process-wide card state and of the activity's loot state.
   static void forget(const GameContext* activity);
@@ -74,8 +88,63 @@ class NativeItemCard {
   };
 
   explicit NativeItemCard(GameContext* activity);
+  // The card of the item beside the anchor (held by a shared pointer).
+  NativeItemCard(GameContext* activity, const droid::JSONObject& item, bool equipped,
+                 const std::string& slot, bool listing, bool preview, droid::View* anchor,
+                 droid::Runnable onClose);
+
+  // Opens the card of the item beside the anchor; the listing flag also
+  // makes it a preview. Throws when the card cannot be built or placed.
+  static void open(GameContext* activity, const droid::JSONObject& item, bool equipped,
+                   const std::string& slot, bool listing, droid::View* anchor,
+                   droid::Runnable onClose);
+  static void openLoot(GameContext* activity, const droid::JSONObject& item, droid::View* anchor);
+
+  // --- Content ---------------------------------------------------------------------
+  std::shared_ptr<droid::View> build();
+  int p(float x) const;
+  std::string tr(const std::string& key);
+  std::string trv(const std::string& key, const std::vector<droid::Obj>& values);
+  std::shared_ptr<droid::View> pill(const std::string& text, bool enabled, droid::Runnable action);
+  void rule(droid::LinearLayout* layout);
+  std::shared_ptr<droid::TextView> text(const std::string& value, float size, int color,
+                                        int weight);
+  std::shared_ptr<droid::TextView> outlined(const std::string& value, float size, int color,
+                                            float outline);
+  std::shared_ptr<droid::Bitmap> bitmap(const std::string& path);
+  std::shared_ptr<droid::View> image(const std::string& path);
+  std::shared_ptr<droid::LinearLayout> row(const std::string& icon, const std::string& label,
+                                           const std::string& value, int color);
+  // The runnable as a failure boundary: what it throws is recorded.
+  droid::Runnable guarded(droid::Runnable action);
+  // Closes the card when run, then runs onClose; holds the card meanwhile.
+  droid::Runnable after();
+  void dismiss();
+  // The type slug of an item type: "Poção de Vida!" is "pocao-de-vida".
+  static std::string slug(const std::string& type);
+
+  // --- Display ---------------------------------------------------------------------
+  void show();
+  void fit();
+  std::pair<int, int> position(int cardHeight);
+  void settle(std::pair<int, int> pos);
+  void outside(droid::View* view, droid::MotionEvent& event);
+
+  // --- Actions ---------------------------------------------------------------------
+  std::shared_ptr<droid::View> actions();
+  bool atDepot();
+  void dismissed();
 
   GameContext* activity;
+  ItemCardHost* host = nullptr;
+  droid::JSONObject item;
+  bool equipped = false;
+  bool listing = false;
+  bool preview = true;
+  std::string slot;
+  std::optional<ItemPresentation> presentation;
+  std::shared_ptr<CartoonSkin> skin;
+  bool disposalLocked = false;
   // The card unit u and the card's size in pixels.
   float unit = 1;
   int32_t width = 0;
@@ -83,6 +152,13 @@ class NativeItemCard {
   // Empty until the card is shown.
   std::shared_ptr<droid::PopupWindow> popup;
   std::shared_ptr<Holder> holder;
+  std::shared_ptr<droid::View> anchor;
+  droid::Runnable onClose;
+  int side = -1;
+  std::shared_ptr<droid::View::OnAttachStateChangeListener> detachListener;
+  std::pair<int, int> origin{0, 0};
+  // The one-shot layout listener of settle() until it ran.
+  droid::Runnable settleListener;
 };
 
 }  // namespace orvek

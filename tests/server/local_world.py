@@ -831,6 +831,7 @@ class World:
         self.war_counter = 0
         self.item_counter = 0  # item instances: "i<n>"
         self.ground_counter = 0  # items dropped on the ground: "g<n>"
+        self.loot_marks = 0  # marks of looted rows: "loot-<n>"
         # The upgrades' draw, seeded so that runs repeat.
         self.upgrade_draw = random.Random(UPGRADE_SEED)
         # The items lying on the ground: id -> {"x", "y", "floor", "item"}.
@@ -1913,10 +1914,11 @@ class World:
                      not r.get("equipped")), None)
         if held is not None:
             held["quantity"] += quantity
-            return
+            return held
         new = dict(row, quantity=quantity) if row is not None else self.item_row(base_id, quantity)
         self.stow(c, new)
         c.inventory.append(new)
+        return new
 
     def outfit(self, c):
         """Every character wears the main bag, and a new one has the short
@@ -2068,6 +2070,76 @@ class World:
             self.ground[gid] = {"id": gid, "x": x, "y": y, "floor": c.floor, "item": item}
         else:
             raise Failure("bad_request")
+    def owned(self, c, a):
+        row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
+        if row is None:
+            raise Failure("no_item")
+        return row
+
+    def do_equip(self, c, conn, a):
+        """The item card's equip buttons: with the slot the row wears, off into
+        the bag; else without "slot" onto the slot its item fits, with
+        "offhand" into the off hand (the one worn there back into the bag)."""
+        row = self.owned(c, a)
+        slot = a.get("slot")
+        if slot is not None and slot != "bag" and c.equipment.get(slot) == row["id"]:
+            del c.equipment[slot]
+            row.pop("equipped", None)
+            self.stow(c, row)
+            return
+        if slot is not None and slot != "offhand":
+            raise Failure("bad_request")
+        target = "offhand" if slot == "offhand" else row.get("slot")
+        if not target or target == "bag" or row["id"] == MAIN_BAG:
+            raise Failure("bad_request")
+        worn = c.equipment.get(target)
+        if worn is not None and worn != row["id"]:
+            old = next((r for r in c.inventory if r["id"] == worn), None)
+            if old is not None:
+                old.pop("equipped", None)
+                self.stow(c, old)
+        for key in [k for k, v in c.equipment.items() if v == row["id"]]:
+            del c.equipment[key]
+        c.equipment[target] = row["id"]
+        row["equipped"] = True
+        row.pop("container", None)
+        row.pop("index", None)
+
+    def do_drop(self, c, conn, a):
+        """The item card's drop: "quantity" of an unworn row becomes a ground
+        item at the player's tile."""
+        self.do_moveItem(c, conn, {"itemId": a.get("itemId"), "quantity": a.get("quantity"),
+                                   "to": {"kind": "ground", "x": c.x, "y": c.y}})
+
+    def do_setItemDisposalLock(self, c, conn, a):
+        row = self.owned(c, a)
+        if not isinstance(a.get("locked"), bool):
+            raise Failure("bad_request")
+        if a["locked"]:
+            row["disposalLocked"] = True
+        else:
+            row.pop("disposalLocked", None)
+
+    def do_inspectLoot(self, c, conn, a):
+        """The player looked at a looted row's card: its mark goes."""
+        row = self.owned(c, a)
+        if not a.get("lootMark") or row.get("lootMark") != a.get("lootMark"):
+            raise Failure("bad_request")
+        del row["lootMark"]
+
+    # This world has no collection items and no depot.
+    def do_sellSkin(self, c, conn, a):
+        raise Failure("no_collection")
+
+    def do_noMarket(self, c, conn, a):
+        raise Failure("no_collection")
+
+    def do_collectionUpgrade(self, c, conn, a):
+        raise Failure("no_collection")
+
+    def do_depot(self, c, conn, a):
+        raise Failure("no_depot")
+
     def do_upgrade(self, c, conn, a):
         """Applies an owned upgrade rune to an owned item with a slot (not the
         bag) at the level the client quoted: the rune is used up; the draw
@@ -2288,7 +2360,9 @@ class World:
             take = min(item["quantity"], asked)
             base = item["baseId"]
             taken[base] = taken.get(base, 0) + take
-            self.take_item(c, base, take, item)
+            # A looted row is new until its card was looked at ("inspectLoot").
+            self.loot_marks += 1
+            self.take_item(c, base, take, item)["lootMark"] = "loot-%d" % self.loot_marks
             item["quantity"] -= take
             if item["quantity"] <= 0:
                 bag["items"].remove(item)

@@ -116,7 +116,8 @@ class World:
 
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats")
+                "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats",
+                "equipment")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "skills", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -1008,6 +1009,50 @@ class Inventory(unittest.TestCase):
         # The first two levels never fail.
         self.assertEqual(levels[:2], [1, 2])
         self.assertEqual(run(), levels)
+
+    def test_the_item_cards_actions(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        sword = next(r for r in c.inventory if r["id"] == "espada-1")
+        # Equip without a slot wears it where it fits; with its slot, off.
+        world.do_equip(c, None, {"itemId": "espada-1"})
+        self.assertEqual(c.equipment.get("weapon"), "espada-1")
+        self.assertNotIn("container", sword)
+        world.do_equip(c, None, {"itemId": "espada-1", "slot": "weapon"})
+        self.assertNotIn("weapon", c.equipment)
+        self.assertEqual(sword["container"], "mochila-1")
+        world.do_equip(c, None, {"itemId": "espada-1", "slot": "offhand"})
+        self.assertEqual(c.equipment.get("offhand"), "espada-1")
+        world.do_equip(c, None, {"itemId": "espada-1", "slot": "offhand"})
+        for body, error in (({"itemId": "mochila-1"}, "bad_request"),
+                            ({"itemId": "espada-1", "slot": "head"}, "bad_request"),
+                            ({"itemId": "x"}, "no_item")):
+            with self.assertRaises(local_world.Failure) as refused:
+                world.do_equip(c, None, body)
+            self.assertEqual(refused.exception.name, error, body)
+        # The lock, and a drop at the player's tile.
+        world.do_setItemDisposalLock(c, None, {"itemId": "espada-1", "locked": True})
+        self.assertTrue(sword["disposalLocked"])
+        world.do_setItemDisposalLock(c, None, {"itemId": "espada-1", "locked": False})
+        self.assertNotIn("disposalLocked", sword)
+        with self.assertRaises(local_world.Failure):
+            world.do_drop(c, None, {"itemId": "espada-1", "quantity": 2})
+        world.do_drop(c, None, {"itemId": "espada-1", "quantity": 1})
+        self.assertNotIn(sword, c.inventory)
+        ground = list(world.ground.values())[-1]
+        self.assertEqual((ground["x"], ground["y"], ground["item"]["id"]), (c.x, c.y, "espada-1"))
+        # A looked-at mark goes; a wrong one is refused.
+        sword["lootMark"] = "loot-1"
+        c.inventory.append(sword)
+        with self.assertRaises(local_world.Failure):
+            world.do_inspectLoot(c, None, {"itemId": "espada-1", "lootMark": "loot-2"})
+        world.do_inspectLoot(c, None, {"itemId": "espada-1", "lootMark": "loot-1"})
+        self.assertNotIn("lootMark", sword)
+        for kind in ("sellSkin", "noMarket", "collectionUpgrade", "depot"):
+            with self.assertRaises(local_world.Failure) as refused:
+                getattr(world, "do_" + kind)(c, None, {"itemId": "espada-1"})
+            self.assertIn(refused.exception.name, ("no_collection", "no_depot"))
 
 
 class Merchant(unittest.TestCase):

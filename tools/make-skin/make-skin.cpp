@@ -19,7 +19,9 @@
 //   items/prismatic-core.webp: the money and hunting-point rewards' icons
 //   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
 //   <content>/game-assets/item-stats/ and item-tooltip-v2/stats/, the stat
-//   icons of item rows (stats.cpp)
+//   icons of item rows, item-tooltip-v2/types/item.webp and
+//   equipment/accessory-type.webp, the item card's type pictures (stats.cpp);
+//   reference-ui-cartoon/item-frame.webp, the card's art frame (reference.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 

@@ -299,6 +299,7 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "coin-gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, kit / "coin-silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
          writeWebp(tool, kit / "coin-copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
+         writeWebp(tool, kit / "item-frame.webp", *plate(302, 292, 36)) &&
          writeWebp(tool, currency / "ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&
          writeWebp(tool, currency / "gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, currency / "silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&

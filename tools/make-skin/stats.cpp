@@ -284,7 +284,15 @@ const StatIcon kTooltip[] = {
     {"critical-chance", 0xFFFBE6C6u, Glyph::Crosshair, 0xFFE88A1Eu},
     {"life-leech", 0xFFF2CCD6u, Glyph::HeartDrop, 0xFFB82848u},
     {"extra-effect", 0xFFEDE2FAu, Glyph::Sparkle, 0xFFA070E8u},
+    // The item card's own rows and headings.
+    {"durability", 0xFFE0E4EAu, Glyph::StarShield, 0xFF7A8898u},
+    {"weight", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au},
+    {"special-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
 };
+
+// The item card's type pictures: the neutral one and the accessory's.
+const StatIcon kTypeItem = {"item", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au};
+const StatIcon kTypeAccessory = {"accessory-type", 0xFFFBE6C6u, Glyph::Star, 0xFFE88A1Eu};
 
 std::shared_ptr<droid::Bitmap> icon(const StatIcon& s, bool round) {
   auto bitmap = droid::Bitmap::createBitmap(S, S, droid::Bitmap::ARGB_8888);
@@ -313,7 +321,10 @@ bool writeItemStatArt(const char* tool, const std::filesystem::path& content) {
   for (const StatIcon& s : kTooltip) {
     if (!writeWebp(tool, tooltip / (std::string(s.name) + ".webp"), *icon(s, true))) return false;
   }
-  return true;
+  return writeWebp(tool, content / "game-assets/item-tooltip-v2/types/item.webp",
+                   *icon(kTypeItem, false)) &&
+         writeWebp(tool, content / "game-assets/equipment/accessory-type.webp",
+                   *icon(kTypeAccessory, false));
 }
 
 }  // namespace tools

@@ -72,6 +72,12 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/item-tooltip-v2/currency/gold.webp"},
                            {true, "game-assets/item-tooltip-v2/currency/silver.webp"},
                            {true, "game-assets/item-tooltip-v2/currency/copper.webp"},
+                           {true, "game-assets/reference-ui-cartoon/item-frame.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/durability.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/weight.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/special-effect.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/item.webp"},
+                           {true, "game-assets/equipment/accessory-type.webp"},
                            {true, "game-assets/royal-windows/cells.webp"},
                            {false, "orvek-cues/bossbar_progress.png"},
                            {false, "orvek-cues/bossbar_bar_background.png"},
@@ -206,7 +212,7 @@ TEST(MakeSkin, StatIconsAreSmallAndDistinct) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), data), 0) << o.path << " looks like another";
     seen.push_back(data);
   }
-  EXPECT_EQ(seen.size(), 25u);
+  EXPECT_EQ(seen.size(), 28u);
 }
 
 TEST(MakeSkin, LayoutHoldsTheWholePalette) {
