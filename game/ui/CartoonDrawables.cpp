@@ -28,6 +28,46 @@ bool has(const std::vector<int>& state, int attribute) {
 
 int round(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
+// Whether the canvas maps whole pixels onto whole pixels: a translation by
+// whole pixels, nothing scaled, turned or skewed. A bitmap drawn once and
+// laid down again there gives the same pixels as drawing it anew.
+bool wholePixels(const droid::Canvas& canvas) {
+  const droid::Matrix m = canvas.getMatrix();
+  const float dx = m.get(droid::Matrix::MTRANS_X), dy = m.get(droid::Matrix::MTRANS_Y);
+  return m.get(droid::Matrix::MSCALE_X) == 1 && m.get(droid::Matrix::MSCALE_Y) == 1 &&
+         m.get(droid::Matrix::MSKEW_X) == 0 && m.get(droid::Matrix::MSKEW_Y) == 0 &&
+         dx == std::floor(dx) && dy == std::floor(dy);
+}
+
+// One of a raised face's round rectangles: 0 the base band, 1 the face's
+// rim, 2 the gradient inside the rim. The face's top, its bottom and the
+// bottom of the base band below it as CartoonGeometry::face gives them
+// (without its vector).
+void faceLayer(CartoonSkin::Chunky& c, droid::Canvas& canvas, int layer) {
+  const droid::Rect& b = c.getBounds();
+  const float l = static_cast<float>(b.left), r = static_cast<float>(b.right);
+  const float faceTop = static_cast<float>(b.top);
+  const float faceBottom = static_cast<float>(b.bottom) - c.depth;
+  const float baseBottom = faceBottom + (c.pressed ? c.pressedDepth : c.depth);
+  const float faceHeight = faceBottom - faceTop;
+  if (layer < 2) {
+    c.paint.setShader(nullptr);
+    c.paint.setColor(c.base);
+    if (layer == 0)
+      c.rect.set(l, baseBottom - faceHeight, r, baseBottom);
+    else
+      c.rect.set(l, faceTop, r, faceBottom);
+    canvas.drawRoundRect(c.rect, c.radius, c.radius, c.paint);
+    return;
+  }
+  c.paint.setShader(c.shader);
+  c.paint.setColor(static_cast<int>(0xFF000000u));
+  c.rect.set(l + c.outline, faceTop + c.outline, r - c.outline, faceBottom - c.outline);
+  const float inner = std::max(0.0f, c.radius - c.outline);
+  canvas.drawRoundRect(c.rect, inner, inner, c.paint);
+  c.paint.setShader(nullptr);
+}
+
 int dimmed(int alpha) { return static_cast<int>(std::floor(alpha * 0.55f + 0.5f)); }
 
 // The "×" of the close button.
@@ -180,26 +220,41 @@ void CartoonSkin::Chunky::draw(droid::Canvas& canvas) {
              static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
     saved = canvas.saveLayerAlpha(&rect, a);
   }
-  // The face's top, its bottom and the bottom of the base band below it, as
-  // CartoonGeometry::face gives them (without its vector).
-  const float l = static_cast<float>(bounds.left), r = static_cast<float>(bounds.right);
-  const float faceTop = static_cast<float>(bounds.top);
-  const float faceBottom = static_cast<float>(bounds.bottom) - depth;
-  const float baseBottom = faceBottom + (pressed ? pressedDepth : depth);
-  const float faceHeight = faceBottom - faceTop;
-  paint.setShader(nullptr);
-  paint.setColor(base);
-  rect.set(l, baseBottom - faceHeight, r, baseBottom);
-  canvas.drawRoundRect(rect, radius, radius, paint);
-  rect.set(l, faceTop, r, faceBottom);
-  canvas.drawRoundRect(rect, radius, radius, paint);
-  paint.setShader(shader);
-  paint.setColor(OPAQUE_BLACK);
-  rect.set(l + outline, faceTop + outline, r - outline, faceBottom - outline);
-  const float inner = std::max(0.0f, radius - outline);
-  canvas.drawRoundRect(rect, inner, inner, paint);
-  paint.setShader(nullptr);
+  // A pressed base band deeper than the resting one reaches below the bounds.
+  if (!wholePixels(canvas) || paint.getColorFilter() || (pressed && pressedDepth > depth)) {
+    face(canvas);
+  } else {
+    // The three round rectangles one above the other, each laid down on
+    // its own as it would be drawn: the same pixels as drawing them.
+    const int w = bounds.width(), h = bounds.height();
+    if (!cached || cachedShader != shader || cachedPressed != pressed || cached->getWidth() != w ||
+        cached->getHeight() != 3 * h) {
+      cached = droid::Bitmap::createBitmap(w, 3 * h, droid::Bitmap::ARGB_8888);
+      cached->eraseColor(0);
+      droid::Canvas offscreen(cached);
+      for (int layer = 0; layer < 3; ++layer) {
+        const int band = offscreen.save();
+        offscreen.clipRect(0.0f, static_cast<float>(layer * h), static_cast<float>(w),
+                           static_cast<float>((layer + 1) * h));
+        offscreen.translate(static_cast<float>(-bounds.left),
+                            static_cast<float>(layer * h - bounds.top));
+        faceLayer(*this, offscreen, layer);
+        offscreen.restoreToCount(band);
+      }
+      cachedShader = shader;
+      cachedPressed = pressed;
+      ++cacheBuilds;
+    }
+    for (int layer = 0; layer < 3; ++layer) {
+      const droid::Rect from(0, layer * h, w, (layer + 1) * h);
+      canvas.drawBitmap(*cached, &from, bounds, nullptr);
+    }
+  }
   if (saved >= 0) canvas.restoreToCount(saved);
+}
+
+void CartoonSkin::Chunky::face(droid::Canvas& canvas) {
+  for (int layer = 0; layer < 3; ++layer) faceLayer(*this, canvas, layer);
 }
 
 void CartoonSkin::Chunky::setAlpha(int a) {
@@ -515,7 +570,36 @@ void CartoonSkin::Close::setColorFilter(std::shared_ptr<droid::ColorFilter> filt
 
 // --- Outlined text ---------------------------------------------------------------------
 
-void CartoonSkin::Outline::draw(droid::TextView& view, droid::Canvas& canvas) const {
+namespace {
+
+// The outline's drop shadow (a filled and stroked copy `offset` lower, when
+// there is an offset) and its stroke, in `edge`.
+void edges(const CartoonSkin::Outline& o, droid::StaticLayout& layout, droid::TextPaint& paint,
+           int edge, droid::Canvas& canvas, bool shadow, bool stroke) {
+  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
+  paint.setStrokeWidth(o.width);
+  paint.setColor(edge);
+  if (shadow && o.offset > 0) {
+    const int saved = canvas.save();
+    canvas.translate(0, o.offset);
+    paint.setStyle(droid::Paint::FILL_AND_STROKE);
+    layout.draw(canvas);
+    canvas.restoreToCount(saved);
+  }
+  if (stroke) {
+    paint.setStyle(droid::Paint::STROKE);
+    layout.draw(canvas);
+  }
+}
+
+}  // namespace
+
+void CartoonSkin::Outline::drawEdges(droid::StaticLayout& layout, droid::TextPaint& paint, int edge,
+                                     droid::Canvas& canvas) const {
+  edges(*this, layout, paint, edge, canvas, true, true);
+}
+
+void CartoonSkin::Outline::draw(droid::TextView& view, droid::Canvas& canvas) {
   const std::shared_ptr<droid::StaticLayout>& layout = view.layout;
   if (!layout) return;
   const int top = view.getExtendedPaddingTop();
@@ -533,18 +617,46 @@ void CartoonSkin::Outline::draw(droid::TextView& view, droid::Canvas& canvas) co
   canvas.translate(static_cast<float>(view.getCompoundPaddingLeft()),
                    static_cast<float>(top + drop));
   droid::TextPaint& paint = view.paint;
-  paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
-  paint.setStrokeWidth(width);
-  paint.setColor(edge);
-  if (offset > 0) {
-    const int shadow = canvas.save();
-    canvas.translate(0, offset);
-    paint.setStyle(droid::Paint::FILL_AND_STROKE);
-    layout->draw(canvas);
-    canvas.restoreToCount(shadow);
+  const int w = layout->getWidth();
+  if (!wholePixels(canvas) || w <= 0 || height <= 0) {
+    drawEdges(*layout, paint, edge, canvas);
+  } else {
+    if (cache.layout != layout || cache.edge != edge || cache.typeface != paint.getTypeface() ||
+        cache.textSize != paint.getTextSize() || cache.width != width || cache.offset != offset ||
+        !cache.bitmap) {
+      // Room for the stroke, the shadow and glyphs that reach past their
+      // line's box.
+      const int margin = static_cast<int>(std::ceil(width + offset + paint.getTextSize() / 2)) + 2;
+      const int bw = w + 2 * margin, bh = height + 2 * margin;
+      // The shadow above the stroke, each laid down on its own as it would
+      // be drawn: the same pixels as drawing them.
+      cache.bitmap = droid::Bitmap::createBitmap(bw, 2 * bh, droid::Bitmap::ARGB_8888);
+      cache.bitmap->eraseColor(0);
+      droid::Canvas offscreen(cache.bitmap);
+      for (int layer = 0; layer < 2; ++layer) {
+        const int band = offscreen.save();
+        offscreen.clipRect(0.0f, static_cast<float>(layer * bh), static_cast<float>(bw),
+                           static_cast<float>((layer + 1) * bh));
+        offscreen.translate(static_cast<float>(margin), static_cast<float>(layer * bh + margin));
+        edges(*this, *layout, paint, edge, offscreen, layer == 0, layer == 1);
+        offscreen.restoreToCount(band);
+      }
+      cache.layout = layout;
+      cache.typeface = paint.getTypeface();
+      cache.textSize = paint.getTextSize();
+      cache.width = width;
+      cache.offset = offset;
+      cache.edge = edge;
+      cache.margin = margin;
+      ++cacheBuilds;
+    }
+    const int m = cache.margin, bw = cache.bitmap->getWidth(), bh = cache.bitmap->getHeight() / 2;
+    const droid::Rect to(-m, -m, bw - m, bh - m);
+    for (int layer = offset > 0 ? 0 : 1; layer < 2; ++layer) {
+      const droid::Rect from(0, layer * bh, bw, (layer + 1) * bh);
+      canvas.drawBitmap(*cache.bitmap, &from, to, nullptr);
+    }
   }
-  paint.setStyle(droid::Paint::STROKE);
-  layout->draw(canvas);
   paint.setStyle(droid::Paint::FILL);
   paint.setStrokeWidth(0);
   paint.setColor(textColor);

@@ -143,6 +143,17 @@ class CartoonSkin {
     bool pressed = false;
     bool enabled = true;
     int alpha = 255;
+    // The base and face at the bounds' size, drawn once for the shader and
+    // the pressed state they show, laid down while the canvas moves by whole
+    // pixels and the paint has no colour filter.
+    std::shared_ptr<droid::Bitmap> cached;
+    std::shared_ptr<droid::Shader> cachedShader;
+    bool cachedPressed = false;
+    // How many times the face was drawn into the bitmap.
+    unsigned long long cacheBuilds = 0;
+
+   private:
+    void face(droid::Canvas& canvas);
   };
 
   // The toggle switch: a rounded track and a round knob.
@@ -263,13 +274,38 @@ class CartoonSkin {
 
   // How outlined text is drawn: a stroke of `width` in `color` round the
   // glyphs, and a filled copy `offset` pixels lower as a drop shadow.
+  //
+  // Stroking the glyphs is the dear part of a window's repaint, so the
+  // stroke and the shadow are drawn once into a bitmap that is laid under
+  // the text while the layout, the outline's colour and the font stay the
+  // same and the canvas only moves by whole pixels; otherwise they are
+  // drawn straight onto the canvas.
   struct Outline {
+    Outline(int edgeColor, float edgeWidth, float shadowOffset)
+        : color(edgeColor), width(edgeWidth), offset(shadowOffset) {}
     int color = 0;
     float width = 0;
     float offset = 0;
     // Draws the view's text layout with its outline in place of the view's
     // own text drawing.
-    void draw(droid::TextView& view, droid::Canvas& canvas) const;
+    void draw(droid::TextView& view, droid::Canvas& canvas);
+
+    // The stroke and shadow of `layout` as last drawn, `margin` pixels
+    // beyond the layout on every side; what they were drawn with.
+    struct Cache {
+      std::shared_ptr<droid::StaticLayout> layout;
+      std::shared_ptr<droid::Typeface> typeface;
+      std::shared_ptr<droid::Bitmap> bitmap;
+      float textSize = 0, width = 0, offset = 0;
+      int edge = 0;
+      int margin = 0;
+    } cache;
+    // How many times the cache was drawn anew.
+    unsigned long long cacheBuilds = 0;
+
+   private:
+    void drawEdges(droid::StaticLayout& layout, droid::TextPaint& paint, int edge,
+                   droid::Canvas& canvas) const;
   };
 
   class Outlined : public droid::TextView {

@@ -151,6 +151,49 @@ TEST(CartoonDrawables, ChunkySinksWhilePressedAndFadesWhenDisabled) {
   EXPECT_EQ(s.alpha(50, 25), 100u);
 }
 
+// Whether two surfaces of one size differ by at most one per channel.
+bool samePixels(const Surface& a, const Surface& b) {
+  for (int y = 0; y < a.bitmap->getHeight(); ++y)
+    for (int x = 0; x < a.bitmap->getWidth(); ++x)
+      for (int s = 0; s < 32; s += 8) {
+        const int d =
+            static_cast<int>((a.at(x, y) >> s) & 0xFF) - static_cast<int>((b.at(x, y) >> s) & 0xFF);
+        if (d > 1 || d < -1) return false;
+      }
+  return true;
+}
+
+// The raised face is drawn once into a bitmap of its size and laid down
+// from it while the canvas moves by whole pixels: the same pixels as the
+// face drawn straight onto a canvas that scales by a hair (which the bitmap
+// must not serve), and drawn anew only when the size, the shader or the
+// pressed state changes.
+TEST(CartoonDrawables, FaceIsDrawnFromABitmapOfItsSize) {
+  auto drawBoth = [](droid::Drawable& d, int w, int h) {
+    Surface cached(w, h), direct(w, h);
+    cached.draw(d);
+    direct.canvas->scale(1.0000001f, 1.0f);
+    direct.draw(d);
+    EXPECT_FALSE(cached.empty());
+    return samePixels(cached, direct);
+  };
+  const int gold = static_cast<int>(0xFFFFDC72u), red = static_cast<int>(0xFFA92B1Cu);
+  CartoonSkin::Chunky chunky(INK, {gold, red}, {}, 3, 12, 6, 2);
+  chunky.setBounds(7, 5, 177, 57);
+  EXPECT_TRUE(drawBoth(chunky, 190, 70));
+  EXPECT_TRUE(drawBoth(chunky, 190, 70));
+  EXPECT_EQ(chunky.cacheBuilds, 1u);
+  chunky.setState({ENABLED, PRESSED});
+  EXPECT_TRUE(drawBoth(chunky, 190, 70));
+  EXPECT_EQ(chunky.cacheBuilds, 2u);
+  chunky.setState({});  // disabled: the same face through a layer
+  EXPECT_TRUE(drawBoth(chunky, 190, 70));
+  EXPECT_EQ(chunky.cacheBuilds, 3u);
+  chunky.setBounds(7, 5, 177, 45);
+  EXPECT_TRUE(drawBoth(chunky, 190, 70));
+  EXPECT_EQ(chunky.cacheBuilds, 4u);
+}
+
 TEST(CartoonDrawables, SwitchKeepsItsHeightInsideTheBoundsAndSitsLeft) {
   CartoonSkin::Switch sw(INK, GOOD, 1);
   EXPECT_EQ(sw.getIntrinsicWidth(), 62);

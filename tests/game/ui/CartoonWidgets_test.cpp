@@ -330,6 +330,81 @@ TEST_F(CartoonWidgetsTest, OutlinedTextDrawsItsOutlineAndShadow) {
 namespace orvek {
 namespace {
 
+// The stroke and shadow are drawn once into a bitmap while the text, its
+// colour and size stay: the same pixels as stroking the layout straight onto
+// the canvas, and drawn anew when any of them changes.
+TEST_F(CartoonWidgetsTest, OutlinedTextIsStrokedOnceUntilItChanges) {
+  auto view = std::make_shared<CartoonSkin::Outlined>(activity.get(), skin->palette.ink, 4, 3);
+  view->setTextColor(static_cast<int>(0xFFFFFFFFu));
+  view->setTextSize(0, 30);
+  view->setGravity(0x33);  // top left
+  auto setText = [&](const std::string& words) {
+    view->setText(words);
+    view->measure(droid::MeasureSpec::makeMeasureSpec(200, droid::MeasureSpec::EXACTLY),
+                  droid::MeasureSpec::makeMeasureSpec(60, droid::MeasureSpec::EXACTLY));
+    view->droid::View::layout(0, 0, 200, 60);
+  };
+  // The view's drawing, or the outline's steps made by hand straight onto
+  // the canvas (the view's text starts at its top-left with no padding).
+  auto draw = [&](bool byHand) {
+    auto bitmap = droid::Bitmap::createBitmap(220, 80, droid::Bitmap::ARGB_8888);
+    bitmap->eraseColor(0);
+    droid::Canvas canvas(bitmap);
+    canvas.translate(10, 10);
+    if (!byHand) {
+      view->onDraw(canvas);
+      return bitmap;
+    }
+    droid::TextPaint& paint = view->paint;
+    const int text = paint.getColor();
+    paint.setStrokeJoin(droid::Paint::ROUND_JOIN);
+    paint.setStrokeWidth(view->outline.width);
+    paint.setColor(CartoonPalette::alpha(
+        view->outline.color, static_cast<float>(static_cast<uint32_t>(text) >> 24) / 255.0f));
+    canvas.save();
+    canvas.translate(0, view->outline.offset);
+    paint.setStyle(droid::Paint::FILL_AND_STROKE);
+    view->layout->draw(canvas);
+    canvas.restore();
+    paint.setStyle(droid::Paint::STROKE);
+    view->layout->draw(canvas);
+    paint.setStyle(droid::Paint::FILL);
+    paint.setStrokeWidth(0);
+    paint.setColor(text);
+    view->layout->draw(canvas);
+    return bitmap;
+  };
+  auto same = [&]() {
+    auto a = draw(false), b = draw(true);
+    int inked = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 220; ++x) {
+        const uint32_t p = static_cast<uint32_t>(a->getPixel(x, y)),
+                       q = static_cast<uint32_t>(b->getPixel(x, y));
+        if (p != 0) ++inked;
+        for (int s = 0; s < 32; s += 8) {
+          const int d = static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF);
+          if (d > 1 || d < -1) return false;
+        }
+      }
+    return inked > 0;
+  };
+  setText("Mercador");
+  EXPECT_TRUE(same());
+  EXPECT_TRUE(same());
+  EXPECT_EQ(view->outline.cacheBuilds, 1u);
+  setText("Ferreiro");
+  EXPECT_TRUE(same());
+  EXPECT_EQ(view->outline.cacheBuilds, 2u);
+  // A translucent text colour gives a translucent outline.
+  view->setTextColor(static_cast<int>(0x80FFFFFFu));
+  EXPECT_TRUE(same());
+  EXPECT_EQ(view->outline.cacheBuilds, 3u);
+  view->outline.width = 6;
+  EXPECT_TRUE(same());
+  EXPECT_EQ(view->outline.cacheBuilds, 4u);
+}
+
 TEST_F(CartoonWidgetsTest, APressedButtonSinksOnTheHost) {
   int clicks = 0;
   const auto button = skin->at(2)->button("Ir", CartoonSkin::Kind::Gold, [&clicks] { ++clicks; });
