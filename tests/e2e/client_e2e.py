@@ -23,7 +23,8 @@ no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the skills
 book, quit, start again, sign in from the remembered login, enter the world
-again and quit. With --english the new player's road alone runs in English,
+again and quit; before quitting, the HUD's menu button opens the game menu and
+its settings tile the settings window (Escape closes it). With --english the new player's road alone runs in English,
 chosen on the sign-in card: register, create, quit, start again (the card
 still in English), sign in and enter the world, quit. Each step is checked in the world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
@@ -972,6 +973,31 @@ class Run:
                              (refused[0]["type"], refused[0].get("result")))
         self.step_capture()
 
+    def game_menu(self):
+        # Whatever the HUD presses left open goes first; then the HUD's menu
+        # button opens the game menu over the world, and its settings tile
+        # closes it and opens the settings window, which Escape closes.
+        self.key("Escape")
+        time.sleep(0.5)
+        plain = read_png(self.new_capture())
+        before = len(self.world.refresh())
+        panel = self.points["regions"]["menu.panel"]
+        left = self.points["regions"]["window.left"]
+        self.click("hud.menu")
+        self.poll(lambda: region_changes(plain, read_png(self.new_capture()), panel)[0] > 0.5,
+                  "the HUD's menu button did not open the game menu")
+        self.step_capture()
+        self.click("menu.settings")
+        self.poll(lambda: region_changes(plain, read_png(self.new_capture()), left)[0] > 0.5,
+                  "the menu's settings tile did not open the settings window")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        if sent:
+            raise StepFailed('opening the settings from the menu sent "%s"' % sent[0]["type"])
+        self.step_capture()
+        self.key("Escape")
+        self.poll(lambda: region_changes(plain, read_png(self.new_capture()), left)[0] < 0.2,
+                  "Escape left the settings window open")
+
     def quit_client(self):
         self.key("alt+F4")
         client = self.client
@@ -1073,8 +1099,8 @@ class Run:
                  (11, "drag", self.drag_items), (12, "genesis", self.genesis),
                  (13, "merchant", self.merchant), (14, "noloot", self.no_loot),
                  (15, "war", self.war), (16, "skills", self.skills), (17, "friends", self.friends),
-                 (18, "hud", self.hud_presses), (19, "quit", self.quit), (20, "again", self.again),
-                 (21, "end", self.end)]
+                 (18, "hud", self.hud_presses), (19, "menu", self.game_menu),
+                 (20, "quit", self.quit), (21, "again", self.again), (22, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
