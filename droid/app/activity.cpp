@@ -3,6 +3,9 @@
 
 #include "droid/app/activity.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "droid/app/ui_host.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -102,11 +105,43 @@ void Activity::onPause() {}
 void Activity::onStop() {}
 void Activity::onDestroy() {}
 void Activity::onSaveInstanceState(Bundle&) {}
-void Activity::onConfigurationChanged(Configuration&) {}
+void ComponentCallbacks::onTrimMemory(int) {}
+
+void Activity::registerComponentCallbacks(ComponentCallbacks* callbacks) {
+  if (callbacks) componentCallbacks.push_back(callbacks);
+}
+
+void Activity::unregisterComponentCallbacks(ComponentCallbacks* callbacks) {
+  std::erase(componentCallbacks, callbacks);
+}
+
+namespace {
+
+// Tells each callback registered now and still registered when its turn comes.
+template <class Call>
+void tellCallbacks(const std::vector<ComponentCallbacks*>& registered, const Call& call) {
+  const std::vector<ComponentCallbacks*> snapshot = registered;
+  for (ComponentCallbacks* callbacks : snapshot) {
+    if (std::find(registered.begin(), registered.end(), callbacks) != registered.end()) {
+      call(*callbacks);
+    }
+  }
+}
+
+}  // namespace
+
+void Activity::onConfigurationChanged(Configuration& configuration) {
+  tellCallbacks(componentCallbacks,
+                [&](ComponentCallbacks& c) { c.onConfigurationChanged(configuration); });
+}
 void Activity::onBackPressed() { finish(); }
 void Activity::onWindowFocusChanged(bool) {}
-void Activity::onLowMemory() {}
-void Activity::onTrimMemory(int) {}
+void Activity::onLowMemory() {
+  tellCallbacks(componentCallbacks, [](ComponentCallbacks& c) { c.onLowMemory(); });
+}
+void Activity::onTrimMemory(int level) {
+  tellCallbacks(componentCallbacks, [level](ComponentCallbacks& c) { c.onTrimMemory(level); });
+}
 bool Activity::onKeyDown(int, KeyEvent&) { return false; }
 void Activity::onController(const GameControllerState&) {}
 bool Activity::onKeyUp(int, KeyEvent&) { return false; }

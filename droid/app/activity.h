@@ -69,6 +69,16 @@ class ViewManager {
   std::vector<Entry> entries;
 };
 
+// Told of the configuration and memory changes of the activity it is
+// registered with. Registration does not own it.
+class ComponentCallbacks {
+ public:
+  virtual ~ComponentCallbacks() = default;
+  virtual void onConfigurationChanged(Configuration& configuration) = 0;
+  virtual void onLowMemory() = 0;
+  virtual void onTrimMemory(int level);
+};
+
 class Activity : public Context {
  public:
   Activity();
@@ -99,6 +109,13 @@ class Activity : public Context {
   void performPause();
   void performDestroy();
 
+  // The base of onConfigurationChanged, onLowMemory and onTrimMemory tells
+  // every registered callback, in registration order (one that unregisters
+  // a callback meanwhile keeps it from being told). A callback registered
+  // twice is told twice; unregistering removes every entry of it.
+  void registerComponentCallbacks(ComponentCallbacks* callbacks);
+  void unregisterComponentCallbacks(ComponentCallbacks* callbacks);
+
   void finish() { finishing = true; }
   bool isFinishing() const { return finishing; }
   bool isDestroyed() const { return destroyed; }
@@ -118,6 +135,7 @@ class Activity : public Context {
   Window window;
   ViewManager viewManager;
   std::vector<int> reserved;
+  std::vector<ComponentCallbacks*> componentCallbacks;
   bool finishing = false;
   bool destroyed = false;
   bool resumed = false;

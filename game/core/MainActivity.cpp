@@ -23,6 +23,7 @@
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/features/Community.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Portrait.h"
@@ -46,6 +47,7 @@
 #include "game/ui/HudSkin.h"
 #include "game/ui/Immersive.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeGameMenu.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
 #include "game/windows/NativeTeam.h"
@@ -101,6 +103,7 @@ MainActivity::MainActivity() : MainActivity(Setup()) {}
 
 MainActivity::MainActivity(Setup setup)
     : chatUnread(std::make_shared<ChatUnread>()),
+      community(std::make_shared<Community>(this)),
       feedback(std::make_shared<FeedbackQueue>()),
       hunts(std::make_shared<NativeHunts>(this)),
       genesis(std::make_shared<NativeGenesis>(this)),
@@ -406,6 +409,11 @@ void MainActivity::onBackPressed() {
     closeDialog();
     return;
   }
+  // In the world, Back with nothing open brings up the game menu.
+  if (gameBuilt) {
+    NativeGameMenu::toggle(this);
+    return;
+  }
   if (loginUi) loginUi->handleBack();
 }
 
@@ -519,6 +527,8 @@ void MainActivity::changeLanguage(const std::string& code) {
   if (code == i18n->code()) return;
   const std::string key = windowKey;
   i18n->setLanguage(code);
+  // The next menu is built in the new language.
+  NativeGameMenu::dismiss(this);
   if (localizedCatalog) {
     localizedCatalog->language(i18n);
     // The names over the actors, "Lv." and the guild master's title.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,7 @@ class CartoonSkin;
 class CharacterArt;
 class Diagnostics;
 class ChatUnread;
+class Community;
 class HudSkin;
 class I18n;
 class LoginUI;
@@ -184,7 +186,9 @@ class MainActivity : public CommandContext,
   std::string attributeLabel(const std::string& name);
   // Opens the attribute board on the player of the moment, replacing the
   // open window; a failure of the data propagates and opens nothing.
-  void attributes();
+  void attributes() override;
+  void communityCards(bool interactive) override;
+  void menu() override;
   // The texts of malformed origin titles already recorded by the hand-out
   // (at most 16 are remembered).
   std::unordered_set<std::string> originTitleFailures;
@@ -288,6 +292,15 @@ class MainActivity : public CommandContext,
   // with feedback, the banner for a broadcast. The first state and every
   // welcome only take note of what is there.
   void acceptEvents(const droid::JSONObject& snapshot, bool welcome);
+  // The effects of one new event: its cue and notice when it carries
+  // feedback, the banner for a broadcast.
+  void acceptEvent(const droid::JSONObject& row);
+  // The player's text of one event (EventText), a missing key logged once.
+  std::string eventText(const droid::Obj& event);
+  // The same for a list: a malformed row reads as the server sent it.
+  std::string eventLine(const droid::Obj& event);
+  // The events log: the events of the latest snapshot as the notices said them.
+  void events() override;
   // The connection went up or down: the indicator; when down, the waiting
   // error callbacks in sequence order and the movement input released.
   void connectionChanged(bool connected);
@@ -428,13 +441,15 @@ class MainActivity : public CommandContext,
   // The ranking board's section within one server page; the feature
   // routing starts it again at 0 unless the ranking window is open.
   int32_t rankingSection = 0;
-  // The ids of the events taken, oldest first (at most 1000), and whether a
-  // state was taken before.
-  std::vector<std::string> seenEvents;
+  // The ids of the events taken (at most 1000), hashed and oldest first, and
+  // whether a state was taken before.
+  std::unordered_set<std::string> takenEvents;
+  std::deque<std::string> takenOrder;
   bool eventsPrimed = false;
   // Unread chat counts.
   std::shared_ptr<ChatUnread> chatUnread;
-  int32_t communityRequest = 0;
+  // The community polls and events, for the activity's life.
+  std::shared_ptr<Community> community;
   std::shared_ptr<FeedbackQueue> feedback;
   // The hunting contracts, one for the activity's life.
   std::shared_ptr<NativeHunts> hunts;

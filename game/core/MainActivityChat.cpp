@@ -56,7 +56,7 @@ void MainActivity::chatTabShown(const std::string& tab) { chatUnread->shown(tab)
 int MainActivity::chatTabUnread(const std::string& tab) const { return chatUnread->tab(tab); }
 
 std::string MainActivity::chatEventText(const droid::JSONObject& event) {
-  return Json::text(event, "text");
+  return eventLine(droid::Obj(event));
 }
 
 }  // namespace orvek

@@ -18,6 +18,7 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeGameMenu.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
 
@@ -145,6 +146,8 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"shop", [](MainActivity& a) { a.shops->renderShop(); }},
       {"team", [](MainActivity& a) { a.team(); }},
+      {"events", [](MainActivity& a) { a.events(); }},
+      {"community", [](MainActivity& a) { NativeGameMenu::reopenCommunity(&a); }},
       {"pass", [](MainActivity& a) { FeatureWindows::pass(&a); }},
       {"death", [](MainActivity& a) { FeatureWindows::deathWindow(&a); }},
       {"ranking", feature},

@@ -15,13 +15,16 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/audio/NativeAudio.h"
+#include "game/audio/NativeSoundPolicy.h"
 #include "game/character/OriginTitle.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
+#include "game/core/EventText.h"
 #include "game/core/FeedbackText.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/Community.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
@@ -413,28 +416,59 @@ void MainActivity::acceptEvents(const droid::JSONObject& snapshot, bool welcome)
   // once. What the first state or a welcome lists happened before.
   const bool quiet = welcome || !eventsPrimed;
   eventsPrimed = true;
+  // A welcome, or community news, brings the community cards up to date.
+  bool refresh = welcome;
   const droid::JSONArray events = Json::array(snapshot, "events");
   for (int i = 0; i < events.length(); ++i) {
     const droid::JSONObject row = events.optJSONObject(i);
     if (!row) continue;
     std::string id = row.has("id") ? row.opt("id").toString() : "null";
-    if (std::find(seenEvents.begin(), seenEvents.end(), id) != seenEvents.end()) continue;
-    seenEvents.push_back(std::move(id));
+    if (!takenEvents.insert(id).second) continue;
+    takenOrder.push_back(std::move(id));
     if (quiet) continue;
-    // The server's own text of the event.
-    const std::string text = row.has("text") ? row.optString("text") : row.optString("message");
-    const std::string type = row.optString("type");
-    if (const droid::JSONObject feedback = row.optJSONObject("feedback")) {
-      const bool failed = feedback.optBoolean("error", false);
-      queueFeedback(text, failed, type == "loot" && !failed, feedback.optJSONObject("itemReceipt"));
+    // One malformed row is told and stays taken; the rows after it run.
+    if (row.optString("type") == "community") refresh = true;
+    try {
+      acceptEvent(row);
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
     }
-    if (type == "broadcast") showBroadcast(text);
   }
+  if (refresh) community->cards(false);
   constexpr size_t kRemembered = 1000;
-  if (seenEvents.size() > kRemembered) {
-    seenEvents.erase(seenEvents.begin(),
-                     seenEvents.begin() + static_cast<long>(seenEvents.size() - kRemembered));
+  while (takenOrder.size() > kRemembered) {
+    takenEvents.erase(takenOrder.front());
+    takenOrder.pop_front();
   }
+}
+
+void MainActivity::acceptEvent(const droid::JSONObject& row) {
+  const std::string type = row.optString("type");
+  if (const droid::JSONObject feedback = row.optJSONObject("feedback")) {
+    if (audio) {
+      const std::string cue = NativeSoundPolicy::feedback(row, feedback);
+      if (!cue.empty()) {
+        try {
+          audio->sound(cue);
+        } catch (const std::exception& e) {
+          // A cue the metadata lacks stays silent; it is told once.
+          if (loggedOnce_.insert("cue " + cue).second) droid::Log::w("OrvekGame", e.what());
+        }
+      }
+    }
+    const bool failed = feedback.optBoolean("error", false);
+    queueFeedback(eventText(droid::Obj(row)), failed, type == "loot" && !failed,
+                  feedback.optJSONObject("itemReceipt"));
+  }
+  if (type == "broadcast") showBroadcast(eventText(droid::Obj(row)));
+}
+
+std::string MainActivity::eventText(const droid::Obj& event) {
+  return EventText::eventText(event, i18n, [this](const std::string& key) {
+    if (loggedOnce_.insert("event key " + key).second) {
+      droid::Log::w("OrvekGame", "event text without a translation: " + key);
+    }
+  });
 }
 
 void MainActivity::connectionChanged(bool connected) {

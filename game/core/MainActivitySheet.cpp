@@ -5,8 +5,10 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/core/MainActivity.h"
+#include "game/features/Community.h"
 #include "game/i18n/I18n.h"
 #include "game/screens/NativeCharacterBoard.h"
+#include "game/windows/NativeGameMenu.h"
 
 namespace orvek {
 
@@ -46,5 +48,9 @@ std::string MainActivity::attributeLabel(const std::string& name) {
 }
 
 void MainActivity::attributes() { NativeCharacterBoard::show(this, sheetWords()); }
+
+void MainActivity::communityCards(bool interactive) { community->cards(interactive); }
+
+void MainActivity::menu() { NativeGameMenu::toggle(this); }
 
 }  // namespace orvek

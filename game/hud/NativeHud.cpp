@@ -311,7 +311,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
                         }
                       }),
                       activity->t("menu.mail"));
-  eventsButton = button("events", geometry.bell, nullptr, activity->t("menu.events"));
+  eventsButton = button("events", geometry.bell, droid::Runnable([weak] {
+                          if (const auto self = weak.lock()) (*self)->activity->windows().events();
+                        }),
+                        activity->t("menu.events"));
   shortcutButtons.push_back(mailButton);
   shortcutButtons.push_back(eventsButton);
 
@@ -366,7 +369,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     spells.push_back(std::make_shared<SpellButton>(this, i, *spell[i]));
   }
 
-  menuButton = button("menu", geometry.menu, nullptr, activity->t("hud.game_menu"));
+  menuButton = button("menu", geometry.menu, droid::Runnable([weak] {
+                        if (const auto self = weak.lock()) (*self)->activity->windows().menu();
+                      }),
+                      activity->t("hud.game_menu"));
   shortcutButtons.push_back(menuButton);
   attackButton = button("attack", geometry.attack, droid::Runnable([weak] {
                           auto self = weak.lock();

@@ -107,8 +107,11 @@ void PlayerCommands::keybindMenu(const std::string& control, droid::View* anchor
   const int spell = indexAfter(control, "spell");
   const int slot = indexAfter(control, "slot");
   const std::string spellName = spell >= 0 ? hud->classSpell(spell).optString("name") : "";
-  // The game menu adds its entry here once the client has it.
   std::vector<std::pair<std::string, droid::Runnable>> entries;
+  if (control == "profile") {
+    entries.emplace_back(activity.t("hud.game_menu"),
+                         droid::Runnable([this] { activity.windows().menu(); }));
+  }
   if (spell >= 0 && Json::text(state.player(), "classId") == "deus") {
     entries.emplace_back(activity.t("keybind.menu.god_spell"),
                          droid::Runnable([this, spell] { activity.windows().godSlots(spell); }));

@@ -57,6 +57,14 @@ class WindowShell {
   virtual void godSlots(int slot) = 0;
   // The party window, from the snapshot of the moment.
   virtual void team() = 0;
+  // The events log, from the snapshot of the moment.
+  virtual void events() = 0;
+  // The attribute board.
+  virtual void attributes() = 0;
+  // The community polls and events; `interactive` when the player asked.
+  virtual void communityCards(bool interactive) = 0;
+  // Opens the game menu, or closes it when it is open.
+  virtual void menu() = 0;
 
   // The window skin that every window shares, made on first use; its unit
   // follows the HUD scale. UI thread.

@@ -158,8 +158,10 @@ monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
-"magicWalls", "respawnWarnings" (empty), "events" (the character's last 10
-events, each kept in every state: {"id", "type", "text"}; collected loot is a
+"magicWalls", "respawnWarnings" (empty), "events" (the character's last 20
+events, each kept in every state: {"id", "type", "text"}; entering the world
+adds an "info" welcome, each kill a "loot" event "<name> derrotado: +N EXP."
+with "feedback" {"error": false}; collected loot is a
 "loot" event with "feedback" {"error": false, "itemReceipt" {"title",
 "items" [the item rows with their "count" and icon], "more", "detail"}}, a
 broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
@@ -380,7 +382,9 @@ def whole_look(w):
 COMBAT_MS = 3000
 KILL_EXP = 30
 # Events a character's states keep, and the items a receipt lists by name.
-EVENT_LIMIT = 10
+EVENT_LIMIT = 20
+WELCOME_EVENT_TEXT = ("Bem-vindo a Orvek Devizu. Explore as ca\u00e7adas fora da zona "
+                      "protegida.")
 # The main bag every character wears, and the load a character may carry in
 # hundredths.
 MAIN_BAG = "mochila-1"
@@ -698,6 +702,9 @@ class Character:
                              "bonus": {"attack": 0, "drop": 0, "experience": 0}}
         self.path = deque()
         self.events = deque(maxlen=EVENT_LIMIT)
+        # The community polls voted ({poll id: choice}) and events joined.
+        self.community_votes = {}
+        self.community_joined = set()
         # Hunting contracts: species id -> contract, species id -> stages
         # claimed, the hunting points and reputation, the last events.
         self.hunts = {"active": {}, "claimed": {}, "points": 0, "reputation": 0, "history": []}
@@ -1942,6 +1949,11 @@ class World:
         if m["hp"] > 0:
             return
         self.combat(m["floor"], type="experience", amount=KILL_EXP, x=m["x"], y=m["y"])
+        # The server writes its event texts in Portuguese.
+        name = self.kinds.get(m["spawn"]["monsterId"], {}).get("name", {})
+        name = name.get("pt-BR", m["spawn"]["monsterId"]) if isinstance(name, dict) else str(name)
+        self.event(c, type="loot", feedback={"error": False},
+                   text="%s derrotado: +%d EXP." % (name, KILL_EXP))
         c.exp += KILL_EXP
         if c.exp >= c.next_level_exp:
             c.exp -= c.next_level_exp
@@ -2688,6 +2700,7 @@ class GameConnection:
             self.world.online[owner[1]] = self
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
+            self.world.event(self.character, type="info", text=WELCOME_EVENT_TEXT)
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
             self.queue(welcome)
             if self.world.broadcast_after is not None:
@@ -3192,6 +3205,44 @@ class Handler(http.server.BaseHTTPRequestHandler):
             threading.Thread(target=conn.close, daemon=True).start()
         return 200, {}, []
 
+    def community_character(self, body):
+        session = self.session(body)
+        if session["character"] is None:
+            raise Failure("not_in_world", 409)
+        return self.world.characters[session["character"]]
+
+    def community(self, body):
+        """The polls and community events on offer, "joined" for the character."""
+        c = self.community_character(body)
+        offer = json.loads(json.dumps(self.world.data["community"]))
+        for event in offer["events"]:
+            event["joined"] = event["id"] in c.community_joined
+        return 200, offer, []
+
+    def community_vote(self, body):
+        """A vote for one option of a poll: {"id", "choice"}."""
+        c = self.community_character(body)
+        poll = next((p for p in self.world.data["community"]["polls"]
+                     if p["id"] == body.get("id")), None)
+        choice = body.get("choice")
+        if poll is None or isinstance(choice, bool) or \
+                choice not in [o["choice"] for o in poll["options"]]:
+            raise Failure("bad_request")
+        c.community_votes[poll["id"]] = choice
+        return 200, {}, []
+
+    def community_participate(self, body):
+        """Joins ({"join": true}) or leaves a community event: {"id", "join"}."""
+        c = self.community_character(body)
+        known = [e["id"] for e in self.world.data["community"]["events"]]
+        if body.get("id") not in known or not isinstance(body.get("join"), bool):
+            raise Failure("bad_request")
+        if body["join"]:
+            c.community_joined.add(body["id"])
+        else:
+            c.community_joined.discard(body["id"])
+        return 200, {}, []
+
     def diagnostics(self, body):
         # Runs outside the world's lock, so that a scripted delay holds only
         # this request.
@@ -3229,6 +3280,9 @@ ROUTES = {
     ("GET", "/api/game/world"): Handler.world_document,
     ("POST", "/api/game/ticket"): Handler.ticket,
     ("POST", "/api/game/leave"): Handler.leave,
+    ("GET", "/api/game/community"): Handler.community,
+    ("POST", "/api/game/community/vote"): Handler.community_vote,
+    ("POST", "/api/game/community/participate"): Handler.community_participate,
     ("POST", DIAGNOSTICS): Handler.diagnostics,
 }
 

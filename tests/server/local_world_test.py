@@ -732,9 +732,12 @@ class Limits(unittest.TestCase):
         with World("--broadcast-after", "0.5") as w:
             sock, reader = w.game(w.ticket())
             kind, first = reader.read_frame(5)
-            self.assertEqual(first["state"]["events"], [])
+            # The entry's welcome, which the client only takes note of.
+            self.assertEqual(first["state"]["events"], [{
+                "id": first["state"]["events"][0]["id"], "type": "info",
+                "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."}])
             epoch, sent = first["epoch"], [0]
-            events = {}
+            events = {e["id"]: e for e in first["state"]["events"]}
 
             def act(action):
                 sent[0] += 1
@@ -755,10 +758,14 @@ class Limits(unittest.TestCase):
             while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
                 self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
                 time.sleep(0.2)
-            loot = [e for e in events.values() if e["type"] == "loot"]
-            self.assertEqual(len(loot), 1)
-            self.assertEqual(loot[0]["text"], "Saque coletado.")
-            self.assertEqual(loot[0]["feedback"], {"error": False, "itemReceipt": {
+            loot = sorted((e for e in events.values() if e["type"] == "loot"),
+                          key=lambda e: int(e["id"][2:]))
+            self.assertEqual(len(loot), 2)
+            # The kill, then what was collected, in rising ids.
+            self.assertRegex(loot[0]["text"], r"^Rato derrotado: \+[0-9]+ EXP\.$")
+            self.assertEqual(loot[0]["feedback"], {"error": False})
+            self.assertEqual(loot[1]["text"], "Saque coletado.")
+            self.assertEqual(loot[1]["feedback"], {"error": False, "itemReceipt": {
                 "title": "Saque", "more": 0, "detail": "+15 moedas",
                 "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
                            "kind": "consumable", "count": 2, "iconIndex": 0}]}})
@@ -772,7 +779,7 @@ class Limits(unittest.TestCase):
             broadcast = [e for e in events.values() if e["type"] == "broadcast"]
             self.assertEqual(len(broadcast), 1)
             self.assertRegex(broadcast[0]["text"], r"^[^:]+: .+")
-            self.assertEqual(len(events), 2)
+            self.assertEqual(len(events), 4)
             sock.close()
 
 
@@ -840,6 +847,46 @@ class Diagnostics(unittest.TestCase):
                 self.assertEqual(len(kept), 50)
                 self.assertEqual(kept[0], "007.json")
                 self.assertEqual(kept[-1], "056.json")
+
+
+class Community(unittest.TestCase):
+    def test_polls_and_events_take_a_vote_and_a_participation(self):
+        with World() as w:
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                 "Content-Type": "application/json"}
+            # Outside the world there is nothing to show.
+            self.assertEqual(w.request("GET", "/api/game/community", None, h)[0], 409)
+            self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
+                             200)
+            status, body, _ = w.request("GET", "/api/game/community", None, h)
+            self.assertEqual(status, 200)
+            offer = json.loads(body)
+            self.assertEqual(len(offer["polls"]), 1)
+            poll = offer["polls"][0]
+            self.assertEqual([o["choice"] for o in poll["options"]], [1, 2])
+            self.assertEqual(len(offer["events"]), 1)
+            event = offer["events"][0]
+            self.assertIs(event["joined"], False)
+            vote = {"id": poll["id"], "choice": 2}
+            self.assertEqual(w.request("POST", "/api/game/community/vote", vote, h)[0], 200)
+            for bad in ({"id": poll["id"], "choice": 3}, {"id": "x", "choice": 1},
+                        {"id": poll["id"], "choice": True}):
+                self.assertEqual(w.request("POST", "/api/game/community/vote", bad, h)[0], 400)
+            join = {"id": event["id"], "join": True}
+            self.assertEqual(w.request("POST", "/api/game/community/participate", join, h)[0],
+                             200)
+            offer = json.loads(w.request("GET", "/api/game/community", None, h)[1])
+            self.assertIs(offer["events"][0]["joined"], True)
+            leave = {"id": event["id"], "join": False}
+            self.assertEqual(w.request("POST", "/api/game/community/participate", leave, h)[0],
+                             200)
+            offer = json.loads(w.request("GET", "/api/game/community", None, h)[1])
+            self.assertIs(offer["events"][0]["joined"], False)
+            self.assertEqual(w.request("POST", "/api/game/community/participate",
+                                       {"id": event["id"], "join": 1}, h)[0], 400)
 
 
 class Inventory(unittest.TestCase):

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "droid/content/resources.h"
 #include "droid/content/test_support.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_group.h"
@@ -290,6 +291,45 @@ TEST_F(ActivityTest, StartActivityOpensOnlyWebAddresses) {
   EXPECT_TRUE(detail::openWebAddress("https://example.org/"));
   EXPECT_EQ(opened.size(), 3u);
   detail::setWebLauncherForTesting(nullptr);
+}
+
+// Records what it is told; can unregister another callback when told.
+class Recorder : public ComponentCallbacks {
+ public:
+  Recorder(std::string name, std::string* log) : name(std::move(name)), log(log) {}
+  void onConfigurationChanged(Configuration&) override {
+    *log += name + ".config ";
+    if (drop) activity->unregisterComponentCallbacks(drop);
+  }
+  void onLowMemory() override { *log += name + ".low "; }
+  std::string name;
+  std::string* log;
+  Activity* activity = nullptr;
+  ComponentCallbacks* drop = nullptr;
+};
+
+TEST(ComponentCallbacks, AreToldInOrderUntilUnregistered) {
+  Activity activity;
+  std::string log;
+  Recorder a("a", &log);
+  Recorder b("b", &log);
+  activity.registerComponentCallbacks(&a);
+  activity.registerComponentCallbacks(&b);
+  Configuration configuration;
+  activity.onConfigurationChanged(configuration);
+  activity.onLowMemory();
+  activity.onTrimMemory(20);  // the default does nothing
+  EXPECT_EQ(log, "a.config b.config a.low b.low ");
+  // One unregistered while they are told is not told after.
+  log.clear();
+  a.activity = &activity;
+  a.drop = &b;
+  activity.onConfigurationChanged(configuration);
+  EXPECT_EQ(log, "a.config ");
+  activity.unregisterComponentCallbacks(&a);
+  activity.onLowMemory();
+  EXPECT_EQ(log, "a.config ");
+  EXPECT_TRUE(activity.componentCallbacks.empty());
 }
 
 TEST(WebAddress, GoesToXdgOpenAsOneArgumentWithoutAShell) {

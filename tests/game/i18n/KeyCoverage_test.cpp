@@ -166,6 +166,17 @@ const std::vector<Family> kFamilies = {
     {"genesis.", {"all", "completed", "story", "rumors"}, 0},
     {"genesis.faction.", {"quay", "archive"}, 0},
     // The training page's skill names and the stats their bonuses raise.
+    // The server's event texts that the event intake recognises.
+    {"main.event.",
+     {"passage", "death", "priest", "welcome", "restored", "respawn", "equipped", "bank", "pvp_on",
+      "pvp_off", "party_declined", "party_left", "door_open", "door_closed", "guild_declined",
+      "guild_transfer", "guild_removed", "guild_left", "loot_remaining"},
+     0},
+    {"main.event.",
+     {"loot_bag", "level", "used", "travel", "party_invite", "party_join", "sold", "depot_stored",
+      "reward", "guild_create", "guild_join", "guild_invite", "mail_sent"},
+     1},
+    {"main.event.", {"defeat", "training", "bought", "depot_withdrawn"}, 2},
     {"training.",
      {"melee", "magic", "distance", "shield", "attack", "magicAttack", "distanceAttack",
       "dualDefense", "shieldDefense"},

@@ -272,9 +272,10 @@ TEST_F(KeybindMenu, OffersTheControlsActions) {
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 2);
 
+  // The profile's menu also opens the game menu.
   activity->commands().keybindMenu("profile", anchor.get());
-  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
-  choose(0);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Menu do jogo", "Set Key"}));
+  choose(1);
   ASSERT_TRUE(activity->commands().keyDialog);
   EXPECT_EQ(views().at(1)->text.toString(), "Ficha do personagem");
 }
@@ -375,7 +376,7 @@ TEST_F(KeybindMenuOnTheHost, ARightClickOpensTheControlsMenu) {
   advance(0);
 
   rightClick("profile");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"Set Key"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Menu do jogo", "Set Key"}));
 
   // Out of the world nothing opens.
   activity->commands().keyMenu->dismiss();

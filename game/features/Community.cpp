@@ -1,0 +1,123 @@
+#include "game/features/Community.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/net/Api.h"
+#include "game/session/GameContext.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr const char* kPath = "/api/game/community";
+
+}  // namespace
+
+void Community::cards(bool interactive) {
+  GameState& state = activity->state();
+  if (!state.gameBuilt) return;
+  const int32_t asked = ++generation;
+  const std::string character = state.characterId;
+  // The activity drops a reply that outlives it; this one is held weakly too.
+  const std::weak_ptr<Community> weak = weak_from_this();
+  activity->request(
+      kPath, droid::JSONObject(nullptr),
+      [weak, asked, character, interactive](droid::JSONObject reply, std::exception_ptr failure) {
+        const std::shared_ptr<Community> self = weak.lock();
+        if (!self) return;
+        GameState& now = self->activity->state();
+        if (!now.gameBuilt || self->generation != asked || now.characterId != character) {
+          return;
+        }
+        if (failure) {
+          if (interactive) {
+            self->activity->notices().toast(self->activity->api->localizedError(failure), true);
+          }
+          return;
+        }
+        self->show(reply, interactive);
+      });
+}
+
+void Community::show(const droid::JSONObject& reply, bool interactive) {
+  const droid::JSONArray polls = Json::array(reply, "polls");
+  const droid::JSONArray events = Json::array(reply, "events");
+  WindowShell& windows = activity->windows();
+  const bool empty = polls.length() == 0 && events.length() == 0;
+  if (!interactive && empty) {
+    if (windows.windowKey == "community-cards") windows.closeDialog();
+    return;
+  }
+  const std::shared_ptr<CartoonSkin> skin = windows.cartoon();
+  auto column = activity->col();
+  if (empty)
+    column->addView(activity->words(activity->t("community.empty"), 15, skin->palette.help));
+  GameContext* context = activity;
+  const std::weak_ptr<Community> weak = weak_from_this();
+  const auto choice = [context, weak](const std::string& caption, const std::string& action,
+                                      droid::JSONObject body, const std::string& successKey) {
+    return NativeGameplayWindows::button(context, caption, false,
+                                         droid::Runnable([weak, action, body, successKey] {
+                                           if (const auto self = weak.lock())
+                                             self->submit(action, body, successKey);
+                                         }));
+  };
+  for (const droid::JSONObject& poll : Json::list(polls)) {
+    column->addView(activity->words(Json::text(poll, "question"), 18, skin->palette.label));
+    for (const droid::JSONObject& option : Json::list(Json::array(poll, "options"))) {
+      droid::JSONObject body;
+      body.put("id", Json::text(poll, "id"));
+      body.put("choice", option.optInt("choice", 0));
+      activity->space(column.get(),
+                      choice(Json::text(option, "label"), "vote", body, "community.vote"), -1, 48);
+    }
+  }
+  for (const droid::JSONObject& event : Json::list(events)) {
+    column->addView(activity->words(Json::text(event, "name"), 18, skin->palette.label));
+    column->addView(activity->words(Json::text(event, "description"), 15, skin->palette.ink));
+    const bool joined = event.optBoolean("joined", false);
+    droid::JSONObject body;
+    body.put("id", Json::text(event, "id"));
+    body.put("join", !joined);
+    activity->space(column.get(),
+                    choice(activity->t(joined ? "community.leave" : "community.enroll"),
+                           "participate", body, "community.saved"),
+                    -1, 48);
+  }
+  NativeGameplayWindows::open(activity, activity->t("community.title"), activity->scroll(column),
+                              "community-cards");
+}
+
+void Community::submit(const std::string& action, const droid::JSONObject& body,
+                       const std::string& successKey) {
+  const std::string character = activity->state().characterId;
+  const std::weak_ptr<Community> weak = weak_from_this();
+  activity->request(std::string(kPath) + "/" + action, body,
+                    [weak, character, successKey](droid::JSONObject, std::exception_ptr failure) {
+                      const std::shared_ptr<Community> self = weak.lock();
+                      if (!self) return;
+                      GameState& now = self->activity->state();
+                      if (!now.gameBuilt || now.characterId != character) return;
+                      if (failure) {
+                        self->activity->notices().toast(
+                            self->activity->api->localizedError(failure), true);
+                        return;
+                      }
+                      self->activity->notices().toast(self->activity->t(successKey), false);
+                      self->cards(false);
+                    });
+}
+
+}  // namespace orvek

@@ -1,0 +1,139 @@
+// The event intake through the real activity: each event id takes effect
+// once, the first state and a welcome only take note, a bounded memory of
+// ids, and one malformed row that spoils none of the others.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/core/FeedbackQueue.h"
+#include "game/core/intake_fixture.h"
+#include "game/social/BroadcastBanner.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+class EventIntakeTest : public test::InWorldTest {
+ protected:
+  droid::JSONObject withEvents(const droid::JSONArray& events) {
+    droid::JSONObject s = state();
+    s.put("events", droid::Obj(events));
+    return s;
+  }
+  static droid::JSONObject info(const std::string& id, const std::string& text) {
+    droid::JSONObject row;
+    if (!id.empty()) row.put("id", id);
+    row.put("type", "info");
+    row.put("text", text);
+    row.put("feedback", droid::Obj(droid::JSONObject()));
+    return row;
+  }
+  // The notices accepted so far.
+  size_t notices() { return activity->feedback->recent.size(); }
+};
+
+TEST_F(EventIntakeTest, EachEventTakesEffectOnceAfterTheFirstState) {
+  droid::JSONArray ten;
+  for (int i = 0; i < 10; ++i)
+    ten.put(droid::Obj(info("e" + std::to_string(i), "t" + std::to_string(i))));
+  activity->acceptEvents(withEvents(ten), false);
+  EXPECT_EQ(notices(), 0u);
+  ten.put(droid::Obj(info("e10", "nova")));
+  activity->acceptEvents(withEvents(ten), false);
+  ASSERT_EQ(notices(), 1u);
+  EXPECT_EQ(activity->feedback->recent.back().key, "info:nova");
+
+  // A welcome only takes note again; two rows without an id are one event.
+  droid::JSONArray welcome;
+  welcome.put(droid::Obj(info("w1", "boas-vindas")));
+  activity->acceptEvents(withEvents(welcome), true);
+  droid::JSONArray nameless;
+  nameless.put(droid::Obj(info("", "primeira")));
+  nameless.put(droid::Obj(info("", "segunda")));
+  activity->acceptEvents(withEvents(nameless), false);
+  ASSERT_EQ(notices(), 2u);
+  EXPECT_EQ(activity->feedback->recent.back().key, "info:primeira");
+}
+
+TEST_F(EventIntakeTest, TheOldestOfMoreThanAThousandIdsIsForgotten) {
+  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  droid::JSONArray rows;
+  for (int i = 0; i < 1001; ++i) {
+    droid::JSONObject row;
+    row.put("id", i);
+    rows.put(droid::Obj(row));
+  }
+  activity->acceptEvents(withEvents(rows), false);
+  EXPECT_EQ(activity->takenEvents.size(), 1000u);
+  EXPECT_EQ(activity->takenOrder.size(), 1000u);
+  EXPECT_EQ(activity->takenEvents.count("0"), 0u);
+  EXPECT_EQ(activity->takenEvents.count("1"), 1u);
+  EXPECT_EQ(activity->takenOrder.front(), "1");
+  // Listed again, the forgotten event takes effect again.
+  droid::JSONArray again;
+  again.put(droid::Obj(info("0", "de novo")));
+  activity->acceptEvents(withEvents(again), false);
+  EXPECT_EQ(notices(), 1u);
+}
+
+TEST_F(EventIntakeTest, AMalformedRowStaysTakenAndTheNextRowsRun) {
+  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  droid::JSONArray rows;
+  rows.put(droid::Obj(droid::JSONObject(
+      R"({"id": "bad", "messageKey": "main.money.x", "messageArgs": "x", "feedback": {}})")));
+  rows.put(droid::Obj(info("good", "depois")));
+  activity->acceptEvents(withEvents(rows), false);
+  ASSERT_EQ(notices(), 1u);
+  EXPECT_EQ(activity->feedback->recent.back().key, "info:depois");
+  EXPECT_EQ(activity->takenEvents.count("bad"), 1u);
+  EXPECT_EQ(failuresWith("game", "event format arguments"), 1);
+  // Taken: the next state does not try it again.
+  activity->acceptEvents(withEvents(rows), false);
+  advance(200);
+  EXPECT_EQ(recorded("game", "event format arguments"), 1);
+}
+
+TEST_F(EventIntakeTest, ABroadcastWithFeedbackGivesANoticeAndTheBanner) {
+  // The banner stands over a HUD.
+  frame();
+  activity->buildHud(1280, 720);
+  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  droid::JSONArray rows;
+  rows.put(droid::Obj(droid::JSONObject(
+      R"({"id": "b", "type": "broadcast", "text": "Sistema: olá", "feedback": {}})")));
+  activity->acceptEvents(withEvents(rows), false);
+  advance(0);
+  EXPECT_EQ(notices(), 1u);
+  ASSERT_NE(activity->notifier.banner, nullptr);
+  EXPECT_EQ(activity->notifier.banner->message, "olá");
+}
+
+TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
+  activity->i18n->setLanguage("en");
+  droid::JSONArray rows;
+  rows.put(droid::Obj(droid::JSONObject(R"({"id": "a", "type": "info",
+      "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."})")));
+  rows.put(droid::Obj(droid::JSONObject(R"({"id": "b", "type": "loot",
+      "text": "Rato derrotado: +5 EXP.", "feedback": {"error": false}})")));
+  // A malformed row reads as the server sent it.
+  rows.put(droid::Obj(droid::JSONObject(
+      R"({"id": "c", "text": "Sem formato", "messageKey": "feedback.x", "messageArgs": 1})")));
+  activity->snapshot = withEvents(rows);
+  activity->events();
+  ASSERT_EQ(activity->windowKey, "events");
+  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  const std::shared_ptr<droid::Bitmap> layer = host->layer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *layer, ORVEK_SOURCE_DIR "/tests/game/core/golden/events_log.png", "events_log"));
+  // A picture of the moment: a later state does not change it.
+  droid::View* before = activity->openDialog->getWindow()->getDecorView();
+  activity->acceptEvents(withEvents(droid::JSONArray()), false);
+  EXPECT_EQ(activity->openDialog->getWindow()->getDecorView(), before);
+  activity->closeDialog();
+  advance(0);
+}
+
+}  // namespace
+}  // namespace orvek

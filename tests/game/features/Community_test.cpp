@@ -1,0 +1,181 @@
+// The community polls and events through the real activity against scripted
+// web routes: what a fetch shows, which replies are dropped, and what the
+// buttons post.
+#include "game/features/Community.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/view/buttons.h"
+#include "game/core/activity_fixture.h"
+#include "game/net/NetTestSupport.h"
+#include "game/support/content_store.h"
+
+namespace orvek {
+namespace {
+
+droid::JSONObject reply(int status, const std::string& body) {
+  droid::JSONObject r;
+  r.put("status", status);
+  r.put("body", body);
+  return r;
+}
+
+constexpr const char* kOffer = R"({"polls": [{"id": "p1", "question": "Qual festa?",
+    "options": [{"label": "Colheita", "choice": 1}, {"label": "Lanternas"}]}],
+    "events": [{"id": "e1", "name": "Torneio", "description": "No prado.", "joined": true}]})";
+
+class CommunityTest : public test::ActivityTest {
+ protected:
+  // The replies of the fetch in turn; the posts answer {}.
+  virtual std::vector<droid::JSONObject> fetches() const { return {reply(200, kOffer)}; }
+  void configure(MainActivity::Setup& setup) override {
+    droid::JSONObject routes;
+    droid::JSONArray list;
+    for (const droid::JSONObject& r : fetches()) list.put(droid::Obj(r));
+    routes.put("/api/game/community", droid::Obj(list));
+    droid::JSONArray ok;
+    ok.put(droid::Obj(reply(200, "{}")));
+    routes.put("/api/game/community/vote", droid::Obj(ok));
+    routes.put("/api/game/community/participate", droid::Obj(ok));
+    droid::JSONObject script;
+    script.put("routes", droid::Obj(routes));
+    server = std::make_unique<test::TestServer>(script);
+    setup.apiBase = server->base();
+    setup.trustFile = server->dir.file("ca.pem");
+    store.putWorldHudArt();
+    setup.updater = store.install();
+  }
+  void SetUp() override {
+    ActivityTest::SetUp();
+    activity->i18n->setLanguage("en");
+    activity->gameBuilt = true;
+    activity->characterId = "c1";
+  }
+  void TearDown() override {
+    activity->closeDialog();
+    advance(0);
+    ActivityTest::TearDown();
+  }
+  // Runs the looper until the server has seen `count` requests of the path
+  // and their replies are in.
+  void answered(const std::string& path, size_t count) {
+    ASSERT_TRUE(waitFor([&] { return sent(path).size() >= count; }, 10000));
+    for (int i = 0; i < 20; ++i) {
+      advance(20);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  std::vector<droid::JSONObject> sent(const std::string& path) const {
+    std::vector<droid::JSONObject> out;
+    for (const droid::JSONObject& r : server->requests()) {
+      if (r.optString("path") == path) out.push_back(r);
+    }
+    return out;
+  }
+  droid::View* root() {
+    return activity->openDialog ? activity->openDialog->getWindow()->getDecorView() : nullptr;
+  }
+  droid::Button* captioned(const std::string& text) {
+    std::function<droid::Button*(droid::View*)> walk = [&](droid::View* v) -> droid::Button* {
+      if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == text) return b;
+      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < g->getChildCount(); ++i) {
+          if (droid::Button* found = walk(g->getChildAt(i))) return found;
+        }
+      }
+      return nullptr;
+    };
+    return root() ? walk(root()) : nullptr;
+  }
+  bool hasText(const std::string& text) {
+    std::function<bool(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == text) return true;
+      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < g->getChildCount(); ++i) {
+          if (walk(g->getChildAt(i))) return true;
+        }
+      }
+      return false;
+    };
+    return root() && walk(root());
+  }
+
+  test::ContentStore store;
+  std::unique_ptr<test::TestServer> server;
+};
+
+TEST_F(CommunityTest, AFetchShowsThePollsAndEventsAndTheButtonsPost) {
+  activity->community->cards(true);
+  answered("/api/game/community", 1);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText("Qual festa?"));
+  EXPECT_TRUE(hasText("No prado."));
+  // Joined: the button leaves.
+  droid::Button* leave = captioned(activity->t("community.leave"));
+  ASSERT_NE(leave, nullptr);
+  EXPECT_EQ(captioned(activity->t("community.enroll")), nullptr);
+  leave->performClick();
+  answered("/api/game/community/participate", 1);
+  EXPECT_EQ(
+      droid::JSONObject(sent("/api/game/community/participate")[0].optString("body")).toString(),
+      R"({"id":"e1","join":false})");
+  // The notice, then the refreshed window.
+  EXPECT_EQ(activity->feedback->recent.back().key, "info:" + activity->t("community.saved"));
+  answered("/api/game/community", 2);
+  EXPECT_EQ(activity->windowKey, "community-cards");
+
+  // An option without "choice" votes 0.
+  captioned("Lanternas")->performClick();
+  answered("/api/game/community/vote", 1);
+  EXPECT_EQ(droid::JSONObject(sent("/api/game/community/vote")[0].optString("body")).toString(),
+            R"({"id":"p1","choice":0})");
+}
+
+TEST_F(CommunityTest, ARepliesForAnotherCharacterOrOutsideTheWorldChangeNothing) {
+  activity->community->cards(true);
+  activity->characterId = "c2";
+  answered("/api/game/community", 1);
+  EXPECT_EQ(activity->openDialog, nullptr);
+  activity->characterId = "c1";
+  activity->community->cards(true);
+  activity->gameBuilt = false;
+  answered("/api/game/community", 2);
+  EXPECT_EQ(activity->openDialog, nullptr);
+  // Outside the world nothing is asked.
+  activity->community->cards(true);
+  advance(100);
+  EXPECT_EQ(sent("/api/game/community").size(), 2u);
+}
+
+class EmptyCommunityTest : public CommunityTest {
+ protected:
+  std::vector<droid::JSONObject> fetches() const override {
+    return {reply(500, R"({"error": "x"})"), reply(200, "{}")};
+  }
+};
+
+TEST_F(EmptyCommunityTest, OnlyTheLatestFetchShowsAndAnEmptyRefreshClosesOnlyItsWindow) {
+  // Two in flight: the first (a failure the player asked for) is dropped.
+  activity->community->cards(true);
+  activity->community->cards(true);
+  answered("/api/game/community", 2);
+  EXPECT_TRUE(activity->feedback->recent.empty());
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText(activity->t("community.empty")));
+  // An empty refresh closes the community window...
+  activity->community->cards(false);
+  answered("/api/game/community", 3);
+  EXPECT_EQ(activity->openDialog, nullptr);
+  // ...and leaves any other window open.
+  activity->events();
+  activity->community->cards(false);
+  answered("/api/game/community", 4);
+  EXPECT_EQ(activity->windowKey, "events");
+}
+
+}  // namespace
+}  // namespace orvek

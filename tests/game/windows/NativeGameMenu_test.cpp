@@ -1,0 +1,231 @@
+// The game menu through the real activity in the world: its geometry in HUD
+// units, opening and closing it, what closes it (a tile, a resize, a
+// configuration change) and what does not (a move), and a released menu
+// that dies on a later looper turn.
+#include "game/windows/NativeGameMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "droid/content/resources.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/popup.h"
+#include "game/core/intake_fixture.h"
+#include "support/golden_image.h"
+
+namespace orvek {
+namespace {
+
+TEST(NativeGameMenuGeometry, SizesAndPlacesInHudUnits) {
+  struct Case {
+    float w, h;
+    bool diamonds;
+    float width, height, margin, bottom, x, y;
+    int columns;
+  };
+  const Case cases[] = {
+      // Portrait and landscape, with and without diamonds.
+      {500, 900, false, 244, 324, 12, 335, 244, 241, 2},
+      {900, 500, false, 392, 182, 16, 117, 492, 201, 4},
+      {500, 900, true, 244, 395, 12, 335, 244, 170, 2},
+      {900, 500, true, 392, 253, 16, 117, 492, 130, 4},
+      // A square is landscape.
+      {1000, 1000, false, 392, 182, 16, 117, 592, 701, 4},
+      // Tall: the bottom stays at its bound; low: 12 from the bottom, the top above.
+      {500, 2000, false, 244, 324, 12, 335, 244, 1341, 2},
+      {200, 330, false, 244, 324, 12, 12, -56, -6, 2},
+      // Between: the top 12 units below the screen top.
+      {500, 250, false, 392, 182, 16, 56, 92, 12, 4},
+  };
+  for (const Case& c : cases) {
+    const NativeGameMenu::Geometry g = NativeGameMenu::geometry_(c.w, c.h, c.diamonds);
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    EXPECT_FLOAT_EQ(g.width, c.width);
+    EXPECT_FLOAT_EQ(g.height, c.height);
+    EXPECT_FLOAT_EQ(g.margin, c.margin);
+    EXPECT_FLOAT_EQ(g.bottom, c.bottom);
+    EXPECT_FLOAT_EQ(g.x, c.x);
+    EXPECT_FLOAT_EQ(g.y, c.y);
+    EXPECT_EQ(g.columns, c.columns);
+  }
+}
+
+class GameMenuTest : public test::InWorldTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The tiles' icons: any served picture will do here.
+    const std::string picture =
+        ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/hud-reference/wifi.webp";
+    for (const char* path : {"/game-assets/menu/shop.webp", "/game-assets/menu/ranking.webp",
+                             "/game-assets/menu/tasks.webp", "/game-assets/menu/pass.webp",
+                             "/game-assets/progression/backpack-v1.webp",
+                             "/game-assets/hud-reference/board-nav-settings.webp"}) {
+      store.put(path, droid::Files::readAllBytes(droid::File(picture)));
+    }
+    InWorldTest::configure(setup);
+  }
+  void SetUp() override {
+    InWorldTest::SetUp();
+    activity->i18n->setLanguage("en");
+    activity->catalog = droid::JSONObject(R"({
+        "equipment": [{"id": "boots", "slot": "feet"}, {"id": "cap", "slot": "head"}],
+        "classes": [{"id": "knight", "abilities": [{"id": "slash"}]}]})");
+    frame();
+  }
+  void TearDown() override {
+    NativeGameMenu::dismiss(activity.get());
+    advance(0);
+    InWorldTest::TearDown();
+  }
+  std::shared_ptr<NativeGameMenu> open() {
+    const auto found = NativeGameMenu::OPEN.find(activity.get());
+    return found == NativeGameMenu::OPEN.end() ? nullptr : found->second;
+  }
+  // The tile or bottom button of the label.
+  droid::View* tile(const std::string& label) {
+    const std::shared_ptr<NativeGameMenu> menu = open();
+    if (!menu) return nullptr;
+    for (int i = 0; i < menu->panel->getChildCount(); ++i) {
+      droid::View* child = menu->panel->getChildAt(i);
+      if (child->contentDescription == label) return child;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(GameMenuTest, TogglingOpensAndClosesANewMenuEachTime) {
+  NativeGameMenu::toggle(activity.get());
+  const std::shared_ptr<NativeGameMenu> first = open();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->shown);
+  EXPECT_TRUE(first->popup->isShowing());
+  // 1280 x 720 at density 1: landscape, 8 tiles and the community button.
+  EXPECT_EQ(first->geometry.columns, 4);
+  EXPECT_EQ(first->panel->getChildCount(), 9);
+  EXPECT_NE(tile("Tasks"), nullptr);
+  EXPECT_NE(tile("Battle Pass"), nullptr);
+  const size_t listeners = content->layoutChangeListeners.size();
+
+  NativeGameMenu::toggle(activity.get());
+  EXPECT_EQ(open(), nullptr);
+  EXPECT_FALSE(first->shown);
+  EXPECT_LT(content->layoutChangeListeners.size(), listeners);
+  EXPECT_TRUE(activity->componentCallbacks.empty());
+  EXPECT_FALSE(first->popup->isShowing());
+
+  // Toggling again builds a new menu; the old one goes on a later turn.
+  NativeGameMenu::toggle(activity.get());
+  const std::shared_ptr<NativeGameMenu> second = open();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(activity->componentCallbacks.size(), 1u);
+}
+
+TEST_F(GameMenuTest, AReleasedMenuDiesOnALaterLooperTurn) {
+  std::weak_ptr<NativeGameMenu> weak;
+  NativeGameMenu::toggle(activity.get());
+  weak = open();
+  ASSERT_FALSE(weak.expired());
+  NativeGameMenu::dismiss(activity.get());
+  EXPECT_EQ(open(), nullptr);
+  EXPECT_FALSE(weak.expired());  // the posted runnable still holds it
+  advance(0);
+  EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(GameMenuTest, ATileClosesTheMenuBeforeItsWindowOpens) {
+  NativeGameMenu::toggle(activity.get());
+  droid::View* settings = tile(activity->t("menu.settings"));
+  ASSERT_NE(settings, nullptr);
+  settings->performClick();
+  advance(0);
+  EXPECT_EQ(open(), nullptr);
+  EXPECT_EQ(activity->windowKey, "settings");
+  // Toggling closes the open window before the menu opens.
+  NativeGameMenu::toggle(activity.get());
+  EXPECT_NE(open(), nullptr);
+  EXPECT_EQ(activity->openDialog, nullptr);
+}
+
+TEST_F(GameMenuTest, AMoveKeepsTheMenuAResizeOrAConfigurationChangeClosesIt) {
+  NativeGameMenu::toggle(activity.get());
+  ASSERT_NE(open(), nullptr);
+  const int w = content->getWidth();
+  const int h = content->getHeight();
+  content->layout(10, 0, 10 + w, h);
+  EXPECT_NE(open(), nullptr);
+  content->layout(0, 0, w - 100, h);
+  EXPECT_EQ(open(), nullptr);
+
+  content->layout(0, 0, w, h);
+  NativeGameMenu::toggle(activity.get());
+  ASSERT_NE(open(), nullptr);
+  droid::Configuration configuration;
+  activity->onConfigurationChanged(configuration);
+  EXPECT_EQ(open(), nullptr);
+}
+
+TEST_F(GameMenuTest, OutsideTheWorldOrWithoutHeadArtNothingOpens) {
+  activity->gameBuilt = false;
+  NativeGameMenu::toggle(activity.get());
+  EXPECT_EQ(open(), nullptr);
+  activity->gameBuilt = true;
+
+  activity->catalog = droid::JSONObject(R"({"equipment": [{"id": "boots", "slot": "feet"}],
+      "classes": [{"id": "knight", "abilities": [{"id": "slash"}]}]})");
+  try {
+    NativeGameMenu::toggle(activity.get());
+    FAIL() << "opened";
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_NE(std::string(e.what()).find(activity->t("menu.character_art_error")),
+              std::string::npos);
+  }
+  EXPECT_EQ(open(), nullptr);
+  activity->catalog = droid::JSONObject(R"({"equipment": [{"id": "cap", "slot": "head"}],
+      "classes": [{"id": "mage", "abilities": [{"id": "bolt"}]}]})");
+  EXPECT_THROW(NativeGameMenu::toggle(activity.get()), droid::IllegalStateException);
+  EXPECT_EQ(open(), nullptr);
+}
+
+TEST_F(GameMenuTest, DiamondsAddTheMarketAndTheWalletAndGenesisSourcesTheJournal) {
+  droid::JSONObject player = activity->snapshot.getJSONObject("player");
+  player.put("diamonds", 0);
+  activity->worldDocument = droid::JSONObject(R"({"genesisSources": []})");
+  NativeGameMenu::toggle(activity.get());
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(open()->panel->getChildCount(), 12);
+  EXPECT_FLOAT_EQ(open()->geometry.height, 253);
+  droid::View* community = tile(activity->t("menu.community"));
+  droid::View* journal = tile(activity->t("genesis.journal"));
+  ASSERT_NE(community, nullptr);
+  ASSERT_NE(journal, nullptr);
+  frame();
+  const NativeGameMenu& menu = *open();
+  // Landscape: I = 370, S = 182.
+  EXPECT_EQ(community->getWidth(), menu.px(182));
+  EXPECT_EQ(journal->getWidth(), menu.px(183));
+}
+
+TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
+  for (const auto& [width, height, name] :
+       {std::tuple<int, int, const char*>{1280, 720, "game_menu_1280x720"},
+        std::tuple<int, int, const char*>{720, 1280, "game_menu_720x1280"}}) {
+    host->setSurfaceSize(width, height, 1.0f);
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    NativeGameMenu::dismiss(activity.get());
+    advance(0);
+    NativeGameMenu::toggle(activity.get());
+    ASSERT_NE(open(), nullptr);
+    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *layer, std::string(ORVEK_SOURCE_DIR "/tests/game/windows/golden/") + name + ".png", name));
+  }
+}
+
+}  // namespace
+}  // namespace orvek
