@@ -26,12 +26,12 @@ no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the big war map from the minimap's place and ping a cell,
 press the result screen's stats box once the tower falls and wait for the
-war to end, open the skills
-book, quit, start again, sign in from the remembered login, enter the world
-again and quit; before quitting, the HUD's menu button opens the game menu and
-its settings tile the settings window (Escape closes it). With --english the new player's road alone runs in English,
-chosen on the sign-in card: register, create, quit, start again (the card
-still in English), sign in and enter the world, quit. Each step is checked in the world's log (in order) and then by
+war to end, open the skills book and switch it to its spells tab, quit,
+start again, sign in from the remembered login, enter the world again and
+quit. With --english the new player's road alone runs in English, chosen on
+the sign-in card: register, create, quit, start again (the card still in
+English), sign in and enter the world, quit. Each step is checked in the
+world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
 The first failing step ends the run with one line "step NN <name>: <what was
