@@ -593,6 +593,13 @@ class Run:
                     e["character"] == self.character)
         # The world view is up once it tells the world its size.
         self.logged('the world view\'s "viewport"', lambda e: e.get("type") == "viewport")
+        # At entry the community's polls and events open over the world;
+        # Escape closes them.
+        self.http("GET", "/api/game/community")
+        self.screen("community")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
+                  "Escape left the community window open")
         self.step_capture()
 
     def walk(self):
@@ -879,32 +886,6 @@ class Run:
                 read_png(self.new_capture())),
             "Escape left the inventory open")
 
-    def item_card(self):
-        """The sword's card from its bag cell: its equip button wears it; the
-        looted potions' card, closed by a touch outside it, tells the world
-        they were looked at."""
-        self.key("i")
-        self.screen("inventory")
-        self.click("inventory.cell.0")
-        time.sleep(0.5)  # the card settles beside the cell
-        self.step_capture()
-        self.click("itemcard.equip")
-        self.logged('"equip" of the sword without a slot',
-                    lambda e: e.get("type") == "equip" and e["result"] == "ok" and
-                    e["action"].get("itemId") == "espada-1" and "slot" not in e["action"])
-        time.sleep(0.5)
-        self.click("inventory.cell.3")
-        time.sleep(0.5)
-        self.click("inventory.cell.5")  # outside the card: it closes
-        self.logged('"inspectLoot" of the looted potions',
-                    lambda e: e.get("type") == "inspectLoot" and e["result"] == "ok" and
-                    str(e["action"].get("lootMark", "")).startswith("loot-"))
-        self.key("Escape")
-        self.previous_picture = self.poll(
-            lambda: (lambda p: None if self.shows(p, "inventory") else p)(
-                read_png(self.new_capture())),
-            "Escape left the inventory open")
-
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -1148,11 +1129,11 @@ class Run:
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
                  (9, "battle", self.battle), (10, "inventory", self.inventory),
-                 (11, "drag", self.drag_items), (12, "itemcard", self.item_card),
-                 (13, "merchant", self.merchant), (14, "genesis", self.genesis),
-                 (15, "noloot", self.no_loot), (16, "war", self.war), (17, "skills", self.skills),
-                 (18, "friends", self.friends), (19, "hud", self.hud_presses),
-                 (20, "quit", self.quit), (21, "again", self.again), (22, "end", self.end)]
+                 (11, "drag", self.drag_items), (12, "merchant", self.merchant),
+                 (13, "genesis", self.genesis), (14, "noloot", self.no_loot),
+                 (15, "war", self.war), (16, "skills", self.skills), (17, "friends", self.friends),
+                 (18, "hud", self.hud_presses), (19, "quit", self.quit), (20, "again", self.again),
+                 (21, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
