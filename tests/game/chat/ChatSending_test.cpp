@@ -156,11 +156,12 @@ TEST_F(ChatSending, AnEnterSendClosesAKeyboardChatAndTheLineComesBack) {
   });
   activity->snapshot = next;
   const auto p = openChat();
-  ASSERT_EQ(lines().size(), 1u);
-  EXPECT_NE(lines()[0].find(activity->t("chat.sender", activity->t("chat.local"), "Aventureiro") +
-                            ": oi mundo"),
-            std::string::npos)
-      << lines()[0];
+  // Beside the world's own event lines (its welcome), the line sent, once.
+  const std::string sent =
+      activity->t("chat.sender", activity->t("chat.local"), "Aventureiro") + ": oi mundo";
+  int found = 0;
+  for (const std::string& line : lines()) found += line.find(sent) != std::string::npos ? 1 : 0;
+  EXPECT_EQ(found, 1) << lines().size() << " lines";
 }
 
 TEST_F(ChatSending, ATypedTextReachesNoRecordOfTheClient) {
