@@ -287,7 +287,7 @@ const StatIcon kTooltip[] = {
     // The item card's own rows and headings.
     {"durability", 0xFFE0E4EAu, Glyph::StarShield, 0xFF7A8898u},
     {"weight", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au},
-    {"special-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
+    {"unique-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
 };
 
 // The item card's type pictures: the neutral one and the accessory's.
