@@ -11,6 +11,7 @@
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
+#include "bench/support/generated_content.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "droid/view/linear_layout.h"
@@ -25,22 +26,15 @@ namespace {
 using orvek::MainActivity;
 using orvek::NativeHunts;
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
 constexpr int kSpecies = 200;
-
-std::vector<uint8_t> content(const std::string& path) {
-  return droid::Files::readAllBytes(droid::File(kContent + path));
-}
 
 struct Game {
   Game() {
     droid::SystemClock::setUptimeForTesting(1000000);
     host = bench_support::typefacesOnHost();
-    for (const char* path :
-         {"/game-assets/monsters/rat.webp", "/game-assets/items/prismatic-core.webp",
-          "/game-assets/reference-ui-v3/icon-coins-light.webp"}) {
-      store.put(path, content(path));
-    }
+    bench_support::putContent(
+        store, {"/game-assets/monsters/rat.webp", "/game-assets/items/prismatic-core.webp",
+                "/game-assets/reference-ui-v3/icon-coins-light.webp"});
     MainActivity::Setup setup;
     setup.updater = store.install();
     activity = bench_support::startActivity(std::move(setup));

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "bench/counting_new.h"
+#include "bench/support/bench_pad.h"
 #include "bench/support/game_activity.h"
+#include "bench/support/generated_content.h"
 #include "droid/content/game_controller.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
@@ -29,19 +31,8 @@ namespace {
 using droid::GameControllerState;
 using orvek::MainActivity;
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-
 GameControllerState pad() {
-  GameControllerState s;
-  s.id = "usb:045e/0042";
-  s.name = "Bench pad";
-  s.family = "xbox";
-  s.connection = "usb";
-  s.vendorId = 0x045E;
-  s.connected = true;
-  s.mapped = true;
-  s.hasButton.fill(true);
-  s.hasAxis.fill(true);
+  GameControllerState s = bench_support::benchPad();
   for (int i = 0; i < 15; ++i) s.raw.push_back({"B" + std::to_string(i + 1), "", false, 0});
   for (int i = 0; i < 6; ++i) {
     s.raw.push_back({"A" + std::to_string(i + 1) + "-", "", true, 0});
@@ -61,14 +52,7 @@ GameControllerState turned(int i) {
 struct Game {
   Game() {
     bench_support::typefacesOnHost();
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
-      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    bench_support::putHudArt(store);
     MainActivity::Setup setup;
     setup.updater = store.install();
     setup.snapshot = droid::JSONObject(R"({"player": {"x": 10, "y": 10, "floor": 7}})");

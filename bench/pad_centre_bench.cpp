@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "bench/counting_new.h"
+#include "bench/support/bench_pad.h"
 #include "bench/support/game_activity.h"
+#include "bench/support/generated_content.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/game_controller.h"
 #include "droid/data/io.h"
@@ -33,26 +35,10 @@ namespace {
 using droid::GameControllerState;
 using orvek::MainActivity;
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-
-GameControllerState pad() {
-  GameControllerState s;
-  s.id = "usb:045e/0042";
-  s.name = "Bench pad";
-  s.family = "xbox";
-  s.connection = "usb";
-  s.vendorId = 0x045E;
-  s.connected = true;
-  s.mapped = true;
-  s.hasButton.fill(true);
-  s.hasAxis.fill(true);
-  return s;
-}
-
 // "north" only shows the focus ring in the centre; the stick and the trigger
 // move their drawings.
 GameControllerState step(long n) {
-  GameControllerState s = pad();
+  GameControllerState s = bench_support::benchPad();
   s.buttons[3] = n % 2 == 1;
   s.axes[GameControllerState::kLeftX] = static_cast<float>(n % 16) / 16.0f;
   s.axes[GameControllerState::kLeftY] = -0.5f;
@@ -63,14 +49,7 @@ GameControllerState step(long n) {
 struct Game {
   Game() {
     host = bench_support::typefacesOnHost();
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
-      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    bench_support::putHudArt(store);
     MainActivity::Setup setup;
     setup.updater = store.install();
     // The spell rows name the spells of the player's class.
@@ -91,7 +70,7 @@ struct Game {
     activity->snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
     activity->hud = std::make_shared<orvek::NativeHud>(activity.get(), 1280, 720);
     activity->commands().controller->load();
-    activity->onController(pad());
+    activity->onController(bench_support::benchPad());
     activity->openGamepad();
     for (int i = 0; i < 8; ++i) frame();
   }
@@ -119,6 +98,23 @@ Game& game() {
   return *instance;
 }
 
+// One changed snapshot an iteration, with the frame after it (and what it
+// allocates) left out of the figures.
+void snapshotsWithoutFrames(benchmark::State& state, Game& g) {
+  const long long before = allocations.load();
+  long long paused = 0;
+  for (auto _ : state) {
+    g.activity->onController(step(++g.n));
+    state.PauseTiming();
+    const long long at = allocations.load();
+    g.frame();
+    paused += allocations.load() - at;
+    state.ResumeTiming();
+  }
+  allocations -= paused;
+  countAllocations(state, before);
+}
+
 void BM_CentreSnapshotAndFrame(benchmark::State& state) {
   Game& g = game();
   long long area = 0;
@@ -138,18 +134,7 @@ BENCHMARK(BM_CentreSnapshotAndFrame);
 // invalidates, the frame paused out.
 void BM_CentreSnapshot(benchmark::State& state) {
   Game& g = game();
-  const long long before = allocations.load();
-  long long paused = 0;
-  for (auto _ : state) {
-    g.activity->onController(step(++g.n));
-    state.PauseTiming();
-    const long long at = allocations.load();
-    g.frame();
-    paused += allocations.load() - at;
-    state.ResumeTiming();
-  }
-  allocations -= paused;
-  countAllocations(state, before);
+  snapshotsWithoutFrames(state, g);
   if (!g.activity->commands().controller->center) state.SkipWithError("the centre closed");
 }
 // The frames between make each iteration about 1 ms of wall time.
@@ -166,18 +151,7 @@ void BM_CentreTestTabSnapshot(benchmark::State& state) {
   }
   centre->showTab(orvek::PadCenter::Test);
   g.frame();
-  const long long before = allocations.load();
-  long long paused = 0;
-  for (auto _ : state) {
-    g.activity->onController(step(++g.n));
-    state.PauseTiming();
-    const long long at = allocations.load();
-    g.frame();
-    paused += allocations.load() - at;
-    state.ResumeTiming();
-  }
-  allocations -= paused;
-  countAllocations(state, before);
+  snapshotsWithoutFrames(state, g);
   centre->showTab(orvek::PadCenter::Mapping);
   g.frame();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bench/support/game_activity.h"
+#include "bench/support/generated_content.h"
 #include "droid/data/io.h"
 #include "droid/lang/system.h"
 #include "droid/view/progress.h"
@@ -24,25 +25,18 @@ namespace {
 
 using orvek::MainActivity;
 
-const std::string kContent = ORVEK_SOURCE_DIR "/tests/server/world/generated";
 constexpr int kRows = 500;
-
-std::vector<uint8_t> content(const std::string& path) {
-  return droid::Files::readAllBytes(droid::File(kContent + path));
-}
 
 struct Game {
   Game() {
     droid::SystemClock::setUptimeForTesting(1000000);
     host = bench_support::typefacesOnHost();
-    for (const char* path :
-         {"/game-assets/royal-windows/shop-categories.webp", "/game-assets/items/espada_curta.webp",
-          "/game-assets/item-tooltip-v2/currency/ruby.webp",
-          "/game-assets/item-tooltip-v2/currency/gold.webp",
-          "/game-assets/item-tooltip-v2/currency/silver.webp",
-          "/game-assets/item-tooltip-v2/currency/copper.webp"}) {
-      store.put(path, content(path));
-    }
+    bench_support::putContent(store, {"/game-assets/royal-windows/shop-categories.webp",
+                                      "/game-assets/items/espada_curta.webp",
+                                      "/game-assets/item-tooltip-v2/currency/ruby.webp",
+                                      "/game-assets/item-tooltip-v2/currency/gold.webp",
+                                      "/game-assets/item-tooltip-v2/currency/silver.webp",
+                                      "/game-assets/item-tooltip-v2/currency/copper.webp"});
     MainActivity::Setup setup;
     setup.updater = store.install();
     activity = bench_support::startActivity(std::move(setup));
