@@ -6,30 +6,15 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
-#include "droid/graphics/glyph_cache.h"
 #include "game/features/FeatureWindows.h"
+#include "game/features/golden_on_grass.h"
 #include "game/features/hunts_fixture.h"
-#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
 
-class FeatureGolden : public test::HuntsTest {
+class FeatureGolden : public test::GoldenOnGrass<test::HuntsTest> {
  protected:
-  void SetUp() override {
-    HuntsTest::SetUp();
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
-  }
-  ::testing::AssertionResult matches(const std::string& name) {
-    settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
-  }
 };
 
 TEST_F(FeatureGolden, FiveSkinBoxes) {

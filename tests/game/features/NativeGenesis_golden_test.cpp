@@ -8,31 +8,15 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
-#include "droid/graphics/glyph_cache.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/genesis_fixture.h"
-#include "support/golden_image.h"
+#include "game/features/golden_on_grass.h"
 
 namespace orvek {
 namespace {
 
-class GenesisGolden : public test::GenesisTest {
+class GenesisGolden : public test::GoldenOnGrass<test::GenesisTest> {
  protected:
-  void SetUp() override {
-    GenesisTest::SetUp();
-    // Each image starts from the same empty glyph cache.
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
-  }
-  ::testing::AssertionResult matches(const std::string& name) {
-    settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
-  }
 };
 
 TEST_F(GenesisGolden, TheGuidesConversation) {

@@ -8,23 +8,17 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
-#include "droid/graphics/glyph_cache.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/golden_on_grass.h"
 #include "game/features/hunts_fixture.h"
-#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
 
-class HuntsGolden : public test::HuntsTest {
+class HuntsGolden : public test::GoldenOnGrass<test::HuntsTest> {
  protected:
   void SetUp() override {
-    HuntsTest::SetUp();
-    // Each image starts from the same empty glyph cache.
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    GoldenOnGrass::SetUp();
     catalogue({creature("rato", "Rat", 2, kRat), creature("rei", "Rat King", 8, kRat),
                creature("lobo", "Grey Wolf", 14, kRat), creature("urso", "Cave Bear", 21, kRat),
                creature("aranha", "Spider", 5, kRat)});
@@ -47,13 +41,6 @@ class HuntsGolden : public test::HuntsTest {
       "claimed": {"rato": 1, "lobo": 2},
       "enabled": true, "limit": 3, "points": 1840, "rank": "hunt.rank.tracker",
       "reputation": 160, "rankStart": 100, "nextRank": 250})");
-  }
-  ::testing::AssertionResult matches(const std::string& name) {
-    settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
   }
 };
 

@@ -9,16 +9,15 @@
 
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
-#include "droid/graphics/glyph_cache.h"
+#include "game/features/golden_on_grass.h"
 #include "game/features/shop_fixture.h"
-#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
 
 using droid::JSONObject;
 
-class DealerGolden : public test::ShopTest {
+class DealerGolden : public test::GoldenOnGrass<test::ShopTest> {
  protected:
   void configure(MainActivity::Setup& setup) override {
     const std::string items = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/items/";
@@ -29,11 +28,7 @@ class DealerGolden : public test::ShopTest {
     ShopTest::configure(setup);
   }
   void SetUp() override {
-    ShopTest::SetUp();
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    GoldenOnGrass::SetUp();
     activity->catalog = JSONObject(R"({"items": [
       {"id": "espada_curta", "name": "Short Sword", "slot": "weapon", "requiredLevel": 1,
        "icon": "/game-assets/items/espada_curta.webp"},
@@ -47,13 +42,6 @@ class DealerGolden : public test::ShopTest {
       {"id": "botas", "name": "Leather Boots", "slot": "feet", "requiredLevel": 1,
        "icon": "/game-assets/items/botas.webp"}],
       "classes": [{"id": "guerreiro", "name": "Warrior"}, {"id": "mago", "name": "Mage"}]})");
-  }
-  ::testing::AssertionResult matches(const std::string& name) {
-    settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
   }
   void openDealer() {
     open(JSONObject(R"({"entityId": "npc-mercador", "role": "seller", "name": "Merchant",
