@@ -11,6 +11,7 @@
 #include "droid/view/view_misc.h"
 #include "game/centre/centre_fixture.h"
 #include "platform/controller.h"
+#include "support/virtual_pad.h"
 
 namespace orvek {
 namespace {
@@ -277,19 +278,8 @@ TEST_F(CentreBinding, TheNoneOptionUnbindsABoundControlOnly) {
 // A virtual pad of SDL read by the platform's controller service, whose
 // snapshots the host hands to the activity.
 TEST_F(CentreBinding, AVirtualPadsPressIsCapturedThroughTheHost) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.vendor_id = 0x045E;
-  desc.product_id = 0x42;
-  desc.name = "Test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* joystick = SDL_JoystickOpen(index);
-  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  testing_support::VirtualPad pad;
+  ASSERT_TRUE(pad.ready()) << pad.error();
   const auto poll = [this] {
     platform::pollControllers(
         [this](const droid::GameControllerState& s) { activity->onController(s); });
@@ -301,16 +291,12 @@ TEST_F(CentreBinding, AVirtualPadsPressIsCapturedThroughTheHost) {
   ASSERT_TRUE(c.liveDevice());
   c.parts->actionRows->tapped(c.parts->actionRows->rowOf("attack"), 10, 10);
   ASSERT_TRUE(c.capture.active());
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  pad.set(SDL_CONTROLLER_BUTTON_A, true);
   poll();
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  pad.set(SDL_CONTROLLER_BUTTON_A, false);
   poll();
   EXPECT_FALSE(c.capture.active());
   EXPECT_EQ(bindingsOf(c, "attack"), std::vector<std::string>{"south"});
-  platform::closeControllers();
-  SDL_JoystickClose(joystick);
-  SDL_JoystickDetachVirtual(index);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

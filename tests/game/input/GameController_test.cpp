@@ -21,6 +21,7 @@
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 #include "platform/controller.h"
+#include "support/virtual_pad.h"
 
 namespace orvek {
 namespace {
@@ -371,19 +372,8 @@ TEST_F(Controller, AFailingSnapshotIsRecordedOnce) {
 // A virtual pad of SDL read by the platform's controller service, whose
 // snapshots the host hands to the activity as they change.
 TEST_F(Controller, APressOfAVirtualPadReachesItsCommand) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.vendor_id = 0x045E;
-  desc.product_id = 0x42;
-  desc.name = "Test pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
-  ASSERT_GE(index, 0) << SDL_GetError();
-  SDL_Joystick* joystick = SDL_JoystickOpen(index);
-  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  testing_support::VirtualPad pad;
+  ASSERT_TRUE(pad.ready()) << pad.error();
   auto poll = [this] {
     platform::pollControllers(
         [this](const droid::GameControllerState& s) { activity->onController(s); });
@@ -393,15 +383,11 @@ TEST_F(Controller, APressOfAVirtualPadReachesItsCommand) {
   poll();
   EXPECT_EQ(notice(), "info:" + activity->t("pad.toast.connected", activity->t("pad.model.xbox")));
   // "south" of the defaults is the target command.
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  pad.set(SDL_CONTROLLER_BUTTON_A, true);
   poll();
   EXPECT_EQ(notice(), "info:" + activity->t("main.combat.no_monster"));
-  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  pad.set(SDL_CONTROLLER_BUTTON_A, false);
   poll();
-  platform::closeControllers();
-  SDL_JoystickClose(joystick);
-  SDL_JoystickDetachVirtual(index);
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace
