@@ -103,16 +103,13 @@ void writePng(const std::string& path, const std::uint8_t* pixels, int width, in
     const std::uint8_t* in = pixels + stride * static_cast<std::size_t>(y);
     std::uint8_t* row = rows.data() + (stride + 1) * static_cast<std::size_t>(y);
     row[0] = 1;  // sub: each byte less the same channel of the pixel to its left
+    std::uint8_t left[4] = {0, 0, 0, 0};
     for (std::size_t x = 0; x < stride; x += 4) {
       // The capture is B, G, R, A; the file is R, G, B, A.
       const std::uint8_t px[4] = {in[x + 2], in[x + 1], in[x], in[x + 3]};
-      for (int c = 0; c < 4; ++c) {
-        const std::uint8_t left = x >= 4 ? (c == 0   ? in[x - 2]
-                                            : c == 1 ? in[x - 3]
-                                            : c == 2 ? in[x - 4]
-                                                     : in[x - 1])
-                                         : 0;
-        row[1 + x + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(px[c] - left);
+      for (std::size_t c = 0; c < 4; ++c) {
+        row[1 + x + c] = static_cast<std::uint8_t>(px[c] - left[c]);
+        left[c] = px[c];
       }
     }
   }
