@@ -37,6 +37,7 @@
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
+#include "bench/support/generated_content.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
@@ -91,14 +92,8 @@ droid::JSONObject snapshot(double hp, double exp) {
 struct Game {
   Game() {
     bench_support::typefacesOnHost();
-    for (const auto& folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                               "hud-royal", "status-icons", "hud-sky", "items", "world/tilesets"}) {
-      const auto dir = std::filesystem::path(kContent) / "game-assets" / folder;
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    bench_support::putHudArt(store);
+    bench_support::putFolders(store, {"items"});
     MainActivity::Setup setup;
     setup.updater = store.install();
     setup.snapshot = snapshot(84, 640);

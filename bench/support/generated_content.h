@@ -19,18 +19,24 @@ inline void putContent(orvek::test::ContentStore& store, std::initializer_list<c
   }
 }
 
-// Puts every file of the generated content's HUD art folders into the store
-// under "/game-assets/<folder>/<name>".
-inline void putHudArt(orvek::test::ContentStore& store) {
+// Puts every file of the generated content's folders ("hud-sky",
+// "world/tilesets") into the store under "/game-assets/<folder>/<name>".
+inline void putFolders(orvek::test::ContentStore& store,
+                       std::initializer_list<const char*> folders) {
   const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-  for (const char* folder : {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
-                             "hud-royal", "status-icons", "hud-sky", "world/tilesets"}) {
+  for (const char* folder : folders) {
     const auto dir = std::filesystem::path(content) / "game-assets" / folder;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
                 droid::Files::readAllBytes(droid::File(entry.path().string())));
     }
   }
+}
+
+// The HUD's art folders.
+inline void putHudArt(orvek::test::ContentStore& store) {
+  putFolders(store, {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal",
+                     "status-icons", "hud-sky", "world/tilesets"});
 }
 
 }  // namespace bench_support
