@@ -903,9 +903,17 @@ class Run:
     def cell_point(self, column, row):
         """The window point of a world cell's middle, from the camera log: the
         tile size from two frames where the camera followed the player."""
+        frames = []
         with open(self.client.camera_log, encoding="utf-8") as f:
-            frames = [tuple(float(v) for v in line.split()[1:]) for line in f if
-                      len(line.split()) == 5]
+            # The client may be writing the last line: only whole lines count.
+            for line in f:
+                values = line.split()
+                if not line.endswith("\n") or len(values) != 5:
+                    continue
+                try:
+                    frames.append(tuple(float(v) for v in values[1:]))
+                except ValueError:
+                    continue
         if not frames:
             raise StepFailed("no camera log")
         x, y, ox, oy = frames[-1]
