@@ -279,7 +279,7 @@ with the journal.
 An unknown type is answered with an error.
 
 The world (tests/server/world/world.json): the demo account "orvek" /
-"orvek123" with the character "c1" (guerreiro); spawn (10,10) on floor 7, a
+"orvek123" with the characters "c1" (guerreiro) and "c2" (deus, "Divina"); spawn (10,10) on floor 7, a
 24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10),
 "npc-mercador" (8,12) and "npc-caixas" (6,10); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
 back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar on floor 8.
@@ -858,6 +858,9 @@ class World:
         account = self.data["account"]
         self.add_account(account["username"], account["password"], account["email"])
         self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
+                           {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        # The god class is not offered at creation: the demo account holds one.
+        self.add_character(account["username"], "Divina", GOD_CLASS, "female",
                            {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
         # Scripted players: always online, never connected.
         self.scripted = set()

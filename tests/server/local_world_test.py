@@ -521,7 +521,8 @@ class Limits(unittest.TestCase):
             gone["name"] = " LUMEN "
             status, body, _ = w.request("POST", "/api/game/characters/delete", gone, h)
             self.assertEqual(status, 200)
-            self.assertEqual([c["name"] for c in json.loads(body)["characters"]], ["Aventureiro"])
+            self.assertEqual([c["name"] for c in json.loads(body)["characters"]],
+                             ["Aventureiro", "Divina"])
             # A later character gets an id of its own.
             new["name"] = "Outra"
             status, body, _ = w.request("POST", "/api/game/characters", new, h)
@@ -1405,7 +1406,8 @@ class Data(unittest.TestCase):
         ids = [k["id"] for k in deus["allAbilities"]]
         self.assertEqual(len(ids), 8)
         self.assertTrue(all(len(k["passives"]) == 2 for k in world.catalog["classes"]))
-        c = world.add_character("orvek", "Divina", "deus", "female", {})
+        c = world.characters["c2"]  # the demo account's god
+        self.assertEqual((c.name, c.class_id), ("Divina", "deus"))
         self.assertEqual(c.record(world, [])["godSlots"], ids[:5])
         self.assertNotIn("godSlots", world.characters["c1"].record(world, []))
         world.act(c, None, {"type": "godSlot", "slot": 2, "skillId": ids[7], "language": "en"})
@@ -1488,7 +1490,7 @@ class Data(unittest.TestCase):
         self.assertEqual((letter["from"], letter["fromId"], letter["to"], letter["read"]),
                          ("Bruna", "bruna", "Aventureiro", False))
         self.assertEqual(feature["data"]["sent"], [])
-        self.assertEqual([k["id"] for k in feature["contacts"]], ["bruna", "caio"])
+        self.assertEqual([k["id"] for k in feature["contacts"]], ["c2", "bruna", "caio"])
         world.do_mailRead(c, None, {"mailId": letter["id"]})
         self.assertTrue(mail()["data"]["inbox"][0]["read"])
         refused = [("mailRead", {"mailId": "nada"}), ("mailDelete", {"mailId": 3}),

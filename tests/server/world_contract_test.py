@@ -281,7 +281,7 @@ class Accounts(unittest.TestCase):
     def test_the_roster_reports_the_level_reached(self):
         world = local_world_test.Data.quiet_world()
         world.characters["c1"].level = 4
-        self.assertEqual([c["level"] for c in world.roster("orvek")], [4])
+        self.assertEqual([c["level"] for c in world.roster("orvek")], [4, 1])
 
     def test_password_reset_by_the_accounts_email_and_sign_in_after_a_saved_email(self):
         with World() as w:

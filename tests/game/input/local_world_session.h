@@ -1,6 +1,6 @@
 #pragma once
 // The local world (tests/server/local_world.py) on free ports and a game
-// connection of the demo character "c1" into it, for handing to the game
+// connection of a demo character ("c1" unless told) into it, for handing to the game
 // activity as its socket. Replies are recorded here; world.log tells what
 // the world received. Every wait is bounded.
 
@@ -27,9 +27,11 @@ namespace orvek::test {
 
 class WorldSession final : public GameSocket::Listener {
  public:
-  // `options` are handed to the world (such as "--party").
-  explicit WorldSession(const std::vector<std::string>& options = {})
-      : world(LocalWorld::UpdateKey::LEAVE, options), api(world.enter()) {
+  // `options` are handed to the world (such as "--party"); `characterId`
+  // is the demo character that enters.
+  explicit WorldSession(const std::vector<std::string>& options = {},
+                        const std::string& characterId = "c1")
+      : world(LocalWorld::UpdateKey::LEAVE, options), api(world.enter(characterId)) {
     socket = std::make_shared<GameSocket>(api, this);
     socket->start();
     std::unique_lock<std::mutex> hold(mutex_);

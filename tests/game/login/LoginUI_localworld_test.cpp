@@ -53,7 +53,7 @@ class LocalLobby : public ActivityTest {
 };
 
 TEST_F(LocalLobby, CreatesACharacterAndLeavesTheLobbyForTheWorld) {
-  ASSERT_EQ(ui->characterCards.size(), 1u);
+  ASSERT_EQ(ui->characterCards.size(), 2u);
   EXPECT_EQ(ui->heroName->text.toString(), "Aventureiro");
   EXPECT_EQ(requests("GET", "/api/game/catalog").size(), 1u);
   ui->showCreation();
@@ -69,10 +69,19 @@ TEST_F(LocalLobby, CreatesACharacterAndLeavesTheLobbyForTheWorld) {
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].optInt("status", 0), 200);
   EXPECT_EQ(made[0].getJSONObject("body").optString("name"), "Sombra");
-  EXPECT_EQ(activity->characterId, "c2");
+  EXPECT_EQ(activity->characterId, "c3");
 }
 
 TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {
+  // The god goes first: the warrior is left, and the roster stays.
+  ui->selectCharacter("c2");
+  ui->openDelete();
+  ui->deleteNameField->setText("divina");
+  ui->deleteCharacterButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !ui->busy; }));
+  EXPECT_EQ(ui->mode, "characters");
+  ASSERT_EQ(ui->characterCards.size(), 1u);
+  ui->selectCharacter("c1");
   ui->openDelete();
   ui->deleteNameField->setText("aventureiro");
   ui->deleteCharacterButton->performClick();
@@ -80,8 +89,8 @@ TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {
   EXPECT_EQ(ui->mode, "create");
   EXPECT_EQ(ui->statusText, activity->t("auth.character_deleted", "Aventureiro"));
   const auto deleted = requests("POST", "/api/game/characters/delete");
-  ASSERT_EQ(deleted.size(), 1u);
-  EXPECT_EQ(deleted[0].optInt("status", 0), 200);
+  ASSERT_EQ(deleted.size(), 2u);
+  EXPECT_EQ(deleted[1].optInt("status", 0), 200);
   // Back has nowhere to go without characters.
   EXPECT_FALSE(ui->handleBack());
 }

@@ -64,18 +64,23 @@ class LocalWorld {
     api->csrfToken = reply.getString("csrf");
     return api;
   }
-  // The same, with the demo character "c1" entered into the game.
-  std::shared_ptr<Api> enter() const {
+  // The same, with a demo character ("c1", the warrior; "c2", the god)
+  // entered into the game.
+  std::shared_ptr<Api> enter(const std::string& characterId = "c1") const {
     auto api = signIn();
-    api->call("/api/game/start", Json::obj("characterId", "c1"));
+    api->call("/api/game/start", Json::obj("characterId", characterId));
     return api;
   }
 
-  // The entries of world.log so far.
+  // The entries of world.log so far: whole lines only, as the world may be
+  // writing the last one.
   std::vector<droid::JSONObject> log() const {
     std::vector<droid::JSONObject> out;
     std::ifstream in(dir.file("world.log"));
-    for (std::string line; std::getline(in, line);) out.emplace_back(line);
+    for (std::string line; std::getline(in, line);) {
+      if (in.eof()) break;  // no newline after it yet
+      out.emplace_back(line);
+    }
     return out;
   }
 

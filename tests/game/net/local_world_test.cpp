@@ -202,7 +202,9 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
   EXPECT_EQ(Json::object(Json::list(Json::array(warrior, "abilities")).at(0), "costs").toString(),
             R"({"mana":0})");
   const JSONArray roster = api->call("/api/game/characters", nullptr).getJSONArray("characters");
-  ASSERT_EQ(roster.length(), 1);
+  // The demo account's warrior and its god.
+  ASSERT_EQ(roster.length(), 2);
+  EXPECT_EQ(roster.getJSONObject(1).optString("classId"), "deus");
   const std::string id = roster.getJSONObject(0).getString("id");
   std::string token;
   {
@@ -228,7 +230,7 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
   EXPECT_EQ(welcome.getJSONObject("player").getInt("x"), 10);
   api->call("/api/game/leave", droid::JSONObject());
   socket->close();
-  EXPECT_EQ(api->call("/api/game/characters", nullptr).getJSONArray("characters").length(), 1);
+  EXPECT_EQ(api->call("/api/game/characters", nullptr).getJSONArray("characters").length(), 2);
   api->call("/api/logout", droid::JSONObject());
   EXPECT_EQ(refusal([&] { api->call("/api/game/characters", nullptr); }).first, 401);
 
@@ -251,15 +253,16 @@ TEST(LocalWorld, RoadThroughTheWebApi) {
 TEST(LocalWorld, SixCharactersAtMost) {
   LocalWorld world;
   auto api = world.signIn();
-  const char* names[] = {"Bia", "Caio", "Dora", "Enzo", "Fabi", "Gael"};
-  for (int i = 0; i < 6; ++i) {
+  // The demo account holds two already.
+  const char* names[] = {"Bia", "Caio", "Dora", "Enzo", "Fabi"};
+  for (int i = 0; i < 5; ++i) {
     auto create = [&] {
       return api->call(
           "/api/game/characters",
           Json::obj("classId", "mago", "name", names[i], "sex", "female", "wardrobe",
                     Json::obj("character", 0, "hue", 0, "saturation", 100, "brightness", 100)));
     };
-    if (i < 5) {
+    if (i < 4) {
       const JSONObject entered = Protocol2::received(create());
       EXPECT_EQ(entered.getJSONObject("player").getString("name"), names[i]);
     } else {

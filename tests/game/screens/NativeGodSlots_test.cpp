@@ -83,5 +83,36 @@ TEST_F(GodSlots, ATapAsksForTheSlotAndClosesOnSuccessOnly) {
   activity->socket.reset();
 }
 
+// The demo account's god against the local world: its catalogue, its
+// player with the five slots, and a choice the world stores.
+TEST_F(GodSlots, TheWorldsGodStoresTheChosenSkillInItsSlot) {
+  test::WorldSession world({}, "c2");
+  activity->socket = world.socket;
+  activity->catalog = world.api->call("/api/game/catalog", nullptr);
+  const droid::JSONObject self = Json::object(world.first, "player");
+  ASSERT_EQ(self.optString("classId"), "deus");
+  activity->snapshot = Json::obj("player", self);
+  activity->godSlots(2);
+  settle();
+  ASSERT_EQ(activity->windowKey, "godSlots");
+  ASSERT_EQ(grid()->getChildCount(), 8);
+  ASSERT_TRUE(grid()->getChildAt(7)->performClick());
+  const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
+  const droid::JSONObject sent = Json::object(world.action(id), "action");
+  const std::string chosen = sent.optString("skillId");
+  EXPECT_EQ(sent.optString("type"), "godSlot");
+  const droid::JSONObject reply = world.reply(id);
+  EXPECT_FALSE(reply.has("error")) << reply.toString();
+  activity->runReply(reply);
+  settle();
+  EXPECT_EQ(activity->windowKey, "");
+  const droid::JSONObject stored = world.until([&](const droid::JSONObject& state) {
+    const droid::JSONArray slots = Json::array(Json::object(state, "player"), "godSlots");
+    return slots.length() == 5 && slots.optString(2) == chosen;
+  });
+  EXPECT_TRUE(static_cast<bool>(stored)) << "slot 3 holds " << chosen;
+  activity->socket.reset();
+}
+
 }  // namespace
 }  // namespace orvek

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "droid/content/resources.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/popup.h"
 #include "game/core/intake_fixture.h"
@@ -215,6 +216,9 @@ TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
         std::tuple<int, int, const char*>{720, 1280, "game_menu_720x1280"}}) {
     host->setSurfaceSize(width, height, 1.0f);
     for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    // Each image from an empty glyph cache: what earlier tests drew leaves
+    // glyphs at other sub-pixel offsets.
+    droid::gfx::clearGlyphCache();
     NativeGameMenu::dismiss(activity.get());
     advance(0);
     NativeGameMenu::toggle(activity.get());
