@@ -8,7 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "droid/app/ui_host_test_util.h"
+#include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
+#include "game/common/Json.h"
+#include "game/inventory/NativeUpgrade.h"
 #include "game/itemcard/card_fixture.h"
 #include "support/golden_image.h"
 
@@ -36,6 +40,14 @@ class CardDisplay : public test::CardTest {
     auto up = droid::MotionEvent::obtain(0, 0, droid::MotionEvent::ACTION_UP, x, y, 0);
     host->dispatchMotion(*up);
     settle();
+  }
+  // Whether a window on the host shows that text.
+  bool anywhere(const std::string& wanted) {
+    for (const auto& window : host->windows()) {
+      if (find(host->decorOf(window.get()), [&](droid::View* v) { return text(v) == wanted; }))
+        return true;
+    }
+    return false;
   }
   droid::JSONObject itemOf(const std::shared_ptr<NativeItemCard>& c) {
     return c ? c->item : droid::JSONObject();
@@ -121,6 +133,131 @@ TEST_F(CardDisplay, GoldenSwordCard) {
   tagged(*inventory, "inventory.cell.0")->performClick();
   ASSERT_NE(card(), nullptr);
   shoot("itemcard_720x1280");
+}
+
+// The press-and-hold of a collection item's upgrade on the real host: a
+// second's hold asks before upgrading to the maximum in fragments, and
+// sends it at once in coins; a short press upgrades one level.
+TEST_F(CardDisplay, TheUpgradeHoldAsksForTheMaximumOrSendsItAtOnce) {
+  const auto& i18n = *activity->i18n;
+  const std::string ask = i18n.tv("item.collection.confirmMax",
+                                  {droid::Obj(std::string("5")), droid::Obj(std::string("40")),
+                                   droid::Obj(i18n.tv("item.collection.fragments", {}))});
+  for (const int currency : {0, 1}) {
+    SCOPED_TRACE(currency);
+    auto anchor = std::make_shared<droid::View>(activity.get());
+    content->addView(anchor, std::make_shared<droid::FrameLayout::LayoutParams>(60, 60, 51));
+    settle();
+    droid::JSONObject item(R"({"id": "s", "name": "S", "survival": {"level": 2},
+        "upgradeCost": {"currency": )" +
+                           std::to_string(currency) + R"(, "amount": 3, "maxLevel": 5,
+        "maxAmount": 40}, "icon": "/game-assets/items/espada_curta.webp"})");
+    NativeItemCard::open(activity.get(), item, false, "", false, anchor.get(), droid::Runnable());
+    ASSERT_NE(card(), nullptr);
+    droid::View* button = find(card()->holder.get(), [&](droid::View* v) {
+      return dynamic_cast<droid::Button*>(v) &&
+             v->contentDescription.rfind(i18n.tv(
+                 "item.collection.holdHint", {droid::Obj(std::string("5"))})) != std::string::npos;
+    });
+    ASSERT_NE(button, nullptr);
+    int at[2] = {0, 0};
+    button->getLocationOnScreen(at);
+    const float x = at[0] + button->getWidth() / 2.0f;
+    const float y = at[1] + button->getHeight() / 2.0f;
+    kept().sent.clear();
+    // The mouse's primary button, as the host delivers a click.
+    droid::MotionEvent down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, x, y,
+                                                 droid::MotionEvent::BUTTON_PRIMARY);
+    host->dispatchMotion(down);
+    for (int t = 0; t < 1008; t += 16) {
+      droid::SystemClock::advanceUptimeForTesting(16);
+      frame();
+    }
+    droid::MotionEvent up = droid::test::mouse(droid::MotionEvent::ACTION_UP, x, y, 0);
+    host->dispatchMotion(up);
+    settle();
+    if (currency == 0) {
+      EXPECT_TRUE(kept().sent.empty());
+      EXPECT_TRUE(anywhere(ask));
+      droid::View* confirm = topText(activity->t("upgrade.confirm"));
+      ASSERT_NE(confirm, nullptr);
+      confirm->performClick();
+      settle();
+    } else {
+      EXPECT_FALSE(anywhere(ask));
+    }
+    ASSERT_EQ(kept().sent.size(), 1u);
+    EXPECT_EQ(kept().sent[0].type, "collectionUpgrade");
+    EXPECT_EQ(kept().sent[0].body.toString(),
+              R"({"itemId":"s","level":2,"view":"backpack","maximum":true})");
+    if (NativeItemCard::shown) NativeItemCard::shown->dismiss();
+    activity->closeDialog();
+    settle();
+  }
+}
+
+// An upgrade rune's card with the inventory open offers the rune upgrade:
+// it starts the mode and closes the card without the card's own close.
+TEST_F(CardDisplay, AnUpgradeRuneStartsTheUpgradeMode) {
+  player(R"({"inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+      {"id": "espada-1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+       "index": 0},
+      {"id": "pedra-1", "baseId": "pedra", "quantity": 1, "container": "mochila-1",
+       "index": 1}]})");
+  auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  int closed = 0;
+  droid::JSONObject rune =
+      Json::find(Json::array(activity->state().player(), "inventory"), "pedra-1");
+  NativeItemCard::open(activity.get(), rune, false, "", false,
+                       tagged(*inventory, "inventory.cell.1"), [&] { ++closed; });
+  ASSERT_NE(card(), nullptr);
+  droid::View* use = find(card()->holder.get(), [&](droid::View* v) {
+    return dynamic_cast<droid::Button*>(v) && text(v) == activity->t("item.use");
+  });
+  ASSERT_NE(use, nullptr);
+  use->performClick();
+  settle();
+  EXPECT_EQ(card(), nullptr);
+  ASSERT_NE(inventory->upgrade, nullptr);
+  EXPECT_TRUE(inventory->upgrade->active());
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(kept().sent.empty());
+}
+
+// A looted row's cell carries "NEW" until the server has taken the card's
+// "inspectLoot": a refused one keeps the badge.
+TEST_F(CardDisplay, TheNewBadgeGoesOnlyWhenTheInspectionIsTaken) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken);
+    player(R"({"inventory": [
+        {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+        {"id": "pocao-1", "baseId": "pocao_vida", "quantity": 2, "container": "mochila-1",
+         "index": 0, "lootMark": "m7"}]})");
+    auto inventory = open();
+    ASSERT_NE(inventory, nullptr);
+    droid::View* cell = tagged(*inventory, "inventory.cell.0");
+    ASSERT_NE(cell, nullptr);
+    droid::View* badge = cell->findViewWithTag(droid::Obj(std::string("inventory.new")));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->getVisibility(), droid::View::VISIBLE);
+    cell->performClick();
+    ASSERT_NE(card(), nullptr);
+    kept().sent.clear();
+    card()->dismiss();
+    settle();
+    ASSERT_EQ(kept().sent.size(), 1u);
+    EXPECT_EQ(kept().sent[0].body.toString(), R"({"itemId":"pocao-1","lootMark":"m7"})");
+    if (taken) {
+      kept().sent[0].onReply();
+    } else if (kept().sent[0].onError) {
+      kept().sent[0].onError();
+    }
+    EXPECT_EQ(badge->getVisibility(), taken ? droid::View::GONE : droid::View::VISIBLE);
+    activity->closeDialog();
+    settle();
+  }
 }
 
 }  // namespace
