@@ -7,6 +7,8 @@
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/windows/skills_fixture.h"
 #include "support/golden_image.h"
@@ -63,6 +65,36 @@ TEST_F(TrainingGolden, Portrait) {
   settle();
   activity->skills();
   EXPECT_TRUE(matches("training_portrait"));
+}
+
+// In Portuguese "Corpo a corpo" is too long for its card beside the level:
+// it shrinks on its one line and keeps clear of the level.
+TEST_F(TrainingGolden, APortugueseNameShrinksBeforeItReachesTheLevel) {
+  activity->i18n->setLanguage("pt-BR");
+  screen(1280, 720);
+  settle();
+  activity->skills();
+  settle();
+  for (const char* id : {"melee", "magic", "distance", "shield"}) {
+    SCOPED_TRACE(id);
+    droid::View* level = view(std::string("skills.level.") + id);
+    ASSERT_NE(level, nullptr);
+    auto* head = dynamic_cast<droid::ViewGroup*>(level->getParent());
+    ASSERT_NE(head, nullptr);
+    auto* title = dynamic_cast<droid::TextView*>(head->getChildAt(1));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->layout, nullptr);
+    EXPECT_LE(title->layout->getLineWidth(0),
+              title->getWidth() - title->getPaddingLeft() - title->getPaddingRight());
+    EXPECT_LE(title->getRight(), level->getLeft());
+  }
+  auto* melee = dynamic_cast<droid::TextView*>(
+      dynamic_cast<droid::ViewGroup*>(view("skills.level.melee")->getParent())->getChildAt(1));
+  EXPECT_EQ(melee->text.toString(), "Corpo a corpo");
+  auto* magic = dynamic_cast<droid::TextView*>(
+      dynamic_cast<droid::ViewGroup*>(view("skills.level.magic")->getParent())->getChildAt(1));
+  EXPECT_LT(melee->effectiveTextSize(), magic->effectiveTextSize());
+  EXPECT_TRUE(matches("training_landscape_pt"));
 }
 
 }  // namespace
