@@ -157,7 +157,13 @@ class Parser {
         s_(text.data()),
         n_(text.size()),
         pos_(position),
+        position_(position),
         budget_(static_cast<std::int64_t>(text.size()) * kBytesPerByte + kBudgetFloor) {}
+  // The position goes back to the tokener also when a read fails: it is
+  // kept here meanwhile, where no store through another pointer can touch it.
+  ~Parser() { position_ = pos_; }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   void skipByteOrderMark() {
     if (pos_ == 0 && n_ > 2 && static_cast<unsigned char>(s_[0]) == 0xEF &&
@@ -515,58 +521,57 @@ class Parser {
 
   Obj readLiteral(const char* within) {
     const std::size_t start = pos_;
+    // Most literals of a game state are short decimal numbers: read in one
+    // pass, up to the byte that ends the word. Anything else is read below
+    // as a whole word.
+    {
+      std::size_t i = start;
+      const bool negative = i < n_ && s_[i] == '-';
+      if (negative) ++i;
+      const std::size_t first = i;
+      std::uint64_t digits = 0;
+      unsigned d = 0;
+      while (i < n_ && i - first < 18 &&
+             (d = static_cast<unsigned char>(s_[i]) - static_cast<unsigned>('0')) <= 9) {
+        digits = digits * 10 + d;
+        ++i;
+      }
+      const std::size_t whole = i - first;
+      if (whole >= 1) {
+        const bool ends = i == n_ || kWordEnds.table[static_cast<unsigned char>(s_[i])];
+        // A decimal integer of at most 18 digits, which cannot overflow.
+        if (ends && (s_[first] != '0' || whole == 1)) {
+          pos_ = i;
+          const auto v = static_cast<long long>(digits);
+          return Obj(negative ? -v : v);
+        }
+        // A plain decimal of at most 15 digits with a point and digits after
+        // it: the digits as an integer are exact in a double, and so is the
+        // power of ten, so their quotient is the correctly rounded value.
+        if (!ends && s_[i] == '.' && whole <= 15) {
+          const std::size_t point = i++;
+          while (i < n_ && i - first <= 16 &&
+                 (d = static_cast<unsigned char>(s_[i]) - static_cast<unsigned>('0')) <= 9) {
+            digits = digits * 10 + d;
+            ++i;
+          }
+          const std::size_t places = i - point - 1;
+          if (places >= 1 && whole + places <= 15 &&
+              (i == n_ || kWordEnds.table[static_cast<unsigned char>(s_[i])])) {
+            static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            pos_ = i;
+            const double value = static_cast<double>(digits) / kTens[places];
+            return Obj(negative ? -value : value);
+          }
+        }
+      }
+    }
     std::size_t end = start;
     while (end < n_ && !kWordEnds.table[static_cast<unsigned char>(s_[end])]) ++end;
     if (end == start) syntaxError("Expected literal value");
     pos_ = end;
     std::string_view word(s_ + start, end - start);
-
-    // The common case first: a decimal integer of at most 18 digits, which
-    // cannot overflow.
-    {
-      std::size_t i = word[0] == '-' ? 1 : 0;
-      const std::size_t digits = word.size() - i;
-      if (digits >= 1 && digits <= 18 && (word[i] != '0' || digits == 1)) {
-        long long v = 0;
-        for (; i < word.size(); ++i) {
-          const unsigned d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0');
-          if (d > 9) break;
-          v = v * 10 + static_cast<long long>(d);
-        }
-        if (i == word.size()) return Obj(word[0] == '-' ? -v : v);
-      }
-    }
-
-    // Then a plain decimal of at most 15 digits with a point and digits after
-    // it: the digits as an integer are exact in a double, and so is the power
-    // of ten, so their quotient is the correctly rounded value, as a full
-    // decimal conversion gives it.
-    if (word.size() <= 17) {
-      std::size_t i = word[0] == '-' ? 1 : 0;
-      const std::size_t start = i;
-      std::uint64_t digits = 0;
-      unsigned d = 0;
-      while (i < word.size() &&
-             (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
-        digits = digits * 10 + d;
-        ++i;
-      }
-      if (i > start && i + 1 < word.size() && word[i] == '.') {
-        const std::size_t point = i++;
-        while (i < word.size() &&
-               (d = static_cast<unsigned char>(word[i]) - static_cast<unsigned>('0')) <= 9) {
-          digits = digits * 10 + d;
-          ++i;
-        }
-        const std::size_t places = i - point - 1;
-        if (i == word.size() && places >= 1 && point - start + places <= 15) {
-          static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-          const double value = static_cast<double>(digits) / kTens[places];
-          return Obj(word[0] == '-' ? -value : value);
-        }
-      }
-    }
 
     const bool wide = hasNonAscii(word);
 
@@ -602,7 +607,8 @@ class Parser {
   const std::string& text_;
   const char* s_;
   std::size_t n_;
-  std::uint64_t& pos_;
+  std::uint64_t pos_;
+  std::uint64_t& position_;
   std::int64_t budget_;
   std::vector<Obj> elements_;
   MemberStack members_;
