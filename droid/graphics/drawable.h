@@ -308,6 +308,22 @@ class GradientDrawable : public Drawable {
 
  private:
   bool fillOpaque() const;
+  // The fill and stroke drawn straight onto the canvas.
+  void drawShape(Canvas& canvas);
+  // Whether the drawable can come from a bitmap of its own drawn once: an
+  // opaque linear gradient filling a large plain rectangle, drawn at whole
+  // pixels without scaling, so that a copy of the bitmap gives the very
+  // pixels a direct fill would.
+  bool cachedGradient(Canvas& canvas) const;
+
+  // That bitmap and what it was drawn from.
+  struct GradientCache {
+    std::shared_ptr<Bitmap> bitmap;
+    int width = 0, height = 0, orientation = 0;
+    std::vector<int> colors;
+    std::vector<float> positions;
+  };
+  GradientCache cache_;
 };
 
 class NinePatchDrawable : public Drawable {

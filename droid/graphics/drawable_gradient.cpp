@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/drawable.h"
 
 namespace droid {
@@ -60,7 +62,43 @@ bool GradientDrawable::fillOpaque() const {
   return std::all_of(colors.begin(), colors.end(), [](int c) { return Color::alpha(c) == 255; });
 }
 
+// Below this many pixels a gradient is drawn straight: its bitmap would cost
+// more memory than its drawing costs time.
+constexpr long long kCachedGradientArea = 256 * 256;
+
+bool GradientDrawable::cachedGradient(Canvas& canvas) const {
+  if (shape != RECTANGLE || gradientType != LINEAR_GRADIENT || colors.size() < 2) return false;
+  if (cornerRadius > 0 || cornerRadii.size() >= 8 || strokeWidth > 0) return false;
+  if (alpha != 255 || colorFilter || useLevel || !fillOpaque()) return false;
+  const long long w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (w <= 0 || h <= 0 || w * h < kCachedGradientArea) return false;
+  float m[9];
+  canvas.getMatrix().getValues(m);
+  return m[0] == 1 && m[1] == 0 && m[3] == 0 && m[4] == 1 && m[6] == 0 && m[7] == 0 && m[8] == 1 &&
+         m[2] == std::floor(m[2]) && m[5] == std::floor(m[5]);
+}
+
 void GradientDrawable::draw(Canvas& canvas) {
+  if (!cachedGradient(canvas)) {
+    cache_ = GradientCache();
+    drawShape(canvas);
+    return;
+  }
+  const int w = bounds.right - bounds.left, h = bounds.bottom - bounds.top;
+  if (!cache_.bitmap || cache_.width != w || cache_.height != h ||
+      cache_.orientation != orientation || cache_.colors != colors ||
+      cache_.positions != positions) {
+    auto bitmap = Bitmap::createBitmap(w, h, Bitmap::ARGB_8888);
+    Canvas onto(bitmap);
+    onto.translate(static_cast<float>(-bounds.left), static_cast<float>(-bounds.top));
+    drawShape(onto);
+    cache_ = GradientCache{bitmap, w, h, orientation, colors, positions};
+  }
+  canvas.drawBitmap(*cache_.bitmap, static_cast<float>(bounds.left), static_cast<float>(bounds.top),
+                    nullptr);
+}
+
+void GradientDrawable::drawShape(Canvas& canvas) {
   float h = strokeWidth > 0 ? static_cast<float>(strokeWidth) * 0.5f : 0.0f;
   RectF r(static_cast<float>(bounds.left) + h, static_cast<float>(bounds.top) + h,
           static_cast<float>(bounds.right) - h, static_cast<float>(bounds.bottom) - h);
