@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/drawable_test_util.h"
@@ -42,6 +43,54 @@ TEST(GradientDrawableTest, TheStrokeIsCentredOnTheFillEdge) {
   EXPECT_TRUE(near(px(both, 3, 20), kBlue));
   EXPECT_TRUE(near(px(both, 4, 20), kRed));
   EXPECT_TRUE(near(px(both, 50, 39), kBlue));
+}
+
+// A large opaque gradient comes from a bitmap drawn once: the same pixels as
+// drawn straight, at any whole-pixel offset, and drawn anew when its colours
+// or size change or the canvas scales.
+TEST(GradientDrawableTest, ALargeGradientFromItsBitmapMatchesOneDrawnStraight) {
+  const auto straight = [](const std::vector<int>& colours, int dx, int dy, int w, int h,
+                           float scale) {
+    // The canvas calls of a top-to-bottom fill.
+    Paint fill(Paint::ANTI_ALIAS_FLAG | Paint::FILTER_BITMAP_FLAG);
+    fill.paintStyle = Paint::FILL;
+    const RectF r(static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(dx + w),
+                  static_cast<float>(dy + h));
+    fill.shader = std::make_shared<LinearGradient>(r.left, r.top, r.left, r.bottom, colours,
+                                                   std::vector<float>{}, Shader::CLAMP);
+    auto bmp = surface(400, 400);
+    Canvas canvas(bmp);
+    canvas.scale(scale, scale);
+    canvas.drawRect(r, fill);
+    return bmp;
+  };
+  const std::vector<int> warm = {static_cast<int>(0xFF3A2414u), static_cast<int>(0xFF170D06u)};
+  const std::vector<int> cold = {static_cast<int>(kBlue), static_cast<int>(0xFF000000u)};
+  GradientDrawable d(GradientDrawable::TOP_BOTTOM, warm);
+  struct Step {
+    std::vector<int> colours;
+    int dx, dy, w, h;
+    float scale;
+  };
+  const Step steps[] = {{warm, 0, 0, 300, 300, 1},
+                        {warm, 20, 30, 300, 300, 1},
+                        {cold, 20, 30, 300, 300, 1},
+                        {cold, 10, 10, 320, 280, 1},
+                        {cold, 10, 10, 320, 280, 0.5f}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::str(Rect(step.dx, step.dy, step.w, step.h)));
+    d.setColors(step.colours);
+    d.setBounds(step.dx, step.dy, step.dx + step.w, step.dy + step.h);
+    auto bmp = surface(400, 400);
+    Canvas canvas(bmp);
+    canvas.scale(step.scale, step.scale);
+    d.draw(canvas);
+    const auto expected = straight(step.colours, step.dx, step.dy, step.w, step.h, step.scale);
+    for (int y = 0; y < 400; y += 7) {
+      for (int x = 0; x < 400; x += 13)
+        ASSERT_EQ(px(bmp, x, y), px(expected, x, y)) << x << "," << y;
+    }
+  }
 }
 
 TEST(GradientDrawableTest, BoundsNarrowerThanTheStrokeDrawNothing) {
