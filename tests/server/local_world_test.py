@@ -117,7 +117,7 @@ class World:
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
                 "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats",
-                "equipment")
+                "equipment", "menu")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "skills", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
