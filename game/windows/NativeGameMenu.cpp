@@ -16,6 +16,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
+#include "game/features/PlunderWindow.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/ActionSender.h"
@@ -194,19 +195,20 @@ void NativeGameMenu::tiles() {
     CartoonSkin::pressOn(view.get(), skin->card());
     auto image = std::make_shared<droid::ImageView>(activity);
     image->setScaleType(droid::ImageView::FIT_CENTER);
-    // The plunder art comes with the plunder windows; until then those two
-    // tiles show their label only.
-    if (!entry.icon.has("plunder")) {
-      try {
-        if (std::shared_ptr<droid::Bitmap> bitmap = activity->icon(entry.icon)) {
-          auto drawable = std::make_shared<droid::BitmapDrawable>(bitmap);
-          drawable->getPaint().setFilterBitmap(false);
-          image->setImageDrawable(drawable);
-        }
-      } catch (const std::exception&) {
-        std::throw_with_nested(
-            droid::IllegalStateException(activity->t("menu.icon_error", entry.label)));
+    try {
+      // The market's and the wallet's pictures are packaged with the
+      // server-described windows; the rest are content files.
+      const std::shared_ptr<droid::Bitmap> bitmap =
+          entry.icon.has("plunder") ? PlunderWindow::art(activity, entry.icon.optString("plunder"))
+                                    : activity->icon(entry.icon);
+      if (bitmap) {
+        auto drawable = std::make_shared<droid::BitmapDrawable>(bitmap);
+        drawable->getPaint().setFilterBitmap(false);
+        image->setImageDrawable(drawable);
       }
+    } catch (const std::exception&) {
+      std::throw_with_nested(
+          droid::IllegalStateException(activity->t("menu.icon_error", entry.label)));
     }
     add(view.get(), image, (tile - 35.0f) / 2.0f, 4, 35, 35);
     add(view.get(), label(entry.label, 12), 2, 41, tile - 4.0f, 17);

@@ -18,13 +18,24 @@ close it with Escape, open it again and drag the potions onto an empty cell
 (a "moveItem" to that cell) and from there onto the world (the amount dialog;
 one potion dropped, a "moveItem" with the ground target and "quantity" 1),
 open the sword's item card from its cell and wear it with its equip button (an
-"equip"), open the looted potions' card and close it with a touch outside it
-(an "inspectLoot"),
+"equip"; the sword shows in the weapon slot), open the looted potion's card
+and close it with a touch outside it (an "inspectLoot"), open the upgrade
+rune's card and its upgrade mode, pick the worn sword and confirm (an
+"upgrade"),
 talk to the sign above the spawn (an answer, the journal, Escape), walk to
 the dealer and open its shop (Escape closes it), press the loot button with
 no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
-"attack"), open the skills book and switch it to its spells tab, quit,
+"attack"), open the skills book and switch it to its spells tab, open the
+game menu with its key (O) and the attribute board from its character tile
+(Escape closes it), accept the rat's contract from the menu's "Tasks" (a
+"socialView" and a "huntAccept"), open the controller centre from the
+menu's settings (Tab moves its focus ring, Escape closes it, nothing sent),
+again: on its sensitivity tab Right raises the left dead zone to 16 and the
+keyboard saves it into the preferences' "pad.v2", open the community window
+from the menu (its polls and events ask "/api/game/community") and its
+character list (the roster lists "Teste"; the run enters the world again),
+quit,
 start again, sign in from the remembered login, enter the world again and
 quit. With --english the new player's road alone runs in English, chosen on
 the sign-in card: register, create, quit, start again (the card still in
@@ -36,7 +47,7 @@ The first failing step ends the run with one line "step NN <name>: <what was
 missing>", the last 20 lines of the world's log and the capture's name; the
 client and the world are then stopped by their process ids. Every wait is a
 bounded poll (at most 20 s for each thing a step waits for, less where the
-step says so); the whole run stops at 240 s.
+step says so); the whole run stops at 360 s.
 
 Python 3 and its standard library only; every process is started with an
 argument vector, never through a shell.
@@ -59,7 +70,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 WORLD = os.path.join(ROOT, "tests", "server", "local_world.py")
 PORT = 47210
 STEP_SECONDS = 20.0
-RUN_SECONDS = 240.0
+RUN_SECONDS = 360.0
 POLL = 0.1
 # A notice shows for 2.4 s, so a dropped capture is asked for again well
 # within that.
@@ -300,7 +311,7 @@ class Client:
         self.started = now()
         self.proc = subprocess.Popen(
             [exe, "--opengl", "--window=1280x720", "--qa-screenshot=" + self.shots,
-             "--qa-frame-log=" + os.path.join(folder, "frames.log"), "--qa-exit-after=240"],
+             "--qa-frame-log=" + os.path.join(folder, "frames.log"), "--qa-exit-after=%d" % int(RUN_SECONDS)],
             env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.STDOUT)
         self.window = None
 
@@ -590,10 +601,15 @@ class Run:
         self.logged('the "welcome"', lambda e: e.get("event") == "game.welcome" and
                     e["character"] == self.character)
         # The world view is up once it tells the world its size.
+        start = self.cursor
         self.logged('the world view\'s "viewport"', lambda e: e.get("type") == "viewport")
         # At entry the community's polls and events open over the world;
-        # Escape closes them.
+        # Escape closes them. Their request may come before the viewport or
+        # after it.
+        viewport = self.cursor
+        self.cursor = start
         self.http("GET", "/api/game/community")
+        self.cursor = max(self.cursor, viewport)
         self.screen("community")
         self.key("Escape")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
@@ -884,6 +900,53 @@ class Run:
                 read_png(self.new_capture())),
             "Escape left the inventory open")
 
+    def item_card(self):
+        """The sword's card from its bag cell: its equip button wears it (the
+        sword leaves the bag for the weapon slot); the looted potion's card,
+        closed by a touch outside it, tells the world it was looked at."""
+        self.key("i")
+        self.screen("inventory.moved")
+        self.click("inventory.cell.0")
+        time.sleep(0.5)  # the card settles beside the cell
+        self.step_capture()
+        self.click("itemcard.equip")
+        self.logged('"equip" of the sword without a slot',
+                    lambda e: e.get("type") == "equip" and e["result"] == "ok" and
+                    e["action"].get("itemId") == "espada-1" and "slot" not in e["action"])
+        self.screen("inventory.equipped")
+        self.click("inventory.cell.3")
+        time.sleep(0.5)
+        self.step_capture()
+        self.click("inventory.cell.5")  # outside the card: it closes
+        self.logged('"inspectLoot" of the looted potion',
+                    lambda e: e.get("type") == "inspectLoot" and e["result"] == "ok" and
+                    str(e["action"].get("lootMark", "")).startswith("loot-"))
+        time.sleep(0.5)
+
+    def rune(self):
+        """The rune's card in the bag's last cell: its first button starts the
+        upgrade mode; the worn sword, then the dialog's confirm button, send
+        the upgrade."""
+        self.click("inventory.cell.19")
+        time.sleep(0.5)
+        self.step_capture()
+        self.click("itemcard.use")
+        time.sleep(0.5)
+        self.click("inventory.weapon")
+        time.sleep(0.5)
+        self.step_capture()
+        self.click("upgrade.confirm")
+        self.logged('"upgrade" {"runeId":"runa_aprimorar-1","itemId":"espada-1","level":0}',
+                    lambda e: e.get("type") == "upgrade" and e["result"] == "ok" and
+                    e["action"].get("runeId") == "runa_aprimorar-1" and
+                    e["action"].get("itemId") == "espada-1" and e["action"].get("level") == 0)
+        time.sleep(0.5)
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: None if self.shows(p, "inventory.sword") else p)(
+                read_png(self.new_capture())),
+            "Escape left the inventory open")
+
     def no_loot(self):
         # The receipt's time ends and the band is clear again.
         band = self.regions["hud.noticeBand"]
@@ -1015,6 +1078,214 @@ class Run:
                              (refused[0]["type"], refused[0].get("result")))
         self.step_capture()
 
+    # The game menu -------------------------------------------------------
+
+    def plain_world(self):
+        """A capture of the world with nothing open over it."""
+        self.previous_picture = read_png(self.new_capture())
+        return self.previous_picture
+
+    def open_menu(self, plain):
+        """The menu's key (O, the HUD menu button's; Escape in the world
+        stops and clears the target) brings up the game menu."""
+        panel = self.regions["menu.panel"]
+        self.key("o")
+        return self.poll(lambda: (lambda p: p if region_changes(plain, p, panel)[0] > 0.5
+                                  else None)(read_png(self.new_capture())),
+                         "the menu's key did not bring up the game menu")
+
+    def left_opens(self, plain, what):
+        """The capture once a window covers the left of the screen's middle
+        (the game menu's panel stands right of it)."""
+        left = self.regions["window.left"]
+        return self.poll(lambda: (lambda p: p if region_changes(plain, p, left)[0] > 0.5
+                                  else None)(read_png(self.new_capture())), what)
+
+    def left_closes(self, plain, what):
+        left = self.regions["window.left"]
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(plain, p, left)[0] < 0.2 else None)(
+                read_png(self.new_capture())), what)
+
+    def actions_since(self, index, *ignored):
+        return [e for e in self.entries_since(index) if e["kind"] == "action" and
+                e.get("type") not in ("viewport",) + ignored]
+
+    def game_menu(self):
+        # The menu's key with no window open: the game menu; its character
+        # tile closes it and opens the attribute board, which Escape closes.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.step_capture()
+        self.click("menu.character")
+        self.left_opens(plain, "the character tile did not open the attribute board")
+        self.step_capture()
+        self.key("Escape")
+        self.left_closes(plain, "Escape left the attribute board open")
+
+    def menu_tasks(self):
+        # The menu's "Tasks" asks the world for the hunts; in their window the
+        # rat's contract is accepted and confirmed.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.tasks")
+        self.logged('"socialView" {"view":"hunts"}',
+                    lambda e: e.get("type") == "socialView" and
+                    e["action"].get("view") == "hunts" and e["result"] == "ok")
+        self.window_opens(plain, "the hunts window never opened")
+        self.click("hunts.rato")
+        time.sleep(0.5)
+        self.click("hunts.accept")
+        time.sleep(0.5)
+        self.step_capture()
+        self.click("hunts.confirm")
+        self.logged('"huntAccept" {"species":"rato","stage":1}',
+                    lambda e: e.get("type") == "huntAccept" and
+                    e["action"].get("species") == "rato" and e["action"].get("stage") == 1 and
+                    e["result"] == "ok")
+        self.step_capture()
+        self.key("Escape")
+        self.window_closes(self.previous_picture, "Escape left the hunts window open")
+
+    def open_centre(self, plain):
+        """The menu's settings tile, then the settings window's controller
+        button: the control centre, which covers the whole screen."""
+        self.open_menu(plain)
+        self.click("menu.settings")
+        self.left_opens(plain, "the menu's settings tile did not open the settings window")
+        self.click("settings.controls")
+        time.sleep(0.5)
+        self.click("settings.gamepad")
+        left = self.regions["centre.left"]
+        return self.poll(lambda: (lambda p: p if region_changes(plain, p, left)[0] > 0.5
+                                  else None)(read_png(self.new_capture())),
+                         "the settings' controller button did not open the control centre")
+
+    def close_centre(self, plain, what):
+        """Escape closes the control centre (the settings window it came
+        from is closed already)."""
+        left = self.regions["centre.left"]
+        settings = self.regions["settings.window"]
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(plain, p, left)[0] < 0.2 and
+                     region_changes(plain, p, settings)[0] < 0.2 else None)(
+                read_png(self.new_capture())), what)
+
+    def centre(self):
+        # The control centre from the settings window: Tab shows the focus ring
+        # on its first stop (the close button) and moves it on; Escape closes
+        # the untouched centre at once, and nothing was sent.
+        before = len(self.world.refresh())
+        plain = self.plain_world()
+        shown = self.open_centre(plain)
+        self.key("Tab")
+        close = self.regions["centre.close"]
+        ring = self.poll(lambda: (lambda p: p if region_changes(shown, p, close)[0] > 0.05
+                                  else None)(read_png(self.new_capture())),
+                         "Tab drew no focus ring on the centre's close button")
+        self.key("Tab")
+        self.poll(lambda: region_changes(ring, read_png(self.new_capture()), close)[0] > 0.05,
+                  "a second Tab left the focus ring on the close button")
+        self.step_capture()
+        self.close_centre(plain, "Escape left the control centre open")
+        sent = self.actions_since(before)
+        if sent:
+            raise StepFailed('the control centre sent "%s"' % sent[0]["type"])
+
+    def sensitivity(self):
+        # The centre again: Tab to its sensitivity tab and Enter; Tab past the
+        # other tabs to the left stick's dead zone and Right (15 -> 16);
+        # Shift+Tab back round the close button to the save button and Enter;
+        # Escape then closes without a question.
+        before = len(self.world.refresh())
+        plain = self.plain_world()
+        shown = self.open_centre(plain)
+        for _ in range(3):
+            self.key("Tab")
+            time.sleep(0.1)
+        self.key("Return")
+        panel = self.regions["centre.detail"]
+        self.poll(lambda: region_changes(shown, read_png(self.new_capture()), panel)[0] > 0.2,
+                  "Enter on the sensitivity tab did not show it")
+        for _ in range(3):  # past the profiles and test tabs
+            self.key("Tab")
+            time.sleep(0.1)
+        self.key("Right")
+        time.sleep(0.2)
+        self.step_capture()
+        for _ in range(6):
+            self.key("shift+Tab")
+            time.sleep(0.1)
+        self.key("Return")
+        time.sleep(0.5)
+
+        def stored():
+            value = self.stored_pad()
+            return value if value and value[0] == 16 else None
+        self.poll(stored, lambda: "the preferences' pad.v2 holds the dead zone %s, not 16" % (
+            (self.stored_pad() or ["none"])[0],))
+        self.close_centre(plain, "Escape left the saved control centre open")
+        sent = self.actions_since(before)
+        if sent:
+            raise StepFailed('the control centre sent "%s"' % sent[0]["type"])
+
+    def stored_pad(self):
+        """The left dead zone of the active profile of the character's
+        "pad.v2" in the data folder's preferences, or None."""
+        folder = os.path.join(self.tmp, "data", "Orvek Devizu", "prefs")
+        if not os.path.isdir(folder):
+            return None
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith(".json"):
+                continue
+            try:
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    values = json.load(f)
+            except (OSError, ValueError):
+                continue
+            # Each value is stored with its kind: {"string": text}.
+            for key, value in values.items() if isinstance(values, dict) else ():
+                if not key.endswith(".pad.v2") or not isinstance(value, dict) or \
+                        not isinstance(value.get("string"), str):
+                    continue
+                document = json.loads(value["string"])
+                for profile in document.get("profiles", []):
+                    if profile.get("id") == document.get("active"):
+                        return [profile.get("sticks", {}).get("left", {}).get("dead")]
+        return None
+
+    def community(self):
+        # The menu's community button opens the community window; its last
+        # button asks the world for the polls and events, which Escape closes.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.community")
+        self.left_opens(plain, "the menu's community button did not open the community window")
+        self.step_capture()
+        self.click("community.cards")
+        self.http("GET", "/api/game/community")
+        self.screen("community")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
+                  "Escape left the community cards open")
+        # Its character list leaves the world for the roster, which lists
+        # "Teste"; the run goes on in the world from there.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.community")
+        self.left_opens(plain, "the menu's community button did not open the community window")
+        self.click("community.characters")
+        self.http("POST", "/api/game/leave")
+        self.http("GET", "/api/game/characters", what='"/api/game/characters" listing "Teste"',
+                  check=lambda e: e.get("names") == ["Teste"])
+        self.screen("roster")
+        self.step_capture()
+        self.click("roster.enter")
+        self.http("POST", "/api/game/start", check=lambda e: e["body"].get("characterId") ==
+                  self.character)
+        self.enter_world()
+
     def quit_client(self):
         self.key("alt+F4")
         client = self.client
@@ -1113,11 +1384,14 @@ class Run:
                  (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
                  (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
                  (9, "battle", self.battle), (10, "inventory", self.inventory),
-                 (11, "drag", self.drag_items), (12, "merchant", self.merchant),
-                 (13, "genesis", self.genesis), (14, "noloot", self.no_loot),
-                 (15, "war", self.war), (16, "skills", self.skills), (17, "friends", self.friends),
-                 (18, "hud", self.hud_presses), (19, "quit", self.quit), (20, "again", self.again),
-                 (21, "end", self.end)]
+                 (11, "drag", self.drag_items), (12, "itemcard", self.item_card),
+                 (13, "rune", self.rune), (14, "merchant", self.merchant),
+                 (15, "genesis", self.genesis), (16, "noloot", self.no_loot),
+                 (17, "war", self.war), (18, "skills", self.skills), (19, "friends", self.friends),
+                 (20, "menu", self.game_menu), (21, "tasks", self.menu_tasks),
+                 (22, "centre", self.centre), (23, "sensitivity", self.sensitivity),
+                 (24, "community", self.community), (25, "hud", self.hud_presses),
+                 (26, "quit", self.quit), (27, "again", self.again), (28, "end", self.end)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

@@ -107,8 +107,8 @@ errors.json, whose key the client forms as "transport.server." + SHA-256):
   POST /api/game/start           {"characterId"} -> world entry {"state", "player"}
   GET  /api/game/world           the world document ("width", "height", "tilesets")
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
-  POST /api/game/leave           {} -> {}; the character's game connection closes and
-                                 the account's unused tickets end
+  POST /api/game/leave           {} -> {}; the character's game connection closes (1 s
+                                 after the answer) and the account's unused tickets end
   POST /api/game/diagnostics     a diagnostic record {"schema", "package", "code",
                                  "kind", ...} -> {} ; of "kind" "report" ->
                                  {"reference": 6 of "[0-9A-HJKMNP-TV-Z]",
@@ -350,6 +350,9 @@ DEFAULT_LOOK = {"character": 0, "hue": 0, "saturation": 100, "brightness": 100}
 # The keys every action carries besides its own.
 ACTION_KEYS = {"type", "language", "terrainKey"}
 # Every new character's upgrade rune, and the seed of the upgrades' draw.
+# How long after answering a leave the world closes the character's game
+# connection itself.
+LEAVE_CLOSE_SECONDS = 1.0
 UPGRADE_RUNE = "runa_aprimorar"
 UPGRADE_RUNE_ROW = "runa_aprimorar-1"
 UPGRADE_SEED = 66
@@ -3126,7 +3129,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         session["character"] = None
         self.world.end_tickets(session["account"])
         if conn is not None:
-            threading.Thread(target=conn.close, daemon=True).start()
+            # After the answer has gone out: a client closes its own
+            # connection once the leave is answered, before the world does.
+            closer = threading.Timer(LEAVE_CLOSE_SECONDS, conn.close)
+            closer.daemon = True
+            closer.start()
         return 200, {}, []
 
     def community_character(self, body):

@@ -117,7 +117,7 @@ class World:
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
                 "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats",
-                "equipment")
+                "equipment", "menu")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "skills", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -848,6 +848,37 @@ class Diagnostics(unittest.TestCase):
                 self.assertEqual(len(kept), 50)
                 self.assertEqual(kept[0], "007.json")
                 self.assertEqual(kept[-1], "056.json")
+
+
+class Leave(unittest.TestCase):
+    def test_the_game_connection_closes_a_while_after_the_answer(self):
+        with World() as w:
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                 "Content-Type": "application/json"}
+            self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
+                             200)
+            ticket = json.loads(w.request("POST", "/api/game/ticket", {}, h)[1])["ticket"]
+            sock, reader = w.game(ticket)
+            try:
+                self.assertIsNotNone(reader.read_raw(5))  # the welcome
+                self.assertEqual(w.request("POST", "/api/game/leave", {}, h)[0], 200)
+                answered = time.monotonic()
+
+                def drain(until):
+                    while time.monotonic() < until and not reader.closed:
+                        reader.read_raw(max(until - time.monotonic(), 0.01))
+                # Open while the client takes the answer and closes its side...
+                drain(answered + 0.5)
+                self.assertFalse(reader.closed)
+                # ...and closed by the world soon after.
+                drain(answered + 5)
+                self.assertTrue(reader.closed)
+                self.assertLess(time.monotonic() - answered, 3)
+            finally:
+                sock.close()
 
 
 class Community(unittest.TestCase):

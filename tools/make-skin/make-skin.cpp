@@ -22,6 +22,8 @@
 //   icons of item rows, item-tooltip-v2/types/item.webp and
 //   equipment/accessory-type.webp, the item card's type pictures (stats.cpp);
 //   reference-ui-cartoon/item-frame.webp, the card's art frame (reference.cpp)
+//   the game menu's tile pictures and <assets>/plunder/market.png and
+//   wallet.png (menu.cpp)
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
@@ -38,6 +40,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
+#include "tools/make-skin/menu.h"
 #include "tools/make-skin/overlay.h"
 #include "tools/make-skin/paints.h"
 #include "tools/make-skin/reference.h"
@@ -486,7 +489,7 @@ int main(int argc, char** argv) {
                                       (std::string("hud-btn-") + b.name + ".webp"),
                                   *hudButton(b.disc, b.emblem, *b.shape));
   }
-  art =
-      art && tools::writeOverlayArt(kTool, assets, world) && tools::writeItemStatArt(kTool, world);
+  art = art && tools::writeOverlayArt(kTool, assets, world) &&
+        tools::writeItemStatArt(kTool, world) && tools::writeMenuArt(kTool, assets, world);
   return art ? 0 : 1;
 }

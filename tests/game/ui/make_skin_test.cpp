@@ -119,7 +119,15 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/item-tooltip-v2/stats/range.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/critical-chance.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/life-leech.webp"},
-                           {true, "game-assets/item-tooltip-v2/stats/extra-effect.webp"}};
+                           {true, "game-assets/item-tooltip-v2/stats/extra-effect.webp"},
+                           {true, "game-assets/menu/shop.webp"},
+                           {true, "game-assets/menu/ranking.webp"},
+                           {true, "game-assets/menu/tasks.webp"},
+                           {true, "game-assets/menu/pass.webp"},
+                           {true, "game-assets/progression/backpack-v1.webp"},
+                           {true, "game-assets/hud-reference/board-nav-settings.webp"},
+                           {false, "plunder/market.png"},
+                           {false, "plunder/wallet.png"}};
 
 TEST(MakeSkin, SameBytesEveryRunAndAsCommitted) {
   testing_support::TempDir first, second;

@@ -13,7 +13,9 @@
 #include "droid/content/resources.h"
 #include "droid/graphics/glyph_cache.h"
 #include "droid/lang/exceptions.h"
+#include "droid/view/image_view.h"
 #include "droid/view/popup.h"
+#include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
 #include "support/golden_image.h"
 
@@ -57,14 +59,13 @@ TEST(NativeGameMenuGeometry, SizesAndPlacesInHudUnits) {
 class GameMenuTest : public test::InWorldTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    // The tiles' icons: any served picture will do here.
-    const std::string picture =
-        ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/hud-reference/wifi.webp";
+    // The tiles' pictures as the local world serves them.
     for (const char* path : {"/game-assets/menu/shop.webp", "/game-assets/menu/ranking.webp",
                              "/game-assets/menu/tasks.webp", "/game-assets/menu/pass.webp",
                              "/game-assets/progression/backpack-v1.webp",
                              "/game-assets/hud-reference/board-nav-settings.webp"}) {
-      store.put(path, droid::Files::readAllBytes(droid::File(picture)));
+      store.put(path, droid::Files::readAllBytes(droid::File(
+                          std::string(ORVEK_SOURCE_DIR "/tests/server/world/generated") + path)));
     }
     InWorldTest::configure(setup);
   }
@@ -208,6 +209,14 @@ TEST_F(GameMenuTest, DiamondsAddTheMarketAndTheWalletAndGenesisSourcesTheJournal
   // Landscape: I = 370, S = 182.
   EXPECT_EQ(community->getWidth(), menu.px(182));
   EXPECT_EQ(journal->getWidth(), menu.px(183));
+  // The two plunder tiles show the packaged pictures.
+  for (const char* key : {"menu.market", "menu.wallet"}) {
+    auto* market = dynamic_cast<droid::ViewGroup*>(tile(activity->t(key)));
+    ASSERT_NE(market, nullptr) << key;
+    auto* image = dynamic_cast<droid::ImageView*>(market->getChildAt(0));
+    ASSERT_NE(image, nullptr) << key;
+    EXPECT_NE(image->getDrawable(), nullptr) << key;
+  }
 }
 
 TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
