@@ -1,7 +1,9 @@
 // The merchant shop on the real game activity at 1280 x 720: one render of
 // the dealer over 500 offer rows (one page of views, the filter and the
 // category over all of them), and the resolve of a merchant interaction of
-// 500 offers against a catalogue of 500 items.
+// 500 offers against a catalogue of 500 items; a render with the detail
+// panel of a selected row, and one of the sell tab with 50 rows marked for
+// the bulk sale.
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +92,55 @@ void BM_DealerRender500(benchmark::State& state) {
   if (a.windowKey != "shop") state.SkipWithError("the shop is not open");
 }
 BENCHMARK(BM_DealerRender500)->Unit(benchmark::kMillisecond);
+
+void BM_DetailRender500(benchmark::State& state) {
+  MainActivity& a = *game().activity;
+  a.shops->shopSelected = "it3";
+  for (auto _ : state) {
+    a.shops->renderShop();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+  }
+  if (a.windowKey != "shop" || a.shops->shopSelected != "it3") {
+    state.SkipWithError("the detail is not shown");
+  }
+  a.shops->shopSelected.clear();
+}
+BENCHMARK(BM_DetailRender500)->Unit(benchmark::kMillisecond);
+
+void BM_BulkRender50Marked(benchmark::State& state) {
+  Game& g = game();
+  MainActivity& a = *g.activity;
+  const droid::JSONObject before = a.snapshot;
+  std::string inventory, sales;
+  for (int i = 0; i < 50; ++i) {
+    const std::string n = std::to_string(i);
+    inventory += (i ? "," : "") + std::string(R"({"id": "inv)") + n + R"(", "baseId": "it)" + n +
+                 R"(", "name": "Blade )" + n + R"(", "slot": "weapon", "quantity": 2})";
+    sales += (i ? "," : "") + std::string(R"({"id": "inv)") + n + R"(", "sellPrice": 7})";
+  }
+  a.snapshot =
+      droid::JSONObject(R"({"player": {"gold": 123456, "inventory": [)" + inventory + "]}}");
+  droid::JSONObject selling(g.interaction.toString());
+  selling.put("sellItems", droid::JSONArray("[" + sales + "]"));
+  a.shops->shop(selling);
+  a.shops->shopSelling = true;
+  a.shops->shopBulk = true;
+  a.shops->shopMarks.clear();
+  for (int i = 0; i < 50; ++i) a.shops->shopMarks.push_back("inv" + std::to_string(i));
+  for (auto _ : state) {
+    a.shops->renderShop();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+  }
+  if (a.windowKey != "shop" || a.shops->shopMarks.size() != 50) {
+    state.SkipWithError("the marked rows are not shown");
+  }
+  a.snapshot = before;
+  a.shops->shopSelling = false;
+  a.shops->shopBulk = false;
+  a.shops->shopMarks.clear();
+  a.shops->shop(g.interaction);
+}
+BENCHMARK(BM_BulkRender50Marked)->Unit(benchmark::kMillisecond);
 
 void BM_Resolve500(benchmark::State& state) {
   const Game& g = game();

@@ -43,6 +43,7 @@
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
 #include "game/screens/NativeGodSlots.h"
+#include "game/trade/RealmShop.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/Immersive.h"
@@ -108,6 +109,7 @@ MainActivity::MainActivity(Setup setup)
       hunts(std::make_shared<NativeHunts>(this)),
       genesis(std::make_shared<NativeGenesis>(this)),
       shops(std::make_shared<Shops>(this)),
+      realmShop(std::make_shared<Merchants>(this)),
       notifier(this),
       setup_(std::move(setup)),
       commands_(std::make_unique<PlayerCommands>(*this)) {
@@ -641,6 +643,8 @@ void MainActivity::configureSlot(int index) { NativeBindingPicker::open(this, in
 void MainActivity::inventory() { NativeInventory::inventory(this); }
 
 void MainActivity::team() { NativeTeam::team(this); }
+
+void MainActivity::merchants() { realmShop->merchants(); }
 
 void MainActivity::backToInventory() { NativeInventory::open(this); }
 

@@ -82,6 +82,7 @@ class NativeGenesis;
 class NativeHud;
 class NativeHunts;
 class Shops;
+class Merchants;
 class NativeTrainingSkills;
 class Updater;
 
@@ -301,6 +302,9 @@ class MainActivity : public CommandContext,
   std::string eventLine(const droid::Obj& event);
   // The events log: the events of the latest snapshot as the notices said them.
   void events() override;
+  // The real-money shop (the game menu, a server window's "shop" press and
+  // a paid claim).
+  void merchants() override;
   // The connection went up or down: the indicator; when down, the waiting
   // error callbacks in sequence order and the movement input released.
   void connectionChanged(bool connected);
@@ -458,6 +462,9 @@ class MainActivity : public CommandContext,
   // The non-player characters' services and the shop state, one for the
   // activity's life.
   std::shared_ptr<Shops> shops;
+  // The real-money shop and the orders it saw paid, one for the activity's
+  // life.
+  std::shared_ptr<Merchants> realmShop;
   // The entry last handed to the display.
   std::shared_ptr<FeedbackQueue::Entry> shownFeedback;
   // The end time for which the next display call is scheduled; 0 = none.

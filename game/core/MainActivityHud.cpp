@@ -145,6 +145,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"attributes", [](MainActivity& a) { a.attributes(); }},
       {"hunts", [](MainActivity& a) { a.hunts->show(); }},
       {"shop", [](MainActivity& a) { a.shops->renderShop(); }},
+      {"merchants", [](MainActivity& a) { a.merchants(); }},
       {"team", [](MainActivity& a) { a.team(); }},
       {"events", [](MainActivity& a) { a.events(); }},
       {"community", [](MainActivity& a) { NativeGameMenu::reopenCommunity(&a); }},

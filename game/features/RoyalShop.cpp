@@ -93,14 +93,21 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
       board->group(pick(board.get(), 573, 1172), pick(board.get(), 452, 237),
                    pick(board.get(), 423, 455), pick(board.get(), 928, 620));
     }
-    // The item's detail comes with the buying and selling itself.
+    detail(shops, board.get(), interaction, list.filtered[list.selected],
+           pick(board.get(), 578, 1180), pick(board.get(), 458, 245), pick(board.get(), 413, 439),
+           pick(board.get(), 916, 604));
     board->back = droid::Runnable([shops] {
       shops->shopSelected.clear();
       shops->renderShop();
     });
   } else {
-    // Back closes the window the one way every closing takes.
+    // Back closes the window the one way every closing takes, unless the
+    // bulk sale takes it to end its marking.
     board->back = droid::Runnable([activity] { activity->windows().closeDialog(); });
+    if (list.selling && !list.filtered.empty()) {
+      bulk(shops, board.get(), interaction, list.filtered, list.gridX, pick(board.get(), 1350, 839),
+           list.gridW);
+    }
   }
   board
       ->close(droid::Runnable([activity] { activity->windows().closeDialog(); }),

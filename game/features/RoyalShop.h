@@ -10,7 +10,8 @@
 // any other (the general merchant: as the dealer, buy only).
 //
 // UI thread only. The frame: RoyalShop.cpp; the list: RoyalShopList.cpp;
-// the filter panel and its choosers: RoyalShopFilters.cpp.
+// the filter panel and its choosers: RoyalShopFilters.cpp; the detail panel
+// and the bulk sale: RoyalShopDetail.cpp.
 
 #include <functional>
 #include <string>
@@ -18,6 +19,10 @@
 
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
+
+namespace droid {
+class EditText;
+}  // namespace droid
 
 namespace orvek {
 
@@ -58,6 +63,34 @@ class RoyalShop {
   static void chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
                       const std::vector<std::string>& options, std::function<void(int)> onChoice,
                       int x, int y, int w, const std::string& name);
+
+  // --- The detail panel and the bulk sale ---------------------------------------------
+
+  // The selected row's detail in the rectangle: what it is, its unit price
+  // and total, the load it adds, the quantity field with its steps and the
+  // button that sends "buy" or "sell".
+  static void detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                     const droid::JSONObject& row, int x, int y, int w, int h);
+  // Steps the quantity in the field by `step`, kept within 1..limit; text
+  // that is no valid quantity counts as 1.
+  static void adjust(droid::EditText* field, int step, long long limit);
+  // The most units of the row the player can pay for and carry, at most
+  // 10000; 0 when one unit is out of reach.
+  static long long buyMaximum(Shops* shops, const droid::JSONObject& row, long long unitPrice);
+  // The marked rows' sale in one "sell": the marking button, or while
+  // marking the cancel and confirm buttons (the rows are the whole list).
+  static void bulk(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                   const std::vector<droid::JSONObject>& rows, int x, int y, int w);
+  // The sale lines and their total of the marked rows; a row without a
+  // positive "quantity" or a usable "sellPrice" is left out, and a sum past
+  // the largest amount is `overflow` (total then meaningless).
+  struct Sale {
+    droid::JSONArray lines;
+    long long total = 0;
+    bool overflow = false;
+  };
+  static Sale sale(const std::vector<droid::JSONObject>& rows,
+                   const std::vector<std::string>& marks);
 
   // --- The list ------------------------------------------------------------------------
 

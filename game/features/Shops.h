@@ -55,6 +55,10 @@ class Shops {
   std::string shopCategory;
   std::vector<std::string> shopMarks;
   bool shopBulk = false;
+  // The detail panel's quantity text and the row it was typed for ("buy:"
+  // or "sell:" + the row's id); both live as long as the activity.
+  std::string shopQuantity;
+  std::string shopQuantityKey;
   // Lives as long as the activity; only the filter panel changes it.
   ShopFilter shopFilter;
 };

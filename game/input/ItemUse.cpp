@@ -18,6 +18,7 @@
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
+#include "game/trade/RealmShop.h"
 
 namespace orvek {
 
@@ -218,10 +219,8 @@ bool PlayerCommands::areaRune(const droid::JSONObject& item) {
 
 void PlayerCommands::useItem(droid::JSONObject item, droid::Runnable onReply) {
   if (item.optString("kind") == "service") {
-    // Services (a new name, a new sex) are activated by the real-money
-    // shop, which this client does not have yet.
-    static bool told = false;
-    logOnce(told, "Service items are activated by the real-money shop, not available here");
+    // A service (a new name, a new sex) asks its choice first.
+    RealmShop::activate(&activity, item, onReply);
     return;
   }
   const double cooldown = bindingCooldown("i:" + state.baseOf(item), item);

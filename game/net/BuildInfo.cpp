@@ -6,6 +6,9 @@
 #ifndef ORVEK_UPDATE_KEY
 #define ORVEK_UPDATE_KEY ""
 #endif
+#ifndef ORVEK_PAYMENT_HOSTS
+#define ORVEK_PAYMENT_HOSTS ""
+#endif
 #ifndef ORVEK_TRUST_FILE
 #define ORVEK_TRUST_FILE ""
 #endif
@@ -17,6 +20,7 @@ const std::string BuildInfo::PLATFORM = "linux";
 const std::string BuildInfo::BASE = ORVEK_API_BASE;
 const std::string BuildInfo::UPDATE_KEY = ORVEK_UPDATE_KEY;
 const std::string BuildInfo::TRUST_FILE = ORVEK_TRUST_FILE;
+const std::string BuildInfo::PAYMENT_HOSTS = ORVEK_PAYMENT_HOSTS;
 const std::string BuildInfo::USER_AGENT = "OrvekDevizu-Linux/" + BuildInfo::VERSION;
 
 }  // namespace orvek

@@ -19,6 +19,10 @@ struct BuildInfo {
   // A PEM file of the CA that the client trusts instead of the system's; set
   // only in a build for the local world, empty otherwise.
   static const std::string TRUST_FILE;
+  // The hosts whose https pages the real-money shop may open for a payment,
+  // ";"-separated and in lower case (the build setting ORVEK_PAYMENT_HOSTS;
+  // "127.0.0.1" for the local world). Empty: no payment page opens.
+  static const std::string PAYMENT_HOSTS;
   // "OrvekDevizu-Linux/" + VERSION: the User-Agent of every HTTP request.
   static const std::string USER_AGENT;
 };

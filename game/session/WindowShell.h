@@ -65,6 +65,8 @@ class WindowShell {
   virtual void communityCards(bool interactive) = 0;
   // Opens the game menu, or closes it when it is open.
   virtual void menu() = 0;
+  // The real-money shop, from a fresh reply of the web API.
+  virtual void merchants() = 0;
 
   // The window skin that every window shares, made on first use; its unit
   // follows the HUD scale. UI thread.

@@ -170,9 +170,7 @@ void NativeGameMenu::tiles() {
       {a->t("menu.settings"),
        Json::obj("icon", std::string("/game-assets/hud-reference/board-nav-settings.webp")),
        [a] { a->windows().settings(); }},
-      // The real-money shop comes with the merchants; until then the tile
-      // only closes the menu.
-      {a->t("menu.shop"), menuIcon("shop"), [] {}},
+      {a->t("menu.shop"), menuIcon("shop"), [a] { a->windows().merchants(); }},
       {a->t("menu.ranking"), menuIcon("ranking"),
        [a] { a->actions().action("socialView", Json::obj("view", std::string("ranking"))); }},
       {"Tasks", menuIcon("tasks"),

@@ -860,11 +860,24 @@ class World:
         self.npcs = {n["id"]: dict(n, **self.npc_record(n["id"])) for n in self.data["npcs"]}
         account = self.data["account"]
         self.add_account(account["username"], account["password"], account["email"])
-        self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
-                           {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        demo = self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
+                                  {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        # The demo character's purse and the service items it owns.
+        demo.gold = account.get("gold", 0)
+        # They wait in the bag's last cells but the rune's, so that its first
+        # cells stay as a new character has them.
+        size = self.items["mochila"].get("containerSize", 1)
+        for index, base in enumerate(account.get("items", [])):
+            row = self.item_row(base, 1)
+            row["container"], row["index"] = MAIN_BAG, size - 2 - index
+            demo.inventory.append(row)
         # The god class is not offered at creation: the demo account holds one.
         self.add_character(account["username"], "Divina", GOD_CLASS, "female",
                            {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        # The real-money shop's orders: id -> {"id", "item", "character",
+        # "paid", "delivered"}.
+        self.shop_orders = {}
+        self.shop_order_counter = 0
         # Scripted players: always online, never connected.
         self.scripted = set()
         for other in self.data.get("players", []):
@@ -2197,6 +2210,17 @@ class World:
         if row is None or row["quantity"] <= 0:
             raise Failure("no_item")
         item = self.items[row.get("baseId", row["id"])]
+        if item["id"] == "name-change":
+            # The service's choice: the character's new name.
+            name = a.get("name")
+            if not isinstance(name, str) or \
+                    not re.fullmatch(r"[^\W\d_]+( [^\W\d_]+)*", name.strip()) or \
+                    not 3 <= len(name.strip()) <= 32:
+                raise Failure("bad_name")
+            if any(o.name.lower() == name.strip().lower() for o in self.characters.values()
+                   if o is not c):
+                raise Failure("name_taken")
+            c.name = name.strip()
         if item.get("behavior") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
@@ -2218,6 +2242,100 @@ class World:
             raise Failure("no_item")
         # This world has no rune recipes: whatever is asked for is unknown.
         raise Failure("bad_request")
+
+    # The merchant's buying and selling -------------------------------------
+
+    def merchant_near(self, c, entity_id):
+        """The dealer of the id when the character is within its reach."""
+        npc = self.npcs.get(entity_id) if isinstance(entity_id, str) else None
+        if npc is None or npc["role"] != "seller" or npc["floor"] != c.floor:
+            raise Failure("no_target")
+        if max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
+            raise Failure("too_far")
+        return npc
+
+    @staticmethod
+    def amount(value):
+        """A positive whole count, at most 2^31 - 1."""
+        if not isinstance(value, int) or isinstance(value, bool) or not 1 <= value <= 2 ** 31 - 1:
+            raise Failure("bad_request")
+        return value
+
+    def merchant_answer(self, c, conn, npc):
+        """The interaction again, with the changed gold and backpack."""
+        if conn is not None:
+            conn.merchant = npc["id"]
+            conn.merchant_seen = self.merchant_signature(c)
+        return {"interaction": self.merchant_interaction(c, npc)}, False
+
+    def do_buy(self, c, conn, a):
+        """Buys `quantity` of an offer: reach, gold, carrying capacity and
+        room in the bag are checked."""
+        npc = self.merchant_near(c, a.get("entityId"))
+        quantity = self.amount(a.get("quantity"))
+        item = self.items.get(a.get("itemId")) if isinstance(a.get("itemId"), str) else None
+        if item is None or "price" not in item:
+            raise Failure("unavailable")
+        cost = item["price"] * quantity
+        if cost > 2 ** 63 - 1:
+            raise Failure("bad_request")
+        if cost > c.gold:
+            raise Failure("no_gold")
+        weight = int(round(100 * item.get("weight", 0) * quantity))
+        if c.load() + weight > CAPACITY:
+            raise Failure("bag_full")
+        size = self.items["mochila"].get("containerSize", 0)
+        free = size - len({r.get("index") for r in c.inventory if r.get("container") == MAIN_BAG})
+        stacked = item.get("stackable") and any(
+            r.get("baseId", r["id"]) == item["id"] and not r.get("equipped") for r in c.inventory)
+        needed = 0 if stacked else (1 if item.get("stackable") else quantity)
+        if needed > free:
+            raise Failure("bag_full")
+        c.gold -= cost
+        if item.get("stackable"):
+            self.take_item(c, item["id"], quantity)
+        else:
+            for _ in range(quantity):
+                row = self.item_row(item["id"], 1)
+                self.stow(c, row)
+                c.inventory.append(row)
+        self.log.write("event", event="shop.buy", character=c.id, item=item["id"],
+                       quantity=quantity)
+        return self.merchant_answer(c, conn, npc)
+
+    def do_sell(self, c, conn, a):
+        """Sells one row's `quantity`, or whole rows ("items"), all or nothing."""
+        npc = self.merchant_near(c, a.get("entityId"))
+        if "items" in a:
+            lines = a.get("items")
+            if not isinstance(lines, list) or not lines or len(lines) > 256:
+                raise Failure("bad_request")
+        else:
+            lines = [{"itemId": a.get("itemId"), "quantity": a.get("quantity")}]
+        sold = {}
+        total = 0
+        for line in lines:
+            if not isinstance(line, dict):
+                raise Failure("bad_request")
+            quantity = self.amount(line.get("quantity"))
+            row = next((r for r in c.inventory if r["id"] == line.get("itemId")), None)
+            item = self.items.get(row.get("baseId", row["id"])) if row is not None else None
+            if row is None or row.get("equipped") or item is None or "sellPrice" not in item or \
+                    row["id"] in sold:
+                raise Failure("unavailable")
+            if quantity > row.get("quantity", 0):
+                raise Failure("no_item")
+            sold[row["id"]] = (row, quantity)
+            total += item["sellPrice"] * quantity
+        if c.gold + total > 2 ** 63 - 1:
+            raise Failure("bad_request")
+        for row, quantity in sold.values():
+            row["quantity"] -= quantity
+            if row["quantity"] <= 0:
+                c.inventory.remove(row)
+        c.gold += total
+        self.log.write("event", event="shop.sell", character=c.id, lines=len(sold), gold=total)
+        return self.merchant_answer(c, conn, npc)
 
     def do_interact(self, c, conn, a):
         npc = self.npcs.get(a.get("entityId")) if isinstance(a.get("entityId"), str) else None
@@ -2917,6 +3035,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command == "POST" and path == DIAGNOSTICS:
             return self.diagnostics(body)
         with w.lock:
+            if self.command == "GET" and path.startswith("/pay/"):
+                return self.pay_page(path[len("/pay/"):])
             handler = ROUTES.get((self.command, path))
             if handler is None:
                 raise Failure("not_found", 404)
@@ -3150,6 +3270,58 @@ class Handler(http.server.BaseHTTPRequestHandler):
             event["joined"] = event["id"] in c.community_joined
         return 200, offer, []
 
+    def realm_shop(self, body):
+        """The real-money shop: "list" (the character's open orders and its
+        VIP level), "create" (a new order and the address of its payment
+        page) and "claim" (whether an order was paid; a paid one is
+        delivered once)."""
+        c = self.community_character(body)
+        w = self.world
+        operation = body.get("operation")
+        self.note = {"operation": str(operation), "order": str(body.get("order", "")),
+                     "item": str(body.get("item", ""))}
+        offers = {o["id"]: o for o in w.catalog.get("realmShop", [])}
+        if operation == "list":
+            orders = [{"id": o["id"], "item": o["item"]} for o in w.shop_orders.values()
+                      if o["character"] == c.id and not o["delivered"]]
+            return 200, {"vipLevel": 1, "vipPoints": 0, "vipNextPoints": 100,
+                         "orders": orders}, []
+        if operation == "create":
+            if body.get("item") not in offers or not isinstance(body.get("foreign"), bool):
+                raise Failure("bad_request")
+            if len(w.shop_orders) >= 1000:
+                raise Failure("busy", 503)
+            w.shop_order_counter += 1
+            order = "o%d" % w.shop_order_counter
+            w.shop_orders[order] = {"id": order, "item": body["item"], "character": c.id,
+                                    "foreign": body["foreign"], "paid": False,
+                                    "delivered": False}
+            port = self.server.server_address[1]
+            return 200, {"url": "https://127.0.0.1:%d/pay/%s" % (port, order)}, []
+        if operation == "claim":
+            order = w.shop_orders.get(body.get("order")) if isinstance(body.get("order"), str) \
+                else None
+            if order is None or order["character"] != c.id:
+                raise Failure("not_found", 404)
+            if order["delivered"]:
+                raise Failure("order_claimed", 409)
+            if not order["paid"]:
+                return 200, {"paid": False}, []
+            order["delivered"] = True
+            if order["item"] in w.items:
+                w.take_item(c, order["item"], 1)
+            return 200, {"paid": True}, []
+        raise Failure("bad_request")
+
+    def pay_page(self, order_id):
+        """The payment provider's page of an order: opening it pays."""
+        order = self.world.shop_orders.get(order_id)
+        if order is None:
+            raise Failure("not_found", 404)
+        order["paid"] = True
+        return 200, b"<!doctype html><title>Pago</title><p>Pagamento confirmado.</p>", [
+            ("Content-Type", "text/html; charset=utf-8")]
+
     def community_vote(self, body):
         """A vote for one option of a poll: {"id", "choice"}."""
         c = self.community_character(body)
@@ -3214,6 +3386,7 @@ ROUTES = {
     ("GET", "/api/game/community"): Handler.community,
     ("POST", "/api/game/community/vote"): Handler.community_vote,
     ("POST", "/api/game/community/participate"): Handler.community_participate,
+    ("POST", "/api/game/shop"): Handler.realm_shop,
     ("POST", DIAGNOSTICS): Handler.diagnostics,
 }
 

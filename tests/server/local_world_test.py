@@ -1189,6 +1189,158 @@ class Merchant(unittest.TestCase):
         self.assertEqual(refused.exception.name, "too_far")
 
 
+class Shopping(unittest.TestCase):
+    """Buying from and selling to the dealer, and the name change service."""
+
+    def near_dealer(self, gold):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        npc = world.npcs["npc-mercador"]
+        c.floor, c.x, c.y = npc["floor"], npc["x"] + 1, npc["y"]
+        c.gold = gold
+        return local_world, world, c
+
+    def test_a_purchase_takes_its_price_and_answers_with_the_interaction(self):
+        local_world, world, c = self.near_dealer(100)
+        conn = Merchant.Conn()
+        answer, _ = world.do_buy(c, conn, {"entityId": "npc-mercador", "itemId": "pocao_vida",
+                                           "quantity": 3})
+        self.assertEqual(c.gold, 100 - 3 * world.items["pocao_vida"]["price"])
+        stack = [r for r in c.inventory if r["baseId"] == "pocao_vida"]
+        self.assertEqual([r["quantity"] for r in stack], [3])
+        self.assertEqual(answer["interaction"]["entityId"], "npc-mercador")
+        self.assertIn({"id": stack[0]["id"], "sellPrice": 3}, answer["interaction"]["sellItems"])
+        self.assertIsNone(world.merchant_again(c, conn), "already sent")
+        # A non-stackable item takes one cell a unit.
+        c.gold = 1000
+        world.do_buy(c, conn, {"entityId": "npc-mercador", "itemId": "botas", "quantity": 2})
+        self.assertEqual(len([r for r in c.inventory if r["baseId"] == "botas"]), 2)
+
+    def test_refusals(self):
+        local_world, world, c = self.near_dealer(25)
+        buy = {"entityId": "npc-mercador", "itemId": "pocao_vida", "quantity": 3}
+        cases = [
+            (dict(buy, quantity=3), 25, "no_gold"),
+            (dict(buy, itemId="mochila"), 10 ** 6, "unavailable"),
+            (dict(buy, itemId="nada"), 10 ** 6, "unavailable"),
+            (dict(buy, quantity=0), 10 ** 6, "bad_request"),
+            (dict(buy, quantity=True), 10 ** 6, "bad_request"),
+            (dict(buy, quantity=2 ** 31), 10 ** 6, "bad_request"),
+            # 40000 hundredths of capacity: 801 potions of 0.5 do not fit.
+            (dict(buy, quantity=801), 10 ** 6, "bag_full"),
+            (dict(buy, itemId="botas", quantity=20), 10 ** 6, "bag_full"),
+            (dict(buy, entityId="npc-guia"), 10 ** 6, "no_target"),
+        ]
+        for action, gold, error in cases:
+            c.gold = gold
+            with self.assertRaises(local_world.Failure, msg=action) as refused:
+                world.do_buy(c, None, action)
+            self.assertEqual(refused.exception.name, error, action)
+            self.assertEqual(c.gold, gold, action)
+        c.x += 3
+        with self.assertRaises(local_world.Failure) as refused:
+            world.do_buy(c, None, buy)
+        self.assertEqual(refused.exception.name, "too_far")
+        errors = local_world.load_json(os.path.join(HERE, "world", "errors.json"))
+        self.assertEqual([errors[k]["pt-BR"] for k in ("no_gold", "bag_full", "unavailable")],
+                         ["Ouro insuficiente.", "Sem espaço na mochila.", "Item indisponível."])
+
+    def test_a_sale_of_one_row_or_of_several_rows_pays_all_or_nothing(self):
+        local_world, world, c = self.near_dealer(0)
+        potions = world.take_item(c, "pocao_vida", 5)
+        boots = world.item_row("botas", 1)
+        world.stow(c, boots)
+        c.inventory.append(boots)
+        world.do_sell(c, None, {"entityId": "npc-mercador", "itemId": potions["id"],
+                                "quantity": 2})
+        self.assertEqual((c.gold, potions["quantity"]), (6, 3))
+        for lines, error in (
+                ([{"itemId": potions["id"], "quantity": 4}], "no_item"),
+                ([{"itemId": "mochila-1", "quantity": 1}], "unavailable"),
+                ([{"itemId": potions["id"], "quantity": 1}] * 2, "unavailable"),
+                ([{"itemId": potions["id"], "quantity": 2 ** 63}], "bad_request"),
+                ([], "bad_request")):
+            with self.assertRaises(local_world.Failure, msg=lines) as refused:
+                world.do_sell(c, None, {"entityId": "npc-mercador", "items": lines})
+            self.assertEqual(refused.exception.name, error, lines)
+        self.assertEqual((c.gold, potions["quantity"]), (6, 3))
+        answer, _ = world.do_sell(c, None, {"entityId": "npc-mercador", "items": [
+            {"itemId": potions["id"], "quantity": 3}, {"itemId": boots["id"], "quantity": 1}]})
+        self.assertEqual(c.gold, 6 + 9 + 15)
+        self.assertNotIn(potions, c.inventory)
+        self.assertNotIn(boots, c.inventory)
+        self.assertEqual(answer["interaction"]["sellItems"], [{"id": "espada-1", "sellPrice": 20}])
+        # A sum past 64 bits is refused.
+        c.gold = 2 ** 63 - 10
+        with self.assertRaises(local_world.Failure) as refused:
+            world.do_sell(c, None, {"entityId": "npc-mercador", "itemId": "espada-1",
+                                    "quantity": 1})
+        self.assertEqual(refused.exception.name, "bad_request")
+
+    def test_the_demo_character_renames_itself_with_its_name_change(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        demo = world.characters["c1"]
+        row = next(r for r in demo.inventory if r["baseId"] == "name-change")
+        self.assertEqual(row["kind"], "service")
+        self.assertEqual(demo.gold, 1000)
+        with self.assertRaises(local_world.Failure) as refused:
+            world.do_use(demo, None, {"itemId": row["id"], "name": "x"})
+        self.assertEqual(refused.exception.name, "bad_name")
+        world.do_use(demo, None, {"itemId": row["id"], "name": "  Novo Nome  "})
+        self.assertEqual(demo.name, "Novo Nome")
+        self.assertNotIn(row, demo.inventory)
+
+
+class RealmShop(unittest.TestCase):
+    def test_an_order_is_created_paid_on_its_page_and_claimed_once(self):
+        with World() as w:
+            status, body, headers = w.request("POST", "/api/login",
+                                              {"username": "orvek", "password": "orvek123"})
+            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+                 "Content-Type": "application/json"}
+            self.assertEqual(w.request("POST", "/api/game/shop", {"operation": "list"}, h)[0],
+                             409, "outside the world")
+            self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
+                             200)
+
+            def shop(body, status=200):
+                answer = w.request("POST", "/api/game/shop", body, h)
+                self.assertEqual(answer[0], status, answer[1])
+                return json.loads(answer[1])
+
+            self.assertEqual(shop({"operation": "list"}),
+                             {"vipLevel": 1, "vipPoints": 0, "vipNextPoints": 100, "orders": []})
+            url = shop({"operation": "create", "item": "hunt-ticket", "foreign": False})["url"]
+            prefix = "https://127.0.0.1:%d/pay/" % w.http_port
+            self.assertTrue(url.startswith(prefix), url)
+            order = url[len(prefix):]
+            self.assertEqual(shop({"operation": "list"})["orders"],
+                             [{"id": order, "item": "hunt-ticket"}])
+            self.assertEqual(shop({"operation": "claim", "order": order}), {"paid": False})
+            self.assertEqual(w.request("GET", "/pay/" + order)[0], 200)
+            self.assertEqual(shop({"operation": "claim", "order": order}), {"paid": True})
+            again = shop({"operation": "claim", "order": order}, 409)
+            self.assertEqual(again["error"], "Pedido já resgatado.")
+            self.assertEqual(shop({"operation": "list"})["orders"], [])
+            for bad in ({"operation": "create", "item": "nada", "foreign": False},
+                        {"operation": "create", "item": "od-1000"},
+                        {"operation": "refund"}):
+                shop(bad, 400)
+            shop({"operation": "claim", "order": "o99"}, 404)
+            self.assertEqual(w.request("GET", "/pay/o99")[0], 404)
+            prices = {o["id"]: o["priceCents"] for o in
+                      local_world_catalog()["realmShop"]}
+            self.assertEqual(prices, {"od-1000": 1250, "hunt-ticket": 490, "name-change": 990})
+
+
+def local_world_catalog():
+    with open(os.path.join(HERE, "world", "generated", "catalog.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world

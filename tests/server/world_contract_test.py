@@ -214,11 +214,12 @@ class States(unittest.TestCase):
             self.assertNotIn("error", reply)
             self.assertNotIn("gema-1", rows(reply["state"], "entities"))
             inventory = reply["state"]["player"]["inventory"]
-            # Beside the worn bag, the starting sword and the upgrade rune.
+            # Beside the worn bag, the starting sword, the upgrade rune and the
+            # demo character's name change.
             self.assertEqual([(r["baseId"], r["quantity"]) for r in inventory],
                              [("mochila", 1), ("espada_curta", 1), ("runa_aprimorar", 1),
-                              ("gema", 1)])
-            self.assertNotEqual(inventory[3]["id"], "gema")
+                              ("name-change", 1), ("gema", 1)])
+            self.assertNotEqual(inventory[4]["id"], "gema")
             self.assertIn("error", g.act({"type": "collectLoot", "bagId": "gema-1", "all": True}))
             # A bag's rows are instances too; a use names the instance.
             g.act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": 10, "fromY": 10, "floor": 7})
@@ -233,7 +234,8 @@ class States(unittest.TestCase):
                 time.sleep(0.2)
             inventory = reply["state"]["player"]["inventory"]
             potion = next(r for r in inventory if r["baseId"] == "pocao_vida")
-            self.assertEqual(len({r["id"] for r in inventory}), 5)  # bag, sword, rune, gem, potions
+            # bag, sword, rune, name change, gem, potions
+            self.assertEqual(len({r["id"] for r in inventory}), 6)
             self.assertNotEqual(potion["id"], "pocao_vida")
             g.act({"type": "walkStep", "dx": 0, "dy": 1, "fromX": 12, "fromY": 10, "floor": 7})
             for item_id, refused in ((potion["baseId"], True), (potion["id"], False)):

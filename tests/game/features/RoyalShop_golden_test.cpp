@@ -11,6 +11,7 @@
 #include "droid/graphics/bitmap.h"
 #include "game/features/golden_on_grass.h"
 #include "game/features/shop_fixture.h"
+#include "game/trade/RealmShop.h"
 
 namespace orvek {
 namespace {
@@ -32,7 +33,8 @@ class DealerGolden : public test::GoldenOnGrass<test::ShopTest> {
     activity->catalog = JSONObject(R"({"items": [
       {"id": "espada_curta", "name": "Short Sword", "slot": "weapon", "requiredLevel": 1,
        "icon": "/game-assets/items/espada_curta.webp"},
-      {"id": "pocao_vida", "name": "Health Potion", "use": {}, "icon": "/game-assets/items/pocao_vida.webp"},
+      {"id": "pocao_vida", "name": "Health Potion", "use": {}, "icon": "/game-assets/items/pocao_vida.webp",
+       "description": "Restores some health.", "weight": 0.5, "heal": 30},
       {"id": "varinha", "name": "Apprentice Wand", "slot": "weapon", "weaponType": "wand",
        "requiredLevel": 3, "icon": "/game-assets/items/varinha.webp"},
       {"id": "elmo", "name": "Iron Helmet", "slot": "head", "requiredLevel": 2,
@@ -55,6 +57,35 @@ class DealerGolden : public test::GoldenOnGrass<test::ShopTest> {
 TEST_F(DealerGolden, Landscape) {
   openDealer();
   EXPECT_TRUE(matches("shop_dealer_landscape"));
+}
+
+TEST_F(DealerGolden, LandscapeBuyDetail) {
+  activity->snapshot = JSONObject(R"({"player": {"id": "p1", "gold": 12345,
+    "capacity": {"used": 1500, "max": 4000}, "inventory": []}})");
+  openDealer();
+  click("shop.item.pocao_vida");
+  auto* field = dynamic_cast<droid::EditText*>(view("shop.quantity"));
+  ASSERT_TRUE(field);
+  field->setText("12");
+  settle();
+  EXPECT_TRUE(matches("shop_detail_landscape"));
+}
+
+TEST_F(DealerGolden, RealMoneyWindow) {
+  activity->catalog = JSONObject(R"({"items": [], "realmShop": [
+    {"id": "od-1000", "name": "1000 OD", "priceCents": 1250, "icon": "/game-assets/items/gem.webp"},
+    {"id": "hunt-ticket", "name": "Hunting Ticket", "use": "hunt-ticket", "priceCents": 490,
+     "icon": "/game-assets/items/pocao_vida.webp"},
+    {"id": "name-change", "name": "Name Change", "priceCents": 990,
+     "icon": "/game-assets/items/botas.webp"},
+    {"id": "sex-change", "name": "New Look", "priceCents": 1990,
+     "icon": "/game-assets/items/elmo.webp"}]})");
+  activity->worldDocument = JSONObject(R"({"campfires": []})");
+  RealmShop::show(activity->realmShop.get(), JSONObject(R"({"vipLevel": 2, "vipPoints": 40,
+    "vipNextPoints": 100, "orders": [{"id": "o1", "item": "hunt-ticket"}]})"));
+  settle();
+  ASSERT_EQ(activity->windowKey, "merchants");
+  EXPECT_TRUE(matches("realm_shop"));
 }
 
 TEST_F(DealerGolden, PortraitWithARowSelected) {

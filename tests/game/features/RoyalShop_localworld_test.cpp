@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "droid/data/io.h"
 #include "game/common/Json.h"
@@ -82,6 +83,82 @@ TEST_F(DealerLocalWorld, InteractOpensTheDealerAndTheSearchLeavesTheSword) {
   EXPECT_EQ(body.optString("source"), "npc-mercador");
   EXPECT_EQ(body.optString("choice"), "");
   EXPECT_EQ(body.optString("keyword"), "");
+  activity->gameBuilt = false;
+  activity->socket.reset();
+}
+
+TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
+  test::WorldSession world;
+  activity->i18n->setLanguage("pt-BR");
+  activity->socket = world.socket;
+  activity->setCatalog(generatedJson("catalog.json"));
+  activity->worldDocument = generatedJson("world-document.json");
+  activity->gameBuilt = true;
+  activity->snapshot = world.first;
+  const long long gold = Json::object(world.first, "player").optLong("gold", 0);
+  ASSERT_GE(gold, 30);
+  const auto log = [&](const std::string& type, size_t count) {
+    std::vector<JSONObject> out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      out.clear();
+      for (const JSONObject& e : world.world.log()) {
+        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
+      }
+      if (out.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return out;
+  };
+
+  int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
+                                            droid::Runnable());
+  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  settle();
+  ASSERT_EQ(activity->windowKey, "shop");
+  click("shop.item.pocao_vida");
+  auto* field = dynamic_cast<droid::EditText*>(view("shop.quantity"));
+  ASSERT_TRUE(field);
+  field->setText("3");
+  click("shop.trade");
+  const std::vector<JSONObject> bought = log("buy", 1);
+  ASSERT_EQ(bought.size(), 1u);
+  const JSONObject body = Json::object(bought[0], "action");
+  std::vector<std::string> keys;
+  for (const std::string& key : body.keys()) {
+    if (key == "entityId" || key == "itemId" || key == "quantity") keys.push_back(key);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"entityId", "itemId", "quantity"}));
+  EXPECT_EQ(body.optString("entityId"), "npc-mercador");
+  EXPECT_EQ(body.optString("itemId"), "pocao_vida");
+  EXPECT_EQ(body.optLong("quantity", 0), 3);
+  const JSONObject after = world.until([&](const JSONObject& s) {
+    return Json::object(s, "player").optLong("gold", 0) == gold - 30;
+  });
+  ASSERT_TRUE(after) << "three potions at 10";
+
+  // The whole sell tab marked: one "sell" with a line per row.
+  activity->snapshot = after;
+  id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
+                                        droid::Runnable());
+  activity->handOut(after, world.reply(id), 0, 0);
+  settle();
+  click("shop.tab.sell");
+  click("shop.pick");
+  const std::vector<std::string> rows = tags("shop.item.");
+  ASSERT_GE(rows.size(), 2u);
+  for (const std::string& row : rows) click("shop.item." + row);
+  click("shop.pick.confirm");
+  const std::vector<JSONObject> sold = log("sell", 1);
+  ASSERT_EQ(sold.size(), 1u);
+  const droid::JSONArray lines = Json::array(Json::object(sold[0], "action"), "items");
+  ASSERT_EQ(lines.length(), static_cast<int>(rows.size()));
+  for (int i = 0; i < lines.length(); ++i) {
+    EXPECT_EQ(lines.getJSONObject(i).optString("itemId"), rows[i]);
+  }
+  EXPECT_TRUE(world.until([&](const JSONObject& s) {
+    return Json::object(s, "player").optLong("gold", 0) > gold - 30;
+  })) << "paid for the rows";
   activity->gameBuilt = false;
   activity->socket.reset();
 }

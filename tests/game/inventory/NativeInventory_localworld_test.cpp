@@ -67,12 +67,14 @@ class InventoryInTheWorld : public test::InventoryTest {
 TEST_F(InventoryInTheWorld, TheBackpackAsTheWorldSendsIt) {
   const auto inventory = open();
   ASSERT_NE(inventory, nullptr);
-  EXPECT_EQ(text(tagged(*inventory, "inventory.bagTitle")), "Mochila 2/20");
+  // The sword, the demo character's name change and the upgrade rune.
+  EXPECT_EQ(text(tagged(*inventory, "inventory.bagTitle")), "Mochila 3/20");
   EXPECT_EQ(text(tagged(*inventory, "inventory.capacity")), "Carga 4,5/400");
   EXPECT_EQ(tagged(*inventory, "inventory.cell.0")->contentDescription, "Espada Curta");
   EXPECT_EQ(tagged(*inventory, "inventory.slot.bag")->contentDescription, "Mochila: Mochila");
   ASSERT_EQ(inventory->cells.size(), 20u);
   EXPECT_FALSE(inventory->cells[1]->item);
+  EXPECT_EQ(tagged(*inventory, "inventory.cell.18")->contentDescription, "Troca de Nome");
   EXPECT_EQ(tagged(*inventory, "inventory.cell.19")->contentDescription, "Runa de Aprimoramento");
 
   // With collection attributes the empty pet cell asks for the pet skins.

@@ -17,6 +17,7 @@
 #include "droid/view/popup.h"
 #include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
+#include "game/support/notices.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -150,6 +151,19 @@ TEST_F(GameMenuTest, ATileClosesTheMenuBeforeItsWindowOpens) {
   NativeGameMenu::toggle(activity.get());
   EXPECT_NE(open(), nullptr);
   EXPECT_EQ(activity->openDialog, nullptr);
+}
+
+TEST_F(GameMenuTest, TheShopTileAsksForTheRealMoneyShop) {
+  NativeGameMenu::toggle(activity.get());
+  droid::View* shop = tile(activity->t("menu.shop"));
+  ASSERT_NE(shop, nullptr);
+  test::takeNotice(*activity);
+  shop->performClick();
+  advance(0);
+  EXPECT_EQ(open(), nullptr);
+  // The test's web API is never reached: the shop's request fails and says so.
+  ASSERT_TRUE(waitFor([&] { return !activity->feedback->recent.empty(); }, 10000));
+  EXPECT_EQ(test::takeNotice(*activity).rfind("error:", 0), 0u);
 }
 
 TEST_F(GameMenuTest, AMoveKeepsTheMenuAResizeOrAConfigurationChangeClosesIt) {

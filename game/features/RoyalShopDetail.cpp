@@ -1,0 +1,324 @@
+// The merchant shop's detail panel of the selected row and the bulk sale of
+// marked rows. Both are rebuilt at every render; their handlers capture by
+// value what they need and reach the views weakly, since the views belong
+// to the board.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
+#include "droid/lang/system.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/RoyalShop.h"
+#include "game/features/Shops.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/input/PlayerCommands.h"
+#include "game/items/ItemPresentation.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/trade/MoneyView.h"
+#include "game/trade/TradePresentation.h"
+#include "game/ui/CartoonBoard.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr long long kBuyLimit = INT_MAX;
+constexpr long long kMaximumCap = 10000;
+
+// The quantity the text stands for, or 0 when it is none.
+long long parsed(const std::string& text, long long limit) {
+  try {
+    return TradePresentation::quantity(text, limit);
+  } catch (const droid::IllegalArgumentException&) {
+    return 0;
+  }
+}
+
+// The row's weight in ounces; what is no weight weighs nothing.
+double weightOf(const droid::JSONObject& row) {
+  const double weight = row.optDouble("weight", 0);
+  return std::isfinite(weight) && weight >= 0 ? weight : 0;
+}
+
+ItemPresentation::Localizer localizer(CommandContext* activity) {
+  ItemPresentation::Localizer out;
+  out.translate = [activity](const std::string& key, const std::vector<droid::Obj>& values) {
+    return activity->t(key, values);
+  };
+  const std::shared_ptr<I18n> i18n = activity->i18n;
+  out.number = [i18n](double value) { return i18n->number(value); };
+  return out;
+}
+
+// "12,34 oz" of a load in hundredths.
+std::string ounces(CommandContext* activity, long long hundredths) {
+  return activity->i18n->number(static_cast<double>(hundredths) / 100.0) + " oz";
+}
+
+}  // namespace
+
+void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                       const droid::JSONObject& row, int x, int y, int w, int h) {
+  CommandContext* activity = shops->activity;
+  const bool selling = shops->shopSelling;
+  const long long limit = selling ? std::max(0LL, row.optLong("quantity", 0)) : kBuyLimit;
+  const long long unitPrice = TradePresentation::unit(row, selling);
+  const double weight = weightOf(row);
+  const CartoonPalette& palette = board->palette;
+  const bool portrait = board->portrait;
+
+  // The item: icon, name, type and rarity, requirements and description.
+  const int S = portrait ? 135 : 102;
+  const int ix = portrait ? x + (w - 125) / 2 : x + 18;
+  const int tx = portrait ? x + 18 : x + 123;
+  const int ty = portrait ? y + 159 : y + 14;
+  const int tw = x + w - 18 - tx;
+  const int dy = portrait ? y + 286 : y + 124;
+  board->field(ix - 5, y + 19, S, S);
+  icon(board, row, ix, y + 24, S - 10);
+  std::shared_ptr<droid::Button> inspect =
+      board->hit(row.optString("name"), droid::Runnable(), ix, y + 24, S - 10, S - 10);
+  inspect->setTag(droid::Obj(std::string("shop.inspect")));
+  // The card opens beside the icon, the item looked up among the shop's rows.
+  inspect->setOnClickListener([activity, row](droid::View* view) {
+    activity->commands().inspect(row, false, "", true, view, droid::Runnable());
+  });
+  const ItemPresentation presentation(row, activity->state().player(), activity->state().catalog,
+                                      localizer(activity));
+  board->centered(row.optString("name"), 36, palette.ink, true, tx, ty, tw, 49)
+      ->setTag(droid::Obj(std::string("shop.name")));
+  // A rarity the bundles do not know shows as the server wrote it.
+  const std::string rarityKey = "item.rarity." + presentation.rarity;
+  const std::string rarity =
+      activity->i18n->has(rarityKey) ? activity->t(rarityKey) : presentation.rarity;
+  board->centered(presentation.type + " \u00B7 " + rarity, 23, palette.label, false, tx, ty + 45,
+                  tw, 34);
+  std::vector<std::string> requirements;
+  for (const ItemPresentation::Fact& fact : presentation.requirements) {
+    requirements.push_back(fact.label);
+  }
+  board->label(droid::jstr::join(" \u00B7 ", requirements), 24, palette.help,
+               droid::Gravity::CENTER_HORIZONTAL, false, 2, tx, ty + 77, tw, 43);
+  board->label(row.optString("description"), 24, palette.ink, droid::Gravity::CENTER_HORIZONTAL,
+               false, 3, x + 19, dy, w - 38, 65);
+
+  // The stat grid, the weight last; past six rows two columns, filled
+  // column by column.
+  std::vector<ItemPresentation::Fact> facts = presentation.facts;
+  if (row.has("weight")) {
+    facts.push_back(
+        {"weight", activity->t("item.weight"), activity->i18n->number(weight) + " oz", true});
+  }
+  const int n = static_cast<int>(facts.size());
+  if (n > 0) {
+    const int c = n <= 6 ? 1 : 2;
+    const int r = std::max(1, (n + c - 1) / c);
+    const int top = dy + 70;
+    const int available = (y + h - 260) - top;
+    const int rh = std::clamp(available / r, 1, 37);
+    const int cw = (w - 38) / c;
+    const int ts = std::max(std::min(rh - 3, 25), 2);
+    for (int i = 0; i < n; ++i) {
+      const int cx = x + 19 + (i / r) * cw;
+      const int cy = top + (i % r) * rh;
+      const std::string art = facts[i].key == "weight"
+                                  ? "/game-assets/item-tooltip-v2/stats/weight.webp"
+                                  : ItemPresentation::statArt(facts[i].key);
+      // A stat without its picture still shows its text, as on the item card.
+      try {
+        icon(board, Json::obj("icon", art), cx, cy, std::max(rh - 4, 1));
+      } catch (const std::exception& e) {
+        static std::unordered_set<std::string> told;
+        if (told.size() < 64 && told.insert(art).second) {
+          droid::Log::w("RoyalShop", "No stat picture " + art + ": " + e.what());
+        }
+      }
+      board
+          ->label(facts[i].label + "  " + facts[i].value, ts, palette.ink, droid::Gravity::START,
+                  false, 1, cx + rh + 1, cy, cw - rh - 5, rh)
+          ->setTag(droid::Obj("shop.stat." + std::to_string(i)));
+    }
+  }
+
+  // The load it adds and the room left (buying only).
+  std::shared_ptr<droid::TextView> load =
+      board->centered("", 20, palette.ink, false, x + 19, y + h - 260, (w - 40) / 2, 32);
+  load->setTag(droid::Obj(std::string("shop.load")));
+  std::shared_ptr<droid::TextView> freeCap =
+      board->centered("", 20, palette.ink, false, x + w / 2, y + h - 260, (w - 40) / 2, 32);
+  freeCap->setTag(droid::Obj(std::string("shop.freeCap")));
+
+  // Prices.
+  board->field(x + 18, y + h - 221, w - 36, 68);
+  board->centered(activity->t(selling ? "shop.sellUnit" : "shop.buyUnit"), 20, palette.label, true,
+                  x + 20, y + h - 219, w / 2 - 20, 28);
+  board->centered(activity->t(selling ? "shop.sellTotal" : "shop.buyTotal"), 20, palette.label,
+                  true, x + w / 2, y + h - 219, w / 2 - 20, 28);
+  MoneyView::board(*board, unitPrice, 23, x + 28, y + h - 192, w / 2 - 35, 33, "shop.unitPrice");
+  std::shared_ptr<MoneyView> total = MoneyView::board(*board, unitPrice, 23, x + w / 2 + 8,
+                                                      y + h - 192, w / 2 - 35, 33, "shop.total");
+
+  // The quantity: typed text outlives the panel for the same row and tab.
+  const std::string key = (selling ? "sell:" : "buy:") + row.optString("id");
+  if (key != shops->shopQuantityKey) {
+    shops->shopQuantityKey = key;
+    shops->shopQuantity = "1";
+  }
+  std::shared_ptr<droid::EditText> field =
+      board->input(shops->shopQuantity, activity->t("main.shop.quantity"), x + 104, y + h - 146,
+                   w - 298, 48, true, 15);
+  field->setTag(droid::Obj(std::string("shop.quantity")));
+  const std::weak_ptr<droid::EditText> weakField = field;
+  board->button("\u2212", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
+                  if (const auto f = weakField.lock()) adjust(f.get(), -1, limit);
+                }),
+                x + 20, y + h - 146, 69, 48, "shop.minus");
+  board->button("+", CartoonSkin::Kind::Base, droid::Runnable([weakField, limit] {
+                  if (const auto f = weakField.lock()) adjust(f.get(), +1, limit);
+                }),
+                x + w - 179, y + h - 146, 69, 48, "shop.plus");
+  board->button(activity->t("royal.shop.max"), CartoonSkin::Kind::Base,
+                droid::Runnable([shops, weakField, row, unitPrice, selling, limit] {
+                  const long long m = selling ? limit : buyMaximum(shops, row, unitPrice);
+                  if (m <= 0) return;
+                  if (const auto f = weakField.lock()) f->setText(std::to_string(m));
+                }),
+                x + w - 99, y + h - 146, 80, 48, "shop.max");
+  const std::string entityId = interaction.optString("entityId");
+  const std::string itemId = row.optString("id");
+  std::shared_ptr<droid::View> trade = board->button(
+      activity->t(selling ? "main.shop.sell" : "main.shop.buy"), CartoonSkin::Kind::Gold,
+      droid::Runnable([activity, weakField, selling, limit, entityId, itemId] {
+        const auto f = weakField.lock();
+        if (!f) return;
+        const long long quantity = parsed(f->text.toString(), limit);
+        if (quantity <= 0) return;
+        activity->actions().action(selling ? "sell" : "buy",
+                                   Json::obj("entityId", entityId, "itemId", itemId, "quantity",
+                                             static_cast<long long>(quantity)));
+      }),
+      x + 18, y + h - 82, w - 36, 66, "shop.trade");
+
+  // Every change of the text: remembered, then the total, the load and the
+  // button follow it.
+  const std::weak_ptr<MoneyView> weakTotal = total;
+  const std::weak_ptr<droid::TextView> weakLoad = load;
+  const std::weak_ptr<droid::TextView> weakFree = freeCap;
+  const std::weak_ptr<droid::View> weakTrade = trade;
+  const int ink = palette.ink;
+  const int bad = palette.bad;
+  activity->rememberText(field.get(), [shops, activity, limit, unitPrice, weight, selling, ink, bad,
+                                       weakTotal, weakLoad, weakFree,
+                                       weakTrade](const std::string& text) {
+    shops->shopQuantity = text;
+    const auto totalView = weakTotal.lock();
+    const auto loadView = weakLoad.lock();
+    const auto freeView = weakFree.lock();
+    const auto tradeView = weakTrade.lock();
+    if (!totalView || !loadView || !freeView || !tradeView) return;
+    const long long quantity = parsed(text, limit);
+    if (quantity <= 0) {
+      tradeView->setEnabled(false);
+      totalView->setAmount(0);
+      loadView->setText("");
+      freeView->setText("");
+      return;
+    }
+    totalView->setAmount(TradePresentation::total(unitPrice, quantity));
+    tradeView->setEnabled(true);
+    if (selling) return;
+    const TradePresentation::Load l = TradePresentation::purchaseLoad(
+        weight, static_cast<int>(quantity), Json::object(activity->state().player(), "capacity"));
+    loadView->setText(activity->t("shop.total_weight") + " " + ounces(activity, l.load));
+    freeView->setText(activity->t("shop.free_capacity") + " " +
+                      (l.unlimited ? std::string("\u221E") : ounces(activity, l.room)));
+    loadView->setTextColor(l.load > l.room && !l.unlimited ? bad : ink);
+  });
+  field->setText(shops->shopQuantity);
+}
+
+void RoyalShop::adjust(droid::EditText* field, int step, long long limit) {
+  long long current = parsed(field->text.toString(), limit);
+  if (current <= 0) current = 1;
+  long long next = current + step;
+  if (next > limit) next = limit;
+  if (next <= 1) next = 1;
+  field->setText(std::to_string(next));
+}
+
+long long RoyalShop::buyMaximum(Shops* shops, const droid::JSONObject& row, long long unitPrice) {
+  const droid::JSONObject player = shops->activity->state().player();
+  long long m = kMaximumCap;
+  if (unitPrice > 0) m = std::max(0LL, player.optLong("gold", 0)) / unitPrice;
+  const TradePresentation::Load l =
+      TradePresentation::purchaseLoad(weightOf(row), 1, Json::object(player, "capacity"));
+  if (!l.unlimited && l.load > 0) m = std::min(m, l.room / l.load);
+  return std::min(m, kMaximumCap);
+}
+
+RoyalShop::Sale RoyalShop::sale(const std::vector<droid::JSONObject>& rows,
+                                const std::vector<std::string>& marks) {
+  Sale out;
+  for (const droid::JSONObject& row : rows) {
+    const std::string id = row.optString("id");
+    if (std::find(marks.begin(), marks.end(), id) == marks.end()) continue;
+    const long long quantity = row.optLong("quantity", 0);
+    long long amount = 0;
+    try {
+      // A row the server sent without a positive quantity or a usable price
+      // is neither sold nor counted.
+      if (quantity <= 0) continue;
+      amount = TradePresentation::total(TradePresentation::unit(row, true), quantity);
+    } catch (const droid::RuntimeException&) {
+      continue;
+    }
+    out.lines.put(Json::obj("itemId", id, "quantity", quantity));
+    if (__builtin_add_overflow(out.total, amount, &out.total)) out.overflow = true;
+  }
+  return out;
+}
+
+void RoyalShop::bulk(Shops* shops, CartoonBoard* board, const droid::JSONObject& interaction,
+                     const std::vector<droid::JSONObject>& rows, int x, int y, int w) {
+  CommandContext* activity = shops->activity;
+  if (!shops->shopBulk) {
+    board->button(activity->t("main.shop.sell_many"), CartoonSkin::Kind::Base,
+                  droid::Runnable([shops] {
+                    shops->shopBulk = true;
+                    shops->renderShop();
+                  }),
+                  x + w / 4, y, w / 2, 44, "shop.pick");
+    return;
+  }
+  const Sale sale = RoyalShop::sale(rows, shops->shopMarks);
+  const droid::Runnable cancel([shops] { clearMarks(shops); });
+  board->button(activity->t("royal.shop.cancel"), CartoonSkin::Kind::Base, cancel, x, y, w / 3, 44,
+                "shop.pick.cancel");
+  const int count = sale.lines.length();
+  const std::string coins =
+      TradePresentation::coinText(sale.overflow ? 0 : sale.total, activity->i18n, true);
+  const std::string entityId = interaction.optString("entityId");
+  const droid::JSONArray lines = sale.lines;
+  std::shared_ptr<droid::View> confirm = board->button(
+      activity->t("main.shop.sell_marked", activity->i18n->integer(count), coins),
+      CartoonSkin::Kind::Gold, droid::Runnable([shops, activity, entityId, lines] {
+        activity->actions().action("sell", Json::obj("entityId", entityId, "items", lines));
+        clearMarks(shops);
+      }),
+      x + w / 3 + 10, y, (2 * w) / 3 - 10, 44, "shop.pick.confirm");
+  // A sum past the largest amount is no sale anybody can be paid for.
+  confirm->setEnabled(count > 0 && !sale.overflow);
+  board->back = cancel;
+}
+
+}  // namespace orvek
