@@ -34,6 +34,8 @@
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeLoot.h"
+#include "game/inventory/ReferenceLoot.h"
 #include "game/itemcard/NativeItemCard.h"
 #include "game/login/LoginUI.h"
 #include "game/login/SavedLogin.h"
@@ -119,6 +121,7 @@ MainActivity::MainActivity(Setup setup)
   commands_->controller->makeCenter = [](GameController& bridge) {
     return PadCenter::make(&bridge);
   };
+  commands_->openLoot = [this](const std::string& bag) { NativeLoot::open(this, bag); };
   nextFeedbackRunnable = droid::Runnable([this] { showNextFeedback(); });
   feedbackRunnable = droid::Runnable([this] {
     feedbackPosted = false;
@@ -380,6 +383,7 @@ void MainActivity::onDestroy() {
   NativeHud::forgetKeyBadges(this);
   // Nor does it inherit this one's item card or loot pages.
   NativeItemCard::forget(this);
+  ReferenceLoot::forget(this);
   handler.removeCallbacksAndMessages(nullptr);
   notifier.release();
   if (socket) socket->close();

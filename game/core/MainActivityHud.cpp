@@ -16,6 +16,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeLoot.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeGameMenu.h"
@@ -155,6 +156,7 @@ void MainActivity::reflowWindow(const std::string& key) {
       {"mail", feature},
       {"plunder", feature},
       {"inventory", [](MainActivity& a) { NativeInventory::open(&a); }},
+      {"loot", [](MainActivity& a) { NativeLoot::open(&a, a.lootBag); }},
       {"binding",
        [](MainActivity& activity) {
          if (activity.commands().bindingSlot >= 0) NativeBindingPicker::reflow(&activity);

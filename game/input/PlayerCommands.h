@@ -206,6 +206,9 @@ class PlayerCommands : public ActionSender {
   void dropGround(const std::string& bagId, droid::JSONObject item, float x, float y);
   // The ground item drag of the touch in progress; empty when none.
   std::function<bool(droid::View*, droid::MotionEvent&)> groundGesture;
+  // Opens the loot window on a bag id (a tapped bag with quick loot off);
+  // the activity's composition sets it.
+  std::function<void(const std::string&)> openLoot;
   // The character's quick loot preference: a tapped bag is collected whole.
   bool quickLoot();
   void quickLoot(bool on);

@@ -71,8 +71,8 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
       if (quickLoot()) {
         action("collectLoot", Json::obj("bagId", e.optString("id"), "all", true));
       } else {
-        // The loot window opens on the bag once it exists here.
         if (activity.audio) activity.audio->sound("open_chest");
+        if (openLoot) openLoot(e.optString("id"));
       }
       return;
     }

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "droid/data/json.h"
+#include "droid/lang/ordered_map.h"
+
 namespace orvek {
 
 class CommandContext;
@@ -33,6 +36,14 @@ class InventoryHost {
   std::string openBag;
   // The stand-alone inventory window while it is open.
   std::shared_ptr<NativeInventory> inventoryWindow;
+
+  // The loot window's state, kept while the window closes (NativeLoot): the
+  // bag it shows, its gold chosen, the chosen entries (id to quantity, in
+  // the order chosen) and the entry whose card the details button opens.
+  std::string lootBag;
+  bool lootGold = false;
+  droid::LinkedHashMap<std::string, int> lootSelected;
+  droid::JSONObject lootInspected{nullptr};
 };
 
 }  // namespace orvek

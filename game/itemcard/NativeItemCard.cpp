@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "droid/view/popup.h"
-#include "game/itemcard/ReferenceLoot.h"
 #include "game/session/GameContext.h"
 
 namespace orvek {
@@ -14,12 +13,11 @@ std::shared_ptr<NativeItemCard> NativeItemCard::shown;
 std::weak_ptr<droid::View> NativeItemCard::touched;
 std::weak_ptr<droid::View> NativeItemCard::lastParent;
 
-void NativeItemCard::forget(const GameContext* activity) {
+void NativeItemCard::forget(const GameContext*) {
   shown.reset();
   touched.reset();
   lastParent.reset();
   lastOrigin.reset();
-  ReferenceLoot::forget(activity);
 }
 
 NativeItemCard::NativeItemCard(GameContext* activity)

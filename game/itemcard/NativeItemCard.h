@@ -44,7 +44,7 @@ class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
   static std::weak_ptr<droid::View> lastParent;
   static std::optional<std::pair<int, int>> lastOrigin;
 
-  // Lets go of the process-wide card state and of the activity's loot state.
+  // Lets go of the process-wide card state.
   static void forget(const GameContext* activity);
 
   // The card's root: a frame that follows a change of the card's content

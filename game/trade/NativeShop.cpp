@@ -1,5 +1,7 @@
 #include "game/trade/NativeShop.h"
 
+#include "game/ui/ReferenceWindow.h"
+
 namespace orvek {
 
 std::unordered_set<std::string> NativeShop::ids(const std::vector<droid::JSONObject>& rows) {
@@ -7,6 +9,20 @@ std::unordered_set<std::string> NativeShop::ids(const std::vector<droid::JSONObj
   out.reserve(rows.size());
   for (const droid::JSONObject& row : rows) out.insert(row.optString("id"));
   return out;
+}
+
+float NativeShop::pill(ReferenceWindow* window, const std::string& art, const std::string& text,
+                       const droid::JSONObject& style, float x, float y, float height, float margin,
+                       std::optional<int> colour) {
+  const droid::JSONObject textStyle = ReferenceWindow::o(style, "text");
+  const float width = window->measure(text, textStyle) + 2 * margin;
+  const droid::JSONArray cuts =
+      ReferenceWindow::list(ReferenceWindow::o(window->arts, "pill"), "slice");
+  window->art3(art, x, y, width, height, cuts);
+  const std::string center = "center";
+  const int shown = colour ? *colour : 0;
+  window->label(text, textStyle, x, y, width, height, colour ? &shown : nullptr, &center);
+  return width;
 }
 
 }  // namespace orvek

@@ -227,8 +227,9 @@ OD), "offers" [{"id", "name", "cost"}], "shop", "ticket" (new each time),
 "received"}}); buySurvivalBox {shop, offer, ticket} (the ticket last handed
 out and an offer within the balance: answered with the same feature, a new
 ticket and the box's name among "received"); collectLoot {bagId, all |
-items, to?} (a bag, or a ground item, taken whole; "to" a free cell of the
-main bag); moveGroundItem {bagId, to {x, y, z}} (a ground item within reach
+items, gold?, to?} (a bag whole, a selection of its rows with "gold" of its
+coins, or a ground item; "to" a free cell of the main bag, else the first
+free cell; a bag lists "expiresIn", the seconds left of its 120); moveGroundItem {bagId, to {x, y, z}} (a ground item within reach
 onto a free tile within reach on the character's floor); upgrade {runeId,
 itemId, level} (every new character carries "runa_aprimorar-1" in its bag's
 last cell; the rune is used up and a seeded draw against the catalogue's
@@ -1164,6 +1165,7 @@ class World:
             if b["floor"] == c.floor:
                 rows.append({"id": bid, "kind": "loot", "x": b["x"], "y": b["y"],
                              "floor": b["floor"], "reach": 4, "gold": b["gold"],
+                             "expiresIn": max(0, b["until"] - now_ms()) / 1000.0,
                              "items": [dict(i) for i in b["items"]]})
         for cid, other in self.characters.items():
             if cid != c.id and self.present(cid) and other.floor == c.floor:
@@ -1937,6 +1939,20 @@ class World:
                 row[key] = json.loads(json.dumps(item[key]))
         return row
 
+    def free_cell(self, c, to):
+        """The main bag's cell that a move target names when it is free;
+        None otherwise (the first free cell is taken then)."""
+        if not isinstance(to, dict) or to.get("kind") != "container" or \
+                to.get("containerId") != MAIN_BAG:
+            return None
+        index = to.get("index")
+        size = self.items["mochila"].get("containerSize", 0)
+        if not isinstance(index, int) or isinstance(index, bool) or not 0 <= index < size:
+            return None
+        if any(r.get("container") == MAIN_BAG and r.get("index") == index for r in c.inventory):
+            return None
+        return index
+
     def take_item(self, c, base_id, quantity, row=None):
         """Puts items into the bag: on the stack of the same base when there is
         one (never the worn bag), else as the instance `row` (or a new one) in
@@ -2498,12 +2514,25 @@ class World:
             taken[base] = taken.get(base, 0) + take
             # A looted row is new until its card was looked at ("inspectLoot").
             self.loot_marks += 1
-            self.take_item(c, base, take, item)["lootMark"] = "loot-%d" % self.loot_marks
+            cell = self.free_cell(c, a.get("to"))
+            if cell is None:
+                row = self.take_item(c, base, take, item)
+            else:
+                row = dict(item, quantity=take, container=MAIN_BAG, index=cell)
+                c.inventory.append(row)
+            row["lootMark"] = "loot-%d" % self.loot_marks
             item["quantity"] -= take
             if item["quantity"] <= 0:
                 bag["items"].remove(item)
         gold = 0
-        if wanted is None or not bag["items"]:
+        asked_gold = a.get("gold")
+        if wanted is not None and isinstance(asked_gold, int) and \
+                not isinstance(asked_gold, bool):
+            # The selection names its gold: that much, at most the bag's.
+            gold = max(0, min(asked_gold, bag["gold"]))
+            c.gold += gold
+            bag["gold"] -= gold
+        elif wanted is None or not bag["items"]:
             gold = bag["gold"]
             c.gold += gold
             bag["gold"] = 0

@@ -1008,6 +1008,39 @@ class Inventory(unittest.TestCase):
                 move(item, to, **extra)
             self.assertEqual(refused.exception.name, error, (item, to))
 
+    def test_a_bag_gives_its_time_left_and_a_selection_its_gold_and_cell(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        c.events = []
+        world.event = lambda who, **fields: None
+
+        class Conn:
+            note = None
+        potions = world.item_row("pocao_vida", 5)
+        world.bags["b1"] = {"x": c.x, "y": c.y, "floor": c.floor, "gold": 20,
+                            "items": [potions], "until": local_world.now_ms() + 61000}
+        row = next(e for e in world.entities(c) if e["id"] == "b1")
+        self.assertGreater(row["expiresIn"], 59)
+        self.assertLessEqual(row["expiresIn"], 61)
+        # The gold alone: that much and no more than the bag holds; the bag stays.
+        gold = c.gold
+        world.do_collectLoot(c, Conn(), {"bagId": "b1", "items": [], "gold": 15})
+        self.assertEqual((c.gold - gold, world.bags["b1"]["gold"]), (15, 5))
+        world.do_collectLoot(c, Conn(), {"bagId": "b1", "items": [], "gold": 99})
+        self.assertEqual((c.gold - gold, world.bags["b1"]["gold"]), (20, 0))
+        # Two potions into the chosen free cell; an occupied cell means the first free one.
+        cell = {"kind": "container", "containerId": "mochila-1", "index": 7}
+        world.do_collectLoot(c, Conn(), {"bagId": "b1", "gold": 0, "to": cell,
+                                         "items": [{"id": potions["id"], "quantity": 2}]})
+        taken = [r for r in c.inventory if r.get("baseId") == "pocao_vida"]
+        self.assertEqual([(r["index"], r["quantity"]) for r in taken], [(7, 2)])
+        self.assertEqual(world.bags["b1"]["items"][0]["quantity"], 3)
+        world.do_collectLoot(c, Conn(), {"bagId": "b1", "gold": 0, "to": dict(cell, index=0),
+                                         "items": [{"id": potions["id"], "quantity": 3}]})
+        self.assertNotIn("b1", world.bags)
+        self.assertNotEqual(next(r for r in c.inventory if r["id"] == "espada-1")["index"], 7)
+
     def test_dropped_items_lie_on_the_ground_and_come_back_into_a_cell(self):
         import local_world
         world = local_world.World(Inventory.Log())

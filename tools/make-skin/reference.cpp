@@ -119,6 +119,79 @@ std::shared_ptr<droid::Bitmap> row() {
   return bitmap;
 }
 
+// The loot window's plate at half its design size: the common plate with
+// the buttons painted where the layout puts the collect and details boxes
+// ({x1, y1, x2, y2, gold} in design pixels).
+std::shared_ptr<droid::Bitmap> lootPlate(int w, int h,
+                                         const std::vector<std::vector<int>>& buttons) {
+  auto bitmap = plate(w / 2, h / 2, 36);
+  droid::Canvas canvas(bitmap);
+  for (const std::vector<int>& b : buttons) {
+    const float l = b[0] / 2.0f, t = b[1] / 2.0f, r = b[2] / 2.0f, bottom = b[3] / 2.0f;
+    const uint32_t face = b[4] ? kGold : 0xFF8E5BD0u;
+    const uint32_t shade = b[4] ? 0xFFC98A22u : 0xFF5E3596u;
+    rounded(canvas, l, t, r, bottom, 10, kInk);
+    rounded(canvas, l + 2, t + 2, r - 2, bottom - 2, 8, shade);
+    rounded(canvas, l + 2, t + 2, r - 2, bottom - 5, 8, face);
+  }
+  return bitmap;
+}
+
+// A rarity pill: a rounded face with an ink rim and a light band; its 11-px
+// caps keep their shape when the middle stretches.
+std::shared_ptr<droid::Bitmap> pill(uint32_t face, uint32_t light) {
+  constexpr int kW = 60, kH = 24;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 11, kInk);
+  rounded(canvas, 2, 2, kW - 2, kH - 2, 9, face);
+  canvas.drawRect(11, 5, kW - 11, 8, fill(light));
+  return bitmap;
+}
+
+// A loot list row: a long cream bar with an ink rim, drawn at its natural
+// size.
+std::shared_ptr<droid::Bitmap> lootSlot() {
+  constexpr int kW = 480, kH = 72;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 16, kInk);
+  rounded(canvas, 3, 3, kW - 3, kH - 3, 13, 0xFFD9B98Au);
+  rounded(canvas, 3, 3, kW - 3, kH - 7, 13, 0xFFFFF7E2u);
+  return bitmap;
+}
+
+// The quantity field of a stack: a white well between a minus and a plus
+// cap, stretched over the spinner's rectangle.
+std::shared_ptr<droid::Bitmap> spinner() {
+  constexpr int kW = 116, kH = 44;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 12, kInk);
+  rounded(canvas, 3, 3, kW - 3, kH - 3, 9, kGold);
+  canvas.drawRect(36, 3, kW - 36, kH - 3, fill(0xFFFFFBEFu));
+  canvas.drawLine(10, 22, 26, 22, roundStroke(kInk, 4));
+  canvas.drawLine(kW - 26, 22, kW - 10, 22, roundStroke(kInk, 4));
+  canvas.drawLine(kW - 18, 14, kW - 18, 30, roundStroke(kInk, 4));
+  return bitmap;
+}
+
+// A round page button with an arrow pointing left (or right).
+std::shared_ptr<droid::Bitmap> pagerArrow(bool next) {
+  constexpr int kSide = 48;
+  auto bitmap = blank(kSide, kSide);
+  droid::Canvas canvas(bitmap);
+  canvas.drawCircle(24, 24, 23, fill(kInk));
+  canvas.drawCircle(24, 24, 19, fill(0xFF8E5BD0u));
+  droid::Path arrow;
+  const float d = next ? 1.0f : -1.0f;
+  arrow.moveTo(24 - 6 * d, 14);
+  arrow.lineTo(24 + 6 * d, 24);
+  arrow.lineTo(24 - 6 * d, 34);
+  canvas.drawPath(arrow, roundStroke(kCream, 5));
+  return bitmap;
+}
+
 // A strip of square cells for the boards' art tests: each cell a different
 // colour with a ring, so a wrongly cut cell shows.
 std::shared_ptr<droid::Bitmap> cells() {
@@ -261,18 +334,95 @@ std::string kind(const std::string& name, int lw, int lh, int pw, int ph,
          ",\n    \"portrait\": " + variant(pw, ph, tall) + "\n  }";
 }
 
+// The loot window's members beside its size, plate, title and close box:
+// the list of rows on the left; landscape adds a right column with the gold
+// block, the details button and the expiry, portrait puts the buttons under
+// the list.
+std::string lootText(const std::string& rect, int size, int weight, const std::string& align,
+                     const std::string& colour = "#2B1A10") {
+  return "{\"rect\": " + rect + ", \"size\": " + std::to_string(size) +
+         ", \"weight\": " + std::to_string(weight) + ", \"color\": \"" + colour +
+         "\", \"align\": \"" + align + "\"}";
+}
+
+std::string lootRows(int x, int y, int step) {
+  return "\"rows\": {\"perPage\": 5, \"origin\": [" + std::to_string(x) + ", " + std::to_string(y) +
+         "], \"step\": " + std::to_string(step) +
+         ", \"art\": \"loot-slot\", "
+         "\"frame\": {\"rect\": [6, 6, 60, 60], \"art\": \"item-frame\"}, "
+         "\"icon\": [12, 12, 48, 48], "
+         "\"name\": {\"rect\": [76, 8, 220, 30], \"size\": 18, \"weight\": 700, "
+         "\"color\": \"#2B1A10\"}, "
+         "\"checkbox\": {\"on\": [428, 10], \"off\": [428, 16]}, "
+         "\"pill\": {\"x\": 76, \"y\": 42, \"h\": 22, \"pad\": 10, \"text\": "
+         "{\"size\": 13, \"weight\": 700, \"color\": \"#2B1A10\", "
+         "\"rareColor\": \"#FFF6D8\"}}, "
+         "\"spinner\": {\"rect\": [300, 14, 116, 44], \"art\": \"loot-spinner\", "
+         "\"value\": {\"rect\": [336, 14, 44, 44], \"size\": 18, \"weight\": 700, "
+         "\"color\": \"#2B1A10\", \"align\": \"center\"}, "
+         "\"up\": [380, 14, 36, 44], \"down\": [300, 14, 36, 44]}, "
+         "\"money\": {\"rect\": [236, 18, 180, 36], \"size\": 18, \"weight\": 700, "
+         "\"color\": \"#2B1A10\"}}";
+}
+
+std::string lootVariants() {
+  const std::string landscape =
+      variant(900, 640, "loot-plate").substr(0, variant(900, 640, "loot-plate").size() - 1) +
+      ", \"subtitle\": " + lootText("[40, 112, 560, 142]", 20, 700, "left") +
+      ", \"quick\": {\"checkbox\": {\"on\": [600, 104], \"off\": [600, 110], "
+      "\"scale\": 0.8}, \"label\": " +
+      lootText("[642, 108, 860, 146]", 17, 600, "left") +
+      "}, \"collect\": {\"rect\": [600, 486, 860, 532], \"text\": " +
+      lootText("[600, 486, 860, 532]", 18, 700, "center") +
+      "}, \"all\": {\"rect\": [600, 544, 860, 590], \"text\": " +
+      lootText("[600, 544, 860, 590]", 18, 700, "center") + "}, " + lootRows(40, 156, 78) +
+      ", \"gold\": {\"checkbox\": {\"on\": [600, 160], \"off\": [600, 166]}, "
+      "\"label\": " +
+      lootText("[648, 164, 860, 204]", 18, 700, "left") +
+      ", \"coins\": ["
+      "{\"rect\": [604, 220, 28, 28], \"text\": " +
+      lootText("[638, 218, 90, 32]", 18, 700, "left") +
+      "}, {\"rect\": [734, 220, 28, 28], \"text\": " +
+      lootText("[768, 218, 90, 32]", 18, 700, "left") +
+      "}, {\"rect\": [604, 262, 28, 28], \"text\": " +
+      lootText("[638, 260, 90, 32]", 18, 700, "left") +
+      "}, {\"rect\": [734, 262, 28, 28], \"text\": " +
+      lootText("[768, 260, 90, 32]", 18, 700, "left") +
+      "}]}, \"details\": {\"rect\": [600, 320, 860, 366], \"text\": " +
+      lootText("[600, 320, 860, 366]", 18, 700, "center") +
+      "}, \"expiry\": " + lootText("[600, 400, 860, 440]", 16, 600, "center") +
+      ", \"pager\": {\"prev\": [40, 560, 88, 608], \"next\": [472, 560, 520, 608]}}";
+  const std::string portrait =
+      variant(560, 840, "loot-plate-tall")
+          .substr(0, variant(560, 840, "loot-plate-tall").size() - 1) +
+      ", \"subtitle\": " + lootText("[40, 112, 520, 142]", 20, 700, "left") +
+      ", \"quick\": {\"checkbox\": {\"on\": [40, 144], \"off\": [40, 150], "
+      "\"scale\": 0.8}, \"label\": " +
+      lootText("[82, 148, 520, 186]", 17, 600, "left") + "}, " + lootRows(40, 196, 84) +
+      ", \"expiry\": " + lootText("[40, 620, 520, 652]", 16, 600, "center") +
+      ", \"pager\": {\"prev\": [40, 664, 88, 712], \"next\": [472, 664, 520, 712]}" +
+      ", \"collect\": {\"rect\": [40, 732, 270, 782], \"text\": " +
+      lootText("[40, 732, 270, 782]", 18, 700, "center") +
+      "}, \"all\": {\"rect\": [290, 732, 520, 782], \"text\": " +
+      lootText("[290, 732, 520, 782]", 18, 700, "center") + "}}";
+  return "  \"loot\": {\n    \"landscape\": " + landscape + ",\n    \"portrait\": " + portrait +
+         "\n  }";
+}
+
 std::string layoutJson() {
   return "{\n"
          "  \"art\": {\n"
          "    \"tab\": {\"slice\": [30, 0, 30, 0]},\n"
          "    \"currency\": {\"ruby\": \"coin-ruby\", \"gold\": \"coin-gold\", "
-         "\"silver\": \"coin-silver\", \"copper\": \"coin-copper\"}\n"
+         "\"silver\": \"coin-silver\", \"copper\": \"coin-copper\"},\n"
+         "    \"pill\": {\"common\": \"pill-common\", \"rare\": \"pill-rare\", \"type\": "
+         "\"pill-type\", \"tier\": \"pill-tier\", \"slice\": [11, 0, 11, 0]}\n"
          "  },\n"
          "  \"font\": \"Nunito\",\n"
          "  \"titleFont\": {\"family\": \"Luckiest Guy\", \"stroke\": \"#2B1A10\", "
          "\"strokeWidth\": 0.12},\n" +
          kind("window", 1672, 941, 1101, 1428, "window-plate", "window-plate-tall") + ",\n" +
-         kind("loot", 560, 640, 560, 700) + ",\n" + kind("shop", 1000, 620, 640, 980) + ",\n" +
+         lootVariants() + ",\n" + kind("shop", 1000, 620, 640, 980) + ",\n" +
          kind("shop-list", 760, 620, 640, 900) + "\n}\n";
 }
 
@@ -293,6 +443,21 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "tab-purple.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
          writeWebp(tool, kit / "purple-button.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
          writeWebp(tool, kit / "loot-row.webp", *row()) &&
+         writeWebp(
+             tool, kit / "loot-plate.webp",
+             *lootPlate(
+                 900, 640,
+                 {{600, 486, 860, 532, 0}, {600, 544, 860, 590, 1}, {600, 320, 860, 366, 0}})) &&
+         writeWebp(tool, kit / "loot-plate-tall.webp",
+                   *lootPlate(560, 840, {{40, 732, 270, 782, 0}, {290, 732, 520, 782, 1}})) &&
+         writeWebp(tool, kit / "loot-slot.webp", *lootSlot()) &&
+         writeWebp(tool, kit / "loot-spinner.webp", *spinner()) &&
+         writeWebp(tool, kit / "pager-prev.webp", *pagerArrow(false)) &&
+         writeWebp(tool, kit / "pager-next.webp", *pagerArrow(true)) &&
+         writeWebp(tool, kit / "pill-common.webp", *pill(0xFFE6DCC4u, 0xFFF6F0E2u)) &&
+         writeWebp(tool, kit / "pill-rare.webp", *pill(0xFF2E6FD0u, 0xFF7FA8EAu)) &&
+         writeWebp(tool, kit / "pill-type.webp", *pill(0xFFB07BE0u, 0xFFD6B8F2u)) &&
+         writeWebp(tool, kit / "pill-tier.webp", *pill(0xFFF6B73Cu, 0xFFFFE39Au)) &&
          writeWebp(tool, kit / "checkbox-on.webp", *checkboxOn()) &&
          writeWebp(tool, kit / "checkbox-off.webp", *checkboxOff()) &&
          writeWebp(tool, kit / "coin-ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&

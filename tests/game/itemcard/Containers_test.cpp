@@ -6,9 +6,9 @@
 
 #include "droid/view/view_group.h"
 #include "game/core/activity_fixture.h"
+#include "game/inventory/ReferenceLoot.h"
 #include "game/itemcard/ItemCardPlacement.h"
 #include "game/itemcard/NativeItemCard.h"
-#include "game/itemcard/ReferenceLoot.h"
 #include "game/itemcard/TooltipType.h"
 
 namespace orvek {
