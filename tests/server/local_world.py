@@ -248,7 +248,7 @@ refused with "bad_god_slot");
 "wallet" are answered with "feature" {"view", "layout"}: a window laid out in
 layout pixels with a landscape "wide" variant; the market's nodes send
 marketSell {itemId, price} (a whole price 1..1000000000, else refused with
-"invalid_price"), marketPick and marketBuy {offerId} (its double press and
+"bad_request"), marketPick and marketBuy {offerId} (its double press and
 hold) and marketLeave (a "close" node); the wallet shows the gold; "ranking"; "hunts"
 is answered with "feature" {"view": "hunts", "data"}: the contracts
 "active" {species: {"stage", "offer", "count", "token"}}, "claimed",
@@ -1439,14 +1439,14 @@ class World:
                      "action": {"type": "marketPick", "offerId": "o2"},
                      "hold": {"type": "marketBuy", "offerId": "o2", "all": True}},
                     {"x": 20, "y": 230, "w": 300, "h": 24, "color": 0x2E7D32, "fill": 0.6},
-                    {"x": 20, "y": 320, "w": 140, "h": 60, "art": "back", "text": "Sair",
+                    {"x": 20, "y": 320, "w": 140, "h": 60, "art": "back", "label": "Sair",
                      "close": True, "action": {"type": "marketLeave"}}]}
 
     def do_marketSell(self, c, conn, a):
         price = a.get("price")
         if not isinstance(a.get("itemId"), str) or not isinstance(price, int) \
                 or isinstance(price, bool) or not 1 <= price <= 1000000000:
-            raise Failure("invalid_price")
+            raise Failure("bad_request")
 
     def do_marketPick(self, c, conn, a):
         if not isinstance(a.get("offerId"), str):

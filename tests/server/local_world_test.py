@@ -1497,7 +1497,7 @@ class Data(unittest.TestCase):
         for price in (0, 1000000001, "7", True, None):
             with self.assertRaises(local_world.Failure, msg=price) as refused:
                 world.do_marketSell(c, None, {"itemId": "i-sword", "price": price})
-            self.assertEqual(refused.exception.name, "invalid_price")
+            self.assertEqual(refused.exception.name, "bad_request")
         world.do_marketPick(c, None, {"offerId": "o1"})
         world.do_marketBuy(c, None, {"offerId": "o2", "all": True})
         with self.assertRaises(local_world.Failure):
