@@ -49,6 +49,7 @@
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/social/Notifier.h"
+#include "game/ui/MoneyRules.h"
 #include "game/world/WorldView.h"
 
 namespace droid {
@@ -95,7 +96,8 @@ class MainActivity : public CommandContext,
                      public GameSocket::Listener,
                      public WorldView::Host,
                      public LoginUI::Host,
-                     public ItemCardHost {
+                     public ItemCardHost,
+                     public MoneyRules {
  public:
   // What the activity is built on. The defaults are the build's own; a
   // test passes its own base, trust, updater and game state.
@@ -328,6 +330,9 @@ class MainActivity : public CommandContext,
   WorldView* scene() override { return worldView.get(); }
   HudControls* hudControls() override;
   InventoryTargets* openInventory() override;
+
+  // --- The money rules of reference windows' money rows (MainActivityItemCard.cpp) ---
+  std::vector<long long> moneyCoins(long long amount) override;
 
   // --- The item card's host (MainItemCard.cpp) -------------------------------------
   droid::FrameLayout* cardRoot() override;

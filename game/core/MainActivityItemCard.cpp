@@ -19,6 +19,10 @@ std::vector<long long> MainActivity::cardCoins(long long amount) {
   return TradePresentation::coins(amount);
 }
 
+std::vector<long long> MainActivity::moneyCoins(long long amount) {
+  return TradePresentation::coins(amount);
+}
+
 std::string MainActivity::cardCoinText(long long amount) {
   return TradePresentation::coinText(amount, i18n, false);
 }

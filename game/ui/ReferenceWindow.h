@@ -18,8 +18,10 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/paint.h"
+#include "droid/view/linear_layout.h"
 #include "droid/view/view_group.h"
 #include "game/ui/CartoonPalette.h"
+#include "game/ui/MoneyRules.h"
 
 namespace droid {
 class EditText;
@@ -91,6 +93,35 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
     bool ticked = false;
     droid::Runnable changed;
   };
+
+  // One amount of money as a row of coin pictures with their counts, most
+  // valuable coin first, zero coins hidden but copper. The row shrinks
+  // uniformly to fit its room (never grows) and carries one spoken
+  // description of the whole amount.
+  class Money : public droid::LinearLayout {
+   public:
+    // align "center", "right" or anything else (start).
+    Money(ReferenceWindow* window, droid::JSONObject style, float room, const std::string& align);
+
+    // Shows the amount; the same amount again changes nothing. On failure
+    // ("Negative money", "Reference UI layout is missing: " + key,
+    // "Currency art unavailable") the row keeps what it showed.
+    void set(long long amount);
+
+    ReferenceWindow* window;
+    droid::JSONObject style;
+    float room;
+    long long amount = -1;
+    // How many times the row was built.
+    int builds = 0;
+  };
+
+  // A row of width w (design pixels) showing the amount at the rectangle;
+  // the align is the given one, else the style's "align", else "left".
+  std::shared_ptr<Money> money(long long amount, const droid::JSONObject& style, float x, float y,
+                               float w, float h, const std::string* align = nullptr);
+  // The same at the style's required "rect".
+  std::shared_ptr<Money> money(long long amount, const droid::JSONObject& style);
 
   static const std::string KIT;
   static droid::JSONObject layoutCache;
@@ -213,6 +244,8 @@ class ReferenceWindow : public std::enable_shared_from_this<ReferenceWindow> {
   CartoonPalette palette;
   droid::Runnable back;
   droid::Runnable backOverride;
+  // The money rules of money rows; the window that shows money sets them.
+  MoneyRules* moneyRules = nullptr;
 
  private:
   droid::JSONObject layout_{nullptr};

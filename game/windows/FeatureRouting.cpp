@@ -9,6 +9,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/windows/NativeMail.h"
+#include "game/windows/PlunderWindow.h"
 
 namespace orvek {
 
@@ -23,9 +24,7 @@ void FeatureRouting::feature(CommandContext* activity, NativeHunts& hunts, int32
   activity->state().lastFeature = message;
   const droid::JSONObject data = Json::object(message, "data");
   if (message.has("layout")) {
-    // The layout window of the UI kit opens here once it lands; the layout
-    // is taken strictly already, so a malformed one fails the same way.
-    (void)message.getJSONObject("layout");
+    PlunderWindow::open(activity, message.getJSONObject("layout"));
     return;
   }
   if (view == "vaza" || view == "skinBoxes") {

@@ -245,7 +245,12 @@ godSlot {slot, skillId} (a character of the god class "deus", whose player
 carries "godSlots", five skill ids, the first five of its class at start:
 a whole slot 0 to 4 and a skill of the class are stored; anything else is
 refused with "bad_god_slot");
-(this world has no recipes: refused); socialView {view} ("ranking"; "hunts"
+(this world has no recipes: refused); socialView {view} ("market" and
+"wallet" are answered with "feature" {"view", "layout"}: a window laid out in
+layout pixels with a landscape "wide" variant; the market's nodes send
+marketSell {itemId, price} (a whole price 1..1000000000, else refused with
+"bad_request"), marketPick and marketBuy {offerId} (its double press and
+hold) and marketLeave (a "close" node); the wallet shows the gold; "ranking"; "hunts"
 is answered with "feature" {"view": "hunts", "data"}: the contracts
 "active" {species: {"stage", "offer", "count", "token"}}, "claimed",
 "points", "rank" (a "hunt.rank." key), "reputation", "rankStart",
@@ -1411,9 +1416,69 @@ class World:
             return {"feature": {"view": "mail", "data": {"inbox": [dict(m) for m in c.mail["inbox"]],
                                                          "sent": [dict(m) for m in c.mail["sent"]]},
                                 "contacts": self.known(c)}}, False
+        if a.get("view") in ("market", "wallet"):
+            return {"feature": {"view": a["view"], "layout": self.laid_out(c, a["view"])}}, False
         if a.get("view") not in ("ranking", "mail"):
             raise Failure("bad_request")
         conn.social_view = a.get("view")
+
+    # Server-laid-out windows ----------------------------------------------
+
+    def laid_out(self, c, view):
+        """The market or the wallet as a window layout: nodes in layout
+        pixels, a landscape variant under "wide"."""
+        if view == "wallet":
+            return {"width": 480, "height": 260, "wide": {"width": 640, "height": 240},
+                    "nodes": [
+                        {"x": 0, "y": 0, "w": 480, "h": 260, "art": "panel",
+                         "wide": {"x": 0, "y": 0, "w": 640, "h": 240}},
+                        {"x": 20, "y": 20, "w": 440, "h": 40, "art": "heading",
+                         "textKey": "menu.wallet", "text": "wallet"},
+                        {"x": 20, "y": 80, "w": 440, "h": 60, "art": "well",
+                         "number": c.gold, "text": "", "size": 24},
+                        {"x": 20, "y": 160, "w": 200, "h": 60, "art": "back", "label": "back",
+                         "action": {"type": "close"}}]}
+        offers = [{"x": 20, "y": 80 + 70 * i, "w": 300, "h": 60, "art": "cell",
+                   "text": name, "size": 18, "mark": "x%d" % count}
+                  for i, (name, count) in enumerate((("Espada curta", 1), ("Poção", 5)))]
+        return {"width": 640, "height": 400, "wide": {"width": 800, "height": 400},
+                "nodes": [
+                    {"x": 0, "y": 0, "w": 640, "h": 400, "art": "panel",
+                     "wide": {"x": 0, "y": 0, "w": 800, "h": 400}},
+                    {"x": 20, "y": 16, "w": 600, "h": 44, "art": "heading", "text": "Mercado",
+                     "wide": {"x": 20, "y": 16, "w": 760, "h": 44}},
+                    offers[0], offers[1],
+                    {"x": 340, "y": 80, "w": 280, "h": 60, "art": "blue", "text": "Vender",
+                     "wide": {"x": 340, "y": 80, "w": 440, "h": 60},
+                     "action": {"type": "marketSell", "itemId": "i-sword", "input": "price",
+                                "confirm": "Vender por este preço?"}},
+                    {"x": 340, "y": 150, "w": 280, "h": 60, "art": "tab", "text": "Ver",
+                     "action": {"type": "marketPick", "offerId": "o1"},
+                     "double": {"type": "marketBuy", "offerId": "o1"}},
+                    {"x": 340, "y": 220, "w": 280, "h": 60, "art": "tab-active",
+                     "text": "Comprar tudo",
+                     "action": {"type": "marketPick", "offerId": "o2"},
+                     "hold": {"type": "marketBuy", "offerId": "o2", "all": True}},
+                    {"x": 20, "y": 230, "w": 300, "h": 24, "color": 0x2E7D32, "fill": 0.6},
+                    {"x": 20, "y": 320, "w": 140, "h": 60, "art": "back", "label": "Sair",
+                     "close": True, "action": {"type": "marketLeave"}}]}
+
+    def do_marketSell(self, c, conn, a):
+        price = a.get("price")
+        if not isinstance(a.get("itemId"), str) or not isinstance(price, int) \
+                or isinstance(price, bool) or not 1 <= price <= 1000000000:
+            raise Failure("bad_request")
+
+    def do_marketPick(self, c, conn, a):
+        if not isinstance(a.get("offerId"), str):
+            raise Failure("bad_request")
+
+    def do_marketBuy(self, c, conn, a):
+        if not isinstance(a.get("offerId"), str):
+            raise Failure("bad_request")
+
+    def do_marketLeave(self, c, conn, a):
+        pass
 
     # Mail -------------------------------------------------------------------
 

@@ -1691,6 +1691,38 @@ class Data(unittest.TestCase):
         world.do_vipRemove(c, None, {"key": "p-caio/caio"})
         self.assertEqual([v["name"] for v in world.social(c)["vip"]], ["Bruna"])
 
+    def test_market_and_wallet_layouts_and_what_their_nodes_send(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        c.gold = 1234
+        market = world.do_socialView(c, None, {"view": "market"})[0]["feature"]
+        self.assertEqual(market["view"], "market")
+        layout = market["layout"]
+        self.assertEqual((layout["width"], layout["height"]), (640, 400))
+        self.assertEqual((layout["wide"]["width"], layout["wide"]["height"]), (800, 400))
+        kinds = {k for n in layout["nodes"] for k in n}
+        self.assertTrue({"double", "hold", "close", "mark", "fill", "wide"} <= kinds)
+        sell = next(n["action"] for n in layout["nodes"] if n.get("action", {}).get(
+            "type") == "marketSell")
+        self.assertEqual(sell["input"], "price")
+        wallet = world.do_socialView(c, None, {"view": "wallet"})[0]["feature"]
+        self.assertEqual(wallet["view"], "wallet")
+        self.assertIn(1234, [n.get("number") for n in wallet["layout"]["nodes"]])
+        for price in (1, 1000000000):
+            world.do_marketSell(c, None, {"itemId": "i-sword", "price": price})
+        for price in (0, 1000000001, "7", True, None):
+            with self.assertRaises(local_world.Failure, msg=price) as refused:
+                world.do_marketSell(c, None, {"itemId": "i-sword", "price": price})
+            self.assertEqual(refused.exception.name, "bad_request")
+        world.do_marketPick(c, None, {"offerId": "o1"})
+        world.do_marketBuy(c, None, {"offerId": "o2", "all": True})
+        with self.assertRaises(local_world.Failure):
+            world.do_marketBuy(c, None, {})
+        with self.assertRaises(local_world.Failure):
+            world.do_socialView(c, None, {"view": "bazaar"})
+
     def test_mail_from_the_welcome_letter_to_a_sent_reply(self):
         import local_world
 

@@ -69,6 +69,8 @@ const std::vector<Family> kFamilies = {
     {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
     // The coin words of money texts and coin views (TradePresentation::COINS).
     {"money.", {"ruby", "gold", "silver", "copper"}, 0},
+    // The titles of the server-laid-out market and wallet.
+    {"menu.", {"wallet", "market"}, 0},
     // The settings window's tabs and the rows that explain the controls.
     {"window.settings.", {"audio", "video", "controls"}, 0},
     {"window.control.",

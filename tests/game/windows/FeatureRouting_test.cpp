@@ -27,7 +27,7 @@ class FeatureRoutingTest : public test::HuntsTest {
 TEST_F(FeatureRoutingTest, EachViewReachesItsWindow) {
   // A layout wins over the view: never the skin boxes.
   route(R"({"view": "vaza", "layout": {"width": 10, "height": 10, "nodes": []}, "data": {}})");
-  EXPECT_NE(activity->windowKey, "survival");
+  EXPECT_EQ(activity->windowKey, "plunder");
   EXPECT_EQ(activity->lastFeature.optString("view"), "vaza");
 
   route(R"({"view": "skinBoxes", "data": {"offers": [{"id": 1}]}})");
