@@ -16,7 +16,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
-#include "game/features/PlunderWindow.h"
+#include "game/windows/PlunderWindow.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/ActionSender.h"
