@@ -13,6 +13,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeBossBar.h"
@@ -446,6 +447,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   buildFloatingSlots(width, height);
   buildMinimapToggles();
 
+  // The guild-war overlay draws above the control layer.
+  guildHud = std::make_shared<GuildHud>(this, profileFrame.get());
+  addView(guildHud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+
   if (activity->state().snapshot) update(activity->state().snapshot);
   placeKeyBadges();
 }
@@ -485,6 +490,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   guard([&] { spectating = GuildScene::spectator(player); });
   if (spectating) {
     removeCallbacks(statusTick);
+    guard([&] { guildHud->accept(player); });
     return;
   }
 
@@ -563,6 +569,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   if (minimap->getVisibility() == droid::View::VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
+  guard([&] { guildHud->accept(player); });
 }
 
 bool NativeHud::controlAt(float x, float y) const {
