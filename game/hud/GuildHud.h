@@ -8,8 +8,9 @@
 // war-style rank badge beside the profile frame, shown outside wars too.
 //
 // The HUD builds one per HUD and feeds it the player object on every
-// update. UI thread only; the fade runs on the view's post queue on uptime
-// milliseconds.
+// update. A touch off its own panels and controls is declined and goes on
+// to the HUD's controls and the world beneath. UI thread only; the fade runs on the view's post
+// queue on uptime milliseconds.
 
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view.h"
+#include "game/hud/HudFrame.h"
 
 namespace droid {
 class Bitmap;
@@ -35,7 +37,7 @@ namespace orvek {
 class CommandContext;
 class NativeHud;
 
-class GuildHud : public droid::View {
+class GuildHud : public droid::View, public HudFrame::SeeThrough {
  public:
   enum class Fade { None = 0, Out = 1, Hold = 2, In = 3 };
 
