@@ -23,6 +23,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/labels/WholeNumber.h"
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
@@ -350,7 +351,11 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
 
   bagButton = button("bag", geometry.bag, droid::Runnable([weak] {
-                       if (const auto self = weak.lock()) (*self)->activity->windows().inventory();
+                       const auto self = weak.lock();
+                       if (!self) return;
+                       TutorialSteps* tutorial = (*self)->activity->tutorial();
+                       if (tutorial && tutorial->practice("inventory")) return;
+                       (*self)->activity->windows().inventory();
                      }),
                      activity->t("hud.open_bag"));
   partyButton = button("party", geometry.party, droid::Runnable([weak] {

@@ -76,6 +76,9 @@ const std::vector<Family> kFamilies = {
       "castle", "tie",      "victory", "loss",    "medals",  "stats",     "result",  "battle"},
      0},
     {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
+    {"tutorial.",
+     {"title1", "title2", "title3", "title4", "title5", "text2", "text3", "text4", "text5"},
+     0},
     // The coin words of money texts and coin views (TradePresentation::COINS).
     {"money.", {"ruby", "gold", "silver", "copper"}, 0},
     // The settings window's tabs and the rows that explain the controls.
