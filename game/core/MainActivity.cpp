@@ -26,6 +26,7 @@
 #include "game/features/Community.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/NativeTutorial.h"
 #include "game/features/Portrait.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
@@ -557,6 +558,7 @@ ActionSender& MainActivity::actions() { return *commands_; }
 HudControls* MainActivity::hudControls() { return hud.get(); }
 
 InventoryTargets* MainActivity::openInventory() { return inventoryWindow.get(); }
+TutorialSteps* MainActivity::tutorial() { return tutorialGuide.get(); }
 
 bool MainActivity::onKeyDown(int keyCode, droid::KeyEvent& event) {
   return commands_->onKeyDown(keyCode, event);

@@ -82,6 +82,7 @@ class NativeAudio;
 class NativeGenesis;
 class NativeHud;
 class NativeHunts;
+class NativeTutorial;
 class Shops;
 class Merchants;
 class NativeTrainingSkills;
@@ -330,6 +331,7 @@ class MainActivity : public CommandContext,
   WorldView* scene() override { return worldView.get(); }
   HudControls* hudControls() override;
   InventoryTargets* openInventory() override;
+  TutorialSteps* tutorial() override;
 
   // --- The money rules of reference windows' money rows (MainActivityItemCard.cpp) ---
   std::vector<long long> moneyCoins(long long amount) override;
@@ -462,6 +464,8 @@ class MainActivity : public CommandContext,
   std::shared_ptr<FeedbackQueue> feedback;
   // The hunting contracts, one for the activity's life.
   std::shared_ptr<NativeHunts> hunts;
+  // The HUD tutorial, made anew by each game build.
+  std::shared_ptr<NativeTutorial> tutorialGuide;
   // The conversations and the journal, one for the activity's life.
   std::shared_ptr<NativeGenesis> genesis;
   // The non-player characters' services and the shop state, one for the

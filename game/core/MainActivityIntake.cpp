@@ -28,6 +28,7 @@
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/NativeTutorial.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -171,6 +172,13 @@ const std::array<NamedStep, 21> kSteps = {{
        if (!h.welcome) return;
        a.commands().lastViewport = {0, 0};
        a.commands().sendViewport();
+       // The tutorial shows again once the world welcomes the player.
+       if (!a.tutorialGuide) return;
+       try {
+         a.tutorialGuide->connected(true);
+       } catch (const std::exception& e) {
+         FailureLog::record(&a, "game", e);
+       }
      }},
     {"action error", [](MainActivity& a, MainActivity::HandOut& h) { a.actionError(h.message); },
      true},
@@ -325,7 +333,7 @@ void MainActivity::updateHud() {
   if (!gameBuilt || !snapshot || !hud) return;
   hud->update(snapshot);
   refreshTraining();
-  // The tutorial follows here as it comes.
+  if (tutorialGuide) tutorialGuide->sync(false);
   if (deathDue()) FeatureWindows::deathWindow(this);
 }
 
@@ -474,6 +482,13 @@ std::string MainActivity::eventText(const droid::Obj& event) {
 void MainActivity::connectionChanged(bool connected) {
   if (hud && gameBuilt) hud->updateConnection();
   if (connected) return;
+  if (tutorialGuide) {
+    try {
+      tutorialGuide->connected(false);
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
+    }
+  }
   commands().pendingInteraction = 0;
   commands().replySuccess.clear();
   std::map<int32_t, droid::Runnable> waiting;

@@ -18,6 +18,7 @@
 #include "game/core/NativeStartError.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/features/NativeTutorial.h"
 #include "game/input/GameController.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
@@ -139,6 +140,9 @@ bool MainActivity::buildGame() {
 
   // The hotkey slots of the character (the command layer's reading rules).
   commands().loadSlots();
+  // A new tutorial from the stored "tutorialDone", the earlier one dropped.
+  tutorialGuide.reset();
+  tutorialGuide = std::make_shared<NativeTutorial>(this);
 
   contentFrame = std::make_shared<droid::FrameLayout>(this);
   try {
@@ -218,6 +222,7 @@ void MainActivity::stopWorld() {
   commands().controller->stopWalking();
   stopMoving();
   gameBuilt = false;
+  if (tutorialGuide) tutorialGuide->connected(false);
   hudScale = 1.0f;
   if (socket) {
     socket->close();

@@ -40,16 +40,28 @@ std::shared_ptr<droid::Bitmap> HudArt::diamond(droid::Context* activity) {
 
 std::shared_ptr<droid::Bitmap> HudArt::guild(droid::Context* activity) {
   static std::shared_ptr<droid::Bitmap> cached;
-  if (!cached) {
-    const std::string name = "gvg/sprites.webp";
-    auto sheet = decode(activity, name);
-    constexpr int X = 24, Y = 3960, SIDE = 48;
-    if (sheet->getWidth() < X + SIDE || sheet->getHeight() < Y + SIDE) {
-      throw droid::IllegalStateException("HUD asset too small for its crop: " + name);
-    }
-    cached = droid::Bitmap::createBitmap(sheet, X, Y, SIDE, SIDE);
-  }
+  if (!cached) cached = crop(activity, kWarSheet, 24, 3960, 48, 48);
   return cached;
+}
+
+std::shared_ptr<droid::Bitmap> HudArt::sheet(droid::Context* activity, const std::string& name) {
+  static std::shared_ptr<droid::Bitmap> warSheet, warMap;
+  std::shared_ptr<droid::Bitmap>* slot = name == kWarSheet ? &warSheet
+                                         : name == kWarMap ? &warMap
+                                                           : nullptr;
+  if (!slot) throw droid::IllegalArgumentException("Not a shared HUD picture: " + name);
+  if (!*slot) *slot = decode(activity, name);
+  return *slot;
+}
+
+std::shared_ptr<droid::Bitmap> HudArt::crop(droid::Context* activity, const std::string& name,
+                                            int x, int y, int width, int height) {
+  auto picture = sheet(activity, name);
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || picture->getWidth() - width < x ||
+      picture->getHeight() - height < y) {
+    throw droid::IllegalStateException("HUD asset too small for its crop: " + name);
+  }
+  return droid::Bitmap::createBitmap(picture, x, y, width, height);
 }
 
 }  // namespace orvek

@@ -46,9 +46,13 @@ bool HudFrame::dispatchTouchEvent(droid::MotionEvent& event) {
   };
   // A frame of the HUD with a face of its own is a surface.
   if (getBackground() && inside(*this, x, y)) return true;
-  // Any other shown view is one too; an inner frame answered for itself above.
+  // Any other shown view is one too; an inner frame, and a view that answers
+  // for itself, answered above.
   for (droid::View* child : drawingOrder()) {
-    if (child->getVisibility() != VISIBLE || dynamic_cast<HudFrame*>(child)) continue;
+    if (child->getVisibility() != VISIBLE || dynamic_cast<HudFrame*>(child) ||
+        dynamic_cast<SeeThrough*>(child)) {
+      continue;
+    }
     float cx = x, cy = y;
     if (child->transformFromParent(cx, cy) && inside(*child, cx, cy)) return true;
   }

@@ -12,7 +12,9 @@
 // A press that lands on something the HUD shows is the HUD's even where no
 // listener takes it (a label, a meter, a marker, the gap between the views of
 // a row): the frame then keeps the gesture, so the world under the HUD gets
-// only the presses outside the HUD's views.
+// only the presses outside the HUD's views. A view that answers its touches
+// itself (a `SeeThrough`, such as a full-size overlay) is no such surface:
+// a press it declines goes on to the world.
 // UI thread only.
 
 #include "droid/view/view_group.h"
@@ -27,6 +29,13 @@ namespace orvek {
 
 class HudFrame : public droid::FrameLayout {
  public:
+  // Marks a view of the HUD whose own touch answer is final: the frame never
+  // keeps a press that such a view declined.
+  class SeeThrough {
+   public:
+    virtual ~SeeThrough() = default;
+  };
+
   HudFrame(droid::Context* context, float reach);
   ~HudFrame() override;
 

@@ -13,6 +13,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeBossBar.h"
@@ -22,6 +23,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/labels/WholeNumber.h"
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
@@ -349,7 +351,11 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
 
   bagButton = button("bag", geometry.bag, droid::Runnable([weak] {
-                       if (const auto self = weak.lock()) (*self)->activity->windows().inventory();
+                       const auto self = weak.lock();
+                       if (!self) return;
+                       TutorialSteps* tutorial = (*self)->activity->tutorial();
+                       if (tutorial && tutorial->practice("inventory")) return;
+                       (*self)->activity->windows().inventory();
                      }),
                      activity->t("hud.open_bag"));
   partyButton = button("party", geometry.party, droid::Runnable([weak] {
@@ -446,6 +452,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   buildFloatingSlots(width, height);
   buildMinimapToggles();
 
+  // The guild-war overlay draws above the control layer.
+  guildHud = std::make_shared<GuildHud>(this, profileFrame.get());
+  addView(guildHud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+
   if (activity->state().snapshot) update(activity->state().snapshot);
   placeKeyBadges();
 }
@@ -485,6 +495,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   guard([&] { spectating = GuildScene::spectator(player); });
   if (spectating) {
     removeCallbacks(statusTick);
+    guard([&] { guildHud->accept(player); });
     return;
   }
 
@@ -563,6 +574,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   if (minimap->getVisibility() == droid::View::VISIBLE) guard([&] { minimap->update(snapshot); });
 
   guard([this] { updateConnection(); });
+  guard([&] { guildHud->accept(player); });
 }
 
 bool NativeHud::controlAt(float x, float y) const {

@@ -52,6 +52,7 @@ namespace orvek {
 
 class Backpack;
 class CommandContext;
+class GuildHud;
 class NativeBattleList;
 class NativeBossBar;
 class NativeMinimap;
@@ -443,6 +444,8 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<NativePartyList::Overlay> partyList;
   // The players, monsters and NPCs in sight, over the party list's right.
   std::shared_ptr<NativeBattleList> battleList;
+  // The guild-war overlay over the control layer, and the rank badge.
+  std::shared_ptr<GuildHud> guildHud;
   bool chatVisible = false;
   std::shared_ptr<droid::TextView> mountSoon;
   droid::Runnable cooldownTick;

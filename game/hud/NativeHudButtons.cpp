@@ -18,6 +18,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/input/CommandContext.h"
+#include "game/input/TutorialSteps.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
@@ -259,6 +260,7 @@ void NativeHud::buildMinimapToggles() {
       hud->storeFlag("minimap.shortcutsHidden", hud->shortcutsHidden);
       hud->refreshMinimapShortcuts();
     });
+    if (TutorialSteps* tutorial = hud->activity->tutorial()) tutorial->sync(true);
   });
   add(shortcutsToggle, geometry.shortcuts);
   mapToggle = foldButton("hud.minimap.toggle", droid::Runnable([weak] {
@@ -270,6 +272,9 @@ void NativeHud::buildMinimapToggles() {
                              hud->storeFlag("minimap.hidden", hud->minimapHidden);
                              hud->refreshMinimapVisibility();
                            });
+                           if (TutorialSteps* tutorial = hud->activity->tutorial()) {
+                             tutorial->sync(true);
+                           }
                          }));
   add(mapToggle, geometry.mapToggleBounds());
   refreshMinimapShortcuts();

@@ -13,6 +13,7 @@ namespace orvek {
 class HudControls;
 class InventoryTargets;
 class PlayerCommands;
+class TutorialSteps;
 class WorldView;
 
 class CommandContext : public GameContext {
@@ -25,6 +26,8 @@ class CommandContext : public GameContext {
   virtual HudControls* hudControls() = 0;
   // The stand-alone inventory window while it is open; null otherwise.
   virtual InventoryTargets* openInventory() = 0;
+  // The HUD tutorial of the built game; null before the first build.
+  virtual TutorialSteps* tutorial() = 0;
 
   // The chat command: opens or closes the chat popover.
   virtual void chat() = 0;

@@ -11,6 +11,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
@@ -79,6 +80,10 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
   useKeybinds();
   if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
     return false;
+  if (!windows.openDialog && !chord.ctrl && !chord.alt && !chord.shift) {
+    TutorialSteps* tutorial = activity.tutorial();
+    if (tutorial && tutorial->shortcut(keyCode, repeated)) return true;
+  }
   if (GuildScene::spectator(state.player()) && !movementKey(keyCode) && keyCode != kEscape)
     return true;
   switch (keyCode) {

@@ -12,6 +12,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
@@ -113,6 +114,8 @@ void PlayerCommands::attackSelected() {
     cancelTarget();
     return;
   }
+  if (TutorialSteps* tutorial = activity.tutorial(); tutorial && tutorial->practice("target"))
+    return;
   const int floor = state.player().optInt("floor", 0);
   const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   const int count = entities.length();

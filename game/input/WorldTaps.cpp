@@ -15,6 +15,7 @@
 #include "game/input/InventoryTargets.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/items/LootPick.h"
 #include "game/net/GameSocket.h"
 #include "game/pvp/GuildScene.h"
@@ -192,6 +193,7 @@ void PlayerCommands::interactNearest() {
 }
 
 void PlayerCommands::collectLoot() {
+  if (TutorialSteps* tutorial = activity.tutorial(); tutorial && tutorial->practice("loot")) return;
   const std::vector<std::string> bags = LootPick::bags(state.snapshot);
   if (bags.empty()) {
     notices.toast(activity.t("main.loot.none"), false);

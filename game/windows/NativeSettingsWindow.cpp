@@ -20,6 +20,7 @@
 #include "game/input/GameController.h"
 #include "game/input/NativeBindingPicker.h"
 #include "game/input/PlayerCommands.h"
+#include "game/input/TutorialSteps.h"
 #include "game/screens/CharacterEditor.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
@@ -149,7 +150,6 @@ void video(CommandContext* activity, droid::LinearLayout* panel) {
 
 void controls(CommandContext* activity, droid::LinearLayout* panel) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
-  // The tutorial replay joins this tab with the tutorial.
   static const char* const ROWS[][2] = {
       {"move", "joystick"}, {"abilities", "slots"}, {"attack", "weapon"}, {"interact", "npc"}};
   for (const auto& [action, input] : ROWS) {
@@ -158,6 +158,21 @@ void controls(CommandContext* activity, droid::LinearLayout* panel) {
                                skin->palette.ink, 700);
     row->addView(caption, std::make_shared<Linear>(0, WRAP, 1.0f));
     row->addView(skin->key(activity->t(std::string("window.control.") + input)));
+    Windows::full(activity, panel, row, 9);
+  }
+  {
+    // The tutorial again: the window closes and step 1 shows.
+    auto row = activity->row();
+    auto caption = skin->label(activity->t("settings.tutorial"), 15, skin->palette.ink, 700);
+    row->addView(caption, std::make_shared<Linear>(0, WRAP, 1.0f));
+    auto replay = Windows::button(activity, activity->t("tutorial.replay"), false,
+                                  weakly(activity, [](CommandContext* self) {
+                                    self->windows().closeDialog();
+                                    if (TutorialSteps* tutorial = self->tutorial())
+                                      tutorial->replay();
+                                  }));
+    replay->setTag(droid::Obj(std::string("settings.tutorial")));
+    row->addView(replay);
     Windows::full(activity, panel, row, 9);
   }
   auto gamepad = Windows::button(

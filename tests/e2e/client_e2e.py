@@ -26,7 +26,9 @@ talk to the sign above the spawn (an answer, the journal, Escape), walk to
 the dealer and open its shop (Escape closes it), press the loot button with
 no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
-"attack"), open the skills book and switch it to its spells tab, open the
+"attack"), open the big war map from the minimap's place and ping a cell,
+press the result screen's stats box once the tower falls and wait for the
+war to end, open the skills book and switch it to its spells tab, open the
 game menu with its key (O) and the attribute board from its character tile
 (Escape closes it), accept the rat's contract from the menu's "Tasks" (a
 "socialView" and a "huntAccept"), open the controller centre from the
@@ -1009,6 +1011,28 @@ class Run:
                     lambda e: e.get("type") == "attack" and
                     str(e["action"].get("targetId", "")).endswith("-13") and
                     e["result"] == "ok")
+        # The war overlay's map sits where the minimap was: a tap opens the
+        # big map, and a tap inside it pings that cell.
+        time.sleep(0.5)
+        xdotool("mousemove", "--window", self.client.window, 1177, 75)
+        xdotool("click", 1)
+        time.sleep(0.5)
+        xdotool("mousemove", "--window", self.client.window, 640, 300)
+        xdotool("click", 1)
+        self.logged('"gvg" {"op":"ping"} from the big map',
+                    lambda e: e.get("type") == "gvg" and e["action"].get("op") == "ping" and
+                    e["result"] == "ok")
+        # The tower's fall ends the battle: the result screen's stats box.
+        self.logged("the tower's fall", lambda e: e.get("event") == "gvg.ruin", 15)
+        time.sleep(0.5)
+        xdotool("mousemove", "--window", self.client.window, 640, 472)
+        xdotool("click", 1)
+        self.logged('"gvg" {"op":"stats"} from the result screen',
+                    lambda e: e.get("type") == "gvg" and e["action"].get("op") == "stats")
+        self.step_capture()
+        # The result's time runs out: the war ends and the minimap returns.
+        self.logged("the war's end", lambda e: e.get("event") == "gvg.end", 30)
+        time.sleep(0.5)
         self.step_capture()
 
     def skills(self):

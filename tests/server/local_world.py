@@ -135,7 +135,16 @@ area "x", "y", "width", "height" (the meadow), "master" and "portal" {"x",
 "target" takes 10 hp per 1000 ms; at 0 it is a "ruin". An enemy tower that
 stands fires every 1500 ms ("shot" + 1, "tx"/"ty" the player's cell). "gvg"
 {"op": "menu"} and {"op": "inspect", "slot"} answer with a "gvg" event whose
-"feedback" is no error.
+"feedback" is no error. The record also holds what the war overlay reads:
+"left" (seconds of the phase, counting down), "shield" (5 s from the start,
+counting down), "inCave", the teams' "score", "towers", "kills", "alive",
+"huntPoints" and "level", "resources", "camps", "boss" {"x", "y", "hp",
+"maxHp"}, "players" [{"side", "x", "y"}], "pings", "winner", "medals" and
+"highlights"; the player carries "warStyle" {"rank": 3} while at war. "gvg"
+{"op": "cave"} flips "inCave" within 1 s; {"op": "ping", "kind" 0..4, "x",
+"y"} adds a ping for 10 s; {"op": "stats"} is only logged; {"op": "exit"}
+ends a spectator's watch. The fall of an enemy tower starts the "result"
+phase ("winner" 0, "left" 20); the war ends when "left" runs out.
 
 State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
@@ -344,6 +353,10 @@ STEP_MS = 300
 HIT_MS = 1000
 # An enemy tower of a guild war fires this often (ms).
 TOWER_MS = 1500
+# How long a war ping stays, a cave move takes and the result phase lasts.
+PING_MS = 10000
+CAVE_MS = 500
+RESULT_S = 20
 CORPSE_MS = 5000
 # Content pictures drawn at more than one picture pixel per logical pixel.
 PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
@@ -712,6 +725,12 @@ class Character:
         # outside one, and when each tower of it last fired (slot -> ms).
         self.gvg = None
         self.gvg_fired = {}
+        # The war's pings with their ends (ms, ping), when a cave move is due
+        # and when the phase and the shield run out.
+        self.gvg_pings = []
+        self.gvg_cave_at = None
+        self.gvg_ends_at = 0
+        self.gvg_shield_ends_at = 0
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
@@ -806,6 +825,7 @@ class Character:
         }
         if self.gvg is not None:
             record["gvg"] = json.loads(json.dumps(self.gvg))
+            record["warStyle"] = {"rank": 3}
         return record
 
     def load(self):
@@ -1751,6 +1771,11 @@ class World:
             s["target"] = "gvg-%s-%d" % (war["id"], s["slot"])
         c.gvg = war
         c.gvg_fired = {}
+        c.gvg_pings = []
+        c.gvg_cave_at = None
+        t = now_ms()
+        c.gvg_ends_at = t + 1000 * war["left"]
+        c.gvg_shield_ends_at = t + 1000 * war["shield"]
         c.target = ""
         self.log.write("event", event="gvg.start", character=c.id, war=war["id"])
 
@@ -1778,7 +1803,39 @@ class World:
             s["kind"] = "ruin"
             c.target = ""
             self.log.write("event", event="gvg.ruin", character=c.id, slot=s["slot"])
+            self.war_result(c)
         return True
+
+    def war_result(self, c):
+        """The fall of an enemy tower wins the war for side 0."""
+        war = c.gvg
+        if war["phase"] == "result":
+            return
+        war["phase"] = "result"
+        war["winner"] = 0
+        war["medals"] = 12
+        war["highlights"] = [c.name]
+        war["teams"][1]["towers"] = max(0, war["teams"][1]["towers"] - 1)
+        war["teams"][0]["score"] += 100
+        c.gvg_ends_at = now_ms() + 1000 * RESULT_S
+
+    def war_clock(self, c):
+        """The war's countdowns, cave move and pings; the war ends when its
+        time runs out."""
+        t = now_ms()
+        war = c.gvg
+        war["left"] = max(0, int(-(-(c.gvg_ends_at - t) // 1000)))
+        war["shield"] = max(0, int(-(-(c.gvg_shield_ends_at - t) // 1000)))
+        if c.gvg_cave_at is not None and t >= c.gvg_cave_at:
+            c.gvg_cave_at = None
+            war["inCave"] = not war.get("inCave", False)
+        kept = [(until, p) for until, p in c.gvg_pings if until > t]
+        if len(kept) != len(c.gvg_pings):
+            c.gvg_pings = kept
+            war["pings"] = [p for _, p in kept]
+        if war["left"] <= 0:
+            self.log.write("event", event="gvg.end", character=c.id, war=war["id"])
+            c.gvg = None
 
     def towers(self, c):
         """The enemy towers that stand fire at the character every 1500 ms."""
@@ -1798,6 +1855,26 @@ class World:
         if c.gvg is None:
             raise Failure("bad_request")
         op = a.get("op")
+        if op == "cave":
+            if c.gvg_cave_at is None:
+                c.gvg_cave_at = now_ms() + CAVE_MS
+            return
+        if op == "ping":
+            kind, x, y = a.get("kind"), a.get("x"), a.get("y")
+            if not all(isinstance(v, int) and not isinstance(v, bool) for v in (kind, x, y)) or \
+                    not 0 <= kind <= 4:
+                raise Failure("bad_request")
+            ping = {"x": x, "y": y, "kind": kind}
+            c.gvg_pings = (c.gvg_pings + [(now_ms() + PING_MS, ping)])[-8:]
+            c.gvg["pings"] = [p for _, p in c.gvg_pings]
+            return
+        if op == "stats":
+            return
+        if op == "exit":
+            if c.gvg["side"] >= 0:
+                raise Failure("bad_request")
+            c.gvg = None
+            return
         if op == "menu":
             self.event(c, type="gvg", text=self.text("gvg_menu"), feedback={"error": False})
             return
@@ -2638,6 +2715,8 @@ class World:
                 else:
                     c.path.clear()
                     c.next = (c.x, c.y)
+            if c.gvg is not None:
+                self.war_clock(c)
             if c.gvg is not None:
                 self.towers(c)
             if c.target:

@@ -1785,7 +1785,7 @@ class Data(unittest.TestCase):
         world.do_selectTarget(c, None, {"targetId": "p-bruna"})
         self.assertEqual(c.target, "p-bruna")
         world.fight(c)
-        self.assertEqual(world.view(c, [])["player"]["target"], "p-bruna")
+        self.assertEqual(c.record(world, [])["target"], "p-bruna")
         for kind, target in (("selectTarget", "p-ivo"), ("selectTarget", "c1"),
                              ("partyInvite", "p-c1")):
             with self.assertRaises(local_world.Failure, msg=(kind, target)):
@@ -1842,6 +1842,73 @@ class Data(unittest.TestCase):
         world.do_partyLeave(c, None, {})
         self.assertEqual((c.team, bruna.team, world.parties), ("", "", {}))
         self.assertEqual(world.view(c, [])["party"], {"members": []})
+
+    def test_the_war_overlay_keys_cave_pings_result_and_end(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        clock = [1000000.0]
+        real = local_world.now_ms
+        local_world.now_ms = lambda: clock[0]
+        try:
+            world.start_war(c)
+            record = c.record(world, [])
+            war = record["gvg"]
+            self.assertEqual(record["warStyle"], {"rank": 3})
+            for key in ("left", "shield", "inCave", "resources", "camps", "boss", "players",
+                        "pings"):
+                self.assertIn(key, war)
+            self.assertEqual(len(war["resources"]), 5)
+            for team in war["teams"]:
+                for key in ("score", "towers", "kills", "alive", "huntPoints", "level"):
+                    self.assertIsInstance(team[key], int)
+
+            # The cave flips within a second; pings last 10 s; bad pings fail.
+            world.do_gvg(c, None, {"op": "cave"})
+            clock[0] += 600
+            world.war_clock(c)
+            self.assertTrue(c.gvg["inCave"])
+            clock[0] += 400
+            world.war_clock(c)
+            self.assertEqual((c.gvg["left"], c.gvg["shield"]), (war["left"] - 1, war["shield"] - 1))
+            world.do_gvg(c, None, {"op": "ping", "kind": 2, "x": 4, "y": 5})
+            self.assertEqual(c.gvg["pings"], [{"x": 4, "y": 5, "kind": 2}])
+            for bad in ({"kind": 5, "x": 1, "y": 1}, {"kind": True, "x": 1, "y": 1},
+                        {"kind": 0, "x": "1", "y": 1}):
+                with self.assertRaises(local_world.Failure):
+                    world.do_gvg(c, None, dict(bad, op="ping"))
+            clock[0] += 10000
+            world.war_clock(c)
+            self.assertEqual(c.gvg["pings"], [])
+            world.do_gvg(c, None, {"op": "stats"})
+            # Only a spectator leaves by "exit".
+            with self.assertRaises(local_world.Failure):
+                world.do_gvg(c, None, {"op": "exit"})
+
+            # An enemy tower's fall starts the result; its time running out
+            # ends the war.
+            tower = next(s for s in c.gvg["structures"] if s["kind"] == "arrow")
+            tower["hp"] = 10
+            c.target = tower["target"]
+            c.last_hit = 0
+            world.siege(c)
+            self.assertEqual((c.gvg["phase"], c.gvg["winner"]), ("result", 0))
+            clock[0] += 1000 * local_world.RESULT_S - 1
+            world.war_clock(c)
+            self.assertIsNotNone(c.gvg)
+            clock[0] += 1
+            world.war_clock(c)
+            self.assertIsNone(c.gvg)
+            self.assertNotIn("warStyle", c.record(world, []))
+
+            # A spectator's exit ends the watch.
+            world.start_war(c)
+            c.gvg["side"] = -1
+            world.do_gvg(c, None, {"op": "exit"})
+            self.assertIsNone(c.gvg)
+        finally:
+            local_world.now_ms = real
 
     def test_the_season_pass_and_its_claims(self):
         import local_world

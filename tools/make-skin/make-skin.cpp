@@ -407,6 +407,48 @@ std::shared_ptr<droid::Bitmap> gvgSprites() {
   }
   polygon(canvas, {{30, 3964}, {66, 3964}, {66, 3992}, {48, 4004}, {30, 3992}}, kRed, 3);
   polygon(canvas, {{40, 3972}, {56, 3972}, {48, 3990}}, kGold, 2);
+  // The war overlay's icon strip, cells 1 to 7 of the last row (their
+  // centre 48 x 48 drawn): the other side's emblem, the five resources
+  // (gold, wood, stone, iron, crystal) and the boss.
+  const float top = 3936;
+  auto at = [&](int cell, std::vector<std::pair<float, float>> points, uint32_t colour) {
+    for (auto& p : points) {
+      p.first += 96.0f * cell;
+      p.second += top;
+    }
+    polygon(canvas, points, colour, 3);
+  };
+  at(1, {{30, 28}, {66, 28}, {66, 56}, {48, 68}, {30, 56}}, 0xFF1476ECu);
+  at(1, {{40, 36}, {56, 36}, {48, 54}}, kCream);
+  canvas.drawCircle(96 * 2 + 48, top + 48, 20, fill(kGold));
+  canvas.drawCircle(96 * 2 + 48, top + 48, 20, stroke(kInk, 3));
+  at(3, {{28, 40}, {64, 32}, {68, 52}, {32, 60}}, 0xFF8A5A2Eu);
+  at(4, {{30, 60}, {36, 36}, {54, 28}, {68, 44}, {64, 62}}, 0xFF9A9AA6u);
+  at(5, {{28, 58}, {38, 38}, {68, 38}, {58, 58}}, 0xFFB8C4D0u);
+  at(6, {{48, 26}, {66, 44}, {48, 70}, {30, 44}}, 0xFF6FD6F2u);
+  canvas.drawCircle(96 * 7 + 48, top + 46, 20, fill(0xFF7A2A3Au));
+  canvas.drawCircle(96 * 7 + 48, top + 46, 20, stroke(kInk, 3));
+  canvas.drawCircle(96 * 7 + 40, top + 44, 5, fill(kGold));
+  canvas.drawCircle(96 * 7 + 56, top + 44, 5, fill(kGold));
+  return bitmap;
+}
+
+// The war overlay's map: the meadow seen from above, grass with a river, a
+// road between the two castles' corners and darker woods, 512 x 384.
+std::shared_ptr<droid::Bitmap> warMap() {
+  auto bitmap = blank(512, 384);
+  droid::Canvas canvas(bitmap);
+  canvas.drawRect(0, 0, 512, 384, fill(0xFF4E7A3Eu));
+  for (int i = 0; i < 9; ++i) {
+    const float x = 40.0f + 53.0f * static_cast<float>(i),
+                y = 60.0f + 37.0f * static_cast<float>((i * 5) % 8);
+    canvas.drawCircle(x, y, 22, fill(0xFF3B6230u));
+  }
+  polygon(
+      canvas,
+      {{0, 230}, {180, 200}, {330, 240}, {512, 210}, {512, 240}, {330, 270}, {180, 230}, {0, 260}},
+      0xFF3C7FB8u, 0);
+  canvas.drawLine(60, 330, 450, 60, stroke(0xFFC9B27Au, 10));
   return bitmap;
 }
 
@@ -474,6 +516,7 @@ int main(int argc, char** argv) {
       writePng(assets / "treasure/box-3.png", *box(3)) &&
       writePng(assets / "treasure/box-4.png", *box(4)) &&
       tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
+      tools::writeWebp(kTool, assets / "gvg/minimapa.webp", *warMap()) &&
       tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&
       tools::writeWebp(kTool, world / "game-assets/hud-cartoon/pvp-cancel.webp",
                        *hudButton(0xFF8A1A1Au, kCream, kCross)) &&

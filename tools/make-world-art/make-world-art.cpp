@@ -471,6 +471,8 @@ int main(int argc, char** argv) {
                           *tilesets::campo()) &&
          tools::writeWebp(tool, local / "game-assets/characters/bodies.webp",
                           *characterSheet(true)) &&
+         tools::writeWebp(tool, local / "game-assets/hud-cartoon/npc-hints.webp",
+                          *readingMarkers()) &&
          tools::writeWebp(tool, local / "game-assets/items/mochila.webp", *creatures::backpack()) &&
          tools::writeWebp(tool, local / "game-assets/items/espada_curta.webp",
                           *creatures::shortSword()) &&

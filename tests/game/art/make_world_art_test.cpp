@@ -57,6 +57,11 @@ TEST(MakeWorldArt, SameBytesEveryRunAndAsCommitted) {
   EXPECT_EQ(a, bytesOf(secondWorld.file(campo)));
   EXPECT_EQ(a, bytesOf(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + campo))
       << "the local world's committed tileset is out of date";
+  // The hint sheet of the HUD tutorial, served by the local world too.
+  const std::string hints = "game-assets/hud-cartoon/npc-hints.webp";
+  EXPECT_EQ(bytesOf(firstWorld.file(hints)),
+            bytesOf(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + hints))
+      << "the local world serves another hint sheet";
 }
 
 // The combat art: every content image as committed in both folders, the

@@ -37,6 +37,10 @@ void layOut(testing_support::TempDir& dir) {
   }
   // The battle list's texts: every HUD builds one.
   testing_support::linkFromSource(dir, "assets/i18n/battle.json");
+  // The guild-war overlay's texts: every HUD builds one.
+  testing_support::linkFromSource(dir, "assets/i18n/gvg.json");
+  // The HUD tutorial's texts: every game build makes one.
+  testing_support::linkFromSource(dir, "assets/i18n/tutorial.json");
   // The event texts and the events log's title.
   testing_support::linkFromSource(dir, "assets/i18n/feature.json");
 }

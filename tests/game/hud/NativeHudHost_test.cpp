@@ -28,6 +28,7 @@
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/diag/FailureLog.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/HudFrame.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeHud.h"
@@ -514,6 +515,58 @@ TEST_F(HudGolden, TheBattleListUnfolded) {
     droid::MotionEvent away = droid::test::mouse(droid::MotionEvent::ACTION_HOVER_MOVE, 1, 1);
     host->dispatchMotion(away);
     activity->worldView.reset();
+  }
+}
+
+// The guild-war overlay over the HUD in its four looks: a participant with
+// the panels and the treasury open, the big map with its markers and pings,
+// the result screen, and a spectator.
+TEST_F(HudGolden, TheGuildWarOverlay) {
+  const char* record = R"({"id": "w1", "side": 0, "phase": "battle", "x": 0, "y": 0,
+      "width": 24, "height": 24, "left": 125, "shield": 4, "inCave": false,
+      "teams": [{"name": "Lobos do Prado", "score": 1250, "towers": 3, "kills": 12, "alive": 8,
+                 "huntPoints": 40, "level": 2},
+                {"name": "Corvos", "score": 980, "towers": 2, "kills": 9, "alive": 6}],
+      "resources": [120, 45, 30, 12, 3],
+      "structures": [{"kind": "castle", "side": 0, "x": 3, "y": 17},
+                     {"kind": "cannon", "side": 0, "x": 7, "y": 17},
+                     {"kind": "castle", "side": 1, "x": 20, "y": 6},
+                     {"kind": "arrow", "side": 1, "x": 14, "y": 9},
+                     {"kind": "ruin", "side": 1, "x": 16, "y": 6}],
+      "camps": [{"x": 12, "y": 12}], "boss": {"x": 12, "y": 4, "hp": 600, "maxHp": 800},
+      "players": [{"side": 0, "x": 9, "y": 11}, {"side": 1, "x": 15, "y": 8}],
+      "pings": [{"x": 14, "y": 9, "kind": 0}, {"x": 23, "y": 20, "kind": 2}],
+      "winner": 0, "medals": 12,
+      "highlights": ["Bruna", "Caio", "Dora", "Enzo"]})";
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    if (hud) shown->removeView(hud.get());
+    stage(w, h);
+    ASSERT_FALSE(HasFatalFailure());
+    GuildHud& g = *hud->guildHud;
+    const std::string size = w > h ? "landscape" : "portrait";
+    auto look = [&](const std::string& changes, const std::function<void()>& then,
+                    const std::string& name) {
+      droid::JSONObject war(record);
+      Json::merge(war, droid::JSONObject(changes));
+      droid::JSONObject player = Json::copy(activity->snapshot.getJSONObject("player"));
+      player.put("gvg", war);
+      player.put("warStyle", Json::obj("rank", 3));
+      g.accept(player);
+      then();
+      g.invalidate();
+      settle();
+      const std::string file = "hud_gvg_" + name + "_" + size;
+      EXPECT_TRUE(testing_support::matchesGolden(
+          *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + file + ".png", file));
+    };
+    look(
+        "{}", [&] { g.setPanels(true, true); }, "panels");
+    look(R"({"shield": 0})", [&] { g.bigMap = true; }, "map");
+    look(R"({"phase": "result", "left": 30})", [] {}, "result");
+    look(R"({"side": -1, "id": "w2"})", [&] { g.setPanels(true, false); }, "spectator");
+    g.accept(droid::JSONObject());
+    settle();
   }
 }
 

@@ -66,7 +66,19 @@ const std::vector<Family> kFamilies = {
      0},
     {"minimap.direction.", {"north", "south", "east", "west"}, 0},
     {"gvg.", {"stoneMob", "crystalMob", "boss", "mini"}, 0},
+    // The guild-war overlay's texts, its ping kinds, resources and result
+    // highlights, and the phases the local world sends.
+    {"gvg.",
+     {"war",    "shield",   "dead",    "rebirth", "menu",    "resources", "exit",    "cave",
+      "back",   "map",      "how",     "attack",  "defend",  "help",      "retreat", "collect",
+      "gold",   "wood",     "stone",   "iron",    "crystal", "mvp",       "striker", "guard",
+      "healer", "gatherer", "builder", "siege",   "kills",   "alive",     "hunt",    "spectate",
+      "castle", "tie",      "victory", "loss",    "medals",  "stats",     "result",  "battle"},
+     0},
     {"daylight.phase.", {"dawn", "morning", "afternoon", "dusk", "night"}, 0},
+    {"tutorial.",
+     {"title1", "title2", "title3", "title4", "title5", "text2", "text3", "text4", "text5"},
+     0},
     // The coin words of money texts and coin views (TradePresentation::COINS).
     {"money.", {"ruby", "gold", "silver", "copper"}, 0},
     // The titles of the server-laid-out market and wallet.

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "droid/data/io.h"
+#include "droid/lang/system.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
@@ -151,6 +154,60 @@ TEST_F(GuildTaps, AWarOfTheLocalWorld) {
   const int id = next();
   activity->tap(10, 3, "");
   EXPECT_EQ(sent(id), R"(gvg {"op":"menu"})");
+}
+
+// The game screen as the activity builds it, the HUD over the world view,
+// during a war: a press that misses the war overlay's panels goes through
+// the HUD to the world (a tap on the enemy tower attacks it), while a press
+// on the overlay's score bar stays with the overlay.
+TEST_F(GuildTaps, AWorldTapDuringTheWarPassesTheOverlay) {
+  host->setSurfaceSize(1280, 720, 1.0f);
+  JSONObject catalog = Json::obj("characters", Json::object(test::catalog(), "characters"));
+  activity->hud.reset();
+  activity->worldView = std::make_shared<WorldView>(activity.get(), activity->updater, catalog,
+                                                    JSONObject(), activity.get());
+  activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
+  activity->contentFrame->addView(activity->worldView, droid::LayoutParams::MATCH_PARENT,
+                                  droid::LayoutParams::MATCH_PARENT);
+  activity->setContentView(activity->contentFrame);
+  inWar(war());
+  // The world view answers taps once it holds a state.
+  activity->worldView->latestState = activity->snapshot;
+  activity->buildHud(1280, 720);
+  frame();
+  ASSERT_TRUE(activity->hud);
+  GuildHud& overlay = *activity->hud->guildHud;
+  ASSERT_EQ(overlay.getVisibility(), droid::View::VISIBLE);
+
+  // A press and release at a screen point through the host's dispatch.
+  auto press = [&](float x, float y) {
+    const long long now = droid::SystemClock::uptimeMillis();
+    auto down = droid::MotionEvent::obtain(now, now, droid::MotionEvent::ACTION_DOWN, x, y, 0);
+    host->dispatchMotion(*down);
+    auto up = droid::MotionEvent::obtain(now, now + 50, droid::MotionEvent::ACTION_UP, x, y, 0);
+    host->dispatchMotion(*up);
+  };
+  // The enemy tower's foot, (12, 20), three rows above it on the screen's
+  // middle: 32-pixel cells, cell (12, 17) at (624..656, 344..376).
+  auto aim = [&] {
+    activity->worldView->tileSize = 32;
+    activity->worldView->cameraX = 640 - 12 * 32 - 16;
+    activity->worldView->cameraY = 360 - 17 * 32 - 16;
+  };
+
+  aim();
+  int id = next();
+  press(640, 360);
+  EXPECT_EQ(sent(id), R"(attack {"targetId":"gvg-3"})");
+  EXPECT_FALSE(overlay.panelsOpen);
+
+  // The score bar opens the panels and sends nothing.
+  const float unit = activity->hud->unit;
+  aim();
+  id = next();
+  press((overlay.panelX + overlay.panelWidth / 2) * unit, (overlay.panelY + 20) * unit);
+  EXPECT_TRUE(overlay.panelsOpen);
+  EXPECT_EQ(next(), id + 1) << "nothing sent";
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void layOut(testing_support::TempDir& dir) {
   }
   // The battle list's texts: every HUD builds one.
   testing_support::linkFromSource(dir, "assets/i18n/battle.json");
+  // The guild-war overlay's texts: every HUD builds one.
+  testing_support::linkFromSource(dir, "assets/i18n/gvg.json");
   std::ofstream out(dir.file("assets/i18n/input-test.json"));
   out << "{";
   text(out, "Espada", "Sword");

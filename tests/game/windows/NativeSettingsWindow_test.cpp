@@ -18,6 +18,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/view_misc.h"
 #include "game/audio/NativeAudio.h"
+#include "game/features/NativeTutorial.h"
 #include "game/i18n/I18n.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/skills_fixture.h"
@@ -246,6 +247,21 @@ TEST_F(Settings, TheTabRowIsInsetInLandscape) {
   screen(720, 1280);
   show("audio");
   EXPECT_EQ(inset(), std::make_pair(0, 0));
+}
+
+// The tutorial row closes the window and starts the tutorial over, the
+// stored flag left set.
+TEST_F(Settings, TheTutorialRowShowsItAgain) {
+  activity->tutorialGuide = std::make_shared<NativeTutorial>(activity.get());
+  activity->tutorialGuide->finish();
+  ASSERT_EQ(activity->tutorialGuide->step, 0);
+  show("controls");
+  press("settings.tutorial");
+  settle();
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_EQ(activity->tutorialGuide->step, 1);
+  EXPECT_TRUE(activity->preferences->getBoolean(activity->state().key("tutorialDone"), false));
+  activity->tutorialGuide.reset();
 }
 
 TEST_F(Settings, TheBindingListOpensEachSlotsPicker) {

@@ -1,0 +1,341 @@
+// The guild-war overlay on the real activity's HUD: what a war record does
+// to it (redraws, fresh changes, the control layer, the cave fade, the rank
+// badge), its text helpers, the panels' offsets and its touches.
+
+#include "game/hud/GuildHud.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
+#include "droid/graphics/drawable.h"
+#include "droid/lang/system.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/diag/FailureLog.h"
+#include "game/hud/HudArt.h"
+#include "game/hud/NativeBossBar.h"
+#include "game/hud/NativeHudTargetCard.h"
+#include "game/hud/NativeMinimap.h"
+#include "game/hud/hud_fixture.h"
+
+namespace orvek {
+namespace {
+
+const char* kWar = R"({"id": "w1", "side": 0, "phase": "battle", "x": 0, "y": 0, "width": 24,
+    "height": 24, "left": 125, "teams": [{"name": "Lobos", "score": 3}, {"name": "Corvos"}]})";
+
+class GuildHudTest : public test::HudFixture {
+ protected:
+  // A player object on (x, y) holding the record.
+  static droid::JSONObject player(const droid::JSONObject& war, int x = 5, int y = 6) {
+    droid::JSONObject p = Json::obj("x", x, "y", y);
+    if (war) p.put("gvg", war);
+    return p;
+  }
+  static droid::JSONObject war(const std::string& changes = "{}") {
+    droid::JSONObject record(kWar);
+    Json::merge(record, droid::JSONObject(changes));
+    return record;
+  }
+  // The HUD shown on the host.
+  std::shared_ptr<NativeHud> shown(int w = 1280, int h = 720) {
+    host->setSurfaceSize(w, h, 1.0f);
+    auto hud = build("{}", w, h);
+    host_ = std::make_shared<droid::FrameLayout>(activity.get());
+    activity->setContentView(host_);
+    host_->addView(hud, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+    frame();
+    return hud;
+  }
+  std::shared_ptr<droid::FrameLayout> host_;
+  // A down and an up at (x, y) in HUD units; what the up returned.
+  static bool tap(GuildHud& g, float x, float y) {
+    g.touch(x, y, false);
+    return g.touch(x, y, true);
+  }
+};
+
+TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
+  auto hud = shown();
+  GuildHud& g = *hud->guildHud;
+  EXPECT_EQ(g.getVisibility(), droid::View::GONE);
+  const droid::JSONObject record = war();
+  g.accept(player(record));
+  EXPECT_EQ(g.getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->minimap->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(hud->mapToggle->getVisibility(), droid::View::GONE);
+  EXPECT_NE(g.strip, nullptr);
+  EXPECT_EQ(g.artDecodes, 1);
+  const int redraws = g.redraws;
+
+  // The same record object on the same cell: nothing to draw.
+  g.accept(player(record));
+  EXPECT_EQ(g.redraws, redraws);
+  // One cell further: a redraw, but no reset.
+  g.bigMap = true;
+  g.pingKind = 3;
+  g.accept(player(record, 6, 6));
+  EXPECT_EQ(g.redraws, redraws + 1);
+  EXPECT_TRUE(g.bigMap);
+  EXPECT_EQ(g.pingKind, 3);
+
+  // A new war without a record-less snapshot between: fresh, no new decode.
+  g.setPanels(true, true);
+  g.accept(player(war(R"({"id": "w2"})"), 6, 6));
+  EXPECT_FALSE(g.bigMap);
+  EXPECT_EQ(g.pingKind, 0);
+  EXPECT_FALSE(g.panelsOpen);
+  EXPECT_FALSE(g.treasuryOpen);
+  EXPECT_EQ(g.artDecodes, 1);
+
+  // Watching hides the control layer (kept in layout); playing shows it.
+  g.accept(player(war(R"({"id": "w2", "side": -1})")));
+  EXPECT_EQ(hud->content->getVisibility(), droid::View::INVISIBLE);
+  g.bigMap = true;
+  g.accept(player(war(R"({"id": "w2", "side": 0})")));
+  EXPECT_EQ(hud->content->getVisibility(), droid::View::VISIBLE);
+  EXPECT_FALSE(g.bigMap);
+
+  // The war ends: everything comes back.
+  g.accept(player(droid::JSONObject(nullptr)));
+  EXPECT_EQ(g.getVisibility(), droid::View::GONE);
+  EXPECT_EQ(hud->minimap->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->mapToggle->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(g.strip, nullptr);
+  EXPECT_FALSE(g.war);
+}
+
+TEST_F(GuildHudTest, TheCaveFade) {
+  auto hud = shown();
+  GuildHud& g = *hud->guildHud;
+  g.accept(player(war(R"({"side": -1, "inCave": false})")));
+
+  // The cave flips while the screen is black: it clears.
+  g.beginFade(GuildHud::Fade::Hold);
+  g.accept(player(war(R"({"side": -1, "inCave": true})")));
+  EXPECT_EQ(g.fade, GuildHud::Fade::In);
+  advance(220);
+  EXPECT_EQ(g.fade, GuildHud::Fade::None);
+  // Flipping outside Hold changes no fade.
+  g.accept(player(war(R"({"side": -1, "inCave": false})")));
+  EXPECT_EQ(g.fade, GuildHud::Fade::None);
+
+  // No connection when the cave is due: 180 ms out, then in at once.
+  g.beginFade(GuildHud::Fade::Out);
+  for (int i = 0; i < 11; ++i) advance(16);
+  EXPECT_EQ(g.fade, GuildHud::Fade::Out);
+  advance(16);
+  EXPECT_EQ(g.fade, GuildHud::Fade::In);
+  for (int i = 0; i < 14; ++i) advance(16);
+  EXPECT_EQ(g.fade, GuildHud::Fade::None);
+
+  // A Hold that no answer ends clears after 3 s.
+  g.beginFade(GuildHud::Fade::Hold);
+  advance(2999);
+  EXPECT_EQ(g.fade, GuildHud::Fade::Hold);
+  advance(1);
+  EXPECT_EQ(g.fade, GuildHud::Fade::In);
+
+  // A fade step queued for an overlay that is gone runs nothing.
+  g.beginFade(GuildHud::Fade::Out);
+  host_->removeView(hud.get());
+  EXPECT_EQ(hud->guildHud->fade, GuildHud::Fade::None);
+  hud.reset();
+  advance(500);
+}
+
+TEST_F(GuildHudTest, TheRankBadgeShowsRanksOneToFifteen) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  auto ranked = [](long long rank) { return Json::obj("warStyle", Json::obj("rank", rank)); };
+  g.accept(ranked(3));
+  ASSERT_EQ(g.rankBadge->getVisibility(), droid::View::VISIBLE);
+  const auto expected = HudArt::crop(activity.get(), HudArt::kWarSheet, 672, 2688, 96, 96);
+  auto* drawable = dynamic_cast<droid::BitmapDrawable*>(g.rankBadge->getDrawable().get());
+  ASSERT_NE(drawable, nullptr);
+  const auto shown = drawable->getBitmap();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->getWidth(), 96);
+  for (int y = 0; y < 96; y += 7) {
+    for (int x = 0; x < 96; x += 7) ASSERT_EQ(shown->getPixel(x, y), expected->getPixel(x, y));
+  }
+  // Rank 0, and ranks the sheet has no badge for, hide it without a failure
+  // of the update.
+  for (const long long rank : {0LL, 16LL, 17LL, -2LL}) {
+    g.accept(ranked(15));
+    g.accept(ranked(rank));
+    EXPECT_EQ(g.rankBadge->getVisibility(), droid::View::GONE) << rank;
+    EXPECT_EQ(g.rank, 0) << rank;
+  }
+}
+
+// Values outside what the overlay knows draw neutral: an unknown phase as
+// its own text (logged once), a ping kind past the five without a label, a
+// castle of a third side without an emblem, a boss of no "maxHp", a war area
+// of no size and a short "teams" list; nothing fails.
+TEST_F(GuildHudTest, OddRecordsDrawNeutralAndLogOnce) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  g.accept(player(war(R"({"phase": "overtime", "teams": [], "side": 1, "left": -5, "bossIn": -3,
+      "boss": {"x": 1, "y": 1, "hp": 5, "maxHp": 0},
+      "structures": [{"kind": "castle", "side": 5, "x": 2, "y": 2}],
+      "pings": [{"x": 3, "y": 3, "kind": 7}]})")));
+  g.setPanels(true, true);
+  auto canvas = std::make_shared<droid::Canvas>(
+      droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  for (const bool big : {false, true, true}) {
+    g.bigMap = big;
+    g.onDraw(*canvas);
+  }
+  g.accept(player(war(R"({"width": 0, "height": 0, "id": "w3"})")));
+  g.bigMap = true;
+  g.onDraw(*canvas);
+  g.accept(player(war(R"({"phase": "result", "teams": [], "side": 3, "winner": 1,
+      "highlights": ["a", "b", "c", "d", "e", "f", "g", "h", "i"]})")));
+  g.onDraw(*canvas);
+
+  std::vector<std::string> logged;
+  waitFor(
+      [&] {
+        logged.clear();
+        for (const auto& entry :
+             FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
+          const std::string text = entry.toString();
+          if (text.find("Unknown war value") != std::string::npos) logged.push_back(text);
+        }
+        return logged.size() >= 2;
+      },
+      3000);
+  ASSERT_EQ(logged.size(), 2u) << ::testing::PrintToString(logged);
+  EXPECT_NE(logged[0].find("phase overtime"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[1].find("ping kind 7"), std::string::npos) << logged[1];
+}
+
+TEST_F(GuildHudTest, TimesAndPanelOffsets) {
+  for (const auto& [seconds, text] : std::vector<std::pair<long long, std::string>>{
+           {59, "00:59"}, {60, "01:00"}, {125, "02:05"}, {6000, "100:00"}, {-5, "00:00"}}) {
+    EXPECT_EQ(GuildHud::time(seconds), text);
+  }
+  EXPECT_EQ(GuildHud::two(10), "10");
+  EXPECT_EQ(GuildHud::two(7), "07");
+
+  for (const auto& [w, h, closed, panels, treasury] :
+       {std::tuple{720, 1280, 46.0f, 126.0f, 245.0f},
+        std::tuple{1280, 720, 51.0f, 131.0f, 250.0f}}) {
+    auto hud = build("{}", w, h);
+    GuildHud& g = *hud->guildHud;
+    g.setPanels(true, true);
+    EXPECT_EQ(hud->targetCard->getTranslationY(), 0.0f) << "no war, no offset";
+    g.accept(player(war()));
+    g.setPanels(false, true);
+    EXPECT_FALSE(g.treasuryOpen);
+    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(closed)));
+    g.setPanels(true, false);
+    EXPECT_EQ(hud->bossBar->getTranslationY(), static_cast<float>(hud->px(panels)));
+    g.setPanels(true, true);
+    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(treasury)));
+    if (w < h) {
+      EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(treasury)));
+    }
+  }
+}
+
+TEST_F(GuildHudTest, TouchesOfAParticipant) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  g.accept(player(war(R"({"x": 100, "y": 200})")));
+  const float X = g.panelX, Y = g.panelY, W = g.panelWidth, CX = X + W / 2;
+
+  // A down on the score bar and a release elsewhere change nothing.
+  EXPECT_TRUE(g.touch(CX, Y + 20, false));
+  EXPECT_FALSE(g.touch(5, g.hudHeight - 5, true));
+  EXPECT_FALSE(g.panelsOpen);
+  // The score bar opens the panels; the plate row's right half the treasury;
+  // its left half sends "menu"; the treasury panel closes the treasury.
+  EXPECT_TRUE(tap(g, CX, Y + 20));
+  EXPECT_TRUE(g.panelsOpen);
+  EXPECT_TRUE(tap(g, CX + 40, Y + 100));
+  EXPECT_TRUE(g.treasuryOpen);
+  EXPECT_TRUE(tap(g, CX - 60, Y + 100));
+  EXPECT_TRUE(tap(g, CX, Y + 200));
+  EXPECT_FALSE(g.treasuryOpen);
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"menu"})"}));
+  sent.clear();
+
+  // The minimap area opens the big map and closes the panels.
+  const auto& M = hud->geometry.minimap;
+  EXPECT_TRUE(tap(g, M.x + 1, M.y + 1));
+  EXPECT_TRUE(g.bigMap);
+  EXPECT_FALSE(g.panelsOpen);
+  droid::Canvas canvas(droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  g.onDraw(canvas);
+  const droid::RectF m = g.mapRect;
+  ASSERT_GT(m.width(), 0);
+  const float bar = m.bottom + 20;
+  // The bar's ends select the first and the last kind.
+  EXPECT_TRUE(tap(g, m.left, bar));
+  EXPECT_EQ(g.pingKind, 0);
+  EXPECT_TRUE(tap(g, m.right - 0.01f, bar));
+  EXPECT_EQ(g.pingKind, 4);
+  EXPECT_TRUE(g.bigMap);
+  // The right edge is outside the map: it closes without a ping.
+  EXPECT_TRUE(tap(g, m.right, m.top + 10));
+  EXPECT_FALSE(g.bigMap);
+  EXPECT_TRUE(sent.empty());
+  // The top-left corner pings the war area's first cell, and closes.
+  g.bigMap = true;
+  EXPECT_TRUE(tap(g, m.left, m.top));
+  EXPECT_FALSE(g.bigMap);
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"ping","kind":4,"x":100,"y":200})"}));
+  sent.clear();
+
+  // During a fade nothing acts, and every touch is taken.
+  g.bigMap = true;
+  g.beginFade(GuildHud::Fade::In);
+  EXPECT_TRUE(tap(g, m.left + 5, m.top + 5));
+  EXPECT_TRUE(g.bigMap);
+  g.beginFade(GuildHud::Fade::None);
+
+  // In the result phase every touch is taken; the stats box sends "stats".
+  g.accept(player(war(R"({"phase": "result"})")));
+  EXPECT_TRUE(tap(g, 2, 2));
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(tap(g, g.hudWidth / 2, g.hudHeight / 2 + 80));
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"stats"})"}));
+}
+
+TEST_F(GuildHudTest, TouchesOfASpectator) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  g.accept(player(war(R"({"side": -1})")));
+  g.bigMap = true;
+  droid::Canvas canvas(droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  g.onDraw(canvas);
+  const droid::RectF m = g.mapRect;
+  // A tap on the bar sends "exit" and leaves the map open; one inside the
+  // map only closes it.
+  EXPECT_TRUE(tap(g, m.centerX(), m.bottom + 20));
+  EXPECT_TRUE(g.bigMap);
+  EXPECT_TRUE(tap(g, m.centerX(), m.centerY()));
+  EXPECT_FALSE(g.bigMap);
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"exit"})"}));
+  sent.clear();
+  const droid::RectF exit = g.exitButton();
+  EXPECT_TRUE(tap(g, exit.left, exit.top));
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"exit"})"}));
+  // The cave button starts the fade.
+  const auto& P = hud->geometry.pvp;
+  EXPECT_TRUE(tap(g, P.x + 1, P.y + 1));
+  EXPECT_EQ(g.fade, GuildHud::Fade::Out);
+}
+
+}  // namespace
+}  // namespace orvek
