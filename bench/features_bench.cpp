@@ -2,12 +2,16 @@
 // progress refresh that every state message runs while the hunts window is
 // open, with a progress that did not change (it must allocate nothing), and
 // one redraw of the species list over a catalogue of 200 hunted creatures
-// whose thumbnails are cached.
+// whose thumbnails are cached. Then the service windows: the arena window
+// rendered again for an interaction the state pushed, and the blessings
+// window refreshed in place for one blessing that became owned.
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
@@ -17,7 +21,10 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
+#include "game/features/NativeArena.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/NpcWindow.h"
+#include "game/features/Shops.h"
 #include "game/support/content_store.h"
 #include "support/temp_dir.h"
 
@@ -34,7 +41,14 @@ struct Game {
     host = bench_support::typefacesOnHost();
     bench_support::putContent(
         store, {"/game-assets/monsters/rat.webp", "/game-assets/items/prismatic-core.webp",
-                "/game-assets/reference-ui-v3/icon-coins-light.webp"});
+                "/game-assets/reference-ui-v3/icon-coins-light.webp",
+                "/game-assets/item-tooltip-v2/currency/ruby.webp",
+                "/game-assets/item-tooltip-v2/currency/gold.webp",
+                "/game-assets/item-tooltip-v2/currency/silver.webp",
+                "/game-assets/item-tooltip-v2/currency/copper.webp"});
+    // The window frame's art, for the service windows.
+    bench_support::putFolders(
+        store, {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"});
     MainActivity::Setup setup;
     setup.updater = store.install();
     activity = bench_support::startActivity(std::move(setup));
@@ -123,5 +137,70 @@ void BM_PeerFilterWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PeerFilterWalk)->Unit(benchmark::kMicrosecond);
+
+// A new interaction object of the same arena master each time, as every
+// pushed state brings one.
+void BM_ArenaPushedRender(benchmark::State& state) {
+  MainActivity& a = *game().activity;
+  std::vector<droid::JSONObject> pushed;
+  for (int i = 0; i < 64; ++i) {
+    pushed.emplace_back(R"({"entityId": "npc-arena", "role": "arena", "name": "Arena",
+        "arena": {"registered": true, "position": 1, "queue": )" +
+                        std::to_string(i) + R"(, "limitSeconds": 120, "countdownSeconds": 5,
+        "duel": {"a": "Ayla", "b": "Rival", "startsInMs": 0, "endsInMs": 60000}}})");
+  }
+  try {
+    a.shops->shop(pushed[0]);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  if (a.windowKey != "arena") {
+    state.SkipWithError(("the arena window did not open: " + a.windowKey).c_str());
+    return;
+  }
+  size_t next = 1;
+  for (auto _ : state) {
+    orvek::NativeArena::pushed(*a.shops, pushed[next++ % pushed.size()]);
+    if (a.windowKey != "arena") break;
+    // The replaced windows go on a later looper turn, as between states.
+    if (next % 64 == 0) {
+      state.PauseTiming();
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      state.ResumeTiming();
+    }
+  }
+  if (a.windowKey != "arena") {
+    state.SkipWithError(("the arena window closed after " + std::to_string(next - 1) +
+                         " pushes: " + a.windowKey + " / " + a.interaction.toString().substr(0, 80))
+                            .c_str());
+  }
+  a.closeDialog();
+  droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+}
+BENCHMARK(BM_ArenaPushedRender)->Unit(benchmark::kMicrosecond);
+
+// One blessing's "owned" going back and forth: one button's text and state.
+void BM_BlessingsRefreshOneChange(benchmark::State& state) {
+  MainActivity& a = *game().activity;
+  const std::string offer = R"({"entityId": "npc-monge", "role": "blessings", "gold": 100,
+      "blessingCount": 1, "reductionPercent": 8, "blessings": [
+      {"id": 1, "name": "Luz", "price": 500, "owned": )";
+  const std::string rest = R"(}, {"id": 2, "name": "Terra", "price": 900},
+      {"id": 3, "name": "Vento", "price": 1200}]})";
+  const droid::JSONObject off(offer + "false" + rest);
+  const droid::JSONObject on(offer + "true" + rest);
+  a.shops->shop(off);
+  droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+  bool owned = false;
+  for (auto _ : state) {
+    orvek::NpcWindow::refreshBlessings(&a, owned ? on : off, owned ? off : on);
+    owned = !owned;
+  }
+  if (a.windowKey != "blessings") state.SkipWithError("the blessings window is not open");
+  a.closeDialog();
+  droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+}
+BENCHMARK(BM_BlessingsRefreshOneChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

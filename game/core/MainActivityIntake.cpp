@@ -26,6 +26,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/features/Community.h"
 #include "game/features/FeatureWindows.h"
+#include "game/features/NativeArena.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/NativeTutorial.h"
@@ -188,9 +189,12 @@ const std::array<NamedStep, 21> kSteps = {{
        h.interactionReply = reply != 0 && reply == a.commands().pendingInteraction;
        if (h.interactionReply) a.commands().pendingInteraction = 0;
        h.route = a.interactionRoute(h.message, h.interactionReply);
-       // The arena window takes its own from here.
        if (h.route == MainActivity::InteractionRoute::Shop) {
          a.shops->shop(h.message.optJSONObject("interaction"));
+       } else if (h.route == MainActivity::InteractionRoute::Arena) {
+         // The open arena window follows what the state says of its master.
+         NativeArena::pushed(*a.shops,
+                             Json::object(h.message, "state").optJSONObject("interaction"));
        }
      },
      true},

@@ -3,13 +3,17 @@
 #include <exception>
 #include <unordered_set>
 
+#include "droid/app/dialog.h"
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/diag/FailureLog.h"
+#include "game/features/NativeArena.h"
+#include "game/features/NpcWindow.h"
 #include "game/features/RoyalShop.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/trade/ShopWindow.h"
 
 namespace orvek {
@@ -71,19 +75,40 @@ void Shops::shop(droid::JSONObject interaction) {
     shopBulk = false;
     shopMarks.clear();
   }
+  const droid::JSONObject previous = state.interaction;
   state.rawInteraction = source;
   state.interaction = shown;
-  // The blessings window comes with its own service.
-  if (role != "blessings") renderShop();
+  if (role != "blessings") {
+    renderShop();
+    return;
+  }
+  // The monk's window is updated in place while it shows the same monk.
+  WindowShell& windows = activity->windows();
+  const bool refresh = same && windows.windowKey == "blessings" && windows.openDialog &&
+                       windows.openDialog->isShowing();
+  if (refresh) {
+    NpcWindow::refreshBlessings(activity, previous, shown);
+  } else {
+    NpcWindow::blessings(activity, shown);
+  }
 }
 
 void Shops::renderShop() {
   const droid::JSONObject interaction = activity->state().interaction;
   if (!interaction) return;
   const std::string role = interaction.optString("role");
-  // The bank, depot, blessings, arena and travel windows are not here yet.
-  if (role == "bank" || role == "blessings" || role == "arena" || role == "travel") return;
-  RoyalShop::render(this, interaction);
+  if (role == "bank") {
+    // The depot's own view takes the bank's place once it lands.
+    NpcWindow::bank(this, interaction);
+  } else if (role == "blessings") {
+    NpcWindow::blessings(activity, interaction);
+  } else if (role == "travel") {
+    NpcWindow::travel(activity, interaction);
+  } else if (role == "arena") {
+    NativeArena::render(activity, interaction);
+  } else {
+    RoyalShop::render(this, interaction);
+  }
 }
 
 void Shops::closed() {

@@ -2,13 +2,13 @@
 // The non-player characters' services as the activity keeps them: each
 // interaction the server sends is taken in (a merchant's offer and sale ids
 // resolved into rows, once as sent and once translated), the shop window's
-// state that lives across renders and merchants, and the routing of the
-// interaction to the window of its role. The bank, depot, blessings, travel
-// and arena windows are not here yet: an interaction of those roles is kept
-// and opens nothing.
+// state that lives across renders and merchants, the bank's typed coin
+// texts, and the routing of the interaction to the window of its role: the
+// bank, the blessings, the travel master, the arena, else the shop.
 //
 // One object per game activity, made with it. UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +26,9 @@ class Shops {
   Shops(const Shops&) = delete;
   Shops& operator=(const Shops&) = delete;
 
-  // Takes an interaction: both forms are resolved first, and only when
+  // Takes an interaction: a blessings one is translated and shown as sent,
+  // refreshing the open blessings window of the same monk in place; any
+  // other has both forms are resolved first, and only when
   // both succeed is the shop state reset (for another character than the
   // last one) and the two forms stored; then the window of its role. A
   // failure leaves both forms and the state as they were.
@@ -61,6 +63,10 @@ class Shops {
   std::string shopQuantityKey;
   // Lives as long as the activity; only the filter panel changes it.
   ShopFilter shopFilter;
+
+  // What was typed into the bank's coin fields, one text per coin of
+  // TradePresentation::COINS; only those fields write them.
+  std::array<std::string, 4> bankCoins;
 };
 
 }  // namespace orvek

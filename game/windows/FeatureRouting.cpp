@@ -5,6 +5,7 @@
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NativeHunts.h"
+#include "game/features/NativeRankingBoard.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
@@ -32,9 +33,9 @@ void FeatureRouting::feature(CommandContext* activity, NativeHunts& hunts, int32
     return;
   }
   if (view == "ranking") {
-    // A ranking window that is already open keeps its section. The board
-    // itself shows the data once it lands.
+    // A ranking window that is already open keeps its section.
     if (activity->windows().windowKey != "ranking") rankingSection = 0;
+    NativeRankingBoard::show(activity, rankingSection, data);
     return;
   }
   if (view == "mail") NativeMail::receive(activity, message);

@@ -350,6 +350,22 @@ MAX_GAME = 4
 SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
+# The service characters' roles, the monk's blessings, the travel master's
+# destinations (the first is free), the arena's times and the ranking pages.
+SERVICE_ROLES = ("bank", "blessings", "travel", "arena")
+BLESSINGS = ({"id": 1, "name": "Bênção da Luz", "price": 2000},
+             {"id": 2, "name": "Bênção da Terra", "price": 5000},
+             {"id": 3, "name": "Bênção do Vento", "price": 10000})
+BLESSING_REDUCTION = 8
+DESTINATIONS = ({"id": "vila", "name": "Vila", "price": 0, "floor": 7, "x": 10, "y": 10},
+                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 4, "y": 5},
+                {"id": "campos", "name": "Campos do Leste", "price": 120, "floor": 7, "x": 18,
+                 "y": 4})
+ARENA_START_MS = 5000
+ARENA_DUEL_MS = 120000
+RANKING_ROWS = 45
+RANKING_PER_PAGE = 20
+RANKING_OWN = 25
 HIT_MS = 1000
 # An enemy tower of a guild war fires this often (ms).
 TOWER_MS = 1500
@@ -731,13 +747,16 @@ class Character:
         self.gvg_cave_at = None
         self.gvg_ends_at = 0
         self.gvg_shield_ends_at = 0
+        # The gold kept at the bank and the ids of the blessings held.
+        self.bank = 0
+        self.blessings = []
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
             "mail", "genesis_pinned", "equipment", "god_slots", "pass_claimed", "balance",
-            "boxes_received")
+            "boxes_received", "bank", "blessings")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -1438,9 +1457,13 @@ class World:
                                 "contacts": self.known(c)}}, False
         if a.get("view") in ("market", "wallet"):
             return {"feature": {"view": a["view"], "layout": self.laid_out(c, a["view"])}}, False
-        if a.get("view") not in ("ranking", "mail"):
-            raise Failure("bad_request")
-        conn.social_view = a.get("view")
+        if a.get("view") == "ranking":
+            mode, page = a.get("mode", "general"), a.get("page", 1)
+            if not isinstance(mode, str) or not isinstance(page, int) or isinstance(page, bool):
+                raise Failure("bad_request")
+            conn.social_view = "ranking"
+            return {"feature": {"view": "ranking", "data": self.ranking_page(c, mode, page)}}, False
+        raise Failure("bad_request")
 
     # Server-laid-out windows ----------------------------------------------
 
@@ -2513,8 +2536,142 @@ class World:
             return {"interaction": self.merchant_interaction(c, npc)}, False
         if npc["role"] == "boxes":
             return {"feature": self.skin_boxes(c)}, False
+        if npc["role"] in SERVICE_ROLES:
+            if npc["role"] == "arena":
+                conn.arena = npc["id"]
+                conn.arena_view = self.arena_interaction(c, npc)
+                return {"interaction": conn.arena_view}, False
+            return {"interaction": self.service_interaction(c, npc)}, False
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
                                 "name": npc["name"], "greeting": npc["greeting"]}}, False
+
+    # The service characters: bank, blessings, travel and arena ------------------
+
+    def service_npc(self, c, a, role):
+        """The service character the action names, near the character."""
+        npc = self.npcs.get(a.get("entityId")) if isinstance(a.get("entityId"), str) else None
+        if npc is None or npc["role"] != role or npc["floor"] != c.floor:
+            raise Failure("no_target")
+        if max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
+            raise Failure("too_far")
+        return npc
+
+    def service_interaction(self, c, npc):
+        """The interaction of the bank, the monk or the travel master."""
+        out = {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
+               "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"]}
+        if npc["role"] == "bank":
+            out.update({"balance": c.bank, "depot": []})
+        elif npc["role"] == "blessings":
+            out.update({"gold": c.gold, "blessingCount": len(c.blessings),
+                        "reductionPercent": BLESSING_REDUCTION * len(c.blessings),
+                        "blessings": [dict(b, owned=b["id"] in c.blessings) for b in BLESSINGS]})
+        elif npc["role"] == "travel":
+            out["destinations"] = [{k: d[k] for k in ("id", "name", "price")}
+                                   for d in DESTINATIONS]
+        return out
+
+    def do_bank(self, c, conn, a):
+        npc = self.service_npc(c, a, "bank")
+        amount, operation = a.get("amount"), a.get("operation")
+        if not isinstance(amount, int) or isinstance(amount, bool) or amount <= 0 or \
+                operation not in ("deposit", "withdraw"):
+            raise Failure("bad_request")
+        if operation == "deposit":
+            if amount > c.gold:
+                raise Failure("not_enough_gold")
+            c.gold -= amount
+            c.bank += amount
+        else:
+            if amount > c.bank:
+                raise Failure("bank_insufficient")
+            c.bank -= amount
+            c.gold += amount
+        return {"interaction": self.service_interaction(c, npc)}, False
+
+    def do_buyBlessing(self, c, conn, a):
+        npc = self.service_npc(c, a, "blessings")
+        blessing = next((b for b in BLESSINGS if b["id"] == a.get("blessingId")), None)
+        if blessing is None:
+            raise Failure("bad_request")
+        if blessing["id"] in c.blessings:
+            raise Failure("blessing_owned")
+        if blessing["price"] > c.gold:
+            raise Failure("not_enough_gold")
+        c.gold -= blessing["price"]
+        c.blessings.append(blessing["id"])
+        return {"interaction": self.service_interaction(c, npc)}, False
+
+    def do_travel(self, c, conn, a):
+        self.service_npc(c, a, "travel")
+        place = next((d for d in DESTINATIONS if d["id"] == a.get("destination")), None)
+        if place is None:
+            raise Failure("bad_request")
+        if place["price"] > c.gold:
+            raise Failure("not_enough_gold")
+        c.gold -= max(0, place["price"])
+        changed = place["floor"] != c.floor
+        c.path.clear()
+        c.floor, c.x, c.y = place["floor"], place["x"], place["y"]
+        c.prev = c.next = (c.x, c.y)
+        return {}, changed
+
+    def arena_interaction(self, c, npc, joined_ms=None):
+        """The arena master's interaction; a duel starts ARENA_START_MS after
+        joining and lasts ARENA_DUEL_MS."""
+        arena = {"registered": joined_ms is not None, "queue": 1 if joined_ms is not None else 0,
+                 "limitSeconds": ARENA_DUEL_MS // 1000,
+                 "countdownSeconds": ARENA_START_MS // 1000}
+        if joined_ms is not None:
+            arena["position"] = 1
+            passed = max(0, now_ms() - joined_ms)
+            arena["duel"] = {"a": c.name, "b": "Rival", "startsInMs": ARENA_START_MS - passed,
+                             "endsInMs": ARENA_START_MS + ARENA_DUEL_MS - passed}
+        return {"entityId": npc["id"], "npcId": npc["id"], "role": "arena", "name": npc["name"],
+                "greeting": npc["greeting"], "text": npc["greeting"], "arena": arena}
+
+    def do_arena(self, c, conn, a):
+        npc = self.service_npc(c, a, "arena")
+        operation = a.get("operation")
+        if operation not in ("join", "leave"):
+            raise Failure("bad_request")
+        conn.arena = npc["id"]
+        if operation == "join":
+            conn.arena_joined = conn.arena_joined or now_ms()
+        else:
+            if conn.arena_joined is None:
+                raise Failure("arena_queue")
+            conn.arena_joined = None
+        # Pushed in the states that follow.
+        conn.arena_view = self.arena_interaction(c, npc, conn.arena_joined)
+
+    def ranking_page(self, c, mode, page):
+        """One page of RANKING_ROWS made-up entries, the character's own at
+        RANKING_OWN."""
+        pages = (RANKING_ROWS + RANKING_PER_PAGE - 1) // RANKING_PER_PAGE
+        page = min(max(1, page), pages)
+        guilds = mode == "guilds"
+        known = ("mago", "paladino", "guerreiro", "arqueiro", "sacerdote", "ladino")
+        classes = [k["id"] for k in self.catalog["classes"] if k["id"] in known]
+
+        def row(rank):
+            own = rank == RANKING_OWN
+            entry = {"rank": rank, "score": 10000 - 37 * rank,
+                     "name": (("Guilda " if guilds else "") + (c.name if own else
+                                                             "Jogador %d" % rank)),
+                     "self": own}
+            if guilds:
+                entry["members"] = 5 + rank % 20
+            else:
+                entry["classId"] = classes[rank % len(classes)] if classes else ""
+                entry["wardrobe"] = {"character": rank % 12, "hue": (rank * 29) % 360,
+                                     "saturation": 100, "brightness": 100}
+            return entry
+
+        first = (page - 1) * RANKING_PER_PAGE + 1
+        last = min(RANKING_ROWS, first + RANKING_PER_PAGE - 1)
+        return {"page": page, "pages": pages, "mode": mode, "perPage": RANKING_PER_PAGE,
+                "rows": [row(r) for r in range(first, last + 1)], "self": row(RANKING_OWN)}
 
     def merchant_interaction(self, c, npc):
         """The merchant's interaction: its offers and what it buys from the
@@ -2832,6 +2989,11 @@ class GameConnection:
         self.current_id = 0
         self.viewport = None
         self.social_view = None
+        # The arena master last talked to, when the character joined its
+        # queue (ms) and its interaction as the states push it.
+        self.arena = None
+        self.arena_joined = None
+        self.arena_view = None
         self.open = True
         self.note = {}  # what the log line of the current action adds
         self.reason = "server"  # why the connection ended, for the log
@@ -2875,6 +3037,8 @@ class GameConnection:
             if again is not None:
                 extra["interaction"] = again
         state = self.world.view(c, self.walk_results)
+        if self.arena_view is not None:
+            state["interaction"] = self.arena_view
         self.walk_results = []
         if self.sent is None or full:
             body, delta = state, False

@@ -1167,6 +1167,121 @@ class Inventory(unittest.TestCase):
             self.assertIn(refused.exception.name, ("no_collection", "no_depot"))
 
 
+class Services(unittest.TestCase):
+    """The bank, the monk, the travel master, the arena master and the
+    ranking pages."""
+
+    class Conn:
+        merchant = None
+        merchant_seen = None
+        arena = None
+        arena_joined = None
+        arena_view = None
+        social_view = None
+
+    def near(self, npc_id):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        npc = world.npcs[npc_id]
+        c.floor, c.x, c.y = npc["floor"], npc["x"], npc["y"] + 1
+        return local_world, world, c, Services.Conn()
+
+    def refused(self, local_world, name, run):
+        with self.assertRaises(local_world.Failure) as refused:
+            run()
+        self.assertEqual(refused.exception.name, name)
+
+    def test_the_bank_moves_gold_both_ways_and_refuses_what_is_not_there(self):
+        lw, world, c, conn = self.near("npc-banco")
+        i = world.do_interact(c, conn, {"entityId": "npc-banco"})[0]["interaction"]
+        self.assertEqual((i["role"], i["balance"], i["depot"]), ("bank", 0, []))
+        self.assertEqual(i["text"], i["greeting"])
+        c.gold = 100
+        bank = {"entityId": "npc-banco", "operation": "deposit", "amount": 60}
+        self.assertEqual(world.do_bank(c, conn, bank)[0]["interaction"]["balance"], 60)
+        self.assertEqual((c.gold, c.bank), (40, 60))
+        self.refused(lw, "not_enough_gold", lambda: world.do_bank(c, conn, bank))
+        world.do_bank(c, conn, dict(bank, operation="withdraw", amount=5))
+        self.assertEqual((c.gold, c.bank), (45, 55))
+        self.refused(lw, "bank_insufficient",
+                     lambda: world.do_bank(c, conn, dict(bank, operation="withdraw", amount=56)))
+        for bad in (0, -1, True, "5"):
+            self.refused(lw, "bad_request",
+                         lambda: world.do_bank(c, conn, dict(bank, amount=bad)))
+        self.assertIn("bank", lw.Character.KEPT)
+
+    def test_the_monk_sells_each_blessing_once(self):
+        lw, world, c, conn = self.near("npc-monge")
+        i = world.do_interact(c, conn, {"entityId": "npc-monge"})[0]["interaction"]
+        self.assertEqual(len(i["blessings"]), 3)
+        self.assertEqual((i["blessingCount"], i["reductionPercent"]), (0, 0))
+        c.gold = 2500
+        buy = {"entityId": "npc-monge", "blessingId": 1}
+        after = world.do_buyBlessing(c, conn, buy)[0]["interaction"]
+        self.assertEqual((after["blessingCount"], after["gold"], c.gold), (1, 500, 500))
+        self.assertEqual([b["owned"] for b in after["blessings"]], [True, False, False])
+        self.refused(lw, "blessing_owned", lambda: world.do_buyBlessing(c, conn, buy))
+        self.refused(lw, "not_enough_gold",
+                     lambda: world.do_buyBlessing(c, conn, dict(buy, blessingId=2)))
+        self.refused(lw, "no_target",
+                     lambda: world.do_buyBlessing(c, conn, dict(buy, entityId="npc-banco")))
+
+    def test_travel_moves_the_character_and_charges_the_price(self):
+        lw, world, c, conn = self.near("npc-viagem")
+        i = world.do_interact(c, conn, {"entityId": "npc-viagem"})[0]["interaction"]
+        prices = [d["price"] for d in i["destinations"]]
+        self.assertEqual(len(prices), 3)
+        self.assertEqual(prices.count(0), 1)
+        paid = next(d for d in i["destinations"] if d["price"] > 0)
+        self.refused(lw, "not_enough_gold", lambda: world.do_travel(
+            c, conn, {"entityId": "npc-viagem", "destination": paid["id"]}))
+        _, changed = world.do_travel(c, conn, {"entityId": "npc-viagem", "destination": "vila"})
+        self.assertTrue(changed)
+        self.assertEqual((c.floor, c.x, c.y), (7, 10, 10))
+        self.refused(lw, "no_target", lambda: world.do_travel(
+            c, conn, {"entityId": "npc-viagem", "destination": "vila"}))
+
+    def test_joining_the_arena_schedules_a_duel_pushed_in_the_states(self):
+        lw, world, c, conn = self.near("npc-arena")
+        i = world.do_interact(c, conn, {"entityId": "npc-arena"})[0]["interaction"]
+        self.assertEqual(i["arena"]["registered"], False)
+        self.assertNotIn("position", i["arena"])
+        self.refused(lw, "arena_queue", lambda: world.do_arena(
+            c, conn, {"entityId": "npc-arena", "operation": "leave"}))
+        world.do_arena(c, conn, {"entityId": "npc-arena", "operation": "join"})
+        arena = conn.arena_view["arena"]
+        self.assertEqual((arena["registered"], arena["position"]), (True, 1))
+        self.assertGreater(arena["duel"]["startsInMs"], 4000)
+        self.assertLessEqual(arena["duel"]["startsInMs"], lw.ARENA_START_MS)
+        self.assertEqual(arena["duel"]["endsInMs"] - arena["duel"]["startsInMs"],
+                         lw.ARENA_DUEL_MS)
+        world.do_arena(c, conn, {"entityId": "npc-arena", "operation": "leave"})
+        self.assertNotIn("duel", conn.arena_view["arena"])
+
+    def test_ranking_pages_of_twenty_with_the_own_entry(self):
+        lw, world, c, conn = self.near("npc-banco")
+        pages = []
+        for page in (1, 2, 3, 9):
+            answer, _ = world.do_socialView(c, conn, {"view": "ranking", "mode": "level",
+                                                      "page": page})
+            self.assertEqual(answer["feature"]["view"], "ranking")
+            pages.append(answer["feature"]["data"])
+        self.assertEqual([len(p["rows"]) for p in pages], [20, 20, 5, 5])
+        self.assertEqual([p["page"] for p in pages], [1, 2, 3, 3])
+        self.assertEqual(pages[0]["pages"], 3)
+        self.assertEqual(pages[0]["perPage"], 20)
+        self.assertEqual(pages[1]["rows"][4]["rank"], 25)
+        self.assertTrue(pages[1]["rows"][4]["self"])
+        self.assertEqual(pages[0]["self"]["rank"], 25)
+        guilds = world.do_socialView(c, conn, {"view": "ranking", "mode": "guilds"})[0]
+        row = guilds["feature"]["data"]["rows"][0]
+        self.assertIn("members", row)
+        self.assertNotIn("classId", row)
+        self.refused(lw, "bad_request", lambda: world.do_socialView(
+            c, conn, {"view": "ranking", "page": "2"}))
+
+
 class Merchant(unittest.TestCase):
     """The dealer's interaction and its refresh while the character stays near."""
 

@@ -212,6 +212,37 @@ std::shared_ptr<droid::Bitmap> cells() {
 // The merchant shop's category pictures, one 64-px square each by the
 // position of the category: all, weapons, armour, helmets, boots, gloves,
 // rings, amulets, (unused), consumables, other.
+// Six round badges of 64 x 64, each with its own face colour and a simple
+// mark: the ranking's categories (general, level, experience, player
+// kills, guilds, weekly) or the six classes.
+std::shared_ptr<droid::Bitmap> badges(const std::vector<uint32_t>& faces, bool classes) {
+  constexpr int kSide = 64;
+  auto bitmap = blank(kSide * 6, kSide);
+  droid::Canvas canvas(bitmap);
+  for (int i = 0; i < 6; ++i) {
+    const float cx = static_cast<float>(i * kSide) + kSide / 2.0f;
+    const float cy = kSide / 2.0f;
+    canvas.drawCircle(cx, cy, 27, fill(kInk));
+    canvas.drawCircle(cx, cy, 23, fill(faces[static_cast<size_t>(i)]));
+    // The mark: i + 1 bars for the categories, a ring and i dots for the
+    // classes, so that every cell reads apart at a glance.
+    if (!classes) {
+      for (int k = 0; k <= i; ++k) {
+        const float x = cx - 3.0f * static_cast<float>(i) + 6.0f * static_cast<float>(k);
+        canvas.drawLine(x, cy - 10, x, cy + 10, roundStroke(kInk, 3));
+      }
+    } else {
+      canvas.drawCircle(cx, cy, 11, fill(kCream));
+      canvas.drawCircle(cx, cy, 11, roundStroke(kInk, 3));
+      for (int k = 0; k < i; ++k) {
+        const float x = cx - 2.5f * static_cast<float>(i - 1) + 5.0f * static_cast<float>(k);
+        canvas.drawCircle(x, cy, 2, fill(kInk));
+      }
+    }
+  }
+  return bitmap;
+}
+
 std::shared_ptr<droid::Bitmap> shopCategories() {
   constexpr int kSide = 64;
   constexpr int kCount = 11;
@@ -470,7 +501,14 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, currency / "silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
          writeWebp(tool, currency / "copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
          writeWebp(tool, boards / "cells.webp", *cells()) &&
-         writeWebp(tool, boards / "shop-categories.webp", *shopCategories());
+         writeWebp(tool, boards / "shop-categories.webp", *shopCategories()) &&
+         writeWebp(
+             tool, boards / "ranking-categories.webp",
+             *badges({kGold, 0xFF46A83Cu, 0xFF2E96D6u, kRed, 0xFF8E5BD0u, 0xFFE08A4Au}, false)) &&
+         writeWebp(
+             tool, boards / "ranking-classes.webp",
+             *badges({0xFF2E5296u, 0xFFE6E8EEu, 0xFFB03A2Eu, 0xFF46A83Cu, kCream, 0xFF5A5A6Au},
+                     true));
 }
 
 }  // namespace tools

@@ -126,7 +126,7 @@ TEST_F(ShopsTest, ClosingClearsOnlySelectionMarksPageAndBulk) {
   EXPECT_EQ(activity->windowKey, "");
 }
 
-TEST_F(ShopsTest, MerchantRolesOpenTheShopOthersAreKept) {
+TEST_F(ShopsTest, MerchantRolesOpenTheShopServicesTheirOwnWindow) {
   for (const std::string role : {"", "seller", "potions", "food", "x"}) {
     SCOPED_TRACE(role);
     activity->closeDialog();
@@ -136,12 +136,12 @@ TEST_F(ShopsTest, MerchantRolesOpenTheShopOthersAreKept) {
   for (const std::string role : {"bank", "travel", "arena", "blessings"}) {
     SCOPED_TRACE(role);
     activity->closeDialog();
-    // A service whose window is not here yet: kept, nothing opens.
-    // Blessings are never resolved: an offer outside the catalogue fails nothing.
+    // A service opens its own window under its role's key. Blessings are
+    // never resolved: an offer outside the catalogue fails nothing.
     const std::string offer = role == "blessings" ? "zzz" : "espada";
     open(JSONObject(R"({"entityId": "npc-s", "role": ")" + role + R"(", "shop": [{"id": ")" +
-                    offer + R"(", "price": 1}]})"));
-    EXPECT_EQ(activity->windowKey, "");
+                    offer + R"(", "price": 1}], "reductionPercent": 0, "arena": {}})"));
+    EXPECT_EQ(activity->windowKey, role);
     EXPECT_EQ(activity->interaction.optString("role"), role);
   }
 }

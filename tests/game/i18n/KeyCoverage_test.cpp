@@ -44,6 +44,17 @@ const std::vector<Family> kFamilies = {
       "heal",   "speed",  "inventory", "party",   "mail",   "ranking", "events",
       "menu",   "follow", "pvp",       "profile", "zoomIn", "zoomOut"},
      0},
+    // The service names of the characters' service windows.
+    {"npc.service.",
+     {"bank", "travel", "seller", "blessings", "potions", "food", "arena", "other"},
+     0},
+    // The arena's join and leave buttons.
+    {"main.arena.", {"join", "leave"}, 0},
+    // The ranking board's tabs and score columns.
+    {"royal.ranking.",
+     {"general", "level", "experience", "pvp", "guilds", "weekly", "frags", "guild_score",
+      "weekly_score"},
+     0},
     // The sex choice captions of the registration and creation forms.
     {"realmShop.", {"female", "male"}, 0},
     // The role texts of the six classes the creation page knows.

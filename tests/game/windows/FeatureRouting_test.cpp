@@ -18,6 +18,14 @@ using droid::JSONObject;
 
 class FeatureRoutingTest : public test::HuntsTest {
  protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The ranking board's art strips.
+    for (const char* name : {"ranking-categories", "ranking-classes"}) {
+      const std::string path = "/game-assets/royal-windows/" + std::string(name) + ".webp";
+      store.put(path, test::generated(path));
+    }
+    HuntsTest::configure(setup);
+  }
   void route(const std::string& message) {
     activity->feature(JSONObject(message));
     settle();
@@ -55,14 +63,24 @@ TEST_F(FeatureRoutingTest, EachViewReachesItsWindow) {
 }
 
 TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
+  // A second page of 28 rows: four sections.
+  std::string rows;
+  for (int i = 0; i < 28; ++i) {
+    rows += (i ? "," : "") + std::string(R"({"rank": )") + std::to_string(21 + i) + "}";
+  }
+  const std::string page =
+      R"({"view": "ranking", "data": {"page": 2, "pages": 3, "rows": [)" + rows + "]}}";
   activity->rankingSection = 3;
   activity->windowKey = "ranking";
-  route(R"({"view": "ranking", "data": {}})");
+  route(page);
+  EXPECT_EQ(activity->windowKey, "ranking");
   EXPECT_EQ(activity->rankingSection, 3);
+  activity->closeDialog();
   activity->windowKey = "survival";
-  route(R"({"view": "ranking", "data": {}})");
+  activity->rankingSection = 3;
+  route(page);
   EXPECT_EQ(activity->rankingSection, 0);
-  activity->windowKey.clear();
+  activity->closeDialog();
 }
 
 TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {

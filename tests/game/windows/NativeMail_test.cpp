@@ -283,7 +283,7 @@ TEST_F(Mail, TheWindowReflowPassesTheLastMailMessageAgain) {
   EXPECT_EQ(text("mail.subject"), "Subject 2");
   EXPECT_NE(view("mail.subject"), before);
   // Another feature's message is not the mail's.
-  activity->lastFeature = JSONObject(R"({"view": "ranking"})");
+  activity->lastFeature = JSONObject(R"({"view": "gvg"})");
   before = view("mail.subject");
   activity->reflowWindow("mail");
   settle();

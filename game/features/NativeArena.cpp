@@ -1,0 +1,143 @@
+#include "game/features/NativeArena.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/NpcWindow.h"
+#include "game/features/Shops.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+
+droid::JSONObject NativeArena::received{nullptr};
+int64_t NativeArena::receivedAt = 0;
+
+namespace {
+
+constexpr int64_t kTickMs = 1000;
+
+int64_t now() { return droid::SystemClock::elapsedRealtime(); }
+
+// Refreshes the duel line once a second until the duel ends or the line
+// leaves its window.
+struct Tick {
+  CommandContext* activity;
+  std::weak_ptr<droid::View> line;
+  droid::JSONObject duel;
+  int64_t base;
+
+  void run() const {
+    const std::shared_ptr<droid::View> view = line.lock();
+    auto* text = dynamic_cast<droid::TextView*>(view.get());
+    if (!text || !view->isAttachedToWindow()) return;
+    text->setText(NativeArena::duel(activity, duel, base));
+    if (now() - base < duel.optLong("endsInMs", 0)) post(view.get());
+  }
+  void post(droid::View* view) const {
+    const Tick next = *this;
+    view->postDelayed(droid::Runnable([next] { next.run(); }), kTickMs);
+  }
+};
+
+}  // namespace
+
+int64_t NativeArena::left(int64_t ms, int64_t base) {
+  const int64_t rest = ms + base - now();
+  return rest < 0 ? 0 : rest;
+}
+
+std::string NativeArena::duel(CommandContext* activity, const droid::JSONObject& duel,
+                              int64_t base) {
+  if (!duel) return activity->t("main.arena.duel_none");
+  const std::string a = duel.optString("a");
+  const std::string b = duel.optString("b");
+  const int64_t elapsed = now() - base;
+  const int64_t untilStart = duel.optLong("startsInMs", 0) - elapsed;
+  if (untilStart > 0) {
+    return activity->t("main.arena.duel_starting", a, b,
+                       activity->i18n->integer((untilStart + 999) / 1000));
+  }
+  int64_t rest = duel.optLong("endsInMs", 0) - elapsed;
+  if (rest < 0) rest = 0;
+  const int64_t total = (rest + 999) / 1000;
+  char clock[48];
+  std::snprintf(clock, sizeof clock, "%lld:%02lld", static_cast<long long>(total / 60),
+                static_cast<long long>(total % 60));
+  return activity->t("main.arena.duel_running", a, b, std::string(clock));
+}
+
+void NativeArena::render(CommandContext* activity, const droid::JSONObject& interaction) {
+  const droid::JSONObject arena = interaction.optJSONObject("arena");
+  if (!arena) throw droid::IllegalStateException("Arena window without its arena state");
+  if (!received || received.identity() != interaction.identity()) {
+    received = interaction;
+    receivedAt = now();
+  }
+  const int64_t base = receivedAt;
+  const bool registered = arena.optBoolean("registered", false);
+  if (registered && (!arena.has("position") || arena.isNull("position"))) {
+    throw droid::IllegalStateException("Registered in the arena without a queue position");
+  }
+  I18n& i18n = *activity->i18n;
+  const std::string rules =
+      activity->t("main.arena.rules", i18n.integer(arena.optLong("countdownSeconds", 0)),
+                  i18n.number(static_cast<double>(arena.optLong("limitSeconds", 0)) / 60.0));
+  auto column =
+      NpcWindow::body(activity, interaction, NpcWindow::service(activity, "arena"), rules, false);
+  const std::string queue = i18n.integer(arena.optLong("queue", 0));
+  const droid::JSONObject duelState = arena.optJSONObject("duel");
+  const std::string duelText = duel(activity, duelState, base);
+  const std::string status =
+      registered
+          ? activity->t("main.arena.registered", i18n.integer(arena.optLong("position", 0)), queue)
+          : activity->t("main.arena.unregistered", queue);
+  auto caption = NpcWindow::caption(activity, status, duelText);
+  caption->getChildAt(0)->setTag(droid::Obj(std::string("arena.status")));
+  if (caption->getChildCount() > 1) {
+    const std::shared_ptr<droid::View> line = caption->getChildAt(1)->shared_from_this();
+    line->setTag(droid::Obj(std::string("arena.duel")));
+    if (duelState) Tick{activity, line, duelState, base}.post(line.get());
+  }
+  const std::string operation = registered ? "leave" : "join";
+  const std::string entityId = interaction.optString("entityId");
+  auto cell = std::make_shared<std::weak_ptr<droid::Button>>();
+  auto button = activity->windows().cartoon()->button(
+      activity->t("main.arena." + operation), CartoonSkin::Kind::Gold,
+      droid::Runnable([activity, cell, entityId, operation] {
+        const std::shared_ptr<droid::Button> pressed = cell->lock();
+        if (!pressed) return;
+        pressed->setEnabled(false);
+        const int sent = activity->actions().actionAfter(
+            "arena", Json::obj("entityId", entityId, "operation", operation), droid::Runnable(),
+            droid::Runnable([cell] {
+              if (auto again = cell->lock()) again->setEnabled(true);
+            }));
+        if (sent == 0) pressed->setEnabled(true);
+      }));
+  *cell = button;
+  button->setTag(droid::Obj("arena." + operation));
+  NpcWindow::add(activity, column.get(), NpcWindow::card(activity, caption, button), 14);
+  activity->windows().show(interaction.optString("name"), activity->scroll(column), "arena");
+}
+
+void NativeArena::pushed(Shops& shops, const droid::JSONObject& interaction) {
+  if (!interaction || interaction.optString("role") != "arena") return;
+  const droid::JSONObject shown = shops.activity->state().interaction;
+  if (!shown) return;
+  if (shown.optString("entityId") != interaction.optString("entityId")) return;
+  shops.shop(interaction);
+}
+
+}  // namespace orvek

@@ -1,0 +1,303 @@
+#include "game/features/NativeRankingBoard.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "game/art/CharacterArt.h"
+#include "game/art/CharacterView.h"
+#include "game/common/Json.h"
+#include "game/i18n/I18n.h"
+#include "game/input/CommandContext.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/CartoonBoard.h"
+
+namespace orvek {
+
+const std::vector<std::string> NativeRankingBoard::MODES = {"general", "level",  "experience",
+                                                            "pvp",     "guilds", "weekly"};
+
+namespace {
+
+constexpr int CENTER = 17;
+constexpr int START_CENTER_VERTICAL = 8388627;
+constexpr int kSection = 7;
+constexpr int kDefaultPerPage = 20;
+constexpr const char* kTag = "OrvekRanking";
+
+int pick(const CartoonBoard& board, int portrait, int landscape) {
+  return board.portrait ? portrait : landscape;
+}
+
+// Read saturated into an int.
+int number(const droid::JSONObject& object, const std::string& key, int fallback) {
+  const long long value = object.optLong(key, fallback);
+  return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// A class id the class strip has no cell for is told once.
+void unknownClass(const std::string& id) {
+  static std::set<std::string> told;
+  if (told.size() >= 16 || !told.insert(id).second) return;
+  droid::Log::w(kTag, "Unknown ranked class: " + id);
+}
+
+// The row's character in its wardrobe; null, told once, when the art or the
+// look cannot be had: the entry is drawn without its portrait.
+std::shared_ptr<droid::View> portraitOf(CommandContext* activity, const droid::JSONObject& row) {
+  try {
+    const std::shared_ptr<CharacterArt> art = activity->characterArt();
+    return std::make_shared<CharacterView>(activity, art, art->look(Json::object(row, "wardrobe")));
+  } catch (const std::exception& e) {
+    static bool told = false;
+    if (!told) droid::Log::w(kTag, std::string("Ranked character without a portrait: ") + e.what());
+    told = true;
+    return nullptr;
+  }
+}
+
+void place(CartoonBoard& board, const std::shared_ptr<droid::View>& view, int x, int y, int w,
+           int h) {
+  if (view) board.placeView(view, x, y, w, h);
+}
+
+}  // namespace
+
+std::string NativeRankingBoard::scoreKey(const std::string& mode) {
+  if (mode == "experience") return "experience";
+  if (mode == "pvp") return "frags";
+  if (mode == "guilds") return "guild_score";
+  if (mode == "weekly") return "weekly_score";
+  return "level";
+}
+
+int NativeRankingBoard::classCell(const std::string& id) {
+  static const char* const kClasses[] = {"mago",     "paladino",  "guerreiro",
+                                         "arqueiro", "sacerdote", "ladino"};
+  for (int i = 0; i < 6; ++i) {
+    if (id == kClasses[i]) return i;
+  }
+  return -1;
+}
+
+void NativeRankingBoard::page(CommandContext* activity, int32_t& section, const std::string& mode,
+                              long long page, int32_t target) {
+  section = target;
+  activity->actions().action(
+      "socialView", Json::obj("view", "ranking", "mode", mode, "page", static_cast<int64_t>(page)));
+}
+
+void NativeRankingBoard::line(CartoonBoard& board, const std::string& rank, const std::string& name,
+                              const std::string& third, const std::string& score, int x, int y,
+                              int w, int h, int colour) {
+  const float t = static_cast<float>(std::min(h - 6, 28));
+  board.label(rank, t, colour, CENTER, true, 1, x, y, w / 9, h);
+  board.label(name, t, colour, START_CENTER_VERTICAL, true, 1, x + w / 5, y, 3 * w / 8, h);
+  board.label(third, t, colour, START_CENTER_VERTICAL, false, 1, x + 63 * w / 100, y, 19 * w / 100,
+              h);
+  board.label(score, t, colour, CENTER, true, 1, x + 5 * w / 6, y, w / 6, h);
+}
+
+void NativeRankingBoard::identity(CartoonBoard& board, CommandContext* activity,
+                                  const droid::JSONObject& row, int x, int y, int w, int h,
+                                  bool raised, bool guild, bool own) {
+  const droid::JSONObject found =
+      Json::find(Json::array(activity->state().catalog, "classes"), row.optString("classId"));
+  const droid::JSONObject type = found ? found : droid::JSONObject();
+  std::string name = row.optString("name");
+  if (own) name = activity->t(guild ? "royal.ranking.own_guild" : "royal.ranking.own_player", name);
+  board.card(x, y, w, h - 6, raised);
+  I18n& i18n = *activity->i18n;
+  const std::string third =
+      guild ? i18n.integer(row.optLong("members", 0)) : type.optString("name");
+  line(board, i18n.integer(row.optLong("rank", 0)), name, third,
+       i18n.integer(row.optLong("score", 0)), x, y, w, h - 6, board.palette.ink);
+  if (!type.has("id")) return;
+  const std::string id = type.optString("id");
+  const int cell = classCell(id);
+  if (cell < 0) {
+    // Drawn without its class art.
+    unknownClass(id);
+    return;
+  }
+  const int s = std::min(h - 16, 43);
+  board.icon("ranking-classes", cell, x + 57 * w / 100, y + (h - 6 - s) / 2, s);
+  const int d = std::min(own ? h - 22 : h - 13, w / 16);
+  place(board, portraitOf(activity, row), x + 5 * w / 32 - d / 2, y + (h - 6 - d) / 2, d, d);
+}
+
+void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
+                              const droid::JSONObject& given) {
+  const droid::JSONObject data = given ? given : droid::JSONObject();
+  auto board = std::make_shared<CartoonBoard>(activity, 1024, 1390, 1536, 980);
+  CartoonBoard& b = *board;
+  const int pageNumber = number(data, "page", 1);
+  const int pages = number(data, "pages", 1);
+  const std::string mode = data.optString("mode");
+  const bool guild = mode == "guilds";
+  I18n& i18n = *activity->i18n;
+  int32_t* current = &section;
+  b.title(activity->t("main.ranking.title"));
+  if (!b.portrait) b.group(52, 139, 248, 520);
+  const std::vector<droid::JSONObject> rows = Json::list(Json::array(data, "rows"));
+  const int count = static_cast<int>(std::min<size_t>(rows.size(), INT_MAX / 2));
+  const int contentX = pick(b, 68, 331);
+  const int contentW = pick(b, 889, 1141);
+
+  for (size_t i = 0; i < MODES.size(); ++i) {
+    const std::string& m = MODES[i];
+    const int n = static_cast<int>(i);
+    const int x = pick(b, 66 + 149 * n, 64);
+    const int y = pick(b, 120, 151 + 83 * n);
+    const int w = pick(b, 145, 224);
+    const int h = pick(b, 99, 66);
+    const bool selected = m == mode;
+    b.card(x, y, w, h, selected);
+    const std::string caption = activity->t("royal.ranking." + m);
+    if (b.portrait) {
+      b.icon("ranking-categories", n, x + 50, y + 8, 44);
+      b.label(caption, 23, b.palette.ink, CENTER, true, 1, x + 6, y + 56, w - 12, 36);
+    } else {
+      b.icon("ranking-categories", n, x + 12, y + 10, 46);
+      b.label(caption, 25, b.palette.ink, START_CENTER_VERTICAL, true, 1, x + 66, y, w - 74, 66);
+    }
+    auto tab = b.hit(caption,
+                     droid::Runnable([activity, current, m] { page(activity, *current, m, 1, 0); }),
+                     x, y, w, h);
+    tab->setSelected(selected);
+    tab->setTag(droid::Obj("ranking.tab." + m));
+  }
+
+  int podium = 0;
+  if (pageNumber == 1 && count > 0) {
+    static const int kPortraitX[] = {510, 247, 790};
+    static const int kLandscapeX[] = {854, 558, 1180};
+    const int frame = pick(b, 150, 118);
+    for (int k = 0; k < std::min(3, count); ++k) {
+      const droid::JSONObject& row = rows[k];
+      const int centre = b.portrait ? kPortraitX[k] : kLandscapeX[k];
+      const int top = pick(b, 262, 132) + (k >= 1 ? 24 : 0);
+      b.card(centre - 125, top - 12, 250, frame + 92, k == 0);
+      const droid::JSONObject type =
+          Json::find(Json::array(activity->state().catalog, "classes"), row.optString("classId"));
+      if (type && type.has("id")) {
+        b.field(centre - frame / 2, top, frame, frame);
+        place(b, portraitOf(activity, row), centre - frame / 2 + 6, top + 6, frame - 12,
+              frame - 12);
+      }
+      b.centered(row.optString("name"), 29, b.palette.ink, true, centre - 115, top + frame + 10,
+                 230, 36);
+      std::string score = i18n.integer(row.optLong("score", 0));
+      if (mode == "level" || mode == "general")
+        score = activity->t("training.characterLevel", score);
+      b.centered(score, 24, b.palette.label, true, centre - 115, top + frame + 47, 230, 30);
+      ++podium;
+    }
+  } else {
+    b.group(contentX, pick(b, 250, 138), contentW, pick(b, 376, 253));
+  }
+  if (count == 0) {
+    b.centered(activity->t("royal.ranking.empty"), 30, b.palette.help, true, contentX,
+               pick(b, 736, 487), contentW, 65);
+  }
+  line(b, "#", activity->t(guild ? "royal.ranking.guild" : "royal.ranking.player"),
+       activity->t(guild ? "royal.ranking.members" : "royal.ranking.class"),
+       activity->t(mode == "hunters" ? std::string("hunt.points")
+                                     : "royal.ranking." + scoreKey(mode)),
+       contentX, pick(b, 654, 405), contentW, 49, b.palette.label);
+
+  const int remaining = count - podium;
+  const int last = remaining > kSection ? (remaining - 1) / kSection : 0;
+  section = std::clamp<int32_t>(section, 0, last);
+  const int start = podium + kSection * section;
+  const int end = std::min(count, start + kSection);
+  const int rowH = pick(b, 64, 46);
+  for (int i = start; i < end; ++i) {
+    identity(b, activity, rows[i], contentX, pick(b, 708, 459) + (i - start) * rowH, contentW, rowH,
+             rows[i].optBoolean("self", false), guild, false);
+  }
+
+  if (const droid::JSONObject self = data.optJSONObject("self")) {
+    const int ownY = pick(b, 1232, 842);
+    const int ownH = pick(b, 88, 68);
+    identity(b, activity, self, contentX, ownY, contentW, ownH, true, guild, true);
+    // Below 1 would divide by nothing: the usual page size then.
+    long long perPage = data.optLong("perPage", kDefaultPerPage);
+    if (perPage < 1) perPage = kDefaultPerPage;
+    const long long rank = self.optLong("rank", 0);
+    const long long q = (rank - 1) / perPage;
+    const long long r = (rank - 1) % perPage;
+    const long long target = q + 1;
+    const long long index = q == 0 ? r - 3 : r;
+    const int32_t targetSection = index > 6 ? static_cast<int32_t>(index / kSection) : 0;
+    bool offered = false;
+    if (target != pageNumber) {
+      offered = true;
+    } else if (index > 6) {
+      offered = targetSection != section;
+    } else {
+      offered = r >= podium && section != 0;
+    }
+    if (offered) {
+      auto jump =
+          b.hit(activity->t("main.ranking.mine"),
+                droid::Runnable([activity, current, data, mode, target, targetSection, pageNumber] {
+                  if (target != pageNumber) {
+                    page(activity, *current, mode, target, targetSection);
+                  } else {
+                    *current = targetSection;
+                    show(activity, *current, data);
+                  }
+                }),
+                contentX, ownY, contentW, ownH);
+      jump->setTag(droid::Obj(std::string("ranking.mine")));
+    }
+  }
+
+  std::string label =
+      activity->t("main.ranking.page", i18n.integer(pageNumber), i18n.integer(pages));
+  if (start < end && last > 0) {
+    label = i18n.integer(rows[start].optLong("rank", 0)) + "\u2013" +
+            i18n.integer(rows[end - 1].optLong("rank", 0)) + "  \u00b7  " + label;
+  }
+  const int labelY = pick(b, 1166, 786);
+  const int labelH = pick(b, 52, 44);
+  b.centered(label, 26, b.palette.label, true, pick(b, 290, 616), labelY, pick(b, 444, 570),
+             labelH);
+  if (section > 0 || pageNumber > 1) {
+    b.arrow(false, activity->t("main.shop.previous"),
+            droid::Runnable([activity, current, data, mode, pageNumber] {
+              if (*current < 1) {
+                page(activity, *current, mode, static_cast<long long>(pageNumber) - 1, INT_MAX);
+              } else {
+                *current -= 1;
+                show(activity, *current, data);
+              }
+            }),
+            contentX + 30, labelY, 92, labelH, "ranking.previous");
+  }
+  if (section < last || pageNumber < pages) {
+    b.arrow(true, activity->t("main.shop.next"),
+            droid::Runnable([activity, current, data, mode, pageNumber, last] {
+              if (*current >= last) {
+                page(activity, *current, mode, static_cast<long long>(pageNumber) + 1, 0);
+              } else {
+                *current += 1;
+                show(activity, *current, data);
+              }
+            }),
+            contentX + contentW - 122, labelY, 92, labelH, "ranking.next");
+  }
+  b.close(droid::Runnable([activity] { activity->windows().closeDialog(); }), pick(b, 933, 1428),
+          18);
+  board->show("ranking");
+}
+
+}  // namespace orvek

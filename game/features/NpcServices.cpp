@@ -1,0 +1,360 @@
+// The bank, the monk's blessings and the travel master: the three service
+// windows built on the service frame.
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
+#include "droid/lang/exceptions.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/image_view.h"
+#include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/features/NpcWindow.h"
+#include "game/features/Shops.h"
+#include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
+#include "game/input/CommandContext.h"
+#include "game/itemcard/NativeItemCard.h"
+#include "game/session/ActionSender.h"
+#include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/session/WindowShell.h"
+#include "game/trade/MoneyView.h"
+#include "game/trade/TradePresentation.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+
+namespace {
+
+using Linear = droid::LinearLayout::LayoutParams;
+
+constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
+constexpr int CENTER = 17;
+constexpr int CENTER_VERTICAL = 16;
+constexpr int END_CENTER_VERTICAL = 8388629;
+constexpr int INPUT_NUMBER = 2;
+// Enough digits for any 64-bit amount.
+constexpr int kCoinDigits = 19;
+
+droid::Obj tag(const std::string& text) { return droid::Obj(text); }
+
+std::string titleOf(GameContext* activity, const droid::JSONObject& interaction,
+                    const std::string& fallback) {
+  const std::string name = interaction.optString("name");
+  return name.empty() ? activity->t(fallback) : name;
+}
+
+// The view of the open window that carries the tag, or null.
+droid::View* shown(CommandContext* activity, const std::string& name) {
+  const std::shared_ptr<droid::Dialog> dialog = activity->windows().openDialog;
+  if (!dialog || !dialog->getWindow()) return nullptr;
+  droid::View* decor = dialog->getWindow()->getDecorView();
+  return decor ? decor->findViewWithTag(tag(name)) : nullptr;
+}
+
+std::string blessingStatus(GameContext* activity, const droid::JSONObject& interaction) {
+  const double reduction = interaction.optDouble("reductionPercent", std::nan(""));
+  return activity->t("npc.blessings.status",
+                     activity->i18n->integer(interaction.optLong("blessingCount", 0)),
+                     activity->i18n->number(reduction));
+}
+
+std::string buyCaption(GameContext* activity, bool owned) {
+  return activity->t(owned ? "main.blessings.active" : "main.blessings.buy");
+}
+
+// The ids of the blessing entries, in order.
+std::vector<std::string> blessingIds(const droid::JSONObject& interaction) {
+  std::vector<std::string> ids;
+  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "blessings"))) {
+    ids.push_back(std::to_string(entry.optLong("id", 0)));
+  }
+  return ids;
+}
+
+}  // namespace
+
+// --- Bank ---------------------------------------------------------------------------------
+
+void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
+  CommandContext* activity = shops->activity;
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  auto column =
+      body(activity, interaction, service(activity, "bank"), greeting(activity, interaction), true);
+  const droid::JSONObject player = activity->state().player();
+  const long long balance =
+      player.has("bank") ? player.optLong("bank", 0) : interaction.optLong("balance", 0);
+  add(activity, column.get(),
+      strip(activity, activity->t("npc.bank.saved"), balance, "bank.balance"), 14);
+
+  auto panel = activity->col();
+  panel->setBackground(skin->group());
+  panel->setPadding(skin->u(14), skin->u(14), skin->u(14), skin->u(14));
+  // The fields as built; the buttons read them when pressed.
+  auto fields = std::make_shared<std::vector<std::weak_ptr<droid::EditText>>>();
+  std::shared_ptr<droid::LinearLayout> row;
+  for (size_t i = 0; i < TradePresentation::COINS.size(); ++i) {
+    const std::string& coin = TradePresentation::COINS[i];
+    if (i % 2 == 0) {
+      row = activity->row();
+      add(activity, panel.get(), row, i == 0 ? 0 : 10);
+    }
+    auto cell = activity->row();
+    cell->setGravity(CENTER_VERTICAL);
+    std::shared_ptr<droid::Bitmap> art;
+    try {
+      art = activity->icon(Json::obj("icon", NativeItemCard::KIT + "currency/" + coin + ".webp"));
+    } catch (const std::exception&) {
+      throw droid::IllegalStateException("Currency art unavailable", std::current_exception());
+    }
+    if (!art) throw droid::IllegalStateException("Currency art unavailable");
+    auto icon = std::make_shared<droid::ImageView>(activity);
+    icon->setImageBitmap(art);
+    cell->addView(icon, std::make_shared<Linear>(skin->u(26), skin->u(26)));
+    auto field = skin->field("0");
+    field->setTag(tag("bank.coin." + coin));
+    field->contentDescription = activity->t("money." + coin);
+    field->setText(shops->bankCoins[i]);
+    activity->rememberText(field.get(),
+                           [shops, i](const std::string& text) { shops->bankCoins[i] = text; });
+    field->setInputType(INPUT_NUMBER);
+    field->filters = {std::make_shared<droid::InputFilter::LengthFilter>(kCoinDigits)};
+    field->setGravity(END_CENTER_VERTICAL);
+    auto fieldParams = std::make_shared<Linear>(0, skin->u(46), 1.0f);
+    fieldParams->leftMargin = skin->u(8);
+    cell->addView(field, fieldParams);
+    fields->push_back(field);
+    auto cellParams = std::make_shared<Linear>(0, WRAP, 1.0f);
+    if (i % 2 == 1) cellParams->leftMargin = skin->u(12);
+    row->addView(cell, cellParams);
+  }
+
+  const std::string entityId = interaction.optString("entityId");
+  auto operate = [activity, fields, entityId](const std::string& operation) {
+    return droid::Runnable([activity, fields, entityId, operation] {
+      std::vector<std::string> texts;
+      for (const std::weak_ptr<droid::EditText>& held : *fields) {
+        const std::shared_ptr<droid::EditText> field = held.lock();
+        texts.push_back(field ? field->text.toString() : std::string());
+      }
+      const long long amount = TradePresentation::total(texts);
+      if (amount <= 0) {
+        activity->notices().toast(activity->t("main.bank.coins"));
+        return;
+      }
+      activity->actions().action("bank", Json::obj("entityId", entityId, "operation", operation,
+                                                   "amount", static_cast<int64_t>(amount)));
+    });
+  };
+  auto operations = activity->row();
+  auto deposit =
+      skin->button(activity->t("main.bank.deposit"), CartoonSkin::Kind::Gold, operate("deposit"));
+  deposit->setTag(tag("bank.deposit"));
+  operations->addView(deposit, std::make_shared<Linear>(0, WRAP, 1.0f));
+  auto withdraw =
+      skin->button(activity->t("main.bank.withdraw"), CartoonSkin::Kind::Base, operate("withdraw"));
+  withdraw->setTag(tag("bank.withdraw"));
+  auto withdrawParams = std::make_shared<Linear>(0, WRAP, 1.0f);
+  withdrawParams->leftMargin = skin->u(12);
+  operations->addView(withdraw, withdrawParams);
+  add(activity, panel.get(), operations, 12);
+  add(activity, column.get(), panel, 14);
+
+  if (interaction.optJSONArray("depot")) {
+    // The depot's own window adds the button that opens it.
+    const std::string summary = activity->t(
+        "main.depot.summary", activity->i18n->integer(interaction.optLong("depotUsed", 0)),
+        activity->i18n->integer(interaction.optLong("depotLimit", 0)));
+    // An empty column: it measures to nothing beside the caption.
+    auto side = activity->col();
+    add(activity, column.get(),
+        card(activity, caption(activity, activity->t("npc.depot"), summary), side), 14);
+  }
+  activity->windows().show(titleOf(activity, interaction, "main.bank.title"),
+                           activity->scroll(column), "bank");
+}
+
+// --- Blessings ----------------------------------------------------------------------------
+
+void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& interaction) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  auto column = body(activity, interaction, service(activity, "blessings"),
+                     greeting(activity, interaction), true);
+  auto status = skin->strip(blessingStatus(activity, interaction));
+  status->setTag(tag("blessings.status"));
+  add(activity, column.get(), status, 14);
+  const std::string entityId = interaction.optString("entityId");
+  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "blessings"))) {
+    const long long id = entry.optLong("id", 0);
+    const std::string key = std::to_string(id);
+    const bool owned = entry.optBoolean("owned", false);
+    auto title = caption(activity, I18nCatalog::text(entry.optString("name"), activity->i18n), "");
+    auto price = MoneyView::window(activity, entry.optLong("price", 0), 15);
+    price->setTag(tag("blessings.price." + key));
+    auto priceParams = std::make_shared<Linear>(WRAP, WRAP);
+    priceParams->topMargin = skin->u(4);
+    title->addView(price, priceParams);
+    auto cell = std::make_shared<std::weak_ptr<droid::Button>>();
+    auto buy =
+        skin->button(buyCaption(activity, owned), CartoonSkin::Kind::Gold,
+                     droid::Runnable([activity, cell, entityId, id] {
+                       const std::shared_ptr<droid::Button> button = cell->lock();
+                       if (!button) return;
+                       button->setEnabled(false);
+                       const int sent = activity->actions().actionAfter(
+                           "buyBlessing",
+                           Json::obj("entityId", entityId, "blessingId", static_cast<int64_t>(id)),
+                           droid::Runnable(), droid::Runnable([cell] {
+                             if (auto again = cell->lock()) again->setEnabled(true);
+                           }));
+                       if (sent == 0) button->setEnabled(true);
+                     }));
+    *cell = buy;
+    buy->setTag(tag("blessings.buy." + key));
+    buy->setEnabled(!owned);
+    add(activity, column.get(), card(activity, title, buy), 12);
+  }
+  add(activity, column.get(), skin->help(activity->t("main.blessings.description")), 12);
+  activity->windows().show(titleOf(activity, interaction, "main.blessings.monk"),
+                           activity->scroll(column), "blessings");
+}
+
+void NpcWindow::refreshBlessings(CommandContext* activity, const droid::JSONObject& previous,
+                                 const droid::JSONObject& current) {
+  const droid::JSONObject before = previous ? previous : droid::JSONObject();
+  // A blessing the window has no card for, or a card for one that is gone:
+  // the window is built anew from the current offer.
+  if (blessingIds(before) != blessingIds(current)) {
+    blessings(activity, current);
+    return;
+  }
+  const long long gold = current.optLong("gold", 0);
+  if (gold != before.optLong("gold", 0)) {
+    if (auto* wallet = dynamic_cast<MoneyView*>(shown(activity, "npc.wallet"))) {
+      wallet->setAmount(gold);
+    }
+  }
+  // The status follows its text, so a new reduction alone shows too.
+  if (auto* status = dynamic_cast<droid::TextView*>(shown(activity, "blessings.status"))) {
+    const std::string text = blessingStatus(activity, current);
+    if (status->text.toString() != text) status->setText(text);
+  }
+  const droid::JSONArray earlier = Json::array(before, "blessings");
+  for (const droid::JSONObject& entry : Json::list(Json::array(current, "blessings"))) {
+    const std::string key = std::to_string(entry.optLong("id", 0));
+    droid::JSONObject old = Json::find(earlier, key);
+    if (!old) old = droid::JSONObject();
+    const long long price = entry.optLong("price", 0);
+    if (price != old.optLong("price", 0)) {
+      if (auto* coins = dynamic_cast<MoneyView*>(shown(activity, "blessings.price." + key))) {
+        coins->setAmount(price);
+      }
+    }
+    const bool owned = entry.optBoolean("owned", false);
+    if (owned != old.optBoolean("owned", false)) {
+      if (auto* button = dynamic_cast<droid::Button*>(shown(activity, "blessings.buy." + key))) {
+        button->setText(buyCaption(activity, owned));
+        button->setEnabled(!owned);
+      }
+    }
+  }
+}
+
+// --- Travel -------------------------------------------------------------------------------
+
+void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& interaction) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  auto column = body(activity, interaction, service(activity, "travel"),
+                     greeting(activity, interaction), true);
+  const auto [width, height] = activity->contentSize();
+  const int columns = height <= width ? 4 : 2;
+  std::shared_ptr<droid::LinearLayout> row;
+  int count = 0;
+  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "destinations"))) {
+    const bool starts = count % columns == 0;
+    if (starts) {
+      row = activity->row();
+      add(activity, column.get(), row, count == 0 ? 14 : 12);
+    }
+    auto params = std::make_shared<Linear>(0, MATCH, 1.0f);
+    if (!starts) params->leftMargin = skin->u(12);
+    row->addView(destination(activity, interaction, entry), params);
+    ++count;
+  }
+  if (row && count % columns != 0) {
+    // The fillers match the row's height like the cells: a row whose
+    // children are not all matching takes the height of those that are not,
+    // and a filler of no height would fold the last row away.
+    for (int i = 0; i < columns - count % columns; ++i) {
+      auto params = std::make_shared<Linear>(0, MATCH, 1.0f);
+      params->leftMargin = skin->u(12);
+      row->addView(std::make_shared<droid::View>(activity), params);
+    }
+  }
+  activity->windows().show(titleOf(activity, interaction, "main.travel.title"),
+                           activity->scroll(column), "travel");
+}
+
+std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
+                                                    const droid::JSONObject& interaction,
+                                                    const droid::JSONObject& destination) {
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  const std::string id = destination.optString("id");
+  const std::string name = destination.optString("name");
+  const long long price = destination.optLong("price", 0);
+  auto cell = activity->col();
+  cell->setBackground(skin->card());
+  cell->setPadding(skin->u(8), skin->u(10), skin->u(8), skin->u(16));
+  auto title = skin->label(name, 15, skin->palette.ink, 900);
+  title->setGravity(CENTER);
+  title->setMinLines(2);
+  cell->addView(title, std::make_shared<Linear>(MATCH, 0, 1.0f));
+  if (price <= 0) {
+    auto free = skin->label(activity->t("npc.travel.free"), 13, skin->palette.help, 700);
+    free->setGravity(CENTER);
+    add(activity, cell.get(), free, 8);
+  }
+  auto go = activity->row();
+  go->setGravity(CENTER);
+  go->setMinimumHeight(skin->u(42));
+  go->setPadding(skin->u(6), skin->u(7), skin->u(6), skin->u(10));
+  CartoonSkin::pressOn(go.get(), skin->chunky(CartoonSkin::Kind::Gold, 12, 4));
+  go->setClickable(true);
+  go->setFocusable(true);
+  go->contentDescription = activity->t("npc.travel.go", name);
+  go->setTag(tag("travel." + id));
+  go->addView(skin->label(activity->t("npc.travel"), 15, skin->palette.ink, 900));
+  if (price > 0) {
+    auto coins = MoneyView::window(activity, price, 15);
+    auto params = std::make_shared<Linear>(WRAP, WRAP);
+    params->leftMargin = skin->u(8);
+    go->addView(coins, params);
+  }
+  const std::string entityId = interaction.optString("entityId");
+  go->setOnClickListener([activity, entityId, id](droid::View*) {
+    // The success closes only the travel window that asked, if it is
+    // still the one open.
+    std::weak_ptr<droid::Dialog> asking = activity->windows().openDialog;
+    activity->actions().actionAfter(
+        "travel", Json::obj("entityId", entityId, "destination", id),
+        droid::Runnable([activity, asking] {
+          const std::shared_ptr<droid::Dialog> open = activity->windows().openDialog;
+          if (open && open == asking.lock() && activity->windows().windowKey == "travel") {
+            activity->windows().closeDialog();
+          }
+        }));
+  });
+  add(activity, cell.get(), go, 8);
+  return cell;
+}
+
+}  // namespace orvek

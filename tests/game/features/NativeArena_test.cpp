@@ -1,0 +1,182 @@
+// The arena window on the real activity: its refusals, the rules and status
+// texts, the duel line and its once-a-second countdown on the boot clock,
+// and what the state's pushed interaction changes.
+#include "game/features/NativeArena.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "game/features/npc_fixture.h"
+#include "game/session/GameState.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class ArenaTest : public test::NpcTest {
+ protected:
+  void SetUp() override {
+    NpcTest::SetUp();
+    droid::SystemClock::setElapsedForTesting(1000000);
+  }
+  void TearDown() override {
+    droid::SystemClock::resetElapsedForTesting();
+    NativeArena::received = droid::JSONObject(nullptr);
+    NativeArena::receivedAt = 0;
+    NpcTest::TearDown();
+  }
+  static JSONObject master(const std::string& arena, const std::string& entityId = "npc-arena") {
+    return JSONObject(R"({"entityId": ")" + entityId +
+                      R"(", "role": "arena", "name": "Arena", "arena": )" + arena + "}");
+  }
+  // Both clocks move on: the tick is posted on uptime, counts on boot time.
+  void pass(long long ms) {
+    droid::SystemClock::setElapsedForTesting(droid::SystemClock::elapsedRealtime() + ms);
+    advance(ms);
+  }
+  std::string line() {
+    auto* duel = dynamic_cast<droid::TextView*>(view("arena.duel"));
+    return duel ? duel->text.toString() : "(none)";
+  }
+  std::string running(const std::string& clock) {
+    return activity->t("main.arena.duel_running", "Ana", "Bia", clock);
+  }
+  static constexpr const char* kDuel =
+      R"({"queue": 2, "duel": {"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 3000}})";
+};
+
+TEST_F(ArenaTest, RefusesAStateItCannotShowBeforeBuildingAnything) {
+  struct Case {
+    const char* interaction;
+    const char* message;
+  } cases[] = {
+      {R"({"entityId": "npc-arena", "role": "arena"})", "Arena window without its arena state"},
+      {R"({"entityId": "npc-arena", "role": "arena", "arena": {"registered": true,
+           "position": null}})",
+       "Registered in the arena without a queue position"},
+  };
+  for (const Case& c : cases) {
+    try {
+      NativeArena::render(activity.get(), JSONObject(c.interaction));
+      ADD_FAILURE() << c.message;
+    } catch (const droid::IllegalStateException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(activity->windowKey, "");
+  }
+  NativeArena::render(activity.get(), master(R"({"registered": false, "queue": 3})"));
+  settle();
+  EXPECT_EQ(activity->windowKey, "arena");
+  EXPECT_TRUE(view("arena.join"));
+  EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
+            activity->t("main.arena.unregistered", "3"));
+  EXPECT_EQ(line(), activity->t("main.arena.duel_none"));
+}
+
+TEST_F(ArenaTest, TheRulesGiveTheLimitInMinutesAsADecimal) {
+  for (const auto& [seconds, minutes] :
+       {std::pair{90, 1.5}, std::pair{120, 2.0}, std::pair{0, 0.0}}) {
+    NativeArena::render(activity.get(), master(R"({"countdownSeconds": 5, "limitSeconds": )" +
+                                               std::to_string(seconds) + "}"));
+    settle();
+    EXPECT_EQ(dynamic_cast<droid::TextView*>(view("npc.greeting"))->text.toString(),
+              activity->t("main.arena.rules", "5", activity->i18n->number(minutes)))
+        << seconds;
+  }
+  EXPECT_EQ(activity->i18n->number(1.5), "1.5");
+}
+
+TEST_F(ArenaTest, TheDuelLineCountsUpToTheStartThenDownToTheEnd) {
+  const long long base = droid::SystemClock::elapsedRealtime();
+  struct Case {
+    const char* duel;
+    std::string shown;
+  } cases[] = {
+      {R"({"a": "Ana", "b": "Bia", "startsInMs": 1, "endsInMs": 5000})",
+       activity->t("main.arena.duel_starting", "Ana", "Bia", "1")},
+      {R"({"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 61001})", running("1:02")},
+      {R"({"a": "Ana", "b": "Bia", "endsInMs": 3600000})", running("60:00")},
+      {R"({"a": "Ana", "b": "Bia", "endsInMs": -5})", running("0:00")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NativeArena::duel(activity.get(), JSONObject(c.duel), base), c.shown) << c.duel;
+  }
+  EXPECT_EQ(NativeArena::left(500, base - 1000), 0);
+  EXPECT_EQ(NativeArena::left(1500, base - 1000), 500);
+}
+
+TEST_F(ArenaTest, TheTickRunsOnceASecondAndStopsAfterTheEnd) {
+  NativeArena::render(activity.get(), master(kDuel));
+  settle();
+  EXPECT_EQ(line(), running("0:03"));
+  pass(1000);
+  EXPECT_EQ(line(), running("0:02"));
+  pass(2000);
+  EXPECT_EQ(line(), running("0:00"));
+  // Ended: nothing writes the line any more.
+  dynamic_cast<droid::TextView*>(view("arena.duel"))->setText("kept");
+  pass(3000);
+  EXPECT_EQ(line(), "kept");
+}
+
+TEST_F(ArenaTest, TheSameObjectKeepsItsBaseAndAnEqualNewOneRestarts) {
+  const JSONObject interaction = master(kDuel);
+  NativeArena::render(activity.get(), interaction);
+  settle();
+  pass(2000);
+  NativeArena::render(activity.get(), interaction);
+  settle();
+  EXPECT_EQ(line(), running("0:01"));
+  NativeArena::render(activity.get(), master(kDuel));
+  settle();
+  EXPECT_EQ(line(), running("0:03"));
+}
+
+TEST_F(ArenaTest, ClosingTheWindowStopsTheTick) {
+  NativeArena::render(activity.get(), master(kDuel));
+  settle();
+  auto* duel = dynamic_cast<droid::TextView*>(view("arena.duel"));
+  const std::shared_ptr<droid::View> held = duel->shared_from_this();
+  activity->closeDialog();
+  settle();
+  duel->setText("closed");
+  pass(1000);
+  EXPECT_EQ(duel->text.toString(), "closed");
+}
+
+TEST_F(ArenaTest, APushedInteractionOfAnotherMasterRoleOrNoneChangesNothing) {
+  open(master(kDuel));
+  ASSERT_EQ(activity->windowKey, "arena");
+  droid::View* built = view("arena.status");
+  const JSONObject shown = activity->interaction;
+  for (const char* state :
+       {R"({"interaction": {"entityId": "npc-arena-2", "role": "arena", "arena": {}}})",
+        R"({"interaction": {"entityId": "npc-arena", "role": "bank", "arena": {}}})", R"({})"}) {
+    handOut(R"({"state": )" + std::string(state) + "}");
+    EXPECT_EQ(view("arena.status"), built) << state;
+    EXPECT_EQ(activity->interaction.identity(), shown.identity()) << state;
+  }
+  // The same master's state renders the window again.
+  handOut(R"({"state": {"interaction": {"entityId": "npc-arena", "role": "arena", "name": "A",
+      "arena": {"registered": true, "position": 1, "queue": 1}}}})");
+  EXPECT_NE(view("arena.status"), built);
+  EXPECT_TRUE(view("arena.leave"));
+}
+
+TEST_F(ArenaTest, JoiningOfflineLeavesTheButtonEnabled) {
+  activity->gameBuilt = true;
+  open(master(R"({"queue": 0})"));
+  auto* join = dynamic_cast<droid::Button*>(view("arena.join"));
+  ASSERT_TRUE(join);
+  join->performClick();
+  EXPECT_TRUE(join->isEnabled());
+  EXPECT_EQ(notice(), "info:" + activity->t("main.connection.waiting"));
+}
+
+}  // namespace
+}  // namespace orvek

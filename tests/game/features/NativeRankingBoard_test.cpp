@@ -1,0 +1,172 @@
+// The ranking board through the activity's feature routing: the podium and
+// the sections of seven, the page label's range, the arrows and what they
+// ask for, the category tabs, the guild mode and the jump to the player's
+// own place.
+#include "game/features/NativeRankingBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "droid/view/buttons.h"
+#include "game/art/CharacterView.h"
+#include "game/features/npc_fixture.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class RankingTest : public test::NpcTest {
+ protected:
+  // `count` rows ranked from `first`, of the class when one is given.
+  static std::string rows(int count, int first, const std::string& classId = "guerreiro") {
+    std::string out = "[";
+    for (int i = 0; i < count; ++i) {
+      const int rank = first + i;
+      out += std::string(i ? "," : "") + R"({"rank": )" + std::to_string(rank) + R"(, "name": "P)" +
+             std::to_string(rank) + R"(", "score": )" + std::to_string(1000 - rank) +
+             R"(, "members": )" + std::to_string(rank + 100) + R"(, "wardrobe": {"character": )" +
+             std::to_string(rank % 12) + R"(, "hue": 0, "saturation": 100, "brightness": 100})" +
+             (classId.empty() ? "" : R"(, "classId": ")" + classId + "\"") + "}";
+    }
+    return out + "]";
+  }
+  void page(const std::string& data) {
+    activity->feature(JSONObject(R"({"view": "ranking", "data": )" + data + "}"));
+    settle();
+  }
+  static std::string data(int page, int pages, const std::string& mode, const std::string& list,
+                          const std::string& extra = "") {
+    return R"({"page": )" + std::to_string(page) + R"(, "pages": )" + std::to_string(pages) +
+           R"(, "mode": ")" + mode + R"(", "rows": )" + list + (extra.empty() ? "" : ", " + extra) +
+           "}";
+  }
+  std::string label(int page, int pages) {
+    return activity->t("main.ranking.page", std::to_string(page), std::to_string(pages));
+  }
+  int portraits() {
+    int count = 0;
+    walk(root(), [&](droid::View* v) { count += dynamic_cast<CharacterView*>(v) != nullptr; });
+    return count;
+  }
+};
+
+TEST_F(RankingTest, APodiumOfTwoLeavesTheTableEmpty) {
+  page(data(1, 1, "level", rows(2, 1)));
+  ASSERT_EQ(activity->windowKey, "ranking");
+  EXPECT_TRUE(hasText("P1"));
+  EXPECT_TRUE(hasText("P2"));
+  // Table lines show their ranks; the podium does not.
+  EXPECT_FALSE(hasText("1"));
+  EXPECT_FALSE(hasText("2"));
+  EXPECT_TRUE(hasText(label(1, 1)));
+  EXPECT_TRUE(hasText(activity->t("training.characterLevel", "999")));
+  EXPECT_FALSE(view("ranking.next"));
+  EXPECT_FALSE(view("ranking.previous"));
+  EXPECT_EQ(portraits(), 2);
+}
+
+TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
+  page(data(1, 1, "experience", rows(11, 1)));
+  for (int rank = 4; rank <= 10; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
+  EXPECT_FALSE(hasText("11"));
+  EXPECT_TRUE(hasText("4\u201310  \u00b7  " + label(1, 1)));
+  EXPECT_FALSE(view("ranking.previous"));
+  // The next section needs no request.
+  ASSERT_TRUE(view("ranking.next"));
+  click("ranking.next");
+  EXPECT_EQ(activity->rankingSection, 1);
+  EXPECT_TRUE(hasText("11"));
+  EXPECT_FALSE(hasText("4"));
+  EXPECT_TRUE(hasText("11\u201311  \u00b7  " + label(1, 1)));
+  EXPECT_FALSE(view("ranking.next"));
+  ASSERT_TRUE(view("ranking.previous"));
+  click("ranking.previous");
+  EXPECT_EQ(activity->rankingSection, 0);
+}
+
+TEST_F(RankingTest, ALaterPageHasNoPodiumAndItsArrowsAskForPages) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  page(data(2, 3, "pvp", rows(7, 21)));
+  for (int rank = 21; rank <= 27; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
+  EXPECT_TRUE(hasText(label(2, 3))) << "one section: no range";
+  EXPECT_TRUE(hasText(activity->t("royal.ranking.frags")));
+  const JSONObject previous = sentBy(world, [&] { click("ranking.previous"); });
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(previous.optString("type"), "socialView");
+  EXPECT_EQ(previous.optString("view"), "ranking");
+  EXPECT_EQ(previous.optString("mode"), "pvp");
+  EXPECT_EQ(previous.optLong("page", 0), 1);
+  EXPECT_EQ(activity->rankingSection, INT_MAX);
+  // The next show clamps what the previous arrow asked for.
+  page(data(1, 3, "pvp", rows(11, 1)));
+  EXPECT_EQ(activity->rankingSection, 1);
+  const JSONObject next = sentBy(world, [&] { click("ranking.next"); });
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next.optLong("page", 0), 2);
+  EXPECT_EQ(activity->rankingSection, 0);
+  activity->socket.reset();
+}
+
+TEST_F(RankingTest, TheHuntersPageSelectsNoTabAndGuildsShowMembers) {
+  page(data(1, 1, "hunters", rows(4, 1)));
+  EXPECT_TRUE(hasText(activity->t("hunt.points")));
+  for (const std::string& mode : NativeRankingBoard::MODES) {
+    ASSERT_TRUE(view("ranking.tab." + mode)) << mode;
+    EXPECT_FALSE(view("ranking.tab." + mode)->isSelected()) << mode;
+  }
+  EXPECT_TRUE(hasText("999")) << "a plain podium score";
+  page(data(1, 1, "guilds", rows(4, 1, "")));
+  EXPECT_TRUE(view("ranking.tab.guilds")->isSelected());
+  EXPECT_TRUE(hasText(activity->t("royal.ranking.guild")));
+  EXPECT_TRUE(hasText(activity->t("royal.ranking.members")));
+  EXPECT_TRUE(hasText("104")) << "the fourth guild's members";
+  EXPECT_EQ(portraits(), 0);
+}
+
+TEST_F(RankingTest, AClassOutsideTheKnownSixDrawsNoArtAndTheBoardShows) {
+  // "gm" is in the catalogue but has no cell in the class strip.
+  page(data(2, 2, "level", rows(2, 21, "gm")));
+  ASSERT_EQ(activity->windowKey, "ranking");
+  EXPECT_TRUE(hasText("Master"));
+  EXPECT_EQ(portraits(), 0);
+  page(data(2, 2, "level", rows(2, 21, "nobody")));
+  EXPECT_TRUE(hasText("21"));
+  EXPECT_EQ(NativeRankingBoard::classCell("ladino"), 5);
+  EXPECT_EQ(NativeRankingBoard::classCell("gm"), -1);
+}
+
+TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  struct Case {
+    const char* self;
+    long long page;  // asked for, 0: none
+    int section;     // after the press
+    bool offered;
+  } cases[] = {
+      {R"({"rank": 25}, "perPage": 20)", 2, 0, true},
+      {R"({"rank": 12}, "perPage": 20)", 0, 1, true},
+      {R"({"rank": 0}, "perPage": 20)", 0, 0, false},
+      {R"({"rank": 2}, "perPage": 20)", 0, 0, false},
+      // A page size below 1 is the usual 20.
+      {R"({"rank": 25}, "perPage": 0)", 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    activity->closeDialog();
+    page(data(1, 3, "general", rows(11, 1), std::string(R"("self": )") + c.self));
+    ASSERT_EQ(activity->windowKey, "ranking") << c.self;
+    EXPECT_EQ(view("ranking.mine") != nullptr, c.offered) << c.self;
+    if (!c.offered) continue;
+    const JSONObject sent = sentBy(world, [&] { click("ranking.mine"); });
+    EXPECT_EQ(sent ? sent.optLong("page", 0) : 0, c.page) << c.self;
+    EXPECT_EQ(activity->rankingSection, c.section) << c.self;
+  }
+  activity->socket.reset();
+}
+
+}  // namespace
+}  // namespace orvek

@@ -1,0 +1,359 @@
+// The service characters' windows on the real activity: the frame they
+// share, the bank's coin fields and what they send, the monk's blessings
+// and their refresh in place, and the travel master's grid.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/image_view.h"
+#include "droid/view/linear_layout.h"
+#include "game/features/NpcWindow.h"
+#include "game/features/npc_fixture.h"
+#include "game/session/GameState.h"
+#include "game/trade/TradePresentation.h"
+#include "game/ui/CartoonSkin.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+
+class NpcServices : public test::NpcTest {
+ protected:
+  static JSONObject bankOf(const std::string& extra = "") {
+    return JSONObject(R"({"entityId": "npc-banco", "role": "bank", "balance": 777)" +
+                      (extra.empty() ? "" : ", " + extra) + "}");
+  }
+  static JSONObject monk(const std::string& blessings, const std::string& extra = "") {
+    return JSONObject(R"({"entityId": "npc-monge", "role": "blessings", "gold": 100,
+        "blessingCount": 1, "reductionPercent": 8, "blessings": )" +
+                      blessings + (extra.empty() ? "" : ", " + extra) + "}");
+  }
+  static constexpr const char* kTwo =
+      R"([{"id": 1, "name": "Luz", "price": 500, "owned": false},
+          {"id": 2, "name": "Sombra", "owned": true}])";
+  droid::LinearLayout* headOf() {
+    droid::View* greeting = view("npc.greeting");
+    return greeting ? dynamic_cast<droid::LinearLayout*>(greeting->getParent()->getParent())
+                    : nullptr;
+  }
+  droid::Button* button(const std::string& tag) { return dynamic_cast<droid::Button*>(view(tag)); }
+  droid::EditText* field(const std::string& coin) {
+    return dynamic_cast<droid::EditText*>(view("bank.coin." + coin));
+  }
+};
+
+// --- The frame --------------------------------------------------------------------------
+
+TEST_F(NpcServices, ThePortraitIsTheCharactersByIdElseByRole) {
+  struct Case {
+    const char* entityId;
+    const char* role;
+    bool portrait;
+  } cases[] = {{"npc-viagem", "travel", true},
+               {"npc-unknown", "travel", true},
+               {"npc-unknown", "smith", false}};
+  for (const Case& c : cases) {
+    JSONObject interaction(R"({"destinations": []})");
+    interaction.put("entityId", c.entityId);
+    interaction.put("role", c.role);
+    NpcWindow::travel(activity.get(), interaction);
+    settle();
+    droid::LinearLayout* head = headOf();
+    ASSERT_TRUE(head) << c.entityId;
+    EXPECT_EQ(dynamic_cast<droid::ImageView*>(head->getChildAt(0)) != nullptr, c.portrait)
+        << c.entityId << " " << c.role;
+    // Without a portrait the text starts at the card's padding.
+    const auto params = std::dynamic_pointer_cast<droid::LinearLayout::LayoutParams>(
+        view("npc.greeting")->getParent()->getLayoutParams());
+    EXPECT_EQ(params->leftMargin, c.portrait ? activity->cartoon()->u(14) : 0) << c.entityId;
+  }
+}
+
+TEST_F(NpcServices, AnEmptyIdOrRoleMatchesNoEntryThatLacksIt) {
+  JSONObject catalog = activity->catalog;
+  catalog.put("npcs", droid::JSONArray(R"([{"name": "no id, no role"}])"));
+  activity->catalog = catalog;
+  EXPECT_EQ(
+      NpcWindow::person(activity.get(), JSONObject(R"({"entityId": "", "role": ""})")).length(), 0);
+  EXPECT_EQ(NpcWindow::person(activity.get(), JSONObject("{}")).length(), 0);
+}
+
+TEST_F(NpcServices, ServiceGreetingAndCaptionTexts) {
+  EXPECT_EQ(NpcWindow::service(activity.get(), "bank"), activity->t("npc.service.bank"));
+  EXPECT_EQ(NpcWindow::service(activity.get(), "smith"), activity->t("npc.service.other"));
+  EXPECT_EQ(NpcWindow::greeting(activity.get(), JSONObject(R"({"text": ""})")),
+            activity->t("npc.greeting"));
+  EXPECT_EQ(NpcWindow::greeting(activity.get(), JSONObject(R"({"text": "Oi"})")), "Oi");
+  EXPECT_EQ(NpcWindow::caption(activity.get(), "Title", "")->getChildCount(), 1);
+  EXPECT_EQ(NpcWindow::caption(activity.get(), "Title", "Second")->getChildCount(), 2);
+}
+
+TEST_F(NpcServices, AnyGenesisSourceValueShowsTheTalkButtonAboveTheIntro) {
+  const CartoonSkin& skin = *activity->cartoon();
+  for (const char* document :
+       {R"({"genesisSources": {"npc-banco": false}})", R"({"genesisSources": {}})"}) {
+    activity->worldDocument = JSONObject(document);
+    auto body = NpcWindow::body(activity.get(), bankOf(), "Bank", "Hi", false);
+    const bool talk = std::string(document).find("false") != std::string::npos;
+    ASSERT_EQ(body->getChildCount(), talk ? 2 : 1) << document;
+    EXPECT_EQ(body->findViewWithTag(droid::Obj(std::string("npc.talk"))) != nullptr, talk);
+    const auto params = std::dynamic_pointer_cast<droid::LinearLayout::LayoutParams>(
+        body->getChildAt(body->getChildCount() - 1)->getLayoutParams());
+    EXPECT_EQ(params->topMargin, talk ? skin.u(14) : 0) << document;
+  }
+}
+
+// --- The bank ---------------------------------------------------------------------------
+
+TEST_F(NpcServices, TheBankSendsTheFieldsAsOneAmountOrRefusesIt) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  // In the world notices queue as feedback.
+  activity->gameBuilt = true;
+  open(bankOf());
+  ASSERT_EQ(activity->windowKey, "bank");
+  struct Case {
+    std::vector<std::string> fields;  // ruby, gold, silver, copper
+    long long amount;                 // -1: refused
+  } cases[] = {
+      {{"", "", "", ""}, -1},
+      {{"1", "", "", ""}, 1000000},
+      {{"", "", "", " 5 "}, 5},
+      {{"", "", "1", "100"}, 200},
+      {{"", "", "", "9999999999999999999"}, -1},
+      {{"1", "1000000000000000000", "", ""}, -1},
+      {{"", "", "", "9223372036854775807"}, 9223372036854775807LL},
+      {{"", "x", "", ""}, -1},
+  };
+  for (const Case& c : cases) {
+    for (size_t i = 0; i < 4; ++i) field(TradePresentation::COINS[i])->setText(c.fields[i]);
+    const JSONObject sent = sentBy(world, [&] { button("bank.deposit")->performClick(); });
+    const std::string shown = notice();
+    if (c.amount < 0) {
+      EXPECT_FALSE(sent) << c.fields[3];
+      EXPECT_EQ(shown, "info:" + activity->t("main.bank.coins")) << c.fields[3];
+      continue;
+    }
+    ASSERT_TRUE(sent) << c.amount;
+    EXPECT_EQ(sent.optString("type"), "bank");
+    EXPECT_EQ(sent.optString("entityId"), "npc-banco");
+    EXPECT_EQ(sent.optString("operation"), "deposit");
+    EXPECT_EQ(sent.optLong("amount", 0), c.amount);
+    EXPECT_EQ(shown, "");
+  }
+  for (size_t i = 0; i < 4; ++i) field(TradePresentation::COINS[i])->setText(i == 3 ? "5" : "");
+  const JSONObject withdraw = sentBy(world, [&] { button("bank.withdraw")->performClick(); });
+  ASSERT_TRUE(withdraw);
+  EXPECT_EQ(withdraw.optString("operation"), "withdraw");
+  EXPECT_EQ(withdraw.optLong("amount", 0), 5);
+  EXPECT_EQ(field("copper")->text.toString(), "5") << "the fields are not cleared";
+  activity->socket.reset();
+}
+
+TEST_F(NpcServices, TypedCoinsSurviveARenderAndTheBalanceFallsBackToTheInteraction) {
+  open(bankOf());
+  field("silver")->setText("12");
+  field("copper")->setText("3");
+  shops().renderShop();
+  settle();
+  EXPECT_EQ(field("silver")->text.toString(), "12");
+  EXPECT_EQ(field("copper")->text.toString(), "3");
+  EXPECT_EQ(field("ruby")->text.toString(), "");
+  // No player "bank": the interaction's balance; with one, the player's.
+  EXPECT_EQ(texts(view("bank.balance")), coins(777));
+  activity->snapshot = JSONObject(R"({"player": {"gold": 5, "bank": 4200}})");
+  shops().renderShop();
+  settle();
+  EXPECT_EQ(texts(view("bank.balance")), coins(4200));
+  EXPECT_EQ(texts(view("npc.wallet")), coins(5));
+}
+
+TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
+  open(bankOf());
+  const std::string summary = activity->t("main.depot.summary", "1,234", "2,000");
+  EXPECT_FALSE(hasText(summary));
+  open(bankOf(R"("depot": [], "depotUsed": 1234, "depotLimit": 2000)"));
+  EXPECT_TRUE(hasText(summary));
+  EXPECT_TRUE(hasText(activity->t("npc.depot")));
+}
+
+// --- Blessings --------------------------------------------------------------------------
+
+TEST_F(NpcServices, BlessingsShowOwnedDisabledAndAMissingPriceAsZero) {
+  open(monk(kTwo));
+  ASSERT_EQ(activity->windowKey, "blessings");
+  EXPECT_TRUE(button("blessings.buy.1")->isEnabled());
+  EXPECT_EQ(button("blessings.buy.1")->text.toString(), activity->t("main.blessings.buy"));
+  EXPECT_FALSE(button("blessings.buy.2")->isEnabled());
+  EXPECT_EQ(button("blessings.buy.2")->text.toString(), activity->t("main.blessings.active"));
+  EXPECT_EQ(texts(view("blessings.price.2")), coins(0));
+  EXPECT_EQ(texts(view("blessings.price.1")), coins(500));
+  EXPECT_EQ(dynamic_cast<droid::TextView*>(view("blessings.status"))->text.toString(),
+            activity->t("npc.blessings.status", "1", "8"));
+}
+
+TEST_F(NpcServices, BuyingOfflineEnablesTheButtonAtOnce) {
+  open(monk(kTwo));
+  ASSERT_FALSE(activity->socket);
+  button("blessings.buy.1")->performClick();
+  EXPECT_TRUE(button("blessings.buy.1")->isEnabled());
+}
+
+TEST_F(NpcServices, ARefreshChangesOnlyWhatChanged) {
+  open(monk(kTwo));
+  droid::View* built = root();
+  // Held down by hand: a refresh that touched it would enable it again.
+  button("blessings.buy.1")->setEnabled(false);
+  activity->snapshot = JSONObject(R"({"player": {"gold": 99999}})");
+  const std::string wallet = texts(view("npc.wallet"));
+  shops().shop(monk(R"([{"id": 1, "name": "Luz", "price": 500, "owned": false},
+                        {"id": 2, "name": "Sombra", "owned": false}])"));
+  settle();
+  EXPECT_EQ(root(), built) << "refreshed in place";
+  EXPECT_TRUE(button("blessings.buy.2")->isEnabled());
+  EXPECT_EQ(button("blessings.buy.2")->text.toString(), activity->t("main.blessings.buy"));
+  EXPECT_FALSE(button("blessings.buy.1")->isEnabled());
+  // Only the interaction's gold moves the wallet.
+  EXPECT_EQ(texts(view("npc.wallet")), wallet);
+  JSONObject richer = monk(R"([{"id": 1, "name": "Luz", "price": 500, "owned": false},
+                               {"id": 2, "name": "Sombra", "owned": false}])");
+  richer.put("gold", 250);
+  shops().shop(richer);
+  settle();
+  EXPECT_EQ(texts(view("npc.wallet")), coins(250));
+}
+
+TEST_F(NpcServices, ANewReductionOrANewBlessingShowsOnRefresh) {
+  open(monk(kTwo));
+  droid::View* built = root();
+  JSONObject reduced = monk(kTwo);
+  reduced.put("reductionPercent", 12.5);
+  shops().shop(reduced);
+  settle();
+  EXPECT_EQ(root(), built);
+  EXPECT_EQ(dynamic_cast<droid::TextView*>(view("blessings.status"))->text.toString(),
+            activity->t("npc.blessings.status", "1", activity->i18n->number(12.5)));
+  // A blessing the window has no card for: built anew with its card.
+  shops().shop(monk(R"([{"id": 1, "name": "Luz", "price": 500},
+                        {"id": 2, "name": "Sombra", "owned": true},
+                        {"id": 3, "name": "Fogo", "price": 9}])"));
+  settle();
+  ASSERT_TRUE(button("blessings.buy.3"));
+  EXPECT_EQ(texts(view("blessings.price.3")), coins(9));
+}
+
+TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
+  open(monk(kTwo));
+  droid::View* built = root();
+  JSONObject other = monk(kTwo);
+  other.put("entityId", "npc-monge-2");
+  shops().shop(other);
+  settle();
+  EXPECT_NE(root(), built);
+  ASSERT_TRUE(button("blessings.buy.1"));
+  activity->closeDialog();
+  settle();
+  JSONObject broken = monk(kTwo);
+  broken.remove("reductionPercent");
+  EXPECT_THROW(
+      {
+        try {
+          shops().shop(broken);
+        } catch (const droid::IllegalArgumentException& e) {
+          EXPECT_STREQ(e.what(), "Nonfinite localized number");
+          throw;
+        }
+      },
+      droid::IllegalArgumentException);
+  EXPECT_EQ(activity->windowKey, "");
+}
+
+// --- Travel -----------------------------------------------------------------------------
+
+TEST_F(NpcServices, DestinationsFillRowsOfFourOrTwoWithFillers) {
+  const JSONObject five(R"({"entityId": "npc-viagem", "role": "travel", "destinations": [
+      {"id": "a", "name": "A", "price": 10}, {"id": "b", "name": "B"}, {"id": "c", "name": "C"},
+      {"id": "d", "name": "D"}, {"id": "e", "name": "E"}]})");
+  struct Case {
+    int width, height;
+    std::vector<int> rows;  // children of each row
+  } cases[] = {{1280, 720, {4, 4}}, {720, 720, {4, 4}}, {720, 1280, {2, 2, 2}}};
+  for (const Case& c : cases) {
+    screen(c.width, c.height);
+    open(five);
+    ASSERT_EQ(activity->windowKey, "travel");
+    auto* firstRow = view("travel.a")->getParent()->getParent();
+    auto* body = firstRow->getParent();
+    const int first = body->indexOfChild(firstRow);
+    ASSERT_EQ(body->getChildCount() - first, static_cast<int>(c.rows.size())) << c.height;
+    for (size_t r = 0; r < c.rows.size(); ++r) {
+      auto* row = dynamic_cast<droid::ViewGroup*>(body->getChildAt(first + static_cast<int>(r)));
+      EXPECT_EQ(row->getChildCount(), c.rows[r]) << c.width << "x" << c.height << " row " << r;
+    }
+    // The last cell and its fillers share the row evenly.
+    auto* last = view("travel.e")->getParent();
+    auto* lastRow = last->getParent();
+    const auto params = std::dynamic_pointer_cast<droid::LinearLayout::LayoutParams>(
+        lastRow->getChildAt(lastRow->getChildCount() - 1)->getLayoutParams());
+    EXPECT_EQ(params->width, 0);
+    EXPECT_EQ(params->weight, 1.0f);
+    // The last row is as high as its cell, not folded away by its fillers.
+    EXPECT_GT(last->getHeight(), activity->cartoon()->u(40)) << c.height;
+    EXPECT_EQ(lastRow->getHeight(), last->getHeight()) << c.height;
+  }
+}
+
+TEST_F(NpcServices, AFreeDestinationShowsTheNoteAndNoPrice) {
+  open(JSONObject(R"({"entityId": "npc-viagem", "role": "travel", "destinations": [
+      {"id": "zero", "name": "Z", "price": 0}, {"id": "minus", "name": "M", "price": -1},
+      {"id": "none", "name": "N"}, {"id": "paid", "name": "P", "price": 250}, 7]})"));
+  for (const char* id : {"zero", "minus", "none", "paid"}) {
+    auto* go = dynamic_cast<droid::ViewGroup*>(view(std::string("travel.") + id));
+    ASSERT_TRUE(go) << id;
+    const bool paid = std::string(id) == "paid";
+    EXPECT_EQ(go->getChildCount(), paid ? 2 : 1) << id;
+    EXPECT_EQ(texts(go->getParent()).find(activity->t("npc.travel.free")) != std::string::npos,
+              !paid)
+        << id;
+  }
+  EXPECT_EQ(tags("travel.").size(), 4u) << "an entry that is no object is skipped";
+}
+
+TEST_F(NpcServices, TravelSendsTheIdAsTextAndASuccessClosesOnlyItsWindow) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  activity->snapshot = world.first;
+  const JSONObject master(
+      R"({"entityId": "npc-viagem", "role": "travel", "destinations": [{"id": 7, "name": "S"}]})");
+  open(master);
+  JSONObject sent = sentBy(world, [&] { view("travel.7")->performClick(); });
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent.optString("type"), "travel");
+  EXPECT_NE(sent.toString().find(R"("destination":"7")"), std::string::npos) << sent.toString();
+  EXPECT_EQ(sent.optString("entityId"), "npc-viagem");
+  const int id = probe() - 2;
+  // An error keeps the window.
+  handOut(R"({"reply": )" + std::to_string(id) + R"(, "error": "not_enough_gold"})");
+  EXPECT_EQ(activity->windowKey, "travel");
+  // A success closes it.
+  sentBy(world, [&] { view("travel.7")->performClick(); });
+  handOut(R"({"reply": )" + std::to_string(probe() - 2) + "}");
+  EXPECT_EQ(activity->windowKey, "");
+  // A success for a travel window that another has replaced closes nothing.
+  open(master);
+  sentBy(world, [&] { view("travel.7")->performClick(); });
+  const int late = probe() - 2;
+  open(bankOf());
+  handOut(R"({"reply": )" + std::to_string(late) + "}");
+  EXPECT_EQ(activity->windowKey, "bank");
+  activity->socket.reset();
+}
+
+}  // namespace
+}  // namespace orvek
