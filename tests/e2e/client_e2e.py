@@ -618,6 +618,23 @@ class Run:
                   "Escape left the community window open")
         self.step_capture()
 
+    def tutorial(self):
+        # A new character meets the HUD tutorial's first card at entry; Enter
+        # is its next button, Escape ends it. Neither key reaches the world.
+        start = self.cursor
+        self.screen("tutorial.first")
+        self.key("Return")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.first"),
+                  "Enter left the tutorial's first card")
+        self.screen("tutorial.second")
+        self.step_capture()
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.second"),
+                  "Escape left the tutorial's card")
+        sent = [e["type"] for e in self.entries_since(start) if e.get("kind") == "action"]
+        if sent:
+            raise StepFailed("the tutorial's keys reached the world: %s" % sent)
+
     def walk(self):
         start = self.cursor
         self.hold("Right", 0.7)
@@ -1309,6 +1326,8 @@ class Run:
         self.http("POST", "/api/game/start", check=lambda e: e["body"].get("characterId") ==
                   self.character)
         self.enter_world()
+        if not self.english and self.shows(read_png(self.new_capture()), "tutorial.first"):
+            raise StepFailed("the tutorial ended on the first run showed its first card again")
 
     def quit_client(self):
         self.key("alt+F4")
@@ -1404,18 +1423,14 @@ class Run:
     # Whole run -------------------------------------------------------------
 
     def run(self):
-        steps = [(1, "register", self.register), (2, "create", self.create),
-                 (3, "walk", self.walk), (4, "chat", self.chat), (5, "attack", self.attack),
-                 (6, "loot", self.loot), (7, "party", self.party), (8, "death", self.death),
-                 (9, "battle", self.battle), (10, "inventory", self.inventory),
-                 (11, "drag", self.drag_items), (12, "itemcard", self.item_card),
-                 (13, "rune", self.rune), (14, "merchant", self.merchant),
-                 (15, "genesis", self.genesis), (16, "noloot", self.no_loot),
-                 (17, "war", self.war), (18, "skills", self.skills), (19, "friends", self.friends),
-                 (20, "menu", self.game_menu), (21, "tasks", self.menu_tasks),
-                 (22, "centre", self.centre), (23, "sensitivity", self.sensitivity),
-                 (24, "community", self.community), (25, "hud", self.hud_presses),
-                 (26, "quit", self.quit), (27, "again", self.again), (28, "end", self.end)]
+        names = ["register", "create", "tutorial", "walk", "chat", "attack", "loot", "party",
+                 "death", "battle", "inventory", "drag", "itemcard", "rune", "merchant",
+                 "genesis", "noloot", "war", "skills", "friends", "menu", "tasks", "centre",
+                 "sensitivity", "community", "hud", "quit", "again", "end"]
+        bodies = {"drag": self.drag_items, "itemcard": self.item_card, "noloot": self.no_loot,
+                  "menu": self.game_menu, "tasks": self.menu_tasks, "hud": self.hud_presses}
+        steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
+                 for i, name in enumerate(names)]
         if self.english:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]

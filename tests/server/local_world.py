@@ -2946,6 +2946,11 @@ def diff_state(old, new):
         elif old.get(key) != value:
             delta[key] = value
             changed = True
+    # A key that is gone is sent as null, which the client keeps as nothing.
+    for key in old:
+        if key not in new and key not in VOLATILE:
+            delta[key] = None
+            changed = True
     player = {}
     for key, value in new["player"].items():
         before = old["player"].get(key)
@@ -2955,6 +2960,9 @@ def diff_state(old, new):
                 player[key] = ops
         elif before != value:
             player[key] = value
+    for key in old["player"]:
+        if key not in new["player"]:
+            player[key] = None
     if any(k not in VOLATILE_PLAYER for k in player):
         changed = True
     if player:

@@ -1529,6 +1529,27 @@ class Data(unittest.TestCase):
 
         return local_world.World(Log())
 
+    def test_a_delta_sends_a_key_that_is_gone_as_null(self):
+        # The war's record leaves the player when the war ends; without the
+        # null the client would keep showing the last one.
+        import local_world
+
+        old = {"time": 1, "daylight": 0.5, "events": [1], "entities": [],
+               "player": {"hp": 5, "gvg": {"id": "w1"}, "moveElapsedMs": 3}}
+        new = {"time": 2, "daylight": 0.5, "entities": [],
+               "player": {"hp": 5, "moveElapsedMs": 4}}
+        delta, changed = local_world.diff_state(old, new)
+        self.assertTrue(changed)
+        self.assertIsNone(delta["player"]["gvg"])
+        self.assertIn("gvg", delta["player"])
+        self.assertIn("events", delta)
+        self.assertIsNone(delta["events"])
+        self.assertNotIn("hp", delta["player"])
+        # Nothing gone, only the clocks moved: no change.
+        same, moved = local_world.diff_state(new, dict(new, time=3))
+        self.assertFalse(moved)
+        self.assertFalse(any(v is None for v in same.values()), same)
+
     def test_every_class_skill_has_its_served_icon(self):
         import local_world
 
