@@ -6,7 +6,10 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
-player's road: register, create a character with a chosen look, walk, unfold
+player's road: register, create a character with a chosen look, meet the
+HUD tutorial's first card (Enter shows the second beside the attack button,
+Escape ends it, nothing sent; it does not come back at the next start), walk,
+unfold
 the battle list and invite Bruna to a party from her row (the party list
 shows and the battle list moves right of it), chat,
 attack, pick up the loot (its receipt shows in the HUD's notice band), open
