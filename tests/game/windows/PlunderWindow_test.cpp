@@ -219,13 +219,23 @@ TEST_F(PlunderLayout, ANewLayoutRefillsTheShowingWindow) {
   EXPECT_EQ(activity->windowKey, PlunderWindow::KEY);
   EXPECT_NE(node(0), before);
   EXPECT_EQ(text("plunder.text.0"), "dois");
+  // A player walking with a window open keeps walking through a refill.
+  activity->commands().moving = true;
+  activity->commands().heldDirection = {1, 0};
+  open(
+      R"({"width": 100, "height": 100, "nodes": [{"x": 0, "y": 0, "w": 9, "h": 9, "text": "tres"}]})");
+  EXPECT_EQ(text("plunder.text.0"), "tres");
+  EXPECT_TRUE(activity->commands().moving);
+  EXPECT_EQ(activity->commands().heldDirection, (std::pair<int32_t, int32_t>{1, 0}));
+  activity->commands().moving = false;
+  activity->commands().heldDirection = {0, 0};
   // A refill that fails keeps what shows.
   EXPECT_THROW(activity->feature(JSONObject(R"({"layout": {"width": 100, "height": 100,
       "nodes": [{"x": 0, "y": 0, "w": 9, "h": 9, "avatar": true, "motion": "fly"}]}})")),
                droid::IllegalStateException);
   settle();
   EXPECT_EQ(activity->openDialog, dialog);
-  EXPECT_EQ(text("plunder.text.0"), "dois");
+  EXPECT_EQ(text("plunder.text.0"), "tres");
   // Closing drops the window and its key.
   view("plunder.close")->performClick();
   settle();
