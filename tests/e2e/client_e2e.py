@@ -12,7 +12,11 @@ Escape ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
 shows and the battle list moves right of it), chat,
-attack, pick up the loot (its receipt shows in the HUD's notice band), open
+attack, tap the rat's bag on the world (quick loot is off: the loot window
+opens with the potions' row and the bag's 15 coins; the gold alone, ticked and
+collected, is a "collectLoot" with "items" [] and "gold" 15 and the window
+stays open; Escape closes it), pick up the rest with the HUD's loot button
+(its receipt shows in the HUD's notice band), open
 the party window from the HUD and switch PvP on from it (the window closes),
 walk Down twice onto the trap and come back from the death window at the
 spawn (then walk back to (12,10)), open
@@ -26,7 +30,10 @@ and close it with a touch outside it (an "inspectLoot"), open the upgrade
 rune's card and its upgrade mode, pick the worn sword and confirm (an
 "upgrade"),
 talk to the sign above the spawn (an answer, the journal, Escape), walk to
-the dealer and open its shop (Escape closes it), press the loot button with
+the dealer and open its shop (Escape closes it), open it again, type 2 into
+the health potion's quantity and buy (a "buy" with quantity 2, which the world
+refuses for want of gold), mark the sell tab's row for the bulk sale and
+confirm (one "sell" with its "items"), press the loot button with
 no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the big war map from the minimap's place and ping a cell,
@@ -372,6 +379,7 @@ class Run:
         self.capture_name = ""
         self.run_deadline = now() + RUN_SECONDS
         self.seen_shots = set()
+        self.tile = None
 
     # Waiting ---------------------------------------------------------------
 
@@ -702,6 +710,41 @@ class Run:
                     e["monster"] == "m1", seconds=max(5 - (time.time() - attack["t"]), 0))
         self.step_capture()
 
+    def loot_window(self):
+        # Quick loot is off (the preference's default): a tap on the bag on
+        # the rat's tile (13,10) opens the loot window, the potion's row and
+        # the bag's 15 coins in the gold block. The gold alone, ticked and
+        # collected with the collect-selected button, is taken and the window
+        # stays open on the same bag (its gold now 0, the box clear); Escape
+        # closes it with the inventory beside it. The "loot" step takes the
+        # rest. Before it the gold's receipt leaves the notice band.
+        plain = self.previous_picture
+        before = len(self.world.refresh())
+        self.tap_cell(13, 10)
+        self.screen("loot")
+        if self.actions_since(before):
+            raise StepFailed('the tap on the bag sent "%s"' % self.actions_since(before)[0]["type"])
+        count = self.regions["loot.goldCount"]
+        shown = read_png(self.new_capture())
+        self.click("loot.gold")
+        time.sleep(0.3)
+        self.click("loot.collectSelected")
+        self.logged('accepted "collectLoot" {"bagId":"b1","items":[],"gold":15}',
+                    lambda e: e.get("type") == "collectLoot" and e["result"] == "ok" and
+                    [(k, e["action"].get(k)) for k in ("bagId", "items", "gold", "all")] ==
+                    [("bagId", "b1"), ("items", []), ("gold", 15), ("all", None)])
+        self.poll(lambda: (lambda p: self.shows(p, "loot") and
+                           region_changes(shown, p, count)[0] > 0.05)(read_png(self.new_capture())),
+                  "the loot window did not stay open on the bag with its gold taken")
+        self.step_capture()
+        self.key("Escape")
+        band = self.regions["hud.noticeBand"]
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if not self.shows(p, "loot") and
+                     region_changes(plain, p, band)[0] < 0.05 else None)(
+                read_png(self.new_capture())),
+            "Escape left the loot window open, or the gold's receipt stayed in the notice band")
+
     def loot(self):
         self.before_loot = self.previous_picture
         self.click("hud.loot")
@@ -780,6 +823,71 @@ class Run:
         self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(shop, p, grid)[0] > 0.3 else None)(
+                read_png(self.new_capture())),
+            "Escape left the merchant shop open")
+
+    def trade(self):
+        # From (9, 11) the dealer's shop again. On the buy tab the health
+        # potion's detail: 2 typed into its quantity and its buy button send
+        # one "buy" with quantity 2, which the world refuses (the 15 coins of
+        # the rat's bag do not pay 2 x 10). On the sell tab the bulk sale:
+        # its button starts marking, a tap marks the one row (the potion
+        # kept from the drop) and the confirm button sells the marked rows in
+        # one "sell" with its "items". Escape closes the shop.
+        grid = self.regions["shop.grid"]
+        before = self.previous_picture
+        deadline = time.time() + STEP_SECONDS
+        answered = None
+        while answered is None and time.time() < deadline:
+            self.tap_cell(8, 12)
+            time.sleep(1.0)
+            entries = self.world.refresh()
+            for i in range(self.cursor, len(entries)):
+                e = entries[i]
+                if e.get("type") == "interact" and \
+                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
+                    answered = e
+                    self.cursor = i + 1
+        if answered is None:
+            raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} from (9,11)')
+        self.poll(lambda: region_changes(before, read_png(self.new_capture()), grid)[0] > 0.3,
+                  "the merchant shop never showed")
+        self.click("shop.tab.buy")
+        time.sleep(0.5)
+        self.click("shop.potion")
+        time.sleep(0.5)
+        self.click("shop.quantity")
+        self.key("End", "BackSpace", "BackSpace", "BackSpace")
+        self.type("2")
+        time.sleep(0.3)
+        self.click("shop.trade")
+        bought = self.logged('"buy" {"entityId":"npc-mercador","itemId":"pocao_vida","quantity":2}',
+                             lambda e: e.get("type") == "buy")
+        body = [(k, v) for k, v in bought["action"].items() if k in ("entityId", "itemId", "quantity")]
+        if body != [("entityId", "npc-mercador"), ("itemId", "pocao_vida"), ("quantity", 2)]:
+            raise StepFailed('the buy button sent "buy" %s' % json.dumps(bought["action"]))
+        if bought["result"] != "Ouro insuficiente.":
+            raise StepFailed('the world answered the buy of 2 potions for 20 with 15 coins: %s' %
+                             bought["result"])
+        self.step_capture()
+        self.click("shop.tab.sell")
+        time.sleep(0.5)
+        self.click("shop.sellMany")
+        time.sleep(0.5)
+        self.click("shop.sell.first")
+        marked = self.poll(lambda: (lambda p: p if self.shows(p, "shop.marked") else None)(
+            read_png(self.new_capture())), "a tap while marking left the sale row unmarked")
+        self.click("shop.sellConfirm")
+        sold = self.logged('one "sell" {"entityId":"npc-mercador","items":[one line]}',
+                           lambda e: e.get("type") == "sell" and e["result"] == "ok")
+        lines = sold["action"].get("items")
+        if sold["action"].get("entityId") != "npc-mercador" or "itemId" in sold["action"] or \
+                not isinstance(lines, list) or len(lines) != 1 or \
+                list(lines[0]) != ["itemId", "quantity"] or lines[0]["quantity"] != 1:
+            raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
+        self.key("Escape")
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(marked, p, grid)[0] > 0.3 else None)(
                 read_png(self.new_capture())),
             "Escape left the merchant shop open")
         # Back from (9, 11), where the move ended, to (12, 10) by keys, which
@@ -1002,10 +1110,13 @@ class Run:
         if not frames:
             raise StepFailed("no camera log")
         x, y, ox, oy = frames[-1]
-        tile = None
-        for fx, fy, fox, foy in reversed(frames):
+        # The window keeps its size, so the tile measured once holds for the
+        # run; near the map's edge the camera stops following and two frames
+        # there would give another ratio.
+        tile = self.tile
+        for fx, fy, fox, foy in reversed(frames if tile is None else []):
             if abs(fx - x) >= 1 and abs(fox - ox) > 1:
-                tile = abs((fox - ox) / (fx - x))
+                tile = self.tile = abs((fox - ox) / (fx - x))
                 break
         if tile is None:
             raise StepFailed("the camera log never shows the camera following the player")
@@ -1426,12 +1537,13 @@ class Run:
     # Whole run -------------------------------------------------------------
 
     def run(self):
-        names = ["register", "create", "tutorial", "walk", "chat", "attack", "loot", "party",
-                 "death", "battle", "inventory", "drag", "itemcard", "rune", "merchant",
-                 "genesis", "noloot", "war", "skills", "friends", "menu", "tasks", "centre",
-                 "sensitivity", "community", "hud", "quit", "again", "end"]
-        bodies = {"drag": self.drag_items, "itemcard": self.item_card, "noloot": self.no_loot,
-                  "menu": self.game_menu, "tasks": self.menu_tasks, "hud": self.hud_presses}
+        names = ["register", "create", "tutorial", "walk", "chat", "attack", "lootwindow",
+                 "loot", "party", "death", "battle", "inventory", "drag", "itemcard", "rune",
+                 "merchant", "trade", "genesis", "noloot", "war", "skills", "friends", "menu",
+                 "tasks", "centre", "sensitivity", "community", "hud", "quit", "again", "end"]
+        bodies = {"lootwindow": self.loot_window, "drag": self.drag_items,
+                  "itemcard": self.item_card, "noloot": self.no_loot, "menu": self.game_menu,
+                  "tasks": self.menu_tasks, "hud": self.hud_presses}
         steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
                  for i, name in enumerate(names)]
         if self.english:

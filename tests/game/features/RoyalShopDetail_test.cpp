@@ -122,6 +122,27 @@ TEST_F(RoyalShopDetailTest, TheTypedTextLivesPerRowAndTab) {
   EXPECT_EQ(quantity()->text.toString(), "7") << "the window and the merchant changed";
 }
 
+TEST_F(RoyalShopDetailTest, TheSameIdOnTheOtherTabStartsAtOne) {
+  // The sword on offer and an owned sword whose instance id is the same.
+  player(0, R"({"used": 0, "max": 1000})",
+         R"([{"id": "espada", "baseId": "espada", "name": "Sword", "quantity": 3}])");
+  open(merchant("npc-1", "seller", {"espada"},
+                R"("sellItems": [{"id": "espada", "sellPrice": 4}])"));
+  click("shop.item.espada");
+  type("2");
+  click("shop.tab.sell");
+  click("shop.item.espada");
+  ASSERT_TRUE(quantity());
+  EXPECT_EQ(quantity()->text.toString(), "1") << "the sale row of the same id";
+  EXPECT_EQ(amount("shop.total"), coins(4));
+  type("3");
+  // Back on the buy tab the offer starts again at 1 too.
+  click("shop.tab.buy");
+  click("shop.item.espada");
+  ASSERT_TRUE(quantity());
+  EXPECT_EQ(quantity()->text.toString(), "1");
+}
+
 TEST_F(RoyalShopDetailTest, TheQuantityStopsAtTheLargestInt) {
   player(0, R"({"used": 0, "max": 1000})");
   open(offering(0, ""));
