@@ -13,6 +13,7 @@ Usage:
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
+                          [--crowd]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -53,6 +54,11 @@ Usage:
       its "size" in bytes.
       --party (tests only) starts the demo character "c1" in a party it leads,
       with Bruna in it.
+      --crowd (the client benchmark only) adds CROWD_PLAYERS scripted players
+      and CROWD_MONSTERS monsters on the free walkable cells nearest the
+      spawn, nearest first, all within the view of a character standing
+      there; players "crowd-p<n>" ("Andarilho <n>", the catalogue's classes
+      in turn), monsters "crowd-m<n>" (the kinds of world.json in turn).
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, errors.json) into tests/server/world/generated/;
@@ -3767,8 +3773,40 @@ class WebServer(http.server.ThreadingHTTPServer):
         pass  # a client that hangs up or refuses the certificate ends only its own connection
 
 
+# The crowd of --crowd, and how far from the spawn its cells may lie (the
+# view around the spawn holds them).
+CROWD_PLAYERS, CROWD_MONSTERS, CROWD_REACH = 150, 60, 9
+
+
+def add_crowd(world):
+    """Places the crowd of --crowd on the free walkable cells nearest the
+    spawn (by distance, then row and column); fewer when fewer are free."""
+    spawn = world.data["spawn"]
+    floor, sx, sy = spawn["floor"], spawn["x"], spawn["y"]
+    taken = {(c.x, c.y) for c in world.characters.values() if c.floor == floor}
+    cells = sorted(((abs(x - sx) + abs(y - sy), y, x)
+                    for (f, x, y) in world.cells
+                    if f == floor and max(abs(x - sx), abs(y - sy)) <= CROWD_REACH
+                    and (x, y) not in taken and world.walkable(f, x, y)),
+                   key=lambda cell: cell[0] * 100000 + cell[1] * 1000 + cell[2])
+    cells = [(x, y) for _, y, x in cells if (x, y) != (sx, sy)]
+    classes = [k["id"] for k in world.catalog["classes"] if k["id"] != GOD_CLASS]
+    kinds = sorted({m["monsterId"] for m in world.data["monsters"]})
+    for n in range(min(CROWD_PLAYERS, len(cells))):
+        x, y = cells[n]
+        p = Character("crowd-p%d" % (n + 1), "", "Andarilho %d" % (n + 1),
+                      classes[n % len(classes)], "male" if n % 2 else "female",
+                      dict(DEFAULT_LOOK, character=n % BODIES), {"x": x, "y": y, "floor": floor})
+        world.characters[p.id] = p
+        world.scripted.add(p.id)
+    for n in range(min(CROWD_MONSTERS, max(0, len(cells) - CROWD_PLAYERS))):
+        x, y = cells[CROWD_PLAYERS + n]
+        world.spawn_monster({"id": "crowd-m%d" % (n + 1), "monsterId": kinds[n % len(kinds)],
+                             "x": x, "y": y, "floor": floor})
+
+
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
-          broadcast_after=None, fresh=False, diagnostics=None, party=False):
+          broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -3784,6 +3822,8 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     world.restore(state_path)
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
+    if crowd:
+        add_crowd(world)
     world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
@@ -3837,9 +3877,13 @@ def main(argv):
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
         record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
-        diagnostics = None
+        diagnostics, crowd = None, False
         rest = argv[2:]
         while rest:
+            if rest[0] == "--crowd":
+                crowd = True
+                rest = rest[1:]
+                continue
             if rest[0] in ("--record-secrets", "--fresh", "--party"):
                 record_secrets = record_secrets or rest[0] == "--record-secrets"
                 fresh = fresh or rest[0] == "--fresh"
@@ -3865,11 +3909,11 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party)
+                         broadcast_after, fresh, diagnostics, party, crowd)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party]\n")
+                     "[--diagnostics FILE] [--party] [--crowd]\n")
     return 2
 
 

@@ -2123,6 +2123,50 @@ class Data(unittest.TestCase):
             self.assertNotIn("partyStatus", reader.read_frame(5)[1]["state"])
             sock.close()
 
+    def test_the_crowd_option_fills_the_view_around_the_spawn(self):
+        import local_world
+
+        with World("--crowd") as w:
+            sock, reader = w.game(w.ticket())
+            state = reader.read_frame(5)[1]["state"]
+            sock.close()
+        me = state["player"]
+        crowd = [e for e in state["entities"] if e["id"].startswith(("crowd-m", "p-crowd-p"))]
+        players = [e for e in crowd if e["kind"] == "player"]
+        monsters = [e for e in crowd if e["kind"] == "monster"]
+        self.assertEqual((len(players), len(monsters)),
+                         (local_world.CROWD_PLAYERS, local_world.CROWD_MONSTERS))
+        cells = [(e["x"], e["y"]) for e in crowd]
+        self.assertEqual(len(set(cells)), len(cells))
+        self.assertNotIn((me["x"], me["y"]), cells)
+        for e in crowd:
+            self.assertEqual(e["floor"], me["floor"])
+            self.assertLessEqual(max(abs(e["x"] - me["x"]), abs(e["y"] - me["y"])),
+                                 local_world.CROWD_REACH, e)
+        # More than one class and kind, so that the view draws several sheets.
+        self.assertGreater(len({p["classId"] for p in players}), 1)
+        self.assertGreater(len({m["monsterId"] for m in monsters}), 1)
+
+    def test_a_crowd_takes_only_free_walkable_cells(self):
+        import local_world
+
+        world = self.quiet_world()
+        spawn = world.data["spawn"]
+        f, x, y = spawn["floor"], spawn["x"], spawn["y"]
+        # Four free cells beside the spawn, one blocked, one held by a
+        # monster, one out of reach and the spawn itself.
+        world.monsters.clear()
+        world.cells = {(f, x + dx, y): (True, False, False, False) for dx in range(0, 5)}
+        world.cells[(f, x, y + 1)] = (True, True, False, False)
+        world.cells[(f, x, y + 2)] = (True, False, False, False)
+        world.cells[(f, x + local_world.CROWD_REACH + 1, y)] = (True, False, False, False)
+        world.spawn_monster({"id": "m-held", "monsterId": "rato", "x": x, "y": y + 2, "floor": f})
+        local_world.add_crowd(world)
+        placed = sorted((c.x, c.y) for c in world.characters.values()
+                        if c.id.startswith("crowd-"))
+        self.assertEqual(placed, [(x + dx, y) for dx in range(1, 5)])
+        self.assertEqual([m for m in world.monsters if m.startswith("crowd-")], [])
+
     def test_titles_and_the_wardrobe_action(self):
         import local_world
 

@@ -1,0 +1,384 @@
+// The client as a whole against the local world (tests/server/local_world.py
+// with its crowd: 150 players and 60 monsters around the spawn): a 1280x720
+// window with the OpenGL presenter (run under a display: scripts/xvfb-test
+// or xvfb-run -a -s "-screen 0 1920x1080x24"), the real game activity on the
+// UI host, and the host's frame step done here as the host does it (looper,
+// world scene, UI layer, upload, draw), paced at 60 Hz.
+//
+// The benchmarks share one client and run in order; each one brings the
+// client as far as it needs when an earlier one was filtered out:
+// - BM_StartToSignInCard: from the start (window, presenter, typefaces,
+//   activity) to the first frame that shows the sign-in card, with a fresh
+//   data folder (the content comes from the world); "warm_start_s" is a
+//   second activity on the same data folder, its content current, to its
+//   card, plus the typefaces' load.
+// - BM_SignInToFirstWorldFrame: from the tap on "Entrar" (the roster's
+//   "Entrar no mundo" tapped as soon as it shows) to the first frame that
+//   draws the world.
+// - BM_WorldFrame: one frame in the world while the player fights the
+//   nearest monster: the UI thread's CPU time of the looper, the scene, the
+//   HUD and the composition (the iteration's time, with median and 99th
+//   percentile as counters); the upload and draw calls apart ("present_*",
+//   the GL driver's rasterising runs on its own threads).
+// - BM_PeakResidentMemory: frames until 60 s in the world, then the
+//   process's peak resident set (VmHWM) and the current one (VmRSS).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/game_activity.h"
+#include "droid/app/ui_host.h"
+#include "droid/content/assets.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/typeface.h"
+#include "droid/lang/system.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/view.h"
+#include "game/core/MainActivity.h"
+#include "game/login/LoginUI.h"
+#include "game/net/local_world.h"
+#include "game/world/WorldView.h"
+#include "platform/platform.h"
+#include "render/opengl.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using orvek::MainActivity;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr auto kFrameInterval = std::chrono::microseconds(16667);
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when missing.
+double statusKb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  }
+  return 0;
+}
+
+// The value below which `share` of the samples lie (nearest rank).
+double percentile(std::vector<double> samples, double share) {
+  if (samples.empty()) return 0;
+  std::sort(samples.begin(), samples.end());
+  const auto rank = static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1) + 0.5);
+  return samples[std::min(rank, samples.size() - 1)];
+}
+
+// The UI thread's CPU time of one frame, in seconds, by part.
+struct FrameCost {
+  double looper = 0, scene = 0, ui = 0, present = 0;
+  int worldQuads = 0;
+  double uiThread() const { return looper + scene + ui; }
+};
+
+class Client {
+ public:
+  Client() {
+    const Clock::time_point start = Clock::now();
+    openWindow();
+    const Clock::time_point typefaces = Clock::now();
+    host = bench_support::typefacesOnHost();
+    typefaceSeconds = seconds(Clock::now() - typefaces);
+    activity = startActivity();
+    awaitSignInCard();
+    firstStartSeconds = seconds(Clock::now() - start);
+    // The same start again, on the data folder the first one filled.
+    stopActivity();
+    const Clock::time_point again = Clock::now();
+    activity = startActivity();
+    awaitSignInCard();
+    warmStartSeconds = seconds(Clock::now() - again) + typefaceSeconds;
+  }
+  ~Client() {
+    stopActivity();
+    backend.reset();
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Signs in as the demo account and enters its warrior; the time to the
+  // first world frame.
+  void enterWorld() {
+    if (inWorldSince != Clock::time_point()) return;
+    std::shared_ptr<orvek::LoginUI> ui = activity->accountUI();
+    ui->accountField->setText("orvek");
+    ui->passwordField->setText("orvek123");
+    const Clock::time_point tap = Clock::now();
+    ui->primaryButton->performClick();
+    framesUntil("the roster", [&] { return ui->mode == "characters" && !ui->busy; });
+    ui->selectCharacter("c1");
+    ui->primaryButton->performClick();
+    framesUntil("the first world frame", [&] { return lastWorldQuads > 0; });
+    signInSeconds = seconds(Clock::now() - tap);
+    inWorldSince = Clock::now();
+    // A few frames for the crowd to arrive and settle, then the fight.
+    for (int i = 0; i < 60; ++i) frame();
+    activity->commands().attackSelected();
+  }
+
+  // One frame paced at 60 Hz, as the host makes it.
+  FrameCost frame() {
+    std::this_thread::sleep_until(nextFrame);
+    nextFrame = std::max(Clock::now(), nextFrame + kFrameInterval);
+    FrameCost cost;
+    const double t0 = threadCpuSeconds();
+    droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+    const double t1 = threadCpuSeconds();
+    quads.clear();
+    droid::Rect area;
+    platform::FrameSource* scene = orvek::WorldView::current;
+    if (scene) {
+      area = scene->area();
+      scene->frame(*backend, quads, kWidth, kHeight, droid::SystemClock::uptimeMillis());
+    }
+    cost.worldQuads = static_cast<int>(quads.size() / 12);
+    quads.resize(static_cast<std::size_t>(cost.worldQuads) * 12);
+    const double t2 = threadCpuSeconds();
+    for (const platform::Box& b :
+         platform::worldBars(scene ? area : droid::Rect(), kWidth, kHeight))
+      platform::appendQuad(quads, barTexture, b, 1, 1);
+    damage.clear();
+    const bool repainted = host->render(damage);
+    const double t3 = threadCpuSeconds();
+    upload(repainted);
+    gl->setWorldClip(cost.worldQuads, area.left, area.top, area.width(), area.height());
+    backend->draw(quads.data(), static_cast<int>(quads.size() / 12), kWidth, kHeight, false);
+    const double t4 = threadCpuSeconds();
+    cost.looper = t1 - t0;
+    cost.scene = t2 - t1;
+    cost.ui = t3 - t2;
+    cost.present = t4 - t3;
+    lastWorldQuads = cost.worldQuads;
+    return cost;
+  }
+
+  // Frames until the client has been 60 s in the world.
+  void stayInWorld(std::chrono::seconds wanted) {
+    enterWorld();
+    while (Clock::now() - inWorldSince < wanted) frame();
+  }
+
+  int entities() const { return activity->snapshot.optJSONArray("entities").length(); }
+  bool fighting() const {
+    return !activity->snapshot.optJSONObject("player").optString("target").empty();
+  }
+
+  double typefaceSeconds = 0, firstStartSeconds = 0, warmStartSeconds = 0, signInSeconds = 0;
+  Clock::time_point inWorldSince;
+
+ private:
+  void openWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
+    render::prepareOpenGLWindow();
+    window = SDL_CreateWindow("Orvek Devizu", 0, 0, kWidth, kHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) throw std::runtime_error(SDL_GetError());
+    backend = render::createOpenGL(window);
+    gl = dynamic_cast<render::Extended*>(backend.get());
+    if (!gl) throw std::runtime_error("the OpenGL presenter has no world clip");
+    try {
+      backend->setVsync(false);
+    } catch (const std::runtime_error&) {
+      // Xvfb has no swap control: frames are paced here.
+    }
+    const std::uint8_t bar[4] = {0x20, 0x0E, 0x16, 0xFF};
+    barTexture = backend->texture(bar, 1, 1, 4);
+  }
+
+  std::shared_ptr<MainActivity> startActivity() {
+    MainActivity::Setup setup;
+    setup.apiBase = world.base();
+    setup.trustFile = std::string(ORVEK_BINARY_DIR) + "/local-world/ca.pem";
+    auto made = std::make_shared<MainActivity>(std::move(setup));
+    made->performCreate(nullptr);
+    made->performResume();
+    return made;
+  }
+
+  void stopActivity() {
+    if (!activity) return;
+    activity->performPause();
+    activity->performDestroy();
+    activity.reset();
+    for (int i = 0; i < 5; ++i) frame();
+  }
+
+  void awaitSignInCard() {
+    framesUntil("the sign-in card", [&] {
+      const std::shared_ptr<orvek::LoginUI>& ui = activity->loginUi;
+      return ui && ui->accountField && ui->accountField->isAttachedToWindow();
+    });
+    frame();  // the frame that shows it
+  }
+
+  void framesUntil(const char* what, const std::function<bool()>& done) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (Clock::now() > deadline) throw std::runtime_error(std::string("no ") + what);
+      frame();
+    }
+  }
+
+  // The layer's damaged rectangles into its texture (the whole layer when
+  // it is new), as the host uploads them.
+  void upload(bool repainted) {
+    std::shared_ptr<droid::Bitmap> bitmap = host->layer();
+    if (!bitmap) return;
+    const int lw = bitmap->getWidth(), lh = bitmap->getHeight();
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(bitmap->pixelsBGRA());
+    if (bitmap == layer && layerTexture) {
+      if (repainted)
+        for (const droid::Rect& d : damage) {
+          const platform::Box c = platform::clipDamage(d, lw, lh);
+          if (c.width > 0)
+            backend->update(layerTexture, pixels, bitmap->stride(), c.x, c.y, c.width, c.height);
+        }
+    } else if (lw > 0 && lh > 0 && pixels) {
+      if (layerTexture) backend->release(layerTexture);
+      layerTexture = backend->texture(pixels, lw, lh, bitmap->stride());
+      layer = bitmap;
+    }
+    if (layerTexture)
+      platform::appendQuad(quads, layerTexture, {0, 0, lw, lh}, static_cast<float>(lw),
+                           static_cast<float>(lh));
+  }
+
+  testing_support::PrivateDataHome home{"orvek-bench-data"};
+  bench_support::InstallFolder install{"orvek-bench-install"};
+  orvek::test::LocalWorld world{orvek::test::LocalWorld::UpdateKey::TRUST,
+                                {"--crowd", "--lifetime", "900"}};
+  SDL_Window* window = nullptr;
+  std::unique_ptr<render::Backend> backend;
+  render::Extended* gl = nullptr;
+  unsigned barTexture = 0, layerTexture = 0;
+  std::shared_ptr<droid::Bitmap> layer;
+  droid::UiHost* host = nullptr;
+  std::shared_ptr<MainActivity> activity;
+  std::vector<float> quads;
+  std::vector<droid::Rect> damage;
+  Clock::time_point nextFrame = Clock::now();
+  int lastWorldQuads = 0;
+};
+
+// The one client of the process, made by the first benchmark that runs
+// (null, with the reason, when it cannot start).
+Client* client(benchmark::State& state) {
+  static std::string failure;
+  static Client* made = [] {
+    try {
+      return new Client();
+    } catch (const std::exception& e) {
+      failure = e.what();
+      return static_cast<Client*>(nullptr);
+    }
+  }();
+  if (!made) state.SkipWithError(failure.c_str());
+  return made;
+}
+
+void BM_StartToSignInCard(benchmark::State& state) {
+  Client* c = client(state);
+  if (!c) return;
+  for (auto _ : state) state.SetIterationTime(c->firstStartSeconds);
+  state.counters["first_start_s"] = c->firstStartSeconds;
+  state.counters["warm_start_s"] = c->warmStartSeconds;
+  state.counters["typefaces_s"] = c->typefaceSeconds;
+}
+BENCHMARK(BM_StartToSignInCard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SignInToFirstWorldFrame(benchmark::State& state) {
+  Client* c = client(state);
+  if (!c) return;
+  try {
+    c->enterWorld();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  for (auto _ : state) state.SetIterationTime(c->signInSeconds);
+  state.counters["sign_in_s"] = c->signInSeconds;
+}
+BENCHMARK(BM_SignInToFirstWorldFrame)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_WorldFrame(benchmark::State& state) {
+  Client* c = client(state);
+  if (!c) return;
+  try {
+    c->enterWorld();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  std::vector<double> ui, looper, scene, layer, present;
+  double quads = 0;
+  for (auto _ : state) {
+    const FrameCost cost = c->frame();
+    state.SetIterationTime(cost.uiThread());
+    ui.push_back(cost.uiThread() * 1e3);
+    looper.push_back(cost.looper * 1e3);
+    scene.push_back(cost.scene * 1e3);
+    layer.push_back(cost.ui * 1e3);
+    present.push_back(cost.present * 1e3);
+    quads += cost.worldQuads;
+  }
+  state.counters["ui_median_ms"] = percentile(ui, 0.5);
+  state.counters["ui_p99_ms"] = percentile(ui, 0.99);
+  state.counters["looper_median_ms"] = percentile(looper, 0.5);
+  state.counters["looper_p99_ms"] = percentile(looper, 0.99);
+  state.counters["scene_median_ms"] = percentile(scene, 0.5);
+  state.counters["scene_p99_ms"] = percentile(scene, 0.99);
+  state.counters["hud_ui_median_ms"] = percentile(layer, 0.5);
+  state.counters["hud_ui_p99_ms"] = percentile(layer, 0.99);
+  state.counters["present_median_ms"] = percentile(present, 0.5);
+  state.counters["present_p99_ms"] = percentile(present, 0.99);
+  state.counters["world_quads"] = quads / static_cast<double>(std::max<std::size_t>(ui.size(), 1));
+  // What the frames showed: the state's rows and the player's target.
+  state.counters["entities"] = c->entities();
+  state.counters["fighting"] = c->fighting() ? 1 : 0;
+}
+// 20 s of frames at 60 Hz.
+BENCHMARK(BM_WorldFrame)->Iterations(1200)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PeakResidentMemory(benchmark::State& state) {
+  Client* c = client(state);
+  if (!c) return;
+  try {
+    c->stayInWorld(std::chrono::seconds(60));
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  for (auto _ : state) c->frame();
+  state.counters["peak_rss_mb"] = statusKb("VmHWM") / 1024.0;
+  state.counters["rss_mb"] = statusKb("VmRSS") / 1024.0;
+}
+BENCHMARK(BM_PeakResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
