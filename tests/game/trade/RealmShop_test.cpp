@@ -320,8 +320,10 @@ TEST_F(RealmShopLocalWorld, AReplyAfterTheActivityIsGoneRunsNothing) {
   bool ran = false;
   RealmShop::request(merchants(), Json::obj("operation", "list"),
                      [&ran](const JSONObject&) { ran = true; });
-  release();
+  // The request reaches the world first: an activity released before its
+  // worker sent it takes the request with it.
   ASSERT_TRUE(waitForRequests("list", 1));
+  release();
   for (int i = 0; i < 20; ++i) {
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
