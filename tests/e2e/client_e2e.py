@@ -801,20 +801,7 @@ class Run:
         self.logged('"move" towards the dealer', lambda e: e.get("type") == "move" and
                     e["result"] == "ok")
         before = self.previous_picture
-        deadline = time.time() + STEP_SECONDS
-        answered = None
-        while answered is None and time.time() < deadline:
-            self.tap_cell(8, 12)
-            time.sleep(1.0)
-            entries = self.world.refresh()
-            for i in range(self.cursor, len(entries)):
-                e = entries[i]
-                if e.get("type") == "interact" and \
-                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
-                    answered = e
-                    self.cursor = i + 1
-        if answered is None:
-            raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} within 3 tiles')
+        self.talk_to_dealer("within 3 tiles")
         grid = self.regions["shop.grid"]
         shop = self.poll(lambda: (lambda p: p if region_changes(before, p, grid)[0] > 0.3
                                   else None)(read_png(self.new_capture())),
@@ -826,6 +813,22 @@ class Run:
                 read_png(self.new_capture())),
             "Escape left the merchant shop open")
 
+    def talk_to_dealer(self, where):
+        """Taps the dealer at (8, 12) until the world takes an "interact" with
+        it (a tap may land while the player still walks)."""
+        deadline = time.time() + STEP_SECONDS
+        while time.time() < deadline:
+            self.tap_cell(8, 12)
+            time.sleep(1.0)
+            entries = self.world.refresh()
+            for i in range(self.cursor, len(entries)):
+                e = entries[i]
+                if e.get("type") == "interact" and \
+                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
+                    self.cursor = i + 1
+                    return
+        raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} %s' % where)
+
     def trade(self):
         # From (9, 11) the dealer's shop again. On the buy tab the health
         # potion's detail: 2 typed into its quantity and its buy button send
@@ -836,20 +839,7 @@ class Run:
         # one "sell" with its "items". Escape closes the shop.
         grid = self.regions["shop.grid"]
         before = self.previous_picture
-        deadline = time.time() + STEP_SECONDS
-        answered = None
-        while answered is None and time.time() < deadline:
-            self.tap_cell(8, 12)
-            time.sleep(1.0)
-            entries = self.world.refresh()
-            for i in range(self.cursor, len(entries)):
-                e = entries[i]
-                if e.get("type") == "interact" and \
-                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
-                    answered = e
-                    self.cursor = i + 1
-        if answered is None:
-            raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} from (9,11)')
+        self.talk_to_dealer("from (9,11)")
         self.poll(lambda: region_changes(before, read_png(self.new_capture()), grid)[0] > 0.3,
                   "the merchant shop never showed")
         self.click("shop.tab.buy")

@@ -44,6 +44,17 @@ def keys_folder():
     return KEYS
 
 
+def demo_headers(w):
+    """The headers of a request signed in to the demo account of world w."""
+    status, body, headers = w.request("POST", "/api/login",
+                                      {"username": "orvek", "password": "orvek123"})
+    if status != 200:
+        raise AssertionError("the demo account's sign-in answered %d" % status)
+    cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
+    return {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
+            "Content-Type": "application/json"}
+
+
 class World:
     """The world on free ports, alive for a `with` block; in a fresh temporary
     folder, or in `folder` (which then stays)."""
@@ -530,11 +541,7 @@ class Limits(unittest.TestCase):
 
     def test_a_new_character_without_a_chosen_look_wears_its_class_body(self):
         with World() as w:
-            status, body, headers = w.request("POST", "/api/login",
-                                              {"username": "orvek", "password": "orvek123"})
-            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
-            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
-                 "Content-Type": "application/json"}
+            h = demo_headers(w)
             status, body, _ = w.request("GET", "/api/game/catalog", None, h)
             bodies = {k["id"]: k.get("body") for k in json.loads(body)["classes"]}
             self.assertEqual([bodies[k] for k in ("guerreiro", "mago", "arqueiro", "ladino",
@@ -786,12 +793,7 @@ class Limits(unittest.TestCase):
 
 class Diagnostics(unittest.TestCase):
     def session(self, w):
-        status, body, headers = w.request("POST", "/api/login",
-                                          {"username": "orvek", "password": "orvek123"})
-        self.assertEqual(status, 200)
-        cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
-        return {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
-                "Content-Type": "application/json"}
+        return demo_headers(w)
 
     def test_records_are_kept_and_a_report_gets_a_receipt(self):
         crash = {"schema": 1, "package": "devizu.orvek.client", "code": 70, "kind": "crash",
@@ -853,11 +855,7 @@ class Diagnostics(unittest.TestCase):
 class Leave(unittest.TestCase):
     def test_the_game_connection_closes_a_while_after_the_answer(self):
         with World() as w:
-            status, body, headers = w.request("POST", "/api/login",
-                                              {"username": "orvek", "password": "orvek123"})
-            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
-            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
-                 "Content-Type": "application/json"}
+            h = demo_headers(w)
             self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
                              200)
             ticket = json.loads(w.request("POST", "/api/game/ticket", {}, h)[1])["ticket"]
@@ -884,11 +882,7 @@ class Leave(unittest.TestCase):
 class Community(unittest.TestCase):
     def test_polls_and_events_take_a_vote_and_a_participation(self):
         with World() as w:
-            status, body, headers = w.request("POST", "/api/login",
-                                              {"username": "orvek", "password": "orvek123"})
-            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
-            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
-                 "Content-Type": "application/json"}
+            h = demo_headers(w)
             # Outside the world there is nothing to show.
             self.assertEqual(w.request("GET", "/api/game/community", None, h)[0], 409)
             self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
@@ -1444,11 +1438,7 @@ class Shopping(unittest.TestCase):
 class RealmShop(unittest.TestCase):
     def test_an_order_is_created_paid_on_its_page_and_claimed_once(self):
         with World() as w:
-            status, body, headers = w.request("POST", "/api/login",
-                                              {"username": "orvek", "password": "orvek123"})
-            cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
-            h = {"Cookie": cookie, "X-CSRF-Token": json.loads(body)["csrf"],
-                 "Content-Type": "application/json"}
+            h = demo_headers(w)
             self.assertEqual(w.request("POST", "/api/game/shop", {"operation": "list"}, h)[0],
                              409, "outside the world")
             self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
