@@ -310,15 +310,23 @@ void BM_StartToSignInCard(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToSignInCard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_SignInToFirstWorldFrame(benchmark::State& state) {
+// The shared client, in the world; none when it cannot get there (the
+// benchmark is skipped with the reason).
+Client* inWorld(benchmark::State& state) {
   Client* c = client(state);
-  if (!c) return;
+  if (!c) return nullptr;
   try {
     c->enterWorld();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
-    return;
+    return nullptr;
   }
+  return c;
+}
+
+void BM_SignInToFirstWorldFrame(benchmark::State& state) {
+  Client* c = inWorld(state);
+  if (!c) return;
   for (auto _ : state) state.SetIterationTime(c->signInSeconds);
   state.counters["sign_in_s"] = c->signInSeconds;
 }
@@ -328,14 +336,8 @@ BENCHMARK(BM_SignInToFirstWorldFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WorldFrame(benchmark::State& state) {
-  Client* c = client(state);
+  Client* c = inWorld(state);
   if (!c) return;
-  try {
-    c->enterWorld();
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
-    return;
-  }
   std::vector<double> ui, looper, scene, layer, present;
   double quads = 0;
   for (auto _ : state) {
