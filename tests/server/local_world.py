@@ -224,7 +224,7 @@ everything she carries and her gold on "theirs"); tradeOffer {items, gold}
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
 partner confirms 500 ms later; two confirmations swap the goods and end the
-trade, "trade" leaving the state); tradeAccept {} (opens an invitation);
+trade, "trade" leaving the state: null in a delta); tradeAccept {} (opens an invitation);
 tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation), partyDecline {} (drops it),
@@ -3113,6 +3113,10 @@ def diff_state(old, new):
         elif old.get(key) != value:
             delta[key] = value
             changed = True
+    # A trade that ended leaves the state: the delta says so with null.
+    if "trade" in old and "trade" not in new:
+        delta["trade"] = None
+        changed = True
     player = {}
     for key, value in new["player"].items():
         before = old["player"].get(key)

@@ -1550,7 +1550,9 @@ class Trade(unittest.TestCase):
                      "gold": 10})
             self.assertFalse(trade["mine"]["confirmed"])
             send(8, {"type": "tradeConfirm"})
-            done = self.until(reader, lambda m: "trade" not in m["state"])
+            # A delta ends the trade with null.
+            done = self.until(reader, lambda m: "trade" in m["state"] and
+                              m["state"]["trade"] is None)
             self.assertEqual(done["ack"], 8)
             sock.close()
             # A new connection's full state shows the goods swapped.
@@ -1579,9 +1581,8 @@ class Trade(unittest.TestCase):
                                                   "action": {"type": answer}}))
                 reply = self.until(reader, lambda m: m.get("reply") == 1)
                 self.assertNotIn("error", reply)
-                self.assertEqual(reply["state"].get("trade", {}).get("state"), after)
-                if after is None:
-                    self.assertNotIn("trade", reply["state"])
+                # A declined trade leaves the state: null in the delta.
+                self.assertEqual((reply["state"]["trade"] or {}).get("state"), after)
                 sock.close()
                 time.sleep(0.3)
 
