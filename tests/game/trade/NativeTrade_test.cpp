@@ -9,6 +9,8 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/net/Protocol2.h"
 #include "game/trade/TradeModel.h"
 #include "game/trade/trade_fixture.h"
 
@@ -219,6 +221,24 @@ TEST_F(NativeTradeTest, NothingIsSentWithoutAWindowOrAChange) {
   handOut(snapshot(open("t1", "[]", 7)));
   EXPECT_FALSE(NativeTrade::send(activity.get(), TradeModel::offer(droid::JSONArray(), 7)));
   EXPECT_FALSE(NativeTrade::pending);
+}
+
+// The refresh's no-change test compares the trade and the pending offer by
+// identity: a delta that leaves them alone must keep their handles.
+TEST(TradeState, ADeltaWithoutTradeOrInventoryKeepsTheirHandles) {
+  JSONObject state(R"({"time": 1, "trade": {"id": "t1", "state": "open"},
+                       "player": {"gold": 5, "inventory": [{"id": "a", "quantity": 1}]}})");
+  const JSONObject trade = state.optJSONObject("trade");
+  const droid::JSONArray inventory = state.optJSONObject("player").optJSONArray("inventory");
+  Protocol2::applyDelta(state, JSONObject(R"({"time": 2, "player": {"gold": 6}})"));
+  EXPECT_EQ(state.optJSONObject("trade").identity(), trade.identity());
+  // The same array: what is put into the old handle shows in the new state.
+  droid::JSONArray(inventory).put(JSONObject());
+  EXPECT_EQ(state.optJSONObject("player").optJSONArray("inventory").length(), 2);
+  EXPECT_EQ(state.optJSONObject("player").optLong("gold", 0), 6);
+  // A trade that ended arrives as null and reads as no trade.
+  Protocol2::applyDelta(state, JSONObject(R"({"trade": null})"));
+  EXPECT_EQ(TradeModel::phase(Json::object(state, "trade")), "none");
 }
 
 TEST_F(NativeTradeTest, TheActivityLetsGoOfTheWindowWhenItEnds) {
