@@ -46,6 +46,7 @@
 #include "game/net/Http.h"
 #include "game/net/Updater.h"
 #include "game/screens/NativeGodSlots.h"
+#include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/HudSkin.h"
@@ -385,6 +386,8 @@ void MainActivity::onDestroy() {
   // Nor does it inherit this one's item card or loot pages.
   NativeItemCard::forget(this);
   ReferenceLoot::forget(this);
+  // Nor its trade window and pending offer.
+  NativeTrade::clear(this);
   handler.removeCallbacksAndMessages(nullptr);
   notifier.release();
   if (socket) socket->close();

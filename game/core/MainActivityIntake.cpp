@@ -36,6 +36,7 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/net/Api.h"
 #include "game/screens/NativeTrainingSkills.h"
+#include "game/trade/NativeTrade.h"
 #include "game/windows/FeatureRouting.h"
 #include "game/windows/NativeVip.h"
 
@@ -102,7 +103,7 @@ struct NamedStep {
 // The steps in their order. Receivers of the game's later parts (the
 // guild-war check, trade, the tutorial, the arena) take their places in
 // this list as they come.
-const std::array<NamedStep, 21> kSteps = {{
+const std::array<NamedStep, 22> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -139,6 +140,7 @@ const std::array<NamedStep, 21> kSteps = {{
        }
      }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
+    {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
     {"hunts",
      [](MainActivity& a, MainActivity::HandOut&) {
        if (a.windowKey == "hunts") a.hunts->update();

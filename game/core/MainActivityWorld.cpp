@@ -25,6 +25,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/GameTerrain.h"
 #include "game/net/Protocol2.h"
+#include "game/trade/NativeTrade.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
 
@@ -234,6 +235,7 @@ void MainActivity::stopWorld() {
   GameTerrain::install(nullptr);
   if (worldView) worldView->paused = true;
   handler.removeCallbacks(commands().viewportSettled);
+  NativeTrade::clear(this);
   closeDialog();
 }
 

@@ -14,6 +14,7 @@ Usage:
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
                           [--crowd]
+                          [--trade-invite]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -52,6 +53,8 @@ Usage:
       DIR/diagnostics/NNN.json keeps the body of each diagnostic record (the
       last 50), and its log line names only the record's "record" kind and
       its "size" in bytes.
+      --trade-invite (tests only) the first scripted player on the floor
+      invites the character to trade at each entry ("trade" "state" "invited").
       --party (tests only) starts the demo character "c1" in a party it leads,
       with Bruna in it.
       --crowd (the client benchmark only) adds CROWD_PLAYERS scripted players
@@ -218,7 +221,18 @@ of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
 player "p-<id>"); cancelAttack; partyInvite/tradeRequest {targetId} (another
 player on the floor, logged; an invited player in no party joins the
-inviter's at once, which the inviter leads when it is new); partyAccept {}
+inviter's at once, which the inviter leads when it is new; a scripted player
+asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
+"mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
+item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
+everything she carries and her gold on "theirs"); tradeOffer {items, gold}
+(an open trade: at most 20 lines of unequipped, unbound, not market-only
+rows, each id once, quantities from 1 to the owned one, gold within the
+character's; else an error; clears both confirmations); tradeConfirm {} (the
+partner confirms 500 ms later; two confirmations swap the goods and end the
+trade, "trade" leaving the state: null in a delta); tradeAccept {} (opens an invitation);
+tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
+"ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation), partyDecline {} (drops it),
 partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
@@ -356,6 +370,10 @@ MAX_GAME = 4
 SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
+# A scripted trade partner opens a requested trade, and confirms after the
+# character, this long after.
+TRADE_OPEN_MS = 1000
+TRADE_CONFIRM_MS = 500
 # The service characters' roles, the monk's blessings, the travel master's
 # destinations (the first is free), the arena's times and the ranking pages.
 SERVICE_ROLES = ("bank", "blessings", "travel", "arena")
@@ -869,6 +887,12 @@ class World:
         self.diagnostics_count = 0
         self.parties = {}  # party id -> character ids, the leader first
         self.party_counter = 0
+        # Trades with scripted players: character id -> the trade (see
+        # do_tradeRequest); not kept across runs.
+        self.trades = {}
+        self.trade_counter = 0
+        # --trade-invite: the first scripted player invites at each entry.
+        self.trade_invite = False
         # Seconds after an entry at which a character gets the broadcast; None
         # for never.
         self.broadcast_after = broadcast_after
@@ -935,6 +959,8 @@ class World:
             p = Character(other["id"], "", other["name"], other["classId"], other["sex"],
                           other["wardrobe"], other["spawn"])
             p.level = other["level"]
+            p.gold = other.get("gold", 0)
+            p.inventory = [self.item_row(i["id"], i["quantity"]) for i in other.get("carries", [])]
             self.characters[p.id] = p
             self.scripted.add(p.id)
         self.messages = deque(maxlen=CHAT_LIMIT)
@@ -1259,6 +1285,8 @@ class World:
                           if c.team in self.parties else []}
         state["partyInvites"] = [{"id": "p-" + cid, "name": self.characters[cid].name}
                                  for cid in c.invites if cid in self.characters]
+        if c.id in self.trades:
+            state["trade"] = self.trade_view(c)
         return state
 
     # Chat -------------------------------------------------------------------
@@ -2003,6 +2031,144 @@ class World:
     def do_tradeRequest(self, c, conn, a):
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="trade.request", by=c.id, to=other.id)
+        if other.id in self.scripted and c.id not in self.trades:
+            # A scripted player answers a second after the request.
+            self.start_trade(c, other, "waiting", now_ms() + TRADE_OPEN_MS)
+
+    # Trade ------------------------------------------------------------------
+
+    def start_trade(self, c, partner, state, opens_at=None):
+        self.trade_counter += 1
+        self.trades[c.id] = {"id": "t%d" % self.trade_counter, "state": state,
+                             "partner": partner.id, "opensAt": opens_at, "confirmAt": None,
+                             "mine": {"items": [], "gold": 0, "confirmed": False},
+                             "theirs": {"items": [], "gold": 0, "confirmed": False}}
+        self.log.write("event", event="trade.start", character=c.id, partner=partner.id,
+                       state=state)
+
+    def open_trade(self, c, t):
+        """The scripted partner puts everything she carries on the table."""
+        partner = self.characters[t["partner"]]
+        t["state"] = "open"
+        t["opensAt"] = None
+        t["theirs"] = {"items": [{"id": r["id"], "quantity": r["quantity"]}
+                                 for r in partner.inventory if r.get("quantity", 0) > 0],
+                       "gold": partner.gold, "confirmed": False}
+
+    def trade_view(self, c):
+        """The "trade" section: each side's lines with the item's own members."""
+        t = self.trades[c.id]
+        partner = self.characters[t["partner"]]
+
+        def side(s, owner):
+            rows = {r["id"]: r for r in owner.inventory}
+            items = []
+            for line in s["items"]:
+                row = dict(rows.get(line["id"], {"id": line["id"]}))
+                row["quantity"] = line["quantity"]
+                items.append(row)
+            return {"items": items, "gold": s["gold"], "confirmed": s["confirmed"]}
+        return {"id": t["id"], "state": t["state"], "partner": {"name": partner.name},
+                "mine": side(t["mine"], c), "theirs": side(t["theirs"], partner)}
+
+    def open_trade_of(self, c):
+        t = self.trades.get(c.id)
+        if t is None or t["state"] != "open":
+            raise Failure("bad_request")
+        return t
+
+    def checked_offer(self, c, a):
+        """The offer as the client's check reads it: at most 20 lines of
+        offerable items, each id once, each quantity from 1 to the owned one,
+        gold from 0 to the character's."""
+        items, gold = a.get("items", []), a.get("gold", 0)
+        if not isinstance(items, list) or len(items) > 20 or not isinstance(gold, int) or \
+                isinstance(gold, bool) or not 0 <= gold <= c.gold:
+            raise Failure("bad_request")
+        offerable = {r["id"]: r for r in c.inventory
+                     if not r.get("equipped") and not r.get("bound") and
+                     not r.get("marketOnly") and r.get("quantity", 0) > 0}
+        lines, seen = [], set()
+        for line in items:
+            if not isinstance(line, dict):
+                raise Failure("bad_request")
+            iid, quantity = line.get("id"), line.get("quantity")
+            if iid not in offerable or iid in seen or not isinstance(quantity, int) or \
+                    isinstance(quantity, bool) or not 1 <= quantity <= offerable[iid]["quantity"]:
+                raise Failure("bad_request")
+            seen.add(iid)
+            lines.append({"id": iid, "quantity": quantity})
+        return lines, gold
+
+    def do_tradeOffer(self, c, conn, a):
+        t = self.open_trade_of(c)
+        lines, gold = self.checked_offer(c, a)
+        t["mine"] = {"items": lines, "gold": gold, "confirmed": False}
+        t["theirs"]["confirmed"] = False
+        t["confirmAt"] = None
+
+    def do_tradeConfirm(self, c, conn, a):
+        t = self.open_trade_of(c)
+        t["mine"]["confirmed"] = True
+        if not t["theirs"]["confirmed"]:
+            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+
+    def do_tradeAccept(self, c, conn, a):
+        t = self.trades.get(c.id)
+        if t is None or t["state"] != "invited":
+            raise Failure("bad_request")
+        self.open_trade(c, t)
+
+    def end_trade(self, c, why):
+        t = self.trades.pop(c.id, None)
+        if t is None:
+            raise Failure("bad_request")
+        self.log.write("event", event="trade.end", character=c.id, trade=t["id"], reason=why)
+
+    def do_tradeCancel(self, c, conn, a):
+        self.end_trade(c, "cancel")
+
+    def do_tradeDecline(self, c, conn, a):
+        self.end_trade(c, "decline")
+
+    def swap(self, c, t):
+        """Both confirmed: the goods change hands and the trade ends."""
+        partner = self.characters[t["partner"]]
+
+        def give(source, target, side):
+            for line in side["items"]:
+                row = next((r for r in source.inventory if r["id"] == line["id"]), None)
+                if row is None or row.get("quantity", 0) < line["quantity"]:
+                    continue
+                row["quantity"] -= line["quantity"]
+                if row["quantity"] == 0:
+                    source.inventory.remove(row)
+                base = row.get("baseId", row["id"])
+                if target is c:
+                    self.take_item(c, base, line["quantity"])
+                else:
+                    held = next((r for r in target.inventory if r.get("baseId") == base), None)
+                    if held is not None:
+                        held["quantity"] += line["quantity"]
+                    else:
+                        target.inventory.append(self.item_row(base, line["quantity"]))
+            gold = min(side["gold"], source.gold)
+            source.gold -= gold
+            target.gold += gold
+        give(c, partner, t["mine"])
+        give(partner, c, t["theirs"])
+        self.end_trade(c, "done")
+
+    def trade_clock(self, t_ms):
+        for cid, t in list(self.trades.items()):
+            c = self.characters[cid]
+            if t["opensAt"] is not None and t_ms >= t["opensAt"]:
+                self.open_trade(c, t)
+            if t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
+                t["confirmAt"] = None
+                t["theirs"]["confirmed"] = True
+                if t["mine"]["confirmed"]:
+                    self.swap(c, t)
 
     def do_vipAdd(self, c, conn, a):
         key = a.get("key")
@@ -2890,6 +3056,7 @@ class World:
                 self.spawn_monster(spawn)
         for bid in [b for b, bag in self.bags.items() if t >= bag["until"]]:
             del self.bags[bid]
+        self.trade_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
         return moved
@@ -3001,6 +3168,8 @@ class GameConnection:
         self.merchant = None
         self.merchant_seen = None
         self.current_id = 0
+        # The id of the last action this connection's world took.
+        self.ack = 0
         self.viewport = None
         self.social_view = None
         # The arena master last talked to, when the character joined its
@@ -3064,7 +3233,8 @@ class GameConnection:
         self.sent = state
         self.sent_at = time.monotonic()
         self.sequence += 1
-        message = {"epoch": self.epoch, "sequence": self.sequence, "state": body}
+        message = {"epoch": self.epoch, "sequence": self.sequence, "state": body,
+                   "ack": self.ack}
         if delta:
             message["delta"] = True
         message.update(extra)
@@ -3097,6 +3267,11 @@ class GameConnection:
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
             self.world.event(self.character, type="info", text=WELCOME_EVENT_TEXT)
+            if self.world.trade_invite and self.character.id not in self.world.trades:
+                inviter = next((self.world.characters[p] for p in sorted(self.world.scripted)
+                                if self.world.characters[p].floor == self.character.floor), None)
+                if inviter is not None:
+                    self.world.start_trade(self.character, inviter, "invited")
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
             self.queue(welcome)
             if self.world.broadcast_after is not None:
@@ -3154,6 +3329,8 @@ class GameConnection:
                 result = "ok"
             except Failure as f:
                 extra["error"] = result = self.world.text(f.name)
+            if envelope.get("epoch") == self.epoch:
+                self.ack = max(self.ack, self.current_id)
             self.world.log.write("action", character=self.character.id, id=self.current_id,
                                  type=action.get("type") if isinstance(action, dict) else None,
                                  action=hide(action), result=result, **self.note)
@@ -3806,7 +3983,8 @@ def add_crowd(world):
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
-          broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False):
+          broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
+          trade_invite=False):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -3822,6 +4000,7 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     world.restore(state_path)
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
+    world.trade_invite = trade_invite
     if crowd:
         add_crowd(world)
     world.keeper = StateKeeper(state_path)
@@ -3877,17 +4056,18 @@ def main(argv):
         folder, port, lifetime = argv[1], 47210, 120.0
         key_folder = folder
         record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
-        diagnostics, crowd = None, False
+        diagnostics, crowd, trade_invite = None, False, False
         rest = argv[2:]
         while rest:
             if rest[0] == "--crowd":
                 crowd = True
                 rest = rest[1:]
                 continue
-            if rest[0] in ("--record-secrets", "--fresh", "--party"):
+            if rest[0] in ("--record-secrets", "--fresh", "--party", "--trade-invite"):
                 record_secrets = record_secrets or rest[0] == "--record-secrets"
                 fresh = fresh or rest[0] == "--fresh"
                 party = party or rest[0] == "--party"
+                trade_invite = trade_invite or rest[0] == "--trade-invite"
                 rest = rest[1:]
                 continue
             if rest[0] == "--without-monster" and len(rest) > 1:
@@ -3909,11 +4089,11 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party, crowd)
+                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party] [--crowd]\n")
+                     "[--diagnostics FILE] [--party] [--crowd] [--trade-invite]\n")
     return 2
 
 

@@ -1479,6 +1479,116 @@ def local_world_catalog():
         return json.load(f)
 
 
+class Trade(unittest.TestCase):
+    """Trades with the scripted player Bruna."""
+
+    @staticmethod
+    def until(reader, test, seconds=5):
+        """The first state frame that passes the test."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            item = reader.read_frame(1)
+            if item is not None and item[0] == 16 and test(item[1]):
+                return item[1]
+        raise AssertionError("no such state")
+
+    def test_a_requested_trade_opens_takes_offers_and_swaps_on_two_confirmations(self):
+        with World("--fresh") as w:
+            sock, reader = w.game(w.ticket())
+            first = reader.read_frame(5)[1]
+            epoch = first["epoch"]
+            self.assertEqual(first["ack"], 0)
+            self.assertNotIn("trade", first["state"])
+            # The short sword in the bag (the worn bag is not offerable).
+            potion = next(r for r in first["state"]["player"]["inventory"]
+                          if not r.get("equipped"))
+            gold = first["state"]["player"]["gold"]
+            trade = {}
+
+            def send(n, action):
+                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": action}))
+                reply = self.until(reader, lambda m: m.get("reply") == n)
+                self.assertEqual(reply["ack"], n)
+                if "trade" in reply["state"]:
+                    trade.update(reply["state"]["trade"])
+                return reply
+
+            send(1, {"type": "tradeRequest", "targetId": "p-bruna"})
+            self.assertEqual(trade["state"], "waiting")
+            self.assertEqual(trade["partner"], {"name": "Bruna"})
+            self.assertEqual(trade["theirs"]["items"], [])
+            opened = self.until(reader, lambda m: m["state"].get("trade", {}).get("state") ==
+                                "open")["state"]["trade"]
+            self.assertEqual([(r["baseId"], r["quantity"]) for r in opened["theirs"]["items"]],
+                             [("pocao_vida", 3)])
+            self.assertEqual(opened["theirs"]["gold"], 250)
+            # Refused offers: a stack larger than owned, gold beyond the purse,
+            # the same id twice.
+            for n, offer in enumerate((
+                    {"items": [{"id": potion["id"], "quantity": potion["quantity"] + 1}], "gold": 0},
+                    {"items": [], "gold": gold + 1},
+                    {"items": [{"id": potion["id"], "quantity": 1}] * 2, "gold": 0}), 2):
+                self.assertIn("error", send(n, dict(offer, type="tradeOffer")), offer)
+            send(5, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
+                     "gold": 10})
+            self.assertEqual([(r["id"], r["quantity"], r["baseId"]) for r in trade["mine"]["items"]],
+                             [(potion["id"], 1, potion["baseId"])])
+            send(6, {"type": "tradeConfirm"})
+            self.assertTrue(trade["mine"]["confirmed"])
+            # A new offer clears both confirmations.
+            send(7, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
+                     "gold": 10})
+            self.assertFalse(trade["mine"]["confirmed"])
+            send(8, {"type": "tradeConfirm"})
+            # A delta ends the trade with null.
+            done = self.until(reader, lambda m: "trade" in m["state"] and
+                              m["state"]["trade"] is None)
+            self.assertEqual(done["ack"], 8)
+            sock.close()
+            # A new connection's full state shows the goods swapped.
+            sock, reader = w.game(w.ticket())
+            player = reader.read_frame(5)[1]["state"]["player"]
+            self.assertEqual(player["gold"], gold - 10 + 250)
+            self.assertNotIn(potion["id"], [r["id"] for r in player["inventory"]])
+            self.assertEqual(sum(r["quantity"] for r in player["inventory"]
+                                 if r.get("baseId") == "pocao_vida"), 3)
+            sock.close()
+            logged = [(e["type"], e["result"]) for e in w.log() if e["kind"] == "action"]
+            self.assertEqual([t for t, r in logged if r == "ok"],
+                             ["tradeRequest", "tradeOffer", "tradeConfirm", "tradeOffer",
+                              "tradeConfirm"])
+            self.assertIn({"kind": "event", "event": "trade.end", "reason": "done"},
+                          [{k: e.get(k) for k in ("kind", "event", "reason")} for e in w.log()])
+
+    def test_an_invitation_at_entry_is_accepted_or_declined(self):
+        with World("--fresh", "--trade-invite") as w:
+            for answer, after in (("tradeDecline", None), ("tradeAccept", "open")):
+                sock, reader = w.game(w.ticket())
+                first = reader.read_frame(5)[1]
+                trade = first["state"]["trade"]
+                self.assertEqual((trade["state"], trade["partner"]["name"]), ("invited", "Bruna"))
+                sock.sendall(orvek_wire.frame(2, {"epoch": first["epoch"], "id": 1,
+                                                  "action": {"type": answer}}))
+                reply = self.until(reader, lambda m: m.get("reply") == 1)
+                self.assertNotIn("error", reply)
+                # A declined trade leaves the state: null in the delta.
+                self.assertEqual((reply["state"]["trade"] or {}).get("state"), after)
+                sock.close()
+                time.sleep(0.3)
+
+    def test_trade_actions_without_an_open_trade_are_refused(self):
+        import local_world
+
+        world = Data.quiet_world()
+        c = world.characters["c1"]
+        for kind in ("tradeOffer", "tradeConfirm", "tradeAccept", "tradeCancel", "tradeDecline"):
+            with self.assertRaises(local_world.Failure, msg=kind):
+                getattr(world, "do_" + kind)(c, None, {"items": [], "gold": 0})
+        # Only a present player is asked; a monster is no partner.
+        with self.assertRaises(local_world.Failure):
+            world.do_tradeRequest(c, None, {"targetId": "m1"})
+
+
 class Keys(unittest.TestCase):
     def test_keys_are_private_and_made_once(self):
         import local_world

@@ -149,6 +149,28 @@ std::shared_ptr<droid::Bitmap> pill(uint32_t face, uint32_t light) {
   return bitmap;
 }
 
+// An outlined pill: an ink rim around a pale face, for a state that is not
+// reached yet; its 11-px caps keep their shape.
+std::shared_ptr<droid::Bitmap> pillOutline() {
+  constexpr int kW = 60, kH = 24;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kW, kH, 11, kInk);
+  rounded(canvas, 2, 2, kW - 2, kH - 2, 9, 0xFFFFF7E2u);
+  return bitmap;
+}
+
+// An empty item cell: a square well with an ink rim and a shaded floor.
+std::shared_ptr<droid::Bitmap> slot() {
+  constexpr int kS = 96;
+  auto bitmap = blank(kS, kS);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 0, 0, kS, kS, 16, kInk);
+  rounded(canvas, 3, 3, kS - 3, kS - 3, 13, 0xFFC9A877u);
+  rounded(canvas, 6, 6, kS - 6, kS - 6, 11, 0xFFEBD7AEu);
+  return bitmap;
+}
+
 // A loot list row: a long cream bar with an ink rim, drawn at its natural
 // size.
 std::shared_ptr<droid::Bitmap> lootSlot() {
@@ -482,6 +504,8 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "loot-plate-tall.webp",
                    *lootPlate(560, 840, {{40, 732, 270, 782, 0}, {290, 732, 520, 782, 1}})) &&
          writeWebp(tool, kit / "loot-slot.webp", *lootSlot()) &&
+         writeWebp(tool, kit / "slot.webp", *slot()) &&
+         writeWebp(tool, kit / "pill-outline.webp", *pillOutline()) &&
          writeWebp(tool, kit / "loot-spinner.webp", *spinner()) &&
          writeWebp(tool, kit / "pager-prev.webp", *pagerArrow(false)) &&
          writeWebp(tool, kit / "pager-next.webp", *pagerArrow(true)) &&

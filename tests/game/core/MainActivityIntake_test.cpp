@@ -50,13 +50,15 @@ class IntakeTest : public test::InWorldTest {
 };
 
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
+  // clang-format off
   const std::vector<std::string> order = {
-      "movement release",  "origin title",    "store",       "hunts",
+      "movement release",  "origin title",    "store",       "trade",     "hunts",
       "off-screen target", "receipt time",    "sound cues",  "events",
       "unread reset",      "unread chat",     "vip",         "world",
       "welcome",           "action error",    "interaction", "genesis",
       "feature",           "reply callbacks", "inventory",   "hud",
       "character board"};
+  // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/common/Json.h"
@@ -84,6 +85,25 @@ class WorldSession final : public GameSocket::Listener {
       return false;
     });
     if (!found) throw std::runtime_error("the awaited state never came");
+    return found;
+  }
+  // The newest message whose own text passes `wanted`, with its snapshot;
+  // waits for one up to 10 s.
+  std::pair<droid::JSONObject, droid::JSONObject> untilMessage(
+      const std::function<bool(const droid::JSONObject& snapshot,
+                               const droid::JSONObject& message)>& wanted) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    std::pair<droid::JSONObject, droid::JSONObject> found{nullptr, nullptr};
+    changed_.wait_for(hold, std::chrono::seconds(10), [&] {
+      for (size_t i = messages_.size(); i-- > 0;) {
+        if (wanted(snapshots_[i], messages_[i])) {
+          found = {snapshots_[i], messages_[i]};
+          return true;
+        }
+      }
+      return false;
+    });
+    if (!found.first) throw std::runtime_error("the awaited message never came");
     return found;
   }
   // The world.log entry of action `id`.

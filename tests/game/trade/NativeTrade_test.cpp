@@ -1,0 +1,256 @@
+// The trade window through the real activity: its sync with the states that
+// the hand-out gives it, its boards and their refresh.
+#include "game/trade/NativeTrade.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "droid/lang/exceptions.h"
+#include "droid/view/edit_text.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
+#include "game/net/Protocol2.h"
+#include "game/trade/TradeModel.h"
+#include "game/trade/trade_fixture.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONObject;
+using droid::View;
+
+class NativeTradeTest : public test::TradeTest {};
+
+TEST_F(NativeTradeTest, AnOpenTradeBuildsTheBoardUnderItsKey) {
+  handOut(snapshot(open()));
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_EQ(activity->windowKey, "trade");
+  EXPECT_TRUE(NativeTrade::showing(activity.get()));
+  EXPECT_EQ(NativeTrade::window->key, "open|1280x720|pt-BR");
+  EXPECT_EQ(NativeTrade::tradeId, "t1");
+  EXPECT_EQ(NativeTrade::window->mineCells.size(), 20u);
+  EXPECT_EQ(NativeTrade::window->bagCells.size(), 35u);
+  // One page: the five pager views are hidden.
+  for (const auto& view : NativeTrade::window->pager) EXPECT_EQ(view->getVisibility(), View::GONE);
+  EXPECT_EQ(NativeTrade::window->theirsGold->amount, 250);
+  EXPECT_EQ(NativeTrade::window->carried->amount, 500);
+}
+
+TEST_F(NativeTradeTest, APendingOfferGoesWhenTheServerHasTakenIt) {
+  struct Case {
+    const char* message;
+    bool kept;
+  } cases[] = {{R"({"ack": 6})", true},
+               {"{}", true},
+               {R"({"ack": 7})", false},
+               {R"({"ack": 8})", false},
+               {R"({"ack": 2, "welcome": true})", false}};
+  for (const Case& c : cases) {
+    handOut(snapshot(open()));
+    NativeTrade::pending = TradeModel::offer(droid::JSONArray(), 5);
+    NativeTrade::pendingCommand = 7;
+    handOut(snapshot(open()), c.message);
+    EXPECT_EQ(static_cast<bool>(NativeTrade::pending), c.kept) << c.message;
+    EXPECT_EQ(NativeTrade::pendingCommand, c.kept ? 7 : 0) << c.message;
+  }
+}
+
+TEST_F(NativeTradeTest, ANewTradeDropsThePendingOfferAndThePage) {
+  handOut(snapshot(open("t1")));
+  NativeTrade::pending = TradeModel::offer(droid::JSONArray(), 5);
+  NativeTrade::pendingCommand = 3;
+  NativeTrade::bagPage = 2;
+  handOut(snapshot(open("t2")), R"({"ack": 1})");
+  EXPECT_FALSE(NativeTrade::pending);
+  EXPECT_EQ(NativeTrade::pendingCommand, 0);
+  EXPECT_EQ(NativeTrade::bagPage, 0);
+  EXPECT_EQ(NativeTrade::tradeId, "t2");
+}
+
+TEST_F(NativeTradeTest, NoTradeClearsEverythingAndClosesOnlyTheTradeWindow) {
+  handOut(snapshot(open()));
+  NativeTrade::pending = TradeModel::offer(droid::JSONArray(), 5);
+  NativeTrade::pendingCommand = 4;
+  NativeTrade::bagPage = 1;
+  handOut(snapshot(""));
+  EXPECT_FALSE(NativeTrade::window);
+  EXPECT_EQ(NativeTrade::tradeId, "");
+  EXPECT_FALSE(NativeTrade::pending);
+  EXPECT_EQ(NativeTrade::pendingCommand, 0);
+  EXPECT_EQ(NativeTrade::bagPage, 0);
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_FALSE(activity->openDialog);
+
+  // Another window stays when the trade ends.
+  activity->events();
+  settle();
+  const std::string other = activity->windowKey;
+  ASSERT_FALSE(other.empty());
+  handOut(snapshot(""));
+  EXPECT_EQ(activity->windowKey, other);
+}
+
+TEST_F(NativeTradeTest, AnotherShowingWindowHoldsTheTradeBackUntilItGoes) {
+  activity->events();
+  settle();
+  const std::string other = activity->windowKey;
+  ASSERT_FALSE(other.empty());
+  handOut(snapshot(open()));
+  EXPECT_FALSE(NativeTrade::window);
+  EXPECT_EQ(activity->windowKey, other);
+  activity->closeDialog();
+  settle();
+  handOut(snapshot(open()));
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_EQ(activity->windowKey, "trade");
+}
+
+TEST_F(NativeTradeTest, ADismissedWindowReopensAndAnUnchangedStateTouchesNothing) {
+  const JSONObject state = snapshot(open());
+  handOut(state);
+  const auto first = NativeTrade::window;
+  const int refreshes = first->refreshes;
+  // The same trade object, inventory, gold and page: no refresh.
+  handOut(state);
+  EXPECT_EQ(NativeTrade::window, first);
+  EXPECT_EQ(first->refreshes, refreshes);
+  // A gold-only change shows the new carried coins and rebinds no cell.
+  JSONObject richer = snapshot("", 900);
+  richer.put("trade", state.optJSONObject("trade"));
+  const std::string cellText = first->bagCells[0]->text;
+  handOut(richer);
+  EXPECT_EQ(first->carried->amount, 900);
+  EXPECT_EQ(first->bagCells[0]->text, cellText);
+
+  activity->closeDialog();
+  settle();
+  handOut(richer);
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_NE(NativeTrade::window, first);
+  EXPECT_TRUE(NativeTrade::showing(activity.get()));
+}
+
+TEST_F(NativeTradeTest, TheFirstOpenBoardStartsEmptyAndWaiting) {
+  activity->snapshot = snapshot(open());
+  const auto board = NativeTrade::Window::make(
+      activity.get(), activity->snapshot.optJSONObject("trade"), "open", "k");
+  settle();
+  for (const auto& cell : board->mineCells) {
+    EXPECT_FLOAT_EQ(cell->slot->getAlpha(), 0.55f);
+    EXPECT_EQ(cell->hit->getVisibility(), View::GONE);
+    EXPECT_EQ(cell->quantity->getVisibility(), View::GONE);
+  }
+  for (const auto* status : {&board->mineStatus, &board->theirsStatus}) {
+    EXPECT_EQ(status->shown, 0);
+    for (const auto& v : status->waiting) EXPECT_EQ(v->getVisibility(), View::VISIBLE);
+    for (const auto& v : status->confirmed) EXPECT_EQ(v->getVisibility(), View::GONE);
+  }
+  EXPECT_EQ(shownTexts(t("trade.status.waiting")), 2);
+  EXPECT_EQ(board->gold->text.toString(), "");
+  EXPECT_EQ(board->gold->hint.toString(), "0");
+  EXPECT_EQ(board->theirsGold->amount, 0);
+  EXPECT_EQ(board->carried->amount, 0);
+  for (const auto* button : {board->prev.get(), board->next.get()}) {
+    EXPECT_EQ(button->enabled, -1);
+    EXPECT_FALSE(button->hit->isEnabled());
+    EXPECT_EQ(button->disabled->getVisibility(), View::VISIBLE);
+  }
+}
+
+TEST_F(NativeTradeTest, InvitedAndWaitingBoardsOfferTheirButtons) {
+  handOut(snapshot(R"({"id": "t1", "state": "invited", "partner": {"name": "Bruna"}})"));
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_EQ(NativeTrade::window->phase, "invited");
+  EXPECT_TRUE(named(t("trade.accept")));
+  EXPECT_TRUE(named(t("trade.decline")));
+  EXPECT_FALSE(named(t("trade.cancel")));
+  EXPECT_TRUE(NativeTrade::window->mineCells.empty());
+
+  handOut(snapshot(R"({"id": "t1", "state": "waiting", "partner": {"name": "Bruna"}})"));
+  EXPECT_EQ(NativeTrade::window->key, "waiting|1280x720|pt-BR");
+  EXPECT_FALSE(named(t("trade.accept")));
+  EXPECT_FALSE(named(t("trade.decline")));
+  EXPECT_TRUE(named(t("trade.cancel")));
+  EXPECT_EQ(shownTexts(activity->t("trade.waiting", std::string("Bruna"))), 1);
+}
+
+TEST_F(NativeTradeTest, ThePartnersLinesShowTheirCounts) {
+  handOut(snapshot(
+      open("t1", "[]", 0,
+           R"([{"id": "b1", "baseId": "pocao_vida", "name": "Poção de Vida", "quantity": 1200,
+                             "stackable": true, "icon": "/game-assets/items/pocao_vida.webp"},
+                            {"id": "b2", "baseId": "espada_curta", "name": "Espada Curta", "quantity": 1,
+                             "icon": "/game-assets/items/espada_curta.webp"}])")));
+  ASSERT_TRUE(NativeTrade::window);
+  const auto& cells = NativeTrade::window->theirsCells;
+  EXPECT_EQ(cells[0]->tail->text.toString(), "\u00D7" + activity->i18n->integer(1200));
+  EXPECT_EQ(cells[0]->tail->text.toString(), "\u00D71.200");
+  EXPECT_EQ(cells[1]->tail->getVisibility(), View::GONE);
+  EXPECT_EQ(cells[1]->icon->contentDescription, "Espada Curta");
+  EXPECT_FLOAT_EQ(cells[0]->slot->getAlpha(), 1.0f);
+  EXPECT_FLOAT_EQ(cells[2]->slot->getAlpha(), 0.55f);
+}
+
+TEST_F(NativeTradeTest, AFocusedGoldInputIsNeverOverwritten) {
+  handOut(snapshot(open("t1", "[]", 7)));
+  ASSERT_TRUE(NativeTrade::window);
+  const auto gold = NativeTrade::window->gold;
+  EXPECT_EQ(gold->text.toString(), "7");
+  gold->requestFocus();
+  ASSERT_TRUE(gold->isFocused());
+  gold->setText("12");
+  handOut(snapshot(open("t1", "[]", 9)));
+  EXPECT_EQ(gold->text.toString(), "12");
+}
+
+TEST_F(NativeTradeTest, LeadingZerosOfTheShownGoldSendNothing) {
+  handOut(snapshot(open("t1", "[]", 7)));
+  ASSERT_TRUE(NativeTrade::window);
+  const auto gold = NativeTrade::window->gold;
+  gold->requestFocus();
+  gold->setText("007");
+  NativeTrade::window->window->root->requestFocus();
+  settle();
+  EXPECT_FALSE(NativeTrade::pending);
+  EXPECT_EQ(gold->text.toString(), "7");
+}
+
+TEST_F(NativeTradeTest, NothingIsSentWithoutAWindowOrAChange) {
+  EXPECT_FALSE(NativeTrade::send(activity.get(), TradeModel::offer(droid::JSONArray(), 1)));
+  handOut(snapshot(open("t1", "[]", 7)));
+  EXPECT_FALSE(NativeTrade::send(activity.get(), TradeModel::offer(droid::JSONArray(), 7)));
+  EXPECT_FALSE(NativeTrade::pending);
+}
+
+// The refresh's no-change test compares the trade and the pending offer by
+// identity: a delta that leaves them alone must keep their handles.
+TEST(TradeState, ADeltaWithoutTradeOrInventoryKeepsTheirHandles) {
+  JSONObject state(R"({"time": 1, "trade": {"id": "t1", "state": "open"},
+                       "player": {"gold": 5, "inventory": [{"id": "a", "quantity": 1}]}})");
+  const JSONObject trade = state.optJSONObject("trade");
+  const droid::JSONArray inventory = state.optJSONObject("player").optJSONArray("inventory");
+  Protocol2::applyDelta(state, JSONObject(R"({"time": 2, "player": {"gold": 6}})"));
+  EXPECT_EQ(state.optJSONObject("trade").identity(), trade.identity());
+  // The same array: what is put into the old handle shows in the new state.
+  droid::JSONArray(inventory).put(JSONObject());
+  EXPECT_EQ(state.optJSONObject("player").optJSONArray("inventory").length(), 2);
+  EXPECT_EQ(state.optJSONObject("player").optLong("gold", 0), 6);
+  // A trade that ended arrives as null and reads as no trade.
+  Protocol2::applyDelta(state, JSONObject(R"({"trade": null})"));
+  EXPECT_EQ(TradeModel::phase(Json::object(state, "trade")), "none");
+}
+
+TEST_F(NativeTradeTest, TheActivityLetsGoOfTheWindowWhenItEnds) {
+  handOut(snapshot(open()));
+  activity->closeDialog();
+  settle();
+  // Closing the window leaves the trade; the end of the activity does not.
+  ASSERT_TRUE(NativeTrade::window);
+  release();
+  EXPECT_FALSE(NativeTrade::window);
+  EXPECT_EQ(NativeTrade::tradeId, "");
+}
+
+}  // namespace
+}  // namespace orvek
