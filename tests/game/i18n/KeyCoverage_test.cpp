@@ -206,8 +206,8 @@ const std::vector<Family> kFamilies = {
     {"royal.shop.type.", {"head", "body", "legs", "weapon", "shield", "wand"}, 0},
     // The depot window's chosen captions and empty states.
     {"main.depot.",
-     {"parent", "tab_depot", "nothing", "not_found", "empty_bag", "empty", "held_bag",
-      "held_depot", "store", "take"},
+     {"parent", "tab_depot", "nothing", "not_found", "empty_bag", "empty", "held_bag", "held_depot",
+      "store", "take"},
      0},
     {"main.depot.", {"mark", "unmark"}, 1},
 };
