@@ -266,6 +266,17 @@ TEST_F(NativeDepotWindow, TheDetailPanelTakesTheTypedAmount) {
   EXPECT_EQ(label("depot.empty"), activity->t("main.depot.empty_bag"));
 }
 
+TEST_F(NativeDepotWindow, ARarityWithoutTextShowsItsOwnName) {
+  show({R"({"id": "r", "baseId": "elmo", "name": "Elmo", "rarity": "Estranho",
+      "icon": "/game-assets/items/elmo.webp"})",
+        row("c", "elmo", "Elmo comum", 1, false)});
+  press("depot.item.r");
+  EXPECT_TRUE(shows("Estranho"));
+  press("depot.item.c");
+  EXPECT_TRUE(shows(activity->t("item.rarity.Comum")));
+  EXPECT_FALSE(shows("Estranho"));
+}
+
 TEST_F(NativeDepotWindow, ADropOnABagCellWithdrawsIntoThatCell) {
   show({row("one", "elmo", "Elmo", 1, false)});
   NativeInventory* inventory = beside();
