@@ -34,6 +34,7 @@
 #include "game/input/GameController.h"
 #include "game/input/HudControls.h"
 #include "game/input/NativeBindingPicker.h"
+#include "game/inventory/NativeDepot.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeLoot.h"
 #include "game/inventory/ReferenceLoot.h"
@@ -124,6 +125,9 @@ MainActivity::MainActivity(Setup setup)
     return PadCenter::make(&bridge);
   };
   commands_->openLoot = [this](const std::string& bag) { NativeLoot::open(this, bag); };
+  shops->depotWindow = [this](const droid::JSONObject& interaction) {
+    NativeDepot::render(this, interaction);
+  };
   nextFeedbackRunnable = droid::Runnable([this] { showNextFeedback(); });
   feedbackRunnable = droid::Runnable([this] {
     feedbackPosted = false;
@@ -441,6 +445,7 @@ std::pair<int, int> MainActivity::contentSize() const {
 
 void MainActivity::closeDialog() {
   if (windowKey == "shop") shops->closed();
+  if (windowKey == "depot") shops->depotClosed();
   if (openDialog) {
     std::shared_ptr<droid::Dialog> dialog = std::move(openDialog);
     openDialog.reset();

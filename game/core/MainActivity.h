@@ -420,6 +420,7 @@ class MainActivity : public CommandContext,
   // --- The inventory's host ----------------------------------------------------------
 
   CommandContext& inventoryContext() override { return *this; }
+  Shops& shopState() override { return *shops; }
   NativeHud* inventoryHud() override { return hud.get(); }
   void sound(const std::string& name) override;
 

@@ -15,7 +15,9 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
+#include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -170,12 +172,30 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
   add(activity, column.get(), panel, 14);
 
   if (interaction.optJSONArray("depot")) {
-    // The depot's own window adds the button that opens it.
     const std::string summary = activity->t(
         "main.depot.summary", activity->i18n->integer(interaction.optLong("depotUsed", 0)),
         activity->i18n->integer(interaction.optLong("depotLimit", 0)));
-    // An empty column: it measures to nothing beside the caption.
     auto side = activity->col();
+    auto open = skin->button(activity->t("main.depot.open"), CartoonSkin::Kind::Gold,
+                             droid::Runnable([shops] {
+                               CommandContext* context = shops->activity;
+                               if (context->audio) context->audio->sound("depot");
+                               context->state().depotChosen = true;
+                               shops->depotPath.clear();
+                               shops->depotMarks.clear();
+                               shops->depotBagTab = false;
+                               shops->depotMarking = false;
+                               shops->depotPage = 0;
+                               shops->depotSelected.clear();
+                               try {
+                                 shops->renderShop();
+                               } catch (const std::exception& e) {
+                                 FailureLog::record(context, "game", e);
+                                 context->windows().closeDialog();
+                               }
+                             }));
+    open->setTag(tag("bank.depot"));
+    side->addView(open, std::make_shared<Linear>(WRAP, WRAP));
     add(activity, column.get(),
         card(activity, caption(activity, activity->t("npc.depot"), summary), side), 14);
   }

@@ -98,8 +98,11 @@ void Shops::renderShop() {
   if (!interaction) return;
   const std::string role = interaction.optString("role");
   if (role == "bank") {
-    // The depot's own view takes the bank's place once it lands.
-    NpcWindow::bank(this, interaction);
+    if (activity->state().depotChosen && interaction.has("depot") && depotWindow) {
+      depotWindow(interaction);
+    } else {
+      NpcWindow::bank(this, interaction);
+    }
   } else if (role == "blessings") {
     NpcWindow::blessings(activity, interaction);
   } else if (role == "travel") {
@@ -109,6 +112,16 @@ void Shops::renderShop() {
   } else {
     RoyalShop::render(this, interaction);
   }
+}
+
+void Shops::depotClosed() {
+  activity->state().depotChosen = false;
+  depotPath.clear();
+  depotBagTab = false;
+  depotPage = 0;
+  depotSelected.clear();
+  depotMarks.clear();
+  depotMarking = false;
 }
 
 void Shops::closed() {

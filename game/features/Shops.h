@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,27 @@ class Shops {
   // What was typed into the bank's coin fields, one text per coin of
   // TradePresentation::COINS; only those fields write them.
   std::array<std::string, 4> bankCoins;
+
+  // --- The depot window's state (NativeDepot) ------------------------------------------
+  // The depot is shown instead of the bank while GameState::depotChosen.
+
+  // The window for a bank interaction with its depot; the activity sets it.
+  std::function<void(const droid::JSONObject&)> depotWindow;
+  // The depot window closed: everything but the search goes.
+  void depotClosed();
+
+  std::string depotSearch;
+  int32_t depotPage = 0;
+  std::string depotSelected;
+  // The stored containers opened, outermost first.
+  std::vector<std::string> depotPath;
+  bool depotBagTab = false;
+  bool depotMarking = false;
+  std::vector<std::string> depotMarks;
+  // The detail panel's quantity text and the entry it was typed for
+  // ("take:" or "store:" + the entry's id).
+  std::string depotAmount;
+  std::string depotAmountKey;
 };
 
 }  // namespace orvek

@@ -17,6 +17,7 @@ namespace orvek {
 class CommandContext;
 class NativeHud;
 class NativeInventory;
+class Shops;
 
 class InventoryHost {
  public:
@@ -27,6 +28,8 @@ class InventoryHost {
   virtual NativeHud* inventoryHud() = 0;
   // Plays the named sound cue while the game's sound player exists.
   virtual void sound(const std::string& name) = 0;
+  // The state of the shop and depot windows, one for the activity's life.
+  virtual Shops& shopState() = 0;
 
   // The category tab the bag grid shows ("all", "equipment", "consumable",
   // "rune"), the category list's scroll offset in pixels and the owned id

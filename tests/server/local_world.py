@@ -437,6 +437,8 @@ WELCOME_EVENT_TEXT = ("Bem-vindo a Orvek Devizu. Explore as ca\u00e7adas fora da
 # The main bag every character wears, and the load a character may carry in
 # hundredths.
 MAIN_BAG = "mochila-1"
+# The stored rows a depot holds at most.
+DEPOT_LIMIT = 50
 CAPACITY = 40000
 RECEIPT_ITEMS = 4
 # The cell of the client's packaged collection atlas that pictures an item
@@ -774,13 +776,16 @@ class Character:
         # The gold kept at the bank and the ids of the blessings held.
         self.bank = 0
         self.blessings = []
+        # The rows stored at the bank's depot, outermost first; None until
+        # the character first sees a bank (World.depot_rows seeds them).
+        self.depot = None
 
     # What a start of the world keeps of a character (see world-state.json).
     KEPT = ("name", "class_id", "sex", "wardrobe", "x", "y", "floor", "direction", "hp",
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
             "mail", "genesis_pinned", "equipment", "god_slots", "pass_claimed", "balance",
-            "boxes_received", "bank", "blessings")
+            "boxes_received", "bank", "blessings", "depot")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -2511,7 +2516,7 @@ class World:
             raise Failure("bad_request")
         del row["lootMark"]
 
-    # This world has no collection items and no depot.
+    # This world has no collection items.
     def do_sellSkin(self, c, conn, a):
         raise Failure("no_collection")
 
@@ -2521,8 +2526,122 @@ class World:
     def do_collectionUpgrade(self, c, conn, a):
         raise Failure("no_collection")
 
+    # The depot at the bank: stored rows (a stored bag holds the rows of
+    # every bag inside it in "contents", each with the "container" that
+    # directly holds it), deposits, withdrawals and the item card's stow.
+
+    def depot_rows(self, c):
+        """The character's stored rows; the first look finds a stack of
+        potions, a helmet and a bag that holds an inner bag with a sword."""
+        if c.depot is None:
+            potions = self.item_row("pocao_vida", 5, "depot-pocao")
+            potions["stackable"] = True
+            helmet = self.item_row("elmo", 1, "depot-elmo")
+            outer = self.item_row("mochila", 1, "depot-bolsa")
+            inner = dict(self.item_row("mochila", 1, "depot-bolsa-interna"),
+                         container="depot-bolsa")
+            sword = dict(self.item_row("espada_curta", 1, "depot-espada"),
+                         container="depot-bolsa-interna")
+            outer["contents"] = [inner, sword]
+            c.depot = [potions, helmet, outer]
+        return c.depot
+
+    def depot_bank(self, c, a):
+        """The bank the action names; the item card's stow names none and
+        takes the bank within reach on the character's floor."""
+        if isinstance(a.get("entityId"), str):
+            return self.service_npc(c, a, "bank")
+        for npc in self.npcs.values():
+            if npc["role"] == "bank" and npc["floor"] == c.floor and \
+                    max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) <= 3:
+                return npc
+        raise Failure("no_target")
+
+    @staticmethod
+    def whole(value):
+        return isinstance(value, int) and not isinstance(value, bool)
+
+    def store(self, c, row, quantity):
+        """Moves `quantity` of an owned, unworn row into the depot: onto the
+        stored stack of the same item when it stacks, else as a stored row."""
+        if row.get("equipped") or row["id"] == MAIN_BAG:
+            raise Failure("bad_request")
+        if any(r.get("container") == row["id"] for r in c.inventory):
+            raise Failure("bad_request")  # a bag that still holds items
+        held = row.get("quantity", 1)
+        if not self.whole(quantity) or not 1 <= quantity <= held:
+            raise Failure("depot_quantity")
+        stored = self.depot_rows(c)
+        base = row.get("baseId", row["id"])
+        same = next((r for r in stored if r.get("stackable") and
+                     r.get("baseId", r["id"]) == base and "contents" not in r), None)
+        stackable = bool(self.items.get(base, {}).get("stackable"))
+        if same is None and len(stored) >= DEPOT_LIMIT:
+            raise Failure("depot_full")
+        if quantity == held:
+            c.inventory.remove(row)
+            moved = {k: v for k, v in row.items() if k not in ("container", "index", "equipped")}
+        else:
+            row["quantity"] = held - quantity
+            moved = {k: v for k, v in row.items() if k not in ("container", "index", "equipped")}
+            self.item_counter += 1
+            moved["id"] = "i%d" % self.item_counter
+        moved["quantity"] = quantity
+        if stackable:
+            moved["stackable"] = True
+        if same is not None:
+            same["quantity"] = same.get("quantity", 1) + quantity
+        else:
+            stored.append(moved)
+
     def do_depot(self, c, conn, a):
-        raise Failure("no_depot")
+        npc = self.depot_bank(c, a)
+        operation = a.get("operation")
+        stored = self.depot_rows(c)
+        if operation == "deposit":
+            items = a.get("items")
+            if not isinstance(items, list) or not items or \
+                    not all(isinstance(i, dict) for i in items):
+                raise Failure("bad_request")
+            for item in items:
+                row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
+                if row is None:
+                    raise Failure("no_item")
+                self.store(c, row, item.get("quantity"))
+        elif operation == "stow":
+            row = self.owned(c, a)
+            self.store(c, row, row.get("quantity", 1) if a.get("all") is True else 1)
+        elif operation == "withdraw":
+            entry = next((r for r in stored if r["id"] == a.get("entry")), None)
+            if entry is None:
+                raise Failure("depot_entry")
+            quantity, held = a.get("quantity"), entry.get("quantity", 1)
+            if not self.whole(quantity) or not 1 <= quantity <= held:
+                raise Failure("depot_quantity")
+            size = self.items["mochila"].get("containerSize", 0)
+            taken = {r.get("index") for r in c.inventory if r.get("container") == MAIN_BAG}
+            cell = self.free_cell(c, a.get("to"))
+            if cell is None:
+                cell = next((i for i in range(size) if i not in taken), None)
+            if cell is None:
+                raise Failure("bag_full")
+            if quantity == held:
+                stored.remove(entry)
+                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+            else:
+                entry["quantity"] = held - quantity
+                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+                self.item_counter += 1
+                row["id"] = "i%d" % self.item_counter
+            row.update(quantity=quantity, container=MAIN_BAG, index=cell)
+            c.inventory.append(row)
+            # A stored bag comes back with what it holds.
+            for inner in entry.get("contents", []) if quantity == held else []:
+                c.inventory.append(dict(inner, index=sum(
+                    1 for r in c.inventory if r.get("container") == inner.get("container"))))
+        else:
+            raise Failure("bad_request")
+        return {"interaction": self.service_interaction(c, npc)}, False
 
     def do_upgrade(self, c, conn, a):
         """Applies an owned upgrade rune to an owned item with a slot (not the
@@ -2733,7 +2852,9 @@ class World:
         out = {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
                "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"]}
         if npc["role"] == "bank":
-            out.update({"balance": c.bank, "depot": []})
+            stored = self.depot_rows(c)
+            out.update({"balance": c.bank, "depot": json.loads(json.dumps(stored)),
+                        "depotUsed": len(stored), "depotLimit": DEPOT_LIMIT})
         elif npc["role"] == "blessings":
             out.update({"gold": c.gold, "blessingCount": len(c.blessings),
                         "reductionPercent": BLESSING_REDUCTION * len(c.blessings),

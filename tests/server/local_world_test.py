@@ -128,7 +128,7 @@ class World:
 # The content folders of tools/make-skin.
 SKIN_FOLDERS = ("hud-royal", "reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions",
                 "status-icons", "hud-sky", "class-attack-weapons", "item-tooltip-v2", "item-stats",
-                "equipment", "menu")
+                "equipment", "menu", "loot-ui-v1")
 # What tools/make-world-art writes into the local world besides its tileset.
 WORLD_ART_FOLDERS = ("characters", "skills", "monsters", "npcs", "items", "progression", "plunder",
                      "classic", "overhead", "topdown-fx")
@@ -1155,10 +1155,10 @@ class Inventory(unittest.TestCase):
             world.do_inspectLoot(c, None, {"itemId": "espada-1", "lootMark": "loot-2"})
         world.do_inspectLoot(c, None, {"itemId": "espada-1", "lootMark": "loot-1"})
         self.assertNotIn("lootMark", sword)
-        for kind in ("sellSkin", "noMarket", "collectionUpgrade", "depot"):
+        for kind in ("sellSkin", "noMarket", "collectionUpgrade"):
             with self.assertRaises(local_world.Failure) as refused:
                 getattr(world, "do_" + kind)(c, None, {"itemId": "espada-1"})
-            self.assertIn(refused.exception.name, ("no_collection", "no_depot"))
+            self.assertEqual(refused.exception.name, "no_collection")
 
 
 class Services(unittest.TestCase):
@@ -1189,7 +1189,7 @@ class Services(unittest.TestCase):
     def test_the_bank_moves_gold_both_ways_and_refuses_what_is_not_there(self):
         lw, world, c, conn = self.near("npc-banco")
         i = world.do_interact(c, conn, {"entityId": "npc-banco"})[0]["interaction"]
-        self.assertEqual((i["role"], i["balance"], i["depot"]), ("bank", 0, []))
+        self.assertEqual((i["role"], i["balance"]), ("bank", 0))
         self.assertEqual(i["text"], i["greeting"])
         c.gold = 100
         bank = {"entityId": "npc-banco", "operation": "deposit", "amount": 60}
@@ -1204,6 +1204,83 @@ class Services(unittest.TestCase):
             self.refused(lw, "bad_request",
                          lambda: world.do_bank(c, conn, dict(bank, amount=bad)))
         self.assertIn("bank", lw.Character.KEPT)
+
+    def test_the_depot_holds_a_stack_a_helmet_and_a_bag_with_an_inner_bag(self):
+        lw, world, c, conn = self.near("npc-banco")
+        i = world.do_interact(c, conn, {"entityId": "npc-banco"})[0]["interaction"]
+        rows = {r["id"]: r for r in i["depot"]}
+        self.assertEqual(set(rows), {"depot-pocao", "depot-elmo", "depot-bolsa"})
+        self.assertEqual((rows["depot-pocao"]["quantity"], rows["depot-pocao"]["stackable"]),
+                         (5, True))
+        contents = {r["id"]: r["container"] for r in rows["depot-bolsa"]["contents"]}
+        self.assertEqual(contents, {"depot-bolsa-interna": "depot-bolsa",
+                                    "depot-espada": "depot-bolsa-interna"})
+        self.assertEqual((i["depotUsed"], i["depotLimit"]), (3, lw.DEPOT_LIMIT))
+        # The interaction is a copy: changing it leaves the stored rows alone.
+        rows["depot-pocao"]["quantity"] = 99
+        self.assertEqual(world.depot_rows(c)[0]["quantity"], 5)
+        self.assertIn("depot", lw.Character.KEPT)
+        # Worn rows carry "equipped", the rest do not.
+        worn = {r["id"] for r in c.inventory if r.get("equipped")}
+        self.assertEqual(worn, {lw.MAIN_BAG})
+
+    def test_the_depot_withdraws_into_the_named_cell_or_the_first_free_one(self):
+        lw, world, c, conn = self.near("npc-banco")
+        take = {"entityId": "npc-banco", "operation": "withdraw", "entry": "depot-pocao",
+                "quantity": 2, "to": {"kind": "container", "containerId": lw.MAIN_BAG,
+                                      "index": 7}}
+        i = world.do_depot(c, conn, take)[0]["interaction"]
+        self.assertEqual(next(r for r in i["depot"] if r["id"] == "depot-pocao")["quantity"], 3)
+        taken = next(r for r in c.inventory if r.get("baseId") == "pocao_vida")
+        self.assertEqual((taken["quantity"], taken["container"], taken["index"]),
+                         (2, lw.MAIN_BAG, 7))
+        # A taken cell, or none named, gives the first free one.
+        world.do_depot(c, conn, dict(take, entry="depot-elmo", quantity=1))
+        helmet = next(r for r in c.inventory if r["id"] == "depot-elmo")
+        self.assertEqual(helmet["index"], 1)
+        self.assertNotIn("depot-elmo", {r["id"] for r in world.depot_rows(c)})
+        # The whole bag comes back with what it holds.
+        bag = dict(take, entry="depot-bolsa", quantity=1)
+        del bag["to"]
+        world.do_depot(c, conn, bag)
+        held = {r["id"]: r.get("container") for r in c.inventory}
+        self.assertEqual((held["depot-bolsa-interna"], held["depot-espada"]),
+                         ("depot-bolsa", "depot-bolsa-interna"))
+        for bad, name in (({"entry": "nada"}, "depot_entry"), ({"quantity": 0}, "depot_quantity"),
+                          ({"quantity": 4}, "depot_quantity"), ({"quantity": True}, "depot_quantity"),
+                          ({"operation": "swap"}, "bad_request")):
+            self.refused(lw, name, lambda: world.do_depot(c, conn, dict(take, **bad)))
+        # A full bag takes nothing.
+        size = world.items["mochila"]["containerSize"]
+        for index in range(size):
+            c.inventory.append({"id": "f%d" % index, "container": lw.MAIN_BAG, "index": index})
+        self.refused(lw, "bag_full", lambda: world.do_depot(c, conn, dict(take, quantity=1)))
+        self.assertEqual(world.depot_rows(c)[0]["quantity"], 3)
+
+    def test_the_depot_stores_the_marked_stacks_and_the_cards_stow(self):
+        lw, world, c, conn = self.near("npc-banco")
+        world.take_item(c, "gema", 4)
+        gem = next(r for r in c.inventory if r.get("baseId") == "gema")
+        deposit = {"entityId": "npc-banco", "operation": "deposit",
+                   "items": [{"itemId": gem["id"], "quantity": 3}]}
+        i = world.do_depot(c, conn, deposit)[0]["interaction"]
+        stored = next(r for r in i["depot"] if r.get("baseId") == "gema")
+        self.assertEqual((stored["quantity"], gem["quantity"]), (3, 1))
+        self.assertNotIn("container", stored)
+        # The rest goes onto the stored stack, the whole row leaves the bag.
+        world.do_depot(c, conn, dict(deposit, items=[{"itemId": gem["id"], "quantity": 1}]))
+        self.assertNotIn(gem, c.inventory)
+        self.assertEqual(next(r for r in world.depot_rows(c)
+                              if r.get("baseId") == "gema")["quantity"], 4)
+        # The card's stow names no bank: the one in reach takes it.
+        world.do_depot(c, conn, {"operation": "stow", "itemId": "espada-1", "all": False})
+        self.assertIn("espada-1", {r["id"] for r in world.depot_rows(c)})
+        for items, name in (([{"itemId": lw.MAIN_BAG, "quantity": 1}], "bad_request"),
+                            ([{"itemId": "nada", "quantity": 1}], "no_item"), ([], "bad_request")):
+            self.refused(lw, name, lambda: world.do_depot(c, conn, dict(deposit, items=items)))
+        c.x += 10
+        self.refused(lw, "no_target",
+                     lambda: world.do_depot(c, conn, {"operation": "stow", "itemId": "x"}))
 
     def test_the_monk_sells_each_blessing_once(self):
         lw, world, c, conn = self.near("npc-monge")

@@ -183,6 +183,36 @@ std::shared_ptr<droid::Bitmap> lootSlot() {
   return bitmap;
 }
 
+// A depot cell of 133 x 133 units: a cream well in an ink rim; the
+// selected one sits in a gold ring 6 units wider on every side.
+std::shared_ptr<droid::Bitmap> depotSlot(bool selected) {
+  const int m = selected ? 6 : 0;
+  const int k = 133 + 2 * m;
+  auto bitmap = blank(k, k);
+  droid::Canvas canvas(bitmap);
+  const float K = static_cast<float>(k);
+  if (selected) rounded(canvas, 0, 0, K, K, 26, kGold);
+  const float M = static_cast<float>(m);
+  rounded(canvas, M, M, K - M, K - M, 22, kInk);
+  rounded(canvas, M + 5, M + 5, K - M - 5, K - M - 5, 18, 0xFFD9B98Au);
+  rounded(canvas, M + 5, M + 5, K - M - 5, K - M - 11, 18, 0xFFFFF7E2u);
+  return bitmap;
+}
+
+// The depot tab's chest: a wooden box with a gold lock under a round lid.
+std::shared_ptr<droid::Bitmap> chest() {
+  constexpr int kW = 64, kH = 64;
+  auto bitmap = blank(kW, kH);
+  droid::Canvas canvas(bitmap);
+  rounded(canvas, 4, 10, 60, 58, 10, kInk);
+  rounded(canvas, 8, 14, 56, 30, 8, 0xFFB9793Bu);
+  rounded(canvas, 8, 32, 56, 54, 6, 0xFF9A602Eu);
+  canvas.drawRect(8, 29, 56, 33, fill(kInk));
+  rounded(canvas, 26, 24, 38, 40, 3, kInk);
+  rounded(canvas, 28, 26, 36, 38, 2, kGold);
+  return bitmap;
+}
+
 // The quantity field of a stack: a white well between a minus and a plus
 // cap, stretched over the spinner's rectangle.
 std::shared_ptr<droid::Bitmap> spinner() {
@@ -462,10 +492,121 @@ std::string lootVariants() {
          "\n  }";
 }
 
+// The members of the depot's two kinds ("shop-list": the grid alone;
+// "shop": a smaller grid and the detail panel) beside the variant's size,
+// plate, title and close box: the tab row, the used space, the search, the
+// pager row, the item grid, the pills' art and, in "shop", the panel.
+std::string ink(const std::string& rect, int size, int weight, const std::string& align) {
+  return lootText(rect, size, weight, align);
+}
+
+std::string depotTop(int w) {
+  const std::string W = std::to_string(w - 40);
+  const std::string half = std::to_string(40 + (w - 80) / 2);
+  return ", \"tabs\": {\"buy\": [40, 112, " + std::to_string(40 + (w - 100) / 2) +
+         ", 160], \"sell\": [" + std::to_string(60 + (w - 100) / 2) + ", 112, " + W +
+         ", 160], \"text\": {\"size\": 18, \"weight\": 800, \"color\": \"#2B1A10\", "
+         "\"inactiveColor\": \"#FFF6D8\"}, \"icon\": [30, 30], \"gap\": 8}"
+         ", \"balance\": {\"label\": " +
+         ink("[40, 170, " + half + ", 200]", 16, 700, "left") +
+         ", \"amount\": " + ink("[" + half + ", 170, " + W + ", 200]", 16, 700, "right") +
+         "}, \"search\": {\"input\": {\"rect\": [40, 208, " + std::to_string(w - 170) +
+         ", 248], \"size\": 17, \"weight\": 600, \"color\": \"#2B1A10\", \"hint\": "
+         "\"#8A7458\"}, \"button\": " +
+         ink("[" + std::to_string(w - 160) + ", 208, " + W + ", 248]", 17, 800, "center") +
+         "}, \"pill\": {\"type\": \"pill-type\", \"tier\": \"pill-tier\"}";
+}
+
+std::string depotPager(int w, int top) {
+  const std::string T = std::to_string(top), B = std::to_string(top + 48);
+  return ", \"pager\": {\"prev\": [40, " + T + ", 88, " + B + "], \"next\": [" +
+         std::to_string(w - 88) + ", " + T + ", " + std::to_string(w - 40) + ", " + B +
+         "], \"label\": " +
+         ink("[" + std::to_string(w / 2 - 60) + ", " + T + ", " + std::to_string(w / 2 + 60) +
+                 ", " + B + "]",
+             18, 800, "center") +
+         ", \"art\": true}";
+}
+
+std::string depotCells() {
+  return "\"iconInset\": 8, \"price\": {\"rect\": [0, 50, 66, 18], \"size\": 14, "
+         "\"weight\": 800, \"color\": \"#2B1A10\"}, \"slot\": {\"art\": \"depot-slot\", "
+         "\"margin\": [0, 0, 0, 0]}, \"selected\": {\"art\": \"depot-slot-selected\", "
+         "\"margin\": [6, 6, 6, 6]}";
+}
+
+std::string depotList(int w, int h) {
+  const int columns = (w - 80 + 10) / 76;
+  const int rows = (h - 100 - 260 + 10) / 86;
+  const std::string v = variant(w, h, "plate");
+  return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
+         ", \"origin\": [40, 262], \"columns\": " + std::to_string(columns) +
+         ", \"rows\": " + std::to_string(rows) + ", \"stepX\": 76, \"stepY\": 86}" +
+         depotPager(w, h - 92) + "}";
+}
+
+// The detail panel in the box [x, y, x + 400, y + 330] of the panel.
+std::string depotDetail(int x, int y) {
+  const auto at = [&](int l, int t, int r, int b) {
+    return "[" + std::to_string(x + l) + ", " + std::to_string(y + t) + ", " +
+           std::to_string(x + r) + ", " + std::to_string(y + b) + "]";
+  };
+  const auto n = [&](int v, bool horizontal) { return std::to_string((horizontal ? x : y) + v); };
+  return ", \"detail\": {\"rect\": " + at(0, 0, 400, 330) + ", \"icon\": " + at(0, 0, 84, 84) +
+         ", \"name\": " + ink(at(96, 0, 400, 30), 22, 800, "left") +
+         ", \"pills\": {\"x\": " + n(96, true) + ", \"y\": " + n(36, false) +
+         ", \"h\": 24, \"pad\": 10, \"gap\": 8, \"text\": {\"size\": 13, \"weight\": 800, "
+         "\"color\": \"#2B1A10\"}, \"slice\": [11, 0, 11, 0]}, \"description\": " +
+         "{\"rect\": " + at(96, 64, 400, 104) +
+         ", \"size\": 14, \"weight\": 600, \"color\": \"#5A4630\", \"lines\": 2}"
+         ", \"requirements\": {\"rect\": " +
+         at(0, 108, 400, 130) +
+         ", \"size\": 13, \"weight\": 700, \"color\": \"#3C7A2A\", \"unmet\": \"#C0392B\", "
+         "\"gap\": 8}, \"stats\": {\"columns\": [{\"icon\": [" +
+         n(0, true) + ", 18], \"label\": " + n(24, true) + ", \"value\": " + n(192, true) +
+         "}, {\"icon\": [" + n(208, true) + ", 18], \"label\": " + n(232, true) +
+         ", \"value\": " + n(400, true) +
+         "}], \"maxRows\": 3, \"step\": 24, \"top\": " + n(136, false) +
+         ", \"valueWeight\": 800, \"text\": {\"size\": 14, \"weight\": 600, \"color\": "
+         "\"#2B1A10\"}}, \"unit\": {\"label\": " +
+         ink(at(0, 214, 400, 240), 15, 700, "left") + "}, \"minus\": " + at(0, 248, 40, 288) +
+         ", \"quantity\": {\"rect\": " + at(46, 248, 126, 288) +
+         ", \"size\": 18, \"weight\": 800, \"color\": \"#2B1A10\", \"align\": \"center\"}"
+         ", \"plus\": " +
+         at(132, 248, 172, 288) +
+         ", \"total\": {\"label\": " + ink(at(190, 248, 290, 288), 16, 700, "left") +
+         ", \"amount\": " + ink(at(290, 248, 400, 288), 18, 800, "right") +
+         "}, \"trade\": {\"rect\": " + at(100, 294, 300, 334) +
+         ", \"iconSize\": [28, 28], \"gap\": 8, \"text\": {\"size\": 18, \"weight\": 800, "
+         "\"color\": \"#2B1A10\"}}}";
+}
+
+std::string depotShop(int w, int h, bool portrait) {
+  const std::string v = variant(w, h, portrait ? "plate-tall" : "plate");
+  if (portrait) {
+    // The row of cells under the search, the panel under the row.
+    return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
+           ", \"centerX\": " + std::to_string(w / 2) +
+           ", \"y\": 262, \"step\": 76, \"perPage\": 6}" + depotDetail(120, 372) +
+           depotPager(w, h - 92) + "}";
+  }
+  // Two columns of cells on the left, the panel on the right.
+  std::string cells;
+  for (int r = 0; r < 4; ++r) {
+    for (int k = 0; k < 4; ++k) {
+      if (!cells.empty()) cells += ", ";
+      cells += "[" + std::to_string(40 + k * 76) + ", " + std::to_string(262 + r * 86) + "]";
+    }
+  }
+  return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
+         ", \"cells\": [" + cells + "]}" + depotDetail(w - 440, 262) + depotPager(w, h - 92) + "}";
+}
+
 std::string layoutJson() {
   return "{\n"
          "  \"art\": {\n"
-         "    \"tab\": {\"slice\": [30, 0, 30, 0]},\n"
+         "    \"tab\": {\"slice\": [30, 0, 30, 0], \"active\": \"tab-gold\", \"inactive\": "
+         "\"tab-purple\"},\n"
          "    \"currency\": {\"ruby\": \"coin-ruby\", \"gold\": \"coin-gold\", "
          "\"silver\": \"coin-silver\", \"copper\": \"coin-copper\"},\n"
          "    \"pill\": {\"common\": \"pill-common\", \"rare\": \"pill-rare\", \"type\": "
@@ -475,8 +616,11 @@ std::string layoutJson() {
          "  \"titleFont\": {\"family\": \"Luckiest Guy\", \"stroke\": \"#2B1A10\", "
          "\"strokeWidth\": 0.12},\n" +
          kind("window", 1672, 941, 1101, 1428, "window-plate", "window-plate-tall") + ",\n" +
-         lootVariants() + ",\n" + kind("shop", 1000, 620, 640, 980) + ",\n" +
-         kind("shop-list", 760, 620, 640, 900) + "\n}\n";
+         lootVariants() + ",\n" +
+         "  \"shop\": {\n    \"landscape\": " + depotShop(1000, 760, false) +
+         ",\n    \"portrait\": " + depotShop(640, 1120, true) +
+         "\n  },\n  \"shop-list\": {\n    \"landscape\": " + depotList(760, 720) +
+         ",\n    \"portrait\": " + depotList(640, 960) + "\n  }\n}\n";
 }
 
 }  // namespace
@@ -506,6 +650,9 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "loot-slot.webp", *lootSlot()) &&
          writeWebp(tool, kit / "slot.webp", *slot()) &&
          writeWebp(tool, kit / "pill-outline.webp", *pillOutline()) &&
+         writeWebp(tool, kit / "depot-slot.webp", *depotSlot(false)) &&
+         writeWebp(tool, kit / "depot-slot-selected.webp", *depotSlot(true)) &&
+         writeWebp(tool, content / "game-assets/loot-ui-v1/chest.webp", *chest()) &&
          writeWebp(tool, kit / "loot-spinner.webp", *spinner()) &&
          writeWebp(tool, kit / "pager-prev.webp", *pagerArrow(false)) &&
          writeWebp(tool, kit / "pager-next.webp", *pagerArrow(true)) &&

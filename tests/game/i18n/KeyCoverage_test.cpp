@@ -204,6 +204,12 @@ const std::vector<Family> kFamilies = {
      0},
     {"main.shop.", {"potions", "runes"}, 0},
     {"royal.shop.type.", {"head", "body", "legs", "weapon", "shield", "wand"}, 0},
+    // The depot window's chosen captions and empty states.
+    {"main.depot.",
+     {"parent", "tab_depot", "nothing", "not_found", "empty_bag", "empty", "held_bag", "held_depot",
+      "store", "take"},
+     0},
+    {"main.depot.", {"mark", "unmark"}, 1},
 };
 
 // Files whose own t() puts a prefix before its key: a t("…") there without a

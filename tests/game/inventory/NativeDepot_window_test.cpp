@@ -1,0 +1,346 @@
+// The depot window through the real activity: the bank interaction goes
+// through renderShop, presses run the window's own views, and what the
+// window sends is read back from the local world's log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "droid/lang/exceptions.h"
+#include "droid/view/edit_text.h"
+#include "game/features/Shops.h"
+#include "game/inventory/NativeDepot.h"
+#include "game/inventory/loot_fixture.h"
+#include "game/session/GameState.h"
+#include "game/ui/ReferenceWindow.h"
+#include "support/golden_image.h"
+
+namespace orvek::test {
+namespace {
+
+using droid::JSONObject;
+
+class NativeDepotWindow : public LootTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    for (const char* folder : {"loot-ui-v1", "item-tooltip-v2/stats", "reference-ui-v3"}) {
+      const std::filesystem::path root(std::string(ORVEK_SOURCE_DIR) +
+                                       "/tests/server/world/generated/game-assets/" + folder);
+      for (const auto& file : std::filesystem::directory_iterator(root)) {
+        store.put("/game-assets/" + std::string(folder) + "/" + file.path().filename().string(),
+                  droid::Files::readAllBytes(droid::File(file.path().string())));
+      }
+    }
+    LootTest::configure(setup);
+  }
+  void SetUp() override {
+    LootTest::SetUp();
+    Shops& s = *activity->shops;
+    s.depotSearch.clear();
+    s.depotAmount.clear();
+    s.depotAmountKey.clear();
+  }
+
+  static std::string row(const std::string& id, const std::string& base, const std::string& name,
+                         long long quantity, bool stackable, const std::string& extra = "") {
+    return R"({"id": ")" + id + R"(", "baseId": ")" + base + R"(", "name": ")" + name +
+           R"(", "quantity": )" + std::to_string(quantity) + R"(, "stackable": )" +
+           (stackable ? "true" : "false") + R"(, "icon": "/game-assets/items/)" + base +
+           R"(.webp", "rarity": "Comum")" + extra + "}";
+  }
+  // The bank interaction with the stored rows, drawn as the depot.
+  void show(const std::vector<std::string>& rows) {
+    std::string list;
+    for (const std::string& r : rows) list += (list.empty() ? "" : ",") + r;
+    interaction = JSONObject(R"({"role": "bank", "entityId": "npc-banco", "depotUsed": 3,
+        "depotLimit": 50, "depot": [)" +
+                             list + "]}");
+    activity->state().interaction = interaction;
+    activity->state().depotChosen = true;
+    activity->shops->renderShop();
+    settle();
+  }
+  void redraw() {
+    activity->shops->renderShop();
+    settle();
+  }
+  void press(const std::string& tag) {
+    droid::View* v = view(tag);
+    ASSERT_NE(v, nullptr) << tag;
+    v->performClick();
+    settle();
+  }
+  std::string label(const std::string& tag) {
+    droid::View* v = view(tag);
+    return v ? text(v) : "<none>";
+  }
+  droid::EditText* amount() { return dynamic_cast<droid::EditText*>(view("depot.quantity")); }
+  bool covered() {
+    droid::View* cover = view("depot.trade.disabled");
+    return cover && cover->getVisibility() == droid::View::VISIBLE;
+  }
+
+  JSONObject interaction{nullptr};
+};
+
+TEST_F(NativeDepotWindow, EmptyStatesAndTheLonePage) {
+  struct Case {
+    bool bag;
+    std::string search;
+    std::vector<std::string> path;
+    std::string key;
+  };
+  const std::string bag = row("A", "mochila", "Bolsa", 1, false, R"(, "contents": [])");
+  for (const Case& c : std::vector<Case>{{true, "", {}, "main.depot.nothing"},
+                                         {true, "zz", {}, "main.depot.nothing"},
+                                         {false, "zz", {}, "main.depot.not_found"},
+                                         {false, "", {"A"}, "main.depot.empty_bag"},
+                                         {false, "", {}, "main.depot.empty"}}) {
+    player(R"({"inventory": [{"id": "mochila-1", "baseId": "mochila", "quantity": 1,
+        "equipped": true}]})");
+    Shops& s = *activity->shops;
+    s.depotBagTab = c.bag;
+    s.depotSearch = c.search;
+    s.depotPath = c.path;
+    show(c.path.empty() && c.key == "main.depot.empty" ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{bag});
+    EXPECT_EQ(label("depot.empty"), activity->t(c.key)) << c.key;
+    EXPECT_EQ(view("depot.pick.start"), nullptr) << c.key;
+    EXPECT_FALSE(view("depot.previous")->isEnabled());
+    EXPECT_FALSE(view("depot.next")->isEnabled());
+    EXPECT_TRUE(shows(activity->t("main.shop.page", "1", "1"))) << c.key;
+    activity->closeDialog();
+    settle();
+  }
+}
+
+TEST_F(NativeDepotWindow, AVanishedInnerBagGoesBackUp) {
+  Shops& s = *activity->shops;
+  s.depotPath = {"A", "B"};
+  show({row("A", "mochila", "Bolsa", 1, false,
+            R"(, "contents": [{"id": "x", "name": "Espada", "container": "A", )"
+            R"("icon": "/game-assets/items/espada_curta.webp"}])")});
+  EXPECT_EQ(s.depotPath, (std::vector<std::string>{"A"}));
+  EXPECT_NE(view("depot.item.x"), nullptr);
+  EXPECT_TRUE(activity->state().depotChosen);
+  EXPECT_EQ(activity->windowKey, "depot");
+  s.depotPath = {"gone"};
+  redraw();
+  EXPECT_TRUE(s.depotPath.empty());
+  EXPECT_NE(view("depot.item.A"), nullptr);
+}
+
+TEST_F(NativeDepotWindow, CountsOfStacksAndSingles) {
+  show({row("s1", "pocao_vida", "Poção A", 1, true), row("s0", "pocao_vida", "Poção B", 0, true),
+        row("n1", "elmo", "Elmo", 1, false), row("s7", "pocao_vida", "Poção C", 7, false)});
+  EXPECT_EQ(label("depot.count.s1"), "\u00D71");
+  EXPECT_EQ(label("depot.count.s0"), "\u00D71");
+  EXPECT_EQ(label("depot.count.s7"), "\u00D77");
+  EXPECT_EQ(view("depot.count.n1"), nullptr);
+  EXPECT_EQ(label("depot.space"), activity->t("main.shop.page", "3", "50"));
+}
+
+TEST_F(NativeDepotWindow, MarksTheSearchHidesAreDroppedFromTheDeposit) {
+  player(R"({"inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+      {"id": "p1", "baseId": "pocao_vida", "quantity": 4, "container": "mochila-1", "index": 0},
+      {"id": "e1", "baseId": "espada_curta", "quantity": 1, "container": "mochila-1",
+       "index": 1}]})");
+  activity->shops->depotBagTab = true;
+  show({});
+  press("depot.pick.start");
+  press("depot.item.p1");
+  press("depot.item.e1");
+  EXPECT_EQ(activity->shops->depotMarks, (std::vector<std::string>{"p1", "e1"}));
+  auto* query = dynamic_cast<droid::EditText*>(view("depot.query"));
+  ASSERT_NE(query, nullptr);
+  query->setText("poção");
+  press("depot.search");
+  EXPECT_EQ(activity->shops->depotMarks, (std::vector<std::string>{"p1"}));
+  const int before = sent();
+  press("depot.pick.confirm");
+  EXPECT_EQ(
+      sentSince(before),
+      R"(depot {"entityId":"npc-banco","operation":"deposit","items":[{"itemId":"p1","quantity":4}]})");
+  EXPECT_TRUE(activity->shops->depotMarks.empty());
+  EXPECT_FALSE(activity->shops->depotMarking);
+}
+
+TEST_F(NativeDepotWindow, TappingTheSelectedCellAgainReturnsToItsListPage) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back(row("r" + std::to_string(100 + i), "pocao_vida",
+                       "Poção " + std::to_string(100 + i), 2, true));
+  }
+  show(rows);
+  Shops& s = *activity->shops;
+  s.depotPage = 1;
+  redraw();
+  // The first cell of page 1 of the list.
+  const std::vector<JSONObject> entries = NativeDepot::entries(activity.get(), interaction, false);
+  int index = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (view("depot.item." + entries[i].optString("id"))) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  ASSERT_GT(index, 0);
+  const std::string id = entries[static_cast<size_t>(index)].optString("id");
+  press("depot.item." + id);
+  EXPECT_EQ(s.depotSelected, id);
+  EXPECT_NE(view("depot.name"), nullptr);
+  press("depot.item." + id);
+  EXPECT_TRUE(s.depotSelected.empty());
+  EXPECT_EQ(s.depotPage, 1);
+  EXPECT_NE(view("depot.item." + id), nullptr);
+}
+
+TEST_F(NativeDepotWindow, AMissingTabRowIsNamed) {
+  JSONObject document = ReferenceWindow::layout(activity.get());
+  const std::string before = document.toString();
+  for (const char* kind : {"shop", "shop-list"}) {
+    for (const char* variant : {"portrait", "landscape"}) {
+      document.getJSONObject(kind).getJSONObject(variant).remove("tabs");
+    }
+  }
+  try {
+    show({row("A", "elmo", "Elmo", 1, false)});
+    ADD_FAILURE() << "drawn without tabs";
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Reference UI layout is missing: tabs");
+  }
+  ReferenceWindow::layoutCache = JSONObject(before);
+}
+
+TEST_F(NativeDepotWindow, TheDetailPanelTakesTheTypedAmount) {
+  show({row("s50", "pocao_vida", "Poção", 50, true, R"(, "weight": 0.5)"),
+        row("one", "elmo", "Elmo", 1, false),
+        row("A", "mochila", "Bolsa", 1, false, R"(, "contents": [])")});
+  Shops& s = *activity->shops;
+  // A single item: the field holds 1 and takes no typing.
+  press("depot.item.one");
+  ASSERT_NE(amount(), nullptr);
+  EXPECT_EQ(text(amount()), "1");
+  EXPECT_FALSE(amount()->isEnabled());
+  EXPECT_EQ(label("depot.total"), "\u00D71");
+  press("depot.plus");
+  EXPECT_EQ(text(amount()), "1");
+  // A stack of 50: cleared, the button is covered; plus reads it as 1.
+  press("depot.item.s50");
+  EXPECT_EQ(text(amount()), "50");
+  EXPECT_TRUE(amount()->isEnabled());
+  amount()->setText("");
+  EXPECT_EQ(label("depot.total"), "\u00D70");
+  EXPECT_TRUE(covered());
+  EXPECT_FALSE(view("depot.trade")->isEnabled());
+  press("depot.plus");
+  EXPECT_EQ(text(amount()), "2");
+  EXPECT_FALSE(covered());
+  amount()->setText("60");
+  EXPECT_TRUE(covered());
+  press("depot.minus");
+  EXPECT_EQ(text(amount()), "50");
+  // A huge text steps to the stack, never past it.
+  amount()->setText("9223372036854775807");
+  press("depot.plus");
+  EXPECT_EQ(text(amount()), "50");
+  // A typed 12 survives a new drawing; the weight row comes last.
+  amount()->setText("12");
+  redraw();
+  EXPECT_EQ(text(amount()), "12");
+  EXPECT_EQ(s.depotAmount, "12");
+  EXPECT_EQ(label("depot.stat.value.weight"), "0,5 oz");
+  // The take leaves without a target cell.
+  const int before = sent();
+  press("depot.trade");
+  EXPECT_EQ(sentSince(before),
+            R"(depot {"entityId":"npc-banco","operation":"withdraw","entry":"s50","quantity":12})");
+  // Another entry starts from its own stack; a stored bag opens.
+  press("depot.item.A");
+  EXPECT_EQ(text(amount()), "1");
+  EXPECT_EQ(view("depot.held"), nullptr);
+  press("depot.open_bag");
+  EXPECT_EQ(s.depotPath, (std::vector<std::string>{"A"}));
+  EXPECT_EQ(label("depot.empty"), activity->t("main.depot.empty_bag"));
+}
+
+TEST_F(NativeDepotWindow, ARarityWithoutTextShowsItsOwnName) {
+  show({R"({"id": "r", "baseId": "elmo", "name": "Elmo", "rarity": "Estranho",
+      "icon": "/game-assets/items/elmo.webp"})",
+        row("c", "elmo", "Elmo comum", 1, false)});
+  press("depot.item.r");
+  EXPECT_TRUE(shows("Estranho"));
+  press("depot.item.c");
+  EXPECT_TRUE(shows(activity->t("item.rarity.Comum")));
+  EXPECT_FALSE(shows("Estranho"));
+}
+
+TEST_F(NativeDepotWindow, ADropOnABagCellWithdrawsIntoThatCell) {
+  show({row("one", "elmo", "Elmo", 1, false)});
+  NativeInventory* inventory = beside();
+  ASSERT_NE(inventory, nullptr);
+  droid::View* cell = view("inventory.cell.5");
+  ASSERT_NE(cell, nullptr);
+  int at[2];
+  cell->getLocationOnScreen(at);
+  const float x = static_cast<float>(at[0] + cell->getWidth() / 2);
+  const float y = static_cast<float>(at[1] + cell->getHeight() / 2);
+  const int before = sent();
+  NativeDepot::withdraw(activity.get(), inventory, interaction,
+                        NativeDepot::storedEntries(interaction, {})[0], x, y);
+  settle();
+  const std::string body = sentSince(before);
+  EXPECT_NE(body.find(R"("operation":"withdraw","entry":"one","quantity":1,"to":{)"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(R"("index":5)"), std::string::npos) << body;
+  // Nowhere near the inventory: nothing leaves.
+  const int after = sent();
+  NativeDepot::withdraw(activity.get(), inventory, interaction,
+                        NativeDepot::storedEntries(interaction, {})[0], 1, 1);
+  settle();
+  EXPECT_EQ(sentSince(after), "");
+}
+
+class NativeDepotGolden : public NativeDepotWindow {
+ protected:
+  void shoot(const std::string& name) {
+    for (int i = 0; i < 3; ++i) {
+      advance(0);
+      frame();
+    }
+    const std::shared_ptr<droid::Bitmap> layer = host->layer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(testing_support::matchesGolden(
+        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
+  }
+  std::vector<std::string> stored() {
+    return {row("p", "pocao_vida", "Poção de Vida", 5, true, R"(, "weight": 0.5)"),
+            row("e", "espada_curta", "Espada Curta", 1, false,
+                R"(, "weight": 3.5, "attack": 5, "requiredLevel": 1, "slot": "weapon")"),
+            row("b", "mochila", "Mochila", 1, false, R"(, "contents": [], "slot": "bag")")};
+  }
+};
+
+TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
+  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  player();
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {720, 1280}}) {
+    screen(width, height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Shops& s = *activity->shops;
+    s.depotSelected.clear();
+    show(stored());
+    shoot("depot_list_" + size);
+    s.depotSelected = "e";
+    redraw();
+    shoot("depot_detail_" + size);
+    activity->closeDialog();
+    advance(0);
+  }
+}
+
+}  // namespace
+}  // namespace orvek::test
