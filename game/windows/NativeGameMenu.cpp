@@ -16,7 +16,6 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
-#include "game/windows/PlunderWindow.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/ActionSender.h"
@@ -26,6 +25,7 @@
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/PlunderWindow.h"
 
 namespace orvek {
 
