@@ -1190,7 +1190,8 @@ class Run:
         self.logged('"selectTarget" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "selectTarget" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
-        time.sleep(0.5)
+        # The card comes with the state that answers the selection.
+        self.screen("target.card")
         self.click("hud.target.vip")
         self.logged('"vipAdd" {"key":"p-bruna/bruna"}',
                     lambda e: e.get("type") == "vipAdd" and
