@@ -564,7 +564,7 @@ TEST_F(HudGolden, TheGuildWarOverlay) {
         "{}", [&] { g.setPanels(true, true); }, "panels");
     look(R"({"shield": 0})", [&] { g.bigMap = true; }, "map");
     look(R"({"phase": "result", "left": 30})", [] {}, "result");
-    look(R"({"side": -1, "id": "w2"})", [&] { g.setPanels(true, false); }, "spectator");
+    look(R"({"side": -1, "id": "w2"})", [&] { g.setPanels(true, false); }, "watching");
     g.accept(droid::JSONObject());
     settle();
   }
