@@ -97,7 +97,8 @@ void NativeRankingBoard::page(CommandContext* activity, int32_t& section, const 
 void NativeRankingBoard::line(CartoonBoard& board, const std::string& rank, const std::string& name,
                               const std::string& third, const std::string& score, int x, int y,
                               int w, int h, int colour) {
-  const float t = static_cast<float>(std::min(h - 6, 28));
+  // Half the row: the row's plate is inset from its cell.
+  const float t = static_cast<float>(std::min(h / 2, 28));
   board.label(rank, t, colour, CENTER, true, 1, x, y, w / 9, h);
   board.label(name, t, colour, START_CENTER_VERTICAL, true, 1, x + w / 5, y, 3 * w / 8, h);
   board.label(third, t, colour, START_CENTER_VERTICAL, false, 1, x + 63 * w / 100, y, 19 * w / 100,
@@ -192,12 +193,13 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
         place(b, portraitOf(activity, row), centre - frame / 2 + 6, top + 6, frame - 12,
               frame - 12);
       }
-      b.centered(row.optString("name"), 29, b.palette.ink, true, centre - 115, top + frame + 10,
-                 230, 36);
+      b.centered(row.optString("name"), 27, b.palette.ink, true, centre - 115, top + frame + 8, 230,
+                 34);
       std::string score = i18n.integer(row.optLong("score", 0));
       if (mode == "level" || mode == "general")
         score = activity->t("training.characterLevel", score);
-      b.centered(score, 24, b.palette.label, true, centre - 115, top + frame + 47, 230, 30);
+      // Clear of the card's lower rim.
+      b.centered(score, 21, b.palette.label, true, centre - 115, top + frame + 42, 230, 28);
       ++podium;
     }
   } else {
