@@ -208,6 +208,10 @@ def region_changes(a, b, region, tolerance=16):
 # Processes
 
 
+class PortTaken(StepFailed):
+    """The world's fixed port is held by another socket."""
+
+
 class WorldProcess:
     """The local world in its own folder, alive while its standard input is open."""
 
@@ -232,7 +236,7 @@ class WorldProcess:
                 self.kill()
                 code = "none: it hung and was stopped"
             if code == 3:
-                raise StepFailed("port %d on 127.0.0.1 is taken (another local world?)" % PORT)
+                raise PortTaken("port %d on 127.0.0.1 is taken (another local world?)" % PORT)
             self.err.flush()
             with open(self.err_path, encoding="utf-8", errors="replace") as f:
                 raise StepFailed("the local world did not start (exit code %s): %s" % (
@@ -1541,8 +1545,17 @@ class Run:
             steps = [(1, "register", self.register), (2, "create", self.create),
                      (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
         try:
-            self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
-                                      self.world_options)
+            # Another test's connection may hold the port for a moment (its
+            # own end of a connection can take any free port): a few tries.
+            for attempt in range(10):
+                try:
+                    self.world = WorldProcess(os.path.join(self.tmp, "world"), self.keys,
+                                              self.world_options)
+                    break
+                except PortTaken:
+                    if attempt == 9:
+                        raise
+                    time.sleep(1.0)
             for number, name, body in steps:
                 if name == "walk":
                     self.world_entered_at = now()
