@@ -6,17 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "droid/app/window.h"
+#include "droid/data/io.h"
 #include "droid/graphics/glyph_cache.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/itemcard/UpgradePress.h"
 #include "game/support/notices.h"
 #include "game/windows/PlunderWindow.h"
@@ -30,6 +33,19 @@ using droid::JSONObject;
 
 class PlunderWorld : public test::PlunderTest {
  protected:
+  // The item card's art, for the node that shows a worn item.
+  void configure(MainActivity::Setup& setup) override {
+    const std::filesystem::path assets(std::string(ORVEK_SOURCE_DIR) +
+                                       "/tests/server/world/generated/game-assets");
+    for (const char* folder : {"item-tooltip-v2", "items"}) {
+      for (const auto& file : std::filesystem::recursive_directory_iterator(assets / folder)) {
+        if (!file.is_regular_file()) continue;
+        store.put("/game-assets/" + file.path().lexically_relative(assets).string(),
+                  droid::Files::readAllBytes(droid::File(file.path().string())));
+      }
+    }
+    PlunderTest::configure(setup);
+  }
   void SetUp() override {
     PlunderTest::SetUp();
     world = std::make_unique<test::WorldSession>();
@@ -254,6 +270,35 @@ TEST_F(PlunderWorld, TheClientsOwnTypesAndTheCloseNode) {
   EXPECT_EQ(all[before].optString("type"), "marketSell");
   EXPECT_NE(all[before].optString("result"), "ok");
   EXPECT_EQ(all[before + 1].optString("type"), "close");
+}
+
+// A node that inspects a worn item shows that item's card first; its own
+// action goes to the world once an action of the card has closed it (a card
+// closed by a touch outside it sends nothing).
+TEST_F(PlunderWorld, AWornItemsNodeSendsOnceItsCardCloses) {
+  activity->actions().action("equip", Json::obj("itemId", std::string("espada-1")));
+  activity->snapshot = world->until([](const JSONObject& state) {
+    return !Json::object(Json::object(state, "player"), "equipment").isNull("weapon");
+  });
+  start(R"([{"x": 0, "y": 0, "w": 90, "h": 40, "inspectEquipment": "weapon",
+             "action": {"type": "marketPick", "offerId": "worn"}}])");
+  press(0);
+  ASSERT_NE(NativeItemCard::shown, nullptr);
+  EXPECT_EQ(NativeItemCard::shown->item.optString("id"), "espada-1");
+  NativeItemCard::shown->dismiss();
+  advance(0);
+  EXPECT_TRUE(types().empty());
+
+  press(0);
+  ASSERT_NE(NativeItemCard::shown, nullptr);
+  droid::TextView* remove = topText(activity->t("item.remove"));
+  ASSERT_NE(remove, nullptr);
+  remove->performClick();
+  advance(0);
+  EXPECT_EQ(types(), (std::vector<std::string>{"equip"}));
+  answer(waiting());
+  EXPECT_EQ(NativeItemCard::shown, nullptr);
+  EXPECT_EQ(types(), (std::vector<std::string>{"equip", "marketPick"}));
 }
 
 // The shop press opens the merchants' real-money shop from the world's list;
