@@ -14,10 +14,10 @@
 #include "droid/view/view_misc.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
+#include "game/inventory/golden_shots.h"
 #include "game/inventory/loot_fixture.h"
 #include "game/session/GameState.h"
 #include "game/ui/ReferenceWindow.h"
-#include "support/golden_image.h"
 
 namespace orvek::test {
 namespace {
@@ -418,18 +418,8 @@ TEST_F(NativeDepotWindow, OnlyATopLevelEntryIsDragged) {
   }
 }
 
-class NativeDepotGolden : public NativeDepotWindow {
+class NativeDepotGolden : public GoldenShots<NativeDepotWindow> {
  protected:
-  void shoot(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
-    }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
-  }
   std::vector<std::string> stored() {
     return {row("p", "pocao_vida", "Poção de Vida", 5, true, R"(, "weight": 0.5)"),
             row("e", "espada_curta", "Espada Curta", 1, false,
@@ -447,10 +437,10 @@ TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
     Shops& s = *activity->shops;
     s.depotSelected.clear();
     show(stored());
-    shoot("depot_list_" + size);
+    EXPECT_TRUE(matches("depot_list_" + size));
     s.depotSelected = "e";
     redraw();
-    shoot("depot_detail_" + size);
+    EXPECT_TRUE(matches("depot_detail_" + size));
     activity->closeDialog();
     advance(0);
   }
