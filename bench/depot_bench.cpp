@@ -4,20 +4,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "bench/support/game_activity.h"
 #include "bench/support/generated_content.h"
 #include "droid/lang/system.h"
-#include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
-#include "game/support/content_store.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,42 +32,25 @@ droid::JSONObject depot(int rows) {
                            list + "]}");
 }
 
-struct Game {
-  Game() {
-    droid::SystemClock::setUptimeForTesting(1000000);
-    host = bench_support::typefacesOnHost();
-    bench_support::putContent(
-        store, {"/game-assets/reference-ui-cartoon/layout.json",
-                "/game-assets/reference-ui-cartoon/plate.webp",
-                "/game-assets/reference-ui-cartoon/tab-gold.webp",
-                "/game-assets/reference-ui-cartoon/tab-purple.webp",
-                "/game-assets/reference-ui-cartoon/pager-prev.webp",
-                "/game-assets/reference-ui-cartoon/pager-next.webp",
-                "/game-assets/reference-ui-cartoon/pill-type.webp",
-                "/game-assets/reference-ui-cartoon/pill-tier.webp",
-                "/game-assets/reference-ui-cartoon/depot-slot.webp",
-                "/game-assets/reference-ui-cartoon/depot-slot-selected.webp",
-                "/game-assets/items/pocao_vida.webp", "/game-assets/loot-ui-v1/chest.webp",
-                "/game-assets/reference-ui-v3/hud-btn-bag.webp",
-                "/game-assets/item-tooltip-v2/stats/weight.webp"});
-    MainActivity::Setup setup;
-    setup.updater = store.install();
-    activity = bench_support::startActivity(std::move(setup));
-    activity->i18n->setLanguage("pt-BR");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((activity->updateProgress && activity->updateProgress->isIndeterminate()) &&
-           std::chrono::steady_clock::now() < deadline) {
-      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    activity->snapshot = droid::JSONObject(R"({"player": {"gold": 1, "inventory": []}})");
+struct Game : bench_support::StoredGame {
+  Game() : StoredGame("depot") {
+    // The art of the depot, of the inventory beside it and of its money line.
+    bench_support::putFolders(store,
+                              {"reference-ui-cartoon", "reference-ui-v3", "loot-ui-v1", "items",
+                               "item-tooltip-v2/stats", "item-tooltip-v2/currency"});
+    start("pt-BR");
+    awaitContent();
+    // The inventory beside the depot needs the worn main bag, its catalogue
+    // entry and the carrying capacity.
+    activity->catalog = droid::JSONObject(R"({"items": [{"id": "mochila", "name": "Mochila",
+        "slot": "bag", "containerSize": 20, "weight": 1,
+        "icon": "/game-assets/items/mochila.webp"}]})");
+    activity->snapshot = droid::JSONObject(R"({"player": {"id": "c1", "name": "Ayla",
+        "level": 3, "gold": 1, "capacity": {"used": 1, "max": 40000, "unlimited": false},
+        "equipment": {"bag": "mochila-1"}, "inventory": [{"id": "mochila-1",
+        "baseId": "mochila", "name": "Mochila", "slot": "bag", "containerSize": 20,
+        "quantity": 1, "equipped": true, "icon": "/game-assets/items/mochila.webp"}]}})");
   }
-
-  testing_support::PrivateDataHome home{"orvek-depot-bench-data"};
-  bench_support::InstallFolder install{"orvek-depot-bench"};
-  orvek::test::ContentStore store;
-  droid::UiHost* host = nullptr;
-  std::shared_ptr<MainActivity> activity;
 };
 
 Game& game() {

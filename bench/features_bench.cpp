@@ -25,8 +25,6 @@
 #include "game/features/NativeHunts.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
-#include "game/support/content_store.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,10 +33,8 @@ using orvek::NativeHunts;
 
 constexpr int kSpecies = 200;
 
-struct Game {
-  Game() {
-    droid::SystemClock::setUptimeForTesting(1000000);
-    host = bench_support::typefacesOnHost();
+struct Game : bench_support::StoredGame {
+  Game() : StoredGame("features") {
     bench_support::putContent(
         store, {"/game-assets/monsters/rat.webp", "/game-assets/items/prismatic-core.webp",
                 "/game-assets/reference-ui-v3/icon-coins-light.webp",
@@ -49,10 +45,7 @@ struct Game {
     // The window frame's art, for the service windows.
     bench_support::putFolders(
         store, {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"});
-    MainActivity::Setup setup;
-    setup.updater = store.install();
-    activity = bench_support::startActivity(std::move(setup));
-    activity->i18n->setLanguage("en");
+    start("en");
 
     std::string monsters, species;
     for (int i = 0; i < kSpecies; ++i) {
@@ -75,12 +68,6 @@ struct Game {
             "rank": "hunt.rank.novice", "active": {"c0": {"stage": 1, "offer": {"goal": 10},
             "count": 2, "token": 5}}, "claimed": {"c3": 1}})"));
   }
-
-  testing_support::PrivateDataHome home{"orvek-features-bench-data"};
-  bench_support::InstallFolder install{"orvek-features-bench"};
-  orvek::test::ContentStore store;
-  droid::UiHost* host = nullptr;
-  std::shared_ptr<MainActivity> activity;
 };
 
 Game& game() {

@@ -5,16 +5,19 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 #include "droid/view/edit_text.h"
+#include "droid/view/view_misc.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
+#include "game/inventory/golden_shots.h"
 #include "game/inventory/loot_fixture.h"
 #include "game/session/GameState.h"
 #include "game/ui/ReferenceWindow.h"
-#include "support/golden_image.h"
 
 namespace orvek::test {
 namespace {
@@ -81,7 +84,48 @@ class NativeDepotWindow : public LootTest {
     return cover && cover->getVisibility() == droid::View::VISIBLE;
   }
 
+  // A mouse event at a screen point, through the host's own dispatch.
+  void mouse(int action, float x, float y) {
+    const long long now = droid::SystemClock::uptimeMillis();
+    droid::MotionEvent e = *droid::MotionEvent::obtain(now, now, action, x, y, 0);
+    e.pointers[0].toolType = droid::MotionEvent::TOOL_TYPE_MOUSE;
+    if (action != droid::MotionEvent::ACTION_UP) e.buttonState = droid::MotionEvent::BUTTON_PRIMARY;
+    host->dispatchMotion(e);
+  }
+  // The centre of the shown view with the tag, on the screen.
+  std::pair<float, float> centre(const std::string& tag) {
+    droid::View* v = view(tag);
+    if (!v) return {-1, -1};
+    int at[2];
+    v->getLocationOnScreen(at);
+    return {static_cast<float>(at[0] + v->getWidth() / 2),
+            static_cast<float>(at[1] + v->getHeight() / 2)};
+  }
+  // The texts of the requirement labels, in order.
+  std::vector<std::string> requirements() {
+    std::vector<std::string> out;
+    for (droid::View* v : all(host->windows().back()->decor.get(), [](droid::View* x) {
+           return x->getTag().toString() == "depot.requirement";
+         })) {
+      out.push_back(text(v));
+    }
+    return out;
+  }
+
   JSONObject interaction{nullptr};
+};
+
+// Puts the layout back as it was when the test leaves, whatever it changed.
+class LayoutRestored {
+ public:
+  explicit LayoutRestored(MainActivity* activity)
+      : before_(ReferenceWindow::layout(activity).toString()) {}
+  ~LayoutRestored() { ReferenceWindow::layoutCache = JSONObject(before_); }
+  LayoutRestored(const LayoutRestored&) = delete;
+  LayoutRestored& operator=(const LayoutRestored&) = delete;
+
+ private:
+  std::string before_;
 };
 
 TEST_F(NativeDepotWindow, EmptyStatesAndTheLonePage) {
@@ -304,18 +348,78 @@ TEST_F(NativeDepotWindow, ADropOnABagCellWithdrawsIntoThatCell) {
   EXPECT_EQ(sentSince(after), "");
 }
 
-class NativeDepotGolden : public NativeDepotWindow {
- protected:
-  void shoot(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
+TEST_F(NativeDepotWindow, RequirementLabelsStopAtTheFirstOfEightUnitsOrLess) {
+  // The level, a class without a name and a training: the nameless class
+  // gets 4 units (its text and 4), the training after it none.
+  const std::string stored = row("s", "espada_curta", "Espada", 1, false,
+                                 R"(, "requiredLevel": 2, "classes": [""], )"
+                                 R"("requiredTraining": [{"skill": "melee", "level": 2}])");
+  const std::string level = activity->t("item.requirement.level", 2);
+  struct Case {
+    double width;  // of the row, in design units; 0 keeps the layout's
+    std::vector<std::string> labels;
+  };
+  for (const Case& c : std::vector<Case>{{8, {}}, {9, {level}}, {0, {level}}}) {
+    const LayoutRestored restore(activity.get());
+    if (c.width > 0) {
+      for (const char* variant : {"portrait", "landscape"}) {
+        JSONObject R = ReferenceWindow::layout(activity.get())
+                           .getJSONObject("shop")
+                           .getJSONObject(variant)
+                           .getJSONObject("detail")
+                           .getJSONObject("requirements");
+        const droid::JSONArray box = R.getJSONArray("rect");
+        R.put("rect", numbers({box.getDouble(0), box.getDouble(1), box.getDouble(0) + c.width,
+                               box.getDouble(3)}));
+      }
     }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
+    activity->shops->depotSelected = "s";
+    show({stored});
+    ASSERT_NE(view("depot.name"), nullptr) << c.width;
+    EXPECT_EQ(requirements(), c.labels) << c.width;
+    activity->closeDialog();
+    settle();
   }
+}
+
+TEST_F(NativeDepotWindow, OnlyATopLevelEntryIsDragged) {
+  const std::string bag = row("A", "mochila", "Bolsa", 1, false,
+                              R"(, "contents": [{"id": "x", "name": "Espada", "container": "A", )"
+                              R"("quantity": 1, "icon": "/game-assets/items/espada_curta.webp"}])");
+  struct Case {
+    std::vector<std::string> path;
+    std::string id;
+    bool withdrawn;
+  };
+  for (const Case& c : std::vector<Case>{{{}, "one", true}, {{"A"}, "x", false}}) {
+    activity->shops->depotPath = c.path;
+    show({row("one", "elmo", "Elmo", 1, false), bag});
+    const auto [fromX, fromY] = centre("depot.item." + c.id);
+    const auto [toX, toY] = centre("inventory.cell.5");
+    ASSERT_GE(fromX, 0) << c.id;
+    ASSERT_GE(toX, 0) << c.id;
+    const int before = sent();
+    mouse(droid::MotionEvent::ACTION_DOWN, fromX, fromY);
+    mouse(droid::MotionEvent::ACTION_MOVE, fromX + 20, fromY + 20);
+    mouse(droid::MotionEvent::ACTION_MOVE, toX, toY);
+    mouse(droid::MotionEvent::ACTION_UP, toX, toY);
+    settle();
+    const std::string body = sentSince(before);
+    if (c.withdrawn) {
+      EXPECT_NE(body.find(R"("operation":"withdraw","entry":"one","quantity":1,"to":{)"),
+                std::string::npos)
+          << body;
+      EXPECT_NE(body.find(R"("index":5)"), std::string::npos) << body;
+    } else {
+      EXPECT_EQ(body, "") << c.id;
+    }
+    activity->closeDialog();
+    settle();
+  }
+}
+
+class NativeDepotGolden : public GoldenShots<NativeDepotWindow> {
+ protected:
   std::vector<std::string> stored() {
     return {row("p", "pocao_vida", "Poção de Vida", 5, true, R"(, "weight": 0.5)"),
             row("e", "espada_curta", "Espada Curta", 1, false,
@@ -333,10 +437,10 @@ TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
     Shops& s = *activity->shops;
     s.depotSelected.clear();
     show(stored());
-    shoot("depot_list_" + size);
+    EXPECT_TRUE(matches("depot_list_" + size));
     s.depotSelected = "e";
     redraw();
-    shoot("depot_detail_" + size);
+    EXPECT_TRUE(matches("depot_detail_" + size));
     activity->closeDialog();
     advance(0);
   }

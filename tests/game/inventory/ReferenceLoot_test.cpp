@@ -11,10 +11,10 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/diag/FailureLog.h"
+#include "game/inventory/golden_shots.h"
 #include "game/inventory/loot_fixture.h"
 #include "game/trade/NativeShop.h"
 #include "game/ui/ReferenceWindow.h"
-#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
@@ -394,19 +394,7 @@ TEST_F(ReferenceLootTest, APillIsAsWideAsItsTextAndTheMargins) {
   EXPECT_EQ(window->root->getChildCount(), 0);
 }
 
-class ReferenceLootGolden : public ReferenceLootTest {
- protected:
-  void shoot(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
-    }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
-  }
-};
+class ReferenceLootGolden : public test::GoldenShots<ReferenceLootTest> {};
 
 TEST_F(ReferenceLootGolden, BesideTheInventory) {
   content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
@@ -416,12 +404,12 @@ TEST_F(ReferenceLootGolden, BesideTheInventory) {
   lay({bag("b1", items, 20050)});
   open("b1");
   click("loot.item.e1");
-  shoot("loot_1280x720");
+  EXPECT_TRUE(matches("loot_1280x720"));
   activity->closeDialog();
   advance(0);
   screen(720, 1280);
   open("b1");
-  shoot("loot_720x1280");
+  EXPECT_TRUE(matches("loot_720x1280"));
 }
 
 }  // namespace
