@@ -45,8 +45,10 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
   const std::string typeText =
       filter.type().empty() ? typeOptions[0] : activity->t("royal.shop.type." + filter.type());
 
+  // In portrait the three choosers end with the grid and the balance panel,
+  // inside the frame.
   const int y = portrait ? 376 : 251;
-  const int w = portrait ? 194 : 145;
+  const int w = portrait ? 183 : 145;
   chooser(
       shops, board, activity->t("main.shop.filter.level", levelText), levelOptions,
       [shops, levels](int i) {

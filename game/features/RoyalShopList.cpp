@@ -225,9 +225,13 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     const int s = std::min(cw - 28, ch / 2 - 16);
     icon(board, row, x + (cw - 11 - s) / 2, y + 13, s);
     const std::string name = row.optString("name");
+    // The name's two lines end where the price row starts: in a short cell
+    // they shrink into the room left between the icon and the price.
+    const int nameY = y + ch / 2 - 4;
+    const int priceY = y + ch - 56;
     board->label(name, 26, board->palette.ink, droid::Gravity::CENTER_HORIZONTAL, true, 2, x + 7,
-                 y + ch / 2 - 4, cw - 25, 57);
-    MoneyView::board(*board, TradePresentation::unit(row, list.selling), 22, x + 10, y + ch - 56,
+                 nameY, cw - 25, std::min(57, priceY - nameY));
+    MoneyView::board(*board, TradePresentation::unit(row, list.selling), 22, x + 10, priceY,
                      cw - 31, 34, "shop.price." + id);
     std::shared_ptr<droid::Button> hit = board->hit(
         name, droid::Runnable([shops, id] {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -239,6 +240,76 @@ TEST_F(RoyalShopTest, ASelectionNarrowsTheGridAndKeepsItsRowOnScreen) {
   shops().shopSelected = "it3";
   RoyalShop::move(&shops(), +1, {JSONObject(R"({"id": "it3"})")}, 8);
   EXPECT_EQ(shops().shopSelected, "");
+}
+
+TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
+  JSONObject catalog(kCatalog);
+  droid::JSONArray equipment = catalog.optJSONArray("equipment");
+  const std::vector<std::pair<std::string, std::string>> named{
+      {"n1", "Apprentice Wand"}, {"n2", "Health Potion"}, {"n3", "Wooden Shield"},
+      {"n4", "Leather Boots"},   {"n5", "Iron Helmet"},   {"n6", "Short Sword"}};
+  std::vector<std::string> ids;
+  for (const auto& [id, name] : named) {
+    equipment.put(Json::obj("id", id, "name", name, "slot", "weapon"));
+    ids.push_back(id);
+  }
+  activity->catalog = catalog;
+  const struct {
+    int width, height;
+    std::string role, selected;
+  } cases[] = {
+      {1280, 720, "seller", ""},   {1280, 720, "seller", "n4"}, {720, 1280, "seller", ""},
+      {720, 1280, "seller", "n4"}, {1280, 720, "food", "n4"},   {720, 1280, "food", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
+                              c.role + " selected '" + c.selected + "'";
+    activity->closeDialog();
+    screen(c.width, c.height);
+    open(merchant("npc-" + c.role, c.role, ids));
+    if (!c.selected.empty()) click("shop.item." + c.selected);
+    ASSERT_EQ(tags("shop.item.").size(), named.size()) << where;
+    for (const auto& [id, name] : named) {
+      droid::View* tile = view("shop.item." + id);
+      droid::View* price = view("shop.price." + id);
+      ASSERT_TRUE(tile && price) << where << " " << id;
+      droid::TextView* label = nullptr;
+      walk(root(), [&](droid::View* v) {
+        auto* t = dynamic_cast<droid::TextView*>(v);
+        if (t && t != tile && t->text.toString() == name && v->getLeft() >= tile->getLeft() &&
+            v->getRight() <= tile->getRight() && v->getTop() >= tile->getTop() &&
+            v->getBottom() <= tile->getBottom()) {
+          label = t;
+        }
+      });
+      ASSERT_TRUE(label) << where << " " << name;
+      ASSERT_TRUE(label->layout) << where << " " << name;
+      // The whole name on at most two lines, inside its label, and the
+      // label clear of the price row under it.
+      const int lines = label->layout->getLineCount();
+      EXPECT_LE(lines, 2) << where << " " << name;
+      EXPECT_EQ(label->layout->getLineEnd(lines - 1), static_cast<int>(label->text.length()))
+          << where << " " << name;
+      EXPECT_LE(label->layout->getHeight(), label->getHeight()) << where << " " << name;
+      EXPECT_LE(label->getBottom(), price->getTop()) << where << " " << name;
+    }
+    if (c.role != "seller") continue;
+    // The search field, the choosers and the clear button end where the
+    // whole grid and the balance panel end.
+    shops().shopFilter.level = 1;
+    shops().renderShop();
+    settle();
+    const CartoonBoard board(activity.get(), 1024, 1536, 1672, 941);
+    const int column = board.px(board.portrait ? 983 : 1606);
+    int right = 0;
+    for (const char* tag : {"shop.query", "shop.filter.level", "shop.filter.class",
+                            "shop.filter.type", "shop.filter.clear"}) {
+      ASSERT_TRUE(view(tag)) << where << " " << tag;
+      right = std::max(right, view(tag)->getRight());
+    }
+    EXPECT_LE(right, column) << where;
+    shops().shopFilter.clear();
+  }
 }
 
 TEST_F(RoyalShopTest, MarkingModeTogglesMarksAndNeverSelects) {
