@@ -7,21 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "bench/support/game_activity.h"
 #include "bench/support/generated_content.h"
-#include "droid/data/io.h"
+#include "droid/content/looper.h"
 #include "droid/lang/system.h"
-#include "droid/view/progress.h"
 #include "game/core/MainActivity.h"
 #include "game/features/Shops.h"
-#include "game/support/content_store.h"
 #include "game/trade/ShopWindow.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,28 +24,17 @@ using orvek::MainActivity;
 
 constexpr int kRows = 500;
 
-struct Game {
-  Game() {
-    droid::SystemClock::setUptimeForTesting(1000000);
-    host = bench_support::typefacesOnHost();
+struct Game : bench_support::StoredGame {
+  Game() : StoredGame("shop") {
     bench_support::putContent(store, {"/game-assets/royal-windows/shop-categories.webp",
                                       "/game-assets/items/espada_curta.webp",
                                       "/game-assets/item-tooltip-v2/currency/ruby.webp",
                                       "/game-assets/item-tooltip-v2/currency/gold.webp",
                                       "/game-assets/item-tooltip-v2/currency/silver.webp",
                                       "/game-assets/item-tooltip-v2/currency/copper.webp"});
-    MainActivity::Setup setup;
-    setup.updater = store.install();
-    activity = bench_support::startActivity(std::move(setup));
-    activity->i18n->setLanguage("en");
-    // The start-up check sets the content once it answers (at once without
-    // a server): the shop opens after it, so that nothing closes it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((activity->updateProgress && activity->updateProgress->isIndeterminate()) &&
-           std::chrono::steady_clock::now() < deadline) {
-      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    start("en");
+    // The shop opens after the start-up check, so that nothing closes it.
+    awaitContent();
     std::string items, offers;
     for (int i = 0; i < kRows; ++i) {
       const std::string n = std::to_string(i);
@@ -69,11 +53,6 @@ struct Game {
     activity->shops->shop(interaction);
   }
 
-  testing_support::PrivateDataHome home{"orvek-shop-bench-data"};
-  bench_support::InstallFolder install{"orvek-shop-bench"};
-  orvek::test::ContentStore store;
-  droid::UiHost* host = nullptr;
-  std::shared_ptr<MainActivity> activity;
   droid::JSONObject catalog{nullptr};
   droid::JSONObject interaction{nullptr};
 };

@@ -7,24 +7,14 @@
 #include <utility>
 
 #include "game/inventory/NativeUpgrade.h"
+#include "game/inventory/golden_shots.h"
 #include "game/inventory/inventory_fixture.h"
-#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
 
-class InventoryGolden : public test::InventoryTest {
+class InventoryGolden : public test::GoldenShots<test::InventoryTest> {
  protected:
-  void shoot(const std::string& name) {
-    for (int i = 0; i < 3; ++i) {
-      advance(0);
-      frame();
-    }
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name));
-  }
   void carry() {
     player(R"({"gold": 12345, "equipment": {"bag": "mochila-1", "weapon": "espada-2"},
         "inventory": [
@@ -41,12 +31,12 @@ TEST_F(InventoryGolden, LandscapeAndPortrait) {
   content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
   carry();
   ASSERT_NE(open(), nullptr);
-  shoot("inventory_1280x720");
+  EXPECT_TRUE(matches("inventory_1280x720"));
   activity->closeDialog();
   advance(0);
   screen(720, 1280);
   ASSERT_NE(open(), nullptr);
-  shoot("inventory_720x1280");
+  EXPECT_TRUE(matches("inventory_720x1280"));
 }
 
 // Upgrade mode with the quote of the worn sword: the start bar, the
@@ -76,7 +66,8 @@ TEST_F(InventoryGolden, UpgradeModeWithTheQuote) {
     settle();
     tagged(*inventory, "inventory.slot.weapon")->performClick();
     ASSERT_NE(inventory->upgrade->panel, nullptr);
-    shoot("inventory_upgrade_" + std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_TRUE(
+        matches("inventory_upgrade_" + std::to_string(width) + "x" + std::to_string(height)));
     activity->closeDialog();
     advance(0);
   }
