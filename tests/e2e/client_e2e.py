@@ -47,6 +47,15 @@ again: on its sensitivity tab Right raises the left dead zone to 16 and the
 keyboard saves it into the preferences' "pad.v2", open the community window
 from the menu (its polls and events ask "/api/game/community") and its
 character list (the roster lists "Teste"; the run enters the world again),
+press every HUD control once, open the ranking from the menu and turn its
+first page's sections with the next arrow until it asks for page 2, open the
+real-money shop from the menu and press an offer's price (a stand-in for the
+desktop's web launcher writes the payment address down; the run opens it,
+which pays the order), open the shop again and claim the order, go down the
+hatch to the cellar, deposit 5 copper at the banker (a "bank"; the purse and
+the bank's rows change), open the depot and drag the stored potions onto an
+empty bag cell, taking 2 (a "depot" withdrawal into that cell), join the
+arena's queue at its master (an "arena"), go back up the stair,
 quit,
 start again, sign in from the remembered login, enter the world again and
 quit. With --english the new player's road alone runs in English, chosen on
@@ -70,11 +79,13 @@ import os
 import select
 import shutil
 import signal
+import ssl
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import urllib.request
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -322,6 +333,14 @@ class Client:
                     "ASAN_OPTIONS": "detect_leaks=0"})
         os.makedirs(env["HOME"], mode=0o700, exist_ok=True)
         os.makedirs(env["XDG_DATA_HOME"], mode=0o700, exist_ok=True)
+        # The desktop's web launcher: a stand-in that writes the address down.
+        launcher = os.path.join(folder, "bin")
+        os.makedirs(launcher, exist_ok=True)
+        self.opened_path = os.path.join(folder, "opened-%d.txt" % run)
+        with open(os.path.join(launcher, "xdg-open"), "w", encoding="utf-8") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' % self.opened_path)
+        os.chmod(os.path.join(launcher, "xdg-open"), 0o755)
+        env["PATH"] = launcher + os.pathsep + env.get("PATH", "")
         self.camera_log = env["ORVEK_QA_CAMERA_LOG"]
         self.out = open(self.out_path, "wb")
         self.started = now()
@@ -336,6 +355,13 @@ class Client:
             self.out.flush()
         with open(self.out_path, encoding="utf-8", errors="replace") as f:
             return f.read()
+
+    def opened(self):
+        """The addresses the client handed to the desktop's web launcher."""
+        if not os.path.exists(self.opened_path):
+            return []
+        with open(self.opened_path, encoding="utf-8") as f:
+            return [line for line in f.read().splitlines() if line]
 
     def sanitizer_report(self):
         text = self.output()
@@ -818,20 +844,23 @@ class Run:
             "Escape left the merchant shop open")
 
     def talk_to_dealer(self, where):
-        """Taps the dealer at (8, 12) until the world takes an "interact" with
-        it (a tap may land while the player still walks)."""
+        self.talk_to((8, 12), "npc-mercador", where)
+
+    def talk_to(self, cell, entity, where, within=(0.5, 0.5)):
+        """Taps the character on `cell` until the world takes an "interact"
+        with `entity` (a tap may land while the player still walks)."""
         deadline = time.time() + STEP_SECONDS
         while time.time() < deadline:
-            self.tap_cell(8, 12)
+            self.tap_cell(*cell, within=within)
             time.sleep(1.0)
             entries = self.world.refresh()
             for i in range(self.cursor, len(entries)):
                 e = entries[i]
                 if e.get("type") == "interact" and \
-                        e["action"].get("entityId") == "npc-mercador" and e["result"] == "ok":
+                        e["action"].get("entityId") == entity and e["result"] == "ok":
                     self.cursor = i + 1
                     return
-        raise StepFailed('no accepted "interact" {"entityId":"npc-mercador"} %s' % where)
+        raise StepFailed('no accepted "interact" {"entityId":"%s"} %s' % (entity, where))
 
     def trade(self):
         # From (9, 11) the dealer's shop again. On the buy tab the health
@@ -1087,7 +1116,7 @@ class Run:
         if taken:
             raise StepFailed("a press with no bag in reach collected %s" % taken[0].get("taken"))
 
-    def cell_point(self, column, row):
+    def cell_point(self, column, row, within=(0.5, 0.5)):
         """The window point of a world cell's middle, from the camera log: the
         tile size from two frames where the camera followed the player."""
         frames = []
@@ -1114,10 +1143,12 @@ class Run:
                 break
         if tile is None:
             raise StepFailed("the camera log never shows the camera following the player")
-        return int((column + 0.5) * tile + ox), int((row + 0.5) * tile + oy)
+        return int((column + within[0]) * tile + ox), int((row + within[1]) * tile + oy)
 
-    def tap_cell(self, column, row):
-        px, py = self.cell_point(column, row)
+    def tap_cell(self, column, row, within=(0.5, 0.5)):
+        """A tap on a world cell, at its middle or at `within` (fractions of
+        the cell from its top left corner)."""
+        px, py = self.cell_point(column, row, within)
         xdotool("mousemove", "--window", self.client.window, px, py)
         xdotool("click", 1)
 
@@ -1227,6 +1258,185 @@ class Run:
             raise StepFailed('a HUD control sent "%s", which the world refused: %s' %
                              (refused[0]["type"], refused[0].get("result")))
         self.step_capture()
+
+    # The cellar: the bank, its depot and the arena -----------------------
+
+    def cellar(self):
+        # The hatch at (9, 8) leads down to the cellar (floor 8); the player
+        # comes out on (4, 5), within reach of the banker at (2, 2) and the
+        # arena master at (6, 4).
+        self.tap_cell(9, 8)
+        self.logged('"move" to the hatch (9,8)',
+                    lambda e: e.get("type") == "move" and e["result"] == "ok" and
+                    (e["action"].get("x"), e["action"].get("y")) == (9, 8))
+        self.logged("the way down to floor 8",
+                    lambda e: e.get("event") == "floor" and e["character"] == self.character and
+                    e["floor"] == 8)
+        time.sleep(1.0)  # the cellar's first frames
+        self.step_capture()
+
+    def bank(self):
+        # The banker's window: 5 typed into the copper field and its deposit
+        # button send one "bank"; the purse row then shows what is left.
+        plain = self.plain_world()
+        # The cellar's camera stands still at its top left corner, where the
+        # party panel covers the left of the banker's cell.
+        self.talk_to((2, 2), "npc-banco", "from (4,5)", within=(0.85, 0.6))
+        shown = self.window_opens(plain, "the banker's window never opened")
+        self.step_capture()
+        self.click("bank.copper")
+        self.type("5")
+        time.sleep(0.3)
+        self.click("bank.deposit")
+        banked = self.logged('"bank" {"entityId":"npc-banco","operation":"deposit","amount":5}',
+                             lambda e: e.get("type") == "bank")
+        body = {k: banked["action"].get(k) for k in ("entityId", "operation", "amount")}
+        if body != {"entityId": "npc-banco", "operation": "deposit", "amount": 5} or \
+                banked["result"] != "ok":
+            raise StepFailed('the deposit sent "bank" %s, answered %s' % (
+                json.dumps(banked["action"]), banked["result"]))
+        purse, kept = self.regions["bank.purse"], self.regions["bank.kept"]
+        self.poll(lambda: (lambda p: region_changes(shown, p, purse)[0] > 0.03 and
+                           region_changes(shown, p, kept)[0] > 0.03)(
+            read_png(self.new_capture())),
+            "the purse and the bank's rows still show the coins from before the deposit")
+
+    def depot(self):
+        # The bank's depot card opens the depot beside the bag; the stored
+        # potions dragged onto an empty bag cell ask how many: 2 are taken.
+        self.click("bank.depot")
+        self.window_opens(self.previous_picture, "the bank's depot button did not open the depot")
+        self.screen("depot")
+        opened = self.step_capture()
+        a, b = self.points["depot.potions"], self.points["depot.bag.empty"]
+        xdotool("mousemove", "--window", self.client.window, a["x"], a["y"])
+        xdotool("mousedown", 1)
+        for i in range(1, 9):
+            xdotool("mousemove", "--window", self.client.window,
+                    a["x"] + (b["x"] - a["x"]) * i // 8, a["y"] + (b["y"] - a["y"]) * i // 8)
+        xdotool("mouseup", 1)
+        time.sleep(0.5)  # the amount dialog settles beside the drop point
+        self.key("End", "BackSpace", "BackSpace", "BackSpace")
+        self.type("2")
+        # Its confirm button, as in the bag: right of the field, over the point.
+        xdotool("mousemove", "--window", self.client.window, b["x"] + 15, b["y"] - 29)
+        xdotool("click", 1)
+        taken = self.logged('"depot" {"operation":"withdraw","quantity":2,"to":<the cell>}',
+                            lambda e: e.get("type") == "depot")
+        action = taken["action"]
+        if action.get("operation") != "withdraw" or action.get("quantity") != 2 or \
+                action.get("entityId") != "npc-banco" or action.get("entry") != "depot-pocao" or \
+                action.get("to") != self.points["depot.bag.empty"]["to"] or \
+                taken["result"] != "ok":
+            raise StepFailed('the drag sent "depot" %s, answered %s' % (
+                json.dumps(action), taken["result"]))
+        cell = {"x": b["x"] - 20, "y": b["y"] - 20, "width": 40, "height": 40}
+
+        def filled():
+            path = self.new_capture()
+            picture = read_png(path)
+            if region_changes(opened, picture, cell)[0] < 0.2:
+                return None
+            self.capture_name = "e2e-%02d-%s.png" % (self.step_no, self.step_name)
+            shutil.copyfile(path, os.path.join(self.out_dir, self.capture_name))
+            return picture
+        self.previous_picture = self.poll(filled, "the bag's cell never showed the potions taken")
+        self.key("Escape")
+        time.sleep(0.5)
+        self.key("Escape")
+        time.sleep(0.5)
+
+    def arena(self):
+        # The arena master's window: its join button puts the player in the
+        # queue.
+        plain = self.plain_world()
+        self.talk_to((6, 4), "npc-arena", "from (4,5)")
+        self.window_opens(plain, "the arena master's window never opened")
+        self.click("arena.join")
+        self.logged('"arena" {"entityId":"npc-arena","operation":"join"}',
+                    lambda e: e.get("type") == "arena" and e["result"] == "ok" and
+                    e["action"].get("entityId") == "npc-arena" and
+                    e["action"].get("operation") == "join")
+        self.step_capture()
+        self.key("Escape")
+        self.window_closes(self.previous_picture, "Escape left the arena master's window open")
+
+    def upstairs(self):
+        # The cellar's stair at (4, 6), a step down from (4, 5) (the chat
+        # panel covers it), leads back up to (9, 9) on the meadow.
+        self.key("Down")
+        self.logged("the way back up to floor 7",
+                    lambda e: e.get("event") == "floor" and e["character"] == self.character and
+                    e["floor"] == 7)
+        time.sleep(1.0)
+        self.step_capture()
+
+    def ranking(self):
+        # The menu's ranking tile asks for the board; its next arrow goes
+        # through the first page's sections, then asks for page 2.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.ranking")
+        self.logged('"socialView" {"view":"ranking"}',
+                    lambda e: e.get("type") == "socialView" and
+                    e["action"].get("view") == "ranking" and e["result"] == "ok")
+        self.window_opens(plain, "the ranking board never opened")
+        self.step_capture()
+        # The first page's rows below the podium come seven at a time: the
+        # arrow shows the next seven until the page's last, then asks.
+        start = len(self.world.refresh())
+        for _ in range(5):
+            self.click("ranking.next")
+            time.sleep(0.8)
+            if self.actions_since(start):
+                break
+        asked = self.actions_since(start)
+        if [e["type"] for e in asked] != ["socialView"] or \
+                asked[0]["action"].get("page") != 2 or \
+                asked[0]["action"].get("view") != "ranking" or asked[0]["result"] != "ok":
+            raise StepFailed('the next arrow sent %s, not one "socialView" '
+                             '{"view":"ranking","page":2}' % [(e["type"], e["action"])
+                                                              for e in asked])
+        self.cursor = self.world.entries.index(asked[0]) + 1
+        self.step_capture()
+        self.key("Escape")
+        self.window_closes(self.previous_picture, "Escape left the ranking board open")
+
+    def real_shop(self):
+        # The menu's shop tile lists the real-money offers; a price button
+        # makes an order and hands its payment page to the desktop (here a
+        # stand-in that writes the address down). Opening that page pays
+        # the order; the shop opened again offers its claim, which delivers.
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.shop")
+        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "list")
+        self.window_opens(plain, "the shop never opened")
+        self.step_capture()
+        self.click("realshop.price")
+        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "create")
+        opened = self.poll(self.client.opened, "no address reached the desktop's launcher")
+        if len(opened) != 1 or not opened[0].startswith("https://127.0.0.1:%d/pay/" % PORT):
+            raise StepFailed("the launcher got %s" % opened)
+        context = ssl.create_default_context(cafile=os.path.join(self.keys, "ca.pem"))
+        with urllib.request.urlopen(opened[0], context=context, timeout=10) as page:
+            if page.status != 200:
+                raise StepFailed("the payment page answered %d" % page.status)
+        self.key("Escape")
+        self.window_closes(self.previous_picture, "Escape left the shop open")
+        plain = self.plain_world()
+        self.open_menu(plain)
+        self.click("menu.shop")
+        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "list")
+        self.window_opens(plain, "the shop never opened again")
+        self.step_capture()
+        self.click("realshop.claim")
+        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
+        self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
+                  check=lambda e: e["body"].get("operation") == "list")
+        self.step_capture()
+        self.key("Escape")
+        self.window_closes(self.previous_picture, "Escape left the shop open")
 
     # The game menu -------------------------------------------------------
 
@@ -1535,10 +1745,11 @@ class Run:
         names = ["register", "create", "tutorial", "walk", "chat", "attack", "lootwindow",
                  "loot", "party", "death", "battle", "inventory", "drag", "itemcard", "rune",
                  "merchant", "trade", "genesis", "noloot", "war", "skills", "friends", "menu",
-                 "tasks", "centre", "sensitivity", "community", "hud", "quit", "again", "end"]
+                 "tasks", "centre", "sensitivity", "community", "hud", "ranking", "realshop",
+                 "cellar", "bank", "depot", "arena", "upstairs", "quit", "again", "end"]
         bodies = {"lootwindow": self.loot_window, "drag": self.drag_items,
                   "itemcard": self.item_card, "noloot": self.no_loot, "menu": self.game_menu,
-                  "tasks": self.menu_tasks, "hud": self.hud_presses}
+                  "tasks": self.menu_tasks, "hud": self.hud_presses, "realshop": self.real_shop}
         steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
                  for i, name in enumerate(names)]
         if self.english:
