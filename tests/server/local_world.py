@@ -2273,9 +2273,10 @@ class World:
         self.respawns.append((now_ms() + 30000, m["spawn"]))
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
-    # The catalogue members an owned row carries.
+    # The catalogue members an owned row carries ("stackable": the client
+    # edits a quantity of such a row, as the trade window's offer does).
     ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight")
+                "weight", "stackable")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one

@@ -1689,6 +1689,8 @@ class Trade(unittest.TestCase):
         self.assertEqual(first["took"]["gold"], 250)
         potions = next(r for r in c.inventory if r.get("baseId") == "pocao_vida")
         self.assertEqual((potions["quantity"], c.gold), (3, gold + 250))
+        # An owned stack says it is one: the window lets its quantity be edited.
+        self.assertIs(potions.get("stackable"), True)
 
         second = trade({"items": [{"id": potions["id"], "quantity": 2}], "gold": 10})
         self.assertEqual(second["gave"], {"items": [
