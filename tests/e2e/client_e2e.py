@@ -33,7 +33,10 @@ talk to the sign above the spawn (an answer, the journal, Escape), walk to
 the dealer and open its shop (Escape closes it), open it again, type 2 into
 the health potion's quantity and buy (a "buy" with quantity 2, which the world
 refuses for want of gold), mark the sell tab's row for the bulk sale and
-confirm (one "sell" with its "items"), press the loot button with
+confirm (one "sell" with its "items"), trade with Bruna from her target
+card (first her three potions and 250 coins for nothing, then two of those
+potions and 10 coins typed into the gold input: "tradeRequest", "tradeOffer"
+and "tradeConfirm", and the world swaps the goods), press the loot button with
 no bag in reach (a notice shows
 there), start the guild war at its herald and tap the enemy tower (an
 "attack"), open the big war map from the minimap's place and ping a cell,
@@ -926,6 +929,94 @@ class Run:
             return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
         self.poll(back, 'accepted "walkStep" actions back to (12,10)')
         time.sleep(0.6)
+    def barter(self):
+        # A trade with Bruna from her target card. The road's character has
+        # no potion left here (one dropped, the other sold) and 18 coins: a
+        # first trade takes Bruna's three potions and 250 coins for an empty
+        # offer; the second puts the backpack's potions on the table (the
+        # three from her), 2 typed into their quantity and 10 into the gold
+        # input, and confirms. Bruna confirms half a second after the player
+        # and the world swaps the goods; the window closes with the trade.
+        self.click("world.bruna")
+        self.logged('"selectTarget" {"targetId":"p-bruna"}',
+                    lambda e: e.get("type") == "selectTarget" and
+                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        self.screen("target.card")
+        first = self.trade_with_bruna()
+        self.click("trade.confirm")
+        self.logged('"tradeConfirm" of the first trade',
+                    lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
+        took = self.swapped("the first")
+        if [(r["baseId"], r["quantity"]) for r in took["took"]["items"]] != \
+                [("pocao_vida", 3)] or took["took"]["gold"] != 250 or \
+                took["gave"] != {"items": [], "gold": 0}:
+            raise StepFailed("the first trade swapped %s" % json.dumps(took))
+        self.trade_closes(first)
+
+        board = self.trade_with_bruna()
+        self.click("trade.bag.first")
+        # The backpack's first cell holds the partner's three potions.
+        put = self.logged('"tradeOffer" of the three potions from Bruna',
+                          lambda e: e.get("type") == "tradeOffer")
+        lines = put["action"].get("items")
+        if put["result"] != "ok" or not isinstance(lines, list) or len(lines) != 1 or \
+                lines[0].get("quantity") != 3:
+            raise StepFailed('the backpack cell sent "tradeOffer" %s (%s)' % (
+                json.dumps(put["action"]), put["result"]))
+        potion = lines[0]["id"]
+        time.sleep(0.5)
+        self.click("trade.mine.quantity")
+        self.key("End", "BackSpace", "BackSpace", "BackSpace")
+        self.type("2")
+        self.click("trade.gold")
+        self.logged('"tradeOffer" {"items":[{"id":"%s","quantity":2}],"gold":0}' % potion,
+                    lambda e: e.get("type") == "tradeOffer" and e["result"] == "ok" and
+                    e["action"].get("items") == [{"id": potion, "quantity": 2}] and
+                    e["action"].get("gold") == 0)
+        time.sleep(0.3)
+        self.type("10")
+        self.step_capture()
+        self.click("trade.confirm")
+        offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10}',
+                            lambda e: e.get("type") == "tradeOffer")
+        if offer["result"] != "ok" or offer["action"].get("items") != \
+                [{"id": potion, "quantity": 2}] or offer["action"].get("gold") != 10:
+            raise StepFailed('confirm while typing sent "tradeOffer" %s (%s)' % (
+                json.dumps(offer["action"]), offer["result"]))
+        self.logged('"tradeConfirm" after the offer',
+                    lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
+        gave = self.swapped("the second")
+        if gave["gave"] != {"items": [{"id": potion, "baseId": "pocao_vida", "quantity": 2}],
+                            "gold": 10} or gave["took"] != {"items": [], "gold": 0}:
+            raise StepFailed("the second trade swapped %s" % json.dumps(gave))
+        self.trade_closes(board)
+        # Bruna is no longer the target: the later steps find her unselected.
+        self.click("hud.target.cancel")
+        self.logged('"cancelAttack" from the target card',
+                    lambda e: e.get("type") == "cancelAttack" and e["result"] == "ok")
+        time.sleep(0.5)
+        self.previous_picture = read_png(self.new_capture())
+
+    def trade_with_bruna(self):
+        """The target card's trade button: "tradeRequest", then Bruna's open
+        board a second later. Answers its capture."""
+        self.click("hud.target.trade")
+        self.logged('"tradeRequest" {"targetId":"p-bruna"}',
+                    lambda e: e.get("type") == "tradeRequest" and
+                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        return self.poll(lambda: (lambda p: p if self.shows(p, "trade.open") else None)(
+            read_png(self.new_capture())), "Bruna's open trade board never showed")
+
+    def swapped(self, which):
+        return self.logged("%s trade's swap" % which,
+                           lambda e: e.get("event") == "trade.swap" and
+                           e["character"] == self.character and e["partner"] == "bruna")
+
+    def trade_closes(self, shown):
+        self.previous_picture = self.poll(
+            lambda: (lambda p: None if self.shows(p, "trade.open") else p)(
+                read_png(self.new_capture())), "the trade window stayed open after the swap")
+
     def window_opens(self, before, what):
         """The capture once the middle of the screen changed from `before` (a
         window opened over it)."""
@@ -1744,9 +1835,10 @@ class Run:
     def run(self):
         names = ["register", "create", "tutorial", "walk", "chat", "attack", "lootwindow",
                  "loot", "party", "death", "battle", "inventory", "drag", "itemcard", "rune",
-                 "merchant", "trade", "genesis", "noloot", "war", "skills", "friends", "menu",
-                 "tasks", "centre", "sensitivity", "community", "hud", "ranking", "realshop",
-                 "cellar", "bank", "depot", "arena", "upstairs", "quit", "again", "end"]
+                 "merchant", "trade", "barter", "genesis", "noloot", "war", "skills", "friends",
+                 "menu", "tasks", "centre", "sensitivity", "community", "hud", "ranking",
+                 "realshop", "cellar", "bank", "depot", "arena", "upstairs", "quit", "again",
+                 "end"]
         bodies = {"lootwindow": self.loot_window, "drag": self.drag_items,
                   "itemcard": self.item_card, "noloot": self.no_loot, "menu": self.game_menu,
                   "tasks": self.menu_tasks, "hud": self.hud_presses, "realshop": self.real_shop}

@@ -230,7 +230,8 @@ everything she carries and her gold on "theirs"); tradeOffer {items, gold}
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
 partner confirms 500 ms later; two confirmations swap the goods and end the
-trade, "trade" leaving the state: null in a delta); tradeAccept {} (opens an invitation);
+trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
+event names what each side handed over); tradeAccept {} (opens an invitation);
 tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation), partyDecline {} (drops it),
@@ -2137,10 +2138,13 @@ class World:
         self.end_trade(c, "decline")
 
     def swap(self, c, t):
-        """Both confirmed: the goods change hands and the trade ends."""
+        """Both confirmed: the goods change hands and the trade ends; the log's
+        "trade.swap" tells what each side handed over (base ids and
+        quantities, and gold)."""
         partner = self.characters[t["partner"]]
 
         def give(source, target, side):
+            handed = {"items": [], "gold": 0}
             for line in side["items"]:
                 row = next((r for r in source.inventory if r["id"] == line["id"]), None)
                 if row is None or row.get("quantity", 0) < line["quantity"]:
@@ -2149,6 +2153,8 @@ class World:
                 if row["quantity"] == 0:
                     source.inventory.remove(row)
                 base = row.get("baseId", row["id"])
+                handed["items"].append({"id": line["id"], "baseId": base,
+                                        "quantity": line["quantity"]})
                 if target is c:
                     self.take_item(c, base, line["quantity"])
                 else:
@@ -2160,8 +2166,12 @@ class World:
             gold = min(side["gold"], source.gold)
             source.gold -= gold
             target.gold += gold
-        give(c, partner, t["mine"])
-        give(partner, c, t["theirs"])
+            handed["gold"] = gold
+            return handed
+        gave = give(c, partner, t["mine"])
+        took = give(partner, c, t["theirs"])
+        self.log.write("event", event="trade.swap", character=c.id, partner=partner.id,
+                       trade=t["id"], gave=gave, took=took)
         self.end_trade(c, "done")
 
     def trade_clock(self, t_ms):
@@ -2263,9 +2273,10 @@ class World:
         self.respawns.append((now_ms() + 30000, m["spawn"]))
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
-    # The catalogue members an owned row carries.
+    # The catalogue members an owned row carries ("stackable": the client
+    # edits a quantity of such a row, as the trade window's offer does).
     ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight")
+                "weight", "stackable")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one

@@ -1653,6 +1653,54 @@ class Trade(unittest.TestCase):
                 sock.close()
                 time.sleep(0.3)
 
+    def test_a_swap_is_logged_and_a_second_trade_hands_her_own_goods_back(self):
+        # The road's barter: a character without potions takes Bruna's three
+        # and her coins for nothing, then hands two of them and 10 coins back.
+        import local_world
+
+        events = []
+
+        class Log:
+            def write(self, kind, **fields):
+                if fields.get("event") == "trade.swap":
+                    events.append(fields)
+
+        world = local_world.World(Log())
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+        c.inventory = [r for r in c.inventory if r.get("baseId") != "pocao_vida"]
+        c.x, c.y, c.floor = 12, 10, 7
+        gold = c.gold
+
+        def trade(offer):
+            world.do_tradeRequest(c, None, {"targetId": "p-bruna"})
+            world.trade_clock(local_world.now_ms() + local_world.TRADE_OPEN_MS)
+            self.assertEqual(world.trades[c.id]["state"], "open")
+            if offer is not None:
+                world.do_tradeOffer(c, None, offer)
+            world.do_tradeConfirm(c, None, {})
+            world.trade_clock(local_world.now_ms() + local_world.TRADE_CONFIRM_MS + 1)
+            self.assertNotIn(c.id, world.trades)
+            return events[-1]
+
+        first = trade(None)
+        self.assertEqual(first["gave"], {"items": [], "gold": 0})
+        self.assertEqual([(r["baseId"], r["quantity"]) for r in first["took"]["items"]],
+                         [("pocao_vida", 3)])
+        self.assertEqual(first["took"]["gold"], 250)
+        potions = next(r for r in c.inventory if r.get("baseId") == "pocao_vida")
+        self.assertEqual((potions["quantity"], c.gold), (3, gold + 250))
+        # An owned stack says it is one: the window lets its quantity be edited.
+        self.assertIs(potions.get("stackable"), True)
+
+        second = trade({"items": [{"id": potions["id"], "quantity": 2}], "gold": 10})
+        self.assertEqual(second["gave"], {"items": [
+            {"id": potions["id"], "baseId": "pocao_vida", "quantity": 2}], "gold": 10})
+        self.assertEqual(second["took"], {"items": [], "gold": 0})
+        self.assertEqual((potions["quantity"], c.gold), (1, gold + 250 - 10))
+        self.assertEqual([(r.get("baseId"), r["quantity"]) for r in bruna.inventory
+                          if r.get("baseId") == "pocao_vida"], [("pocao_vida", 2)])
+        self.assertEqual(bruna.gold, 10)
+
     def test_trade_actions_without_an_open_trade_are_refused(self):
         import local_world
 

@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/diag/FailureLog.h"
 #include "game/net/Protocol2.h"
+#include "game/session/ActionSender.h"
 #include "game/trade/TradeModel.h"
 #include "game/trade/trade_fixture.h"
+#include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
 namespace {
@@ -250,6 +257,155 @@ TEST_F(NativeTradeTest, TheActivityLetsGoOfTheWindowWhenItEnds) {
   release();
   EXPECT_FALSE(NativeTrade::window);
   EXPECT_EQ(NativeTrade::tradeId, "");
+}
+
+// Records what the windows send instead of sending it.
+class RecordingSender : public ActionSender {
+ public:
+  int actionAfter(const std::string& type, JSONObject body, droid::Runnable,
+                  droid::Runnable) override {
+    sent.emplace_back(type, body.toString());
+    return static_cast<int>(sent.size());
+  }
+  void action(const std::string& type, JSONObject body) override {
+    actionAfter(type, std::move(body), droid::Runnable(), droid::Runnable());
+  }
+  std::vector<std::pair<std::string, std::string>> sent;
+};
+
+class RecordingActivity : public MainActivity {
+ public:
+  using MainActivity::MainActivity;
+  ActionSender& actions() override { return recorder; }
+  RecordingSender recorder;
+};
+
+class TradeActionsTest : public test::TradeTest {
+ protected:
+  std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
+    auto made = std::make_shared<RecordingActivity>(std::move(setup));
+    recording = made.get();
+    return made;
+  }
+  std::vector<std::pair<std::string, std::string>>& sent() { return recording->recorder.sent; }
+  // A press and release at the centre of the view, through the host.
+  void tap(droid::View* view) {
+    ASSERT_TRUE(view);
+    int at[2];
+    view->getLocationOnScreen(at);
+    const float x = static_cast<float>(at[0] + view->getWidth() / 2);
+    const float y = static_cast<float>(at[1] + view->getHeight() / 2);
+    auto down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, x, y, 1);
+    host->dispatchMotion(down);
+    auto up = droid::test::mouse(droid::MotionEvent::ACTION_UP, x, y, 0);
+    host->dispatchMotion(up);
+  }
+  void back() {
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent key(action, droid::KeyEvent::KEYCODE_BACK);
+      host->dispatchKey(key);
+    }
+  }
+  // Installs the reference layout with the window plate of one orientation
+  // at the given size.
+  void plate(const char* orientation, int width, int height) {
+    JSONObject layout(
+        droid::Files::readString(droid::File(
+            ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/reference-ui-cartoon/"
+                             "layout.json")));
+    droid::JSONArray size;
+    size.put(width);
+    size.put(height);
+    layout.optJSONObject("window").optJSONObject(orientation).put("size", size);
+    const std::string text = layout.toString();
+    store.put(ReferenceWindow::KIT + "layout.json", std::vector<uint8_t>(text.begin(), text.end()));
+    activity->updater = store.install();
+  }
+  // How many failures the activity's log holds with the text.
+  int recorded(const std::string& text) {
+    int n = 0;
+    for (const JSONObject& f :
+         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
+      if (f.toString().find(text) != std::string::npos) n += f.optInt("count", 1);
+    }
+    return n;
+  }
+
+  RecordingActivity* recording = nullptr;
+};
+
+constexpr const char* kMismatch = "Trade layout does not match the window plate";
+
+TEST_F(TradeActionsTest, APlateOfAnotherSizeShowsNothingSendsNothingAndIsRecorded) {
+  struct Case {
+    int width;
+    int height;
+  } cases[] = {{1673, 941}, {1672, 940}};
+  int failures = 0;
+  for (const Case& c : cases) {
+    plate("landscape", c.width, c.height);
+    handOut(snapshot(open()));
+    ++failures;
+    EXPECT_TRUE(waitFor([&] { return recorded(kMismatch) == failures; }, 5000))
+        << c.width << "x" << c.height;
+    EXPECT_FALSE(NativeTrade::window);
+    EXPECT_FALSE(activity->openDialog);
+    EXPECT_EQ(activity->windowKey, "");
+    EXPECT_TRUE(sent().empty());
+  }
+  // The failure is the state step's own: recorded as the game's, by its class.
+  const std::vector<JSONObject> log =
+      FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE));
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().optString("stage"), "game");
+  EXPECT_NE(log.back().optString("error").find("IllegalStateException"), std::string::npos);
+  EXPECT_EQ(log.back().optString("message"), kMismatch);
+
+  // A rebuild that fails leaves the window it would have replaced.
+  plate("landscape", 1672, 941);
+  handOut(snapshot(R"({"id": "t1", "state": "waiting", "partner": {"name": "Bruna"}})"));
+  const auto waiting = NativeTrade::window;
+  ASSERT_TRUE(waiting);
+  plate("landscape", 1600, 941);
+  handOut(snapshot(open()));
+  EXPECT_TRUE(waitFor([&] { return recorded(kMismatch) == failures + 1; }, 5000));
+  EXPECT_EQ(NativeTrade::window, waiting);
+  EXPECT_EQ(waiting->phase, "waiting");
+  EXPECT_TRUE(NativeTrade::showing(activity.get()));
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(TradeActionsTest, TheCloseAreaAndBackTellTheServerOnceAndLeaveTheWindow) {
+  struct Case {
+    const char* trade;
+    const char* phase;
+    const char* action;
+  } cases[] = {
+      {R"({"id": "t1", "state": "invited", "partner": {"name": "Bruna"}})", "invited",
+       "tradeDecline"},
+      {R"({"id": "t1", "state": "waiting", "partner": {"name": "Bruna"}})", "waiting",
+       "tradeCancel"},
+      {nullptr, "open", "tradeCancel"},
+  };
+  for (const Case& c : cases) {
+    for (const bool viaBack : {false, true}) {
+      handOut(snapshot(c.trade ? std::string(c.trade) : open()));
+      ASSERT_TRUE(NativeTrade::showing(activity.get())) << c.phase;
+      ASSERT_EQ(NativeTrade::window->phase, c.phase);
+      sent().clear();
+      // The close area as the player sees it: the trade's own lies above it.
+      if (viaBack) {
+        back();
+      } else {
+        tap(named(t("main.window.close")));
+      }
+      settle();
+      EXPECT_EQ(sent(), (std::vector<std::pair<std::string, std::string>>{{c.action, "{}"}}))
+          << c.phase << (viaBack ? " back" : " close");
+      // The server's next state decides; the window stays until then.
+      EXPECT_TRUE(NativeTrade::showing(activity.get())) << c.phase;
+    }
+  }
 }
 
 }  // namespace
