@@ -20,6 +20,14 @@
 // shaped as the local world sends them (the id is the base id): one small
 // damage a frame, the frame-rate pill's text changing as its 1 s tick does.
 // The counter "pixels" is the area redrawn per frame.
+//
+// The guild war overlay of a HUD built by the activity, with the HUD
+// tutorial's layer in place above it: its `onDraw` with the panels, the
+// treasury and the big map of 40 markers (towers, camps, the boss, players
+// and labelled pings); `accept` of the same war record with the player on
+// the same cell, and the tutorial's `sync(false)`, both of which must draw
+// and allocate nothing (the counters "redraws", "builds" and "damage", the
+// host's dirty area after the loop, stay 0).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -42,6 +50,8 @@
 #include "droid/content/assets.h"
 #include "droid/content/support.h"
 #include "droid/data/io.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/system.h"
 #include "droid/view/progress.h"
@@ -49,6 +59,8 @@
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/features/NativeTutorial.h"
+#include "game/hud/GuildHud.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
@@ -411,5 +423,159 @@ void BM_HudFrameSmallDamage(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HudFrameSmallDamage)->Unit(benchmark::kMicrosecond);
+
+// A war of 24 x 24 cells with 40 markers on its map: 8 structures, 4 camps,
+// the boss, 22 players and 5 pings, one of each kind.
+droid::JSONObject warRecord() {
+  std::string structures, players, pings, camps;
+  const char* kinds[] = {"castle", "cannon", "arrow", "ruin"};
+  for (int i = 0; i < 8; ++i) {
+    structures += (i ? "," : "") + std::string(R"({"kind": ")") + kinds[i % 4] + R"(", "side": )" +
+                  std::to_string(i % 2) + R"(, "x": )" + std::to_string(2 + 2 * i) + R"(, "y": )" +
+                  std::to_string(20 - 2 * i) + "}";
+  }
+  for (int i = 0; i < 4; ++i) {
+    camps +=
+        (i ? "," : "") + std::string(R"({"x": )") + std::to_string(4 + 5 * i) + R"(, "y": 12})";
+  }
+  for (int i = 0; i < 22; ++i) {
+    players += (i ? "," : "") + std::string(R"({"side": )") + std::to_string(i % 2) + R"(, "x": )" +
+               std::to_string(i + 1) + R"(, "y": )" + std::to_string((i * 7) % 24) + "}";
+  }
+  for (int i = 0; i < 5; ++i) {
+    pings += (i ? "," : "") + std::string(R"({"kind": )") + std::to_string(i) + R"(, "x": )" +
+             std::to_string(3 + 4 * i) + R"(, "y": )" + std::to_string(5 + 3 * i) + "}";
+  }
+  return droid::JSONObject(
+      R"({"id": "w1", "side": 0, "phase": "battle", "x": 0, "y": 0, "width": 24, "height": 24,
+          "left": 125, "shield": 0, "inCave": false, "resources": [120, 45, 30, 12, 3],
+          "teams": [{"name": "Lobos", "score": 3, "towers": 2, "alive": 9, "kills": 4,
+                     "huntPoints": 40, "level": 2},
+                    {"name": "Corvos", "score": 1, "towers": 3, "alive": 8, "kills": 2}],
+          "structures": [)" +
+      structures + R"(], "camps": [)" + camps +
+      R"(], "boss": {"x": 12, "y": 4, "hp": 600, "maxHp": 800}, "players": [)" + players +
+      R"(], "pings": [)" + pings + "]}");
+}
+
+// The activity's own HUD in the world, in a war, with the tutorial's first
+// step shown above it; the host settled.
+struct AtWar {
+  explicit AtWar(Game& g) : activity(*g.activity) {
+    // The start-up check answers on the activity's worker and sets its own
+    // content; the world comes after it.
+    for (int i = 0;
+         i < 4000 && activity.updateProgress && activity.updateProgress->isIndeterminate(); ++i) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    activity.state().account = "a1";
+    activity.state().characterId = "c1";
+    activity.snapshot = snapshot(84, 640);
+    droid::JSONObject player = activity.snapshot.getJSONObject("player");
+    player.put("x", 5);
+    player.put("y", 6);
+    player.put("gvg", warRecord());
+    activity.gameBuilt = true;
+    activity.contentFrame = std::make_shared<droid::FrameLayout>(&activity);
+    activity.setContentView(activity.contentFrame);
+    activity.tutorialGuide = std::make_shared<orvek::NativeTutorial>(&activity);
+    activity.buildHud(1280, 720);
+    activity.tutorialGuide->connected(true);
+    overlay = activity.hud ? activity.hud->guildHud.get() : nullptr;
+    if (overlay) {
+      overlay->setPanels(true, true);
+      overlay->bigMap = true;
+      overlay->invalidate();
+    }
+    droid::UiHost* host = droid::UiHost::get();
+    std::vector<droid::Rect> out;
+    for (int i = 0; i < 400 && host->needsFrame(); ++i) {
+      droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
+      host->render(out);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!overlay || !overlay->war) {
+      problem = "the war overlay shows no war";
+    } else if (!activity.tutorialGuide->layer ||
+               activity.tutorialGuide->layer->getParent() != activity.hud.get()) {
+      problem = "the tutorial's layer is not on the HUD";
+    }
+  }
+
+  // Draws what is due, so that only what follows leaves damage.
+  static void clean() {
+    std::vector<droid::Rect> out;
+    droid::UiHost::get()->render(out);
+  }
+
+  // The area the host would redraw now.
+  static long long damage() {
+    long long pixels = 0;
+    for (const droid::Rect& r : droid::UiHost::get()->dirtyRects())
+      pixels += static_cast<long long>(r.width()) * r.height();
+    return pixels;
+  }
+
+  MainActivity& activity;
+  orvek::GuildHud* overlay = nullptr;
+  // Why the benchmarks cannot run, "" when they can.
+  std::string problem;
+};
+
+AtWar& atWar() {
+  static AtWar* instance = new AtWar(game());
+  return *instance;
+}
+
+void BM_GuildWarDraw(benchmark::State& state) {
+  AtWar& w = atWar();
+  if (!w.problem.empty()) return state.SkipWithError(w.problem.c_str());
+  orvek::GuildHud& g = *w.overlay;
+  auto canvas = std::make_shared<droid::Canvas>(
+      droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  const long long before = allocations.load();
+  const int scaled = g.bigMapArt.builds;
+  for (auto _ : state) g.onDraw(*canvas);
+  countAllocations(state, before);
+  state.counters["mapScales"] = static_cast<double>(g.bigMapArt.builds - scaled);
+  state.counters["markers"] = static_cast<double>(orvek::Json::array(g.war, "structures").length() +
+                                                  orvek::Json::array(g.war, "camps").length() + 1 +
+                                                  orvek::Json::array(g.war, "players").length() +
+                                                  orvek::Json::array(g.war, "pings").length());
+  if (!g.bigMap || !g.treasuryOpen) state.SkipWithError("the big map or the treasury is closed");
+}
+BENCHMARK(BM_GuildWarDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_GuildWarAcceptUnchanged(benchmark::State& state) {
+  AtWar& w = atWar();
+  if (!w.problem.empty()) return state.SkipWithError(w.problem.c_str());
+  orvek::GuildHud& g = *w.overlay;
+  const droid::JSONObject player = w.activity.snapshot.getJSONObject("player");
+  g.accept(player);
+  const int redraws = g.redraws;
+  AtWar::clean();
+  const long long before = allocations.load();
+  for (auto _ : state) g.accept(player);
+  countAllocations(state, before);
+  state.counters["redraws"] = static_cast<double>(g.redraws - redraws);
+  state.counters["damage"] = static_cast<double>(AtWar::damage());
+}
+BENCHMARK(BM_GuildWarAcceptUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_TutorialSyncInPlace(benchmark::State& state) {
+  AtWar& w = atWar();
+  if (!w.problem.empty()) return state.SkipWithError(w.problem.c_str());
+  orvek::NativeTutorial& tutorial = *w.activity.tutorialGuide;
+  const int builds = tutorial.builds;
+  AtWar::clean();
+  const long long before = allocations.load();
+  for (auto _ : state) tutorial.sync(false);
+  countAllocations(state, before);
+  state.counters["builds"] = static_cast<double>(tutorial.builds - builds);
+  state.counters["damage"] = static_cast<double>(AtWar::damage());
+  if (!tutorial.layer) state.SkipWithError("the tutorial's layer went");
+}
+BENCHMARK(BM_TutorialSyncInPlace)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

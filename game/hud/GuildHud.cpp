@@ -188,6 +188,8 @@ void GuildHud::accept(const droid::JSONObject& player) {
   war = droid::JSONObject(nullptr);
   strip.reset();
   mapArt.reset();
+  bigMapArt.reset();
+  stamps.reset();
   hud->content->setVisibility(droid::View::VISIBLE);
   setVisibility(droid::View::GONE);
   hud->minimap->setVisibility(droid::View::VISIBLE);

@@ -24,6 +24,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/view.h"
 #include "game/hud/HudFrame.h"
+#include "game/hud/Stamps.h"
 
 namespace droid {
 class Bitmap;
@@ -86,6 +87,12 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   std::shared_ptr<droid::LinearGradient> headerShader, badgeShader;
   droid::Path clip;
   std::shared_ptr<droid::Bitmap> mapArt, strip;
+  // The big map's art at the size it is drawn and the outlines of the
+  // outlined texts: a scaled draw of the whole art and the strokes of every
+  // glyph outline were most of a frame of the overlay.
+  ScaledArt bigMapArt;
+  Stamps stamps;
+  std::string pointKey;
   std::shared_ptr<droid::ImageView> rankBadge;
   int rank = 0;
   droid::JSONObject war{nullptr};

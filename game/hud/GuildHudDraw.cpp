@@ -47,7 +47,7 @@ void GuildHud::text(droid::Canvas& canvas, const std::string& value, float x, fl
     paint.setStyle(droid::Paint::STROKE);
     paint.setStrokeWidth(2);
     paint.setColor(c(0xF0100817u));
-    canvas.drawText(value, x, baseline, paint);
+    stamps.stroke(canvas, value, x, baseline, paint);
     paint.setStyle(droid::Paint::FILL);
   }
   paint.setColor(colour);
@@ -104,10 +104,22 @@ void GuildHud::tower(droid::Canvas& canvas, float x, float y, float s) {
 
 void GuildHud::point(droid::Canvas& canvas, float x, float y, float r, int colour) {
   paint.setStyle(droid::Paint::FILL);
-  paint.setColor(c(0xFF150F1Au));
-  canvas.drawCircle(x, y, r + 1, paint);
-  paint.setColor(colour);
-  canvas.drawCircle(x, y, r, paint);
+  // The dark rim and the disc are kept apart and laid one after the other,
+  // as they are drawn: kept as one, the pixels where both edges fall would
+  // be rounded otherwise.
+  for (const int layer : {0, 1}) {
+    const float radius = layer == 0 ? r + 1 : r;
+    const int ink = layer == 0 ? c(0xFF150F1Au) : colour;
+    paint.setColor(ink);
+    std::string& key = pointKey;
+    key.assign("point");
+    key.append(reinterpret_cast<const char*>(&radius), sizeof radius);
+    key.append(reinterpret_cast<const char*>(&ink), sizeof ink);
+    stamps.draw(
+        canvas, key, x, y, paint,
+        [&] { return droid::RectF(x - radius, y - radius, x + radius, y + radius); },
+        [&](droid::Canvas& on) { on.drawCircle(x, y, radius, paint); });
+  }
 }
 
 float GuildHud::mapX(long long column) const {
@@ -272,7 +284,12 @@ void GuildHud::map(droid::Canvas& canvas) {
   }
   if (mapArt) {
     const droid::Rect source(0, 0, mapArt->getWidth(), mapArt->getHeight());
-    canvas.drawBitmap(*mapArt, &source, mapRect, &paint);
+    if (bigMap) {
+      bigMapArt.draw(canvas, mapArt, source, mapRect, paint);
+    } else {
+      bigMapArt.reset();
+      canvas.drawBitmap(*mapArt, &source, mapRect, &paint);
+    }
   }
   if (!bigMap) canvas.restore();
 

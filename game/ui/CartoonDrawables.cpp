@@ -129,6 +129,42 @@ void CartoonSkin::Frame::part(droid::Canvas& canvas, int sl, int st, int sr, int
 
 void CartoonSkin::Frame::draw(droid::Canvas& canvas) {
   if (corner <= 0 || !art || columns.empty() || rows.empty()) return;
+  if (!wholePixels(canvas) || paint.getAlpha() != 255 || paint.getColorFilter()) {
+    lastAt = droid::Rect();
+    pieces(canvas);
+    return;
+  }
+  const droid::Matrix m = canvas.getMatrix();
+  const float dx = m.get(droid::Matrix::MTRANS_X), dy = m.get(droid::Matrix::MTRANS_Y);
+  // Whole pixels, checked above; the place stays within a bitmap's reach.
+  if (!(std::fabs(dx) < 65536 && std::fabs(dy) < 65536)) {
+    pieces(canvas);
+    return;
+  }
+  const droid::Rect at(bounds.left + static_cast<int>(dx), bounds.top + static_cast<int>(dy),
+                       bounds.right + static_cast<int>(dx), bounds.bottom + static_cast<int>(dy));
+  if (!cached || cachedAt != at) {
+    // The first draw at a place is straight; a second there keeps it.
+    if (at != lastAt || at.left < 0 || at.top < 0 || at.right > 8192 || at.bottom > 8192) {
+      cached.reset();
+      lastAt = at;
+      pieces(canvas);
+      return;
+    }
+    cached = droid::Bitmap::createBitmap(at.right, at.bottom, droid::Bitmap::ARGB_8888);
+    droid::Canvas offscreen(cached);
+    offscreen.translate(dx, dy);
+    pieces(offscreen);
+    cachedAt = at;
+    ++cacheBuilds;
+  }
+  const int saved = canvas.save();
+  canvas.setMatrix(droid::Matrix());
+  canvas.drawBitmap(*cached, &at, at, nullptr);
+  canvas.restoreToCount(saved);
+}
+
+void CartoonSkin::Frame::pieces(droid::Canvas& canvas) {
   const int l = bounds.left, t = bounds.top, r = bounds.right, b = bounds.bottom;
   const int c = corner, B = border, W = art->getWidth(), H = art->getHeight();
   part(canvas, B, B, W - B, H - B, l + c, t + c, r - c, b - c);

@@ -85,6 +85,14 @@ class CartoonSkin {
 
   // The window frame cut from the frame artwork: corners of `size` pixels,
   // edges laid as whole tiles, the centre stretched.
+  //
+  // Its 40-odd filtered pieces are the dear part of a window's repaint, so a
+  // frame drawn twice at the same place on a canvas that moves by whole
+  // pixels is drawn once into a bitmap that starts at the device's origin
+  // and laid down whole while it stays there: the pieces do not overlap and
+  // each fills whole pixels, and the filtered scale is worked out in fixed
+  // point from the device's origin, so the copy gives the pixels of the
+  // pieces. A frame that moves, fades or is tinted draws its pieces.
   class Frame : public Painted {
    public:
     Frame(std::shared_ptr<droid::Bitmap> art, int border, float size);
@@ -95,6 +103,16 @@ class CartoonSkin {
     // empty destination.
     void part(droid::Canvas& canvas, int sl, int st, int sr, int sb, int dl, int dt, int dr,
               int db);
+    // Draws every piece.
+    void pieces(droid::Canvas& canvas);
+
+    // The frame drawn into a bitmap at its place on the device, and that
+    // place (the bounds moved by the canvas); the place of the last frame
+    // drawn straight.
+    std::shared_ptr<droid::Bitmap> cached;
+    droid::Rect cachedAt, lastAt;
+    // How many times the frame was drawn into the bitmap.
+    unsigned long long cacheBuilds = 0;
 
     std::shared_ptr<droid::Bitmap> art;
     int border;

@@ -219,6 +219,37 @@ TEST_F(GuildHudTest, OddRecordsDrawNeutralAndLogOnce) {
   EXPECT_NE(logged[1].find("ping kind 7"), std::string::npos) << logged[1];
 }
 
+TEST_F(GuildHudTest, TheBigMapAndTheOutlinesAreDrawnOnceWhileTheyStayTheSame) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  g.accept(player(war(R"({"players": [{"side": 0, "x": 3, "y": 4}, {"side": 1, "x": 9, "y": 2}],
+      "pings": [{"x": 5, "y": 5, "kind": 1}]})")));
+  ASSERT_NE(g.mapArt, nullptr);
+  g.setPanels(true, true);
+  g.bigMap = true;
+  auto canvas = std::make_shared<droid::Canvas>(
+      droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  g.onDraw(*canvas);
+  EXPECT_EQ(g.bigMapArt.builds, 1);
+  const int stamps = g.stamps.builds;
+  EXPECT_GT(stamps, 0);
+  g.onDraw(*canvas);
+  EXPECT_EQ(g.bigMapArt.builds, 1);
+  EXPECT_EQ(g.stamps.builds, stamps);
+  // A new clock text is stroked anew; the map is not scaled again.
+  g.accept(player(war(R"({"left": 124, "players": [{"side": 0, "x": 3, "y": 4},
+      {"side": 1, "x": 9, "y": 2}], "pings": [{"x": 5, "y": 5, "kind": 1}]})")));
+  g.onDraw(*canvas);
+  EXPECT_EQ(g.bigMapArt.builds, 1);
+  EXPECT_EQ(g.stamps.builds, stamps + 1);
+  // Closed and opened again, the map is scaled anew.
+  g.bigMap = false;
+  g.onDraw(*canvas);
+  g.bigMap = true;
+  g.onDraw(*canvas);
+  EXPECT_EQ(g.bigMapArt.builds, 2);
+}
+
 TEST_F(GuildHudTest, TimesAndPanelOffsets) {
   for (const auto& [seconds, text] : std::vector<std::pair<long long, std::string>>{
            {59, "00:59"}, {60, "01:00"}, {125, "02:05"}, {6000, "100:00"}, {-5, "00:00"}}) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
@@ -192,6 +194,61 @@ TEST(CartoonDrawables, FaceIsDrawnFromABitmapOfItsSize) {
   chunky.setBounds(7, 5, 177, 45);
   EXPECT_TRUE(drawBoth(chunky, 190, 70));
   EXPECT_EQ(chunky.cacheBuilds, 4u);
+}
+
+// A frame drawn twice at the same place is laid down whole from a bitmap:
+// the very pixels of its filtered pieces drawn straight, over an opaque
+// backdrop, at two places on the canvas; a move draws straight first, a
+// fade always.
+TEST(CartoonDrawables, FrameIsLaidDownWholeAtAPlaceItKeeps) {
+  // Every pixel another colour, the corners' outer half translucent.
+  auto artwork = droid::Bitmap::createBitmap(120, 90, droid::Bitmap::ARGB_8888);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const unsigned a = (x < 15 || x >= 105) && (y < 15 || y >= 75) ? 96 + (x + y) % 100 : 255;
+      artwork->setPixel(x, y,
+                        static_cast<int>(a << 24 | static_cast<unsigned>(x * 2) << 16 |
+                                         static_cast<unsigned>(y * 2) << 8 |
+                                         static_cast<unsigned>((x * y) % 256)));
+    }
+  }
+  auto drawn = [](CartoonSkin::Frame& frame, float dx, float dy) {
+    auto s = std::make_unique<Surface>(700, 420);
+    s->bitmap->eraseColor(static_cast<int>(0xFF3C6E47u));
+    s->canvas->translate(dx, dy);
+    s->draw(frame);
+    return s;
+  };
+  auto worst = [](const Surface& a, const Surface& b) {
+    int most = 0;
+    for (int y = 0; y < a.bitmap->getHeight(); ++y)
+      for (int x = 0; x < a.bitmap->getWidth(); ++x)
+        for (int s = 0; s < 32; s += 8) {
+          const int d = static_cast<int>((a.at(x, y) >> s) & 0xFF) -
+                        static_cast<int>((b.at(x, y) >> s) & 0xFF);
+          most = std::max(most, d < 0 ? -d : d);
+        }
+    return most;
+  };
+  CartoonSkin::Frame kept(artwork, 30, 37);
+  kept.setBounds(13, 9, 613, 389);
+  for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, std::pair{41.0f, 17.0f}}) {
+    SCOPED_TRACE(testing::Message() << dx << ", " << dy);
+    CartoonSkin::Frame straight(artwork, 30, 37);
+    straight.setBounds(13, 9, 613, 389);
+    const auto expected = drawn(straight, dx, dy);
+    const auto builds = kept.cacheBuilds;
+    EXPECT_EQ(worst(*expected, *drawn(kept, dx, dy)), 0);  // the first draw here: straight
+    EXPECT_EQ(kept.cacheBuilds, builds);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(worst(*expected, *drawn(kept, dx, dy)), 0);
+    EXPECT_EQ(kept.cacheBuilds, builds + 1);
+    EXPECT_NE(kept.cached, nullptr);
+  }
+  // Faded, the pieces are drawn every time.
+  kept.setAlpha(165);
+  const auto builds = kept.cacheBuilds;
+  for (int i = 0; i < 2; ++i) drawn(kept, 41, 17);
+  EXPECT_EQ(kept.cacheBuilds, builds);
 }
 
 TEST(CartoonDrawables, SwitchKeepsItsHeightInsideTheBoundsAndSitsLeft) {
