@@ -18,6 +18,7 @@
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/hud_fixture.h"
 #include "game/i18n/I18n.h"
+#include "game/support/failures.h"
 
 namespace orvek {
 namespace {
@@ -60,14 +61,7 @@ class BattleListPanel : public test::HudFixture {
   const droid::FrameLayout::LayoutParams& params() {
     return *std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(panel->getLayoutParams());
   }
-  int recorded(const std::string& text) {
-    int n = 0;
-    for (const JSONObject& f :
-         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
-      if (f.toString().find(text) != std::string::npos) n += f.optInt("count", 1);
-    }
-    return n;
-  }
+  int recorded(const std::string& text) { return test::recordedFailures(*activity, text); }
 
   std::shared_ptr<droid::FrameLayout> parent;
   std::shared_ptr<NativeBattleList> panel;

@@ -18,6 +18,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/hud_fixture.h"
+#include "game/support/failures.h"
 
 namespace orvek {
 namespace {
@@ -36,14 +37,7 @@ class BattleListState : public test::HudFixture {
     return std::make_shared<NativeBattleList>(activity.get(), geometry);
   }
   droid::SharedPreferences& stored() { return *activity->preferences; }
-  int recorded(const std::string& text) {
-    int n = 0;
-    for (const JSONObject& f :
-         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
-      if (f.toString().find(text) != std::string::npos) n += f.optInt("count", 1);
-    }
-    return n;
-  }
+  int recorded(const std::string& text) { return test::recordedFailures(*activity, text); }
 };
 
 TEST_F(BattleListState, ListingRule) {

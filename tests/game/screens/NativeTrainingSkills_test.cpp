@@ -17,6 +17,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
+#include "game/support/failures.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/skills_fixture.h"
 
@@ -74,14 +75,7 @@ class Training : public test::SkillsTest {
     return group ? dynamic_cast<droid::LinearLayout*>(group->getChildAt(index)) : nullptr;
   }
   int u(float x) { return activity->cartoon()->u(x); }
-  int recorded(const std::string& text) {
-    int n = 0;
-    for (const droid::JSONObject& f :
-         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
-      if (f.toString().find(text) != std::string::npos) n += f.optInt("count", 1);
-    }
-    return n;
-  }
+  int recorded(const std::string& text) { return test::recordedFailures(*activity, text); }
 };
 
 TEST_F(Training, ArrangesForTheScreenShape) {

@@ -17,6 +17,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/net/Protocol2.h"
 #include "game/session/ActionSender.h"
+#include "game/support/failures.h"
 #include "game/trade/TradeModel.h"
 #include "game/trade/trade_fixture.h"
 #include "game/ui/ReferenceWindow.h"
@@ -322,14 +323,7 @@ class TradeActionsTest : public test::TradeTest {
     activity->updater = store.install();
   }
   // How many failures the activity's log holds with the text.
-  int recorded(const std::string& text) {
-    int n = 0;
-    for (const JSONObject& f :
-         FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
-      if (f.toString().find(text) != std::string::npos) n += f.optInt("count", 1);
-    }
-    return n;
-  }
+  int recorded(const std::string& text) { return test::recordedFailures(*activity, text); }
 
   RecordingActivity* recording = nullptr;
 };
