@@ -929,6 +929,16 @@ class Run:
             return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
         self.poll(back, 'accepted "walkStep" actions back to (12,10)')
         time.sleep(0.6)
+
+    def select_bruna(self):
+        """A tap on Bruna's cell selects her; her target card comes with the
+        state that answers the selection."""
+        self.click("world.bruna")
+        self.logged('"selectTarget" {"targetId":"p-bruna"}',
+                    lambda e: e.get("type") == "selectTarget" and
+                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        self.screen("target.card")
+
     def barter(self):
         # A trade with Bruna from her target card. The road's character has
         # no potion left here (one dropped, the other sold) and 18 coins: a
@@ -937,11 +947,7 @@ class Run:
         # three from her), 2 typed into their quantity and 10 into the gold
         # input, and confirms. Bruna confirms half a second after the player
         # and the world swaps the goods; the window closes with the trade.
-        self.click("world.bruna")
-        self.logged('"selectTarget" {"targetId":"p-bruna"}',
-                    lambda e: e.get("type") == "selectTarget" and
-                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
-        self.screen("target.card")
+        self.select_bruna()
         first = self.trade_with_bruna()
         self.click("trade.confirm")
         self.logged('"tradeConfirm" of the first trade',
@@ -1312,12 +1318,7 @@ class Run:
         # A tap on Bruna's cell selects her; the target card's first button adds
         # her to the friends list, and the next state names her there, so the
         # same button then removes her.
-        self.click("world.bruna")
-        self.logged('"selectTarget" {"targetId":"p-bruna"}',
-                    lambda e: e.get("type") == "selectTarget" and
-                    e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
-        # The card comes with the state that answers the selection.
-        self.screen("target.card")
+        self.select_bruna()
         self.click("hud.target.vip")
         self.logged('"vipAdd" {"key":"p-bruna/bruna"}',
                     lambda e: e.get("type") == "vipAdd" and
