@@ -3,7 +3,9 @@
 // the shell, laid out and composed), against the peer: the same shell opening
 // a window of 20 plain raised cards with one label each, in the same run; and
 // the training page's refresh at the HUD update's pace, with the snapshot
-// unchanged and with one that changes every skill.
+// unchanged and with one that changes every skill. The settings window on
+// each of its tabs, opened the same way, against the same shell opening as
+// many plain raised cards as the tab has controls.
 
 #include <benchmark/benchmark.h>
 
@@ -22,12 +24,14 @@
 #include "droid/view/grid_layout.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/screens/NativeTrainingSkills.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeSettingsWindow.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,6 +68,8 @@ struct Scene {
     activity->catalog.put("characters", orvek::Json::object(orvek::test::catalog(), "characters"));
     player(0);
     activity->setContentView(std::make_shared<droid::FrameLayout>(activity.get()));
+    // The turns the start posted run before any window opens.
+    settle();
   }
   // Lays out and composes what changed, then runs the queued turns (the
   // previous window's release among them).
@@ -115,27 +121,29 @@ void BM_OpenSkillsBook(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSkillsBook)->Unit(benchmark::kMillisecond);
 
-// The peer: a window of 20 raised cards with a label each, through the same
-// shell under the same key.
+// The peers: a window of raised cards with a label each, in a grid of four
+// columns, through the same shell under the window's key.
+void openCards(Scene& s, int count, const std::string& title, const std::string& key) {
+  orvek::MainActivity* activity = s.activity.get();
+  const std::shared_ptr<orvek::CartoonSkin> skin = activity->cartoon();
+  auto grid = std::make_shared<droid::GridLayout>(activity);
+  grid->setColumnCount(4);
+  for (int i = 0; i < count; ++i) {
+    auto card = std::make_shared<droid::FrameLayout>(activity);
+    card->setBackground(skin->card());
+    card->addView(skin->label("Skill " + std::to_string(i), 10, skin->palette.ink, 800));
+    grid->addView(card, std::make_shared<droid::GridLayout::LayoutParams>(60, 60));
+  }
+  auto column = activity->col();
+  column->addView(grid);
+  orvek::NativeGameplayWindows::open(activity, title, column, key);
+  s.settle();
+}
+
 void BM_OpenTwentyCards(benchmark::State& state) {
   Scene& s = scene();
-  orvek::MainActivity* activity = s.activity.get();
-  for (auto _ : state) {
-    const std::shared_ptr<orvek::CartoonSkin> skin = activity->cartoon();
-    auto grid = std::make_shared<droid::GridLayout>(activity);
-    grid->setColumnCount(4);
-    for (int i = 0; i < 20; ++i) {
-      auto card = std::make_shared<droid::FrameLayout>(activity);
-      card->setBackground(skin->card());
-      card->addView(skin->label("Skill " + std::to_string(i), 10, skin->palette.ink, 800));
-      grid->addView(card, std::make_shared<droid::GridLayout::LayoutParams>(60, 60));
-    }
-    auto column = activity->col();
-    column->addView(grid);
-    orvek::NativeGameplayWindows::open(activity, "Spells", column, "skills");
-    s.settle();
-  }
-  activity->closeDialog();
+  for (auto _ : state) openCards(s, 20, "Spells", "skills");
+  s.activity->closeDialog();
   s.settle();
 }
 BENCHMARK(BM_OpenTwentyCards)->Unit(benchmark::kMillisecond);
@@ -174,5 +182,54 @@ void BM_TrainingRefreshUnchanged(benchmark::State& state) { refreshAtPace(state,
 void BM_TrainingRefreshChanged(benchmark::State& state) { refreshAtPace(state, true); }
 BENCHMARK(BM_TrainingRefreshUnchanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrainingRefreshChanged)->Unit(benchmark::kMicrosecond);
+
+const char* const SETTINGS_TABS[] = {"audio", "video", "controls"};
+
+// The controls the open window shows: the views tagged "settings." in it
+// (-1 with no window open).
+int controls(droid::View* view) {
+  int count = view->getTag().toString().rfind("settings.", 0) == 0 ? 1 : 0;
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) count += controls(group->getChildAt(i));
+  }
+  return count;
+}
+int controls(Scene& s) {
+  return s.activity->openDialog ? controls(s.activity->openDialog->getWindow()->getDecorView())
+                                : -1;
+}
+
+// The settings window on a tab (0 audio, 1 video, 2 controls), opened again
+// on it; the counter "controls" says how many the tab shows.
+void BM_OpenSettings(benchmark::State& state) {
+  Scene& s = scene();
+  const std::string tab = SETTINGS_TABS[state.range(0)];
+  for (auto _ : state) {
+    orvek::NativeSettingsWindow::settings(s.activity.get(), tab);
+    s.settle();
+  }
+  state.counters["controls"] = controls(s);
+  s.activity->closeDialog();
+  s.settle();
+}
+BENCHMARK(BM_OpenSettings)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The peer: as many plain cards as the tab has controls, under the same key.
+void BM_OpenSettingsCards(benchmark::State& state) {
+  Scene& s = scene();
+  orvek::NativeSettingsWindow::settings(s.activity.get(), SETTINGS_TABS[state.range(0)]);
+  s.settle();
+  const int count = controls(s);
+  if (count <= 0) {
+    state.SkipWithError("the settings window did not open");
+    return;
+  }
+  const std::string title = s.activity->t("main.settings.title");
+  for (auto _ : state) openCards(s, count, title, "settings");
+  state.counters["controls"] = count;
+  s.activity->closeDialog();
+  s.settle();
+}
+BENCHMARK(BM_OpenSettingsCards)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

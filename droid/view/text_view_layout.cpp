@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
@@ -26,6 +27,40 @@ std::string fmt(float v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v));
   return buf;
+}
+
+// What the desired width of a text depends on, as one string to compare with
+// the last one measured: the text's length, the paint's numbers as their
+// exact bits, then the text and the font features (the length keeps the two
+// texts apart). Measuring happens many times a layout pass, so this formats
+// no number.
+std::string desiredWidthKey(const CharSequence& shown, const TextPaint& paint) {
+  struct Fixed {
+    std::size_t length;
+    std::size_t spans;
+    std::uintptr_t typeface;
+    float size;
+    float spacing;
+    float scaleX;
+    int flags;
+  };
+  // Padding zeroed too, so that equal values give equal bytes.
+  Fixed fixed;
+  std::memset(&fixed, 0, sizeof fixed);
+  fixed.length = shown.text.size();
+  fixed.spans = shown.spans.size();
+  fixed.typeface = reinterpret_cast<std::uintptr_t>(paint.getTypeface().get());
+  fixed.size = paint.getTextSize();
+  fixed.spacing = paint.getLetterSpacing();
+  fixed.scaleX = paint.getTextScaleX();
+  fixed.flags = paint.getFlags();
+  const std::string& features = paint.getFontFeatureSettings();
+  std::string key;
+  key.reserve(sizeof fixed + shown.text.size() + features.size());
+  key.append(reinterpret_cast<const char*>(&fixed), sizeof fixed);
+  key += shown.text;
+  key += features;
+  return key;
 }
 
 // A layout that keeps the paint it draws with alive as long as it lives.
@@ -223,12 +258,7 @@ void TextView::onMeasure(int widthMeasureSpec, int heightMeasureSpec) {
     width = wSize;
   } else {
     CharSequence shown = t2::transformedText(this);
-    std::string key = shown.text;
-    key += '\x01';
-    key += fmt(paint.getTextSize()) + "/" + fmt(paint.getLetterSpacing()) + "/" +
-           std::to_string(reinterpret_cast<std::uintptr_t>(paint.getTypeface().get())) + "/" +
-           std::to_string(paint.getFlags()) + "/" + paint.getFontFeatureSettings() + "/" +
-           fmt(paint.getTextScaleX()) + "/" + std::to_string(shown.spans.size());
+    std::string key = desiredWidthKey(shown, paint);
     float d;
     if (key == ts.desiredWidthKey) {
       d = ts.desiredWidth;

@@ -120,6 +120,43 @@ TEST_F(TextViewTest, MeasuresTextHintAndLineLimits) {
   EXPECT_FALSE(view->isLayoutRequested());
 }
 
+// A text measured again after one of the things its width depends on
+// changed is as wide as a fresh view with that change: the remembered width
+// is not taken for the old one.
+TEST_F(TextViewTest, MeasuredWidthFollowsEveryInputOfTheText) {
+  const std::function<void(TextView&)> cases[] = {
+      [](TextView& v) { v.setTextSize(0, 21.5f); },
+      [](TextView& v) { v.setLetterSpacing(0.1f); },
+      [](TextView& v) { v.paint.setTextScaleX(1.5f); },
+      [](TextView& v) { v.setTypeface(Typeface::DEFAULT_BOLD); },
+      [](TextView& v) { v.setText("Hellm wide"); },
+      [](TextView& v) { v.setText("Hello wide!"); },
+  };
+  auto base = [] {
+    auto view = std::make_shared<TextView>(nullptr);
+    view->setTextSize(0, 20.0f);
+    view->setText("Hello wide");
+    return view;
+  };
+  auto measured = [](TextView& view) {
+    view.requestLayout();
+    view.measure(spec(0, MeasureSpec::UNSPECIFIED), spec(0, MeasureSpec::UNSPECIFIED));
+    return view.getMeasuredWidth();
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    auto view = base();
+    const int before = measured(*view);
+    cases[i](*view);
+    auto fresh = base();
+    cases[i](*fresh);
+    const int wanted = measured(*fresh);
+    EXPECT_NE(wanted, before);
+    EXPECT_EQ(measured(*view), wanted);
+    EXPECT_EQ(measured(*view), wanted);
+  }
+}
+
 TEST_F(TextViewTest, AutoSizeCandidatesAndErrors) {
   auto view = std::make_shared<TextView>(nullptr);
   view->setAutoSizeTextTypeUniformWithConfiguration(10, 20, 3, 0);
