@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "droid/content/assets.h"
 #include "droid/content/concurrent.h"
@@ -298,6 +300,8 @@ namespace {
 struct FallbackState {
   std::mutex mutex;
   bool loaded = false;
+  // Set at exit: no load starts any more.
+  bool exiting = false;
   std::atomic<bool> ready{false};
   bool overridden = false;
   std::vector<std::string> paths;
@@ -310,6 +314,7 @@ FallbackState& fallbackState() {
 }
 
 void loadFallbacksLocked(FallbackState& s) {
+  if (s.exiting) return;
   s.loaded = true;
   std::vector<std::string> paths = s.overridden ? s.paths : detail::defaultFallbackFonts();
   for (const auto& path : paths) {
@@ -344,6 +349,22 @@ void startFallbackLoad() {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.loaded) return;
   }
+  // HarfBuzz frees its OpenType font functions at exit, from a handler it
+  // registers when it first makes them; a load still running on the worker
+  // then would build fonts on freed functions. Making them here, before the
+  // worker starts, and registering our own handler after theirs puts ours
+  // first at exit: it waits for a load under way and lets no later one start.
+  static std::once_flag ordered;
+  std::call_once(ordered, [] {
+    hb_font_t* probe = hb_font_create(hb_face_get_empty());
+    hb_ot_font_set_funcs(probe);
+    hb_font_destroy(probe);
+    std::atexit([] {
+      FallbackState& state = fallbackState();
+      std::lock_guard<std::mutex> lock(state.mutex);
+      state.exiting = true;
+    });
+  });
   try {
     Executor worker("fontes", 0);
     worker.execute([] { fallbackFaces(); });
