@@ -535,10 +535,12 @@ std::string depotCells() {
          "\"margin\": [6, 6, 6, 6]}";
 }
 
-std::string depotList(int w, int h) {
+std::string depotList(int w, int h, bool portrait) {
   const int columns = (w - 80 + 10) / 76;
   const int rows = (h - 100 - 260 + 10) / 86;
-  const std::string v = variant(w, h, "plate");
+  // The tall plate in portrait, as the detail layout: the wide one stretched
+  // that far would draw its close button away from the close box.
+  const std::string v = variant(w, h, portrait ? "plate-tall" : "plate");
   return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
          ", \"origin\": [40, 262], \"columns\": " + std::to_string(columns) +
          ", \"rows\": " + std::to_string(rows) + ", \"stepX\": 76, \"stepY\": 86}" +
@@ -619,8 +621,8 @@ std::string layoutJson() {
          lootVariants() + ",\n" +
          "  \"shop\": {\n    \"landscape\": " + depotShop(1000, 760, false) +
          ",\n    \"portrait\": " + depotShop(640, 1120, true) +
-         "\n  },\n  \"shop-list\": {\n    \"landscape\": " + depotList(760, 720) +
-         ",\n    \"portrait\": " + depotList(640, 960) + "\n  }\n}\n";
+         "\n  },\n  \"shop-list\": {\n    \"landscape\": " + depotList(760, 720, false) +
+         ",\n    \"portrait\": " + depotList(640, 960, true) + "\n  }\n}\n";
 }
 
 }  // namespace
