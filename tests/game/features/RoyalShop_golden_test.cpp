@@ -21,11 +21,7 @@ using droid::JSONObject;
 class DealerGolden : public test::GoldenOnGrass<test::ShopTest> {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string items = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/items/";
-    for (const auto& entry : std::filesystem::directory_iterator(items)) {
-      store.put("/game-assets/items/" + entry.path().filename().string(),
-                droid::Files::readAllBytes(droid::File(entry.path().string())));
-    }
+    store.putWorldArt({"items"});
     ShopTest::configure(setup);
   }
   void SetUp() override {

@@ -23,13 +23,7 @@ using droid::JSONObject;
 class DealerLocalWorld : public test::ShopTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder : {"items", "npcs"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldArt({"items", "npcs"});
     ShopTest::configure(setup);
   }
   static JSONObject generatedJson(const std::string& name) {

@@ -25,13 +25,7 @@ namespace orvek::test {
 class NpcTest : public ShopTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder : {"npcs", "characters"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldArt({"npcs", "characters"});
     ShopTest::configure(setup);
   }
   void SetUp() override {

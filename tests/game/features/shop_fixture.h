@@ -30,14 +30,7 @@ class ShopTest : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder :
-         {"royal-windows", "item-tooltip-v2/currency", "item-tooltip-v2/stats"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldArt({"royal-windows", "item-tooltip-v2/currency", "item-tooltip-v2/stats"});
     setup.updater = store.install();
   }
   void SetUp() override {

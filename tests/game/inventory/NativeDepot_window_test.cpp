@@ -27,14 +27,7 @@ using droid::JSONObject;
 class NativeDepotWindow : public LootTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    for (const char* folder : {"loot-ui-v1", "item-tooltip-v2/stats", "reference-ui-v3"}) {
-      const std::filesystem::path root(std::string(ORVEK_SOURCE_DIR) +
-                                       "/tests/server/world/generated/game-assets/" + folder);
-      for (const auto& file : std::filesystem::directory_iterator(root)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + file.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(file.path().string())));
-      }
-    }
+    store.putWorldArt({"loot-ui-v1", "item-tooltip-v2/stats", "reference-ui-v3"});
     LootTest::configure(setup);
   }
   void SetUp() override {

@@ -42,14 +42,7 @@ class InventoryTest : public InWorldTest {
   // The coin pictures and the item icons as the local world serves them,
   // beside the HUD's art.
   void configure(MainActivity::Setup& setup) override {
-    for (const char* folder : {"item-tooltip-v2/currency", "items", "reference-ui-cartoon"}) {
-      const std::filesystem::path root(std::string(ORVEK_SOURCE_DIR) +
-                                       "/tests/server/world/generated/game-assets/" + folder);
-      for (const auto& file : std::filesystem::directory_iterator(root)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + file.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(file.path().string())));
-      }
-    }
+    store.putWorldArt({"item-tooltip-v2/currency", "items", "reference-ui-cartoon"});
     InWorldTest::configure(setup);
   }
 

@@ -52,14 +52,7 @@ class CardTest : public InventoryTest {
     return std::make_shared<CardActivity>(std::move(setup));
   }
   void configure(MainActivity::Setup& setup) override {
-    for (const char* folder : {"item-tooltip-v2/stats", "item-tooltip-v2/types", "equipment"}) {
-      const std::filesystem::path root(std::string(ORVEK_SOURCE_DIR) +
-                                       "/tests/server/world/generated/game-assets/" + folder);
-      for (const auto& file : std::filesystem::directory_iterator(root)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + file.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(file.path().string())));
-      }
-    }
+    store.putWorldArt({"item-tooltip-v2/stats", "item-tooltip-v2/types", "equipment"});
     InventoryTest::configure(setup);
   }
   void TearDown() override {

@@ -5,6 +5,7 @@
 // network installs them (Updater::resumeInstalled).
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,28 +49,24 @@ class ContentStore {
   }
   // Puts the fixture file of a content path ("/game-assets/…").
   void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
-  // Puts the HUD's art as the local world serves it (its generated content).
-  void putWorldHudArt() {
+  // Puts the files of folders of the local world's generated content
+  // ("items", "item-tooltip-v2/stats", …) at their content paths.
+  void putWorldArt(std::initializer_list<const char*> folders) {
     const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder :
-         {"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"}) {
+    for (const char* folder : folders) {
       for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
         put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
             droid::Files::readAllBytes(droid::File(entry.path().string())));
       }
     }
   }
+  // Puts the HUD's art as the local world serves it (its generated content).
+  void putWorldHudArt() {
+    putWorldArt({"reference-ui-v3", "hud-cartoon", "hud-reference", "hud-actions", "hud-royal"});
+  }
 
   // Puts the stat icons of item rows as the local world serves them.
-  void putItemStatArt() {
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-    for (const char* folder : {"/game-assets/item-stats", "/game-assets/item-tooltip-v2/stats"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        put(std::string(folder) + "/" + entry.path().filename().string(),
-            droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
-  }
+  void putItemStatArt() { putWorldArt({"item-stats", "item-tooltip-v2/stats"}); }
 
   // Signs and installs the set; an updater that hands out its files.
   // `translator` defaults to a pass-through one.

@@ -189,11 +189,7 @@ class RealmShopLocalWorld : public RealmShopTest {
  protected:
   // The offers' pictures as the local world serves them.
   void configure(MainActivity::Setup& setup) override {
-    const std::string items = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/items/";
-    for (const auto& entry : std::filesystem::directory_iterator(items)) {
-      store.put("/game-assets/items/" + entry.path().filename().string(),
-                droid::Files::readAllBytes(droid::File(entry.path().string())));
-    }
+    store.putWorldArt({"items"});
     setup.updater = store.install();
   }
   void SetUp() override {

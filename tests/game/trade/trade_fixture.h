@@ -27,13 +27,7 @@ class TradeTest : public ActivityTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
-    const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated/game-assets/";
-    for (const char* folder : {"reference-ui-cartoon", "items", "item-tooltip-v2/currency"}) {
-      for (const auto& entry : std::filesystem::directory_iterator(content + folder)) {
-        store.put("/game-assets/" + std::string(folder) + "/" + entry.path().filename().string(),
-                  droid::Files::readAllBytes(droid::File(entry.path().string())));
-      }
-    }
+    store.putWorldArt({"reference-ui-cartoon", "items", "item-tooltip-v2/currency"});
     setup.updater = store.install();
   }
   void SetUp() override {

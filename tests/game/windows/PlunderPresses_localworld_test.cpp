@@ -35,15 +35,8 @@ class PlunderWorld : public test::PlunderTest {
  protected:
   // The item card's art, for the node that shows a worn item.
   void configure(MainActivity::Setup& setup) override {
-    const std::filesystem::path assets(std::string(ORVEK_SOURCE_DIR) +
-                                       "/tests/server/world/generated/game-assets");
-    for (const char* folder : {"item-tooltip-v2", "items"}) {
-      for (const auto& file : std::filesystem::recursive_directory_iterator(assets / folder)) {
-        if (!file.is_regular_file()) continue;
-        store.put("/game-assets/" + file.path().lexically_relative(assets).string(),
-                  droid::Files::readAllBytes(droid::File(file.path().string())));
-      }
-    }
+    store.putWorldArt(
+        {"item-tooltip-v2/types", "item-tooltip-v2/stats", "item-tooltip-v2/currency", "items"});
     PlunderTest::configure(setup);
   }
   void SetUp() override {
