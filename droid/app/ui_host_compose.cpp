@@ -11,6 +11,7 @@
 #include "droid/app/ui_host_impl.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/shader.h"
+#include "droid/view/draw_guard.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
 
@@ -263,6 +264,11 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
   std::vector<Rect> rects = std::move(dirty);
   dirty.clear();
   Canvas& c = *canvas;
+  // However costly the views, the frame's drawing ends within its budget.
+  beginFrameDraw();
+  struct FrameDraw {
+    ~FrameDraw() { endFrameDraw(); }
+  } frameDraw;
   for (const Rect& d : rects) {
     const int base = c.save();
     CanvasRestore guard(c, base);

@@ -22,18 +22,25 @@ constexpr int kMaxDepth = 512;
 
 // What a read may take, counted in bytes of memory as it is taken: every
 // element its slot, every member its entry and its share of the key index,
-// every object and array kContainerCost more, every text that does not fit
-// inside its value its bytes, and the gathering stacks and a large object's
-// members each new block they grow into. A text may take kBytesPerByte for
-// each byte of its length plus kBudgetFloor; one that would take more
+// every object its block header and every array its record, every text that
+// does not fit inside its value its bytes, and the gathering stacks and a
+// large object's members each new block they grow into. A text may take
+// kBytesPerByte for each byte of its length plus kBudgetFloor: one whose
+// decoded form stays within that decodes, and one that would take more
 // (millions of empty objects, or of single digits, each a whole value) is
-// refused, as an unterminated array or object after the container being
-// filled, before the memory is taken. Real documents stay below: a game
-// state takes about seven times its length, and small ones are far under the
-// floor whatever their shape.
+// refused as over the decoding budget, before the memory is taken. Real
+// documents stay below: a game state takes about seven times its length,
+// and small ones are far under the floor whatever their shape.
 constexpr std::int64_t kBytesPerByte = 8;
+// What a refusal for the budget says (then where the reader stood).
+constexpr const char* kOverBudget = "Over the decoding budget";
 constexpr std::int64_t kBudgetFloor = std::int64_t{8} << 20;
-constexpr std::int64_t kContainerCost = 256;
+// An object's block header and an array's record with its shared count,
+// in the pool's 16-byte steps.
+constexpr std::int64_t kObjectCost =
+    static_cast<std::int64_t>((sizeof(JSONObject::Impl) + 15) / 16 * 16);
+constexpr std::int64_t kArrayCost =
+    static_cast<std::int64_t>((sizeof(JSONArray::Impl) + 32 + 15) / 16 * 16);
 constexpr std::int64_t kElementCost = sizeof(Obj) + 8;
 constexpr std::int64_t kMemberCost = sizeof(detail::JsonEntry) + 4;
 // A text whose bytes fit inside its std::string or its key takes no block.
@@ -209,27 +216,25 @@ class Parser {
     return -1;
   }
 
-  // `within`: the refusal of the container being filled, should the value
-  // pass the budget.
-  Obj nextValue(int depth, const char* within = "Unterminated array") {
+  Obj nextValue(int depth) {
     int c = nextCleanInternal();
     switch (c) {
       case -1:
         syntaxError("End of input");
       case '"':
       case '\'':
-        return Obj(chargedText(nextString(static_cast<char>(c)), within));
+        return Obj(chargedText(nextString(static_cast<char>(c))));
       case '[':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
-        charge(kContainerCost, within);
+        charge(kArrayCost);
         return readArray(depth + 1);
       case '{':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
-        charge(kContainerCost, within);
+        charge(kObjectCost);
         return readObject(depth + 1);
       default:
         --pos_;
-        return readLiteral(within);
+        return readLiteral();
     }
   }
 
@@ -342,25 +347,25 @@ class Parser {
   // Elements and members are gathered on stacks shared by all nesting
   // levels, then moved into contents of their exact size.
   // Takes the cost of a value from the budget.
-  void charge(std::int64_t cost, const char* refusal) {
+  void charge(std::int64_t cost) {
     budget_ -= cost;
-    if (budget_ < 0) syntaxError(refusal);
+    if (budget_ < 0) syntaxError(kOverBudget);
   }
 
-  std::string chargedText(std::string text, const char* refusal) {
-    if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1, refusal);
+  std::string chargedText(std::string text) {
+    if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1);
     return text;
   }
 
   // An element onto the stack, charged its final slot and, when the stack
   // must grow, the stack's new block.
   void pushElement(Obj&& value) {
-    charge(kElementCost, "Unterminated array");
+    charge(kElementCost);
     if (elements_.size() == elements_.capacity()) {
       // Both blocks are held while the elements move; then the old one goes.
       const std::size_t old = elements_.capacity();
       const std::size_t capacity = old == 0 ? 64 : 2 * old;
-      charge(static_cast<std::int64_t>(capacity * sizeof(Obj)), "Unterminated array");
+      charge(static_cast<std::int64_t>(capacity * sizeof(Obj)));
       elements_.reserve(capacity);
       budget_ += static_cast<std::int64_t>(old * sizeof(Obj));
     }
@@ -421,21 +426,21 @@ class Parser {
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     for (;;) {
-      charge(kMemberCost, "Unterminated object");
+      charge(kMemberCost);
       detail::JsonKey key = nextName(depth);
       int separator = nextCleanInternal();
       if (separator != ':' && separator != '=') {
         syntaxError("Expected ':' after " + detail::echo(key));
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
-      Obj value = nextValue(depth, "Unterminated object");
+      Obj value = nextValue(depth);
       if (value.index() == 4) detail::checkDouble(std::get<4>(value));
       if (large) {
         JSONObject::Impl& contents = detail::JsonAccess::contents(large);
         // A new member of a full object moves them all to a block twice the size.
         if (contents.entries.full()) {
-          charge(static_cast<std::int64_t>(2 * contents.entries.size() * sizeof(detail::JsonEntry)),
-                 "Unterminated object");
+          charge(
+              static_cast<std::int64_t>(2 * contents.entries.size() * sizeof(detail::JsonEntry)));
         }
         contents.set(key, std::move(value));
       } else {
@@ -455,7 +460,7 @@ class Parser {
         if (!repeated) {
           const std::size_t growth = members_.growthBytes();
           const std::size_t held = growth != 0 ? members_.bytes() : 0;
-          charge(static_cast<std::int64_t>(growth), "Unterminated object");
+          charge(static_cast<std::int64_t>(growth));
           members_.push(std::move(key), std::move(value));
           // The old block went once the members moved into the new one.
           budget_ += static_cast<std::int64_t>(held);
@@ -483,16 +488,16 @@ class Parser {
       const std::size_t end = scanPlain(s_, pos_, n_, static_cast<char>(c));
       if (end < n_ && s_[end] == c) {
         if (end - pos_ > kInsideText) {
-          charge(static_cast<std::int64_t>(end - pos_), "Unterminated object");
+          charge(static_cast<std::int64_t>(end - pos_));
         }
         detail::JsonKey key(std::string_view(s_ + pos_, end - pos_));
         pos_ = end + 1;
         return key;
       }
-      return detail::JsonKey(chargedText(nextString(static_cast<char>(c)), "Unterminated object"));
+      return detail::JsonKey(chargedText(nextString(static_cast<char>(c))));
     }
     pos_ = before;
-    Obj name = nextValue(depth, "Unterminated object");
+    Obj name = nextValue(depth);
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
@@ -519,7 +524,7 @@ class Parser {
     return large;
   }
 
-  Obj readLiteral(const char* within) {
+  Obj readLiteral() {
     const std::size_t start = pos_;
     // Most literals of a game state are short decimal numbers: read in one
     // pass, up to the byte that ends the word. Anything else is read below
@@ -601,7 +606,7 @@ class Parser {
     }
     double d = 0;
     if (detail::parseDoubleText(word, d)) return Obj(d);
-    return Obj(chargedText(std::string(word), within));
+    return Obj(chargedText(std::string(word)));
   }
 
   const std::string& text_;

@@ -3,10 +3,18 @@
 // queries.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_set>
+#include <utility>
 
 #include "droid/graphics/shader.h"
+#include "droid/lang/system.h"
 #include "droid/view/animator.h"
+#include "droid/view/draw_guard.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
 
@@ -24,6 +32,34 @@ void applyTint(Drawable& drawable, const ColorStateList& list, const std::vector
       std::make_shared<PorterDuffColorFilter>(tintColor(list, state), PorterDuff::SRC_IN));
 }
 
+DrawFailureHandler& drawFailureHandler() {
+  static DrawFailureHandler handler;
+  return handler;
+}
+
+// The classes of view whose drawing failed already: one report each, and
+// the set stays as small as the program's own classes.
+std::unordered_set<std::type_index>& failedClasses() {
+  static std::unordered_set<std::type_index> classes;
+  return classes;
+}
+
+void drawFailed(const View& view, const std::exception& failure) {
+  if (!failedClasses().insert(std::type_index(typeid(view))).second) return;
+  if (const DrawFailureHandler& handler = drawFailureHandler()) {
+    handler(view, failure);
+  } else {
+    Log::w("View", std::string("A view left out of the frame: ") + failure.what());
+  }
+}
+
+// The open frame's end of drawing on the steady clock; none outside a frame.
+std::optional<std::chrono::steady_clock::time_point>& frameDeadline() {
+  static std::optional<std::chrono::steady_clock::time_point> deadline;
+  return deadline;
+}
+bool frameCutLogged = false;
+
 void releaseDrawable(View* view, const std::shared_ptr<Drawable>& drawable) {
   if (!drawable) return;
   if (view->attached) drawable->setVisible(false, false);
@@ -38,6 +74,7 @@ void releaseDrawable(View* view, const std::shared_ptr<Drawable>& drawable) {
 
 void View::drawWithTransform(Canvas& canvas) {
   if (visibility != VISIBLE || !(alpha > 0)) return;
+  if (frameDrawSpent()) return;
   int save = canvas.save();
   canvas.translate(static_cast<float>(left), static_cast<float>(top));
   if (hasTransform()) canvas.concat(viewMatrix());
@@ -118,8 +155,35 @@ void View::drawWithTransform(Canvas& canvas) {
   }
   if (scrollX != 0 || scrollY != 0)
     canvas.translate(static_cast<float>(-scrollX), static_cast<float>(-scrollY));
-  draw(canvas);
+  try {
+    draw(canvas);
+  } catch (const std::exception& e) {
+    canvas.restoreToCount(save);
+    drawFailed(*this, e);
+    return;
+  }
   canvas.restoreToCount(save);
+}
+
+void beginFrameDraw(long long budgetMs) {
+  frameDeadline() = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+}
+
+void endFrameDraw() { frameDeadline().reset(); }
+
+bool frameDrawSpent() {
+  const auto& deadline = frameDeadline();
+  if (!deadline || std::chrono::steady_clock::now() < *deadline) return false;
+  if (!frameCutLogged) {
+    frameCutLogged = true;
+    Log::w("View", "A frame's drawing ran past its budget: the views left are drawn no more.");
+  }
+  return true;
+}
+
+void setDrawFailureHandler(DrawFailureHandler handler) {
+  drawFailureHandler() = std::move(handler);
+  failedClasses().clear();
 }
 
 void View::draw(Canvas& canvas) {

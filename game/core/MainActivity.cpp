@@ -9,6 +9,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
+#include "droid/view/draw_guard.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
@@ -144,6 +145,13 @@ MainActivity::~MainActivity() {
 
 void MainActivity::onCreate(droid::Bundle*) {
   diagnostics = Diagnostics::install(this);
+  // A view that fails to draw is left out of its frame; its first failure
+  // is recorded in this activity's log.
+  droid::setDrawFailureHandler(
+      [files = droid::File(getFilesDir())](const droid::View&, const std::exception& failure) {
+        droid::Log::w("OrvekGame", std::string("A view left out of the frame: ") + failure.what());
+        FailureLog::record(files, "game", failure);
+      });
   preferences = getSharedPreferences("preferences", 0);
   // Older builds kept the web session, sealed, in the resume record; nothing
   // reads it, so it goes.

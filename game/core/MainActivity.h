@@ -37,6 +37,7 @@
 #include "game/character/CharacterSheet.h"
 #include "game/chat/ChatHost.h"
 #include "game/core/FeedbackQueue.h"
+#include "game/diag/KindLog.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -305,6 +306,8 @@ class MainActivity : public CommandContext,
   std::string eventLine(const droid::Obj& event);
   // The events log: the events of the latest snapshot as the notices said them.
   void events() override;
+  // One page of the events log over the rows it opened with.
+  void eventsPage(const droid::JSONArray& rows, int page);
   // The real-money shop (the game menu, a server window's "shop" press and
   // a paid claim).
   void merchants() override;
@@ -497,8 +500,9 @@ class MainActivity : public CommandContext,
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;
   std::shared_ptr<CartoonSkin> cartoon_;
-  // What was already told once (a missing cue and the like).
-  std::unordered_set<std::string> loggedOnce_;
+  // What was already told once (a missing cue and the like), by kind and
+  // bounded whatever the server names.
+  KindLog loggedOnce_{"OrvekGame"};
   // The player's commands; made with the activity.
   std::unique_ptr<PlayerCommands> commands_;
   // States from the connection the UI thread has not taken yet.

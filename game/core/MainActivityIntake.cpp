@@ -396,7 +396,7 @@ void MainActivity::actionError(const droid::JSONObject& message) {
       audio->sound("fail");
     } catch (const std::exception& e) {
       // A cue the metadata lacks stays silent; it is told once.
-      if (loggedOnce_.insert("cue fail").second) droid::Log::w("OrvekGame", e.what());
+      if (loggedOnce_.first("cue fail")) droid::Log::w("OrvekGame", e.what());
     }
   }
   std::string text;
@@ -466,7 +466,7 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
           audio->sound(cue);
         } catch (const std::exception& e) {
           // A cue the metadata lacks stays silent; it is told once.
-          if (loggedOnce_.insert("cue " + cue).second) droid::Log::w("OrvekGame", e.what());
+          if (loggedOnce_.first("cue " + cue)) droid::Log::w("OrvekGame", e.what());
         }
       }
     }
@@ -479,7 +479,7 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
 
 std::string MainActivity::eventText(const droid::Obj& event) {
   return EventText::eventText(event, i18n, [this](const std::string& key) {
-    if (loggedOnce_.insert("event key " + key).second) {
+    if (loggedOnce_.first("event key " + key)) {
       droid::Log::w("OrvekGame", "event text without a translation: " + key);
     }
   });

@@ -10,6 +10,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -40,8 +41,10 @@ void FeatureWindows::pass(CommandContext* activity) {
   const int columns = width > height ? 2 : 1;
 
   auto column = activity->col();
-  column->addView(activity->words(I18nCatalog::text(pass.optString("description"), activity->i18n),
-                                  14, skin->palette.help));
+  column->addView(activity->words(
+      plaintext::shown(I18nCatalog::text(pass.optString("description"), activity->i18n),
+                       NpcWindow::kGreetingUnits, true),
+      14, skin->palette.help));
 
   std::shared_ptr<droid::LinearLayout> row;
   int count = 0;

@@ -10,6 +10,8 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -43,7 +45,7 @@ struct Tick {
     auto* text = dynamic_cast<droid::TextView*>(view.get());
     if (!text || !view->isAttachedToWindow()) return;
     text->setText(NativeArena::duel(activity, duel, base));
-    if (now() - base < duel.optLong("endsInMs", 0)) post(view.get());
+    if (saturatedSub(now(), base) < duel.optLong("endsInMs", 0)) post(view.get());
   }
   void post(droid::View* view) const {
     const Tick next = *this;
@@ -54,24 +56,24 @@ struct Tick {
 }  // namespace
 
 int64_t NativeArena::left(int64_t ms, int64_t base) {
-  const int64_t rest = ms + base - now();
+  const int64_t rest = saturatedSub(saturatedAdd(ms, base), now());
   return rest < 0 ? 0 : rest;
 }
 
 std::string NativeArena::duel(CommandContext* activity, const droid::JSONObject& duel,
                               int64_t base) {
   if (!duel) return activity->t("main.arena.duel_none");
-  const std::string a = duel.optString("a");
-  const std::string b = duel.optString("b");
-  const int64_t elapsed = now() - base;
-  const int64_t untilStart = duel.optLong("startsInMs", 0) - elapsed;
+  const std::string a = plaintext::cut(duel.optString("a"), plaintext::kNameUnits);
+  const std::string b = plaintext::cut(duel.optString("b"), plaintext::kNameUnits);
+  const int64_t elapsed = saturatedSub(now(), base);
+  const int64_t untilStart = saturatedSub(duel.optLong("startsInMs", 0), elapsed);
   if (untilStart > 0) {
     return activity->t("main.arena.duel_starting", a, b,
-                       activity->i18n->integer((untilStart + 999) / 1000));
+                       activity->i18n->integer(ceilSeconds(untilStart)));
   }
-  int64_t rest = duel.optLong("endsInMs", 0) - elapsed;
+  int64_t rest = saturatedSub(duel.optLong("endsInMs", 0), elapsed);
   if (rest < 0) rest = 0;
-  const int64_t total = (rest + 999) / 1000;
+  const int64_t total = ceilSeconds(rest);
   char clock[48];
   std::snprintf(clock, sizeof clock, "%lld:%02lld", static_cast<long long>(total / 60),
                 static_cast<long long>(total % 60));

@@ -141,6 +141,9 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   CartoonBoard& b = *board;
   const int pageNumber = number(data, "page", 1);
   const int pages = number(data, "pages", 1);
+  // A page is from 1 to the page count: outside that the board shows no page
+  // and its arrows move between the sections of this page only.
+  const bool paged = pages >= 1 && pageNumber >= 1 && pageNumber <= pages;
   const std::string mode = data.optString("mode");
   const bool guild = mode == "guilds";
   I18n& i18n = *activity->i18n;
@@ -233,14 +236,18 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     // Below 1 would divide by nothing: the usual page size then.
     long long perPage = data.optLong("perPage", kDefaultPerPage);
     if (perPage < 1) perPage = kDefaultPerPage;
+    // A place is from 1: another one offers no jump.
     const long long rank = self.optLong("rank", 0);
-    const long long q = (rank - 1) / perPage;
-    const long long r = (rank - 1) % perPage;
+    const long long q = rank >= 1 ? (rank - 1) / perPage : 0;
+    const long long r = rank >= 1 ? (rank - 1) % perPage : 0;
     const long long target = q + 1;
     const long long index = q == 0 ? r - 3 : r;
-    const int32_t targetSection = index > 6 ? static_cast<int32_t>(index / kSection) : 0;
+    const int32_t targetSection =
+        index > 6 ? static_cast<int32_t>(std::min<long long>(index / kSection, INT32_MAX)) : 0;
     bool offered = false;
-    if (target != pageNumber) {
+    if (rank < 1 || !paged) {
+      offered = false;
+    } else if (target != pageNumber) {
       offered = true;
     } else if (index > 6) {
       offered = targetSection != section;
@@ -264,20 +271,23 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   }
 
   std::string label =
-      activity->t("main.ranking.page", i18n.integer(pageNumber), i18n.integer(pages));
+      paged ? activity->t("main.ranking.page", i18n.integer(pageNumber), i18n.integer(pages))
+            : std::string();
   if (start < end && last > 0) {
     label = i18n.integer(rows[start].optLong("rank", 0)) + "\u2013" +
-            i18n.integer(rows[end - 1].optLong("rank", 0)) + "  \u00b7  " + label;
+            i18n.integer(rows[end - 1].optLong("rank", 0)) + (paged ? "  \u00b7  " : "") + label;
   }
   const int labelY = pick(b, 1166, 786);
   const int labelH = pick(b, 52, 44);
   b.centered(label, 26, b.palette.label, true, pick(b, 290, 616), labelY, pick(b, 444, 570),
              labelH);
-  if (section > 0 || pageNumber > 1) {
+  if (section > 0 || (paged && pageNumber > 1)) {
     b.arrow(false, activity->t("main.shop.previous"),
-            droid::Runnable([activity, current, data, mode, pageNumber] {
+            droid::Runnable([activity, current, data, mode, pageNumber, paged] {
               if (*current < 1) {
-                page(activity, *current, mode, static_cast<long long>(pageNumber) - 1, INT_MAX);
+                if (paged) {
+                  page(activity, *current, mode, static_cast<long long>(pageNumber) - 1, INT_MAX);
+                }
               } else {
                 *current -= 1;
                 show(activity, *current, data);
@@ -285,11 +295,12 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
             }),
             contentX + 30, labelY, 92, labelH, "ranking.previous");
   }
-  if (section < last || pageNumber < pages) {
+  if (section < last || (paged && pageNumber < pages)) {
     b.arrow(true, activity->t("main.shop.next"),
-            droid::Runnable([activity, current, data, mode, pageNumber, last] {
+            droid::Runnable([activity, current, data, mode, pageNumber, paged, last] {
               if (*current >= last) {
-                page(activity, *current, mode, static_cast<long long>(pageNumber) + 1, 0);
+                if (paged)
+                  page(activity, *current, mode, static_cast<long long>(pageNumber) + 1, 0);
               } else {
                 *current += 1;
                 show(activity, *current, data);

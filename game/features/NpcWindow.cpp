@@ -7,6 +7,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/Portrait.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -93,7 +94,9 @@ std::string NpcWindow::service(GameContext* activity, const std::string& role) {
 }
 
 std::string NpcWindow::greeting(GameContext* activity, const droid::JSONObject& interaction) {
-  const std::string text = interaction.optString("text");
+  // What a character says is cut to what its card can show before it is
+  // shaped, its line breaks kept.
+  const std::string text = plaintext::shown(interaction.optString("text"), kGreetingUnits, true);
   return text.empty() ? activity->t("npc.greeting") : text;
 }
 

@@ -48,7 +48,10 @@ class NpcWindow {
   // The translated name of a service role ("npc.service.other" for a role
   // of no service window).
   static std::string service(GameContext* activity, const std::string& role);
-  // The interaction's "text" when not empty, else t("npc.greeting").
+  // The most UTF-16 units of a greeting that are laid out.
+  static constexpr int kGreetingUnits = 2000;
+  // The interaction's "text" when not empty (cut to kGreetingUnits, line
+  // breaks kept), else t("npc.greeting").
   static std::string greeting(GameContext* activity, const droid::JSONObject& interaction);
   // The intro card: the character's portrait when the catalogue has it, the
   // title and the text (tagged "npc.greeting"), and, with `wallet`, the

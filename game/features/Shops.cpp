@@ -22,13 +22,8 @@ Shops::Shops(CommandContext* activity) : activity(activity) {}
 
 droid::JSONObject Shops::shopCatalogSource(const droid::JSONObject& interaction) {
   std::unordered_set<std::string> ids;
-  try {
-    if (const droid::JSONArray shop = interaction.optJSONArray("shop")) {
-      for (int i = 0; i < shop.length(); ++i) ids.insert(shop.getJSONObject(i).getString("id"));
-    }
-  } catch (const droid::JSONException& e) {
-    throw droid::IllegalStateException(FailureLog::className(e) + ": " + e.what(),
-                                       std::current_exception());
+  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "shop"))) {
+    ids.insert(entry.optString("id"));
   }
   GameState& state = activity->state();
   droid::JSONObject source;
@@ -56,13 +51,19 @@ void Shops::shop(droid::JSONObject interaction) {
     source = interaction;
   } else {
     const droid::JSONArray backpack = Json::array(state.player(), "inventory");
-    source = ShopWindow::resolve(interaction, shopCatalogSource(interaction), backpack,
-                                 [](const droid::JSONObject& row) { return row; });
+    const ShopWindow::Skip skip = [this](const std::string& kind, const std::exception& why) {
+      badRows.skipped(activity, "game", "Shop row of " + kind, why);
+    };
+    source = ShopWindow::resolve(
+        interaction, shopCatalogSource(interaction), backpack,
+        [](const droid::JSONObject& row) { return row; }, skip);
     const std::shared_ptr<I18n> i18n = activity->i18n;
-    shown = ShopWindow::resolve(I18nCatalog::localizeInteraction(interaction, i18n), state.catalog,
-                                backpack, [i18n](const droid::JSONObject& row) {
-                                  return I18nCatalog::localizeInteraction(row, i18n);
-                                });
+    shown = ShopWindow::resolve(
+        I18nCatalog::localizeInteraction(interaction, i18n), state.catalog, backpack,
+        [i18n](const droid::JSONObject& row) {
+          return I18nCatalog::localizeInteraction(row, i18n);
+        },
+        skip);
   }
   const bool same = state.rawInteraction &&
                     state.rawInteraction.optString("entityId") == interaction.optString("entityId");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/diag/KindLog.h"
 #include "game/trade/ShopFilter.h"
 
 namespace orvek {
@@ -31,12 +32,13 @@ class Shops {
   // refreshing the open blessings window of the same monk in place; any
   // other has both forms are resolved first, and only when
   // both succeed is the shop state reset (for another character than the
-  // last one) and the two forms stored; then the window of its role. A
-  // failure leaves both forms and the state as they were.
+  // last one) and the two forms stored; then the window of its role. A bad
+  // offer or sale row is left out and logged and recorded once per kind; any
+  // other failure leaves both forms and the state as they were.
   void shop(droid::JSONObject interaction);
   // The untranslated catalogue entries of the interaction's offers, in four
   // arrays "items", "equipment", "consumables" and "runes". A malformed
-  // offer is IllegalStateException with the JSON failure's text and cause.
+  // offer adds nothing (its row is left out when resolved).
   droid::JSONObject shopCatalogSource(const droid::JSONObject& interaction);
   // Shows the translated interaction in the window of its role; nothing
   // without one.
@@ -47,6 +49,8 @@ class Shops {
   void closed();
 
   CommandContext* activity;
+  // The bad rows of the interactions, told once per kind.
+  KindLog badRows{"OrvekShop"};
 
   // --- The shop window's state ---------------------------------------------------------
 

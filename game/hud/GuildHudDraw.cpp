@@ -122,16 +122,27 @@ void GuildHud::point(droid::Canvas& canvas, float x, float y, float r, int colou
   }
 }
 
+namespace {
+
+// The place of a cell along one side of the map: in doubles, since cells and
+// the area's corner may be anywhere in the 64-bit range, and held to one map
+// length beyond either edge so that what is drawn stays a finite place.
+float project(long long cell, long long origin, long long length, float start, float size) {
+  const double fraction =
+      (static_cast<double>(cell) - static_cast<double>(origin) + 0.5) / static_cast<double>(length);
+  const double at = std::clamp(std::isfinite(fraction) ? fraction : 0.0, -1.0, 2.0);
+  return start + size * static_cast<float>(at);
+}
+
+}  // namespace
+
 float GuildHud::mapX(long long column) const {
-  const double width = static_cast<double>(war.optLong("width", 0));
-  return mapRect.left +
-         mapRect.width() * static_cast<float>((column - war.optLong("x", 0) + 0.5) / width);
+  return project(column, war.optLong("x", 0), war.optLong("width", 0), mapRect.left,
+                 mapRect.width());
 }
 
 float GuildHud::mapY(long long row) const {
-  const double height = static_cast<double>(war.optLong("height", 0));
-  return mapRect.top +
-         mapRect.height() * static_cast<float>((row - war.optLong("y", 0) + 0.5) / height);
+  return project(row, war.optLong("y", 0), war.optLong("height", 0), mapRect.top, mapRect.height());
 }
 
 // --- The whole overlay --------------------------------------------------------------

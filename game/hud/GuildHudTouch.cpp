@@ -9,6 +9,7 @@
 
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/CommandContext.h"
@@ -54,14 +55,16 @@ bool GuildHud::touch(float x, float y, bool released) {
     const bool columns = x >= mapRect.left && x < mapRect.right;
     if (columns && y >= mapRect.top && y < mapRect.bottom) {
       if (!watching) {
-        const long long cx =
-            war.optLong("x", 0) +
-            static_cast<long long>(std::trunc(war.optLong("width", 0) * (x - mapRect.left) /
-                                              static_cast<double>(mapRect.width())));
-        const long long cy =
-            war.optLong("y", 0) +
-            static_cast<long long>(std::trunc(war.optLong("height", 0) * (y - mapRect.top) /
-                                              static_cast<double>(mapRect.height())));
+        // The cell under the press, held to the 64-bit range whatever the
+        // area's corner and size.
+        const auto cell = [](long long origin, long long length, double offset, double size) {
+          return saturatedAdd(origin, saturated<long long>(
+                                          std::trunc(static_cast<double>(length) * offset / size)));
+        };
+        const long long cx = cell(war.optLong("x", 0), war.optLong("width", 0), x - mapRect.left,
+                                  static_cast<double>(mapRect.width()));
+        const long long cy = cell(war.optLong("y", 0), war.optLong("height", 0), y - mapRect.top,
+                                  static_cast<double>(mapRect.height()));
         send(Json::obj("op", "ping", "kind", pingKind, "x", cx, "y", cy));
       }
       bigMap = false;

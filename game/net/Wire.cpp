@@ -245,18 +245,25 @@ std::string Wire::In::string(uint64_t length) {
 static_assert(Wire::In::MEMBER_COST >= static_cast<int64_t>(sizeof(droid::detail::JsonEntry)),
               "a member is charged at least its entry");
 
-size_t Wire::In::charge(long long count, int64_t slotBytes) {
+// The block header in the pool's 16-byte steps; the array's record as the
+// shared allocation makes it (its count beside it).
+const int64_t Wire::In::MAP_COST =
+    static_cast<int64_t>((sizeof(droid::JSONObject::Impl) + 15) / 16 * 16);
+const int64_t Wire::In::ARRAY_COST =
+    static_cast<int64_t>((sizeof(droid::JSONArray::Impl) + 32 + 15) / 16 * 16);
+
+size_t Wire::In::charge(long long count, int64_t slotBytes, int64_t ownBytes) {
   // The count is known before any member is read: the whole container is
   // charged at once, so that a payload cannot reserve more than its budget.
-  const int64_t room = budget_ - CONTAINER_COST;
-  if (room < 0 || count > room / slotBytes) fail("Mensagem truncada.");
+  const int64_t room = budget_ - ownBytes;
+  if (room < 0 || count > room / slotBytes) fail(OVER_BUDGET);
   budget_ = room - count * slotBytes;
   return static_cast<size_t>(count);
 }
 
 void Wire::In::chargeText(uint64_t length) {
   if (length <= kShortText) return;
-  if (length >= static_cast<uint64_t>(budget_)) fail("Mensagem truncada.");
+  if (length >= static_cast<uint64_t>(budget_)) fail(OVER_BUDGET);
   budget_ -= static_cast<int64_t>(length) + 1;
 }
 
@@ -366,7 +373,15 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
   // Every member takes at least two bytes: a count the payload cannot hold is
   // refused before anything is built.
   need(static_cast<uint64_t>(count) * 2);
-  make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST)));
+  // A map of many members keeps a key index of 4 bytes a slot, at least
+  // twice as many slots as members.
+  int64_t own = MAP_COST;
+  if (count >= static_cast<long long>(droid::JSONObject::Impl::kIndexFrom)) {
+    int64_t slots = 32;
+    while (slots < 2 * count && slots < (int64_t{1} << 40)) slots *= 2;
+    own += slots * 4;
+  }
+  make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST, own)));
   droid::JSONObject& object = std::get<6>(out);
   droid::detail::JsonFill fill(object);
   for (long long i = 0; i < count; ++i) {
@@ -432,7 +447,7 @@ void Wire::In::check(const droid::Obj& number) {
 
 void Wire::In::array(long long count, int depth, droid::Obj& out) {
   need(static_cast<uint64_t>(count));
-  make(out, droid::detail::JsonBuild::array(charge(count, ELEMENT_COST)));
+  make(out, droid::detail::JsonBuild::array(charge(count, ELEMENT_COST, ARRAY_COST)));
   droid::JSONArray& array = std::get<7>(out);
   for (long long i = 0; i < count; ++i) {
     droid::Obj& element = droid::detail::JsonBuild::slot(array);

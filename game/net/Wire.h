@@ -47,27 +47,33 @@ class Wire {
   // Reads values from one payload.
   //
   // A decode takes what its values cost in memory from the payload's budget
-  // as they are made: every element its slot (ELEMENT_COST), every member
-  // its entry and its share of the key index (MEMBER_COST), every map and
-  // array a further CONTAINER_COST, and every text that does not fit inside
-  // its value its bytes. The budget is BUDGET_PER_BYTE for each payload byte
-  // plus BUDGET_FLOOR, so a payload whose values would take far more memory
-  // than its own bytes (millions of empty arrays, or of one-byte numbers, each
-  // a whole value) is refused as truncated before that memory is taken. A game
-  // state takes about eight times its bytes; small ones are far under the
-  // floor whatever their shape.
+  // as they are made, counted as the containers really take it: every
+  // element its slot (ELEMENT_COST), every member its entry (MEMBER_COST),
+  // a map of many members its key index, every map its block's header
+  // (MAP_COST) and every array its own record (ARRAY_COST), and every text
+  // that does not fit inside its value its bytes. The budget is
+  // BUDGET_PER_BYTE for each payload byte plus BUDGET_FLOOR: a payload that
+  // the frame limit admits decodes whenever its decoded form stays within
+  // that bound, and one whose values would take more (millions of empty
+  // arrays, or of one-byte numbers, each a whole value) is refused as over
+  // the decoding budget before that memory is taken. A game state takes
+  // about eight times its bytes; small ones are far under the floor
+  // whatever their shape.
   class In {
    public:
     explicit In(const std::vector<uint8_t>& bytes)
         : bytes(bytes),
           budget_(static_cast<int64_t>(bytes.size()) * BUDGET_PER_BYTE + BUDGET_FLOOR) {}
 
-    // A container's own block and the chunks and nodes its elements lie in.
-    static constexpr int64_t CONTAINER_COST = 256;
+    // A map's block header and an array's record with its shared count.
+    static const int64_t MAP_COST;
+    static const int64_t ARRAY_COST;
     // An element's value and its share of the chunk it lies in.
     static constexpr int64_t ELEMENT_COST = sizeof(droid::Obj) + 8;
-    // A member's name (16 bytes) and value, and its share of the key index.
-    static constexpr int64_t MEMBER_COST = 16 + sizeof(droid::Obj) + 4;
+    // A member's name (16 bytes) and value.
+    static constexpr int64_t MEMBER_COST = 16 + sizeof(droid::Obj);
+    // What a refusal for the budget says.
+    static constexpr const char* OVER_BUDGET = "Mensagem acima do orçamento de decodificação.";
     static constexpr int64_t BUDGET_PER_BYTE = 8;
     static constexpr int64_t BUDGET_FLOOR = int64_t{8} << 20;
 
@@ -87,9 +93,10 @@ class Wire {
     static void check(const droid::Obj& number);
     // Fails unless `count` bytes are left.
     void need(uint64_t count) const;
-    // Takes a container of `count` members or elements of `slotBytes` each
-    // from the budget and returns how many of them to make room for.
-    size_t charge(long long count, int64_t slotBytes);
+    // Takes a container of `ownBytes` and `count` members or elements of
+    // `slotBytes` each from the budget and returns how many of them to make
+    // room for.
+    size_t charge(long long count, int64_t slotBytes, int64_t ownBytes);
     // Takes a text of `length` bytes from the budget.
     void chargeText(uint64_t length);
 

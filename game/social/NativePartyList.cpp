@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "droid/lang/exceptions.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 
@@ -77,13 +78,14 @@ std::optional<NativePartyList::Party> NativePartyList::parse(const droid::JSONOb
   if (members.length() == 0) return std::nullopt;
 
   Party party;
-  party.members.reserve(static_cast<std::size_t>(members.length()));
-  for (int i = 0; i < members.length(); ++i) {
+  const int shown = std::min(members.length(), SHOWN);
+  party.members.reserve(static_cast<std::size_t>(shown));
+  for (int i = 0; i < shown; ++i) {
     const droid::JSONObject row = members.opt(i).asObject();
     if (!row) throw droid::IllegalStateException("Invalid party member");
     Member m;
     m.id = row.opt("id").toString();
-    m.name = row.optString("name");
+    m.name = plaintext::cut(row.optString("name"), plaintext::kNameUnits);
     m.leader = flag(row, "leader", false);
     m.eligible = flag(row, "eligible", true);
     const droid::Obj hp = row.opt("hp"), maxHp = row.opt("maxHp");

@@ -95,9 +95,13 @@ class NativePartyList {
   static constexpr float MARGIN = 8;
   static constexpr float CLEARANCE = 6;
 
-  // The party of the state; none without "partyStatus" or members.
-  // IllegalStateException "Invalid party member" for a member that is not
-  // an object.
+  // The most members the list and the party window show: those past it,
+  // however many a server sends, are left out.
+  static constexpr int SHOWN = 10;
+
+  // The party of the state; none without "partyStatus" or members. Its
+  // first SHOWN members, names cut to a name's length. IllegalStateException
+  // "Invalid party member" for one of them that is not an object.
   static std::optional<Party> parse(const droid::JSONObject& snapshot);
   // A JSON integer or finite real as a double; 0 for anything else.
   static double number(const droid::Obj& value);

@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/session/ActionSender.h"
@@ -207,7 +208,8 @@ NativeTrade::Window::Window(GameContext* activity, const JSONObject&, const std:
 void NativeTrade::Window::build(GameContext* activity, const JSONObject& trade) {
   window->root->setFocusable(true);
   window->root->setFocusableInTouchMode(true);
-  const std::string partner = Json::object(trade, "partner").optString("name");
+  const std::string partner =
+      plaintext::cut(Json::object(trade, "partner").optString("name"), plaintext::kNameUnits);
   const droid::Runnable cancel = sender(activity, "tradeCancel");
   const droid::Runnable decline = sender(activity, "tradeDecline");
   const int ink = window->palette.ink;

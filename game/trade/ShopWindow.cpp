@@ -18,13 +18,25 @@ droid::JSONObject ShopWindow::copy(const droid::JSONObject& object) {
 
 droid::JSONObject ShopWindow::resolve(const droid::JSONObject& window,
                                       const droid::JSONObject& catalog,
-                                      const droid::JSONArray& backpack,
-                                      const Transform& transform) {
+                                      const droid::JSONArray& backpack, const Transform& transform,
+                                      const Skip& skip) {
   if (!window || !catalog) {
     throw droid::IllegalArgumentException("Window and catalog are required");
   }
   droid::JSONObject result = copy(window);
-  try {
+  // Runs one row's step; a failure leaves the row out and is told.
+  const auto row = [&skip](const char* kind, const auto& step) {
+    try {
+      try {
+        step();
+      } catch (const droid::JSONException&) {
+        throw droid::IllegalStateException("Invalid NPC window", std::current_exception());
+      }
+    } catch (const droid::IllegalStateException& e) {
+      if (skip) skip(kind, e);
+    }
+  };
+  {
     if (const droid::JSONArray shop = window.optJSONArray("shop")) {
       // An earlier section, and an earlier element, keeps its id.
       std::unordered_map<std::string, droid::JSONObject> index;
@@ -39,14 +51,16 @@ droid::JSONObject ShopWindow::resolve(const droid::JSONObject& window,
       }
       droid::JSONArray rows;
       for (int i = 0; i < shop.length(); ++i) {
-        const droid::JSONObject entry = shop.getJSONObject(i);
-        const std::string id = entry.getString("id");
-        const auto found = index.find(id);
-        if (found == index.end())
-          throw droid::IllegalStateException("Shop item outside the catalog: " + id);
-        droid::JSONObject row = copy(found->second);
-        row.put("price", entry.get("price"));
-        rows.put(row);
+        row("shop", [&] {
+          const droid::JSONObject entry = shop.getJSONObject(i);
+          const std::string id = entry.getString("id");
+          const auto found = index.find(id);
+          if (found == index.end())
+            throw droid::IllegalStateException("Shop item outside the catalog: " + id);
+          droid::JSONObject offer = copy(found->second);
+          offer.put("price", entry.get("price"));
+          rows.put(offer);
+        });
       }
       result.put("shop", rows);
     }
@@ -62,20 +76,26 @@ droid::JSONObject ShopWindow::resolve(const droid::JSONObject& window,
       }
       droid::JSONArray rows;
       for (int i = 0; i < sale.length(); ++i) {
-        const droid::JSONObject entry = sale.getJSONObject(i);
-        const std::string id = entry.getString("id");
-        const auto found = index.find(id);
-        if (found == index.end())
-          throw droid::IllegalStateException("Sale item outside the backpack: " + id);
-        droid::JSONObject row = transform ? transform(copy(found->second)) : copy(found->second);
-        row.remove("equipped");
-        row.put("sellPrice", entry.get("sellPrice"));
-        rows.put(row);
+        droid::JSONObject found{nullptr};
+        droid::Obj price;
+        row("sellItems", [&] {
+          const droid::JSONObject entry = sale.getJSONObject(i);
+          const std::string id = entry.getString("id");
+          const auto at = index.find(id);
+          if (at == index.end())
+            throw droid::IllegalStateException("Sale item outside the backpack: " + id);
+          price = entry.get("sellPrice");
+          found = at->second;
+        });
+        if (!found) continue;
+        // The transform's own failures are not the row's.
+        droid::JSONObject sold = transform ? transform(copy(found)) : copy(found);
+        sold.remove("equipped");
+        sold.put("sellPrice", price);
+        rows.put(sold);
       }
       result.put("sellItems", rows);
     }
-  } catch (const droid::JSONException&) {
-    throw droid::IllegalStateException("Invalid NPC window", std::current_exception());
   }
   return result;
 }

@@ -215,7 +215,8 @@ std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int page
     text->addView(subject);
     const std::string name =
         plaintext::shown(letter.optString(inbox() ? "from" : "to"), NAME_UNITS);
-    std::string info = name + " \u00B7 " + stamp(activity, letter.optLong("time", 0));
+    const std::string date = stamp(activity, letter.optLong("time", 0));
+    std::string info = date.empty() ? name : name + " \u00B7 " + date;
     if (unread) info += " \u00B7 " + activity->t("mail.new");
     auto line = skin->label(info, 13, unread ? colours.ink : colours.help, 800);
     line->setTag(droid::Obj("mail.info." + id));
@@ -287,11 +288,17 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
   column->addView(subject);
   const std::string from = plaintext::shown(letter.optString("from"), NAME_UNITS);
   const std::string to = plaintext::shown(letter.optString("to"), NAME_UNITS);
-  NpcWindow::add(
-      activity, column.get(),
-      skin->label(activity->t("mail.from_to", from, to, stamp(activity, letter.optLong("time", 0))),
-                  14, colours.help, 800),
-      4);
+  const std::string date = stamp(activity, letter.optLong("time", 0));
+  std::string fromTo = activity->t("mail.from_to", from, to, date);
+  // Without a date the line ends at the names.
+  const std::string tail = " \u00B7 ";
+  if (date.empty() && fromTo.size() >= tail.size() &&
+      fromTo.compare(fromTo.size() - tail.size(), tail.size(), tail) == 0) {
+    fromTo.resize(fromTo.size() - tail.size());
+  }
+  auto names = skin->label(fromTo, 14, colours.help, 800);
+  names->setTag(droid::Obj(std::string("mail.from_to")));
+  NpcWindow::add(activity, column.get(), names, 4);
   auto body = skin->label(plaintext::shown(letter.optString("text"), TEXT_UNITS, true), 15,
                           colours.ink, 700);
   body->setBackground(skin->field());
@@ -375,10 +382,8 @@ std::string NativeMail::stamp(const droid::Locale& locale, long long seconds) {
   }
   constexpr long long kMost = std::numeric_limits<long long>::max() / 1000;
   constexpr long long kLeast = std::numeric_limits<long long>::min() / 1000;
-  const long long millis = seconds > kMost    ? std::numeric_limits<long long>::max()
-                           : seconds < kLeast ? std::numeric_limits<long long>::min()
-                                              : seconds * 1000;
-  return droid::jtime::formatPattern(pattern, locale, millis);
+  if (seconds > kMost || seconds < kLeast) return std::string();
+  return droid::jtime::formatPattern(pattern, locale, seconds * 1000);
 }
 
 }  // namespace orvek

@@ -75,8 +75,8 @@ class NativeMail {
   // IllegalStateException "Idioma sem formato de data do correio: " + the
   // language for a language without a pattern.
   static std::string stamp(CommandContext* activity, long long seconds);
-  // The same in the locale's language; the instant saturates at the ends
-  // of the millisecond range.
+  // The same in the locale's language; empty (no date at all) for seconds
+  // whose milliseconds fall outside the 64-bit range.
   static std::string stamp(const droid::Locale& locale, long long seconds);
   static bool inbox();
   static std::vector<droid::JSONObject> letters();

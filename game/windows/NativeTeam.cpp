@@ -4,23 +4,34 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
+#include "game/social/NativePartyList.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeVip.h"
 
 namespace orvek {
+
+namespace {
+
+// The most invitations and players to invite that the window lists.
+constexpr size_t kInvites = 5;
+constexpr size_t kPlayers = 20;
+
+}  // namespace
 
 long long NativeTeam::health(const droid::JSONObject& member, const std::string& key) {
   return saturated<long long>(member.optDouble(key, 0));
@@ -46,26 +57,38 @@ void NativeTeam::team(CommandContext* activity) {
 
   add(activity->t("vip.title"), droid::Runnable([activity] { NativeVip::open(activity); }));
 
+  // However many a server lists, the window stays a column of a few lines:
+  // the first members (as many as the HUD's list), invitations and players.
+  const auto first = [](const droid::JSONArray& array, size_t most) {
+    std::vector<droid::JSONObject> rows = Json::list(array);
+    if (rows.size() > most) rows.resize(most);
+    return rows;
+  };
+  const auto name = [](const droid::JSONObject& row) {
+    return plaintext::cut(row.optString("name"), plaintext::kNameUnits);
+  };
   for (const droid::JSONObject& member :
-       Json::list(Json::array(Json::object(snapshot, "party"), "members"))) {
-    column->addView(activity->words(activity->t("main.party.member", member.optString("name"),
+       first(Json::array(Json::object(snapshot, "party"), "members"), NativePartyList::SHOWN)) {
+    column->addView(activity->words(activity->t("main.party.member", name(member),
                                                 activity->i18n->integer(health(member, "hp")),
                                                 activity->i18n->integer(health(member, "maxHp"))),
                                     15, skin->palette.ink));
   }
 
-  for (const droid::JSONObject& invite : Json::list(Json::array(snapshot, "partyInvites"))) {
-    column->addView(activity->words(activity->t("main.party.invitation", invite.optString("name")),
-                                    14, skin->palette.label));
+  for (const droid::JSONObject& invite : first(Json::array(snapshot, "partyInvites"), kInvites)) {
+    column->addView(activity->words(activity->t("main.party.invitation", name(invite)), 14,
+                                    skin->palette.label));
     // Neither body names the invitation.
     add(activity->t("main.party.accept"), closing("partyAccept"));
     add(activity->t("main.party.decline"), closing("partyDecline"));
   }
 
+  size_t invitable = 0;
   for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
     if (entity.optString("kind") != "player") continue;
+    if (++invitable > kPlayers) break;
     const std::string id = entity.optString("id");
-    add(activity->t("main.party.invite", entity.optString("name")), droid::Runnable([activity, id] {
+    add(activity->t("main.party.invite", name(entity)), droid::Runnable([activity, id] {
           activity->actions().action("partyInvite", Json::obj("targetId", id));
         }));
   }

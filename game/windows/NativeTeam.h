@@ -5,7 +5,8 @@
 // sight, the leave button while in a party and the PvP switch. A picture of
 // the snapshot taken when it opens; the party actions close it (an
 // invitation of a player keeps it open) and the next opening shows the new
-// state. UI thread only.
+// state. However many members, invitations and players a server lists, it
+// shows the first few of each, names cut. UI thread only.
 #include <string>
 
 #include "droid/data/json.h"

@@ -28,6 +28,7 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -64,6 +65,20 @@ std::mutex fontLock;
 // The keys already logged as missing, bounded.
 std::unordered_set<std::string> untranslated;
 constexpr size_t UNTRANSLATED_MAX = 256;
+
+// What a layout may ask for, whatever a server sends: a design size a
+// screen can show, a few hundred nodes, boxes within a design size of the
+// window around it, text sizes and words a node can show.
+constexpr int kSideMost = 4096;
+constexpr size_t kNodesMost = 512;
+constexpr double kTextSizeMost = 256;
+constexpr int kWordsUnits = 200;
+constexpr int kMarkUnits = 16;
+
+// A number of the layout held to [low, high]; not a number is 0.
+double held(double value, double low, double high) {
+  return std::isnan(value) ? 0 : std::clamp(value, low, high);
+}
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 
@@ -112,7 +127,8 @@ std::string caption(CommandContext* activity, const JSONObject& node) {
     const double value = node.optDouble("number", 0);
     if (std::isfinite(value)) return activity->i18n->number(value);
   }
-  return node.optString("text");
+  // Cut before it is shaped: a node shows a few words.
+  return plaintext::shown(node.optString("text"), kWordsUnits, true);
 }
 
 std::shared_ptr<droid::Drawable> piece(const CartoonSkin& skin, const std::string& name,
@@ -171,18 +187,20 @@ struct Box {
   int w, h, left, top;
 };
 
-Box nodeBox(const JSONObject& g, float s) {
-  const double x = g.getDouble("x"), y = g.getDouble("y"), w = g.getDouble("w"),
-               h = g.getDouble("h");
+// Each number is held within one design size of the window around it.
+Box nodeBox(const JSONObject& g, float s, int LW, int LH) {
+  const double x = held(g.getDouble("x"), -LW, 2.0 * LW), y = held(g.getDouble("y"), -LH, 2.0 * LH),
+               w = held(g.getDouble("w"), 0, 2.0 * LW), h = held(g.getDouble("h"), 0, 2.0 * LH);
   return {std::max(1, rounded(w * s)), std::max(1, rounded(h * s)), rounded(x * s), rounded(y * s)};
 }
 
-// Reads a variant size: a missing, mistyped or non-positive one fails.
+// Reads a variant size: a missing, mistyped or non-positive one fails; a
+// larger one than a screen shows is held to kSideMost.
 int variantSize(const JSONObject& variant, const std::string& key) {
   const int value = variant.getInt(key);
   if (value <= 0)
     throw droid::JSONException("Layout " + key + " is not positive: " + std::to_string(value));
-  return value;
+  return std::min(value, kSideMost);
 }
 
 // Frees the replaced content on a later looper turn: one of its own views
@@ -243,12 +261,14 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     }
   }
 
-  const std::vector<JSONObject> list = Json::list(nodes);
+  std::vector<JSONObject> list = Json::list(nodes);
+  // Later nodes past the bound are left out.
+  if (list.size() > kNodesMost) list.resize(kNodesMost);
   std::string heading;
   for (size_t index = 0; index < list.size(); ++index) {
     const JSONObject& node = list[index];
     const JSONObject g = wide && node.has("wide") ? node.getJSONObject("wide") : node;
-    const Box b = nodeBox(g, s);
+    const Box b = nodeBox(g, s, LW, LH);
     auto box = std::make_shared<droid::FrameLayout>(activity);
     box->setTag(droid::Obj("plunder.node." + std::to_string(index)));
     auto boxParams = params(b.w, b.h, 51);
@@ -341,7 +361,8 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       box->addView(icon, params(MATCH, MATCH, -1));
     }
     const std::string words = caption(activity, node);
-    const double designSize = g.has("size") ? g.optDouble("size", 20) : node.optDouble("size", 20);
+    const double designSize = held(
+        g.has("size") ? g.optDouble("size", 20) : node.optDouble("size", 20), 0, kTextSizeMost);
     float size = static_cast<float>(designSize * s);
     if (!std::isfinite(size) || size < 1) size = 1;
     if (heading.empty() && art == "heading" && !node.optString("text").empty()) heading = words;
@@ -402,7 +423,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     if (node.has("mark")) {
       auto badge = std::make_shared<droid::TextView>(activity);
       badge->setTag(droid::Obj("plunder.mark." + std::to_string(index)));
-      badge->setText(node.optString("mark"));
+      badge->setText(plaintext::cut(node.optString("mark"), kMarkUnits));
       badge->setGravity(droid::Gravity::CENTER);
       badge->setIncludeFontPadding(false);
       badge->setTextColor(palette.ink);

@@ -6,6 +6,12 @@
 // and a close button, scaled to fit the game screen, under the window key
 // "plunder"; a new layout for the showing window refills it in place.
 //
+// Whatever numbers and texts a server sends, the window costs what a screen
+// shows: the design size is held to 4096 layout pixels a side, the first
+// 512 nodes are drawn, each box is held within one design size of the
+// window around it, text sizes to 256 layout pixels, words to 200 UTF-16
+// units and badges to 16, cut before they are shaped.
+//
 // A node's press sends its action through the activity's action road, after
 // an input prompt or a confirmation when the action asks for one; a node may
 // also take a double press, a press and hold, or open the card of a worn

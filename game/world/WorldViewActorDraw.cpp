@@ -18,7 +18,9 @@
 #include "game/art/IconFrame.h"
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/KindLog.h"
 #include "game/net/Updater.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/WorldView.h"
@@ -82,11 +84,14 @@ bool firstOfKind(std::unordered_set<std::string>& logged, bool& capped, const st
 }  // namespace
 
 void WorldView::unknown(const std::string& key, const std::string& what) {
-  if (firstOfKind(unknownLogged, unknownCapped, key)) droid::Log::w(kTag, what);
+  if (firstOfKind(unknownLogged, unknownCapped, key)) {
+    droid::Log::w(kTag, plaintext::cut(what, KindLog::kQuoted));
+  }
 }
 
 void WorldView::skipped(const std::string& what, const std::exception& failure) {
-  const std::string line = what + " skipped: " + failure.what();
+  // The values a failure quotes are cut, in the line and in its key.
+  const std::string line = plaintext::cut(what + " skipped: " + failure.what(), KindLog::kQuoted);
   if (!firstOfKind(unknownLogged, unknownCapped, line)) return;
   droid::Log::w(kTag, line);
   FailureLog::record(getContext(), "world", failure);

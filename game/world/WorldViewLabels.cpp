@@ -9,6 +9,7 @@
 #include "game/character/StaffTitle.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/diag/KindLog.h"
 #include "game/i18n/I18n.h"
 #include "game/labels/GuildLabels.h"
 #include "game/labels/NativeStatusIcons.h"
@@ -169,7 +170,9 @@ void WorldView::titles(const droid::JSONObject& actor, bool own, Label& label) {
     // One bad title costs the actor both, never the frame.
     label.staffGroup = 0;
     label.originTitle = false;
-    unknown("titles/" + label.id, e.what() + (" (" + label.id + ")"));
+    // One line for every such actor, the value cut.
+    unknown("titles", plaintext::cut(e.what(), KindLog::kQuoted) + " (" +
+                          plaintext::cut(label.id, plaintext::kNameUnits) + ")");
   }
 }
 

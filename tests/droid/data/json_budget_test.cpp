@@ -1,6 +1,6 @@
 // The JSON reader's memory budget: a text whose values would take far more
-// memory than its length can justify is refused as malformed before the
-// memory is taken, while real documents read as before.
+// memory than its length can justify is refused as over the budget before
+// the memory is taken, while real documents read as before.
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
     std::string message;
     const std::size_t peak = test::HeapPeak::of(
         [&] { message = test::failure<droid::JSONException>([&] { droid::JSONObject o(bomb); }); });
-    EXPECT_EQ(message.rfind("Unterminated array at character ", 0), 0u)
+    EXPECT_EQ(message.rfind("Over the decoding budget at character ", 0), 0u)
         << c.element << ": " << message.substr(0, 80);
     if (!test::HeapPeak::available()) continue;
     RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
@@ -83,8 +83,8 @@ TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
   if (!test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
 }
 
-TEST(JsonBudgetTest, DenseContainersAreRefusedWhereTheyStand) {
-  // Refused as the kind of container being filled when the budget runs out.
+TEST(JsonBudgetTest, DenseContainersAreRefusedAsOverTheBudgetWhereTheyStand) {
+  // Refused for the budget, at the place the reader stood when it ran out.
   std::string members = "{";
   for (int i = 0; members.size() < (4u << 20); ++i) members += "\"k" + std::to_string(i) + "\":{},";
   members += "\"end\":1}";
@@ -92,9 +92,9 @@ TEST(JsonBudgetTest, DenseContainersAreRefusedWhereTheyStand) {
     std::string text;
     const char* refusal;
   };
-  for (const Case& c : {Case{arrayBomb(4u << 20, "[]"), "Unterminated array"},
-                        Case{arrayBomb(4u << 20, "[[]]"), "Unterminated array"},
-                        Case{members, "Unterminated object"}}) {
+  for (const Case& c : {Case{arrayBomb(4u << 20, "[]"), "Over the decoding budget"},
+                        Case{arrayBomb(4u << 20, "[[]]"), "Over the decoding budget"},
+                        Case{members, "Over the decoding budget"}}) {
     const std::string message =
         test::failure<droid::JSONException>([&] { droid::JSONObject o(c.text); });
     EXPECT_EQ(message.rfind(std::string(c.refusal) + " at character ", 0), 0u)
@@ -126,6 +126,11 @@ TEST(JsonBudgetTest, RealDocumentsAndSmallTextsReadUntouched) {
   const std::string dense = numbers(1000000);
   EXPECT_EQ(test::failure<droid::JSONException>([&] {
               droid::JSONArray a(dense);
+            }).rfind("Over the decoding budget at character ", 0),
+            0u);
+  // A truncated text is still told as one.
+  EXPECT_EQ(test::failure<droid::JSONException>([&] {
+              droid::JSONArray a("[1,2");
             }).rfind("Unterminated array at character ", 0),
             0u);
 }

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/animator.h"
+#include "droid/view/draw_guard.h"
 #include "droid/view/fake_host.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -56,6 +60,49 @@ TEST_F(DrawTest, ShadowStaysInsideReportedDamage) {
       }
     EXPECT_GT(shadowPixels, 0) << z;
   }
+}
+
+// A view whose onDraw fails as a too-large bitmap would.
+class FailingView : public View {
+ public:
+  using View::View;
+  void onDraw(Canvas& canvas) override {
+    Paint paint;
+    paint.setColor(Color::GREEN);
+    canvas.drawRect(RectF(0, 0, 5, 5), paint);
+    canvas.save();
+    canvas.translate(50, 50);
+    throw IllegalArgumentException("Bitmap grande demais");
+  }
+};
+
+TEST_F(DrawTest, AViewWhoseDrawingFailsIsLeftOutAndToldOnce) {
+  int told = 0;
+  std::string what;
+  setDrawFailureHandler([&](const View&, const std::exception& e) {
+    ++told;
+    what = e.what();
+  });
+  auto bad = std::make_shared<FailingView>(nullptr);
+  bad->setBackgroundColor(Color::BLUE);
+  root->addView(bad, std::make_shared<FrameLayout::LayoutParams>(10, 10));
+  bad->layout(0, 0, 10, 10);
+  // A sibling drawn after the failing view, in its place.
+  auto after = std::make_shared<View>(nullptr);
+  after->setBackgroundColor(Color::BLUE);
+  root->addView(after, std::make_shared<FrameLayout::LayoutParams>(10, 10));
+  after->layout(80, 80, 90, 90);
+  for (int round = 0; round < 3; ++round) {
+    std::shared_ptr<Bitmap> bitmap;
+    ASSERT_NO_THROW(bitmap = render(*root, 100, 100));
+    EXPECT_EQ(bitmap->getPixel(40, 40), static_cast<int>(Color::RED)) << round;
+    // The sibling stands in its own place: the failure's transform is undone.
+    EXPECT_EQ(bitmap->getPixel(85, 85), static_cast<int>(Color::BLUE)) << round;
+    EXPECT_EQ(Color::alpha(bitmap->getPixel(60, 60)), 0) << round;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(what, "Bitmap grande demais");
+  setDrawFailureHandler(nullptr);
 }
 
 TEST_F(DrawTest, InvisibleOrTransparentDrawsNothing) {

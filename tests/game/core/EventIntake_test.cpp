@@ -3,9 +3,16 @@
 // ids, and one malformed row that spoils none of the others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
+#include "game/common/PlainText.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/intake_fixture.h"
 #include "game/social/BroadcastBanner.h"
@@ -131,6 +138,54 @@ TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
   droid::View* before = activity->openDialog->getWindow()->getDecorView();
   activity->acceptEvents(withEvents(droid::JSONArray()), false);
   EXPECT_EQ(activity->openDialog->getWindow()->getDecorView(), before);
+  activity->closeDialog();
+  advance(0);
+}
+
+// The texts of the text views under the view, in order.
+void texts(droid::View* view, std::vector<std::string>& out) {
+  if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text->text.toString());
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) texts(group->getChildAt(i), out);
+  }
+}
+
+TEST_F(EventIntakeTest, TheEventsLogPagesAndCutsWhatItLaysOut) {
+  droid::JSONArray rows;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string text = i % 2000 == 0 ? std::string(200000, 'x') : "E" + std::to_string(i);
+    rows.put(droid::Obj(info("e" + std::to_string(i), text)));
+  }
+  activity->snapshot = withEvents(rows);
+  activity->events();
+  ASSERT_EQ(activity->windowKey, "events");
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    texts(activity->openDialog->getWindow()->getDecorView(), out);
+    return out;
+  };
+  std::vector<std::string> page = shown();
+  const auto has = [&](const std::string& text) {
+    return std::find(page.begin(), page.end(), text) != page.end();
+  };
+  EXPECT_TRUE(has("E1"));
+  EXPECT_TRUE(has("E49"));
+  EXPECT_FALSE(has("E50"));
+  for (const std::string& text : page) EXPECT_LE(text.size(), 404u);
+  EXPECT_TRUE(has(plaintext::cut(std::string(200000, 'x'), 400)));
+  // The next page is of the rows the window opened with.
+  activity->snapshot = withEvents(droid::JSONArray());
+  droid::View* next =
+      activity->openDialog->getWindow()->getDecorView()->findViewWithTag(droid::Obj("events.next"));
+  ASSERT_NE(next, nullptr);
+  next->performClick();
+  advance(0);
+  ASSERT_EQ(activity->windowKey, "events");
+  page = shown();
+  EXPECT_TRUE(has("E50"));
+  EXPECT_TRUE(has("E99"));
+  EXPECT_FALSE(has("E49"));
+  EXPECT_FALSE(has("E100"));
   activity->closeDialog();
   advance(0);
 }

@@ -13,8 +13,10 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/support/hostile.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {
@@ -135,6 +137,27 @@ TEST_F(FeatureWindowsTest, PassRowsFollowTheOrientation) {
   EXPECT_NE(a->getParent(), b->getParent());
   EXPECT_EQ(a->getParent()->getChildCount(), 1);
   EXPECT_EQ(params(b).leftMargin, 0);
+}
+
+TEST_F(FeatureWindowsTest, HostilePassNumbersShowAtTheirNearestEnd) {
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key : {"level", "gold"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      droid::JSONObject reward = Json::obj("id", "a", "level", 10, "gold", 1500, "eligible", true);
+      reward.put(key, hostile.value);
+      activity->snapshot = Json::obj(
+          "social", Json::obj("pass", Json::obj("description", std::string(100000, 'd'), "rewards",
+                                                droid::JSONArray().put(reward))));
+      FeatureWindows::pass(activity.get());
+      settle();
+      ASSERT_EQ(activity->windowKey, "pass");
+      ASSERT_TRUE(view("pass.reward.a"));
+      EXPECT_TRUE(hasText(
+          view("pass.reward.a"),
+          activity->t("main.pass.reward", activity->i18n->integer(reward.optLong("level", 0)),
+                      activity->i18n->integer(reward.optLong("gold", 0)))));
+    }
+  }
 }
 
 TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {

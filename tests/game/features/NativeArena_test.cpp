@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
+#include "game/common/Json.h"
 #include "game/features/npc_fixture.h"
 #include "game/session/GameState.h"
+#include "game/support/hostile.h"
 
 namespace orvek {
 namespace {
@@ -108,6 +111,40 @@ TEST_F(ArenaTest, TheDuelLineCountsUpToTheStartThenDownToTheEnd) {
   }
   EXPECT_EQ(NativeArena::left(500, base - 1000), 0);
   EXPECT_EQ(NativeArena::left(1500, base - 1000), 500);
+}
+
+TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
+  const long long base = droid::SystemClock::elapsedRealtime();
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key :
+         {"startsInMs", "endsInMs", "queue", "position", "countdownSeconds", "limitSeconds"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      JSONObject arena(R"({"registered": true, "position": 1, "queue": 2, "countdownSeconds": 5,
+          "limitSeconds": 60, "duel": {"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 3000}})");
+      const std::string k = key;
+      if (k == "startsInMs" || k == "endsInMs") {
+        arena.optJSONObject("duel").put(key, hostile.value);
+      } else {
+        arena.put(key, hostile.value);
+      }
+      activity->closeDialog();
+      NativeArena::received = JSONObject(nullptr);
+      NativeArena::render(activity.get(), master(arena.toString()));
+      settle();
+      ASSERT_EQ(activity->windowKey, "arena");
+      EXPECT_FALSE(line().empty());
+      pass(1000);
+      EXPECT_NO_THROW(NativeArena::duel(activity.get(), arena.optJSONObject("duel"), base));
+    }
+  }
+  // The far end of the clock: a duel of 2^63 - 1 ms runs for its whole seconds.
+  const long long most = std::numeric_limits<long long>::max();
+  const long long now = droid::SystemClock::elapsedRealtime();
+  EXPECT_EQ(
+      NativeArena::duel(activity.get(), Json::obj("a", "Ana", "b", "Bia", "endsInMs", most), now),
+      running("153722867280912:56"));
+  EXPECT_EQ(NativeArena::left(most, most), most);
+  EXPECT_EQ(NativeArena::left(std::numeric_limits<long long>::min(), -1), 0);
 }
 
 TEST_F(ArenaTest, TheTickRunsOnceASecondAndStopsAfterTheEnd) {

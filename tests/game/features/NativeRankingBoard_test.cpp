@@ -11,7 +11,9 @@
 
 #include "droid/view/buttons.h"
 #include "game/art/CharacterView.h"
+#include "game/common/Json.h"
 #include "game/features/npc_fixture.h"
+#include "game/support/hostile.h"
 
 namespace orvek {
 namespace {
@@ -166,6 +168,44 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     EXPECT_EQ(activity->rankingSection, c.section) << c.self;
   }
   activity->socket.reset();
+}
+
+TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
+  const std::string word = activity->t("main.ranking.page", "@", "@").substr(0, 4);
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key : {"page", "pages", "perPage", "rank", "score"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      activity->closeDialog();
+      JSONObject given(data(1, 3, "general", rows(11, 1), R"("self": {"rank": 25})"));
+      const std::string k = key;
+      if (k == "rank" || k == "score") {
+        given.optJSONObject("self").put(key, hostile.value);
+        given.optJSONArray("rows").optJSONObject(4).put(key, hostile.value);
+      } else {
+        given.put(key, hostile.value);
+      }
+      activity->feature(Json::obj("view", "ranking", "data", given));
+      settle();
+      ASSERT_EQ(activity->windowKey, "ranking");
+      // A text reads as the default (1); a page count past the int range as
+      // its largest; every other page or count is outside the reading.
+      const std::string name = hostile.name;
+      const bool paged = (k != "page" && k != "pages") || name == "text" ||
+                         (k == "pages" && (name == "1e300" || name == "2^63-1"));
+      const std::string shown = texts(root());
+      EXPECT_EQ(shown.find(word) != std::string::npos, paged) << shown;
+      if (k == "perPage" || k == "score") {
+        EXPECT_NE(shown.find(label(1, 3)), std::string::npos);
+      }
+      if (!paged) {
+        EXPECT_FALSE(view("ranking.mine"));
+      }
+    }
+  }
+  // Page and pages within the reading still show.
+  activity->closeDialog();
+  page(data(3, 3, "general", rows(7, 41)));
+  EXPECT_TRUE(hasText(label(3, 3)));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
+#include "game/common/Json.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
 #include "game/session/GameState.h"
+#include "game/support/hostile.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -181,6 +183,34 @@ TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
   open(bankOf(R"("depot": [], "depotUsed": 1234, "depotLimit": 2000)"));
   EXPECT_TRUE(hasText(summary));
   EXPECT_TRUE(hasText(activity->t("npc.depot")));
+}
+
+TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindowAtTheirNearestEnd) {
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key : {"balance", "depotUsed", "depotLimit", "bank", "gold"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      activity->closeDialog();
+      settle();
+      JSONObject bank = bankOf(R"("depot": [], "depotUsed": 1, "depotLimit": 2)");
+      const std::string k = key;
+      if (k == "bank" || k == "gold") {
+        JSONObject player = Json::obj("gold", 5, "bank", 4200);
+        player.put(key, hostile.value);
+        activity->snapshot = Json::obj("player", player);
+      } else {
+        activity->snapshot = JSONObject(R"({"player": {"gold": 5}})");
+        bank.put(key, hostile.value);
+      }
+      open(bank);
+      ASSERT_EQ(activity->windowKey, "bank");
+      // A number is held at the nearest end of the 64-bit range; not a number
+      // or a text reads as none.
+      const long long shown = Json::object(activity->snapshot, "player").has("bank")
+                                  ? activity->snapshot.getJSONObject("player").optLong("bank", 0)
+                                  : bank.optLong("balance", 0);
+      EXPECT_EQ(texts(view("bank.balance")), coins(shown));
+    }
+  }
 }
 
 // --- Blessings --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/shop_fixture.h"
+#include "game/support/failures.h"
 
 namespace orvek {
 namespace {
@@ -80,12 +81,35 @@ TEST_F(ShopsTest, BothFormsAreKeptTheSourceUntranslated) {
   EXPECT_EQ(Json::array(source, "items").length(), 1);
   EXPECT_EQ(Json::array(source, "equipment").length(), 0);
   EXPECT_EQ(Json::array(source, "runes").length(), 1);
-  try {
-    shops().shopCatalogSource(JSONObject(R"({"shop": [{"price": 1}]})"));
-    ADD_FAILURE() << "no failure";
-  } catch (const droid::IllegalStateException& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("org.json.JSONException: ", 0), 0u) << e.what();
+  // A malformed offer adds nothing to the source.
+  EXPECT_EQ(shops().shopCatalogSource(JSONObject(R"({"shop": [{"price": 1}, 3]})")).toString(),
+            R"({"items":[],"equipment":[],"consumables":[],"runes":[]})");
+}
+
+TEST_F(ShopsTest, OneBadOfferCostsOnlyItselfAndIsRecordedOnce) {
+  // An unknown id, a bad price, a sale row not in the backpack, among real rows.
+  const JSONObject dealer(R"({"entityId": "npc-bad", "role": "seller",
+    "shop": [{"id": "espada", "price": 10}, {"id": "nao_existe", "price": 1},
+             {"id": "elmo", "price": 10}, {"id": "botas"}, {"id": "pocao_vida", "price": 5},
+             {"id": "outra", "price": 1}, {"id": "runa_fogo", "price": 3}],
+    "sellItems": [{"id": "inv-2", "sellPrice": 1}, {"id": "fora", "sellPrice": 1}]})");
+  for (int round = 0; round < 3; ++round) {
+    shops().shop(dealer);
+    EXPECT_EQ(activity->windowKey, "shop");
+    EXPECT_EQ(Json::array(activity->interaction, "shop").length(), 4);
+    EXPECT_EQ(Json::array(activity->rawInteraction, "shop").length(), 4);
+    EXPECT_EQ(Json::array(activity->interaction, "sellItems").length(), 1);
   }
+  for (const std::string text :
+       {"Shop item outside the catalog", "Sale item outside the backpack"}) {
+    waitFor([&] { return test::recordedFailures(*activity, text) >= 1; }, 5000);
+  }
+  // One record per kind of row, whatever the rows and rounds.
+  advance(50);
+  EXPECT_EQ(test::recordedFailures(*activity, "Shop item outside the catalog") +
+                test::recordedFailures(*activity, "Invalid NPC window"),
+            1);
+  EXPECT_EQ(test::recordedFailures(*activity, "Sale item outside the backpack"), 1);
 }
 
 TEST_F(ShopsTest, AFailedTranslatedResolveChangesNeitherFormNorState) {
@@ -100,11 +124,6 @@ TEST_F(ShopsTest, AFailedTranslatedResolveChangesNeitherFormNorState) {
   activity->i18n = i18n;
   EXPECT_EQ(activity->rawInteraction.identity(), raw.identity());
   EXPECT_EQ(activity->interaction.identity(), shown.identity());
-  EXPECT_EQ(shops().shopQuery, "kept");
-  // An outside offer fails the untranslated resolve first.
-  EXPECT_THROW(shops().shop(merchant("npc-other", "seller", {"nothing"})),
-               droid::IllegalStateException);
-  EXPECT_EQ(activity->rawInteraction.identity(), raw.identity());
   EXPECT_EQ(shops().shopQuery, "kept");
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -25,6 +27,7 @@
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/hud/hud_fixture.h"
+#include "game/support/hostile.h"
 
 namespace orvek {
 namespace {
@@ -341,6 +344,45 @@ TEST_F(GuildHudTest, TouchesOfAParticipant) {
   EXPECT_TRUE(sent.empty());
   EXPECT_TRUE(tap(g, g.hudWidth / 2, g.hudHeight / 2 + 80));
   EXPECT_EQ(sent, (std::vector<std::string>{R"(gvg {"op":"stats"})"}));
+}
+
+TEST_F(GuildHudTest, HostileAreaNumbersProjectAndPingWithinTheirRange) {
+  auto hud = build("{}");
+  GuildHud& g = *hud->guildHud;
+  droid::Canvas canvas(droid::Bitmap::createBitmap(1280, 720, droid::Bitmap::ARGB_8888));
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* key : {"x", "y", "width", "height", "player"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      droid::JSONObject record = war(R"({"x": 100, "y": 200,
+          "players": [{"side": 0, "x": 3, "y": 4}], "pings": [{"x": 5, "y": 5, "kind": 1}],
+          "camps": [{"x": 1, "y": 1}]})");
+      if (std::string(key) == "player") {
+        for (const char* axis : {"x", "y"}) {
+          Json::array(record, "players").optJSONObject(0).put(axis, hostile.value);
+          Json::array(record, "pings").optJSONObject(0).put(axis, hostile.value);
+        }
+      } else {
+        record.put(key, hostile.value);
+      }
+      record.put("id", std::string("w-") + hostile.name + key);
+      g.accept(player(record));
+      g.bigMap = true;
+      g.onDraw(canvas);
+      for (const long long cell :
+           {std::numeric_limits<long long>::min(), 0LL, std::numeric_limits<long long>::max()}) {
+        EXPECT_TRUE(std::isfinite(g.mapX(cell)) && std::isfinite(g.mapY(cell))) << cell;
+        EXPECT_LE(std::fabs(g.mapX(cell) - g.mapRect.centerX()), 2 * g.mapRect.width() + 1);
+      }
+      if (g.mapRect.width() <= 0) continue;
+      // A press on the map's far corner pings a cell inside the 64-bit range.
+      sent.clear();
+      g.bigMap = true;
+      EXPECT_TRUE(tap(g, g.mapRect.right - 0.5f, g.mapRect.bottom - 0.5f));
+      if (sent.empty()) continue;
+      const droid::JSONObject ping(sent.back().substr(sent.back().find('{')));
+      EXPECT_TRUE(ping.has("x") && ping.has("y")) << sent.back();
+    }
+  }
 }
 
 TEST_F(GuildHudTest, TouchesOfASpectator) {

@@ -1,6 +1,7 @@
 // The MessagePack decoder's memory budget: a payload whose values would take
-// far more memory than its own bytes is refused as truncated before that
-// memory is taken; real game states decode as before.
+// far more memory than its own bytes is refused as over the budget before
+// that memory is taken; a payload the frame limit admits decodes whenever
+// its decoded form stays within the bound.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(WireBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
     std::string message;
     const size_t peak = test::HeapPeak::of(
         [&] { message = test::failure<droid::IOException>([&] { Wire::unpack(payload); }); });
-    EXPECT_EQ(message, "Mensagem truncada.") << c.name;
+    EXPECT_EQ(message, Wire::In::OVER_BUDGET) << c.name;
     if (test::HeapPeak::available()) {
       RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
       EXPECT_LT(peak, 8 * payload.size() + Wire::In::BUDGET_FLOOR)
@@ -89,6 +90,52 @@ TEST(WireBudgetTest, RealStatesAndSmallDenseListsDecodeUntouched) {
   for (int i = 0; i < 8; ++i) texts.put(droid::Obj(std::string(1 << 20, 'a' + i)));
   const droid::JSONObject long_texts = Json::obj("a", texts);
   EXPECT_EQ(Wire::unpack(payloadOf(long_texts)).toString(), long_texts.toString());
+}
+
+TEST(WireBudgetTest, StatesTheFrameLimitAdmitsDecodeWithinTheirBound) {
+  // Plain monster rows of about 53 bytes, and a market layout of 50,000
+  // cells with their words, badges and actions: each under the 8 MiB frame
+  // limit, each taking less than eight times its bytes plus the floor once
+  // decoded (which the decode before refused as truncated).
+  const auto monsters = [](int count) {
+    droid::JSONArray rows;
+    for (int i = 0; i < count; ++i) {
+      rows.put(
+          droid::Obj(Json::obj("id", "m" + std::to_string(100000 + i), "kind", "monster", "typeId",
+                               "rato", "x", i % 100, "y", i % 90, "floor", 7, "hp", 9)));
+    }
+    return Json::obj("epoch", "e", "sequence", 1, "entities", rows);
+  };
+  const auto layout = [](int count) {
+    droid::JSONArray nodes;
+    for (int i = 0; i < count; ++i) {
+      nodes.put(droid::Obj(
+          Json::obj("x", i % 100, "y", i % 50, "w", 9, "h", 9, "art", "cell", "text",
+                    "Item " + std::to_string(i), "mark", "x3", "action",
+                    Json::obj("type", "marketPick", "offerId", "o" + std::to_string(i)))));
+    }
+    return Json::obj("feature", Json::obj("view", "market", "layout",
+                                          Json::obj("width", 900, "height", 500, "nodes", nodes)));
+  };
+  struct Case {
+    const char* name;
+    droid::JSONObject message;
+  };
+  for (const Case& c :
+       {Case{"monsters_50000", monsters(50000)}, Case{"monsters_100000", monsters(100000)},
+        Case{"layout_50000", layout(50000)}}) {
+    const Bytes payload = payloadOf(c.message);
+    ASSERT_LT(payload.size(), size_t{8} << 20) << c.name;
+    droid::JSONObject decoded(nullptr);
+    const size_t peak = test::HeapPeak::of([&] { decoded = Wire::unpack(payload); });
+    ASSERT_TRUE(decoded) << c.name << ": " << payload.size() << " bytes refused";
+    EXPECT_EQ(decoded.toString(), c.message.toString()) << c.name;
+    if (test::HeapPeak::available()) {
+      RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
+      EXPECT_LT(peak, 8 * payload.size() + Wire::In::BUDGET_FLOOR)
+          << c.name << ": peak " << peak << " for " << payload.size();
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "droid/data/json.h"
 #include "droid/lang/exceptions.h"
+#include "game/common/PlainText.h"
 #include "game/core/intake_fixture.h"
 #include "game/i18n/I18n.h"
 
@@ -45,6 +47,25 @@ TEST(PartyListModel, NoPartyAndInvalidMembers) {
     } catch (const droid::IllegalStateException& e) {
       EXPECT_STREQ(e.what(), "Invalid party member");
     }
+  }
+}
+
+TEST(PartyListModel, TheListTakesTheFirstMembersWithNamesCut) {
+  for (const int n : {1, NativePartyList::SHOWN, NativePartyList::SHOWN + 1, 5000}) {
+    std::string members;
+    for (int i = 0; i < n; ++i) {
+      members += std::string(i ? "," : "") + R"({"id": "m)" + std::to_string(i) +
+                 R"(", "name": ")" + std::string(i == 0 ? 3000 : 3, 'n') + R"("})";
+    }
+    // A member past the shown ones may be anything.
+    if (n > NativePartyList::SHOWN) members += ", 7";
+    const auto party = parsed(R"({"members": [)" + members + "]}");
+    ASSERT_TRUE(party) << n;
+    EXPECT_EQ(party->members.size(), static_cast<size_t>(std::min(n, NativePartyList::SHOWN)));
+    EXPECT_EQ(party->members[0].name,
+              plaintext::cut(std::string(3000, 'n'), plaintext::kNameUnits));
+    EXPECT_EQ(party->members.back().id,
+              "m" + std::to_string(std::min(n, NativePartyList::SHOWN) - 1));
   }
 }
 

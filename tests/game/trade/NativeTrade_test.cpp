@@ -14,6 +14,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Protocol2.h"
 #include "game/session/ActionSender.h"
@@ -181,6 +182,25 @@ TEST_F(NativeTradeTest, InvitedAndWaitingBoardsOfferTheirButtons) {
   EXPECT_FALSE(named(t("trade.decline")));
   EXPECT_TRUE(named(t("trade.cancel")));
   EXPECT_EQ(shownTexts(activity->t("trade.waiting", std::string("Bruna"))), 1);
+}
+
+TEST_F(NativeTradeTest, ALongPartnerNameIsCutAndTheWindowShows) {
+  const std::string name(20000, 'W');
+  const std::string cut = plaintext::cut(name, plaintext::kNameUnits);
+  for (const char* phase : {"open", "invited"}) {
+    SCOPED_TRACE(phase);
+    activity->closeDialog();
+    handOut(snapshot(std::string(R"({"id": "t1", "state": ")") + phase +
+                     R"(", "partner": {"name": ")" + name + R"("},
+               "mine": {"items": [], "gold": 0}, "theirs": {"items": [], "gold": 0}})"));
+    ASSERT_NO_THROW(frame());
+    ASSERT_TRUE(NativeTrade::window);
+    EXPECT_TRUE(NativeTrade::showing(activity.get()));
+    EXPECT_EQ(shownTexts(activity->t(
+                  std::string(phase) == "open" ? "trade.theirs" : "trade.invited", cut)),
+              1);
+  }
+  EXPECT_EQ(test::recordedFailures(*activity, "Bitmap grande demais"), 0);
 }
 
 TEST_F(NativeTradeTest, ThePartnersLinesShowTheirCounts) {

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "game/diag/FailureLog.h"
@@ -30,10 +31,6 @@ JSONArray backpack() {
   return JSONArray(R"([{"id": "i1", "baseId": "espada", "quantity": 1, "equipped": true},
                        {"id": "i2", "baseId": "pocao_vida", "quantity": 3},
                        {"id": "i2", "baseId": "pocao_vida", "quantity": 9}])");
-}
-
-JSONObject resolve(const std::string& window) {
-  return ShopWindow::resolve(JSONObject(window), catalogue(), backpack(), identity);
 }
 
 TEST(ShopWindow, ResolvesOffersAndSalesAndKeepsTheRest) {
@@ -87,35 +84,41 @@ TEST(ShopWindow, WithoutListsTheWindowIsAShallowCopy) {
   EXPECT_FALSE(out.has("sellItems"));
 }
 
-TEST(ShopWindow, FailuresNameTheirCause) {
+TEST(ShopWindow, ABadRowIsLeftOutAndToldWithItsCause) {
+  // Each bad row stands between two good ones; only it goes.
   const struct {
-    std::string window;
-    std::string cls;
+    std::string bad;
+    std::string list;
     std::string message;
     bool jsonCause;
   } cases[] = {
-      {R"({"shop": [{"id": "x", "price": 1}]})", "java.lang.IllegalStateException",
-       "Shop item outside the catalog: x", false},
-      {R"({"sellItems": [{"id": "y", "sellPrice": 1}]})", "java.lang.IllegalStateException",
-       "Sale item outside the backpack: y", false},
-      {R"({"shop": [{"id": "espada"}]})", "java.lang.IllegalStateException", "Invalid NPC window",
-       true},
-      {R"({"sellItems": [{"id": "i2"}]})", "java.lang.IllegalStateException", "Invalid NPC window",
-       true},
-      {R"({"shop": [3]})", "java.lang.IllegalStateException", "Invalid NPC window", true},
-      {R"({"sellItems": [{"sellPrice": 1}]})", "java.lang.IllegalStateException",
-       "Invalid NPC window", true},
+      {R"({"id": "x", "price": 1})", "shop", "Shop item outside the catalog: x", false},
+      {R"({"id": "y", "sellPrice": 1})", "sellItems", "Sale item outside the backpack: y", false},
+      {R"({"id": "espada"})", "shop", "Invalid NPC window", true},
+      {R"({"id": "i2"})", "sellItems", "Invalid NPC window", true},
+      {"3", "shop", "Invalid NPC window", true},
+      {R"({"sellPrice": 1})", "sellItems", "Invalid NPC window", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.window);
-    try {
-      resolve(c.window);
-      ADD_FAILURE() << "no failure";
-    } catch (const droid::Throwable& e) {
-      EXPECT_EQ(e.javaName(), c.cls);
-      EXPECT_EQ(std::string(e.what()), c.message);
-      EXPECT_EQ(FailureLog::className(e.getCause()) == "org.json.JSONException", c.jsonCause);
-    }
+    SCOPED_TRACE(c.bad);
+    const std::string good =
+        c.list == "shop" ? R"({"id": "espada", "price": 2})" : R"({"id": "i1", "sellPrice": 2})";
+    const JSONObject window("{\"" + c.list + "\": [" + good + ", " + c.bad + ", " + good + "]}");
+    std::vector<std::string> told;
+    const JSONObject out = ShopWindow::resolve(
+        window, catalogue(), backpack(), identity,
+        [&](const std::string& kind, const std::exception& why) {
+          told.push_back(kind);
+          EXPECT_EQ(FailureLog::className(why), "java.lang.IllegalStateException");
+          EXPECT_EQ(std::string(why.what()), c.message);
+          EXPECT_EQ(FailureLog::className(FailureLog::cause(why)) == "org.json.JSONException",
+                    c.jsonCause);
+        });
+    EXPECT_EQ(told, std::vector<std::string>{c.list});
+    ASSERT_EQ(out.optJSONArray(c.list).length(), 2);
+    EXPECT_EQ(out.optJSONArray(c.list).optJSONObject(1).optInt(
+                  c.list == "shop" ? "price" : "sellPrice", 0),
+              2);
   }
   EXPECT_THROW(ShopWindow::resolve(JSONObject(nullptr), catalogue(), backpack(), identity),
                droid::IllegalArgumentException);

@@ -13,6 +13,8 @@
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
+#include "game/common/Json.h"
+#include "game/support/hostile.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/social_fixture.h"
 
@@ -162,11 +164,36 @@ TEST_F(Mail, TheDateStampByLanguage) {
   } catch (const droid::IllegalStateException& e) {
     EXPECT_EQ(std::string(e.what()), "Idioma sem formato de data do correio: fr");
   }
-  // Seconds past the millisecond range saturate.
-  EXPECT_EQ(NativeMail::stamp(droid::Locale("en"), LLONG_MAX),
-            NativeMail::stamp(droid::Locale("en"), LLONG_MAX / 1000 + 1));
-  EXPECT_EQ(NativeMail::stamp(droid::Locale("en"), LLONG_MIN),
-            NativeMail::stamp(droid::Locale("en"), LLONG_MIN / 1000 - 1));
+  // Seconds past the millisecond range are no date at all; its ends still are.
+  for (const long long past :
+       {LLONG_MAX, LLONG_MAX / 1000 + 1, LLONG_MIN, LLONG_MIN / 1000 - 1, 1LL << 62}) {
+    EXPECT_EQ(NativeMail::stamp(droid::Locale("en"), past), "") << past;
+  }
+  EXPECT_NE(NativeMail::stamp(droid::Locale("en"), LLONG_MAX / 1000), "");
+  EXPECT_NE(NativeMail::stamp(droid::Locale("en"), LLONG_MIN / 1000), "");
+}
+
+TEST_F(Mail, AHostileTimeShowsNoDateInTheListOrTheLetter) {
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    SCOPED_TRACE(hostile.name);
+    JSONObject m = message("[" + letter(0, true) + "]");
+    Json::object(m, "data").getJSONArray("inbox").getJSONObject(0).put("time", hostile.value);
+    NativeMail::mode = "list";
+    receive(m);
+    // Not a number or a text reads as the epoch, as a missing time does.
+    const std::string name = hostile.name;
+    const bool dated = name == "NaN" || name == "text";
+    const std::string date = dated ? " \u00B7 " + NativeMail::stamp(activity.get(), 0) : "";
+    EXPECT_EQ(text("mail.info.l0"), "Bruna" + date);
+    click("mail.open.l0");
+    std::string undated =
+        activity->t("mail.from_to", std::string("Bruna"), std::string("Eu"), std::string());
+    undated.resize(undated.size() - std::string(" \u00B7 ").size());
+    EXPECT_EQ(text("mail.from_to"),
+              dated ? activity->t("mail.from_to", std::string("Bruna"), std::string("Eu"),
+                                  NativeMail::stamp(activity.get(), 0))
+                    : undated);
+  }
 }
 
 TEST_F(Mail, TheReadingViewShowsOtherPlayersTextsPlainAndCut) {

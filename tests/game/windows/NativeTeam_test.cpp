@@ -13,6 +13,7 @@
 
 #include "droid/view/buttons.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/local_world_session.h"
@@ -76,6 +77,31 @@ TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
                             activity->t("main.party.leave"), activity->t("main.party.pvp_off")}));
   EXPECT_EQ(NativeTeam::health(JSONObject(R"({"hp": -1e300})"), "hp"),
             std::numeric_limits<long long>::min());
+}
+
+TEST_F(TeamTest, ManyMembersInvitationsAndPlayersShowTheFirstFewWithNamesCut) {
+  const std::string longName(5000, 'N');
+  std::string members, invites, entities;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = i == 0 ? longName : "M" + std::to_string(i);
+    members += std::string(i ? "," : "") + R"({"name": ")" + n + R"(", "hp": 1, "maxHp": 2})";
+    invites += std::string(i ? "," : "") + R"({"name": "I)" + std::to_string(i) + R"("})";
+    entities += std::string(i ? "," : "") + R"({"kind": "player", "id": "p)" + std::to_string(i) +
+                R"(", "name": "P)" + std::to_string(i) + R"("})";
+  }
+  open(R"({"player": {"team": "t1"}, "party": {"members": [)" + members +
+       R"(]}, "partyInvites": [)" + invites + R"(], "entities": [)" + entities + "]}");
+  ASSERT_EQ(activity->windowKey, "team");
+  const std::string cut = plaintext::cut(longName, plaintext::kNameUnits);
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.member", cut, "1", "2")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.member", "M9", "1", "2")));
+  EXPECT_FALSE(hasText(root(), activity->t("main.party.member", "M10", "1", "2")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "I4")));
+  EXPECT_FALSE(hasText(root(), activity->t("main.party.invitation", "I5")));
+  EXPECT_TRUE(captioned(activity->t("main.party.invite", "P19")));
+  EXPECT_FALSE(captioned(activity->t("main.party.invite", "P20")));
+  // Friends, five invitations with two buttons, twenty players, leave, PvP.
+  EXPECT_EQ(captions().size(), 1u + 10u + 20u + 2u);
 }
 
 TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {

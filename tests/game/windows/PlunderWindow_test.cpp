@@ -110,6 +110,35 @@ TEST_F(PlunderLayout, WordsCheckBoxesAndUnknownKeys) {
   EXPECT_EQ(text("plunder.text.4"), activity->i18n->number(1234.5));
 }
 
+TEST_F(PlunderLayout, AHostileLayoutCostsWhatAScreenShows) {
+  // Cells of 2^31 - 1 by 1e9 layout pixels, long words at size 1e6, in a
+  // window that says it is 2^31 - 1 wide.
+  const std::string words(10000, 'W');
+  std::string nodes;
+  for (int i = 0; i < 600; ++i) {
+    nodes += std::string(i ? "," : "") + R"({"x": -1e300, "y": 1e300, "w": 2147483647, "h": 1e9,
+        "art": "cell", "size": 1e6, "text": ")" +
+             words + R"(", "mark": ")" + words + R"("})";
+  }
+  open(R"({"width": 2147483647, "height": 2147483647, "nodes": [)" + nodes + "]}");
+  ASSERT_EQ(activity->windowKey, "plunder");
+  const float s = scale(4096, 4096);
+  EXPECT_TRUE(node(511));
+  EXPECT_FALSE(node(512));
+  for (const int i : {0, 511}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(params(node(i)).width, static_cast<int>(std::lround(2 * 4096 * s)));
+    EXPECT_EQ(params(node(i)).leftMargin, static_cast<int>(std::lround(-4096 * s)));
+    EXPECT_EQ(params(node(i)).topMargin, static_cast<int>(std::lround(2 * 4096 * s)));
+    EXPECT_EQ(text("plunder.text." + std::to_string(i)), words.substr(0, 200));
+    EXPECT_EQ(text("plunder.mark." + std::to_string(i)), words.substr(0, 16) + "\u2026");
+    auto* label = dynamic_cast<droid::TextView*>(view("plunder.text." + std::to_string(i)));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->effectiveTextSize(), 256 * s + 1);
+  }
+  ASSERT_NO_THROW(frame());
+}
+
 TEST_F(PlunderLayout, TheTitle) {
   struct Case {
     std::string view;

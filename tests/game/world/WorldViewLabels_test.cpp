@@ -326,6 +326,45 @@ TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
   }
 }
 
+TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) {
+  const auto look = Json::obj("character", 2, "hue", 0, "saturation", 100, "brightness", 100);
+  droid::JSONObject s = state();
+  s.getJSONObject("player").put("staffGroup", 1);
+  droid::JSONArray rows;
+  for (int i = 0; i < 300; ++i) {
+    droid::JSONObject row =
+        Json::obj("id", "r" + std::to_string(i), "kind", "player", "name", "N", "x", 6 + i % 9, "y",
+                  12, "floor", 7, "hp", 5, "maxHp", 5, "wardrobe", look);
+    // Most carry none; some a long text.
+    if (i % 3 == 0) row.put("staffGroup", std::string(65536, 'g'));
+    rows.put(row);
+  }
+  s.put("entities", rows);
+  activity->snapshot = s;
+  WorldView& view = *activity->worldView;
+  view.unknownLogged.clear();
+  view.accept(s);
+  const std::string logPath = droid::detail::dataDir() + "/logs/orvek-devizu.log";
+  const auto said = [&] {
+    std::ifstream log(logPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+      if (line.find("Grupo de staff desconhecido") != std::string::npos) lines.push_back(line);
+    return lines;
+  };
+  const size_t before = said().size();
+  for (int i = 0; i < 3; ++i) {
+    hostQuads.clear();
+    view.frame(*backend, hostQuads, 1280, 720, now() + 16 * i);
+  }
+  const std::vector<std::string> lines = said();
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_LT(lines.back().size(), 400u);
+  // The budget of kinds is not spent on ordinary rows.
+  EXPECT_EQ(view.unknownLogged.count("titles"), 1u);
+  EXPECT_LT(view.unknownLogged.size(), 8u);
+}
+
 TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
   struct Row {
     const char* language;
