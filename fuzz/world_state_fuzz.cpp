@@ -25,6 +25,7 @@
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/features/NativeArena.h"
+#include "game/features/NativeGenesis.h"
 #include "game/features/Shops.h"
 #include "game/support/content_store.h"
 #include "game/windows/NativeMail.h"
@@ -146,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [&] { a.feature(message); },
       [&] { orvek::PlunderWindow::open(&a, object(message, "layout")); },
       [&] { a.feature(orvek::Json::obj("view", "ranking", "data", object(message, "data"))); },
-      [&] { a.feature(orvek::Json::obj("genesis", object(message, "genesis"))); },
+      [&] { a.genesis->genesisWindow(object(message, "genesis")); },
       [&] { a.shops->shop(object(message, "interaction")); },
       [&] {
         JSONObject bank = orvek::Json::copy(object(message, "interaction"));

@@ -144,7 +144,7 @@ TEST_F(FeatureWindowsTest, HostilePassNumbersShowAtTheirNearestEnd) {
     for (const char* key : {"level", "gold"}) {
       SCOPED_TRACE(std::string(hostile.name) + " as " + key);
       droid::JSONObject reward = Json::obj("id", "a", "level", 10, "gold", 1500, "eligible", true);
-      reward.put(key, hostile.value);
+      if (!test::put(reward, key, hostile.value)) continue;
       activity->snapshot = Json::obj(
           "social", Json::obj("pass", Json::obj("description", std::string(100000, 'd'), "rewards",
                                                 droid::JSONArray().put(reward))));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -122,10 +123,9 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
       JSONObject arena(R"({"registered": true, "position": 1, "queue": 2, "countdownSeconds": 5,
           "limitSeconds": 60, "duel": {"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 3000}})");
       const std::string k = key;
-      if (k == "startsInMs" || k == "endsInMs") {
-        arena.optJSONObject("duel").put(key, hostile.value);
-      } else {
-        arena.put(key, hostile.value);
+      if (!test::put(k == "startsInMs" || k == "endsInMs" ? arena.optJSONObject("duel") : arena,
+                     key, hostile.value)) {
+        continue;
       }
       activity->closeDialog();
       NativeArena::received = JSONObject(nullptr);
@@ -137,6 +137,8 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
       EXPECT_NO_THROW(NativeArena::duel(activity.get(), arena.optJSONObject("duel"), base));
     }
   }
+  // Not a number never reaches a reader: the JSON values refuse it.
+  EXPECT_FALSE(test::put(JSONObject(), "endsInMs", std::nan("")));
   // The far end of the clock: a duel of 2^63 - 1 ms runs for its whole seconds.
   const long long most = std::numeric_limits<long long>::max();
   const long long now = droid::SystemClock::elapsedRealtime();

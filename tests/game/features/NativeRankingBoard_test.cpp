@@ -179,10 +179,10 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
       JSONObject given(data(1, 3, "general", rows(11, 1), R"("self": {"rank": 25})"));
       const std::string k = key;
       if (k == "rank" || k == "score") {
-        given.optJSONObject("self").put(key, hostile.value);
-        given.optJSONArray("rows").optJSONObject(4).put(key, hostile.value);
-      } else {
-        given.put(key, hostile.value);
+        if (!test::put(given.optJSONObject("self"), key, hostile.value)) continue;
+        test::put(given.optJSONArray("rows").optJSONObject(4), key, hostile.value);
+      } else if (!test::put(given, key, hostile.value)) {
+        continue;
       }
       activity->feature(Json::obj("view", "ranking", "data", given));
       settle();

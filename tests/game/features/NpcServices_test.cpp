@@ -195,16 +195,16 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindowAtTheirNearestEnd) {
       const std::string k = key;
       if (k == "bank" || k == "gold") {
         JSONObject player = Json::obj("gold", 5, "bank", 4200);
-        player.put(key, hostile.value);
+        if (!test::put(player, key, hostile.value)) continue;
         activity->snapshot = Json::obj("player", player);
       } else {
         activity->snapshot = JSONObject(R"({"player": {"gold": 5}})");
-        bank.put(key, hostile.value);
+        if (!test::put(bank, key, hostile.value)) continue;
       }
       open(bank);
       ASSERT_EQ(activity->windowKey, "bank");
-      // A number is held at the nearest end of the 64-bit range; not a number
-      // or a text reads as none.
+      // A number is held at the nearest end of the 64-bit range; a text reads
+      // as none.
       const long long shown = Json::object(activity->snapshot, "player").has("bank")
                                   ? activity->snapshot.getJSONObject("player").optLong("bank", 0)
                                   : bank.optLong("balance", 0);

@@ -358,11 +358,11 @@ TEST_F(GuildHudTest, HostileAreaNumbersProjectAndPingWithinTheirRange) {
           "camps": [{"x": 1, "y": 1}]})");
       if (std::string(key) == "player") {
         for (const char* axis : {"x", "y"}) {
-          Json::array(record, "players").optJSONObject(0).put(axis, hostile.value);
-          Json::array(record, "pings").optJSONObject(0).put(axis, hostile.value);
+          test::put(Json::array(record, "players").optJSONObject(0), axis, hostile.value);
+          test::put(Json::array(record, "pings").optJSONObject(0), axis, hostile.value);
         }
-      } else {
-        record.put(key, hostile.value);
+      } else if (!test::put(record, key, hostile.value)) {
+        continue;
       }
       record.put("id", std::string("w-") + hostile.name + key);
       g.accept(player(record));

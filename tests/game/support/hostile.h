@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "droid/lang/exceptions.h"
 
 namespace orvek::test {
 
@@ -16,6 +17,17 @@ struct HostileValue {
   const char* name;
   droid::Obj value;
 };
+
+// Puts the value under the key; false for one the JSON values refuse (not a
+// number: no reader is ever handed it, as the decoders refuse its frame).
+inline bool put(droid::JSONObject object, const std::string& key, const droid::Obj& value) {
+  try {
+    object.put(key, value);
+    return true;
+  } catch (const droid::JSONException&) {
+    return false;
+  }
+}
 
 inline std::vector<HostileValue> hostileNumbers() {
   return {{"1e300", 1e300},

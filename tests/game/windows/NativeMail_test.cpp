@@ -177,12 +177,15 @@ TEST_F(Mail, AHostileTimeShowsNoDateInTheListOrTheLetter) {
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     SCOPED_TRACE(hostile.name);
     JSONObject m = message("[" + letter(0, true) + "]");
-    Json::object(m, "data").getJSONArray("inbox").getJSONObject(0).put("time", hostile.value);
+    if (!test::put(Json::object(m, "data").getJSONArray("inbox").getJSONObject(0), "time",
+                   hostile.value)) {
+      continue;
+    }
     NativeMail::mode = "list";
     receive(m);
-    // Not a number or a text reads as the epoch, as a missing time does.
+    // A text reads as the epoch, as a missing time does.
     const std::string name = hostile.name;
-    const bool dated = name == "NaN" || name == "text";
+    const bool dated = name == "text";
     const std::string date = dated ? " \u00B7 " + NativeMail::stamp(activity.get(), 0) : "";
     EXPECT_EQ(text("mail.info.l0"), "Bruna" + date);
     click("mail.open.l0");

@@ -358,6 +358,7 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
     view.frame(*backend, hostQuads, 1280, 720, now() + 16 * i);
   }
   const std::vector<std::string> lines = said();
+  for (const std::string& k : view.unknownLogged) ADD_FAILURE() << k.substr(0, 200);
   ASSERT_EQ(lines.size(), before + 1);
   EXPECT_LT(lines.back().size(), 400u);
   // The budget of kinds is not spent on ordinary rows.
