@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "droid/view/buttons.h"
@@ -67,8 +68,13 @@ void NativeTeam::team(CommandContext* activity) {
   const auto name = [](const droid::JSONObject& row) {
     return plaintext::cut(row.optString("name"), plaintext::kNameUnits);
   };
-  for (const droid::JSONObject& member :
-       first(Json::array(Json::object(snapshot, "party"), "members"), NativePartyList::SHOWN)) {
+  const droid::JSONArray party = Json::array(Json::object(snapshot, "party"), "members");
+  // A player already in the party is not offered an invitation.
+  std::unordered_set<std::string> members;
+  for (const droid::JSONObject& member : Json::list(party)) {
+    if (member.has("id")) members.insert(member.optString("id"));
+  }
+  for (const droid::JSONObject& member : first(party, NativePartyList::SHOWN)) {
     column->addView(activity->words(activity->t("main.party.member", name(member),
                                                 activity->i18n->integer(health(member, "hp")),
                                                 activity->i18n->integer(health(member, "maxHp"))),
@@ -86,8 +92,9 @@ void NativeTeam::team(CommandContext* activity) {
   size_t invitable = 0;
   for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
     if (entity.optString("kind") != "player") continue;
-    if (++invitable > kPlayers) break;
     const std::string id = entity.optString("id");
+    if (members.count(id)) continue;
+    if (++invitable > kPlayers) break;
     add(activity->t("main.party.invite", name(entity)), droid::Runnable([activity, id] {
           activity->actions().action("partyInvite", Json::obj("targetId", id));
         }));
