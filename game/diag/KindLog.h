@@ -11,6 +11,7 @@
 #include <exception>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "droid/data/io.h"
 

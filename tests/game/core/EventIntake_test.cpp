@@ -142,6 +142,23 @@ TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
   advance(0);
 }
 
+TEST_F(EventIntakeTest, ManyDistinctMalformedRowsAreRecordedOnceForAll) {
+  droid::JSONArray rows;
+  for (int i = 0; i < 300; ++i) {
+    rows.put(droid::Obj(droid::JSONObject(R"({"id": "m)" + std::to_string(i) +
+                                          R"(", "text": "Sem formato )" + std::to_string(i) +
+                                          R"(", "messageKey": "feedback.x", "messageArgs": 1})")));
+  }
+  activity->snapshot = withEvents(rows);
+  activity->events();
+  ASSERT_EQ(activity->windowKey, "events");
+  EXPECT_EQ(failuresWith("game", "event format arguments"), 1);
+  advance(200);
+  EXPECT_EQ(recorded("game", "event format arguments"), 1);
+  activity->closeDialog();
+  advance(0);
+}
+
 // The texts of the text views under the view, in order.
 void texts(droid::View* view, std::vector<std::string>& out) {
   if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text->text.toString());

@@ -176,14 +176,13 @@ TEST_F(ShopsTest, TheIntakeStepHandsTheAnswerToAnInteractIn) {
   settle();
   EXPECT_EQ(activity->windowKey, "shop");
   EXPECT_EQ(activity->commands().pendingInteraction, 0);
-  // A later state while the shop shows refreshes it; a failing one is
-  // recorded and leaves the window as it was.
-  const JSONObject raw = activity->rawInteraction;
+  // A later state while the shop shows refreshes it; an offer outside the
+  // catalogue is left out of it.
   JSONObject bad;
-  bad.put("interaction", merchant("npc-mercador", "seller", {"nothing"}));
+  bad.put("interaction", merchant("npc-mercador", "seller", {"nothing", "espada"}));
   activity->handOut(state, bad, 0, 0);
   settle();
-  EXPECT_EQ(activity->rawInteraction.identity(), raw.identity());
+  EXPECT_EQ(Json::array(activity->rawInteraction, "shop").length(), 1);
   EXPECT_EQ(activity->windowKey, "shop");
   activity->gameBuilt = false;
 }
