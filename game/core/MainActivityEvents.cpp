@@ -60,7 +60,12 @@ void MainActivity::eventsPage(const droid::JSONArray& rows, int page) {
     NativeGameplayWindows::full(
         this, column.get(),
         NativeGameplayWindows::pager(
-            this, page, pages, [this, rows](int chosen) { eventsPage(rows, chosen); }, "events"),
+            this, page, pages,
+            [this, rows](int chosen) {
+              // Built on a later turn: the arrow's own window is the one replaced.
+              handler.post(droid::Runnable([this, rows, chosen] { eventsPage(rows, chosen); }));
+            },
+            "events"),
         8);
   }
   NativeGameplayWindows::open(this, t("main.events.title"), scroll(column), "events");

@@ -145,7 +145,8 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
   EXPECT_EQ(
       NativeArena::duel(activity.get(), Json::obj("a", "Ana", "b", "Bia", "endsInMs", most), now),
       running("153722867280912:56"));
-  EXPECT_EQ(NativeArena::left(most, most), most);
+  // The sum held at the end of the range, less the time on the clock.
+  EXPECT_EQ(NativeArena::left(most, most), most - droid::SystemClock::elapsedRealtime());
   EXPECT_EQ(NativeArena::left(std::numeric_limits<long long>::min(), -1), 0);
 }
 

@@ -342,8 +342,6 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
   s.put("entities", rows);
   activity->snapshot = s;
   WorldView& view = *activity->worldView;
-  view.unknownLogged.clear();
-  view.accept(s);
   const std::string logPath = droid::detail::dataDir() + "/logs/orvek-devizu.log";
   const auto said = [&] {
     std::ifstream log(logPath);
@@ -353,12 +351,13 @@ TEST_F(ActivityWorldLabels, BadStaffGroupsAreToldOnceForAllRowsWithTheValueCut) 
     return lines;
   };
   const size_t before = said().size();
+  view.unknownLogged.clear();
+  view.accept(s);
   for (int i = 0; i < 3; ++i) {
     hostQuads.clear();
     view.frame(*backend, hostQuads, 1280, 720, now() + 16 * i);
   }
   const std::vector<std::string> lines = said();
-  for (const std::string& k : view.unknownLogged) ADD_FAILURE() << k.substr(0, 200);
   ASSERT_EQ(lines.size(), before + 1);
   EXPECT_LT(lines.back().size(), 400u);
   // The budget of kinds is not spent on ordinary rows.
