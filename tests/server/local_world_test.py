@@ -421,7 +421,7 @@ class Limits(unittest.TestCase):
                 reply = send(action)
                 self.assertNotIn("error", reply)
                 texts.append(reply["state"]["events"][-1]["text"])
-            with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+            with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
                 errors = json.load(f)
             self.assertEqual(texts, [errors["gvg_menu"]["pt-BR"], errors["gvg_inspect"]["pt-BR"]])
             self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
@@ -737,58 +737,81 @@ class Limits(unittest.TestCase):
             self.assertEqual(close["reason"], "client")
 
     def test_collected_loot_is_an_event_with_its_receipt_and_a_broadcast_follows_entry(self):
-        with World("--broadcast-after", "0.5") as w:
-            sock, reader = w.game(w.ticket())
-            kind, first = reader.read_frame(5)
-            # The entry's welcome, which the client only takes note of.
-            self.assertEqual(first["state"]["events"], [{
-                "id": first["state"]["events"][0]["id"], "type": "info",
-                "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."}])
-            epoch, sent = first["epoch"], [0]
-            events = {e["id"]: e for e in first["state"]["events"]}
+        # The world's own texts come in the language each action names; the
+        # texts the client translates itself stay the server's pt-BR ones.
+        cases = [("pt-BR", "Saque coletado.", "Saque", "+15 moedas",
+                  "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"),
+                 ("en", "Loot collected.", "Loot", "+15 coins",
+                  "System: Welcome to the local world of Orvek Devizu!"),
+                 ("es", "Botín recogido.", "Botín", "+15 monedas",
+                  "Sistema: ¡Bienvenido al mundo local de Orvek Devizu!")]
+        for language, text, title, detail, broadcast_text in cases:
+            with self.subTest(language), World("--broadcast-after", "1.5") as w:
+                self.loot_and_broadcast(w, language, text, title, detail, broadcast_text)
 
-            def act(action):
-                sent[0] += 1
-                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": sent[0],
-                                                  "action": action}))
-                while True:
-                    frame = reader.read_frame(5)
-                    self.assertIsNotNone(frame)
-                    for e in frame[1]["state"].get("events", []):
-                        events[e["id"]] = e
-                    if frame[1].get("reply") == sent[0]:
-                        return frame[1]
+    def loot_and_broadcast(self, w, language, text, title, detail, broadcast_text):
+        sock, reader = w.game(w.ticket())
+        kind, first = reader.read_frame(5)
+        # The entry's welcome, which the client only takes note of.
+        welcome = first["state"]["events"]
+        self.assertEqual([{k: v for k, v in e.items() if k != "createdAt"} for e in welcome], [{
+            "id": welcome[0]["id"], "type": "info",
+            "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."}])
+        # When it happened, in seconds since 1970, as the events log reads it.
+        self.assertAlmostEqual(welcome[0]["createdAt"], time.time(), delta=5)
+        epoch, sent = first["epoch"], [0]
+        events = {e["id"]: e for e in welcome}
 
-            for x in (10, 11):
-                act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": x, "fromY": 10, "floor": 7})
-            act({"type": "attack", "targetId": "m1"})
-            deadline = time.monotonic() + 5
-            while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
-                self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
-                time.sleep(0.2)
-            loot = sorted((e for e in events.values() if e["type"] == "loot"),
-                          key=lambda e: int(e["id"][2:]))
-            self.assertEqual(len(loot), 2)
-            # The kill, then what was collected, in rising ids.
-            self.assertRegex(loot[0]["text"], r"^Rato derrotado: \+[0-9]+ EXP\.$")
-            self.assertEqual(loot[0]["feedback"], {"error": False})
-            self.assertEqual(loot[1]["text"], "Saque coletado.")
-            self.assertEqual(loot[1]["feedback"], {"error": False, "itemReceipt": {
-                "title": "Saque", "more": 0, "detail": "+15 moedas",
-                "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
-                           "kind": "consumable", "count": 2, "iconIndex": 0}]}})
-            # The broadcast half a second after the entry, in a later state.
-            deadline = time.monotonic() + 5
-            while not any(e["type"] == "broadcast" for e in events.values()):
-                self.assertLess(time.monotonic(), deadline, "no broadcast")
-                frame = reader.read_frame(1)
-                for e in (frame[1]["state"].get("events", []) if frame else []):
+        def act(action):
+            sent[0] += 1
+            sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": sent[0],
+                                              "action": dict(action, language=language)}))
+            while True:
+                frame = reader.read_frame(5)
+                self.assertIsNotNone(frame)
+                for e in frame[1]["state"].get("events", []):
                     events[e["id"]] = e
-            broadcast = [e for e in events.values() if e["type"] == "broadcast"]
-            self.assertEqual(len(broadcast), 1)
-            self.assertRegex(broadcast[0]["text"], r"^[^:]+: .+")
-            self.assertEqual(len(events), 4)
-            sock.close()
+                if frame[1].get("reply") == sent[0]:
+                    return frame[1]
+
+        for x in (10, 11):
+            act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": x, "fromY": 10, "floor": 7})
+        act({"type": "attack", "targetId": "m1"})
+        deadline = time.monotonic() + 5
+        while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
+            self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
+            time.sleep(0.2)
+        loot = sorted((e for e in events.values() if e["type"] == "loot"),
+                      key=lambda e: int(e["id"][2:]))
+        self.assertEqual(len(loot), 2)
+        # The kill, then what was collected, in rising ids.
+        self.assertRegex(loot[0]["text"], r"^Rato derrotado: \+[0-9]+ EXP\.$")
+        self.assertEqual(loot[0]["feedback"], {"error": False})
+        self.assertEqual(loot[1]["text"], text)
+        # The potion in the receipt is pictured by its own icon.
+        self.assertEqual(loot[1]["feedback"], {"error": False, "itemReceipt": {
+            "title": title, "more": 0, "detail": detail,
+            "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
+                       "kind": "consumable", "count": 2,
+                       "icon": "/game-assets/items/pocao_vida.webp"}]}})
+        # An error in the same language.
+        self.assertEqual(act({"type": "use", "itemId": "nothing"})["error"],
+                         json.load(open(os.path.join(HERE, "world", "texts.json"),
+                                        encoding="utf-8"))["no_item"][language])
+        # The broadcast a while after the entry, in a later state.
+        deadline = time.monotonic() + 5
+        while not any(e["type"] == "broadcast" for e in events.values()):
+            self.assertLess(time.monotonic(), deadline, "no broadcast")
+            frame = reader.read_frame(1)
+            for e in (frame[1]["state"].get("events", []) if frame else []):
+                events[e["id"]] = e
+        broadcast = [e for e in events.values() if e["type"] == "broadcast"]
+        self.assertEqual([e["text"] for e in broadcast], [broadcast_text])
+        self.assertEqual(len(events), 4)
+        # The log names each event's text as the character read it.
+        logged = [e for e in w.log() if e.get("event") in ("game.loot", "game.broadcast")]
+        self.assertEqual([e["text"] for e in logged][1:], [text, broadcast_text])
+        sock.close()
 
 
 class Diagnostics(unittest.TestCase):
@@ -1461,7 +1484,7 @@ class Shopping(unittest.TestCase):
         with self.assertRaises(local_world.Failure) as refused:
             world.do_buy(c, None, buy)
         self.assertEqual(refused.exception.name, "too_far")
-        errors = local_world.load_json(os.path.join(HERE, "world", "errors.json"))
+        errors = local_world.load_json(os.path.join(HERE, "world", "texts.json"))
         self.assertEqual([errors[k]["pt-BR"] for k in ("no_gold", "bag_full", "unavailable")],
                          ["Ouro insuficiente.", "Sem espaço na mochila.", "Item indisponível."])
 
@@ -2487,7 +2510,7 @@ class Data(unittest.TestCase):
         with open(os.path.join(HERE, "world", "generated", "catalog.json"),
                   encoding="utf-8") as f:
             catalog = json.load(f)
-        with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+        with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
             errors = json.load(f)
 
         def texts(value):
