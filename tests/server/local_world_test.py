@@ -1139,6 +1139,50 @@ class Inventory(unittest.TestCase):
         self.assertEqual(levels[:2], [1, 2])
         self.assertEqual(run(), levels)
 
+    def test_a_stack_dragged_onto_its_own_kind_merges(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        potions = world.take_item(c, "pocao_vida", 3)
+        apart = world.item_row("pocao_vida", 2)
+        apart.update(container="mochila-1", index=7)
+        c.inventory.append(apart)
+        sword = next(r for r in c.inventory if r["id"] == "espada-1")
+        # (moved row, quantity asked, onto the cell of) -> quantities left
+        cases = [(apart, 1, potions, (4, 1)), (apart, None, potions, (5, None)),
+                 (sword, None, potions, None)]
+        for row, quantity, onto, left in cases:
+            action = {"itemId": row["id"], "to": {"kind": "container",
+                                                  "containerId": "mochila-1",
+                                                  "index": onto["index"]}}
+            if quantity is not None:
+                action["quantity"] = quantity
+            before = (row.get("index"), onto["index"])
+            world.do_moveItem(c, None, action)
+            if left is None:
+                # Different items swap cells.
+                self.assertEqual((onto["index"], row["index"]), before)
+                continue
+            self.assertEqual(onto["quantity"], left[0])
+            held = next((r for r in c.inventory if r["id"] == row["id"]), None)
+            self.assertEqual(held and held["quantity"], left[1])
+        self.assertEqual(sum(r["quantity"] for r in c.inventory if r["baseId"] == "pocao_vida"), 5)
+
+    def test_rows_carry_what_the_item_card_reads(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        rows = {r["baseId"]: r for r in c.record(world, [])["inventory"]}
+        world.take_item(c, "pocao_vida", 1)
+        rows["pocao_vida"] = next(r for r in c.inventory if r["baseId"] == "pocao_vida")
+        for base in ("pocao_vida", "espada_curta", "runa_aprimorar"):
+            self.assertEqual(rows[base]["description"], world.items[base]["description"], base)
+        self.assertEqual(rows["pocao_vida"]["description"], "Recupera 30 pontos de vida.")
+        # A catalogue special effect goes with the row.
+        world.items["gema"] = dict(world.items["gema"], specialEffect={"name": "Brilho",
+                                                                      "description": "Reluz."})
+        self.assertEqual(world.item_row("gema", 1)["specialEffect"]["name"], "Brilho")
+
     def test_the_item_cards_actions(self):
         import local_world
         world = local_world.World(Inventory.Log())
@@ -1208,6 +1252,63 @@ class Services(unittest.TestCase):
         with self.assertRaises(local_world.Failure) as refused:
             run()
         self.assertEqual(refused.exception.name, name)
+
+    def test_what_went_through_is_told_in_a_notice(self):
+        # Each completed purchase, sale, bank move, deposit, withdrawal and
+        # claim adds an event with "feedback", in the text whose pattern the
+        # client translates.
+        lw, world, c, conn = self.near("npc-banco")
+        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+        c.gold = 100
+
+        def at(npc, run):
+            c.floor, c.x, c.y = npc["floor"], npc["x"], npc["y"] + 1
+            run()
+
+        potion = lambda: next(r for r in c.inventory if r["baseId"] == "pocao_vida")
+        cases = [
+            (lambda: at(dealer, lambda: world.do_buy(c, conn, {
+                "entityId": dealer["id"], "itemId": "pocao_vida", "quantity": 2})),
+             "trade", "Compra confirmada: 2 \u00d7 Po\u00e7\u00e3o de Vida"),
+            (lambda: at(dealer, lambda: world.do_sell(c, conn, {
+                "entityId": dealer["id"], "itemId": potion()["id"], "quantity": 1})),
+             "trade", "Venda confirmada: +3 moedas."),
+            (lambda: at(bank, lambda: world.do_bank(c, conn, {
+                "entityId": bank["id"], "operation": "deposit", "amount": 5})),
+             "info", "Opera\u00e7\u00e3o banc\u00e1ria conclu\u00edda."),
+            (lambda: at(bank, lambda: world.do_depot(c, conn, {
+                "entityId": bank["id"], "operation": "deposit",
+                "items": [{"itemId": potion()["id"], "quantity": 1}]})),
+             "trade", "Depot: 1 item(ns) guardado(s)."),
+            (lambda: at(bank, lambda: world.do_depot(c, conn, {
+                "entityId": bank["id"], "operation": "withdraw", "entry": "depot-elmo",
+                "quantity": 1})),
+             "trade", "Retirado do depot: 1 \u00d7 Elmo de Ferro"),
+            (lambda: world.do_claimPass(c, conn, {"rewardId": "pass-2"}),
+             "reward", "Recompensa da Jornada resgatada: n\u00edvel 1."),
+        ]
+        for run, kind, text in cases:
+            with self.subTest(text):
+                before = len(c.events)
+                run()
+                self.assertEqual(len(c.events), before + 1)
+                event = c.events[-1]
+                self.assertEqual((event["type"], event["text"], event["feedback"]),
+                                 (kind, text, {"error": False}))
+
+    def test_a_swap_tells_what_was_received(self):
+        lw, world, c, conn = self.near("npc-mercador")
+        bruna = world.characters["bruna"]
+        world.start_trade(c, bruna, "invited")
+        world.do_tradeAccept(c, conn, {})
+        world.do_tradeConfirm(c, conn, {})
+        world.trade_clock(lw.now_ms() + 1000)
+        event = world.localized(c.events[-1], "en")
+        self.assertEqual((event["type"], event["text"]), ("trade", "Trade completed."))
+        receipt = event["feedback"]["itemReceipt"]
+        self.assertEqual((receipt["title"], receipt["detail"]), ("Trade", "+250 coins"))
+        self.assertEqual([(i["baseId"], i["count"]) for i in receipt["items"]],
+                         [("pocao_vida", 3)])
 
     def test_the_bank_moves_gold_both_ways_and_refuses_what_is_not_there(self):
         lw, world, c, conn = self.near("npc-banco")
@@ -1368,6 +1469,16 @@ class Services(unittest.TestCase):
         self.assertEqual(pages[1]["rows"][4]["rank"], 25)
         self.assertTrue(pages[1]["rows"][4]["self"])
         self.assertEqual(pages[0]["self"]["rank"], 25)
+        # The own line is the player's own character; the others' names are
+        # in the player's language.
+        own = pages[0]["self"]
+        self.assertEqual((own["name"], own["classId"], own["wardrobe"]),
+                         (c.name, c.class_id, c.look()))
+        self.assertEqual(pages[1]["rows"][4], own)
+        self.assertEqual(pages[0]["rows"][0]["name"], "Jogador 1")
+        english = world.act(c, conn, {"type": "socialView", "view": "ranking",
+                                      "mode": "level", "language": "en"})[0]
+        self.assertEqual(english["feature"]["data"]["rows"][0]["name"], "Player 1")
         guilds = world.do_socialView(c, conn, {"view": "ranking", "mode": "guilds"})[0]
         row = guilds["feature"]["data"]["rows"][0]
         self.assertIn("members", row)
@@ -1429,6 +1540,63 @@ class Merchant(unittest.TestCase):
         with self.assertRaises(local_world.Failure) as refused:
             world.do_interact(c, conn, {"entityId": "npc-mercador"})
         self.assertEqual(refused.exception.name, "too_far")
+
+
+class Disposal(unittest.TestCase):
+    """A row locked against disposal stays with its owner: every way of
+    parting with it is refused with the world's text, and works once it is
+    unlocked."""
+
+    def test_a_locked_row_is_neither_sold_traded_dropped_nor_deposited(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+
+        def near(npc):
+            c.floor, c.x, c.y = npc["floor"], npc["x"] + 1, npc["y"]
+
+        def trade(a):
+            world.trades.pop(c.id, None)
+            world.start_trade(c, world.characters["bruna"], "open")
+            world.do_tradeOffer(c, Merchant.Conn(), a)
+        potion = lambda: next((r for r in c.inventory if r["baseId"] == "pocao_vida"), None)
+        cases = [
+            ("sell", lambda: near(dealer), lambda i: world.do_sell(
+                c, Merchant.Conn(), {"entityId": dealer["id"], "itemId": i, "quantity": 1})),
+            ("tradeOffer", lambda: near(dealer), lambda i: trade(
+                {"items": [{"id": i, "quantity": 1}], "gold": 0})),
+            ("moveItem to the ground", lambda: near(dealer), lambda i: world.do_moveItem(
+                c, None, {"itemId": i, "quantity": 1,
+                          "to": {"kind": "ground", "x": c.x, "y": c.y + 1, "z": c.floor}})),
+            ("drop", lambda: near(dealer), lambda i: world.do_drop(
+                c, None, {"itemId": i, "quantity": 1})),
+            ("depot deposit", lambda: near(bank), lambda i: world.do_depot(
+                c, None, {"entityId": bank["id"], "operation": "deposit",
+                          "items": [{"itemId": i, "quantity": 1}]})),
+        ]
+        text = world.text("disposal_locked", "en")
+        self.assertEqual(text, "This item is locked against disposal.")
+        for name, place, run in cases:
+            with self.subTest(name):
+                world.take_item(c, "pocao_vida", 3)
+                row = potion()
+                place()
+                world.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": True})
+                with self.assertRaises(local_world.Failure) as refused:
+                    run(row["id"])
+                self.assertEqual(refused.exception.name, "disposal_locked")
+                self.assertEqual(potion()["quantity"], 3)
+                # The dealer does not offer to buy it either.
+                offered = [s["id"] for s in world.merchant_interaction(c, dealer)["sellItems"]]
+                self.assertNotIn(row["id"], offered)
+                world.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": False})
+                self.assertIn(row["id"], [s["id"] for s in world.merchant_interaction(
+                    c, dealer)["sellItems"]])
+                run(row["id"])
+                world.trades.pop(c.id, None)
+                if potion() is not None:
+                    c.inventory.remove(potion())
 
 
 class Shopping(unittest.TestCase):
@@ -2054,8 +2222,15 @@ class Data(unittest.TestCase):
         for action in refused:
             with self.assertRaises(local_world.Failure, msg=action):
                 world.do_chat(c, None, action)
+        # A party line reaches only the party it was said in.
+        bruna = world.characters["bruna"]
         c.team = "t1"
         world.do_chat(c, None, {"channel": "group", "text": "a"})
+        for team, reads in (("", False), ("t2", False), ("t1", True)):
+            bruna.team = team
+            self.assertEqual(any(m["channel"] == "group" for m in world.social(bruna)["messages"]),
+                             reads, team)
+        self.assertNotIn("team", world.social(c)["messages"][-1])
         for _ in range(local_world.CHAT_LIMIT):
             world.do_chat(c, None, {"channel": "global", "text": "b"})
         messages = world.social(c)["messages"]
