@@ -1680,7 +1680,11 @@ class World:
                 "rankStart": rank["from"], "nextRank": min(later) if later else rank["from"],
                 "history": [dict(e) for e in h["history"]]}
         if full:
-            data.update({"species": json.loads(json.dumps(rules["species"])),
+            species = json.loads(json.dumps(rules["species"]))
+            for entry in species.values():
+                # The places as the journal names them, in the player's language.
+                entry["regions"] = self.in_language(entry.get("regions", []), c.language)
+            data.update({"species": species,
                          "enabled": rules["enabled"], "limit": rules["limit"],
                          "disabled": list(rules["disabled"])})
         return {"feature": {"view": "hunts", "data": data}}
@@ -1750,6 +1754,17 @@ class World:
         return self.hunt_data(c, False), False
 
     # Conversations and the journal ------------------------------------------
+
+    def in_language(self, value, language):
+        """A copy of world.json data with each text given in the three
+        languages written in `language`."""
+        if isinstance(value, dict) and set(value) == set(LANGUAGES):
+            return self.said(value, language)
+        if isinstance(value, dict):
+            return {k: self.in_language(v, language) for k, v in value.items()}
+        if isinstance(value, list):
+            return [self.in_language(v, language) for v in value]
+        return value
 
     def said(self, text, language):
         """A text of world.json "genesis" in the request's language (pt-BR
@@ -4037,7 +4052,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def community(self, body):
         """The polls and community events on offer, "joined" for the character."""
         c = self.community_character(body)
-        offer = json.loads(json.dumps(self.world.data["community"]))
+        offer = self.world.in_language(self.world.data["community"], c.language)
         for event in offer["events"]:
             event["joined"] = event["id"] in c.community_joined
         return 200, offer, []

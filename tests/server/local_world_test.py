@@ -936,6 +936,18 @@ class Community(unittest.TestCase):
             self.assertIs(offer["events"][0]["joined"], False)
             self.assertEqual(w.request("POST", "/api/game/community/participate",
                                        {"id": event["id"], "join": 1}, h)[0], 400)
+            # Its texts follow the language of the character's actions.
+            self.assertEqual(poll["question"], "Qual festa a vila deve celebrar?")
+            sock, reader = w.game(w.ticket())
+            epoch = reader.read_frame(5)[1]["epoch"]
+            sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": 1, "action": {
+                "type": "viewport", "columns": 20, "rows": 12, "language": "en"}}))
+            while reader.read_frame(5)[1].get("reply") != 1:
+                pass
+            offer = json.loads(w.request("GET", "/api/game/community", None, h)[1])
+            self.assertEqual((offer["polls"][0]["question"], offer["events"][0]["name"]),
+                             ("Which feast should the village celebrate?", "Meadow Tournament"))
+            sock.close()
 
 
 class Inventory(unittest.TestCase):
@@ -2016,7 +2028,15 @@ class Data(unittest.TestCase):
         kinds = set().union(*(o.keys() for o in rato["offers"]))
         self.assertTrue({"goal", "xp", "gold", "points", "titles", "achievements",
                          "items"} <= kinds)
-        self.assertTrue(rato["regions"])
+        # Its places as the journal names them, in the language the action names.
+        journal = world.journal(c, "en")["genesis"]["entries"]
+        places = {e["id"]: e["location"] for e in journal}
+        for language, regions in (("pt-BR", ["Campina de Orvek", "Porão"]),
+                                  ("en", [places["arrival"], places["cellar"]])):
+            shown = world.act(c, None, {"type": "socialView", "view": "hunts",
+                                        "language": language})[0]["feature"]["data"]
+            self.assertEqual(shown["species"]["rato"]["regions"], regions, language)
+        self.assertEqual(places["cellar"], "Cellar")
         self.assertEqual((data["enabled"], data["limit"], data["rank"], data["rankStart"],
                           data["nextRank"], data["history"]),
                          (True, 3, "hunt.rank.novice", 0, 100, []))
