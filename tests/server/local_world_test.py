@@ -1983,17 +1983,18 @@ class Data(unittest.TestCase):
 
         world = self.quiet_world()
         files = local_world.Content(keys_folder()).files
-        # The six classes a player can create, five skills each.
-        skills = [s for s in world.catalog["skills"] if s.get("classId") != local_world.GOD_CLASS]
-        self.assertEqual(len(skills), 30)
-        self.assertEqual(len({s.get("icon") for s in skills}), 30)
+        # The six classes a player can create, five skills each, and the god
+        # class's eight: each its own picture.
+        skills = world.catalog["skills"]
+        self.assertEqual(len(skills), 38)
+        self.assertEqual(len({s.get("icon") for s in skills}), 38)
+        self.assertEqual(len({files.get(s.get("icon")) for s in skills}), 38)
         for skill in skills:
             self.assertIn(skill.get("icon"), files, skill["id"])
         for cls in world.catalog["classes"]:
-            if cls["id"] == local_world.GOD_CLASS:
-                continue
-            for ability in cls.get("abilities", []):
-                self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
+            for key in ("abilities", "allAbilities"):
+                for ability in cls.get(key, []):
+                    self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
 
     def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
         import local_world
