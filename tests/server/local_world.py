@@ -168,12 +168,21 @@ and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
 "magicWalls", "respawnWarnings" (empty), "events" (the character's last 20
-events, each kept in every state: {"id", "type", "text"}; entering the world
-adds an "info" welcome, each kill a "loot" event "<name> derrotado: +N EXP."
-with "feedback" {"error": false}; collected loot is a
-"loot" event with "feedback" {"error": false, "itemReceipt" {"title",
-"items" [the item rows with their "count" and icon], "more", "detail"}}, a
-broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
+events, each kept in every state: {"id", "type", "text", "createdAt" (seconds
+since 1970)}; entering the world adds an "info" welcome, each kill a "loot"
+event "<name> derrotado: +N EXP." with "feedback" {"error": false}; collected
+loot is a "loot" event with "feedback" {"error": false, "itemReceipt" {"title",
+"items" [the item rows with their "count" and "icon"], "more", "detail"}}, a
+broadcast a "broadcast" event whose text is "<sender>: <message>"; a completed
+purchase, sale, bank move, depot deposit or withdrawal and pass claim add an
+event with "feedback" {"error": false} in the server's pt-BR text that the
+client translates ("Compra confirmada: N × <item>", "Venda confirmada: +N
+moedas.", "Operação bancária concluída.", "Depot: N item(ns) guardado(s).",
+"Retirado do depot: N × <item>", "Recompensa da Jornada resgatada: nível
+N."), a swap a "trade" event with the receipt of what was received. The
+world's own texts (texts.json: the receipts, the broadcast, the war's notices,
+the ranking's names, errors) are written in the language of the character's
+last action, pt-BR until one names another), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
 the character's contract}, "partyStatus" while the character is in a party
@@ -214,8 +223,9 @@ in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
 worn bag, and "container" and "index" for what lies in the bag (a new stack
 takes the first free cell).
 
-Actions ("type" plus; other keys such as "language" and "terrainKey" are
-ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
+Actions ("type" plus; "language", "pt-BR", "en" or "es", sets the language
+of the world's own texts, of the hunts' places, the ranking's names and the
+community's texts; other keys such as "terrainKey" are ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack {targetId} (a monster, a structure
 of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
@@ -244,8 +254,12 @@ world.json "friends" entry, which are offline; a new character starts with
 world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
 containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
-(into a cell of the main bag, onto the slot the item fits, or dropped within 4
-tiles, where it lies as a ground item "g<n>"); interact {entityId} (reply
+(into a cell of the main bag, onto a stack of the same stackable item in it,
+which takes the row or its "quantity", onto the slot the item fits, or
+dropped within 4 tiles, where it lies as a ground item "g<n>"); a row whose
+"disposalLocked" is true (setItemDisposalLock {itemId, locked}) is refused
+with "disposal_locked" by sell, tradeOffer, drop, a moveItem to the ground
+and a depot deposit, and the dealer's "sellItems" leave it out; interact {entityId} (reply
 carries "interaction"; the dealer "npc-mercador", role "seller", answers
 {"entityId", "npcId", "role", "name", "greeting", "text" (the greeting),
 "shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
