@@ -410,8 +410,8 @@ class Answers(unittest.TestCase):
                         if r["baseId"] == "pocao_vida"]
                 self.assertEqual(held, [(potions["id"], 2)], language)
                 # The item card reads the row's description.
-                self.assertEqual(g.state["player"]["inventory"][-1]["description"],
-                                 "Recupera 30 pontos de vida.")
+                held = next(r for r in g.state["player"]["inventory"] if r["id"] == potions["id"])
+                self.assertEqual(held["description"], "Recupera 30 pontos de vida.")
                 sold = act({"type": "sell", "entityId": "npc-mercador",
                             "itemId": potions["id"], "quantity": 2})
                 self.assertNotIn("error", sold)
