@@ -920,6 +920,11 @@ class Run:
         marked = self.step_capture()
         if not self.english:
             marked = self.bulk_sale()
+        else:
+            # The quantity field lets the focus go, so that Escape reaches the shop.
+            self.click("shop.tab.sell")
+            time.sleep(0.5)
+            marked = read_png(self.new_capture())
         self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(marked, p, grid)[0] > 0.3 else None)(
