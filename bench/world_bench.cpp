@@ -177,24 +177,32 @@ void withWorld(benchmark::State& state, Body body, int titled = 0) {
   });
 }
 
+// A frame that takes in the state accepted last, then the timed frames,
+// from uptime 1000010 on and always inside the actors' 2000 ms steps, with
+// their allocations.
+void timedFrames(benchmark::State& state, orvek::WorldView& world, render::Backend& backend,
+                 std::vector<float>& quads) {
+  long long t = 1000010;
+  quads.clear();
+  world.frame(backend, quads, 1280, 720, 0);
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    t = 1000010 + (t - 1000009) % 1900;
+    droid::SystemClock::setUptimeForTesting(t);
+    quads.clear();
+    world.frame(backend, quads, 1280, 720, 0);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  countAllocations(state, before);
+}
+
 // A steady frame of the crowd whose first `titled` players wear titles.
 void steadyFrames(benchmark::State& state, int titled) {
   withWorld(
       state,
       [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
          std::vector<float>& quads) {
-        long long t = 1000010;
-        quads.clear();
-        world.frame(backend, quads, 1280, 720, 0);  // takes in the state
-        const long long before = allocations.load();
-        for (auto _ : s) {
-          t = 1000010 + (t - 1000009) % 1900;  // always inside the actors' steps
-          droid::SystemClock::setUptimeForTesting(t);
-          quads.clear();
-          world.frame(backend, quads, 1280, 720, 0);
-          benchmark::DoNotOptimize(quads.data());
-        }
-        countAllocations(s, before);
+        timedFrames(s, world, backend, quads);
         s.counters["tracks"] = static_cast<double>(world.tracks.size());
         s.counters["labels"] = static_cast<double>(world.labels.size());
         s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
@@ -218,18 +226,7 @@ void BM_WorldFrameWithFarCrowd(benchmark::State& state) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
     std::vector<float> quads = settle(world, backend, withFar(crowd(0)), kCrowdSheets);
     world.accept(withFar(crowd(1)), false, 1000010);
-    long long t = 1000010;
-    quads.clear();
-    world.frame(backend, quads, 1280, 720, 0);  // takes in the state
-    const long long before = allocations.load();
-    for (auto _ : state) {
-      t = 1000010 + (t - 1000009) % 1900;
-      droid::SystemClock::setUptimeForTesting(t);
-      quads.clear();
-      world.frame(backend, quads, 1280, 720, 0);
-      benchmark::DoNotOptimize(quads.data());
-    }
-    countAllocations(state, before);
+    timedFrames(state, world, backend, quads);
     state.counters["tracks"] = static_cast<double>(world.tracks.size());
     state.counters["labels"] = static_cast<double>(world.labels.size());
   });
@@ -254,19 +251,7 @@ void crowdOfKind(benchmark::State& state, const char* kind) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
     const droid::JSONObject crowded = withCrowd(quiet());
     std::vector<float> quads = settle(world, backend, crowded, kCrowdSheets);
-    long long t = 1000010;
-    droid::SystemClock::setUptimeForTesting(t);
-    quads.clear();
-    world.frame(backend, quads, 1280, 720, 0);
-    const long long before = allocations.load();
-    for (auto _ : state) {
-      t = 1000010 + (t - 1000009) % 1900;
-      droid::SystemClock::setUptimeForTesting(t);
-      quads.clear();
-      world.frame(backend, quads, 1280, 720, 0);
-      benchmark::DoNotOptimize(quads.data());
-    }
-    countAllocations(state, before);
+    timedFrames(state, world, backend, quads);
     state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
   });
 }
