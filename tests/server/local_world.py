@@ -13,7 +13,7 @@ Usage:
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
-                          [--crowd]
+                          [--crowd [N]] [--crowd-far N]
                           [--trade-invite]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
@@ -57,11 +57,17 @@ Usage:
       invites the character to trade at each entry ("trade" "state" "invited").
       --party (tests only) starts the demo character "c1" in a party it leads,
       with Bruna in it.
-      --crowd (the client benchmark only) adds CROWD_PLAYERS scripted players
-      and CROWD_MONSTERS monsters on the free walkable cells nearest the
-      spawn, nearest first, all within the view of a character standing
+      --crowd [N] (the client benchmark only) adds CROWD_PLAYERS scripted
+      players and CROWD_MONSTERS monsters on the free walkable cells nearest
+      the spawn, nearest first, all within the view of a character standing
       there; players "crowd-p<n>" ("Andarilho <n>", the catalogue's classes
       in turn), monsters "crowd-m<n>" (the kinds of world.json in turn).
+      With a count N, N of them in the same proportion, the cells taken
+      again in the same order once each holds one. --crowd-far N adds N
+      more monsters ("crowd-f<n>") out of that view, CROWD_FAR tiles right
+      of and below the spawn. The crowd keeps moving: every turn one pair
+      in CROWD_PACE swaps cells, and its monsters' hp drops and comes back
+      as in a fight.
 
 The world's data is made by tools/make-world from tests/server/world/
 (world.json, catalog.json, texts.json) into tests/server/world/generated/;
@@ -991,6 +997,12 @@ class World:
         self.shop_order_counter = 0
         # Scripted players: always online, never connected.
         self.scripted = set()
+        # The moving crowd of --crowd and --crowd-far: (id, cell, other cell);
+        # the turns it has taken.
+        self.crowd = []
+        self.crowd_turns = 0
+        # The cells of NPCs and monsters while a state's rows are made.
+        self.standing = None
         for other in self.data.get("players", []):
             p = Character(other["id"], "", other["name"], other["classId"], other["sex"],
                           other["wardrobe"], other["spawn"])
@@ -1171,12 +1183,16 @@ class World:
     # Ground -----------------------------------------------------------------
 
     def occupied(self, floor, x, y, mover=None):
-        if any(n["floor"] == floor and (n["x"], n["y"]) == (x, y) for n in self.npcs.values()):
-            return True
-        if any(m["floor"] == floor and (m["x"], m["y"]) == (x, y) for m in self.monsters.values()):
+        if self.standing is not None:
+            if (floor, x, y) in self.standing:
+                return True
+        elif any(n["floor"] == floor and (n["x"], n["y"]) == (x, y)
+                 for n in self.npcs.values()) or \
+                any(m["floor"] == floor and (m["x"], m["y"]) == (x, y)
+                    for m in self.monsters.values()):
             return True
         return any(c is not mover and c.floor == floor and (c.x, c.y) == (x, y)
-                   for cid, c in self.characters.items() if cid in self.online)
+                   for c in (self.characters[cid] for cid in self.online))
 
     def walkable(self, floor, x, y, mover=None):
         cell = self.cells.get((floor, x, y))
@@ -1269,6 +1285,15 @@ class World:
                     **view)
 
     def entities(self, c):
+        # The cells the NPCs and monsters stand on, for the pets' places.
+        self.standing = {(n["floor"], n["x"], n["y"]) for n in self.npcs.values()} | \
+            {(m["floor"], m["x"], m["y"]) for m in self.monsters.values()}
+        try:
+            return self.entity_rows(c)
+        finally:
+            self.standing = None
+
+    def entity_rows(self, c):
         rows = []
         for npc_id, n in self.npcs.items():
             if n["floor"] == c.floor:
@@ -3375,6 +3400,9 @@ class World:
         self.trade_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
+        if self.crowd:
+            self.crowd_turns += 1
+            crowd_turn(self, self.crowd_turns)
         return moved
 
 
@@ -3386,7 +3414,8 @@ def diff_rows(old_rows, new_rows):
     """Row operations that turn old_rows into new_rows, or None when equal."""
     old = {r["id"]: r for r in old_rows}
     new_ids = [r["id"] for r in new_rows]
-    remove = [i for i in old if i not in set(new_ids)]
+    new_set = set(new_ids)
+    remove = [i for i in old if i not in new_set]
     upsert = []
     for row in new_rows:
         before = old.get(row["id"])
@@ -3408,7 +3437,7 @@ def diff_rows(old_rows, new_rows):
         ops["remove"] = remove
     if upsert:
         ops["upsert"] = upsert
-    kept = [i for i in old if i in set(new_ids)]
+    kept = [i for i in old if i in new_set]
     result = kept + [e["id"] for e in upsert if e["id"] not in old]
     if result != new_ids:
         ops["order"] = new_ids
@@ -4271,13 +4300,20 @@ class WebServer(http.server.ThreadingHTTPServer):
 
 
 # The crowd of --crowd, and how far from the spawn its cells may lie (the
-# view around the spawn holds them).
+# view around the spawn holds them); how far right of and below the spawn
+# the crowd of --crowd-far stands (out of that view); one member in
+# CROWD_PACE moves each turn.
 CROWD_PLAYERS, CROWD_MONSTERS, CROWD_REACH = 150, 60, 9
+CROWD_FAR, CROWD_PACE = 200, 20
 
 
-def add_crowd(world):
+def add_crowd(world, count=None, far=0):
     """Places the crowd of --crowd on the free walkable cells nearest the
-    spawn (by distance, then row and column); fewer when fewer are free."""
+    spawn (by distance, then row and column): without a count, one to a
+    cell, fewer when fewer are free; with one, `count` members (players and
+    monsters as CROWD_PLAYERS to CROWD_MONSTERS), the cells taken again in
+    turn. `far` monsters more stand out of view. Each member moves between
+    its cell and its partner's (see crowd_turn)."""
     spawn = world.data["spawn"]
     floor, sx, sy = spawn["floor"], spawn["x"], spawn["y"]
     taken = {(c.x, c.y) for c in world.characters.values() if c.floor == floor}
@@ -4287,24 +4323,72 @@ def add_crowd(world):
                     and (x, y) not in taken and world.walkable(f, x, y)),
                    key=lambda cell: cell[0] * 100000 + cell[1] * 1000 + cell[2])
     cells = [(x, y) for _, y, x in cells if (x, y) != (sx, sy)]
+    if count is None:
+        players = min(CROWD_PLAYERS, len(cells))
+        monsters = min(CROWD_MONSTERS, max(0, len(cells) - CROWD_PLAYERS))
+    else:
+        players = count * CROWD_PLAYERS // (CROWD_PLAYERS + CROWD_MONSTERS) if cells else 0
+        monsters = count - players if cells else 0
     classes = [k["id"] for k in world.catalog["classes"] if k["id"] != GOD_CLASS]
     kinds = sorted({m["monsterId"] for m in world.data["monsters"]})
-    for n in range(min(CROWD_PLAYERS, len(cells))):
-        x, y = cells[n]
+    near, distant = [], []
+    for n in range(players):
+        x, y = cells[n % len(cells)]
         p = Character("crowd-p%d" % (n + 1), "", "Andarilho %d" % (n + 1),
                       classes[n % len(classes)], "male" if n % 2 else "female",
                       dict(DEFAULT_LOOK, character=n % BODIES), {"x": x, "y": y, "floor": floor})
         world.characters[p.id] = p
         world.scripted.add(p.id)
-    for n in range(min(CROWD_MONSTERS, max(0, len(cells) - CROWD_PLAYERS))):
-        x, y = cells[CROWD_PLAYERS + n]
-        world.spawn_monster({"id": "crowd-m%d" % (n + 1), "monsterId": kinds[n % len(kinds)],
+        near.append((p.id, (x, y)))
+    for n in range(monsters):
+        x, y = cells[(players + n) % len(cells)]
+        near.append(("crowd-m%d" % (n + 1), (x, y)))
+    for n in range(far):
+        distant.append(("crowd-f%d" % (n + 1),
+                        (sx + CROWD_FAR + n % 100, sy + CROWD_FAR + n // 100)))
+    for mid, (x, y) in near[players:] + distant:
+        world.spawn_monster({"id": mid, "monsterId": kinds[(int(mid[7:]) - 1) % len(kinds)],
                              "x": x, "y": y, "floor": floor})
+    # Members move in pairs, each to the other's cell, so that a crowd of
+    # one to a cell stays one to a cell.
+    # A player's fox stands on the other cell, one step behind.
+    world.crowd = []
+    for group in (near, distant):
+        for i, (mid, home) in enumerate(group):
+            partner = i ^ 1
+            there = group[partner][1] if partner < len(group) else home
+            world.crowd.append((mid, home, there))
+            if mid in world.characters:
+                world.characters[mid].prev = there
+
+
+def crowd_turn(world, turn):
+    """One turn of the crowd: every CROWD_PACE-th pair of members from
+    `turn` steps to its other cells, facing where each goes; a monster among
+    them loses a quarter of its hp, or has it back when it has lost three."""
+    for i in (i for pair in range(2 * (turn % CROWD_PACE), len(world.crowd), 2 * CROWD_PACE)
+              for i in (pair, pair + 1) if i < len(world.crowd)):
+        mid, home, there = world.crowd[i]
+        member = world.characters.get(mid)
+        if member is not None:
+            at = (member.x, member.y)
+            x, y = there if at == home else home
+            member.direction = "L" if x > member.x else "O" if x < member.x else \
+                "S" if y > member.y else "N"
+            member.prev, member.x, member.y = (member.x, member.y), x, y
+            continue
+        m = world.monsters.get(mid)
+        if m is None:
+            continue  # killed: back with its respawn
+        m["x"], m["y"] = there if (m["x"], m["y"]) == home else home
+        lost = m["maxHp"] - m["hp"]
+        m["hp"] = m["maxHp"] if lost >= 3 * m["maxHp"] // 4 else \
+            max(1, m["hp"] - m["maxHp"] // 4)
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
           broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
-          trade_invite=False):
+          trade_invite=False, crowd_count=None, crowd_far=0):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -4321,8 +4405,8 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
     world.trade_invite = trade_invite
-    if crowd:
-        add_crowd(world)
+    if crowd or crowd_far:
+        add_crowd(world, crowd_count if crowd else 0, crowd_far)
     world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
@@ -4377,10 +4461,14 @@ def main(argv):
         key_folder = folder
         record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
         diagnostics, crowd, trade_invite = None, False, False
+        crowd_count, crowd_far = None, 0
         rest = argv[2:]
         while rest:
             if rest[0] == "--crowd":
                 crowd = True
+                if len(rest) > 1 and rest[1].isdigit():
+                    crowd_count = int(rest[1])
+                    rest = rest[1:]
                 rest = rest[1:]
                 continue
             if rest[0] in ("--record-secrets", "--fresh", "--party", "--trade-invite"):
@@ -4401,6 +4489,8 @@ def main(argv):
                 key_folder = rest[1]
             elif rest[0] == "--diagnostics" and len(rest) > 1:
                 diagnostics = rest[1]
+            elif rest[0] == "--crowd-far" and len(rest) > 1 and rest[1].isdigit():
+                crowd_far = int(rest[1])
             elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
                     re.fullmatch(r"\d+(\.\d+)?", rest[1]):
                 broadcast_after = float(rest[1])
@@ -4409,11 +4499,13 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite)
+                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite,
+                         crowd_count, crowd_far)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party] [--crowd] [--trade-invite]\n")
+                     "[--diagnostics FILE] [--party] [--crowd [N]] [--crowd-far N] "
+                     "[--trade-invite]\n")
     return 2
 
 
