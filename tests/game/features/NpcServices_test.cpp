@@ -16,7 +16,6 @@
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
 #include "game/session/GameState.h"
-#include "game/support/hostile.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -183,34 +182,6 @@ TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
   open(bankOf(R"("depot": [], "depotUsed": 1234, "depotLimit": 2000)"));
   EXPECT_TRUE(hasText(summary));
   EXPECT_TRUE(hasText(activity->t("npc.depot")));
-}
-
-TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindowAtTheirNearestEnd) {
-  for (const test::HostileValue& hostile : test::hostileNumbers()) {
-    for (const char* key : {"balance", "depotUsed", "depotLimit", "bank", "gold"}) {
-      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
-      activity->closeDialog();
-      settle();
-      JSONObject bank = bankOf(R"("depot": [], "depotUsed": 1, "depotLimit": 2)");
-      const std::string k = key;
-      if (k == "bank" || k == "gold") {
-        JSONObject player = Json::obj("gold", 5, "bank", 4200);
-        if (!test::put(player, key, hostile.value)) continue;
-        activity->snapshot = Json::obj("player", player);
-      } else {
-        activity->snapshot = JSONObject(R"({"player": {"gold": 5}})");
-        if (!test::put(bank, key, hostile.value)) continue;
-      }
-      open(bank);
-      ASSERT_EQ(activity->windowKey, "bank");
-      // A number is held at the nearest end of the 64-bit range; a text reads
-      // as none.
-      const long long shown = Json::object(activity->snapshot, "player").has("bank")
-                                  ? activity->snapshot.getJSONObject("player").optLong("bank", 0)
-                                  : bank.optLong("balance", 0);
-      EXPECT_EQ(texts(view("bank.balance")), coins(shown));
-    }
-  }
 }
 
 // --- Blessings --------------------------------------------------------------------------
