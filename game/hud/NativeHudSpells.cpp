@@ -126,7 +126,7 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
     hud->guard([hud, index] {
       const droid::JSONObject skill = hud->supportSkill(index);
       if (skill.length() == 0) {
-        hud->activity->notices().toast(hud->activity->t("main.skills.unavailable"));
+        hud->activity->notices().toast(hud->activity->t("main.skills.unavailable"), true);
       } else {
         hud->activity->commands().cast(skill);
       }
