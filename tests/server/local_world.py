@@ -173,7 +173,9 @@ adds an "info" welcome, each kill a "loot" event "<name> derrotado: +N EXP."
 with "feedback" {"error": false}; collected loot is a
 "loot" event with "feedback" {"error": false, "itemReceipt" {"title",
 "items" [the item rows with their "count" and icon], "more", "detail"}}, a
-broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
+paid claim of the real-money shop a "trade" event "Compra confirmada: 1 ×
+<name>" with "feedback" {"error": false} (and the "itemReceipt" of an offer
+that is an item), a broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
 the character's contract}, "partyStatus" while the character is in a party
@@ -318,7 +320,8 @@ The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the characters "c1" (guerreiro) and "c2" (deus, "Divina"); spawn (10,10) on floor 7, a
 24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10),
 "npc-mercador" (8,12) and "npc-caixas" (6,10); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
-back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar on floor 8.
+back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar
+(8..15, 8..15) on floor 8, a room of the 24x24 map.
 An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
 Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
@@ -383,7 +386,7 @@ BLESSINGS = ({"id": 1, "name": "Bênção da Luz", "price": 2000},
              {"id": 3, "name": "Bênção do Vento", "price": 10000})
 BLESSING_REDUCTION = 8
 DESTINATIONS = ({"id": "vila", "name": "Vila", "price": 0, "floor": 7, "x": 10, "y": 10},
-                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 4, "y": 5},
+                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 12, "y": 13},
                 {"id": "campos", "name": "Campos do Leste", "price": 120, "floor": 7, "x": 18,
                  "y": 4})
 ARENA_START_MS = 5000
@@ -447,6 +450,7 @@ RECEIPT_ITEMS = 4
 RECEIPT_ICONS = {"pocao_vida": 0}
 LOOT_TEXT = "Saque coletado."
 LOOT_TITLE = "Saque"
+PURCHASE_TITLE = "Compra"
 STATE_FILE = "world-state.json"
 BROADCAST_TEXT = "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"
 DAY_SECONDS = 1200.0
@@ -3968,8 +3972,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not order["paid"]:
                 return 200, {"paid": False}, []
             order["delivered"] = True
+            # The delivery reaches the character as the game's purchase
+            # event: its text, and the receipt of an item put into the bag.
+            feedback = {"error": False}
+            name = offers[order["item"]]["name"] if order["item"] in offers else order["item"]
             if order["item"] in w.items:
                 w.take_item(c, order["item"], 1)
+                entry = w.items[order["item"]]
+                name = entry["name"]
+                row = {"id": order["item"], "baseId": order["item"], "name": name,
+                       "kind": entry["kind"], "count": 1}
+                if order["item"] in RECEIPT_ICONS:
+                    row["iconIndex"] = RECEIPT_ICONS[order["item"]]
+                feedback["itemReceipt"] = {"title": PURCHASE_TITLE, "items": [row], "more": 0}
+            w.event(c, type="trade", text="Compra confirmada: 1 × %s" % name, feedback=feedback)
             return 200, {"paid": True}, []
         raise Failure("bad_request")
 
