@@ -7,7 +7,8 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, meet the
-HUD tutorial's first card (Enter shows the second beside the attack button,
+HUD tutorial's first card (the chat opened over it lights its shown tab and
+closes on Escape, the card staying; Enter shows the second beside the attack button,
 Escape ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
@@ -666,10 +667,19 @@ class Run:
         self.step_capture()
 
     def tutorial(self):
-        # A new character meets the HUD tutorial's first card at entry; Enter
-        # is its next button, Escape ends it. Neither key reaches the world.
+        # A new character meets the HUD tutorial's first card at entry. The
+        # chat opened over it (its shown tab lit) keeps Escape: the chat
+        # closes and the card stays. Then Enter is the card's next button,
+        # Escape ends it. None of these keys reaches the world.
         start = self.cursor
         self.screen("tutorial.first")
+        self.click("hud.chat")
+        self.screen("chat")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open over the tutorial")
+        if not self.shows(read_png(self.new_capture()), "tutorial.first"):
+            raise StepFailed("Escape in the chat ended the tutorial")
         self.key("Return")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.first"),
                   "Enter left the tutorial's first card")
