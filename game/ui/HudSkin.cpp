@@ -91,23 +91,11 @@ std::shared_ptr<droid::Bitmap> HudSkin::image(const std::string& name) {
 
 std::shared_ptr<droid::Drawable> HudSkin::frame() {
   const float density = context->getResources().getDisplayMetrics().density;
-  std::shared_ptr<droid::Bitmap> window;
-  try {
-    window = image("window");
-  } catch (const std::exception& e) {
-    missing("window", e);
-  }
-  return std::make_shared<Texture>(window, density, 48, 23);
+  return std::make_shared<Texture>(image("window"), density, 48, 23);
 }
 
 std::shared_ptr<droid::Drawable> HudSkin::circle() {
-  std::shared_ptr<droid::Bitmap> round;
-  try {
-    round = image("circle");
-  } catch (const std::exception& e) {
-    missing("circle", e);
-  }
-  return std::make_shared<Texture>(round, 1.0f, 0, 0);
+  return std::make_shared<Texture>(image("circle"), 1.0f, 0, 0);
 }
 
 std::shared_ptr<droid::Bitmap> HudSkin::picture(const std::shared_ptr<Updater>& store,

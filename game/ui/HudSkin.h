@@ -67,7 +67,7 @@ class HudSkin {
   // A HUD picture of the update store ("/game-assets/…") through `store`.
   // One that is missing or does not decode is null, so that its place stays
   // empty, and it is recorded in the failure log once per path for this
-  // skin (the first 64 paths). frame() and circle() take the same rule.
+  // skin (the first 64 paths).
   std::shared_ptr<droid::Bitmap> picture(const std::shared_ptr<Updater>& store,
                                          const std::string& path);
   // The picture stretched whole (drawing nothing when it is null).
