@@ -7,7 +7,8 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, meet the
-HUD tutorial's first card (Enter shows the second beside the attack button,
+HUD tutorial's first card (the chat opened over it lights its shown tab and
+closes on Escape, the card staying; Enter shows the second beside the attack button,
 Escape ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
@@ -54,7 +55,8 @@ press every HUD control once, open the ranking from the menu and turn its
 first page's sections with the next arrow until it asks for page 2, open the
 real-money shop from the menu and press an offer's price (a stand-in for the
 desktop's web launcher writes the payment address down; the run opens it,
-which pays the order), open the shop again and claim the order, go down the
+which pays the order), open the shop again and claim the order (the
+delivery's notice shows), go down the
 hatch to the cellar, deposit 5 copper at the banker (a "bank"; the purse and
 the bank's rows change), open the depot and drag the stored potions onto an
 empty bag cell, taking 2 (a "depot" withdrawal into that cell), join the
@@ -62,8 +64,11 @@ arena's queue at its master (an "arena"), go back up the stair,
 quit,
 start again, sign in from the remembered login, enter the world again and
 quit. With --english the new player's road alone runs in English, chosen on
-the sign-in card: register, create, quit, start again (the card still in
-English), sign in and enter the world, quit. Each step is checked in the
+the sign-in card: register, create, meet the tutorial, walk, attack, loot
+(the receipt's text in English), the dealer's shop (its refusal of the buy
+in English), the world's broadcast 30 s after the entry (in
+English), quit, start again (the card still in English), sign in and enter
+the world, quit. Each step is checked in the
 world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
@@ -663,10 +668,19 @@ class Run:
         self.step_capture()
 
     def tutorial(self):
-        # A new character meets the HUD tutorial's first card at entry; Enter
-        # is its next button, Escape ends it. Neither key reaches the world.
+        # A new character meets the HUD tutorial's first card at entry. The
+        # chat opened over it (its shown tab lit) keeps Escape: the chat
+        # closes and the card stays. Then Enter is the card's next button,
+        # Escape ends it. None of these keys reaches the world.
         start = self.cursor
         self.screen("tutorial.first")
+        self.click("hud.chat")
+        self.screen("chat")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open over the tutorial")
+        if not self.shows(read_png(self.new_capture()), "tutorial.first"):
+            raise StepFailed("Escape in the chat ended the tutorial")
         self.key("Return")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.first"),
                   "Enter left the tutorial's first card")
@@ -791,9 +805,28 @@ class Run:
         if action.get("taken", {}).get("pocao_vida") != 2:
             raise StepFailed('two "pocao_vida" taken into the inventory (took %s)' %
                              action.get("taken"))
+        # The receipt's text in the player's language.
+        receipt = next(e for e in reversed(self.world.entries) if e.get("event") == "game.loot")
+        if receipt.get("text") != self.said("Saque coletado.", "Loot collected."):
+            raise StepFailed("the receipt's text is %r" % receipt.get("text"))
         # Its receipt in the notice band above the hotbar, while it shows.
         self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
+
+    def said(self, portuguese, english):
+        """A text of the world as the player's language has it."""
+        return english if self.english else portuguese
+
+    def broadcast(self):
+        # The world's broadcast a while after the entry, in the player's
+        # language (its banner shows at the top of the world).
+        self.poll(lambda: any(e.get("event") == "game.broadcast" for e in self.world.refresh()),
+                  "no broadcast")
+        sent = next(e for e in self.world.entries if e.get("event") == "game.broadcast")
+        wanted = self.said("Sistema: Bem-vindo ao mundo local de Orvek Devizu!",
+                           "System: Welcome to the local world of Orvek Devizu!")
+        if sent.get("text") != wanted:
+            raise StepFailed("the broadcast's text is %r" % sent.get("text"))
 
     def genesis(self):
         # The sign two tiles above the spawn: its conversation, an answer, the
@@ -892,25 +925,17 @@ class Run:
         body = [(k, v) for k, v in bought["action"].items() if k in ("entityId", "itemId", "quantity")]
         if body != [("entityId", "npc-mercador"), ("itemId", "pocao_vida"), ("quantity", 2)]:
             raise StepFailed('the buy button sent "buy" %s' % json.dumps(bought["action"]))
-        if bought["result"] != "Ouro insuficiente.":
+        if bought["result"] != self.said("Ouro insuficiente.", "Not enough gold."):
             raise StepFailed('the world answered the buy of 2 potions for 20 with 15 coins: %s' %
                              bought["result"])
-        self.step_capture()
-        self.click("shop.tab.sell")
-        time.sleep(0.5)
-        self.click("shop.sellMany")
-        time.sleep(0.5)
-        self.click("shop.sell.first")
-        marked = self.poll(lambda: (lambda p: p if self.shows(p, "shop.marked") else None)(
-            read_png(self.new_capture())), "a tap while marking left the sale row unmarked")
-        self.click("shop.sellConfirm")
-        sold = self.logged('one "sell" {"entityId":"npc-mercador","items":[one line]}',
-                           lambda e: e.get("type") == "sell" and e["result"] == "ok")
-        lines = sold["action"].get("items")
-        if sold["action"].get("entityId") != "npc-mercador" or "itemId" in sold["action"] or \
-                not isinstance(lines, list) or len(lines) != 1 or \
-                list(lines[0]) != ["itemId", "quantity"] or lines[0]["quantity"] != 1:
-            raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
+        marked = self.step_capture()
+        if not self.english:
+            marked = self.bulk_sale()
+        else:
+            # The quantity field lets the focus go, so that Escape reaches the shop.
+            self.click("shop.tab.sell")
+            time.sleep(0.5)
+            marked = read_png(self.new_capture())
         self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(marked, p, grid)[0] > 0.3 else None)(
@@ -929,6 +954,26 @@ class Run:
             return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
         self.poll(back, 'accepted "walkStep" actions back to (12,10)')
         time.sleep(0.6)
+
+    def bulk_sale(self):
+        """The sell tab's bulk sale of its first row (the road's one potion);
+        answers the capture with the row marked."""
+        self.click("shop.tab.sell")
+        time.sleep(0.5)
+        self.click("shop.sellMany")
+        time.sleep(0.5)
+        self.click("shop.sell.first")
+        marked = self.poll(lambda: (lambda p: p if self.shows(p, "shop.marked") else None)(
+            read_png(self.new_capture())), "a tap while marking left the sale row unmarked")
+        self.click("shop.sellConfirm")
+        sold = self.logged('one "sell" {"entityId":"npc-mercador","items":[one line]}',
+                           lambda e: e.get("type") == "sell" and e["result"] == "ok")
+        lines = sold["action"].get("items")
+        if sold["action"].get("entityId") != "npc-mercador" or "itemId" in sold["action"] or \
+                not isinstance(lines, list) or len(lines) != 1 or \
+                list(lines[0]) != ["itemId", "quantity"] or lines[0]["quantity"] != 1:
+            raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
+        return marked
 
     def select_bruna(self):
         """A tap on Bruna's cell selects her; her target card comes with the
@@ -1354,9 +1399,9 @@ class Run:
     # The cellar: the bank, its depot and the arena -----------------------
 
     def cellar(self):
-        # The hatch at (9, 8) leads down to the cellar (floor 8); the player
-        # comes out on (4, 5), within reach of the banker at (2, 2) and the
-        # arena master at (6, 4).
+        # The hatch at (9, 8) leads down to the cellar (floor 8), a room in
+        # the middle of the map; the player comes out on (12, 13), within
+        # reach of the banker at (10, 10) and the arena master at (14, 12).
         self.tap_cell(9, 8)
         self.logged('"move" to the hatch (9,8)',
                     lambda e: e.get("type") == "move" and e["result"] == "ok" and
@@ -1365,15 +1410,19 @@ class Run:
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
                     e["floor"] == 8)
         time.sleep(1.0)  # the cellar's first frames
+        # Inside the map, away from its edges: the camera keeps the player in
+        # the middle of the view.
+        px, py = self.cell_point(12, 13)
+        if abs(px - 640) > self.tile or abs(py - 360) > self.tile:
+            raise StepFailed("the cellar's camera shows the player at (%d, %d), not in the middle"
+                             % (px, py))
         self.step_capture()
 
     def bank(self):
         # The banker's window: 5 typed into the copper field and its deposit
         # button send one "bank"; the purse row then shows what is left.
         plain = self.plain_world()
-        # The cellar's camera stands still at its top left corner, where the
-        # party panel covers the left of the banker's cell.
-        self.talk_to((2, 2), "npc-banco", "from (4,5)", within=(0.85, 0.6))
+        self.talk_to((10, 10), "npc-banco", "from (12,13)")
         shown = self.window_opens(plain, "the banker's window never opened")
         self.step_capture()
         self.click("bank.copper")
@@ -1442,7 +1491,7 @@ class Run:
         # The arena master's window: its join button puts the player in the
         # queue.
         plain = self.plain_world()
-        self.talk_to((6, 4), "npc-arena", "from (4,5)")
+        self.talk_to((14, 12), "npc-arena", "from (12,13)")
         self.window_opens(plain, "the arena master's window never opened")
         self.click("arena.join")
         self.logged('"arena" {"entityId":"npc-arena","operation":"join"}',
@@ -1454,8 +1503,8 @@ class Run:
         self.window_closes(self.previous_picture, "Escape left the arena master's window open")
 
     def upstairs(self):
-        # The cellar's stair at (4, 6), a step down from (4, 5) (the chat
-        # panel covers it), leads back up to (9, 9) on the meadow.
+        # The cellar's stair at (12, 14), a step down from (12, 13), leads
+        # back up to (9, 9) on the meadow.
         self.key("Down")
         self.logged("the way back up to floor 7",
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
@@ -1521,12 +1570,13 @@ class Run:
         self.click("menu.shop")
         self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "list")
         self.window_opens(plain, "the shop never opened again")
-        self.step_capture()
+        waiting = self.step_capture()
         self.click("realshop.claim")
         self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
-        self.step_capture()
+        # The delivery is told: the purchase's notice over the shop.
+        self.previous_picture = self.notice_shows(waiting, "delivered")
         self.key("Escape")
         self.window_closes(self.previous_picture, "Escape left the shop open")
 
@@ -1846,8 +1896,10 @@ class Run:
         steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
                  for i, name in enumerate(names)]
         if self.english:
-            steps = [(1, "register", self.register), (2, "create", self.create),
-                     (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
+            # The receipt, a refusal and the broadcast come in English too.
+            names = ["register", "create", "tutorial", "walk", "attack", "loot", "merchant",
+                     "trade", "broadcast", "quit", "again", "end"]
+            steps = [(i + 1, name, getattr(self, name)) for i, name in enumerate(names)]
         try:
             # Another test's connection may hold the port for a moment (its
             # own end of a connection can take any free port): a few tries.
@@ -1924,6 +1976,8 @@ def main(argv):
             i += 2
         elif argv[i] == "--english":
             english = True
+            # Its road waits for the world's broadcast.
+            options += ["--broadcast-after", "30"]
             i += 1
         else:
             break
