@@ -347,7 +347,7 @@ droid::JSONObject meadow() {
   }
   return droid::JSONObject(
       R"({"time": 500, "daylight": {"dayTime": 0.6, "phase": "afternoon"},
-          "map": {"terrain": "99a76af4851c9ef989ad5e332a76e75a"},
+          "map": {"terrain": "142388e60c0fdfdb277ae33792f1c81b"},
           "player": {"name": "Lia", "level": 23, "hp": 84, "maxHp": 120, "mp": 31, "maxMp": 80,
                      "exp": 640, "nextLevelExp": 1000, "classId": "knight", "x": 10, "y": 10,
                      "floor": 7, "chaseMode": true, "pvp": false,

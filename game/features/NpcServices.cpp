@@ -150,7 +150,7 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
       }
       const long long amount = TradePresentation::total(texts);
       if (amount <= 0) {
-        activity->notices().toast(activity->t("main.bank.coins"));
+        activity->notices().toast(activity->t("main.bank.coins"), true);
         return;
       }
       activity->actions().action("bank", Json::obj("entityId", entityId, "operation", operation,

@@ -86,6 +86,7 @@ class RoyalShop {
   // the largest amount is `overflow` (total then meaningless).
   struct Sale {
     droid::JSONArray lines;
+    long long pieces = 0;  // the items of all lines, saturated
     long long total = 0;
     bool overflow = false;
   };

@@ -283,6 +283,7 @@ RoyalShop::Sale RoyalShop::sale(const std::vector<droid::JSONObject>& rows,
       continue;
     }
     out.lines.put(Json::obj("itemId", id, "quantity", quantity));
+    if (__builtin_add_overflow(out.pieces, quantity, &out.pieces)) out.pieces = LLONG_MAX;
     if (__builtin_add_overflow(out.total, amount, &out.total)) out.overflow = true;
   }
   return out;
@@ -305,12 +306,13 @@ void RoyalShop::bulk(Shops* shops, CartoonBoard* board, const droid::JSONObject&
   board->button(activity->t("royal.shop.cancel"), CartoonSkin::Kind::Base, cancel, x, y, w / 3, 44,
                 "shop.pick.cancel");
   const int count = sale.lines.length();
+  // The caption counts the pieces sold, not the stacks they come in.
   const std::string coins =
       TradePresentation::coinText(sale.overflow ? 0 : sale.total, activity->i18n, true);
   const std::string entityId = interaction.optString("entityId");
   const droid::JSONArray lines = sale.lines;
   std::shared_ptr<droid::View> confirm = board->button(
-      activity->t("main.shop.sell_marked", activity->i18n->integer(count), coins),
+      activity->t("main.shop.sell_marked", activity->i18n->integer(sale.pieces), coins),
       CartoonSkin::Kind::Gold, droid::Runnable([shops, activity, entityId, lines] {
         activity->actions().action("sell", Json::obj("entityId", entityId, "items", lines));
         clearMarks(shops);

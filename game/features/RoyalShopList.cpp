@@ -224,6 +224,15 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     board->card(x, y, cw - 11, ch - 10, highlighted);
     const int s = std::min(cw - 28, ch / 2 - 16);
     icon(board, row, x + (cw - 11 - s) / 2, y + 13, s);
+    // A sale row is a stack the player holds: how many, at the icon's foot.
+    const long long held = row.optLong("quantity", 0);
+    if (list.selling && held > 1) {
+      board
+          ->label("\u00D7" + activity->i18n->integer(held), 22, board->palette.ink,
+                  droid::Gravity::RIGHT | droid::Gravity::BOTTOM, true, 1, x + (cw - 11 - s) / 2,
+                  y + 13 + s - 30, s + 4, 30)
+          ->setTag(droid::Obj("shop.count." + id));
+    }
     const std::string name = row.optString("name");
     // The name's two lines end where the price row starts: in a short cell
     // they shrink into the room left between the icon and the price.

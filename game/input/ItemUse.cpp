@@ -241,7 +241,7 @@ void PlayerCommands::useItem(droid::JSONObject item, droid::Runnable onReply) {
 
 void PlayerCommands::cast(droid::JSONObject skill) {
   if (!skill || skill.length() == 0) {
-    notices.toast(activity.t("main.skills.unavailable"), false);
+    notices.toast(activity.t("main.skills.unavailable"), true);
     return;
   }
   const droid::JSONObject self = state.player();
@@ -249,7 +249,7 @@ void PlayerCommands::cast(droid::JSONObject skill) {
     const int required = skill.optInt("requiredLevel", 1);
     if (self.optInt("level", 0) < required) {
       notices.toast(activity.t("main.skills.required_level", activity.i18n->integer(required)),
-                    false);
+                    true);
       return;
     }
   }

@@ -189,7 +189,7 @@ void PlayerCommands::runControl(const std::string& name) {
     if (skill.length() > 0) {
       cast(skill);
     } else {
-      notices.toast(activity.t("main.skills.unavailable"), false);
+      notices.toast(activity.t("main.skills.unavailable"), true);
     }
   } else if (name == "inventory" && windows.windowKey == "inventory") {
     windows.closeDialog();

@@ -131,7 +131,7 @@ void PlayerCommands::attackSelected() {
   const std::vector<droid::JSONObject> monsters = visibleMonsters();
   if (monsters.empty()) {
     state.targetId.clear();
-    notices.toast(activity.t("main.combat.no_monster"));
+    notices.toast(activity.t("main.combat.no_monster"), true);
     return;
   }
   const int64_t now = droid::SystemClock::uptimeMillis();

@@ -188,7 +188,7 @@ void PlayerCommands::interactNearest() {
   if (best) {
     action("interact", Json::obj("entityId", best.optString("id")));
   } else {
-    notices.toast(activity.t("pad.interact.none"), false);
+    notices.toast(activity.t("pad.interact.none"), true);
   }
 }
 
@@ -196,7 +196,7 @@ void PlayerCommands::collectLoot() {
   if (TutorialSteps* tutorial = activity.tutorial(); tutorial && tutorial->practice("loot")) return;
   const std::vector<std::string> bags = LootPick::bags(state.snapshot);
   if (bags.empty()) {
-    notices.toast(activity.t("main.loot.none"), false);
+    notices.toast(activity.t("main.loot.none"), true);
     return;
   }
   for (const std::string& bag : bags) {

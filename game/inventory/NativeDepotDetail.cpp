@@ -209,13 +209,17 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   const JSONObject U = ReferenceWindow::o(ReferenceWindow::o(detail, "unit"), "label");
   if (!store && entry.has("contents")) {
     const std::string caption = context->t("main.depot.open_bag");
-    w->label(caption, U);
+    // A gold button on the line's left, as wide as its caption needs and a
+    // little taller than the line, between the stats and the amount.
+    const std::vector<float> u = ReferenceWindow::rect(U);
+    const float face = std::min(u[2], w->measure(caption, U) + 56);
     const std::weak_ptr<GameContext> owner = context->weak_from_this();
-    w->hit(ReferenceWindow::rect(U), caption, droid::Runnable([owner, activity, id] {
-             if (owner.expired()) return;
-             activity->shopState().depotPath.push_back(id);
-             navigate(activity);
-           }))
+    w->button(caption, "gold", u[0], u[1] - 4, face, u[3] + 8,
+              static_cast<float>(U.optDouble("size", 15)), droid::Runnable([owner, activity, id] {
+                if (owner.expired()) return;
+                activity->shopState().depotPath.push_back(id);
+                navigate(activity);
+              }))
         ->setTag(tag("depot.open_bag"));
   } else {
     w->label(context->t(store ? "main.depot.held_bag" : "main.depot.held_depot") + ": " +

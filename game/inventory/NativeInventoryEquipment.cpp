@@ -109,6 +109,8 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     } else {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
+      // The caption reaches into the padding, to the box's inner edge.
+      empty->setClipToPadding(false);
       auto params = std::make_shared<Framed>(MATCH, u(8), 80);
       params->leftMargin = -u(3);
       params->rightMargin = -u(3);

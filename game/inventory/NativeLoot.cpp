@@ -25,7 +25,7 @@ namespace {
 
 void closeWithNotice(CommandContext& context) {
   context.windows().closeDialog();
-  context.notices().toast(context.t("loot.empty"), false);
+  context.notices().toast(context.t("loot.empty"), true);
 }
 
 }  // namespace

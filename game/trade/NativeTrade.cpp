@@ -306,7 +306,10 @@ std::shared_ptr<droid::EditText> NativeTrade::Window::field(GameContext* activit
   look.put("hint", CartoonPalette::hex(window->palette.hint));
   std::shared_ptr<droid::EditText> input = window->input("", look, r[0], r[1], r[2], r[3], hint);
   input->setInputType(INPUT_NUMBER);
-  input->setBackground(activity->windows().cartoon()->field());
+  // The text stays inside the panel's rim, as in the skin's own fields.
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  input->setBackground(skin->field());
+  input->setPadding(skin->u(12), 0, skin->u(12), 0);
   const std::weak_ptr<ReferenceWindow::Root> root = window->root;
   input->setOnEditorActionListener([root](droid::TextView*, int action, droid::KeyEvent*) {
     if (action != ACTION_DONE) return false;

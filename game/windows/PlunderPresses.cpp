@@ -112,7 +112,7 @@ void prompt(CommandContext* activity, const std::string& type, JSONObject payloa
             } else {
               const long long value = PlunderWindow::price(text);
               if (value < 0) {
-                activity->notices().toast(activity->t("plunder.invalid_price"));
+                activity->notices().toast(activity->t("plunder.invalid_price"), true);
                 return;
               }
               sent.put(key, value);

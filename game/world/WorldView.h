@@ -532,7 +532,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   // that some are not yet marked on their scene actors.
   std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refusedRows;
   bool refusalsToMark = false;
-  // The rows refused so far (each verdict counted once).
+  // The verdicts that refused a row so far (one per row version while the
+  // frames pass over refused rows).
   unsigned long long rowsRefused = 0;
   // The definition of a creature's row; a row without one is refused
   // (kept in refusedRows) before the failure goes on.

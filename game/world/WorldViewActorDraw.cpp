@@ -292,7 +292,8 @@ droid::JSONObject WorldView::drawnDefinition(const droid::JSONObject& actor) {
   try {
     return actorDefinition(actor);
   } catch (const droid::IllegalStateException&) {
-    if (refusedRows.emplace(actor.identity(), actor).second) ++rowsRefused;
+    refusedRows.emplace(actor.identity(), actor);
+    ++rowsRefused;
     refusalsToMark = true;
     throw;
   }

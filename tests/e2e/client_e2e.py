@@ -7,7 +7,8 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, meet the
-HUD tutorial's first card (Enter shows the second beside the attack button,
+HUD tutorial's first card (the chat opened over it lights its shown tab and
+closes on Escape, the card staying; Enter shows the second beside the attack button,
 Escape ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
@@ -54,7 +55,8 @@ press every HUD control once, open the ranking from the menu and turn its
 first page's sections with the next arrow until it asks for page 2, open the
 real-money shop from the menu and press an offer's price (a stand-in for the
 desktop's web launcher writes the payment address down; the run opens it,
-which pays the order), open the shop again and claim the order, go down the
+which pays the order), open the shop again and claim the order (the
+delivery's notice shows), go down the
 hatch to the cellar, deposit 5 copper at the banker (a "bank"; the purse and
 the bank's rows change), open the depot and drag the stored potions onto an
 empty bag cell, taking 2 (a "depot" withdrawal into that cell), join the
@@ -666,10 +668,19 @@ class Run:
         self.step_capture()
 
     def tutorial(self):
-        # A new character meets the HUD tutorial's first card at entry; Enter
-        # is its next button, Escape ends it. Neither key reaches the world.
+        # A new character meets the HUD tutorial's first card at entry. The
+        # chat opened over it (its shown tab lit) keeps Escape: the chat
+        # closes and the card stays. Then Enter is the card's next button,
+        # Escape ends it. None of these keys reaches the world.
         start = self.cursor
         self.screen("tutorial.first")
+        self.click("hud.chat")
+        self.screen("chat")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open over the tutorial")
+        if not self.shows(read_png(self.new_capture()), "tutorial.first"):
+            raise StepFailed("Escape in the chat ended the tutorial")
         self.key("Return")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.first"),
                   "Enter left the tutorial's first card")
@@ -1388,9 +1399,9 @@ class Run:
     # The cellar: the bank, its depot and the arena -----------------------
 
     def cellar(self):
-        # The hatch at (9, 8) leads down to the cellar (floor 8); the player
-        # comes out on (4, 5), within reach of the banker at (2, 2) and the
-        # arena master at (6, 4).
+        # The hatch at (9, 8) leads down to the cellar (floor 8), a room in
+        # the middle of the map; the player comes out on (12, 13), within
+        # reach of the banker at (10, 10) and the arena master at (14, 12).
         self.tap_cell(9, 8)
         self.logged('"move" to the hatch (9,8)',
                     lambda e: e.get("type") == "move" and e["result"] == "ok" and
@@ -1399,15 +1410,19 @@ class Run:
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
                     e["floor"] == 8)
         time.sleep(1.0)  # the cellar's first frames
+        # Inside the map, away from its edges: the camera keeps the player in
+        # the middle of the view.
+        px, py = self.cell_point(12, 13)
+        if abs(px - 640) > self.tile or abs(py - 360) > self.tile:
+            raise StepFailed("the cellar's camera shows the player at (%d, %d), not in the middle"
+                             % (px, py))
         self.step_capture()
 
     def bank(self):
         # The banker's window: 5 typed into the copper field and its deposit
         # button send one "bank"; the purse row then shows what is left.
         plain = self.plain_world()
-        # The cellar's camera stands still at its top left corner, where the
-        # party panel covers the left of the banker's cell.
-        self.talk_to((2, 2), "npc-banco", "from (4,5)", within=(0.85, 0.6))
+        self.talk_to((10, 10), "npc-banco", "from (12,13)")
         shown = self.window_opens(plain, "the banker's window never opened")
         self.step_capture()
         self.click("bank.copper")
@@ -1476,7 +1491,7 @@ class Run:
         # The arena master's window: its join button puts the player in the
         # queue.
         plain = self.plain_world()
-        self.talk_to((6, 4), "npc-arena", "from (4,5)")
+        self.talk_to((14, 12), "npc-arena", "from (12,13)")
         self.window_opens(plain, "the arena master's window never opened")
         self.click("arena.join")
         self.logged('"arena" {"entityId":"npc-arena","operation":"join"}',
@@ -1488,8 +1503,8 @@ class Run:
         self.window_closes(self.previous_picture, "Escape left the arena master's window open")
 
     def upstairs(self):
-        # The cellar's stair at (4, 6), a step down from (4, 5) (the chat
-        # panel covers it), leads back up to (9, 9) on the meadow.
+        # The cellar's stair at (12, 14), a step down from (12, 13), leads
+        # back up to (9, 9) on the meadow.
         self.key("Down")
         self.logged("the way back up to floor 7",
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
@@ -1555,12 +1570,13 @@ class Run:
         self.click("menu.shop")
         self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "list")
         self.window_opens(plain, "the shop never opened again")
-        self.step_capture()
+        waiting = self.step_capture()
         self.click("realshop.claim")
         self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
-        self.step_capture()
+        # The delivery is told: the purchase's notice over the shop.
+        self.previous_picture = self.notice_shows(waiting, "delivered")
         self.key("Escape")
         self.window_closes(self.previous_picture, "Escape left the shop open")
 

@@ -185,7 +185,9 @@ event with "feedback" {"error": false} in the server's pt-BR text that the
 client translates ("Compra confirmada: N × <item>", "Venda confirmada: +N
 moedas.", "Operação bancária concluída.", "Depot: N item(ns) guardado(s).",
 "Retirado do depot: N × <item>", "Recompensa da Jornada resgatada: nível
-N."), a swap a "trade" event with the receipt of what was received. The
+N."), a paid claim of the real-money shop a "trade" event "Compra
+confirmada: 1 × <name>" (with the "itemReceipt" of an offer that is an
+item), a swap a "trade" event with the receipt of what was received. The
 world's own texts (texts.json: the receipts, the broadcast, the war's notices,
 the ranking's names, errors) are written in the language of the character's
 last action, pt-BR until one names another), "effects" (the potions
@@ -338,7 +340,8 @@ The world (tests/server/world/world.json): the demo account "orvek" /
 "orvek123" with the characters "c1" (guerreiro) and "c2" (deus, "Divina"); spawn (10,10) on floor 7, a
 24x24 meadow with a house (roof 1, door (18,19)); "npc-guia" (8,10),
 "npc-mercador" (8,12) and "npc-caixas" (6,10); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
-back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar on floor 8.
+back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar
+(8..15, 8..15) on floor 8, a room of the 24x24 map.
 An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
 Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
@@ -403,7 +406,7 @@ BLESSINGS = ({"id": 1, "name": "Bênção da Luz", "price": 2000},
              {"id": 3, "name": "Bênção do Vento", "price": 10000})
 BLESSING_REDUCTION = 8
 DESTINATIONS = ({"id": "vila", "name": "Vila", "price": 0, "floor": 7, "x": 10, "y": 10},
-                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 4, "y": 5},
+                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 12, "y": 13},
                 {"id": "campos", "name": "Campos do Leste", "price": 120, "floor": 7, "x": 18,
                  "y": 4})
 ARENA_START_MS = 5000
@@ -4185,8 +4188,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not order["paid"]:
                 return 200, {"paid": False}, []
             order["delivered"] = True
+            # The delivery reaches the character as the game's purchase
+            # event: its text, and the receipt of an item put into the bag.
+            feedback = {"error": False}
+            name = offers[order["item"]]["name"] if order["item"] in offers else order["item"]
             if order["item"] in w.items:
                 w.take_item(c, order["item"], 1)
+                name = w.items[order["item"]]["name"]
+                feedback["itemReceipt"] = w.receipt(Said("purchase_title"), [(order["item"], 1)], 0)
+            w.event(c, type="trade", text="Compra confirmada: 1 × %s" % name, feedback=feedback)
             return 200, {"paid": True}, []
         raise Failure("bad_request")
 

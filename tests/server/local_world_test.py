@@ -1755,6 +1755,41 @@ class RealmShop(unittest.TestCase):
                       local_world_catalog()["realmShop"]}
             self.assertEqual(prices, {"od-1000": 1250, "hunt-ticket": 490, "name-change": 990})
 
+    def test_a_paid_claim_tells_the_character_what_it_got(self):
+        with World() as w:
+            h = demo_headers(w)
+            self.assertEqual(w.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0],
+                             200)
+
+            def shop(body):
+                answer = w.request("POST", "/api/game/shop", body, h)
+                self.assertEqual(answer[0], 200, answer[1])
+                return json.loads(answer[1])
+
+            for item in ("name-change", "hunt-ticket"):
+                url = shop({"operation": "create", "item": item, "foreign": False})["url"]
+                order = url[url.rindex("/") + 1:]
+                self.assertEqual(w.request("GET", "/pay/" + order)[0], 200)
+                self.assertEqual(shop({"operation": "claim", "order": order}), {"paid": True})
+            status, body, _ = w.request("POST", "/api/game/ticket", {}, h)
+            self.assertEqual(status, 200, body)
+            sock, reader = w.game(json.loads(body)["ticket"])
+            try:
+                first = reader.read_frame(5)[1]
+            finally:
+                sock.close()
+            trade = [e for e in first["state"]["events"] if e["type"] == "trade"]
+            self.assertEqual([e["text"] for e in trade],
+                             ["Compra confirmada: 1 × Troca de Nome",
+                              "Compra confirmada: 1 × Bilhete de Caça"])
+            # The item put into the bag comes with its receipt; a service
+            # that is no item only with the word.
+            self.assertEqual(trade[0]["feedback"]["error"], False)
+            self.assertEqual([(r["baseId"], r["count"])
+                              for r in trade[0]["feedback"]["itemReceipt"]["items"]],
+                             [("name-change", 1)])
+            self.assertEqual(trade[1]["feedback"], {"error": False})
+
 
 def local_world_catalog():
     with open(os.path.join(HERE, "world", "generated", "catalog.json"), encoding="utf-8") as f:
@@ -2909,6 +2944,33 @@ class Data(unittest.TestCase):
                 _cell, _layer, gid = struct.unpack_from("<BBi", raw, body + 2 + 6 * t)
                 self.assertNotEqual(gid, 0)
         self.assertEqual(floors, {7, 8})
+
+    def test_every_floor_spans_the_map_so_the_camera_follows_the_player_there(self):
+        with open(os.path.join(HERE, "world", "world.json"), encoding="utf-8") as f:
+            world = json.load(f)
+        with open(os.path.join(HERE, "world", "generated", "world-document.json"),
+                  encoding="utf-8") as f:
+            document = json.load(f)
+        # The client limits its camera to the document's map: a floor of
+        # another size would be drawn against the map's corner.
+        for name, floor in world["floors"].items():
+            self.assertEqual((floor["width"], floor["height"]),
+                             (document["width"], document["height"]), name)
+
+        def origin(view, cell, cells, tile):
+            o = view / 2 - (cell + 0.5) * tile
+            extent = cells * tile
+            return (view - extent) / 2 if view >= extent else min(max(o, view - extent), 0)
+
+        # Where the hatch lets the player out, the camera centres the player
+        # in a landscape and a portrait window (11 cells on the short side).
+        arrival = next(s["to"] for s in world["stairs"] if s["to"]["floor"] == 8)
+        for width, height in ((1280, 720), (720, 1280)):
+            tile = min(width, height) / 11
+            for view, cell, cells in ((width, arrival["x"], document["width"]),
+                                      (height, arrival["y"], document["height"])):
+                self.assertAlmostEqual(origin(view, cell, cells, tile),
+                                       view / 2 - (cell + 0.5) * tile, msg=(width, height))
 
 
 if __name__ == "__main__":

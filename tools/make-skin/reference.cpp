@@ -137,6 +137,41 @@ std::shared_ptr<droid::Bitmap> lootPlate(int w, int h,
   return bitmap;
 }
 
+// The depot's detail plate at half its design size: the common plate with
+// the faces of the panel's controls painted where the layout puts them: the
+// minus and plus keys around the amount's white well, and the gold face of
+// the take or store button. (px, py) is the panel's top-left corner in
+// design pixels (see depotDetail); without a panel, the list's plate of the
+// same size, so that the window keeps its size and rim when the panel opens.
+std::shared_ptr<droid::Bitmap> depotPlate(int w, int h, int px = -1, int py = -1) {
+  auto bitmap = plate(w / 2, h / 2, 36);
+  if (px < 0) return bitmap;
+  droid::Canvas canvas(bitmap);
+  const auto at = [&](int l, int t, int r, int b) {
+    return droid::RectF((px + l) / 2.0f, (py + t) / 2.0f, (px + r) / 2.0f, (py + b) / 2.0f);
+  };
+  const auto face = [&](const droid::RectF& r, uint32_t colour, uint32_t shade) {
+    rounded(canvas, r.left, r.top, r.right, r.bottom, 7, kInk);
+    rounded(canvas, r.left + 1.5f, r.top + 1.5f, r.right - 1.5f, r.bottom - 1.5f, 5.5f, shade);
+    rounded(canvas, r.left + 1.5f, r.top + 1.5f, r.right - 1.5f, r.bottom - 3.5f, 5.5f, colour);
+  };
+  // The amount's well, then the two keys with their signs.
+  const droid::RectF well = at(46, 248, 126, 288);
+  rounded(canvas, well.left, well.top, well.right, well.bottom, 7, kInk);
+  rounded(canvas, well.left + 1.5f, well.top + 1.5f, well.right - 1.5f, well.bottom - 1.5f, 5.5f,
+          0xFFFFFBEFu);
+  for (const droid::RectF& key : {at(0, 248, 40, 288), at(132, 248, 172, 288)}) {
+    face(key, kGold, 0xFFC98A22u);
+  }
+  const float cy = (py + 268) / 2.0f;
+  canvas.drawLine((px + 12) / 2.0f, cy, (px + 28) / 2.0f, cy, roundStroke(kInk, 2.5f));
+  canvas.drawLine((px + 144) / 2.0f, cy, (px + 160) / 2.0f, cy, roundStroke(kInk, 2.5f));
+  canvas.drawLine((px + 152) / 2.0f, cy - 4, (px + 152) / 2.0f, cy + 4, roundStroke(kInk, 2.5f));
+  // The take or store button.
+  face(at(100, 294, 300, 334), kGold, 0xFFC98A22u);
+  return bitmap;
+}
+
 // A rarity pill: a rounded face with an ink rim and a light band; its 11-px
 // caps keep their shape when the middle stretches.
 std::shared_ptr<droid::Bitmap> pill(uint32_t face, uint32_t light) {
@@ -538,9 +573,8 @@ std::string depotCells() {
 std::string depotList(int w, int h, bool portrait) {
   const int columns = (w - 80 + 10) / 76;
   const int rows = (h - 100 - 260 + 10) / 86;
-  // The tall plate in portrait, as the detail layout: the wide one stretched
-  // that far would draw its close button away from the close box.
-  const std::string v = variant(w, h, portrait ? "plate-tall" : "plate");
+  // The depot's own plates, at the window's size in both layouts.
+  const std::string v = variant(w, h, portrait ? "depot-plate-tall" : "depot-plate");
   return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
          ", \"origin\": [40, 262], \"columns\": " + std::to_string(columns) +
          ", \"rows\": " + std::to_string(rows) + ", \"stepX\": 76, \"stepY\": 86}" +
@@ -583,14 +617,19 @@ std::string depotDetail(int x, int y) {
          "\"color\": \"#2B1A10\"}}}";
 }
 
+// Where the detail panel lies in each orientation, and the depot's one
+// window size, the same with and without the panel.
+constexpr int kDepotWide[] = {1000, 760, 530, 262};
+constexpr int kDepotTall[] = {640, 1120, 120, 372};
+
 std::string depotShop(int w, int h, bool portrait) {
-  const std::string v = variant(w, h, portrait ? "plate-tall" : "plate");
+  const std::string v = variant(w, h, portrait ? "depot-detail-plate-tall" : "depot-detail-plate");
   if (portrait) {
     // The row of cells under the search, the panel under the row.
     return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
            ", \"centerX\": " + std::to_string(w / 2) +
-           ", \"y\": 262, \"step\": 76, \"perPage\": 6}" + depotDetail(120, 372) +
-           depotPager(w, h - 92) + "}";
+           ", \"y\": 262, \"step\": 76, \"perPage\": 6}" +
+           depotDetail(kDepotTall[2], kDepotTall[3]) + depotPager(w, h - 92) + "}";
   }
   // Two columns of cells on the left, the panel on the right.
   std::string cells;
@@ -601,7 +640,8 @@ std::string depotShop(int w, int h, bool portrait) {
     }
   }
   return v.substr(0, v.size() - 1) + depotTop(w) + ", \"grid\": {\"cell\": 66, " + depotCells() +
-         ", \"cells\": [" + cells + "]}" + depotDetail(w - 440, 262) + depotPager(w, h - 92) + "}";
+         ", \"cells\": [" + cells + "]}" + depotDetail(kDepotWide[2], kDepotWide[3]) +
+         depotPager(w, h - 92) + "}";
 }
 
 std::string layoutJson() {
@@ -619,10 +659,11 @@ std::string layoutJson() {
          "\"strokeWidth\": 0.12},\n" +
          kind("window", 1672, 941, 1101, 1428, "window-plate", "window-plate-tall") + ",\n" +
          lootVariants() + ",\n" +
-         "  \"shop\": {\n    \"landscape\": " + depotShop(1000, 760, false) +
-         ",\n    \"portrait\": " + depotShop(640, 1120, true) +
-         "\n  },\n  \"shop-list\": {\n    \"landscape\": " + depotList(760, 720, false) +
-         ",\n    \"portrait\": " + depotList(640, 960, true) + "\n  }\n}\n";
+         "  \"shop\": {\n    \"landscape\": " + depotShop(kDepotWide[0], kDepotWide[1], false) +
+         ",\n    \"portrait\": " + depotShop(kDepotTall[0], kDepotTall[1], true) +
+         "\n  },\n  \"shop-list\": {\n    \"landscape\": " +
+         depotList(kDepotWide[0], kDepotWide[1], false) +
+         ",\n    \"portrait\": " + depotList(kDepotTall[0], kDepotTall[1], true) + "\n  }\n}\n";
 }
 
 }  // namespace
@@ -650,6 +691,13 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "loot-plate-tall.webp",
                    *lootPlate(560, 840, {{40, 732, 270, 782, 0}, {290, 732, 520, 782, 1}})) &&
          writeWebp(tool, kit / "loot-slot.webp", *lootSlot()) &&
+         writeWebp(tool, kit / "depot-plate.webp", *depotPlate(kDepotWide[0], kDepotWide[1])) &&
+         writeWebp(tool, kit / "depot-plate-tall.webp",
+                   *depotPlate(kDepotTall[0], kDepotTall[1])) &&
+         writeWebp(tool, kit / "depot-detail-plate.webp",
+                   *depotPlate(kDepotWide[0], kDepotWide[1], kDepotWide[2], kDepotWide[3])) &&
+         writeWebp(tool, kit / "depot-detail-plate-tall.webp",
+                   *depotPlate(kDepotTall[0], kDepotTall[1], kDepotTall[2], kDepotTall[3])) &&
          writeWebp(tool, kit / "slot.webp", *slot()) &&
          writeWebp(tool, kit / "pill-outline.webp", *pillOutline()) &&
          writeWebp(tool, kit / "depot-slot.webp", *depotSlot(false)) &&

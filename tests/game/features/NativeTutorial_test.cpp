@@ -111,7 +111,7 @@ TEST_F(TutorialTest, AStoredFlagTurnsItOff) {
   EXPECT_FALSE(tutorial().shortcut(111, false));
   // The loot command acts at once: no bag in reach says so.
   activity->commands().collectLoot();
-  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("main.loot.none"));
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("main.loot.none"));
 }
 
 TEST_F(TutorialTest, StepOneShowsCentredAfterWelcome) {
@@ -217,7 +217,7 @@ TEST_F(TutorialTest, TheStepsTakeTheirCommands) {
   // Not the step's practice: the loot command runs as usual.
   EXPECT_FALSE(tutorial().practice("loot"));
   activity->commands().collectLoot();
-  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("main.loot.none"));
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("main.loot.none"));
   EXPECT_EQ(tutorial().step, 2);
   // The attack command is the practice: no attack, no "no monster" notice.
   activity->commands().attackSelected();

@@ -138,7 +138,7 @@ TEST_F(NpcServices, TheBankSendsTheFieldsAsOneAmountOrRefusesIt) {
     const std::string shown = notice();
     if (c.amount < 0) {
       EXPECT_FALSE(sent) << c.fields[3];
-      EXPECT_EQ(shown, "info:" + activity->t("main.bank.coins")) << c.fields[3];
+      EXPECT_EQ(shown, "error:" + activity->t("main.bank.coins")) << c.fields[3];
       continue;
     }
     ASSERT_TRUE(sent) << c.amount;

@@ -247,6 +247,10 @@ TEST_F(RoyalShopDetailTest, MarkedRowsSellInOneActionWithTheirTotal) {
   open(merchant("npc-1", "seller", {}, R"("sellItems": [{"id": "a", "sellPrice": 10},
     {"id": "b", "sellPrice": 3}, {"id": "c", "sellPrice": 1}])"));
   click("shop.tab.sell");
+  // Each sale row tells how many the player holds; a single item has no count.
+  EXPECT_EQ(text("shop.count.b"), "\u00D75");
+  EXPECT_EQ(text("shop.count.c"), "\u00D720");
+  EXPECT_FALSE(view("shop.count.a"));
   click("shop.pick");
   ASSERT_TRUE(view("shop.pick.confirm"));
   EXPECT_EQ(text("shop.pick.confirm"),
@@ -254,8 +258,9 @@ TEST_F(RoyalShopDetailTest, MarkedRowsSellInOneActionWithTheirTotal) {
                         TradePresentation::coinText(0, activity->i18n, true)));
   EXPECT_FALSE(enabled("shop.pick.confirm"));
   for (const char* id : {"c", "a", "b"}) click(std::string("shop.item.") + id);
+  // Three stacks of 1, 5 and 20: the caption counts the 26 pieces.
   EXPECT_EQ(text("shop.pick.confirm"),
-            activity->t("main.shop.sell_marked", "3",
+            activity->t("main.shop.sell_marked", "26",
                         TradePresentation::coinText(45, activity->i18n, true)));
   EXPECT_TRUE(enabled("shop.pick.confirm"));
   const RoyalShop::Sale sale =
@@ -291,6 +296,7 @@ TEST(RoyalShopSale, RowsWithoutQuantityOrPriceAndSumsPastTheLimitAreNotSold) {
   const RoyalShop::Sale sale =
       RoyalShop::sale(rows, {"ok", "none", "zero", "noprice", "badprice", "gone"});
   EXPECT_EQ(sale.lines.toString(), R"([{"itemId":"ok","quantity":2}])");
+  EXPECT_EQ(sale.pieces, 2) << "rows that are not sold are not counted";
   EXPECT_EQ(sale.total, 10);
   EXPECT_FALSE(sale.overflow);
 
@@ -300,6 +306,12 @@ TEST(RoyalShopSale, RowsWithoutQuantityOrPriceAndSumsPastTheLimitAreNotSold) {
        JSONObject(R"({"id": "y", "quantity": )" + std::to_string(big) + R"(, "sellPrice": 1})")},
       {"x", "y"});
   EXPECT_TRUE(over.overflow) << "9e18 + 9e18";
+  const RoyalShop::Sale many =
+      RoyalShop::sale({JSONObject(R"({"id": "x", "quantity": )" + std::to_string(LLONG_MAX) +
+                                  R"(, "sellPrice": 0})"),
+                       JSONObject(R"({"id": "y", "quantity": 1, "sellPrice": 0})")},
+                      {"x", "y"});
+  EXPECT_EQ(many.pieces, LLONG_MAX) << "the count of pieces saturates";
   const RoyalShop::Sale edge =
       RoyalShop::sale({JSONObject(R"({"id": "x", "quantity": )" + std::to_string(LLONG_MAX) +
                                   R"(, "sellPrice": 1})")},

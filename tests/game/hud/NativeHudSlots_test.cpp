@@ -343,7 +343,7 @@ TEST_F(HudSlots, SupportButtons) {
 
   notice();
   hud->supports[1]->performClick();
-  EXPECT_EQ(notice(), "info:" + activity->t("main.skills.unavailable"));
+  EXPECT_EQ(notice(), "error:" + activity->t("main.skills.unavailable"));
 
   // The face shows the centred square of the art.
   const droid::Rect square = NativeHud::supportSource(100, 80);

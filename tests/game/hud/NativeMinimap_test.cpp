@@ -111,7 +111,7 @@ TEST_F(MinimapTest, CellsAndRedraws) {
 
 TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
   const std::string content = ORVEK_SOURCE_DIR "/tests/server/world/generated";
-  const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+  const std::string key = "142388e60c0fdfdb277ae33792f1c81b";
   const std::string state =
       R"({"player": {"x": 3, "y": 4, "floor": 7}, "map": {"terrain": ")" + key + R"("}})";
   Terrain::release();
@@ -194,7 +194,7 @@ TEST_F(MinimapTest, TheMapIsPaintedOnceForWhatItShows) {
          Terrain::files = [content](const std::string& path) {
            return droid::File(content + path);
          };
-         const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+         const std::string key = "142388e60c0fdfdb277ae33792f1c81b";
          Terrain::of(key);
          state.getJSONObject("map").put("terrain", key);
        }},

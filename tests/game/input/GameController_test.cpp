@@ -156,7 +156,7 @@ TEST_F(Controller, LoadedActionsRunTheirCommands) {
   }
   // "attack" is the target command: no creature in view.
   press("south");
-  EXPECT_EQ(notice(), "info:" + activity->t("main.combat.no_monster"));
+  EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   // "bag" is the inventory control: a click on the HUD's bag button.
   int clicks = 0;
   activity->hud->bagButton->setOnClickListener([&clicks](droid::View*) { ++clicks; });
@@ -385,7 +385,7 @@ TEST_F(Controller, APressOfAVirtualPadReachesItsCommand) {
   // "south" of the defaults is the target command.
   pad.set(SDL_CONTROLLER_BUTTON_A, true);
   poll();
-  EXPECT_EQ(notice(), "info:" + activity->t("main.combat.no_monster"));
+  EXPECT_EQ(notice(), "error:" + activity->t("main.combat.no_monster"));
   pad.set(SDL_CONTROLLER_BUTTON_A, false);
   poll();
 }

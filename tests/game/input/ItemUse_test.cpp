@@ -172,9 +172,9 @@ TEST_F(ItemUse, AreaRunesWallsAndGroundSkillsArmAGroundTarget) {
   // Skills: unknown, too high, a ground skill (its bare id, the window stays).
   player("");
   activity->commands().cast(JSONObject());
-  EXPECT_EQ(notice(), info("main.skills.unavailable"));
+  EXPECT_EQ(notice(), error("main.skills.unavailable"));
   activity->commands().cast(Json::find(Json::array(activity->catalog, "skills"), "alto"));
-  EXPECT_EQ(notice(), "info:" + activity->t("main.skills.required_level", std::string("30")));
+  EXPECT_EQ(notice(), "error:" + activity->t("main.skills.required_level", std::string("30")));
   activity->commands().cast(Json::find(Json::array(activity->catalog, "skills"), "chao"));
   EXPECT_EQ(activity->commands().areaSelection, "chao");
   EXPECT_EQ(notice(), ground);

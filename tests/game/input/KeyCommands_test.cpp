@@ -280,7 +280,7 @@ TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
   EXPECT_EQ(sent(id), R"(interact {"entityId":"other"})");
   state(R"({"x": 10, "y": 10, "floor": 1})");
   activity->commands().interactNearest();
-  EXPECT_EQ(notice(), info("pad.interact.none"));
+  EXPECT_EQ(notice(), error("pad.interact.none"));
 }
 
 TEST_F(KeyCommandsInTheWorld, WalkStepsLeaveThroughTheSender) {
@@ -361,7 +361,7 @@ TEST_F(KeyCommandsInTheWorld, TheLootButtonCollectsTheBagsInReach) {
   state(R"({"x": 10, "y": 10, "floor": 7})");
   id = next();
   activity->commands().collectLoot();
-  EXPECT_EQ(notice(), info("main.loot.none"));
+  EXPECT_EQ(notice(), error("main.loot.none"));
   EXPECT_EQ(next(), id + 1);
 }
 
@@ -416,7 +416,7 @@ TEST_F(KeyCommandsInTheWorld, ControlsClickTheirHudViews) {
   // A support skill the class lacks is told, not sent.
   const int heal = next();
   activity->commands().runControl("heal");
-  EXPECT_EQ(notice(), info("main.skills.unavailable"));
+  EXPECT_EQ(notice(), error("main.skills.unavailable"));
   EXPECT_EQ(next(), heal + 1);
 }
 

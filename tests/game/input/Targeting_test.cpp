@@ -95,7 +95,7 @@ TEST_F(Targeting, ATileMustLieWhollyInsideTheView) {
   activity->targetId = "p";
   activity->commands().attackSelected();
   EXPECT_EQ(activity->targetId, "");
-  EXPECT_EQ(notice(), info("main.combat.no_monster"));
+  EXPECT_EQ(notice(), error("main.combat.no_monster"));
 }
 
 TEST_F(Targeting, PressesWithinTwoSecondsCycle) {

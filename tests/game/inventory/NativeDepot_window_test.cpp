@@ -206,7 +206,8 @@ TEST_F(NativeDepotWindow, MarksTheSearchHidesAreDroppedFromTheDeposit) {
 
 TEST_F(NativeDepotWindow, TappingTheSelectedCellAgainReturnsToItsListPage) {
   std::vector<std::string> rows;
-  for (int i = 0; i < 40; ++i) {
+  // More than two list pages of the widest layout.
+  for (int i = 0; i < 120; ++i) {
     rows.push_back(row("r" + std::to_string(100 + i), "pocao_vida",
                        "Poção " + std::to_string(100 + i), 2, true));
   }
@@ -421,6 +422,34 @@ class NativeDepotGolden : public GoldenShots<NativeDepotWindow> {
   }
 };
 
+TEST_F(NativeDepotGolden, TheWindowKeepsItsPlaceAndSizeWhenTheDetailOpens) {
+  player();
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {720, 1280}}) {
+    screen(width, height);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    Shops& s = *activity->shops;
+    s.depotSelected.clear();
+    show(stored());
+    // The window's root holds the tabs; its box on the screen.
+    const auto box = [this] {
+      droid::View* tab = view("depot.tab.depot");
+      if (!tab || !tab->getParent()) return std::vector<int>{};
+      droid::View* root = tab->getParent();
+      int at[2];
+      root->getLocationOnScreen(at);
+      return std::vector<int>{at[0], at[1], root->getWidth(), root->getHeight()};
+    };
+    const std::vector<int> list = box();
+    ASSERT_EQ(list.size(), 4u) << size;
+    s.depotSelected = "e";
+    redraw();
+    ASSERT_NE(view("depot.quantity"), nullptr) << size;
+    EXPECT_EQ(box(), list) << size;
+    activity->closeDialog();
+    advance(0);
+  }
+}
+
 TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
   content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
   player();
@@ -434,6 +463,10 @@ TEST_F(NativeDepotGolden, TheListAndTheDetailPanel) {
     s.depotSelected = "e";
     redraw();
     EXPECT_TRUE(matches("depot_detail_" + size));
+    // A stored bag: its open button in the place of the held line.
+    s.depotSelected = "b";
+    redraw();
+    EXPECT_TRUE(matches("depot_bag_" + size));
     activity->closeDialog();
     advance(0);
   }

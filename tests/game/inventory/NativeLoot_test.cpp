@@ -42,7 +42,7 @@ TEST_F(NativeLootTest, AnotherBagStartsAfreshTheSameBagKeepsItsChoice) {
   test::takeNotice(*activity);
   open("b9");
   EXPECT_EQ(activity->windowKey, "");
-  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("loot.empty"));
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("loot.empty"));
 }
 
 TEST_F(NativeLootTest, SubmitSendsTheWholeBagOrTheChoice) {
@@ -84,7 +84,7 @@ TEST_F(NativeLootTest, SubmitSendsTheWholeBagOrTheChoice) {
   NativeLoot::submit(activity.get(), "b1", false);
   EXPECT_EQ(sentSince(before), "");
   EXPECT_EQ(activity->windowKey, "");
-  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("loot.empty"));
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("loot.empty"));
 }
 
 TEST_F(NativeLootTest, CollectTakesTheTypedQuantityIntoTheCellUnderThePoint) {

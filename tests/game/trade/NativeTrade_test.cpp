@@ -167,6 +167,19 @@ TEST_F(NativeTradeTest, TheFirstOpenBoardStartsEmptyAndWaiting) {
   }
 }
 
+TEST_F(NativeTradeTest, BothSidesNameTheCoinsAlikeInEveryLanguage) {
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    activity->i18n->setLanguage(language);
+    handOut(snapshot(open()));
+    // The own field takes the amount in the smallest coin, the partner's
+    // coin view shows the same coins: one caption for both.
+    EXPECT_EQ(t("trade.copper"), t("trade.gold")) << language;
+    EXPECT_EQ(shownTexts(t("trade.gold")), 2) << language;
+    EXPECT_EQ(NativeTrade::window->gold->contentDescription, t("trade.gold")) << language;
+  }
+  activity->i18n->setLanguage("pt-BR");
+}
+
 TEST_F(NativeTradeTest, InvitedAndWaitingBoardsOfferTheirButtons) {
   handOut(snapshot(R"({"id": "t1", "state": "invited", "partner": {"name": "Bruna"}})"));
   ASSERT_TRUE(NativeTrade::window);

@@ -177,7 +177,8 @@ TEST_F(PlunderWorld, APricePromptThenItsConfirmation) {
   press(0);
   for (const char* wrong : {"0", "-5", "+5", "1000000001", "1,000", "4.5", ""}) {
     enter(wrong);
-    EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("plunder.invalid_price")) << wrong;
+    EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("plunder.invalid_price"))
+        << wrong;
     ASSERT_NE(field(), nullptr) << wrong;
     EXPECT_EQ(field()->text.toString(), wrong);
   }

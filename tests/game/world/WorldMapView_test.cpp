@@ -513,7 +513,7 @@ TEST_F(WorldMapWindowTest, InputBeforeTheFirstSizeIsTakenWithoutEffect) {
 }
 
 TEST_F(WorldMapWindowTest, TheLocalWorldsTerrainRendersWhole) {
-  const std::string key = "99a76af4851c9ef989ad5e332a76e75a";
+  const std::string key = "142388e60c0fdfdb277ae33792f1c81b";
   Terrain::files = [](const std::string& path) { return droid::File(kLocalWorld + path); };
   const std::shared_ptr<Terrain> terrain = Terrain::of(key);
   Terrain::files = nullptr;
