@@ -101,9 +101,12 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
         gold ? droid::Obj(host->cardCoinText(amount)) : droid::Obj(static_cast<long long>(amount));
     if (amount > 0) {
       const std::string message =
-          trv(gold ? "item.collection.confirmGoldSale" : "item.collection.confirmSale",
-              {droid::Obj(presentation->title), value});
-      flow->addView(pill(trv(gold ? "item.collection.sellGold" : "item.collection.sell", {value}),
+          activity->i18n->tpv(
+              gold ? "item.collection.confirmGoldSale" : "item.collection.confirmSale",
+              static_cast<double>(amount), {droid::Obj(presentation->title), value});
+      flow->addView(pill(activity->i18n->tpv(
+                             gold ? "item.collection.sellGold" : "item.collection.sell",
+                             static_cast<double>(amount), {value}),
                          true, [weak, message, gold, amount, id] {
                            const auto self = weak.lock();
                            if (!self) return;

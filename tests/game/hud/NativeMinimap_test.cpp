@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -377,6 +378,25 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
   const float measured = measure.measureText(map.clockText);
   ASSERT_GT(measured, available);  // the full-mode strip is narrow
   EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(), map.clockTextSize * available / measured);
+}
+
+// The narrow strip shrinks the clock for the longest phase name no more
+// than a little below the shortest, in every language.
+TEST_F(MinimapTest, EveryPhaseNameReadsAtNearlyOneSize) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  for (const char* code : I18n::CODES) {
+    activity->i18n->setLanguage(code);
+    float smallest = 1e9f, largest = 0;
+    for (const char* phase : {"dawn", "morning", "afternoon", "dusk", "night"}) {
+      auto state = droid::JSONObject(R"({"player": {}})");
+      state.put("daylight", droid::JSONObject().put("dayTime", 0.5).put("phase", phase));
+      map.update(state);
+      smallest = std::min(smallest, map.clockView->effectiveTextSize());
+      largest = std::max(largest, map.clockView->effectiveTextSize());
+    }
+    EXPECT_GE(smallest, 0.85f * largest) << code;
+  }
 }
 
 TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {
