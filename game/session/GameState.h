@@ -37,8 +37,7 @@ class GameState {
   // The translated name of the catalogue's class said of a character of the
   // given sex (its feminine form for a woman where the bundles hold one);
   // empty when the catalogue has no such class.
-  std::string className(const std::string& classId, const std::string& sex,
-                        const I18n& i18n) const;
+  std::string className(const std::string& classId, const std::string& sex, const I18n& i18n) const;
 
   // The translated server catalogue.
   droid::JSONObject catalog{nullptr};

@@ -155,8 +155,8 @@ std::string NativeSkillText::area(I18n& i18n, const droid::JSONObject& skill) {
   }
   if (cells > 0) {
     return i18n.tp("window.area_cells", cells,
-                  i18n.t(kind == "enemy" ? "window.area_target" : "window.area_player"),
-                  i18n.integer(2 * radius + 1), i18n.integer(cells));
+                   i18n.t(kind == "enemy" ? "window.area_target" : "window.area_player"),
+                   i18n.integer(2 * radius + 1), i18n.integer(cells));
   }
   if (kind == "self") {
     return i18n.t(skill.optString("behavior") == "teleport" ? "window.area_direction"

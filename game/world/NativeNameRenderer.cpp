@@ -118,15 +118,14 @@ void NativeNameRenderer::separate(std::vector<Label>& labels,
     // air below; left, top, right, bottom.
     for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
       const NameLine line = nameLine(label, *name);
-      const float above =
-          kind == "npc" ? (label.hint >= 0 ? 26 * density : 0)
-                        : static_cast<float>(line.nameTop - line.titleY(titles(label)));
-      const Area area = {
-          static_cast<float>(std::min(line.nameLeft, line.barLeft)),
-          static_cast<float>(line.nameTop) - above,
-          static_cast<float>(
-              std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
-          static_cast<float>(line.barTop + line.barHeight) + 1};
+      const float above = kind == "npc"
+                              ? (label.hint >= 0 ? 26 * density : 0)
+                              : static_cast<float>(line.nameTop - line.titleY(titles(label)));
+      const Area area = {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
+                         static_cast<float>(line.nameTop) - above,
+                         static_cast<float>(std::max(line.nameLeft + line.nameWidth,
+                                                     line.barLeft + line.barWidth)),
+                         static_cast<float>(line.barTop + line.barHeight) + 1};
       const Area* met = nullptr;
       for (const Area& placed : placedAreas_) {
         if (area[0] < placed[2] && placed[0] < area[2] && area[1] < placed[3] &&

@@ -4,6 +4,7 @@
 // drawn over another.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
 #include "game/support/text_fit.h"
+#include "support/golden_image.h"
 
 namespace orvek {
 namespace {
@@ -57,6 +59,11 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
   activity->gameBuilt = true;
   activity->snapshot = world.first;
 
+  // Sends the action and hands its answer out, as the connection does.
+  const auto ask = [&](const std::string& type, const JSONObject& body) {
+    const int id = activity->commands().actionAfter(type, body, droid::Runnable());
+    activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  };
   const std::vector<std::pair<std::string, std::function<void()>>> windows = {
       {"hud", [] {}},
       {"inventory", [this] { activity->windows().inventory(); }},
@@ -66,12 +73,18 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
       {"events", [this] { activity->windows().events(); }},
       {"team", [this] { activity->windows().team(); }},
       {"menu", [this] { activity->windows().menu(); }},
-      {"dealer",
+      {"dealer", [&] { ask("interact", Json::obj("entityId", "npc-mercador")); }},
+      {"guide", [&] { ask("interact", Json::obj("entityId", "npc-guia")); }},
+      {"boxes", [&] { ask("interact", Json::obj("entityId", "npc-caixas")); }},
+      {"war", [&] { ask("interact", Json::obj("entityId", "npc-guerra")); }},
+      {"journal",
        [&] {
-         const int id = activity->commands().actionAfter(
-             "interact", Json::obj("entityId", "npc-mercador"), droid::Runnable());
-         activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+         ask("genesisJournal", Json::obj("source", "", "language", activity->i18n->code(), "choice",
+                                         "", "keyword", ""));
        }},
+      {"hunts", [&] { ask("socialView", Json::obj("view", "hunts")); }},
+      {"ranking", [&] { ask("socialView", Json::obj("view", "ranking")); }},
+      {"mail", [&] { ask("socialView", Json::obj("view", "mail")); }},
   };
   const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1920, 1080}};
   std::vector<std::string> found;
@@ -86,9 +99,16 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
       for (const auto& [name, open] : windows) {
         open();
         settle();
-        const std::vector<std::string> here = check(std::string(code) + " " +
-                                                    std::to_string(width) + "x" +
-                                                    std::to_string(height) + " " + name);
+        const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
+                                  std::to_string(height) + " " + name;
+        const std::vector<std::string> here = check(where);
+        // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
+        if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
+          std::vector<uint8_t> png;
+          if (host->layer()->compressToBytes(droid::Bitmap::PNG, 100, png)) {
+            testing_support::writeBytes(testing_support::goldenOutPath("fit/" + where), png);
+          }
+        }
         found.insert(found.end(), here.begin(), here.end());
         if (name == "menu") {
           activity->windows().menu();

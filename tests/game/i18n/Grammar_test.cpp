@@ -57,7 +57,8 @@ TEST(Grammar, TextsSaidOfAWomanTakeTheirFeminineForm) {
     const char* warriorHim;
     const char* priestHer;
   } cases[] = {
-      {"pt-BR", "Bem-vinda ao Orvek", "Bem-vindo ao Orvek", "Guerreira", "Guerreiro", "Sacerdotisa"},
+      {"pt-BR", "Bem-vinda ao Orvek", "Bem-vindo ao Orvek", "Guerreira", "Guerreiro",
+       "Sacerdotisa"},
       {"en", "Welcome to Orvek", "Welcome to Orvek", "Warrior", "Warrior", "Priestess"},
       {"es", "Bienvenida a Orvek", "Bienvenido a Orvek", "Guerrera", "Guerrero", "Sacerdotisa"},
   };

@@ -28,9 +28,9 @@ const std::string kBundle =
     entry("count.one", "%1$d item", "%1$d item", "%1$d objeto") + "," +
     entry("sell", "Vender %1$s itens por %2$s", "Sell %1$s items for %2$s",
           "Vender %1$s objetos por %2$s") +
-    "," +
-    entry("ratio", "%1$.1f", "%1$.1f", "%1$.1f") + "," + entry("flag", "%1$b", "%1$b", "%1$b") +
-    "," + entry("price", "%1$.1f reais", "%1$.1f dollars", "%1$.1f pesos") + "," +
+    "," + entry("ratio", "%1$.1f", "%1$.1f", "%1$.1f") + "," +
+    entry("flag", "%1$b", "%1$b", "%1$b") + "," +
+    entry("price", "%1$.1f reais", "%1$.1f dollars", "%1$.1f pesos") + "," +
     entry("letter", "%1$c", "%1$c", "%1$c") + "}";
 
 std::shared_ptr<I18n> service() { return i18n_test::service(kBundle); }
@@ -61,9 +61,9 @@ TEST(I18nLookup, ACountChoosesTheGrammaticalNumber) {
     double count;
     const char* text;
   } cases[] = {
-      {"pt-BR", 1, "1 item"},  {"pt-BR", 0, "0 itens"},   {"pt-BR", 2, "2 itens"},
-      {"en", 1, "1 item"},     {"en", 0, "0 items"},      {"en", 21, "21 items"},
-      {"es", 1, "1 objeto"},   {"es", 0, "0 objetos"},    {"es", 1000001, "1000001 objetos"},
+      {"pt-BR", 1, "1 item"},    {"pt-BR", 0, "0 itens"}, {"pt-BR", 2, "2 itens"},
+      {"en", 1, "1 item"},       {"en", 0, "0 items"},    {"en", 21, "21 items"},
+      {"es", 1, "1 objeto"},     {"es", 0, "0 objetos"},  {"es", 1000001, "1000001 objetos"},
       {"pt-BR", 1.5, "1 itens"},
   };
   for (const auto& c : cases) {

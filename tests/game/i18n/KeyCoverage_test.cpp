@@ -24,7 +24,7 @@ struct Call {
   std::string file;
   int line;
   std::string key;
-  int arguments;  // -1: not known from the call site
+  int arguments;         // -1: not known from the call site
   bool counted = false;  // tp()/tpv(): the key and its singular form
 };
 
@@ -403,8 +403,7 @@ TEST(KeyCoverage, ScannerCountsArguments) {
   std::vector<std::string> seen;
   for (const Call& c : calls) seen.push_back(c.key + "/" + std::to_string(c.arguments));
   EXPECT_EQ(seen, (std::vector<std::string>{"k.none/0", "k.two/2", "k.list/2", "k.empty/0",
-                                            "k.made/-1", "k.has/-1", "k.count/2",
-                                            "k.counted/1"}));
+                                            "k.made/-1", "k.has/-1", "k.count/2", "k.counted/1"}));
   ASSERT_EQ(calls.size(), 8u);
   EXPECT_TRUE(calls[6].counted);
   EXPECT_FALSE(calls[1].counted);

@@ -122,8 +122,8 @@ TEST_F(InventoryGrid, TheNewBadgeAndALongCountStandApart) {
       ASSERT_NE(inventory, nullptr);
       auto* cell = static_cast<droid::ViewGroup*>(tagged(*inventory, tag));
       ASSERT_NE(cell, nullptr);
-      auto* badge =
-          dynamic_cast<droid::TextView*>(cell->findViewWithTag(droid::Obj(std::string("inventory.new"))));
+      auto* badge = dynamic_cast<droid::TextView*>(
+          cell->findViewWithTag(droid::Obj(std::string("inventory.new"))));
       ASSERT_NE(badge, nullptr);
       droid::TextView* count = nullptr;
       for (int i = 0; i < cell->getChildCount(); ++i) {
@@ -134,8 +134,8 @@ TEST_F(InventoryGrid, TheNewBadgeAndALongCountStandApart) {
         }
       }
       ASSERT_NE(count, nullptr);
-      const bool apart = badge->getRight() <= count->getLeft() ||
-                         badge->getTop() >= count->getBottom();
+      const bool apart =
+          badge->getRight() <= count->getLeft() || badge->getTop() >= count->getBottom();
       EXPECT_TRUE(apart) << "badge " << badge->getLeft() << ".." << badge->getRight() << " x "
                          << badge->getTop() << ".." << badge->getBottom() << ", count "
                          << count->getLeft() << ".." << count->getRight() << " x "

@@ -151,7 +151,8 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
         const float t = pad ? static_cast<float>(parent->getPaddingTop()) : 0;
         const float r = w - (pad ? static_cast<float>(parent->getPaddingRight()) : 0);
         const float b = h - (pad ? static_cast<float>(parent->getPaddingBottom()) : 0);
-        clipped = here.left < l - 1 || here.right > r + 1 || here.top < t - 1 || here.bottom > b + 1;
+        clipped =
+            here.left < l - 1 || here.right > r + 1 || here.top < t - 1 || here.bottom > b + 1;
       }
       if (!framed && parent->getBackground() && !clipped) {
         framed = true;
@@ -160,10 +161,11 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     }
     if (clipped) out.push_back({words, "clipped"});
     if (bordered && !clipped) out.push_back({words, "on the border"});
-    placed.push_back({text, {box.left + static_cast<float>(text->getLeft()),
-                             box.top + static_cast<float>(text->getTop()),
-                             box.right + static_cast<float>(text->getLeft()),
-                             box.bottom + static_cast<float>(text->getTop())}});
+    placed.push_back({text,
+                      {box.left + static_cast<float>(text->getLeft()),
+                       box.top + static_cast<float>(text->getTop()),
+                       box.right + static_cast<float>(text->getLeft()),
+                       box.bottom + static_cast<float>(text->getTop())}});
   };
   visit(root);
   return out;

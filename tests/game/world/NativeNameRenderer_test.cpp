@@ -224,8 +224,8 @@ TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
   Label wolf("m1", "", 400, 300, 1, 1, false);
   wolf.kind = "monster";
   wolf.typeId = "wolf";
-  std::vector<Label> three = list(npc("n1", "smith", -1, -1), std::move(wolf),
-                                  npc("n3", "smith", -1, -1));
+  std::vector<Label> three =
+      list(npc("n1", "smith", -1, -1), std::move(wolf), npc("n3", "smith", -1, -1));
   renderer().separate(three, names);
   EXPECT_GT(three[0].y, three[1].y);
   EXPECT_GT(three[1].y, three[2].y);
@@ -236,7 +236,8 @@ TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
 
 // What a window over the world holds hides the labels' pieces under it.
 TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
-  const std::vector<Quad> open = glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
+  const std::vector<Quad> open =
+      glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
   ASSERT_FALSE(open.empty());
   // A window over the player's name only.
   world->covered_ = {droid::Rect(150, 250, 260, 320)};
