@@ -59,10 +59,12 @@ class RoyalShop {
                       const std::vector<droid::JSONObject>& rows);
   // A drop-down button (tag "shop.filter." + name) whose list dialog hands
   // the chosen index to onChoice, then returns to the first page with
-  // nothing selected.
-  static void chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
-                      const std::vector<std::string>& options, std::function<void(int)> onChoice,
-                      int x, int y, int w, const std::string& name);
+  // nothing selected. Gives the button.
+  static std::shared_ptr<droid::View> chooser(Shops* shops, CartoonBoard* board,
+                                              const std::string& caption,
+                                              const std::vector<std::string>& options,
+                                              std::function<void(int)> onChoice, int x, int y,
+                                              int w, const std::string& name);
 
   // --- The detail panel and the bulk sale ---------------------------------------------
 

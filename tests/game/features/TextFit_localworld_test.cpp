@@ -29,7 +29,7 @@ class TextFit : public test::ShopTest {
   void configure(MainActivity::Setup& setup) override {
     store.putWorldArt({"items", "npcs", "equipment", "skills", "menu", "progression",
                        "status-icons", "characters", "item-stats", "loot-ui-v1",
-                       "reference-ui-cartoon", "hud-sky", "plunder"});
+                       "reference-ui-cartoon", "hud-sky"});
     ShopTest::configure(setup);
   }
   static JSONObject generatedJson(const std::string& name) {

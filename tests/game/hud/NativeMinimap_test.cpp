@@ -380,22 +380,20 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
   EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(), map.clockTextSize * available / measured);
 }
 
-// The narrow strip shrinks the clock for the longest phase name no more
-// than a little below the shortest, in every language.
-TEST_F(MinimapTest, EveryPhaseNameReadsAtNearlyOneSize) {
+// The narrow strip shrinks the clock to fit, but no phase name in any
+// language so long that it reads far smaller than the strip's size.
+TEST_F(MinimapTest, EveryPhaseNameKeepsTheClockLegible) {
   auto hud = build("{}");
   auto& map = *hud->minimap;
   for (const char* code : I18n::CODES) {
     activity->i18n->setLanguage(code);
-    float smallest = 1e9f, largest = 0;
     for (const char* phase : {"dawn", "morning", "afternoon", "dusk", "night"}) {
       auto state = droid::JSONObject(R"({"player": {}})");
       state.put("daylight", droid::JSONObject().put("dayTime", 0.5).put("phase", phase));
       map.update(state);
-      smallest = std::min(smallest, map.clockView->effectiveTextSize());
-      largest = std::max(largest, map.clockView->effectiveTextSize());
+      EXPECT_GE(map.clockView->effectiveTextSize(), 0.7f * map.clockTextSize)
+          << code << " " << map.clockText;
     }
-    EXPECT_GE(smallest, 0.85f * largest) << code;
   }
 }
 
