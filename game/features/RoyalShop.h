@@ -14,6 +14,7 @@
 // and the bulk sale: RoyalShopDetail.cpp.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 namespace droid {
 class EditText;
+class View;
 }  // namespace droid
 
 namespace orvek {
