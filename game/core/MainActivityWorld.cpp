@@ -19,6 +19,8 @@
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
 #include "game/features/NativeTutorial.h"
+#include "game/hud/NativeBattleList.h"
+#include "game/hud/NativeHud.h"
 #include "game/input/GameController.h"
 #include "game/login/LoginUI.h"
 #include "game/net/Api.h"
@@ -160,6 +162,22 @@ bool MainActivity::buildGame() {
       const std::shared_ptr<MainActivity> self = weak.lock();
       return self && self->commands().groundTouch(view, event);
     });
+  }
+  {
+    // The open chat and the battle list cover the world's labels.
+    std::weak_ptr<MainActivity> weak = sharedActivity();
+    worldView->labelCover = [weak](std::vector<droid::Rect>& out) {
+      const std::shared_ptr<MainActivity> self = weak.lock();
+      if (!self) return;
+      const auto add = [&out](const droid::View* view) {
+        if (!view || !view->isShown() || view->getWidth() <= 0 || view->getHeight() <= 0) return;
+        int at[2] = {0, 0};
+        view->getLocationOnScreen(at);
+        out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
+      };
+      if (const auto chat = NativeChatPopover::open(self.get())) add(chat->root.get());
+      if (self->hud) add(self->hud->battleList.get());
+    };
   }
   worldView->genesisIndicators =
       StoredSetting::flag(this, *preferences, characterKey(*this, "genesisIndicators"), true);

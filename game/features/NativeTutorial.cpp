@@ -178,7 +178,10 @@ void NativeTutorial::build(NativeHud& h) {
 
   if (auto hint = icon(1)) h.add(c, hint, 11, 7, 30, 30);
   const int cream = static_cast<int>(0xFFFFF6E4u), gold = static_cast<int>(0xFFFFD469u);
-  auto title = words(activity, activity->t("tutorial.title" + n), 19, cream, 700, 19, 1);
+  auto title =
+      words(activity,
+            activity->i18n->tg("tutorial.title" + n, activity->state().player().optString("sex")),
+            19, cream, 700, 19, 1);
   title->setTag(tag("tutorial.title"));
   h.add(c, title, 46, 8, 201, 28);
   auto counter = words(activity, n + "/5", 14, gold, 700, 17, 1);

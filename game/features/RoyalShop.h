@@ -14,6 +14,7 @@
 // and the bulk sale: RoyalShopDetail.cpp.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 namespace droid {
 class EditText;
+class View;
 }  // namespace droid
 
 namespace orvek {
@@ -59,10 +61,12 @@ class RoyalShop {
                       const std::vector<droid::JSONObject>& rows);
   // A drop-down button (tag "shop.filter." + name) whose list dialog hands
   // the chosen index to onChoice, then returns to the first page with
-  // nothing selected.
-  static void chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
-                      const std::vector<std::string>& options, std::function<void(int)> onChoice,
-                      int x, int y, int w, const std::string& name);
+  // nothing selected. Gives the button.
+  static std::shared_ptr<droid::View> chooser(Shops* shops, CartoonBoard* board,
+                                              const std::string& caption,
+                                              const std::vector<std::string>& options,
+                                              std::function<void(int)> onChoice, int x, int y,
+                                              int w, const std::string& name);
 
   // --- The detail panel and the bulk sale ---------------------------------------------
 

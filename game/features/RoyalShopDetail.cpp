@@ -57,6 +57,9 @@ ItemPresentation::Localizer localizer(CommandContext* activity) {
   };
   const std::shared_ptr<I18n> i18n = activity->i18n;
   out.number = [i18n](double value) { return i18n->number(value); };
+  out.plural = [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
+    return i18n->tpv(key, count, values);
+  };
   return out;
 }
 
@@ -312,7 +315,8 @@ void RoyalShop::bulk(Shops* shops, CartoonBoard* board, const droid::JSONObject&
   const std::string entityId = interaction.optString("entityId");
   const droid::JSONArray lines = sale.lines;
   std::shared_ptr<droid::View> confirm = board->button(
-      activity->t("main.shop.sell_marked", activity->i18n->integer(sale.pieces), coins),
+      activity->i18n->tp("main.shop.sell_marked", sale.pieces, activity->i18n->integer(sale.pieces),
+                         coins),
       CartoonSkin::Kind::Gold, droid::Runnable([shops, activity, entityId, lines] {
         activity->actions().action("sell", Json::obj("entityId", entityId, "items", lines));
         clearMarks(shops);

@@ -1,9 +1,14 @@
 // The merchant shop's filter panel: the search field, the level, class and
 // type choosers and the clear button, and the drop-down chooser itself.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "droid/app/dialog.h"
+#include "droid/graphics/paint.h"
+#include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/Shops.h"
@@ -15,6 +20,37 @@
 #include "game/ui/Immersive.h"
 
 namespace orvek {
+
+namespace {
+
+// The captions of one row of buttons of one width read in one size: the
+// size at which the longest of them fits, so that a longer word is not the
+// one smaller chip of the row.
+void sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width) {
+  float common = 0;
+  std::vector<droid::TextView*> views;
+  for (const auto& button : buttons) {
+    auto* view = dynamic_cast<droid::TextView*>(button.get());
+    if (!view || !(view->autoSizeMaxTextSize > 0)) return;
+    views.push_back(view);
+    droid::Paint paint(view->paint);
+    paint.setTextSize(view->autoSizeMaxTextSize);
+    const float room = static_cast<float>(width - view->getPaddingLeft() - view->getPaddingRight());
+    const float measured = paint.measureText(view->text.toString());
+    const float fits = measured > room && measured > 0
+                           ? std::floor(view->autoSizeMaxTextSize * room / measured)
+                           : view->autoSizeMaxTextSize;
+    common = views.size() == 1 ? fits : std::min(common, fits);
+  }
+  for (droid::TextView* view : views) {
+    const int largest = std::max(1, static_cast<int>(common));
+    const int smallest =
+        std::max(1, std::min(largest, static_cast<int>(view->autoSizeMinTextSize)));
+    view->setAutoSizeTextTypeUniformWithConfiguration(smallest, largest, 1, 0);
+  }
+}
+
+}  // namespace
 
 void RoyalShop::filters(Shops* shops, CartoonBoard* board,
                         const std::vector<droid::JSONObject>& rows) {
@@ -49,7 +85,8 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
   // inside the frame.
   const int y = portrait ? 376 : 251;
   const int w = portrait ? 183 : 145;
-  chooser(
+  std::vector<std::shared_ptr<droid::View>> row;
+  row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.level", levelText), levelOptions,
       [shops, levels](int i) {
         if (i == 0) {
@@ -58,20 +95,21 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
           shops->shopFilter.level = levels.at(static_cast<size_t>(i - 1));
         }
       },
-      portrait ? 386 : 582, y, w, "level");
-  chooser(
+      portrait ? 386 : 582, y, w, "level"));
+  row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.class", classText), classOptions,
       [shops, classes](int i) {
         shops->shopFilter.classId =
             i == 0 ? "" : classes.at(static_cast<size_t>(i - 1)).optString("id");
       },
-      portrait ? 593 : 740, y, w, "class");
-  chooser(
+      portrait ? 593 : 740, y, w, "class"));
+  row.push_back(chooser(
       shops, board, activity->t("main.shop.filter.type", typeText), typeOptions,
       [shops](int i) {
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
-      portrait ? 800 : 898, y, w, "type");
+      portrait ? 800 : 898, y, w, "type"));
+  sameSize(row, board->px(static_cast<float>(w)));
 
   if (!portrait || filter.active()) {
     board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,
@@ -87,22 +125,24 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
   }
 }
 
-void RoyalShop::chooser(Shops* shops, CartoonBoard* board, const std::string& caption,
-                        const std::vector<std::string>& options, std::function<void(int)> onChoice,
-                        int x, int y, int w, const std::string& name) {
-  board->button(caption + " \u25BE", CartoonSkin::Kind::Base,
-                droid::Runnable([shops, caption, options, onChoice = std::move(onChoice)] {
-                  CommandContext* activity = shops->activity;
-                  droid::AlertDialog::Builder builder(activity);
-                  builder.setTitle(caption);
-                  builder.setItems(options, [shops, onChoice](droid::Dialog*, int i) {
-                    onChoice(i);
-                    reset(shops);
-                  });
-                  const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
-                  Immersive::show(dialog.get());
-                }),
-                x, y, w, 48, "shop.filter." + name);
+std::shared_ptr<droid::View> RoyalShop::chooser(Shops* shops, CartoonBoard* board,
+                                                const std::string& caption,
+                                                const std::vector<std::string>& options,
+                                                std::function<void(int)> onChoice, int x, int y,
+                                                int w, const std::string& name) {
+  return board->button(caption + " \u25BE", CartoonSkin::Kind::Base,
+                       droid::Runnable([shops, caption, options, onChoice = std::move(onChoice)] {
+                         CommandContext* activity = shops->activity;
+                         droid::AlertDialog::Builder builder(activity);
+                         builder.setTitle(caption);
+                         builder.setItems(options, [shops, onChoice](droid::Dialog*, int i) {
+                           onChoice(i);
+                           reset(shops);
+                         });
+                         const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
+                         Immersive::show(dialog.get());
+                       }),
+                       x, y, w, 48, "shop.filter." + name);
 }
 
 }  // namespace orvek

@@ -102,7 +102,8 @@ void NativeBattleList::Row::bind(const droid::JSONObject& entity, const droid::J
   if (changed) {
     // The hover tooltip: the name, the distance in tiles and the health.
     std::string tip = name + " \u00B7 " +
-                      panel->activity->t("battle.tiles", panel->activity->i18n->integer(distance));
+                      panel->activity->i18n->tp("battle.tiles", distance,
+                                                panel->activity->i18n->integer(distance));
     if (hpPercent >= 0) tip += " \u00B7 " + std::to_string(hpPercent) + "%";
     tooltipText = tip;
     invalidate();

@@ -136,7 +136,7 @@ void NativeHud::setChatUnread(int count) {
     chatBadge->setVisibility(0);
     chatBadge->setText(count <= 9 ? exact : std::string("9+"));
   }
-  chatBadge->contentDescription = activity->t("hud.chat_unread", exact);
+  chatBadge->contentDescription = activity->i18n->tp("hud.chat_unread", count, exact);
 }
 
 void NativeHud::setChatVisible(bool shown) {

@@ -21,18 +21,6 @@
 
 namespace orvek {
 
-namespace {
-
-// The "name" of the catalogue record whose "id" is `id`; the id itself when
-// the record has no name or there is none.
-std::string className(const droid::JSONObject& catalog, const std::string& id) {
-  const droid::JSONObject record = Json::find(Json::array(catalog, "classes"), id);
-  if (record && record.has("name")) return record.optString("name");
-  return id;
-}
-
-}  // namespace
-
 NativeHud::TargetCard::TargetCard(NativeHud* owner)
     : HudFrame(owner->activity, HudFrame::reachAt(owner->unit)), hud(owner) {
   CommandContext* activity = hud->activity;
@@ -151,7 +139,11 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
     detailLabel->setText(GuildLabels::points(i18n, target));
   } else if (isPlayer) {
     std::string title = target.optString("staffTitle");
-    if (title.empty()) title = className(activity->state().catalog, target.optString("classId"));
+    if (title.empty()) {
+      title = activity->state().className(target.optString("classId"), target.optString("sex"),
+                                          *activity->i18n);
+    }
+    if (title.empty()) title = target.optString("classId");
     detailLabel->setText(activity->t("hud.target_player", levelText, title));
   } else {
     const droid::JSONObject monster =

@@ -152,6 +152,11 @@ I18n::I18n(droid::SharedPreferences prefs, const Bundles& bundles)
 }
 
 std::string I18n::tv(const std::string& key, const std::vector<droid::Obj>& values) const {
+  return format(*language(), key, values);
+}
+
+std::string I18n::format(const Language& record, const std::string& key,
+                         const std::vector<droid::Obj>& values) const {
   const auto found = entries.find(key);
   if (found == entries.end()) throw IllegalStateException("Unknown translation key: " + key);
   const Entry& entry = found->second;
@@ -165,11 +170,33 @@ std::string I18n::tv(const std::string& key, const std::vector<droid::Obj>& valu
                                      std::to_string(index));
     }
   }
-  const std::shared_ptr<const Language> record = language();
-  const std::string& text = entry.texts.find(record->code)->second;
+  const std::string& text = entry.texts.find(record.code)->second;
   if (entry.arguments.empty()) return text;
-  return droid::jstr::formatv(record->locale, text, values);
+  return droid::jstr::formatv(record.locale, text, values);
 }
+
+std::string I18n::tpv(const std::string& key, double count,
+                      const std::vector<droid::Obj>& values) const {
+  // One language record for the choice and the text.
+  const std::shared_ptr<const Language> record = language();
+  if (singular(record->code, count)) {
+    const std::string one = key + SINGULAR;
+    if (entries.find(one) != entries.end()) return format(*record, one, values);
+  }
+  return format(*record, key, values);
+}
+
+std::string I18n::tgv(const std::string& key, const std::string& sex,
+                      const std::vector<droid::Obj>& values) const {
+  const std::shared_ptr<const Language> record = language();
+  if (sex == "female") {
+    const std::string feminine = key + FEMININE;
+    if (entries.find(feminine) != entries.end()) return format(*record, feminine, values);
+  }
+  return format(*record, key, values);
+}
+
+bool I18n::singular(const std::string& /*code*/, double count) { return count == 1; }
 
 bool I18n::has(const std::string& key) const { return entries.find(key) != entries.end(); }
 

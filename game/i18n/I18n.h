@@ -97,6 +97,39 @@ class I18n : public Translator {
     return tv(key, values);
   }
 
+  // The key's text for a count of things: under key + ".one" when the
+  // current language names that count in the singular and the bundles hold
+  // that form, else under the key itself (the general, plural form). The
+  // count only chooses the form; the values are put in as tv() does.
+  std::string tpv(const std::string& key, double count,
+                  const std::vector<droid::Obj>& values) const override;
+  template <class... Args>
+  std::string tp(const std::string& key, double count, const Args&... args) const {
+    std::vector<droid::Obj> values;
+    values.reserve(sizeof...(Args));
+    (values.emplace_back(args), ...);
+    return tpv(key, count, values);
+  }
+  // The key's text said of a person of the given sex ("female" or "male"):
+  // under key + ".female" for a woman when the bundles hold that form, else
+  // under the key itself.
+  std::string tgv(const std::string& key, const std::string& sex,
+                  const std::vector<droid::Obj>& values) const;
+  template <class... Args>
+  std::string tg(const std::string& key, const std::string& sex, const Args&... args) const {
+    std::vector<droid::Obj> values;
+    values.reserve(sizeof...(Args));
+    (values.emplace_back(args), ...);
+    return tgv(key, sex, values);
+  }
+  // The suffix of a key's feminine form.
+  static constexpr const char* FEMININE = ".female";
+  // The suffix of a key's singular form.
+  static constexpr const char* SINGULAR = ".one";
+  // Whether the language names this count in the singular: exactly one
+  // thing in each supported language (none and many take the plural).
+  static bool singular(const std::string& code, double count);
+
   bool has(const std::string& key) const override;
 
   std::string code() const;
@@ -132,6 +165,8 @@ class I18n : public Translator {
 
  private:
   std::shared_ptr<const Language> language() const { return current.load(); }
+  std::string format(const Language& record, const std::string& key,
+                     const std::vector<droid::Obj>& values) const;
 
   droid::SharedPreferences preferences;
   const std::unordered_map<std::string, Entry> entries;

@@ -228,6 +228,19 @@ std::vector<I18nCatalog::Localized::Write> I18nCatalog::Localized::translations(
   return texts;
 }
 
+std::string I18nCatalog::Localized::forSex(const droid::JSONObject& record,
+                                           const std::string& field, const std::string& sex,
+                                           const I18n& i18n) const {
+  const std::string shown = record ? record.optString(field) : std::string();
+  if (!record || sex != "female") return shown;
+  const auto recorded = records.find(record.identity());
+  if (recorded == records.end()) return shown;
+  const auto source = recorded->second.sources.find(field);
+  if (source == recorded->second.sources.end()) return shown;
+  const std::string feminine = key(source->second) + I18n::FEMININE;
+  return i18n.has(feminine) ? i18n.t(feminine) : shown;
+}
+
 droid::Obj I18nCatalog::Localized::original(const droid::Obj& value) const {
   if (const auto* array = std::get_if<droid::JSONArray>(&value)) {
     droid::JSONArray out;

@@ -74,6 +74,11 @@ class I18nCatalog {
     // A deep copy of the value in which every recorded field holds the
     // server's text.
     droid::Obj original(const droid::Obj& value) const;
+    // A recorded field said of a person of the given sex: the feminine form
+    // of the server's text for a woman when the bundles hold one, else the
+    // field as it stands.
+    std::string forSex(const droid::JSONObject& record, const std::string& field,
+                       const std::string& sex, const I18n& i18n) const;
 
     droid::JSONObject catalog;
     std::unordered_map<const droid::JSONObject::Impl*, Fields> records;

@@ -41,10 +41,10 @@ void PlayerCommands::chooseRuneRecipe(const std::string& itemId) {
   std::vector<std::string> lines;
   lines.reserve(recipes.size());
   for (const droid::JSONObject& recipe : recipes) {
-    lines.push_back(activity.t("runeCraft.recipe",
-                               Json::find(runes, recipe.optString("id")).optString("name"),
-                               activity.i18n->integer(recipe.optInt("blanks", 0)),
-                               activity.i18n->integer(recipe.optInt("mana", 0))));
+    lines.push_back(activity.i18n->tp("runeCraft.recipe", recipe.optInt("blanks", 0),
+                                      Json::find(runes, recipe.optString("id")).optString("name"),
+                                      activity.i18n->integer(recipe.optInt("blanks", 0)),
+                                      activity.i18n->integer(recipe.optInt("mana", 0))));
   }
   droid::AlertDialog::Builder builder(&activity);
   builder.setTitle(activity.t("runeCraft.title"));

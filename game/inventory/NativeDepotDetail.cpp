@@ -98,7 +98,10 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
       [context](const std::string& key, const std::vector<droid::Obj>& values) {
         return context->t(key, values);
       },
-      [i18n](double value) { return i18n->number(value); }};
+      [i18n](double value) { return i18n->number(value); },
+      [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
+        return i18n->tpv(key, count, values);
+      }};
   const ItemPresentation presentation(entry, context->state().player(), context->state().catalog,
                                       localizer);
 

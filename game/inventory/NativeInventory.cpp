@@ -425,8 +425,8 @@ void NativeInventory::footer() {
     money->setAmount(gold);
   }
   if (!portraitLayout && countText) {
-    countText->setText(
-        t("inventory.count", static_cast<long long>(context->commands().backpack().size())));
+    const auto n = static_cast<long long>(context->commands().backpack().size());
+    countText->setText(context->i18n->tp("inventory.count", static_cast<double>(n), n));
   }
 }
 

@@ -363,7 +363,9 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     view->setShadowLayer(static_cast<float>(u(1.5f)), 0, 0, skin->palette.paper);
     auto params = framed(WRAP, WRAP, 85);
     params->rightMargin = -u(1);
-    params->bottomMargin = -u(2);
+    // Beside the new-loot badge the count stands on the badge's top edge,
+    // so that a long count never runs into the badge's word.
+    params->bottomMargin = fresh ? u(13) - u(2) : -u(2);
     cell->addView(view, params);
   }
   if (!caption.empty()) {

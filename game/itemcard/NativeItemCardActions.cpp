@@ -100,21 +100,23 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
     const droid::Obj value =
         gold ? droid::Obj(host->cardCoinText(amount)) : droid::Obj(static_cast<long long>(amount));
     if (amount > 0) {
-      const std::string message =
-          trv(gold ? "item.collection.confirmGoldSale" : "item.collection.confirmSale",
-              {droid::Obj(presentation->title), value});
-      flow->addView(pill(trv(gold ? "item.collection.sellGold" : "item.collection.sell", {value}),
-                         true, [weak, message, gold, amount, id] {
-                           const auto self = weak.lock();
-                           if (!self) return;
-                           confirm(self, message, [gold, amount, id](const auto& card) {
-                             card->activity->actions().actionAfter(
-                                 "sellSkin",
-                                 gold ? Json::obj("itemId", id, "gold", amount)
-                                      : Json::obj("itemId", id, "diamonds", amount),
-                                 card->after());
-                           });
-                         }));
+      const std::string message = activity->i18n->tpv(
+          gold ? "item.collection.confirmGoldSale" : "item.collection.confirmSale",
+          static_cast<double>(amount), {droid::Obj(presentation->title), value});
+      flow->addView(
+          pill(activity->i18n->tpv(gold ? "item.collection.sellGold" : "item.collection.sell",
+                                   static_cast<double>(amount), {value}),
+               true, [weak, message, gold, amount, id] {
+                 const auto self = weak.lock();
+                 if (!self) return;
+                 confirm(self, message, [gold, amount, id](const auto& card) {
+                   card->activity->actions().actionAfter(
+                       "sellSkin",
+                       gold ? Json::obj("itemId", id, "gold", amount)
+                            : Json::obj("itemId", id, "diamonds", amount),
+                       card->after());
+                 });
+               }));
     }
     if (item.optBoolean("walletEligible", false)) {
       flow->addView(pill(

@@ -59,6 +59,9 @@ ItemPresentation::Localizer localizer(GameContext* activity, const droid::JSONOb
     return i18n->tv(key, values);
   };
   out.number = [format](double value) { return format.format(value); };
+  out.plural = [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
+    return i18n->tpv(key, count, values);
+  };
   return out;
 }
 
@@ -275,7 +278,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     // A missing multiplier counts as 1: the number text refuses NaN.
     const double multiplier = item.optDouble("starMultiplier", 1);
     auto line =
-        text(trv(stars == 3 ? "item.prismatic.mystic" : "item.prismatic.stars",
+        text(activity->i18n->tpv(
+                 stars == 3 ? "item.prismatic.mystic" : "item.prismatic.stars", stars,
                  {droid::Obj(stars),
                   droid::Obj(activity->i18n->number(std::isnan(multiplier) ? 1 : multiplier))}),
              23, palette.label, 900);

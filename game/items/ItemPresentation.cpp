@@ -136,7 +136,9 @@ void ItemPresentation::addStats() {
   }
 
   const double range = numberOf(item, "range", 0);
-  if (range != 0) stat("range", tr("item.stat.range"), tr("item.rangeValue", num(range)));
+  if (range != 0)
+    stat("range", tr("item.stat.range"),
+         trCount("item.rangeValue", range, {droid::Obj(num(range))}));
 }
 
 void ItemPresentation::addConsumableRows() {

@@ -28,6 +28,9 @@ class ItemPresentation {
     std::function<std::string(const std::string&, const std::vector<droid::Obj>&)> translate;
     // A number in the reader's locale.
     std::function<std::string(double)> number;
+    // The text of a key for a count of things, in the count's grammatical
+    // number (I18n::tpv).
+    std::function<std::string(const std::string&, double, const std::vector<droid::Obj>&)> plural;
   };
 
   // One row. A requirement row has the key "level", "class", "training" or
@@ -60,6 +63,13 @@ class ItemPresentation {
   }
 
   // Read these after construction; nothing changes them afterwards.
+  // The key for a count through the localizer's plural forms (its plain
+  // translation when it has none).
+  std::string trCount(const std::string& key, double count,
+                      const std::vector<droid::Obj>& values) const {
+    return localizer.plural ? localizer.plural(key, count, values)
+                            : localizer.translate(key, values);
+  }
   Localizer localizer;
   droid::JSONObject item;
   droid::JSONObject player;

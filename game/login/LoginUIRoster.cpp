@@ -153,13 +153,8 @@ droid::JSONObject LoginUI::chosen() const {
 // --- The page ------------------------------------------------------------------------------
 
 std::string LoginUI::details(const droid::JSONObject& character) {
-  const std::string classId = Json::text(character, "classId");
-  std::string className;
-  if (!classId.empty()) {
-    const droid::JSONObject record =
-        Json::find(Json::array(activity->state().catalog, "classes"), classId);
-    className = Json::text(record, "name");
-  }
+  const std::string className = activity->state().className(
+      Json::text(character, "classId"), Json::text(character, "sex"), *activity->i18n);
   return activity->t("auth.class_level", className,
                      activity->i18n->integer(character.optInt("level", 1)));
 }

@@ -18,6 +18,12 @@ class Translator {
   // The key's text in the current language with the arguments put in.
   virtual std::string t(const std::string& key, const std::vector<droid::Obj>& args) const = 0;
   std::string t(const std::string& key) const { return t(key, {}); }
+  // The key's text for a count of things in the count's grammatical number;
+  // without plural forms, the key's own text.
+  virtual std::string tpv(const std::string& key, double /*count*/,
+                          const std::vector<droid::Obj>& args) const {
+    return t(key, args);
+  }
 };
 
 // The key, followed by the arguments in parentheses when there are any:

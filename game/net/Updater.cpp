@@ -481,7 +481,8 @@ bool Updater::sync(const Progress& progress, bool windows) {
     }
   }
   if (!missing.empty()) {
-    progress(i18n->t("transport.update.updating", {droid::Obj(static_cast<int>(missing.size()))}),
+    progress(i18n->tpv("transport.update.updating", static_cast<double>(missing.size()),
+                       {droid::Obj(static_cast<int>(missing.size()))}),
              0, total);
   } else {
     progress(i18n->t("transport.update.current"), 0, total);

@@ -34,6 +34,10 @@ class GameState {
   static bool npcWindow(const std::string& key);
   // The per-character preference key of a name.
   std::string key(const std::string& name) const;
+  // The translated name of the catalogue's class said of a character of the
+  // given sex (its feminine form for a woman where the bundles hold one);
+  // empty when the catalogue has no such class.
+  std::string className(const std::string& classId, const std::string& sex, const I18n& i18n) const;
 
   // The translated server catalogue.
   droid::JSONObject catalog{nullptr};

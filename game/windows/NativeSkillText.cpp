@@ -150,12 +150,13 @@ std::string NativeSkillText::area(I18n& i18n, const droid::JSONObject& skill) {
   const int cells = Json::array(Json::object(skill, "area"), "cells").length();
   const long long radius = skill ? skill.optLong("radius", 0) : 0;
   if (kind == "wave") {
-    return i18n.t("window.area_wave", i18n.integer(skill.optLong("range", 0)), i18n.integer(cells));
+    return i18n.tp("window.area_wave", cells, i18n.integer(skill.optLong("range", 0)),
+                   i18n.integer(cells));
   }
   if (cells > 0) {
-    return i18n.t("window.area_cells",
-                  i18n.t(kind == "enemy" ? "window.area_target" : "window.area_player"),
-                  i18n.integer(2 * radius + 1), i18n.integer(cells));
+    return i18n.tp("window.area_cells", cells,
+                   i18n.t(kind == "enemy" ? "window.area_target" : "window.area_player"),
+                   i18n.integer(2 * radius + 1), i18n.integer(cells));
   }
   if (kind == "self") {
     return i18n.t(skill.optString("behavior") == "teleport" ? "window.area_direction"

@@ -100,6 +100,50 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   for (const Label& label : labels) speechBubble(label, speech, now);
 }
 
+void NativeNameRenderer::separate(std::vector<Label>& labels,
+                                  const NativeNameRendererNames& names) {
+  placedAreas_.clear();
+  for (Label& label : labels) {
+    const std::string& kind = label.kind;
+    if (kind == "warPlayer" || kind == "warSelf" || kind == "pet") continue;
+    const std::string* name = &label.name;
+    if (kind == "monster" || kind == "npc") {
+      try {
+        name = &displayName(label, names);
+      } catch (const std::exception&) {
+        continue;  // the drawing reports it
+      }
+    }
+    // Its name, the lines and hints above it and its bar, with a pixel of
+    // air below; left, top, right, bottom.
+    for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
+      const NameLine line = nameLine(label, *name);
+      const float above = kind == "npc"
+                              ? (label.hint >= 0 ? 26 * density : 0)
+                              : static_cast<float>(line.nameTop - line.titleY(titles(label)));
+      const Area area = {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
+                         static_cast<float>(line.nameTop) - above,
+                         static_cast<float>(std::max(line.nameLeft + line.nameWidth,
+                                                     line.barLeft + line.barWidth)),
+                         static_cast<float>(line.barTop + line.barHeight) + 1};
+      const Area* met = nullptr;
+      for (const Area& placed : placedAreas_) {
+        if (area[0] < placed[2] && placed[0] < area[2] && area[1] < placed[3] &&
+            placed[1] < area[3]) {
+          met = &placed;
+          break;
+        }
+      }
+      if (!met) {
+        placedAreas_.push_back(area);
+        break;
+      }
+      // Stand on top of the one it meets.
+      label.y -= area[3] - (*met)[1];
+    }
+  }
+}
+
 std::string NativeNameRenderer::speakerAt(float x, float y) const {
   for (auto box = hitBoxes.rbegin(); box != hitBoxes.rend(); ++box) {
     if (!(box->right > box->left) || !(box->bottom > box->top)) continue;

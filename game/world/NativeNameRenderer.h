@@ -18,6 +18,7 @@
 //
 // UI thread only, inside the world view's render.
 
+#include <array>
 #include <cstddef>
 #include <list>
 #include <memory>
@@ -91,6 +92,11 @@ class NativeNameRenderer {
   NativeNameRenderer(const NativeNameRenderer&) = delete;
   NativeNameRenderer& operator=(const NativeNameRenderer&) = delete;
 
+  // Moves labels whose name lines would cover an earlier label's up, one
+  // above the other, so that every name reads whole: a label keeps its
+  // place unless it meets one before it in the list. War bars and pets keep
+  // theirs.
+  void separate(std::vector<Label>& labels, const NativeNameRendererNames& names);
   // The frame's overhead layer.
   void draw(const std::vector<Label>& labels, const NativeNameRendererNames& names,
             OverheadSpeech& speech, long long now, bool animated);
@@ -140,6 +146,9 @@ class NativeNameRenderer {
   // --- Members ----------------------------------------------------------------------
 
   std::vector<HitBox> hitBoxes;
+  // The areas that separate() has given to labels this frame.
+  using Area = std::array<float, 4>;
+  std::vector<Area> placedAreas_;
   WorldView* view;
   float density;
   droid::Paint paint;

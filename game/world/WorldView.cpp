@@ -333,7 +333,19 @@ void WorldView::render(long long now) {
   // 13. Reading markers.
   drawReadingMarkers(player);
   // 14. Names and bubbles.
-  nameRenderer->draw(labels, *displayNames(), speech, now, true);
+  {
+    const std::shared_ptr<const NativeNameRendererNames> table = displayNames();
+    nameRenderer->separate(labels, *table);
+    covered_.clear();
+    if (labelCover) {
+      labelCover(covered_);
+      int at[2] = {0, 0};
+      getLocationOnScreen(at);
+      for (droid::Rect& r : covered_) r.offset(-at[0], -at[1]);
+    }
+    nameRenderer->draw(labels, *table, speech, now, true);
+    covered_.clear();
+  }
   // 15. Publication.
   if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
   // 16, 17.
@@ -445,6 +457,13 @@ void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, floa
     if (!tex || x + w < 0 || y + h < 0 || x > vw || y > vh) {
       if (paired) partner_ = Partner::Dropped;
       return;
+    }
+    // A label's piece whose middle lies under a window is the window's.
+    for (const droid::Rect& r : covered_) {
+      if (r.contains(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2))) {
+        if (paired) partner_ = Partner::Dropped;
+        return;
+      }
     }
     // A paired record needs room for its partner too.
     if (quadCount + (paired ? 2 : 1) > kQuadRecords) {

@@ -232,6 +232,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // IllegalArgumentException "Display actor name is missing" for a monster
   // or NPC entry without "id" or "name", leaving the previous ones in use.
   void setDisplayCatalog(const droid::JSONObject& catalogue);
+  // Adds the screen areas that windows over the world hold (the open chat,
+  // the battle list); overhead labels are not drawn under them, so that the
+  // windows cover the world's words. Asked once per frame on the UI thread.
+  std::function<void(std::vector<droid::Rect>&)> labelCover;
   // The current display names (never null once constructed).
   std::shared_ptr<const NativeNameRendererNames> displayNames() const { return names.load(); }
   // Appends the overhead label of a drawn actor that is not a corpse, at the
@@ -499,6 +503,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // Kept buffers of a frame's lookups: a pet's card, a definition's key.
   std::string petCard;
   mutable std::string definitionKey;
+  // The areas of labelCover in this view's pixels while the names pass
+  // draws; empty at every other time.
+  std::vector<droid::Rect> covered_;
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -377,6 +378,23 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
   const float measured = measure.measureText(map.clockText);
   ASSERT_GT(measured, available);  // the full-mode strip is narrow
   EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(), map.clockTextSize * available / measured);
+}
+
+// The narrow strip shrinks the clock to fit, but no phase name in any
+// language so long that it reads far smaller than the strip's size.
+TEST_F(MinimapTest, EveryPhaseNameKeepsTheClockLegible) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  for (const char* code : I18n::CODES) {
+    activity->i18n->setLanguage(code);
+    for (const char* phase : {"dawn", "morning", "afternoon", "dusk", "night"}) {
+      auto state = droid::JSONObject(R"({"player": {}})");
+      state.put("daylight", droid::JSONObject().put("dayTime", 0.5).put("phase", phase));
+      map.update(state);
+      EXPECT_GE(map.clockView->effectiveTextSize(), 0.7f * map.clockTextSize)
+          << code << " " << map.clockText;
+    }
+  }
 }
 
 TEST_F(MinimapTest, RebuiltHudTakesThePanelOver) {

@@ -25,8 +25,12 @@ const std::string kBundle =
     entry("percent", "50% %d", "50% %d", "50% %d") + "," +
     entry("greet", "Olá, %1$s (%2$s)", "Hello, %1$s (%2$s)", "Hola, %1$s (%2$s)") + "," +
     entry("count", "%1$d itens", "%1$d items", "%1$d objetos") + "," +
-    entry("ratio", "%1$.1f", "%1$.1f", "%1$.1f") + "," + entry("flag", "%1$b", "%1$b", "%1$b") +
-    "," + entry("price", "%1$.1f reais", "%1$.1f dollars", "%1$.1f pesos") + "," +
+    entry("count.one", "%1$d item", "%1$d item", "%1$d objeto") + "," +
+    entry("sell", "Vender %1$s itens por %2$s", "Sell %1$s items for %2$s",
+          "Vender %1$s objetos por %2$s") +
+    "," + entry("ratio", "%1$.1f", "%1$.1f", "%1$.1f") + "," +
+    entry("flag", "%1$b", "%1$b", "%1$b") + "," +
+    entry("price", "%1$.1f reais", "%1$.1f dollars", "%1$.1f pesos") + "," +
     entry("letter", "%1$c", "%1$c", "%1$c") + "}";
 
 std::shared_ptr<I18n> service() { return i18n_test::service(kBundle); }
@@ -46,6 +50,33 @@ TEST(I18nLookup, FormatsTheCurrentLanguage) {
   // The network client's view of the same service.
   const orvek::Translator& translator = *i18n;
   EXPECT_EQ(translator.t("greet", {droid::Obj("a"), droid::Obj(1)}), "Olá, a (1)");
+}
+
+// A count chooses the singular form only for exactly one thing; none,
+// several and fractions take the general form, as does a key without one.
+TEST(I18nLookup, ACountChoosesTheGrammaticalNumber) {
+  const auto i18n = service();
+  const struct {
+    const char* code;
+    double count;
+    const char* text;
+  } cases[] = {
+      {"pt-BR", 1, "1 item"},    {"pt-BR", 0, "0 itens"}, {"pt-BR", 2, "2 itens"},
+      {"en", 1, "1 item"},       {"en", 0, "0 items"},    {"en", 21, "21 items"},
+      {"es", 1, "1 objeto"},     {"es", 0, "0 objetos"},  {"es", 1000001, "1000001 objetos"},
+      {"pt-BR", 1.5, "1 itens"},
+  };
+  for (const auto& c : cases) {
+    i18n->setLanguage(c.code);
+    EXPECT_EQ(i18n->tp("count", c.count, static_cast<long long>(c.count)), c.text)
+        << c.code << " " << c.count;
+  }
+  i18n->setLanguage("es");
+  EXPECT_EQ(i18n->tp("sell", 1, "1", "9 cobre"), "Vender 1 objetos por 9 cobre");
+  // The network client's view chooses the same way.
+  const orvek::Translator& translator = *i18n;
+  EXPECT_EQ(translator.tpv("count", 1, {droid::Obj(1)}), "1 objeto");
+  EXPECT_EQ(orvek::PassThroughTranslator().tpv("count", 1, {droid::Obj(1)}), "count(1)");
 }
 
 TEST(I18nLookup, ChecksArguments) {

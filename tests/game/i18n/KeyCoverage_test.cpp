@@ -24,7 +24,8 @@ struct Call {
   std::string file;
   int line;
   std::string key;
-  int arguments;  // -1: not known from the call site
+  int arguments;         // -1: not known from the call site
+  bool counted = false;  // tp()/tpv(): the key and its singular form
 };
 
 // Keys that the code builds from a prefix and a member name; each area adds
@@ -305,7 +306,7 @@ std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
   std::size_t counted = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     std::string name;
-    for (const char* candidate : {"tv", "has", "t"}) {
+    for (const char* candidate : {"tpv", "tp", "tv", "has", "t"}) {
       if (text.compare(at, std::strlen(candidate), candidate) == 0) {
         name = candidate;
         break;
@@ -340,14 +341,18 @@ std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
       if (bare && shown.rfind(p.file, 0) == 0) named = p.prefix + key;
     }
     Call c{shown, line, named, 0};
+    c.counted = name == "tp" || name == "tpv";
+    if (c.counted && text[after] != ',') continue;
     if (text[after] == ',') {
-      const std::vector<std::string> args = pieces(text, after + 1, ')', nullptr);
+      std::vector<std::string> args = pieces(text, after + 1, ')', nullptr);
+      // The count chooses the form and is no argument of the text.
+      if (c.counted && !args.empty()) args.erase(args.begin());
       c.arguments = static_cast<int>(args.size());
       if (args.size() == 1) {
         const std::string only = trimmed(args[0]);
         if (!only.empty() && only.front() == '{') {
           c.arguments = static_cast<int>(pieces(only, 1, '}', nullptr).size());
-        } else if (name == "tv") {
+        } else if (name == "tv" || name == "tpv") {
           c.arguments = -1;  // a vector made elsewhere
         }
       }
@@ -390,14 +395,18 @@ TEST(KeyCoverage, ScannerCountsArguments) {
                          "// t(\"k.comment\")\n"
                          "f = t(\"k.\" + name);\n"
                          "g = format(\"k.not\");\n"
-                         "h = object.has(\"k.json\") && i18n->has(\"k.has\");\n";
+                         "h = object.has(\"k.json\") && i18n->has(\"k.has\");\n"
+                         "i = i18n->tp(\"k.count\", n, i18n->integer(n), coins);\n"
+                         "j = i18n->tpv(\"k.counted\", n, {droid::Obj(n)});\n";
   const std::vector<Call> calls = callsIn(file, "x.cpp");
   fs::remove(file);
   std::vector<std::string> seen;
   for (const Call& c : calls) seen.push_back(c.key + "/" + std::to_string(c.arguments));
   EXPECT_EQ(seen, (std::vector<std::string>{"k.none/0", "k.two/2", "k.list/2", "k.empty/0",
-                                            "k.made/-1", "k.has/-1"}));
-  ASSERT_EQ(calls.size(), 6u);
+                                            "k.made/-1", "k.has/-1", "k.count/2", "k.counted/1"}));
+  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_TRUE(calls[6].counted);
+  EXPECT_FALSE(calls[1].counted);
   EXPECT_EQ(calls[1].line, 2);
 }
 
@@ -429,6 +438,16 @@ TEST(KeyCoverage, EveryLiteralKeyIsInTheBundles) {
       EXPECT_EQ(static_cast<int>(entry->second.arguments.size()), c.arguments)
           << c.file << ":" << c.line << ": \"" << c.key << "\" takes "
           << entry->second.arguments.size() << " arguments";
+    }
+    // A text chosen by a count has its singular form beside it, taking the
+    // same arguments.
+    if (c.counted) {
+      const auto one = table.find(c.key + orvek::I18n::SINGULAR);
+      if (one == table.end()) {
+        ADD_FAILURE() << c.file << ":" << c.line << ": no singular form of \"" << c.key << "\"";
+      } else {
+        EXPECT_EQ(one->second.arguments, entry->second.arguments) << c.key;
+      }
     }
   }
 }

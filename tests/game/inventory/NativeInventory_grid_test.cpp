@@ -2,11 +2,13 @@
 // of the inventory window on the real UI host.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
 #include "droid/view/scroll_view.h"
+#include "game/i18n/I18n.h"
 #include "game/inventory/inventory_fixture.h"
 
 namespace orvek {
@@ -101,6 +103,47 @@ TEST_F(InventoryGrid, CellMarks) {
   EXPECT_FLOAT_EQ(potion->getAlpha(), 1.0f);
   EXPECT_EQ(potion->contentDescription, "Poção de Vida");
   EXPECT_FALSE(hasText(potion, "1"));
+}
+
+// A new stack shows its badge and its count apart, whatever the language
+// and however long the count.
+TEST_F(InventoryGrid, TheNewBadgeAndALongCountStandApart) {
+  player(R"({"inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+      {"id": "pocao-1", "baseId": "pocao_vida", "quantity": 2, "container": "mochila-1",
+       "index": 0, "lootMark": true},
+      {"id": "pocao-2", "baseId": "pocao_vida", "quantity": 120, "container": "mochila-1",
+       "index": 1, "lootMark": true}]})");
+  for (const char* code : I18n::CODES) {
+    activity->i18n->setLanguage(code);
+    for (const char* tag : {"inventory.cell.0", "inventory.cell.1"}) {
+      SCOPED_TRACE(std::string(code) + " " + tag);
+      const auto inventory = open();
+      ASSERT_NE(inventory, nullptr);
+      auto* cell = static_cast<droid::ViewGroup*>(tagged(*inventory, tag));
+      ASSERT_NE(cell, nullptr);
+      auto* badge = dynamic_cast<droid::TextView*>(
+          cell->findViewWithTag(droid::Obj(std::string("inventory.new"))));
+      ASSERT_NE(badge, nullptr);
+      droid::TextView* count = nullptr;
+      for (int i = 0; i < cell->getChildCount(); ++i) {
+        auto* view = dynamic_cast<droid::TextView*>(cell->getChildAt(i));
+        if (view && view != badge && !view->text.toString().empty() &&
+            std::isdigit(static_cast<unsigned char>(view->text.toString()[0]))) {
+          count = view;
+        }
+      }
+      ASSERT_NE(count, nullptr);
+      const bool apart =
+          badge->getRight() <= count->getLeft() || badge->getTop() >= count->getBottom();
+      EXPECT_TRUE(apart) << "badge " << badge->getLeft() << ".." << badge->getRight() << " x "
+                         << badge->getTop() << ".." << badge->getBottom() << ", count "
+                         << count->getLeft() << ".." << count->getRight() << " x "
+                         << count->getTop() << ".." << count->getBottom();
+      // The badge's word fits inside the cell.
+      EXPECT_LE(badge->getRight(), cell->getWidth() - cell->getPaddingRight() + 1);
+    }
+  }
 }
 
 TEST_F(InventoryGrid, BuildFailuresNameTheirCause) {

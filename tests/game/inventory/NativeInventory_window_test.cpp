@@ -112,7 +112,7 @@ TEST_F(InventoryWindow, SyncBuildsOnlyForWhatItShows) {
   const auto inventory = open();
   ASSERT_NE(inventory, nullptr);
   EXPECT_EQ(text(tagged(*inventory, "inventory.capacity")), "Carga 12,34/50");
-  EXPECT_EQ(text(inventory->countText.get()), "1 itens");
+  EXPECT_EQ(text(inventory->countText.get()), "1 item");
   EXPECT_EQ(inventory->shownGold, 1234);
 
   // Gold alone: the money and the count, no build.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/view/buttons.h"
@@ -12,6 +13,7 @@
 #include "game/i18n/I18n.h"
 #include "game/login/SavedLogin.h"
 #include "game/support/content_store.h"
+#include "game/support/text_fit.h"
 #include "login_fixture.h"
 #include "support/golden_image.h"
 
@@ -167,6 +169,32 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
   EXPECT_TRUE(testing_support::matchesGolden(
       *host->layer(), std::string(ORVEK_SOURCE_DIR) + "/tests/game/login/golden/register_lobby.png",
       "register_lobby"));
+}
+
+// The sign-in, registration and reset cards read whole in every language at
+// every screen size.
+TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
+  std::vector<std::string> found;
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1280, 900}, std::pair{720, 1280}}) {
+    resize(width, height);
+    for (const char* code : I18n::CODES) {
+      activity->changeLanguage(code);
+      for (const char* mode : {"login", "register", "reset"}) {
+        if (std::string(mode) == "login") ui->showLogin();
+        if (std::string(mode) == "register") ui->showRegister();
+        if (std::string(mode) == "reset") ui->showReset();
+        frame();
+        for (const test::Misfit& m : test::misfits(ui->root.get(), 9.0f, 2.0f)) {
+          found.push_back(std::string(code) + " " + std::to_string(width) + "x" +
+                          std::to_string(height) + " " + mode + ": \"" + m.text + "\" " + m.what);
+        }
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 // A branding picture that does not decode leaves the card without artwork.

@@ -198,6 +198,56 @@ TEST_F(NameTest, HintIconsAndTouchAreasOfNonPlayerCharacters) {
   EXPECT_EQ(renderer().speakerAt(box.left, box.bottom), "");
 }
 
+// Names that would run into each other stand one above the other, each
+// whole; names apart keep their places.
+TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
+  world->tileSize = 32;
+  const struct {
+    float secondX;
+    bool moved;
+  } cases[] = {{400, true}, {430, true}, {600, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.secondX);
+    std::vector<Label> labels = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1));
+    labels[1].x = c.secondX;
+    renderer().separate(labels, names);
+    EXPECT_EQ(labels[0].y, 300);
+    const NativeNameLayout::NameLine a = renderer().nameLine(labels[0], "Ferreiro");
+    const NativeNameLayout::NameLine b = renderer().nameLine(labels[1], "Ferreiro");
+    if (c.moved) {
+      EXPECT_LE(b.barTop + b.barHeight, a.nameTop);
+    } else {
+      EXPECT_EQ(labels[1].y, 300);
+    }
+  }
+  // Three on one spot make a column, a monster among them too.
+  Label wolf("m1", "", 400, 300, 1, 1, false);
+  wolf.kind = "monster";
+  wolf.typeId = "wolf";
+  std::vector<Label> three =
+      list(npc("n1", "smith", -1, -1), std::move(wolf), npc("n3", "smith", -1, -1));
+  renderer().separate(three, names);
+  EXPECT_GT(three[0].y, three[1].y);
+  EXPECT_GT(three[1].y, three[2].y);
+  const NativeNameLayout::NameLine middle = renderer().nameLine(three[1], "Lobo · Nv. 1");
+  const NativeNameLayout::NameLine top = renderer().nameLine(three[2], "Ferreiro");
+  EXPECT_LE(top.barTop + top.barHeight, middle.nameTop);
+}
+
+// What a window over the world holds hides the labels' pieces under it.
+TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
+  const std::vector<Quad> open =
+      glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
+  ASSERT_FALSE(open.empty());
+  // A window over the player's name only.
+  world->covered_ = {droid::Rect(150, 250, 260, 320)};
+  const std::vector<Quad> covered =
+      glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
+  world->covered_.clear();
+  EXPECT_EQ(static_cast<int>(open.size() - covered.size()), inked("Ana"));
+  for (const Quad& q : covered) EXPECT_GT(q.x, 260) << "a glyph under the window";
+}
+
 TEST_F(NameTest, APlayersSkullSitsAtTheIconPlaceOnceDecoded) {
   Label marked = player("Ana");
   marked.skull = "red";

@@ -1,0 +1,174 @@
+#pragma once
+// Finds the texts of a laid-out view tree that a player cannot read whole:
+// a text cut by its own box or by a box around it, a text ended with an
+// ellipsis, a text that auto-size shrank far below the size it asked for,
+// a text that runs onto the border of the box it sits in, and two texts
+// of one parent drawn over each other.
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "droid/graphics/text.h"
+#include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
+#include "droid/view/view.h"
+#include "droid/view/view_group.h"
+
+namespace orvek::test {
+
+struct Misfit {
+  std::string text;  // the text as shown
+  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …"
+};
+
+namespace text_fit {
+
+struct Box {
+  float left, top, right, bottom;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+inline bool shown(const droid::View* view) {
+  for (const droid::View* v = view; v; v = v->getParent()) {
+    if (v->getVisibility() != droid::View::VISIBLE || v->getAlpha() <= 0.01f) return false;
+  }
+  return view->getWidth() > 0 && view->getHeight() > 0;
+}
+
+// The part of the view's box where its lines' letters are, in its own
+// coordinates: from the cap height above the first baseline to the
+// descent below the last, across the widest line.
+inline Box letters(droid::TextView* view) {
+  const auto& layout = view->layout;
+  Box box{1e9f, 1e9f, -1e9f, -1e9f};
+  if (!layout || layout->getLineCount() == 0) return {0, 0, 0, 0};
+  float x = 0, y = 0;
+  droid::t2::textOrigin(view, x, y);
+  y -= static_cast<float>(view->getScrollY());
+  x -= static_cast<float>(view->getScrollX());
+  const float size = view->effectiveTextSize();
+  for (int line = 0; line < layout->getLineCount(); ++line) {
+    if (layout->getLineWidth(line) <= 0.5f) continue;
+    const float baseline = y + static_cast<float>(layout->getLineBaseline(line));
+    box.left = std::min(box.left, x + layout->getLineLeft(line));
+    box.right = std::max(box.right, x + layout->getLineRight(line));
+    box.top = std::min(box.top, baseline - 0.7f * size);
+    box.bottom = std::max(box.bottom, baseline + 0.2f * size);
+  }
+  return box;
+}
+
+inline std::string shownText(droid::TextView* view) { return view->text.toString(); }
+
+}  // namespace text_fit
+
+// Every misfit of the tree under `root`. `legible` is the smallest text size
+// in pixels that auto-size may shrink a text to; `inset` how close in pixels
+// a text may come to the edge of the nearest box with a background around it.
+inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset) {
+  using text_fit::Box;
+  std::vector<Misfit> out;
+  std::vector<std::pair<droid::TextView*, Box>> placed;  // in the parent's coordinates
+  std::function<void(droid::View*)> visit = [&](droid::View* view) {
+    auto* group = dynamic_cast<droid::ViewGroup*>(view);
+    if (group) {
+      const size_t first = placed.size();
+      for (int i = 0; i < group->getChildCount(); ++i) visit(group->getChildAt(i));
+      // Texts of one parent drawn over each other.
+      std::vector<std::pair<droid::TextView*, Box>> siblings;
+      for (int i = 0; i < group->getChildCount(); ++i) {
+        for (size_t k = first; k < placed.size(); ++k) {
+          if (placed[k].first == group->getChildAt(i)) siblings.push_back(placed[k]);
+        }
+      }
+      for (size_t a = 0; a < siblings.size(); ++a) {
+        for (size_t b = a + 1; b < siblings.size(); ++b) {
+          const Box& p = siblings[a].second;
+          const Box& q = siblings[b].second;
+          const Box meet{std::max(p.left, q.left), std::max(p.top, q.top),
+                         std::min(p.right, q.right), std::min(p.bottom, q.bottom)};
+          if (meet.right - meet.left > 1 && meet.bottom - meet.top > 1) {
+            out.push_back({text_fit::shownText(siblings[a].first),
+                           "overlaps \"" + text_fit::shownText(siblings[b].first) + "\""});
+          }
+        }
+      }
+      return;
+    }
+    auto* text = dynamic_cast<droid::TextView*>(view);
+    if (!text || text->text.toString().empty() || !text_fit::shown(text) ||
+        text->onCheckIsTextEditor()) {
+      return;
+    }
+    const std::string words = text_fit::shownText(text);
+    Box box = text_fit::letters(text);
+    if (box.empty()) return;
+    const auto& layout = text->layout;
+    bool ellipsized = false;
+    for (int line = 0; line < layout->getLineCount(); ++line) {
+      ellipsized = ellipsized || layout->getEllipsisCount(line) > 0;
+    }
+    if (ellipsized) out.push_back({words, "ellipsized"});
+    const float width = static_cast<float>(text->getWidth());
+    const float height = static_cast<float>(text->getHeight());
+    const float cpl = static_cast<float>(text->getCompoundPaddingLeft());
+    const float cpr = static_cast<float>(text->getCompoundPaddingRight());
+    bool clipped = box.left < cpl - 1 || box.right > width - cpr + 1 || box.top < -1 ||
+                   box.bottom > height + 1;
+    if (text->autoSizeTextType != 0 && text->effectiveTextSize() < legible - 0.01f) {
+      out.push_back({words, "shrunk to " + std::to_string(text->effectiveTextSize())});
+    }
+    // Up through the boxes around it: cut by one that clips, or against the
+    // border of the nearest one drawn with a background.
+    bool bordered = false;
+    Box here = box;
+    droid::View* child = text;
+    if (text->getBackground() && !clipped) {
+      bordered = here.left < inset || here.right > width - inset;
+    }
+    bool framed = text->getBackground() != nullptr;
+    for (droid::ViewGroup* parent = child->getParent(); parent && !clipped;
+         child = parent, parent = parent->getParent()) {
+      if (child->getScaleX() != 1 || child->getScaleY() != 1) break;
+      // What a scrolling box hides is the player's to scroll to.
+      if (dynamic_cast<droid::ScrollView*>(parent) ||
+          dynamic_cast<droid::HorizontalScrollView*>(parent)) {
+        break;
+      }
+      const float dx = static_cast<float>(child->getLeft()) + child->getTranslationX() -
+                       static_cast<float>(parent->getScrollX());
+      const float dy = static_cast<float>(child->getTop()) + child->getTranslationY() -
+                       static_cast<float>(parent->getScrollY());
+      here = {here.left + dx, here.top + dy, here.right + dx, here.bottom + dy};
+      const float w = static_cast<float>(parent->getWidth());
+      const float h = static_cast<float>(parent->getHeight());
+      if (parent->getClipChildren()) {
+        const bool pad = parent->clipToPadding;
+        const float l = pad ? static_cast<float>(parent->getPaddingLeft()) : 0;
+        const float t = pad ? static_cast<float>(parent->getPaddingTop()) : 0;
+        const float r = w - (pad ? static_cast<float>(parent->getPaddingRight()) : 0);
+        const float b = h - (pad ? static_cast<float>(parent->getPaddingBottom()) : 0);
+        clipped =
+            here.left < l - 1 || here.right > r + 1 || here.top < t - 1 || here.bottom > b + 1;
+      }
+      if (!framed && parent->getBackground() && !clipped) {
+        framed = true;
+        bordered = here.left < inset || here.right > w - inset;
+      }
+    }
+    if (clipped) out.push_back({words, "clipped"});
+    if (bordered && !clipped) out.push_back({words, "on the border"});
+    placed.push_back({text,
+                      {box.left + static_cast<float>(text->getLeft()),
+                       box.top + static_cast<float>(text->getTop()),
+                       box.right + static_cast<float>(text->getLeft()),
+                       box.bottom + static_cast<float>(text->getTop())}});
+  };
+  visit(root);
+  return out;
+}
+
+}  // namespace orvek::test
