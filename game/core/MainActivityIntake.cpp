@@ -34,6 +34,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeLoot.h"
 #include "game/net/Api.h"
 #include "game/screens/NativeTrainingSkills.h"
 #include "game/trade/NativeTrade.h"
@@ -103,7 +104,7 @@ struct NamedStep {
 // The steps in their order. Receivers of the game's later parts (the
 // guild-war check, trade, the tutorial, the arena) take their places in
 // this list as they come.
-const std::array<NamedStep, 22> kSteps = {{
+const std::array<NamedStep, 23> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -223,6 +224,7 @@ const std::array<NamedStep, 22> kSteps = {{
        if (const std::shared_ptr<NativeInventory> window = a.inventoryWindow) window->sync();
        if (const std::shared_ptr<InventoryPanel> beside = a.windowInventory.lock()) beside->sync();
      }},
+    {"loot window", [](MainActivity& a, MainActivity::HandOut&) { NativeLoot::follow(&a); }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

@@ -56,8 +56,8 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
       "off-screen target", "receipt time",    "sound cues",  "events",
       "unread reset",      "unread chat",     "vip",         "world",
       "welcome",           "action error",    "interaction", "genesis",
-      "feature",           "reply callbacks", "inventory",   "hud",
-      "character board"};
+      "feature",           "reply callbacks", "inventory",   "loot window",
+      "hud",               "character board"};
   // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
