@@ -57,6 +57,8 @@ void NativeChatPopover::buildComposer() {
   input->setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0x8C211327u),
                                                   static_cast<int>(0xFF8B6179u), 6));
   input->setText(host->chatDraftText());
+  // A line taken up again goes on where it ended.
+  input->setSelection(droid::CharSequence(input->text).length());
   input->filters = {std::make_shared<droid::InputFilter::LengthFilter>(kInputUnits)};
   input->contentDescription = activity->t("main.chat.message");
   input->setTag(std::string("chat.input"));
@@ -78,13 +80,16 @@ void NativeChatPopover::buildComposer() {
   });
   composerRow->addView(input, rowParams(0, u(32), 1.0f, 0));
 
-  emojiButton =
-      NativeHud::button(activity, "\u263B", droid::Runnable([owner] {
-                          const auto popover = NativeChatPopover::open(owner);
-                          if (!popover) return;
-                          popover->input->setText(popover->input->text.toString() + "\u263A");
-                          popover->input->requestFocus();
-                        }));
+  emojiButton = NativeHud::button(activity, "\u263B", droid::Runnable([owner] {
+                                    const auto popover = NativeChatPopover::open(owner);
+                                    if (!popover) return;
+                                    // The face goes at the end, and the caret after it, so
+                                    // that typing goes on behind it.
+                                    droid::EditText& field = *popover->input;
+                                    field.setText(field.text.toString() + "\u263A");
+                                    field.setSelection(droid::CharSequence(field.text).length());
+                                    field.requestFocus();
+                                  }));
   emojiButton->contentDescription = activity->t("chat.emoji");
   sendButton = NativeHud::button(activity, "\u27A4", droid::Runnable([owner] {
                                    if (const auto popover = NativeChatPopover::open(owner)) {

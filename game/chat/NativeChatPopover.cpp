@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "droid/app/window.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/datetime.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
@@ -61,7 +62,11 @@ long long millis(double seconds) {
   return static_cast<long long>(ms);
 }
 
-double timeOf(const droid::JSONObject& record) { return record.optDouble("time", 0.0); }
+// A record without a time, or with one that is not a number, counts as 0.
+double timeOf(const droid::JSONObject& record) {
+  const double time = record.optDouble("time", 0.0);
+  return std::isnan(time) ? 0.0 : time;
+}
 
 bool showsOn(const std::string& tab, const droid::JSONObject& record) {
   const bool event = record.optString("kind") == "event";
@@ -90,6 +95,47 @@ std::string recordsToString(const droid::LinkedHashMap<std::string, droid::JSONO
   }
   out += '}';
   return out;
+}
+
+// Keeps the `keep` records with the greatest times; among equal times the
+// later inserted stays. The survivors keep their cache order, so a record
+// that comes back in every state neither moves nor pushes out a newer one.
+void trimToNewest(droid::LinkedHashMap<std::string, droid::JSONObject>& records, size_t keep) {
+  auto& entries = records.entries;
+  if (entries.size() <= keep) return;
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t drop = entries.size() - keep;
+  std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(drop - 1),
+                   order.end(), [&](size_t a, size_t b) {
+                     const double ta = timeOf(entries[a].second);
+                     const double tb = timeOf(entries[b].second);
+                     return ta != tb ? ta < tb : a < b;
+                   });
+  std::vector<bool> dropped(entries.size(), false);
+  for (size_t i = 0; i < drop; ++i) dropped[order[i]] = true;
+  size_t out = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!dropped[i]) {
+      if (out != i) entries[out] = std::move(entries[i]);
+      ++out;
+    }
+  }
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(out), entries.end());
+}
+
+// The tab on screen stands out from the others: a lit plate with a gold
+// edge; the others keep the button's own plate.
+void markSelection(CommandContext* activity, droid::Button& button) {
+  auto lit = std::make_shared<droid::GradientDrawable>(
+      droid::GradientDrawable::TOP_BOTTOM,
+      std::vector<int>{static_cast<int>(0xFF8E5A3Cu), static_cast<int>(0xFF5C2F2Au)});
+  lit->setCornerRadius(static_cast<float>(activity->hu(8)));
+  lit->setStroke(std::max(1, activity->hu(2)), static_cast<int>(0xFFFFD27Au));
+  auto states = std::make_shared<droid::StateListDrawable>();
+  states->addState({droid::StateSet::SELECTED}, lit);
+  states->addState({}, button.getBackground());
+  button.setBackground(states);
 }
 
 }  // namespace
@@ -224,6 +270,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
     button->setMinimumWidth(0);
     button->setMinimumHeight(0);
     button->setTag(std::string("chat.tab." + key));
+    markSelection(activity, *button);
     auto params = linear(0, u(25), 1.0f);
     params->rightMargin = u(1);
     tabRow->addView(button, params);
@@ -257,6 +304,20 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
   messageList = activity->col();
   messageList->setTag(std::string("chat.messages"));
   scrollView = activity->scroll(messageList);
+  // A list built before its first layout (a chat just opened) has no height
+  // yet to scroll by: its bottom is shown once it is laid out.
+  {
+    const std::weak_ptr<droid::ScrollView> weak = scrollView;
+    const std::weak_ptr<bool> pending = bottomPending;
+    messageList->addOnLayoutChangeListener(
+        [weak, pending](droid::View*, int, int, int, int, int, int, int, int) {
+          const auto flag = pending.lock();
+          const auto view = weak.lock();
+          if (!flag || !view || !*flag) return;
+          *flag = false;
+          view->fullScroll(droid::View::FOCUS_DOWN);
+        });
+  }
   body->addView(scrollView, linear(LayoutParams::MATCH_PARENT, 0, 1.0f));
 
   composerRow = activity->row();
@@ -317,10 +378,7 @@ void NativeChatPopover::update() {
     record.put("time", e.optDouble("createdAt", 0.0));
     records.put(epoch + "/event/" + Json::text(e, "id"), record);
   }
-  if (records.size() > kRecords) {
-    records.entries.erase(records.entries.begin(),
-                          records.entries.begin() + (records.size() - kRecords));
-  }
+  trimToNewest(records, kRecords);
 
   refillRecipients(social);
 
@@ -356,6 +414,7 @@ void NativeChatPopover::update() {
       }
     }
     if (jump) {
+      *bottomPending = true;
       std::weak_ptr<droid::ScrollView> weak = scrollView;
       scrollView->post(droid::Runnable([weak] {
         if (const auto view = weak.lock()) view->fullScroll(droid::View::FOCUS_DOWN);

@@ -90,6 +90,9 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   std::string blockMessage;
   std::string lastTab;
   bool refilling = false;
+  // The list waits for its layout to show its bottom (set by a rebuild that
+  // jumps, cleared by the first layout after it).
+  std::shared_ptr<bool> bottomPending = std::make_shared<bool>(false);
 
   std::shared_ptr<droid::LinearLayout> root;
   std::vector<std::shared_ptr<droid::Button>> tabButtons;

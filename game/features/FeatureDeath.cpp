@@ -11,6 +11,7 @@
 #include "game/features/FeatureWindows.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
+#include "game/session/ShownWindow.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -25,8 +26,11 @@ void FeatureWindows::deathWindow(CommandContext* activity) {
   // answer, and each press asks again.
   auto back = NativeGameplayWindows::button(
       activity, activity->t("main.death.return"), false, droid::Runnable([activity] {
-        activity->actions().actionAfter("respawn", droid::JSONObject(), droid::Runnable([activity] {
-                                          activity->windows().closeDialog();
+        // The answer closes the death window it was asked from, and only that one.
+        const std::weak_ptr<droid::Dialog> asked = activity->windows().openDialog;
+        activity->actions().actionAfter("respawn", droid::JSONObject(),
+                                        droid::Runnable([activity, asked] {
+                                          closeIfShown(activity->windows(), asked, "death");
                                         }));
       }));
   activity->space(column.get(), back, -1, 48);

@@ -1,6 +1,7 @@
 // The season pass: the pass's description and one card per reward, two
 // cards a row in landscape and one in portrait, each with a claim button
-// that is enabled when the server says the reward may be claimed now.
+// that is enabled when the server says the reward may be claimed now; an
+// accepted claim draws the pass again.
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,7 +69,17 @@ void FeatureWindows::pass(CommandContext* activity) {
         activity,
         activity->t(reward.optBoolean("claimed", false) ? "main.pass.claimed" : "main.pass.claim"),
         false, droid::Runnable([activity, id] {
-          activity->actions().action("claimPass", Json::obj("rewardId", id));
+          // The accepted claim shows at once: the pass it was claimed from is
+          // drawn again from the state that came with the answer.
+          const std::weak_ptr<droid::Dialog> asked = activity->windows().openDialog;
+          activity->actions().actionAfter(
+              "claimPass", Json::obj("rewardId", id), droid::Runnable([activity, asked] {
+                const auto still = asked.lock();
+                WindowShell& windows = activity->windows();
+                if (still && windows.openDialog == still && windows.windowKey == "pass") {
+                  FeatureWindows::pass(activity);
+                }
+              }));
         }));
     claim->setEnabled(reward.optBoolean("eligible", false));
     NpcWindow::add(activity, card.get(), claim, 6);

@@ -23,6 +23,7 @@
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
 #include "game/session/WindowShell.h"
@@ -138,7 +139,7 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
   for (const droid::JSONObject& offer : Json::list(Json::array(data, "offers"))) {
     Purchase purchase;
     purchase.offer = offer.optInt("id", 0);
-    purchase.name = offer.optString("name");
+    purchase.name = I18nCatalog::text(offer.optString("name"), activity->i18n);
     purchase.price = price(activity, view, offer.optLong("cost", 0));
     purchase.shop = shop;
     purchase.ticket = ticket;
@@ -180,8 +181,11 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
 
   const droid::JSONArray received = Json::array(data, "received");
   for (int i = 0; i < received.length(); ++i) {
-    NpcWindow::add(activity, column.get(),
-                   skin->help(activity->t("plunder.box_received", received.optString(i))), 12);
+    NpcWindow::add(
+        activity, column.get(),
+        skin->help(activity->t("plunder.box_received",
+                               I18nCatalog::text(received.optString(i), activity->i18n))),
+        12);
   }
 
   NativeGameplayWindows::open(activity, diamonds ? "Vaza" : activity->t("plunder.skin_boxes"),

@@ -98,7 +98,10 @@ void NativeHunts::update() {
   if (progressText) {
     progressText->setText(std::to_string(now) + " / " + std::to_string(progressBar->getMax()));
   }
-  if (claimButton) claimButton->setEnabled(tracking && progressBar->getMax() <= now);
+  // Collecting needs a goal reached: a stage without one (0 or missing) has
+  // nothing to collect.
+  const int goal = progressBar->getMax();
+  if (claimButton) claimButton->setEnabled(tracking && goal > 0 && goal <= now);
 }
 
 std::string NativeHunts::t(const std::string& key) { return activity->t("hunt." + key); }

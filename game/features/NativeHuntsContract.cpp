@@ -19,6 +19,7 @@
 #include "game/common/Json.h"
 #include "game/features/NativeHunts.h"
 #include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
 #include "game/session/GameState.h"
@@ -114,7 +115,8 @@ void NativeHunts::showContract() {
 
   std::vector<std::string> regions;
   const droid::JSONArray regionList = Json::array(species, "regions");
-  for (int i = 0; i < regionList.length(); ++i) regions.push_back(regionList.optString(i));
+  for (int i = 0; i < regionList.length(); ++i)
+    regions.push_back(I18nCatalog::text(regionList.optString(i), a->i18n));
   if (!regions.empty()) label(contract.get(), droid::jstr::join(" \u00B7 ", regions));
 
   // The stages, six to a row.

@@ -329,7 +329,7 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
                                                     const droid::JSONObject& destination) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const std::string id = destination.optString("id");
-  const std::string name = destination.optString("name");
+  const std::string name = I18nCatalog::text(destination.optString("name"), activity->i18n);
   const long long price = destination.optLong("price", 0);
   auto cell = activity->col();
   cell->setBackground(skin->card());

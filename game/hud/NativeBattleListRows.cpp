@@ -16,6 +16,8 @@
 #include "game/hud/NativeBattleList.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
+#include "game/labels/GuildLabels.h"
+#include "game/session/GameState.h"
 
 namespace orvek {
 
@@ -46,14 +48,11 @@ NativeBattleList::Row::~Row() = default;
 
 void NativeBattleList::Row::bind(const droid::JSONObject& entity, const droid::JSONObject& player,
                                  bool selected) {
-  std::string shownName;
-  if (entity.has("gvgKind")) {
-    const std::string gvg = entity.optString("gvgKind");
-    shownName = panel->activity->i18n->tv(
-        "gvg." + gvg + (gvg == "stone" || gvg == "crystal" ? "Mob" : ""), {});
-  } else {
-    shownName = entity.optString("name");
-  }
+  // Named as the target card and the overhead label name it: a war
+  // structure by its kind, a creature or a character of the world by its
+  // catalogue record, in the player's language.
+  const std::string shownName =
+      GuildLabels::name(*panel->activity->i18n, panel->activity->state().catalog, entity);
 
   const double dy = std::fabs(entity.optDouble("y") - player.optDouble("y"));
   const double dx = std::fabs(entity.optDouble("x") - player.optDouble("x"));

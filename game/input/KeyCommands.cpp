@@ -39,6 +39,12 @@ bool caretShown() {
   return host && host->caretRect(caret);
 }
 
+// The chat popover lies in the game's content frame while it is open.
+bool chatShown(const WindowShell& windows) {
+  return windows.contentFrame &&
+         windows.contentFrame->findViewWithTag(droid::Obj(std::string("chat.popover"))) != nullptr;
+}
+
 // "Imagens/Orvek Devizu": the saved file's folder and its parent.
 std::string shotFolder(const std::string& path) {
   const std::size_t file = path.find_last_of('/');
@@ -80,7 +86,10 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
   useKeybinds();
   if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
     return false;
-  if (!windows.openDialog && !chord.ctrl && !chord.alt && !chord.shift) {
+  // The tutorial's keys are its own only while nothing else may want them:
+  // an open chat or a waiting area selection keeps Escape and Enter.
+  if (!windows.openDialog && areaSelection.empty() && !chatShown(windows) && !chord.ctrl &&
+      !chord.alt && !chord.shift) {
     TutorialSteps* tutorial = activity.tutorial();
     if (tutorial && tutorial->shortcut(keyCode, repeated)) return true;
   }

@@ -400,6 +400,12 @@ void LoginUI::showAccount(bool registration) {
   host->stopWorld();
   const std::string target = registration ? "register" : "login";
   if (target != mode) {
+    if (target == "register") {
+      signInName = accountName;
+      accountName.clear();
+    } else if (mode == "register") {
+      accountName = signInName;
+    }
     password = target == "login" ? savedLogin->password(droid::jstr::trim(accountName)) : "";
     emailConfirmation.clear();
     email.clear();

@@ -270,6 +270,10 @@ class LoginUI {
   std::string defaultSex;
   std::string mode = "login";
   std::string accountName;
+  // The sign-in form's account name while the registration form is shown:
+  // a new account's user name starts empty, and Back brings the sign-in
+  // name (and so its remembered password) back.
+  std::string signInName;
   std::string password;
   std::string passwordConfirmation;
   std::string characterName;

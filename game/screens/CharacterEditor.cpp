@@ -14,6 +14,7 @@
 #include "game/session/ActionSender.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
+#include "game/session/ShownWindow.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -315,12 +316,8 @@ void CharacterEditor::open(GameContext* activity) {
         self->actions().actionAfter(
             "wardrobe", Json::obj("wardrobe", CharacterArt::json(look)),
             droid::Runnable([owner, saved] {
-              const std::shared_ptr<GameContext> context = owner.lock();
-              if (!context) return;
-              WindowShell& windows = context->windows();
-              const std::shared_ptr<droid::Dialog> still = saved.lock();
-              if (still && windows.openDialog == still && windows.windowKey == "appearance") {
-                windows.closeDialog();
+              if (const std::shared_ptr<GameContext> context = owner.lock()) {
+                closeIfShown(context->windows(), saved, "appearance");
               }
             }));
       });

@@ -14,6 +14,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/ActionSender.h"
+#include "game/session/ShownWindow.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -48,9 +49,12 @@ void NativeGodSlots::pick(CommandContext* activity, int slot) {
       const std::shared_ptr<CommandContext> self = owner.lock();
       if (!self) return;
       const std::weak_ptr<CommandContext> back = self;
+      // The reply closes the picker it was chosen in, and only that one.
+      const std::weak_ptr<droid::Dialog> picker = self->windows().openDialog;
       self->actions().actionAfter("godSlot", Json::obj("slot", slot, "skillId", id),
-                                  droid::Runnable([back] {
-                                    if (auto again = back.lock()) again->windows().closeDialog();
+                                  droid::Runnable([back, picker] {
+                                    if (auto again = back.lock())
+                                      closeIfShown(again->windows(), picker, "godSlots");
                                   }));
     });
     auto params = std::make_shared<droid::GridLayout::LayoutParams>(

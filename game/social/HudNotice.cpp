@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "droid/content/support.h"
@@ -319,9 +320,15 @@ void HudNotice::renderReceipt(float scale) {
   receiptLabel(receipt.optString("title"), s, 0);
   const droid::JSONArray items = Json::array(receipt, "items");
   int shown = 0;
-  for (int i = 0; i < items.length() && shown < MAX_ITEMS; ++i) {
+  // Items past the card's room are counted with the ones the server left out.
+  long long unlisted = 0;
+  for (int i = 0; i < items.length(); ++i) {
     const droid::JSONObject item = items.optJSONObject(i);
     if (!item) continue;
+    if (shown >= MAX_ITEMS) {
+      ++unlisted;
+      continue;
+    }
     ++shown;
     const int count = item.optInt("count", 0);
     auto image = std::make_shared<droid::ImageView>(activity);
@@ -343,7 +350,8 @@ void HudNotice::renderReceipt(float scale) {
     receiptRow->addView(image, params);
     if (count > 1) receiptLabel("\u00D7" + std::to_string(count), s, 0);
   }
-  const int more = receipt.optInt("more", 0);
+  const long long more =
+      std::min<long long>(std::max(0, receipt.optInt("more", 0)) + unlisted, INT32_MAX);
   if (more > 0) receiptLabel("+" + std::to_string(more), s, gap);
   const std::string detail = receipt.optString("detail");
   if (!detail.empty()) receiptLabel(detail, s, 2 * gap);

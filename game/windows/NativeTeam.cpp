@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
@@ -46,8 +47,11 @@ void NativeTeam::team(CommandContext* activity) {
 
   add(activity->t("vip.title"), droid::Runnable([activity] { NativeVip::open(activity); }));
 
+  // A player already in the party is not offered an invitation.
+  std::unordered_set<std::string> members;
   for (const droid::JSONObject& member :
        Json::list(Json::array(Json::object(snapshot, "party"), "members"))) {
+    if (member.has("id")) members.insert(member.optString("id"));
     column->addView(activity->words(activity->t("main.party.member", member.optString("name"),
                                                 activity->i18n->integer(health(member, "hp")),
                                                 activity->i18n->integer(health(member, "maxHp"))),
@@ -65,6 +69,7 @@ void NativeTeam::team(CommandContext* activity) {
   for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
     if (entity.optString("kind") != "player") continue;
     const std::string id = entity.optString("id");
+    if (members.count(id)) continue;
     add(activity->t("main.party.invite", entity.optString("name")), droid::Runnable([activity, id] {
           activity->actions().action("partyInvite", Json::obj("targetId", id));
         }));

@@ -401,6 +401,9 @@ TOWER_MS = 1500
 PING_MS = 10000
 CAVE_MS = 500
 RESULT_S = 20
+# A character that falls in a war is reborn where it fell after this many
+# seconds, under a fresh shield.
+WAR_RESPAWN_S = 10
 CORPSE_MS = 5000
 # Content pictures drawn at more than one picture pixel per logical pixel.
 PIXEL_RATIOS = {"/game-assets/items/gem.webp": 2}
@@ -777,6 +780,8 @@ class Character:
         self.gvg_cave_at = None
         self.gvg_ends_at = 0
         self.gvg_shield_ends_at = 0
+        # When a character fallen in the war is reborn (ms), None while it lives.
+        self.gvg_reborn_at = None
         # The gold kept at the bank and the ids of the blessings held.
         self.bank = 0
         self.blessings = []
@@ -1191,8 +1196,9 @@ class World:
         return stair is not None
 
     def do_respawn(self, c, conn, a):
-        """Back to life at the spawn with full health; a living character is refused."""
-        if c.hp > 0:
+        """Back to life at the spawn with full health; a living character is
+        refused, and so is one at war (the war brings it back by itself)."""
+        if c.hp > 0 or c.gvg is not None:
             raise Failure("bad_request")
         spawn = self.data["spawn"]
         floor = c.floor
@@ -1461,6 +1467,7 @@ class World:
         accepted = (isinstance(dx, int) and isinstance(dy, int) and abs(dx) + abs(dy) == 1
                     and a.get("fromX") == c.x and a.get("fromY") == c.y
                     and a.get("floor") == c.floor
+                    and not self.war_locked(c) and c.hp > 0
                     and self.walkable(c.floor, c.x + dx, c.y + dy, c))
         changed = False
         if accepted:
@@ -1473,7 +1480,7 @@ class World:
 
     def do_move(self, c, conn, a):
         x, y = a.get("x"), a.get("y")
-        if not isinstance(x, int) or not isinstance(y, int):
+        if not isinstance(x, int) or not isinstance(y, int) or self.war_locked(c) or c.hp <= 0:
             raise Failure("bad_request")
         path = self.route(c, (x, y))
         if path is None:
@@ -1846,6 +1853,8 @@ class World:
         t = now_ms()
         c.gvg_ends_at = t + 1000 * war["left"]
         c.gvg_shield_ends_at = t + 1000 * war["shield"]
+        c.gvg_reborn_at = None
+        war["respawn"] = 0
         c.target = ""
         self.log.write("event", event="gvg.start", character=c.id, war=war["id"])
 
@@ -1889,11 +1898,38 @@ class World:
         war["teams"][0]["score"] += 100
         c.gvg_ends_at = now_ms() + 1000 * RESULT_S
 
+    def war_locked(self, c):
+        """The war holds the character in place: its rebirth countdown runs."""
+        return c.gvg is not None and c.gvg.get("respawn", 0) > 0
+
+    def war_death(self, c, t):
+        """A character at war does not wait for a "respawn": it falls, counts
+        down "respawn" in its record while held in place, and is reborn where
+        it fell with full health and a fresh shield."""
+        war = c.gvg
+        if c.hp <= 0 and c.gvg_reborn_at is None:
+            c.gvg_reborn_at = t + 1000 * WAR_RESPAWN_S
+            c.path.clear()
+            c.next = (c.x, c.y)
+            c.target = ""
+            enemy = war["teams"][1 - war["side"]] if 0 <= war["side"] <= 1 else None
+            if enemy is not None:
+                enemy["kills"] = enemy.get("kills", 0) + 1
+            self.log.write("event", event="gvg.fallen", character=c.id, war=war["id"])
+        if c.gvg_reborn_at is not None and t >= c.gvg_reborn_at:
+            c.gvg_reborn_at = None
+            c.hp = c.max_hp
+            c.gvg_shield_ends_at = t + 1000 * self.data["war"]["shield"]
+            self.log.write("event", event="gvg.reborn", character=c.id, war=war["id"])
+        war["respawn"] = 0 if c.gvg_reborn_at is None else \
+            max(1, int(-(-(c.gvg_reborn_at - t) // 1000)))
+
     def war_clock(self, c):
-        """The war's countdowns, cave move and pings; the war ends when its
-        time runs out."""
+        """The war's countdowns, a fallen character's rebirth, cave move and
+        pings; the war ends when its time runs out."""
         t = now_ms()
         war = c.gvg
+        self.war_death(c, t)
         war["left"] = max(0, int(-(-(c.gvg_ends_at - t) // 1000)))
         war["shield"] = max(0, int(-(-(c.gvg_shield_ends_at - t) // 1000)))
         if c.gvg_cave_at is not None and t >= c.gvg_cave_at:
@@ -1906,6 +1942,8 @@ class World:
         if war["left"] <= 0:
             self.log.write("event", event="gvg.end", character=c.id, war=war["id"])
             c.gvg = None
+            # One still fallen when the war ends is dead as anywhere else.
+            c.gvg_reborn_at = None
 
     def towers(self, c):
         """The enemy towers that stand fire at the character every 1500 ms."""
@@ -2892,10 +2930,16 @@ class World:
             raise Failure("too_far")
         if npc["role"] == "war":
             self.start_war(c)
-        # The herald and the guide have no window: the herald starts the war,
-        # the guide speaks through its conversation ("genesisOpen").
-        if npc["role"] in ("war", "guide"):
+            # The herald opens no window: it starts the war.
             return {}, False
+        if npc["role"] == "guide":
+            # The guide has no service: talking to it is its conversation,
+            # answered as "genesisOpen" of its source would be.
+            language = a.get("language") if isinstance(a.get("language"), str) else "pt-BR"
+            talk = self.data["genesis"]["sources"].get(npc["id"])
+            if talk is None:
+                return {}, False
+            return self.conversation(c, npc["id"], talk["start"], language), False
         if npc["role"] == "seller":
             conn.merchant = npc["id"]
             conn.merchant_seen = self.merchant_signature(c)
@@ -3987,9 +4031,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return self.world.characters[session["character"]]
 
     def community(self, body):
-        """The polls and community events on offer, "joined" for the character."""
+        """The polls and community events on offer, "joined" for the character.
+        A poll takes one vote from each character: once voted it is no longer
+        offered to it."""
         c = self.community_character(body)
         offer = json.loads(json.dumps(self.world.data["community"]))
+        offer["polls"] = [p for p in offer["polls"] if p["id"] not in c.community_votes]
         for event in offer["events"]:
             event["joined"] = event["id"] in c.community_joined
         return 200, offer, []

@@ -906,6 +906,8 @@ class Community(unittest.TestCase):
                              200)
             offer = json.loads(w.request("GET", "/api/game/community", None, h)[1])
             self.assertIs(offer["events"][0]["joined"], True)
+            # The poll voted in is not offered again.
+            self.assertEqual(offer["polls"], [])
             leave = {"id": event["id"], "join": False}
             self.assertEqual(w.request("POST", "/api/game/community/participate", leave, h)[0],
                              200)
@@ -1895,6 +1897,14 @@ class Data(unittest.TestCase):
         with self.assertRaises(local_world.Failure):
             ask("genesisChoose", "npc-guia", "rats")  # nothing opened yet
 
+        # Talking to the guide ("interact") is its conversation, in the
+        # action's language, and what follows goes on from it.
+        talked = world.do_interact(c, None, {"entityId": "npc-guia", "language": "en"})[0]
+        self.assertEqual((talked["genesis"]["source"], talked["genesis"]["title"]),
+                         ("npc-guia", "Guide"))
+        self.assertNotIn("interaction", talked)
+        self.assertIn("body", ask("genesisChoose", "npc-guia", "rats"))
+
         guide = ask("genesisOpen", "npc-guia", language="pt-BR")
         self.assertEqual((guide["source"], guide["portraitId"], guide["title"]),
                          ("npc-guia", "npc-guia", "Guia"))
@@ -2268,6 +2278,75 @@ class Data(unittest.TestCase):
             c.gvg["side"] = -1
             world.do_gvg(c, None, {"op": "exit"})
             self.assertIsNone(c.gvg)
+        finally:
+            local_world.now_ms = real
+
+    def test_a_war_death_counts_down_held_in_place_and_is_reborn_under_a_shield(self):
+        import local_world
+
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        # An open field around the character.
+        world.cells = {(c.floor, c.x + dx, c.y + dy): (True, False, False, False)
+                       for dx in range(-2, 3) for dy in range(-2, 3)}
+        clock = [1000000.0]
+        real = local_world.now_ms
+        local_world.now_ms = lambda: clock[0]
+
+        class Conn:
+            walk_results = []
+            current_id = 1
+            note = None
+
+        def walk():
+            # A step east, back where it came from when taken.
+            dx, dy = 1, 0
+            world.do_walkStep(c, Conn, {"dx": dx, "dy": dy, "fromX": c.x, "fromY": c.y,
+                                        "floor": c.floor})
+            taken = Conn.walk_results[-1]["accepted"]
+            if taken:
+                c.x, c.y = c.x - dx, c.y - dy
+            return taken
+
+        try:
+            world.start_war(c)
+            self.assertEqual(c.record(world, [])["gvg"]["respawn"], 0)
+            clock[0] += 1000 * local_world.RESULT_S
+            world.war_clock(c)
+            c.hp = 0
+            at = (c.x, c.y)
+            world.war_clock(c)
+            self.assertEqual(c.record(world, [])["gvg"]["respawn"], local_world.WAR_RESPAWN_S)
+            # Held: no step, no route, no respawn of the death window.
+            self.assertFalse(walk())
+            for action, body in ((world.do_move, {"x": c.x + 2, "y": c.y}),
+                                 (world.do_respawn, {})):
+                with self.assertRaises(local_world.Failure):
+                    action(c, Conn, body)
+            self.assertEqual((c.x, c.y), at)
+            clock[0] += 1000 * local_world.WAR_RESPAWN_S - 1500
+            world.war_clock(c)
+            self.assertEqual(c.gvg["respawn"], 2)
+            self.assertEqual(c.gvg["teams"][1]["kills"], 1)
+            clock[0] += 1500
+            world.war_clock(c)
+            self.assertEqual((c.gvg["respawn"], c.hp), (0, c.max_hp))
+            self.assertEqual(c.gvg["shield"], world.data["war"]["shield"])
+            self.assertEqual((c.x, c.y), at)
+            self.assertTrue(walk())
+
+            # Still fallen when the war ends: dead as anywhere, the death
+            # window's respawn brings it back.
+            c.hp = 0
+            world.war_clock(c)
+            c.gvg_ends_at = clock[0] + 500
+            clock[0] += 1000
+            world.war_clock(c)
+            self.assertIsNone(c.gvg)
+            self.assertEqual(c.hp, 0)
+            self.assertFalse(walk())
+            world.do_respawn(c, Conn, {})
+            self.assertEqual(c.hp, c.max_hp)
         finally:
             local_world.now_ms = real
 

@@ -3,12 +3,14 @@
 // and the flows of opening, closing, rebuilding and sending.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "droid/lang/datetime.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/spinner.h"
 #include "game/chat/chat_fixture.h"
 #include "game/i18n/I18n.h"
@@ -38,24 +40,73 @@ class ChatPopover : public test::ChatTest {
   }
 };
 
-TEST_F(ChatPopover, TheCacheKeepsThe200LatestInsertedWhateverTheirTime) {
+TEST_F(ChatPopover, TheCacheKeepsThe200NewestByTimeWhateverTheirInsertion) {
   std::vector<std::string> records;
-  // Later insertions carry earlier times.
+  // Later insertions carry earlier times: the first 200 inserted are the newest.
   for (int i = 0; i < 250; ++i)
     records.push_back(message("m" + std::to_string(i), "global", 1000 - i));
   messages(records);
   const auto p = openChat();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(p->records.size(), 200u);
-  EXPECT_EQ(p->records.entries.front().first, "message/m50");
-  EXPECT_EQ(p->records.entries.back().first, "message/m249");
+  EXPECT_EQ(p->records.entries.front().first, "message/m0");
+  EXPECT_EQ(p->records.entries.back().first, "message/m199");
   // The same id again keeps its place and takes the new value.
-  records = {message("m60", "global", 5, "novo")};
+  records = {message("m10", "global", 990, "novo")};
   messages(records);
   activity->refreshChat();
   EXPECT_EQ(p->records.size(), 200u);
-  EXPECT_EQ(p->records.entries[10].first, "message/m60");
+  EXPECT_EQ(p->records.entries[10].first, "message/m10");
   EXPECT_EQ(p->records.entries[10].second.optString("text"), "novo");
+  // An old line coming back does not push out a newer one.
+  messages({message("m240", "global", 760)});
+  activity->refreshChat();
+  EXPECT_EQ(p->records.entries.back().first, "message/m199");
+}
+
+TEST_F(ChatPopover, AtTheWorldsVolumeEveryStateKeepsTheNewestLinesAndRebuildsOnlyOnChange) {
+  // Each state carries the last 200 messages and the last 20 events, as the
+  // local world sends them; every state adds one message and one event.
+  const auto state = [&](int n) {
+    std::vector<std::string> records;
+    for (int i = n - 200; i < n; ++i)
+      records.push_back(
+          message("m" + std::to_string(i), "global", 1000 + i, "l" + std::to_string(i)));
+    std::string events;
+    for (int i = n - 20; i < n; ++i) {
+      events += (events.empty() ? "" : ",") + std::string(R"({"id": "e)") + std::to_string(i) +
+                R"(", "kind": "feedback", "createdAt": )" + std::to_string(999.5 + i) + "}";
+    }
+    std::string list;
+    for (const auto& r : records) list += (list.empty() ? "" : ",") + r;
+    social(R"({"selfId": "c1/c1", "epoch": "7", "messages": [)" + list + "]}", "{\"team\": \"\"}",
+           R"("events": [)" + events + "]");
+  };
+  state(300);
+  const auto p = openChat();
+  ASSERT_NE(p, nullptr);
+  for (int n = 300; n < 330; ++n) {
+    state(n);
+    activity->refreshChat();
+    ASSERT_EQ(p->records.size(), 200u) << n;
+    // The 200 newest by time of all the states named so far (messages
+    // 100 .. n - 1, events 280 .. n - 1), none of them lost.
+    std::vector<double> times;
+    for (int i = 100; i < n; ++i) times.push_back(1000 + i);
+    for (int i = 280; i < n; ++i) times.push_back(999.5 + i);
+    std::sort(times.begin(), times.end());
+    std::vector<double> kept;
+    for (const auto& [key, record] : p->records) kept.push_back(record.optDouble("time"));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, std::vector<double>(times.end() - 200, times.end())) << n;
+    ASSERT_EQ(lines().size(), 100u) << n;
+    EXPECT_NE(lines().back().find(": l" + std::to_string(n - 1)), std::string::npos)
+        << n << " " << lines().back();
+    // The same state again leaves the list as it is.
+    const droid::View* first = p->messageList->getChildAt(0);
+    activity->refreshChat();
+    EXPECT_EQ(p->messageList->getChildAt(0), first) << n;
+  }
 }
 
 TEST_F(ChatPopover, ATabShowsThe100GreatestTimesOldestFirstTiesInCacheOrder) {
@@ -78,6 +129,29 @@ TEST_F(ChatPopover, ATabShowsThe100GreatestTimesOldestFirstTiesInCacheOrder) {
   EXPECT_NE(shown[1].find(": g99"), std::string::npos) << shown[1];
   EXPECT_NE(shown.back().find(": g1"), std::string::npos) << shown.back();
   for (const auto& line : shown) EXPECT_EQ(line.find(activity->t("chat.local")), std::string::npos);
+}
+
+TEST_F(ChatPopover, AnOpenedChatShowsItsNewestLinesAtTheBottom) {
+  std::vector<std::string> records;
+  for (int i = 0; i < 60; ++i)
+    records.push_back(message("m" + std::to_string(i), "global", 100 + i, "l" + std::to_string(i)));
+  messages(records);
+  // Opened twice: the scroll task may run before or after the first layout.
+  for (const bool layoutFirst : {false, true}) {
+    SCOPED_TRACE(layoutFirst);
+    activity->chat();
+    const auto p = popover();
+    ASSERT_NE(p, nullptr);
+    if (layoutFirst) frame();
+    advance(0);
+    frame();
+    advance(0);
+    const int bottom = p->messageList->getBottom() - p->scrollView->getHeight();
+    ASSERT_GT(bottom, 0);
+    EXPECT_EQ(p->scrollView->getScrollY(), bottom);
+    EXPECT_FALSE(p->scrollView->canScrollVertically(1));
+    activity->chat();
+  }
 }
 
 TEST_F(ChatPopover, LocalLinesShowOnlyUnderAllWithTheLocalLabel) {
@@ -343,6 +417,24 @@ TEST_F(ChatPopover, TheEmojiButtonAppendsAndFocuses) {
   EXPECT_EQ(p->input->text.toString(), "oi\u263A");
   EXPECT_TRUE(p->input->isFocused());
   EXPECT_EQ(activity->chatDraft, "oi\u263A");
+}
+
+TEST_F(ChatPopover, TypingGoesOnAfterTheEmojiAndAfterALineTakenUpAgain) {
+  auto p = openChat();
+  p->input->requestFocus();
+  const auto keys = [&](const std::string& text) {
+    for (const char c : text) popover()->input->onCharTyped(static_cast<char32_t>(c));
+  };
+  keys("ab");
+  p->emojiButton->performClick();
+  keys("cd");
+  EXPECT_EQ(p->input->text.toString(), "ab\u263Acd");
+  // Closed and opened again, the caret stands at the end of the saved line.
+  activity->chat();
+  p = openChat();
+  p->input->requestFocus();
+  keys("!");
+  EXPECT_EQ(p->input->text.toString(), "ab\u263Acd!");
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "droid/view/buttons.h"
+#include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/hunts_fixture.h"
+#include "game/hud/NativeHud.h"
 #include "game/input/local_world_session.h"
+#include "game/pvp/GuildScene.h"
 
 namespace orvek {
 namespace {
@@ -135,6 +138,142 @@ TEST_F(FeatureLocalWorld, TheDeathWindowClosesOnlyOnASuccessfulRespawn) {
   EXPECT_EQ(self.optInt("x", 0), 10);
   EXPECT_EQ(self.optInt("y", 0), 10);
   EXPECT_GT(self.optInt("hp", 0), 0);
+}
+
+TEST_F(FeatureLocalWorld, ALateRespawnAnswerLeavesAWindowOpenedSince) {
+  walkTo(12, 11);
+  send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+  activity->snapshot = session->until(
+      [](const JSONObject& s) { return Json::object(s, "player").optInt("hp", 1) == 0; });
+  // Another window opened meanwhile, and the death window opened anew.
+  for (const bool sameKey : {false, true}) {
+    SCOPED_TRACE(sameKey);
+    FeatureWindows::deathWindow(activity.get());
+    settle();
+    auto* back = static_cast<droid::Button*>(find(root(), [&](droid::View* v) {
+      auto* b = dynamic_cast<droid::Button*>(v);
+      return b && b->text.toString() == activity->t("main.death.return");
+    }));
+    ASSERT_TRUE(back);
+    back->performClick();
+    const std::vector<JSONObject> asked = sent("respawn", sameKey ? 2 : 1);
+    ASSERT_EQ(asked.size(), sameKey ? 2u : 1u);
+    if (sameKey) {
+      activity->closeDialog();
+      FeatureWindows::deathWindow(activity.get());
+    } else {
+      activity->show("Other", std::make_shared<droid::FrameLayout>(activity.get()), "other");
+    }
+    settle();
+    const droid::Dialog* shown = activity->openDialog.get();
+    ASSERT_NE(shown, nullptr);
+    answer(asked.back().optInt("id", 0));
+    EXPECT_EQ(activity->openDialog.get(), shown);
+    EXPECT_EQ(activity->windowKey, sameKey ? "death" : "other");
+    activity->closeDialog();
+    // Dead again for the second round.
+    walkTo(12, 11);
+    send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+    activity->snapshot = session->until(
+        [](const JSONObject& s) { return Json::object(s, "player").optInt("hp", 1) == 0; });
+  }
+}
+
+TEST_F(FeatureLocalWorld, AFallInAWarCountsDownInsteadOfTheDeathWindow) {
+  walkTo(11, 9);
+  answer(send("interact", Json::obj("entityId", "npc-guerra")));
+  ASSERT_TRUE(Json::object(Json::object(activity->snapshot, "player"), "gvg").has("id"));
+  walkTo(12, 11);
+  send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+  activity->snapshot = session->until([](const JSONObject& s) {
+    return Json::object(Json::object(s, "player"), "gvg").optInt("respawn", 0) > 0;
+  });
+  const JSONObject self = Json::object(activity->snapshot, "player");
+  EXPECT_EQ(self.optInt("hp", 1), 0);
+  // The war holds the fallen player and shows its own countdown: no death
+  // window, no step taken.
+  EXPECT_TRUE(GuildScene::locked(self));
+  activity->gameBuilt = true;
+  activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  activity->updateHud();
+  EXPECT_NE(activity->windowKey, "death");
+  activity->hud.reset();
+  const int step =
+      send("walkStep", Json::obj("dx", 0, "dy", -1, "fromX", 12, "fromY", 12, "floor", 7));
+  EXPECT_EQ(session->action(step).optString("result"), "ok");
+  EXPECT_FALSE(session->action(step).optBoolean("accepted", true));
+}
+
+TEST_F(FeatureLocalWorld, AnAcceptedPassClaimShowsClaimedAtOnce) {
+  FeatureWindows::pass(activity.get());
+  settle();
+  ASSERT_EQ(activity->windowKey, "pass");
+  const auto claimOf = [&](const std::string& id) {
+    return static_cast<droid::Button*>(find(view("pass.reward." + id), [](droid::View* v) {
+      return dynamic_cast<droid::Button*>(v) != nullptr;
+    }));
+  };
+  ASSERT_TRUE(claimOf("pass-2"));
+  EXPECT_EQ(claimOf("pass-2")->text.toString(), activity->t("main.pass.claim"));
+  EXPECT_TRUE(claimOf("pass-2")->isEnabled());
+  claimOf("pass-2")->performClick();
+  const std::vector<JSONObject> claimed = sent("claimPass");
+  ASSERT_EQ(claimed.size(), 1u);
+  EXPECT_EQ(claimed[0].optString("result"), "ok");
+  answer(claimed[0].optInt("id", 0));
+  ASSERT_EQ(activity->windowKey, "pass");
+  ASSERT_TRUE(claimOf("pass-2"));
+  EXPECT_EQ(claimOf("pass-2")->text.toString(), activity->t("main.pass.claimed"));
+  EXPECT_FALSE(claimOf("pass-2")->isEnabled());
+}
+
+TEST_F(FeatureLocalWorld, ALateGodSlotAnswerClosesOnlyThePickerItCameFrom) {
+  activity->socket.reset();
+  session = std::make_unique<test::WorldSession>(std::vector<std::string>{}, "c2");
+  activity->socket = session->socket;
+  activity->snapshot = session->first;
+  activity->catalog = JSONObject(
+      R"({"classes": [{"id": "deus", "allAbilities": [{"id": "divino_1", "name": "Um"}]}]})");
+  for (const bool sameKey : {false, true}) {
+    SCOPED_TRACE(sameKey);
+    activity->godSlots(0);
+    settle();
+    ASSERT_EQ(activity->windowKey, "godSlots");
+    droid::View* cell = find(root(), [](droid::View* v) {
+      auto* t = dynamic_cast<droid::TextView*>(v);
+      return t && t->text.toString() == "Um";
+    });
+    ASSERT_TRUE(cell && cell->getParent());
+    static_cast<droid::View*>(cell->getParent())->performClick();
+    const std::vector<JSONObject> chosen = sent("godSlot", sameKey ? 2 : 1);
+    ASSERT_EQ(chosen.size(), sameKey ? 2u : 1u);
+    EXPECT_EQ(chosen.back().optString("result"), "ok");
+    if (sameKey) {
+      activity->closeDialog();
+      activity->godSlots(1);
+    } else {
+      activity->show("Other", std::make_shared<droid::FrameLayout>(activity.get()), "other");
+    }
+    settle();
+    const droid::Dialog* shown = activity->openDialog.get();
+    answer(chosen.back().optInt("id", 0));
+    EXPECT_EQ(activity->openDialog.get(), shown);
+    EXPECT_EQ(activity->windowKey, sameKey ? "godSlots" : "other");
+    activity->closeDialog();
+  }
+  // The picker's own answer closes it.
+  activity->godSlots(2);
+  settle();
+  droid::View* cell = find(root(), [](droid::View* v) {
+    auto* t = dynamic_cast<droid::TextView*>(v);
+    return t && t->text.toString() == "Um";
+  });
+  ASSERT_TRUE(cell);
+  static_cast<droid::View*>(cell->getParent())->performClick();
+  const std::vector<JSONObject> chosen = sent("godSlot", 3);
+  ASSERT_EQ(chosen.size(), 3u);
+  answer(chosen.back().optInt("id", 0));
+  EXPECT_EQ(activity->windowKey, "");
 }
 
 }  // namespace

@@ -139,6 +139,30 @@ TEST_F(GenesisLocalWorld, TheSignTalksAnswersOpenTheJournalAndTrackingTogglesIts
   leave();
 }
 
+TEST_F(GenesisLocalWorld, TalkingToTheGuideOpensItsConversation) {
+  test::WorldSession world;
+  enter(world);
+  // E beside the guide, two cells west of the spawn.
+  droid::KeyEvent e(droid::KeyEvent::ACTION_DOWN, 33);
+  ASSERT_TRUE(activity->onKeyDown(33, e));
+  const JSONObject interact = sent(world, "interact", 0);
+  EXPECT_EQ(Json::object(interact, "action").optString("entityId"), "npc-guia");
+  EXPECT_EQ(interact.optString("result"), "ok");
+  answer(world, interact);
+  ASSERT_EQ(activity->windowKey, "genesis");
+  EXPECT_EQ(title(), "Guide");
+  auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(body->text.toString().empty());
+  EXPECT_EQ(tagged("genesis.option.").size(), 2u);
+  // An answer goes on with the guide's own conversation.
+  button("genesis.option.rats")->performClick();
+  const JSONObject choose = sent(world, "genesisChoose", 0);
+  EXPECT_EQ(request(choose), (std::vector<std::string>{"npc-guia", "rats", ""}));
+  EXPECT_EQ(choose.optString("result"), "ok");
+  leave();
+}
+
 TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
   test::WorldSession world;
   enter(world);

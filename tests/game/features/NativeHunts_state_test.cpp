@@ -122,6 +122,9 @@ TEST_F(HuntsState, TheBarShowsTheLargerCountAndOnlyChanges) {
       {12, 0, 10, "12 / 10", 10, true},
       // A count past 32 bits is held at the top, not wrapped to 9.
       {0, 4294967305LL, 20, "2147483647 / 20", 20, true},
+      // A stage without a goal has nothing to reach: nothing to collect.
+      {0, 0, 0, "0 / 0", 0, false},
+      {3, 0, 0, "3 / 0", 0, false},
   };
   for (const Case& c : cases) {
     snapshot(R"({"huntProgress": {"c0": )" + std::to_string(c.live) + "}}");

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
+#include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
@@ -174,6 +176,37 @@ TEST_F(TutorialTest, KeysThroughTheActivity) {
   EXPECT_EQ(tutorial().layer, nullptr);
   EXPECT_TRUE(stored());
   EXPECT_FALSE(tutorial().shortcut(111, false));
+}
+
+TEST_F(TutorialTest, AnOpenChatOrAWaitingAreaSelectionKeepsItsKeys) {
+  enter();
+  tutorial().connected(true);
+  auto key = [&](int code) {
+    droid::KeyEvent event(droid::KeyEvent::ACTION_DOWN, code);
+    return activity->onKeyDown(code, event);
+  };
+  // Enter at step 1 with the chat open goes to the chat's composer.
+  activity->chat();
+  ASSERT_TRUE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_TRUE(key(66));
+  EXPECT_EQ(tutorial().step, 1);
+  // Escape closes the chat and leaves the tutorial running.
+  const auto popover = NativeChatPopover::open(activity.get());
+  popover->input->clearFocus();
+  EXPECT_TRUE(key(111));
+  EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_EQ(tutorial().step, 1);
+  EXPECT_FALSE(stored());
+  // Escape cancels a waiting area selection first.
+  activity->commands().areaSelection = "rune-1";
+  EXPECT_TRUE(key(111));
+  EXPECT_EQ(activity->commands().areaSelection, "");
+  EXPECT_EQ(tutorial().step, 1);
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("main.area.cancelled"));
+  // With neither, the tutorial takes Escape.
+  EXPECT_TRUE(key(111));
+  EXPECT_EQ(tutorial().step, 0);
+  EXPECT_TRUE(stored());
 }
 
 TEST_F(TutorialTest, TheStepsTakeTheirCommands) {

@@ -87,7 +87,12 @@ TEST_F(BattleListPanel, ARowTakesDistanceHealthThreatAndName) {
        activity->t("gvg.crystalMob"), 0, 50, 0},
       {R"({"kind": "monster", "gvgKind": "stone"})", activity->t("gvg.stoneMob"), 0, 0, 0},
       {R"({"kind": "monster", "gvgKind": "boss"})", activity->t("gvg.boss"), 0, 0, 0},
+      // Named by the catalogue in the player's language, as the target card does.
+      {R"({"kind": "monster", "name": "Rato", "typeId": "rato"})", "Rat", 0, 0, 0},
+      {R"({"kind": "npc", "name": "Guia", "typeId": "npc-guia"})", "Guide", 0, -1, 0},
   };
+  activity->catalog = JSONObject(R"({"monsters": [{"id": "rato", "name": "Rat"}],
+                                     "npcs": [{"id": "npc-guia", "name": "Guide"}]})");
   for (const Case& c : cases) {
     Row row(panel.get());
     row.bind(JSONObject(c.entity), player, false);

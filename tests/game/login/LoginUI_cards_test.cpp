@@ -134,10 +134,11 @@ TEST_F(Cards, SwitchingFormsClearsOrKeepsTheTexts) {
   ui->showLogin();  // the mode already shown keeps everything
   EXPECT_EQ(ui->passwordField->text.toString(), "pw");
   ui->showRegister();
-  EXPECT_EQ(ui->accountField->text.toString(), "ana");
+  EXPECT_EQ(ui->accountField->text.toString(), "");
   EXPECT_EQ(ui->passwordField->text.toString(), "");
   ui->savedLogin->save("ana", "lembrada");
   ui->showLogin();
+  EXPECT_EQ(ui->accountField->text.toString(), "ana");
   EXPECT_EQ(ui->passwordField->text.toString(), "lembrada");
 }
 

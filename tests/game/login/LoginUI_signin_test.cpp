@@ -70,6 +70,25 @@ TEST_F(SignIn, SignOutForgetsTheSessionTheRecordAndThePassword) {
   EXPECT_EQ(ui->passwordField->text.toString(), "");
 }
 
+// The remembered account fills the sign-in form only: a new account's user
+// name starts empty, and going back shows the remembered one again.
+TEST_F(SignIn, TheRegistrationFormStartsWithoutTheRememberedAccount) {
+  signIn("ana@x.org", "pw-123");
+  ASSERT_TRUE(waitFor([this] { return ui->mode == "characters" && !ui->busy; }));
+  ui->logout();
+  ASSERT_TRUE(waitFor([this] { return ui->mode == "login" && !ui->busy; }));
+  ASSERT_EQ(ui->accountField->text.toString(), "ana@x.org");
+  ui->showRegister();
+  EXPECT_EQ(ui->accountField->text.toString(), "");
+  ui->accountField->setText("bruna");
+  ui->savedLogin->save("ana@x.org", "lembrada");
+  EXPECT_TRUE(ui->handleBack());
+  EXPECT_EQ(ui->accountField->text.toString(), "ana@x.org");
+  EXPECT_EQ(ui->passwordField->text.toString(), "lembrada");
+  ui->showRegister();
+  EXPECT_EQ(ui->accountField->text.toString(), "");
+}
+
 TEST_F(SignIn, ABrokenSealDoesNotUndoTheSignIn) {
   // A key file that cannot be replaced makes every seal fail.
   const std::string files = droid::core::dataFolder() + "/files";

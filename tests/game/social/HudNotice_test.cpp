@@ -316,11 +316,27 @@ TEST_F(HudStripTest, WithoutALayerTheOperationsDoNothing) {
 }
 
 TEST_F(HudStripTest, AReceiptShowsItsTitleIconsCountsMoreAndDetail) {
+  // `n` items of one each, and the row of a card that lists 16 of them.
+  const auto many = [](int n, const std::string& rest) {
+    std::string items;
+    for (int i = 0; i < n; ++i) items += std::string(i ? "," : "") + R"({"iconIndex": 0})";
+    return R"({"title": "T", "items": [)" + items + "]" + rest + "}";
+  };
+  const auto sixteen = [](std::vector<std::string> tail) {
+    std::vector<std::string> row{"T"};
+    row.insert(row.end(), 16, "icon");
+    row.insert(row.end(), tail.begin(), tail.end());
+    return row;
+  };
   const struct {
     const char* name;
-    const char* receipt;
+    std::string receipt;
     std::vector<std::string> row;  // a text, or "icon"
   } cases[] = {
+      {"sixteen fit", many(16, ""), sixteen({})},
+      {"the rest counted", many(19, ""), sixteen({"+3"})},
+      {"the rest counted with more", many(18, R"(, "more": 5, "detail": "D")"),
+       sixteen({"+7", "D"})},
       {"everything",
        R"({"title": "T", "items": [{"iconIndex": 0, "count": 1}, 7,
            {"iconIndex": 1, "count": 3}], "more": 2, "detail": "D"})",

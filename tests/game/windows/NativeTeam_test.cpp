@@ -60,9 +60,10 @@ TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
 
   open(R"({"player": {"team": "t1", "pvp": true},
            "party": {"members": [{"name": "Ana", "hp": 12.7, "maxHp": 1e300},
-                                 {"name": "Rui", "hp": "x"}]},
+                                 {"id": "p-rui", "name": "Rui", "hp": "x"}]},
            "partyInvites": [{"name": "Bruna"}, {"name": "Caio"}],
            "entities": [{"kind": "player", "id": "p-bruna", "name": "Bruna"},
+                        {"kind": "player", "id": "p-rui", "name": "Rui"},
                         {"kind": "monster", "id": "m1", "name": "Rato"}]})");
   EXPECT_TRUE(
       hasText(root(), activity->t("main.party.member", "Ana", "12", "9,223,372,036,854,775,807")));
@@ -70,6 +71,7 @@ TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
   EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Caio")));
   const std::string accept = activity->t("main.party.accept");
   const std::string decline = activity->t("main.party.decline");
+  // Rui is in the party already: no invitation for him.
   EXPECT_EQ(captions(), (std::vector<std::string>{
                             activity->t("vip.title"), accept, decline, accept, decline,
                             activity->t("main.party.invite", "Bruna"),
