@@ -22,6 +22,15 @@
 //   the GL driver's rasterising runs on its own threads).
 // - BM_PeakResidentMemory: frames until 60 s in the world, then the
 //   process's peak resident set (VmHWM) and the current one (VmRSS).
+// - BM_Crowd/crowd:N/far:M: a client of its own against a world whose crowd
+//   has N members in view and M more out of it (`--crowd N --crowd-far M`,
+//   both moving), made after the shared client has gone and with the peak
+//   resident set cleared: the UI thread's frame (median, p99) and the
+//   scene's part of it, the cost per actor drawn, the allocations of a
+//   steady frame (no state taken) on the UI thread, each state's intake on
+//   the reader (decode, merge) and the UI thread (hand-out), the peak
+//   resident set. Run the counts in order of size (as registered): the
+//   JSON pool keeps the most memory an earlier client took.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -29,9 +38,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -48,10 +59,22 @@
 #include "game/core/MainActivity.h"
 #include "game/login/LoginUI.h"
 #include "game/net/local_world.h"
+#include "game/session/GameState.h"
 #include "game/world/WorldView.h"
 #include "platform/platform.h"
 #include "render/opengl.h"
 #include "support/temp_dir.h"
+
+// The allocations of each thread, for the UI thread's count per frame.
+thread_local long long threadAllocations = 0;
+
+void* operator new(std::size_t size) {
+  ++threadAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -86,16 +109,28 @@ double percentile(std::vector<double> samples, double share) {
   return samples[std::min(rank, samples.size() - 1)];
 }
 
-// The UI thread's CPU time of one frame, in seconds, by part.
+// The UI thread's CPU time of one frame, in seconds, by part; whether it
+// took a new state (the activity's hand-out or the scene's intake), and its
+// allocations on the UI thread.
 struct FrameCost {
   double looper = 0, scene = 0, ui = 0, present = 0;
   int worldQuads = 0;
+  bool tookState = false;
+  // The UI thread's allocations: the looper's, the scene's, the UI layer's.
+  long long allocations = 0, sceneAllocations = 0, uiAllocations = 0;
   double uiThread() const { return looper + scene + ui; }
 };
 
+// Clears the process's peak resident set (VmHWM) down to what it holds now.
+void clearPeakResident() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
 class Client {
  public:
-  Client() {
+  explicit Client(const std::vector<std::string>& crowd = {"--crowd"})
+      : world(orvek::test::LocalWorld::UpdateKey::TRUST, withLifetime(crowd)) {
     const Clock::time_point start = Clock::now();
     openWindow();
     const Clock::time_point typefaces = Clock::now();
@@ -145,9 +180,15 @@ class Client {
     std::this_thread::sleep_until(nextFrame);
     nextFrame = std::max(Clock::now(), nextFrame + kFrameInterval);
     FrameCost cost;
+    const long long allocated = threadAllocations;
+    const void* shown = activity ? activity->snapshot.identity() : nullptr;
+    auto* world = static_cast<orvek::WorldView*>(orvek::WorldView::current);
+    const void* drawn = world ? world->lastState.identity() : nullptr;
     const double t0 = threadCpuSeconds();
     droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis());
     const double t1 = threadCpuSeconds();
+    const long long looperDone = threadAllocations;
+    cost.tookState = activity && activity->snapshot.identity() != shown;
     quads.clear();
     droid::Rect area;
     platform::FrameSource* scene = orvek::WorldView::current;
@@ -155,15 +196,21 @@ class Client {
       area = scene->area();
       scene->frame(*backend, quads, kWidth, kHeight, droid::SystemClock::uptimeMillis());
     }
+    // The scene as it stands now (the looper may have replaced it).
+    auto* after = static_cast<orvek::WorldView*>(orvek::WorldView::current);
+    cost.tookState =
+        cost.tookState || (after && (after != world || after->lastState.identity() != drawn));
     cost.worldQuads = static_cast<int>(quads.size() / 12);
     quads.resize(static_cast<std::size_t>(cost.worldQuads) * 12);
     const double t2 = threadCpuSeconds();
+    const long long sceneDone = threadAllocations;
     for (const platform::Box& b :
          platform::worldBars(scene ? area : droid::Rect(), kWidth, kHeight))
       platform::appendQuad(quads, barTexture, b, 1, 1);
     damage.clear();
     const bool repainted = host->render(damage);
     const double t3 = threadCpuSeconds();
+    const long long uiDone = threadAllocations;
     upload(repainted);
     gl->setWorldClip(cost.worldQuads, area.left, area.top, area.width(), area.height());
     backend->draw(quads.data(), static_cast<int>(quads.size() / 12), kWidth, kHeight, false);
@@ -172,6 +219,9 @@ class Client {
     cost.scene = t2 - t1;
     cost.ui = t3 - t2;
     cost.present = t4 - t3;
+    cost.allocations = uiDone - allocated;
+    cost.sceneAllocations = sceneDone - looperDone;
+    cost.uiAllocations = uiDone - sceneDone;
     lastWorldQuads = cost.worldQuads;
     return cost;
   }
@@ -186,6 +236,15 @@ class Client {
   bool fighting() const {
     return !activity->snapshot.optJSONObject("player").optString("target").empty();
   }
+  // The actors the world scene drew in its last frame.
+  int actorsDrawn() const {
+    return orvek::WorldView::current
+               ? static_cast<int>(
+                     static_cast<orvek::WorldView*>(orvek::WorldView::current)->frameActors.size())
+               : 0;
+  }
+  // The reader's intake times of the connection in use.
+  const orvek::GameSocket* socket() const { return activity->state().socket.get(); }
 
   double typefaceSeconds = 0, firstStartSeconds = 0, warmStartSeconds = 0, signInSeconds = 0;
   Clock::time_point inWorldSince;
@@ -267,10 +326,23 @@ class Client {
                            static_cast<float>(lh));
   }
 
-  testing_support::PrivateDataHome home{"orvek-bench-data"};
-  bench_support::InstallFolder install{"orvek-bench-install"};
-  orvek::test::LocalWorld world{orvek::test::LocalWorld::UpdateKey::TRUST,
-                                {"--crowd", "--lifetime", "900"}};
+  static std::vector<std::string> withLifetime(std::vector<std::string> options) {
+    options.insert(options.end(), {"--lifetime", "900"});
+    return options;
+  }
+
+  // The data and install folders of the process, made with its first
+  // client: the process-wide assets are bound to the first install folder.
+  struct Folders {
+    testing_support::PrivateDataHome home{"orvek-bench-data"};
+    bench_support::InstallFolder install{"orvek-bench-install"};
+  };
+  static Folders& folders() {
+    static Folders* made = new Folders();
+    return *made;
+  }
+  Folders& kept = folders();
+  orvek::test::LocalWorld world;
   SDL_Window* window = nullptr;
   std::unique_ptr<render::Backend> backend;
   render::Extended* gl = nullptr;
@@ -284,21 +356,32 @@ class Client {
   int lastWorldQuads = 0;
 };
 
-// The one client of the process, made by the first benchmark that runs
-// (null, with the reason, when it cannot start).
-Client* client(benchmark::State& state) {
+// The client of the process against a world with the given crowd, made by
+// the first benchmark that asks for that crowd; the one before it goes
+// first (null, with the reason, when it cannot start).
+// The last one stays for the process's exit, as the host's own does.
+Client* clientWith(benchmark::State& state, const std::vector<std::string>& crowd) {
+  static Client* made = nullptr;
+  static std::vector<std::string> madeFor;
   static std::string failure;
-  static Client* made = [] {
+  if (madeFor != crowd || (!made && failure.empty())) {
+    delete made;
+    made = nullptr;
+    madeFor = crowd;
+    failure.clear();
+    clearPeakResident();
     try {
-      return new Client();
+      made = new Client(crowd);
     } catch (const std::exception& e) {
       failure = e.what();
-      return static_cast<Client*>(nullptr);
     }
-  }();
+  }
   if (!made) state.SkipWithError(failure.c_str());
   return made;
 }
+
+// The client of the first four benchmarks, with the default crowd.
+Client* client(benchmark::State& state) { return clientWith(state, {"--crowd"}); }
 
 void BM_StartToSignInCard(benchmark::State& state) {
   Client* c = client(state);
@@ -312,8 +395,7 @@ BENCHMARK(BM_StartToSignInCard)->Iterations(1)->UseManualTime()->Unit(benchmark:
 
 // The shared client, in the world; none when it cannot get there (the
 // benchmark is skipped with the reason).
-Client* inWorld(benchmark::State& state) {
-  Client* c = client(state);
+Client* inWorld(benchmark::State& state, Client* c) {
   if (!c) return nullptr;
   try {
     c->enterWorld();
@@ -325,7 +407,7 @@ Client* inWorld(benchmark::State& state) {
 }
 
 void BM_SignInToFirstWorldFrame(benchmark::State& state) {
-  Client* c = inWorld(state);
+  Client* c = inWorld(state, client(state));
   if (!c) return;
   for (auto _ : state) state.SetIterationTime(c->signInSeconds);
   state.counters["sign_in_s"] = c->signInSeconds;
@@ -336,7 +418,7 @@ BENCHMARK(BM_SignInToFirstWorldFrame)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WorldFrame(benchmark::State& state) {
-  Client* c = inWorld(state);
+  Client* c = inWorld(state, client(state));
   if (!c) return;
   std::vector<double> ui, looper, scene, layer, present;
   double quads = 0;
@@ -382,5 +464,73 @@ void BM_PeakResidentMemory(benchmark::State& state) {
   state.counters["rss_mb"] = statusKb("VmRSS") / 1024.0;
 }
 BENCHMARK(BM_PeakResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double mean(double total, long long count) {
+  return count > 0 ? total / static_cast<double>(count) : 0;
+}
+
+void BM_Crowd(benchmark::State& state) {
+  const auto inView = state.range(0), far = state.range(1);
+  Client* c = inWorld(state, clientWith(state, {"--crowd", std::to_string(inView), "--crowd-far",
+                                                std::to_string(far)}));
+  if (!c) return;
+  // A few seconds for the crowd to arrive whole and the intake to settle.
+  for (int i = 0; i < 180; ++i) c->frame();
+  const orvek::GameSocket* socket = c->socket();
+  const long long states0 = socket->deltaStates.states, decode0 = socket->deltaStates.decodeNanos,
+                  merge0 = socket->deltaStates.mergeNanos;
+  std::vector<double> ui, scene, handOut;
+  long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0;
+  for (auto _ : state) {
+    const FrameCost cost = c->frame();
+    state.SetIterationTime(cost.uiThread());
+    ui.push_back(cost.uiThread() * 1e3);
+    scene.push_back(cost.scene * 1e3);
+    if (cost.tookState) {
+      handOut.push_back(cost.looper * 1e3);
+    } else {
+      ++steadyFrames;
+      steadyAllocations += cost.allocations;
+      steadyScene += cost.sceneAllocations;
+      steadyUi += cost.uiAllocations;
+    }
+    drawn += c->actorsDrawn();
+  }
+  const double uiMedian = percentile(ui, 0.5);
+  const double actors = mean(static_cast<double>(drawn), static_cast<long long>(ui.size()));
+  const long long states = socket->deltaStates.states - states0;
+  state.counters["ui_median_ms"] = uiMedian;
+  state.counters["ui_p99_ms"] = percentile(ui, 0.99);
+  state.counters["scene_median_ms"] = percentile(scene, 0.5);
+  state.counters["scene_share"] = uiMedian > 0 ? percentile(scene, 0.5) / uiMedian : 0;
+  state.counters["actors_drawn"] = actors;
+  state.counters["ui_us_per_actor"] = actors > 0 ? uiMedian * 1e3 / actors : 0;
+  state.counters["steady_allocs"] = mean(static_cast<double>(steadyAllocations), steadyFrames);
+  state.counters["steady_scene_allocs"] = mean(static_cast<double>(steadyScene), steadyFrames);
+  state.counters["steady_ui_allocs"] = mean(static_cast<double>(steadyUi), steadyFrames);
+  state.counters["states"] = static_cast<double>(states);
+  state.counters["decode_ms"] =
+      mean(static_cast<double>(socket->deltaStates.decodeNanos - decode0) * 1e-6, states);
+  state.counters["merge_ms"] =
+      mean(static_cast<double>(socket->deltaStates.mergeNanos - merge0) * 1e-6, states);
+  state.counters["hand_out_ms"] = percentile(handOut, 0.5);
+  // The first state, whole.
+  state.counters["full_decode_ms"] =
+      mean(static_cast<double>(socket->fullStates.decodeNanos) * 1e-6, socket->fullStates.states);
+  state.counters["full_merge_ms"] =
+      mean(static_cast<double>(socket->fullStates.mergeNanos) * 1e-6, socket->fullStates.states);
+  state.counters["entities"] = c->entities();
+  state.counters["peak_rss_mb"] = statusKb("VmHWM") / 1024.0;
+}
+// 10 s of frames at 60 Hz at each size.
+BENCHMARK(BM_Crowd)
+    ->ArgNames({"crowd", "far"})
+    ->Args({220, 0})
+    ->Args({1000, 0})
+    ->Args({5000, 0})
+    ->Args({220, 20000})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -177,24 +177,32 @@ void withWorld(benchmark::State& state, Body body, int titled = 0) {
   });
 }
 
+// A frame that takes in the state accepted last, then the timed frames,
+// from uptime 1000010 on and always inside the actors' 2000 ms steps, with
+// their allocations.
+void timedFrames(benchmark::State& state, orvek::WorldView& world, render::Backend& backend,
+                 std::vector<float>& quads) {
+  long long t = 1000010;
+  quads.clear();
+  world.frame(backend, quads, 1280, 720, 0);
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    t = 1000010 + (t - 1000009) % 1900;
+    droid::SystemClock::setUptimeForTesting(t);
+    quads.clear();
+    world.frame(backend, quads, 1280, 720, 0);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  countAllocations(state, before);
+}
+
 // A steady frame of the crowd whose first `titled` players wear titles.
 void steadyFrames(benchmark::State& state, int titled) {
   withWorld(
       state,
       [](benchmark::State& s, orvek::WorldView& world, render::Backend& backend,
          std::vector<float>& quads) {
-        long long t = 1000010;
-        quads.clear();
-        world.frame(backend, quads, 1280, 720, 0);  // takes in the state
-        const long long before = allocations.load();
-        for (auto _ : s) {
-          t = 1000010 + (t - 1000009) % 1900;  // always inside the actors' steps
-          droid::SystemClock::setUptimeForTesting(t);
-          quads.clear();
-          world.frame(backend, quads, 1280, 720, 0);
-          benchmark::DoNotOptimize(quads.data());
-        }
-        countAllocations(s, before);
+        timedFrames(s, world, backend, quads);
         s.counters["tracks"] = static_cast<double>(world.tracks.size());
         s.counters["labels"] = static_cast<double>(world.labels.size());
         s.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
@@ -218,23 +226,39 @@ void BM_WorldFrameWithFarCrowd(benchmark::State& state) {
   withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
     std::vector<float> quads = settle(world, backend, withFar(crowd(0)), kCrowdSheets);
     world.accept(withFar(crowd(1)), false, 1000010);
-    long long t = 1000010;
-    quads.clear();
-    world.frame(backend, quads, 1280, 720, 0);  // takes in the state
-    const long long before = allocations.load();
-    for (auto _ : state) {
-      t = 1000010 + (t - 1000009) % 1900;
-      droid::SystemClock::setUptimeForTesting(t);
-      quads.clear();
-      world.frame(backend, quads, 1280, 720, 0);
-      benchmark::DoNotOptimize(quads.data());
-    }
-    countAllocations(state, before);
+    timedFrames(state, world, backend, quads);
     state.counters["tracks"] = static_cast<double>(world.tracks.size());
     state.counters["labels"] = static_cast<double>(world.labels.size());
   });
 }
 BENCHMARK(BM_WorldFrameWithFarCrowd)->Unit(benchmark::kMicrosecond);
+
+// 20,000 monsters on five cells beside the player, of a kind the catalogue
+// has (`rat`) or of one it lacks (`ghoul`): a row of an unknown kind is
+// refused once per row version, so its steady frame costs less than the
+// drawn crowd's.
+void crowdOfKind(benchmark::State& state, const char* kind) {
+  auto withCrowd = [&](droid::JSONObject s) {
+    droid::JSONArray entities;
+    for (int i = 0; i < 20000; ++i) {
+      entities.put(orvek::Json::obj("id", "c" + std::to_string(i), "kind", "monster", "typeId",
+                                    kind, "x", 8 + i % 5, "y", 6, "floor", 7, "hp", 10, "maxHp", 10,
+                                    "direction", "S"));
+    }
+    s.put("entities", entities);
+    return s;
+  };
+  withScene(state, [&](orvek::WorldView& world, render::Backend& backend) {
+    const droid::JSONObject crowded = withCrowd(quiet());
+    std::vector<float> quads = settle(world, backend, crowded, kCrowdSheets);
+    timedFrames(state, world, backend, quads);
+    state.counters["quads"] = static_cast<double>(quads.size() / orvek::WorldView::kFloats);
+  });
+}
+void BM_WorldKnownCrowd(benchmark::State& state) { crowdOfKind(state, "rat"); }
+BENCHMARK(BM_WorldKnownCrowd)->Unit(benchmark::kMillisecond);
+void BM_WorldUnknownCrowd(benchmark::State& state) { crowdOfKind(state, "ghoul"); }
+BENCHMARK(BM_WorldUnknownCrowd)->Unit(benchmark::kMillisecond);
 
 void BM_WorldSteadyFrame(benchmark::State& state) { steadyFrames(state, 0); }
 BENCHMARK(BM_WorldSteadyFrame)->Unit(benchmark::kMicrosecond);

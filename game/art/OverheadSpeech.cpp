@@ -57,8 +57,16 @@ bool OverheadSpeech::spoken(const std::string& channel) {
 }
 
 std::string OverheadSpeech::key(const droid::JSONObject& actor) {
-  if (!actor) return "/";
-  return actor.optString("id") + "/" + actor.optString("characterId");
+  std::string out;
+  key(actor, out);
+  return out;
+}
+
+void OverheadSpeech::key(const droid::JSONObject& actor, std::string& out) {
+  out.clear();
+  if (actor) out += actor.optString("id");
+  out += '/';
+  if (actor) out += actor.optString("characterId");
 }
 
 std::vector<std::string> OverheadSpeech::wrap(const std::string& text) {

@@ -40,8 +40,10 @@ class OverheadSpeech {
   // is dropped.
   std::shared_ptr<const Speech> speech(const std::string& key, int64_t now);
 
-  // The key of a player's chat: "id" + "/" + "characterId".
+  // The key of a player's chat: "id" + "/" + "characterId"; the second form
+  // writes it into `out` (keeping its room).
   static std::string key(const droid::JSONObject& actor);
+  static void key(const droid::JSONObject& actor, std::string& out);
   static std::vector<std::string> wrap(const std::string& text);
   // Characters, a surrogate pair counting one.
   static int length(const std::string& text);

@@ -222,7 +222,9 @@ bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
 void PadCenter::edge(const std::string& control, const std::string& raw, bool down,
                      int64_t timeMs) {
   const std::string& name = control.empty() ? raw : control;
-  if (tab == Test) testEdge(name, down, timeMs);
+  // The test tab routes as the game does: a control bound only by its raw
+  // name (a binding migrated from older keys) runs that binding.
+  if (tab == Test) testEdge(testRouter.resolve(control, raw), down, timeMs);
   // The binding capture takes every input first, named or raw.
   if (capture.active()) {
     captureResult(down ? capture.press(name, timeMs) : capture.release(name, timeMs));

@@ -8,6 +8,7 @@
 #include "game/centre/PadCenterShell.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
+#include "game/input/GameController.h"
 #include "game/pad/PadGlyph.h"
 #include "game/pad/centre/PadCenter.h"
 
@@ -184,7 +185,7 @@ int ProfileRows::count() const { return static_cast<int>(center->draft.profiles.
 std::string ProfileRows::linkText(const PadModel::Profile& profile) const {
   if (!profile.device.empty()) return center->t("pad.profile.linkedDevice");
   if (!profile.family.empty()) {
-    return center->t("pad.profile.linked", center->t("pad.model." + profile.family));
+    return center->t("pad.profile.linked", center->controller->modelName(profile.family));
   }
   return "";
 }

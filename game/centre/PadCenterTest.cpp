@@ -115,7 +115,7 @@ void PadCenter::refreshReadings() {
   const std::string& action = testOutput.reading();
   readings[6]->set(
       action.empty() ? none : PadGlyph::text(actionText(action), static_cast<int>(kActionColor)));
-  readings[7]->set({plain(t("pad.model." + d->family))});
+  readings[7]->set({plain(controller->modelName(d->family))});
   readings[8]->set({plain(t("pad.pc.connection." + d->connection))});
 
   const auto drift = [&percent](const PadInput::Drift& record) {

@@ -215,6 +215,11 @@ void MainActivity::launchUpdate() {
     std::shared_ptr<MainActivity> self = weak.lock();
     if (!self || self->destroyed) return;
     MainActivity* activity = self.get();
+    // A refused manifest (older than the installed one, or not signed with
+    // the update key) while verified content is installed: the game starts
+    // on that content and the sign-in card says once that the update was
+    // refused.
+    std::string refusal;
     try {
       const bool installer = activity->updater->sync(
           [activity](const std::string& name, long long done, long long total) {
@@ -236,6 +241,14 @@ void MainActivity::launchUpdate() {
       } catch (const std::exception&) {
         installed = false;
       }
+      try {
+        std::rethrow_exception(failure);
+      } catch (const droid::SecurityException& e) {
+        refusal = e.what();
+      } catch (const droid::GeneralSecurityException& e) {
+        refusal = e.what();
+      } catch (...) {
+      }
       if (!installed) {
         activity->ui(droid::Runnable([activity, panel, skin, failure] {
           if (activity->updateProgress) activity->updateProgress->setIndeterminate(false);
@@ -251,12 +264,13 @@ void MainActivity::launchUpdate() {
         return;
       }
     }
-    activity->ui(droid::Runnable([activity] {
+    activity->ui(droid::Runnable([activity, refusal] {
       activity->updateStatus.reset();
       activity->updateProgress.reset();
       activity->hudSkin = std::make_shared<HudSkin>(activity, activity->updater);
       activity->characterArt_.reset();
       activity->accountUI()->showLogin();
+      if (!refusal.empty()) activity->toast(refusal, true);
     }));
   }));
 }
@@ -322,6 +336,24 @@ void MainActivity::installFailureSink() {
       });
 }
 
+MainActivity::TickFigures MainActivity::tickFigures() const {
+  // The world view outlives a return to the roster until the next entry:
+  // its rate and counters are still reported then, only its area is not.
+  TickFigures f;
+  const WorldView* view = worldView.get();
+  if (!view) return f;
+  f.fps = view->measuredRate;
+  if (gameBuilt) {
+    f.width = view->getWidth();
+    f.height = view->getHeight();
+  }
+  f.definitions = static_cast<long long>(view->animationDefinitions());
+  f.animatedTiles = static_cast<long long>(view->visibleAnimatedTiles());
+  f.uvTransitions = static_cast<long long>(view->animatedUvTransitions());
+  f.clockSteps = static_cast<long long>(view->animationClockSteps());
+  return f;
+}
+
 void MainActivity::runTick() {
   // The world view's presented frames (0 without one) and what the screen
   // shows: no world or a paused one (0), the world under a window (1), the
@@ -333,14 +365,9 @@ void MainActivity::runTick() {
   // Records leave the machine on their own only while the player allows it.
   if (diagnostics && api && preferences &&
       StoredSetting::flag(this, *preferences, SupportReport::UPLOAD_SETTING, false)) {
-    const bool world = gameBuilt && worldView;
-    diagnostics->tick(api, loader, frames, world ? worldView->measuredRate : 0.0f,
-                      world ? worldView->getWidth() : 0, world ? worldView->getHeight() : 0,
-                      cameraStep,
-                      world ? static_cast<long long>(worldView->animationDefinitions()) : 0,
-                      world ? static_cast<long long>(worldView->visibleAnimatedTiles()) : 0,
-                      world ? static_cast<long long>(worldView->animatedUvTransitions()) : 0,
-                      world ? static_cast<long long>(worldView->animationClockSteps()) : 0);
+    const TickFigures f = tickFigures();
+    diagnostics->tick(api, loader, frames, f.fps, f.width, f.height, cameraStep, f.definitions,
+                      f.animatedTiles, f.uvTransitions, f.clockSteps);
   }
   // A held direction is handed to the world view again four times a second.
   if (commands().moving && socket) commands().sendIntent();

@@ -246,6 +246,9 @@ class MainActivity : public CommandContext,
   void error(std::exception_ptr failure) override;
   void latency() override;
   void disconnected(GameSocket* which) override;
+  // The failure that ended the current connection, as `error` reported it;
+  // the character list shows it once the world is left (UI thread).
+  std::exception_ptr connectionEnd;
 
   // --- State hand-out and the HUD (UI thread) ----------------------------------------
 
@@ -485,6 +488,15 @@ class MainActivity : public CommandContext,
   droid::Runnable feedbackRunnable;
   // The notice and the broadcast banner.
   Notifier notifier;
+
+  // The world view's figures the tick reports to the diagnostics: its rate
+  // and animation counters while one exists, its area only in the world.
+  struct TickFigures {
+    float fps = 0;
+    int width = 0, height = 0;
+    long long definitions = 0, animatedTiles = 0, uvTransitions = 0, clockSteps = 0;
+  };
+  TickFigures tickFigures() const;
 
  private:
   void runTick();

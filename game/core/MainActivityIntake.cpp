@@ -36,6 +36,7 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeLoot.h"
 #include "game/net/Api.h"
+#include "game/pvp/GuildScene.h"
 #include "game/screens/NativeTrainingSkills.h"
 #include "game/trade/NativeTrade.h"
 #include "game/windows/FeatureRouting.h"
@@ -93,6 +94,19 @@ namespace {
 
 using Step = void (*)(MainActivity&, MainActivity::HandOut&);
 
+// The guild war a player takes part in, empty when none.
+std::string warId(const droid::JSONObject& player) {
+  const droid::JSONObject gvg = player ? player.optJSONObject("gvg") : droid::JSONObject(nullptr);
+  return gvg ? gvg.optString("id") : std::string();
+}
+
+// Closes the war's own server-built window when it is the open one.
+void closeWarWindow(MainActivity& a) {
+  if (a.windowKey == "plunder" && a.lastFeature && a.lastFeature.optString("view") == "gvg") {
+    a.closeDialog();
+  }
+}
+
 struct NamedStep {
   const char* name;
   Step run;
@@ -101,10 +115,8 @@ struct NamedStep {
   bool thin = false;
 };
 
-// The steps in their order. Receivers of the game's later parts (the
-// guild-war check, trade, the tutorial, the arena) take their places in
-// this list as they come.
-const std::array<NamedStep, 23> kSteps = {{
+// The steps in their order.
+const std::array<NamedStep, 24> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -117,10 +129,7 @@ const std::array<NamedStep, 23> kSteps = {{
          a.commands().areaSelection.clear();
        }
        // A guild war's own window does not follow the player off its floor.
-       if (floorChanged && a.windowKey == "plunder" && a.lastFeature &&
-           a.lastFeature.optString("view") == "gvg") {
-         a.closeDialog();
-       }
+       if (floorChanged) closeWarWindow(a);
      }},
     {"origin title",
      [](MainActivity& a, MainActivity::HandOut& h) {
@@ -140,8 +149,23 @@ const std::array<NamedStep, 23> kSteps = {{
          FailureLog::record(&a, "game", e);
        }
      }},
+    {"guild war",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       const droid::JSONObject before =
+           h.previous ? Json::object(h.previous, "player") : droid::JSONObject(nullptr);
+       const droid::JSONObject after = Json::object(h.snapshot, "player");
+       // Joining or leaving a war, turning spectator or back, or being held by
+       // the war stops what the player was doing; a war that goes on does not.
+       const bool stop = warId(before) != warId(after) ||
+                         GuildScene::spectator(before) != GuildScene::spectator(after) ||
+                         (GuildScene::locked(after) && !GuildScene::locked(before));
+       if (!stop) return;
+       a.stopMoving();
+       a.targetId.clear();
+       a.commands().areaSelection.clear();
+       closeWarWindow(a);
+     }},
     {"store", [](MainActivity& a, MainActivity::HandOut& h) { a.snapshot = h.snapshot; }},
-    {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
     {"hunts",
      [](MainActivity& a, MainActivity::HandOut&) {
        if (a.windowKey == "hunts") a.hunts->update();
@@ -165,6 +189,7 @@ const std::array<NamedStep, 23> kSteps = {{
        const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud) a.hud->setChatUnread(count);
      }},
+    {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
     {"vip", [](MainActivity& a, MainActivity::HandOut&) { NativeVip::sync(&a); }},
     {"world",
      [](MainActivity& a, MainActivity::HandOut& h) {
@@ -274,6 +299,11 @@ void MainActivity::latency() {
 void MainActivity::error(std::exception_ptr failure) {
   FailureLog::record(this, "connection", failure);
   if (api) toast(api->localizedError(failure), true);
+  // The return to the character list clears the notice: the failure is
+  // kept for the list's status line.
+  ui(droid::Runnable([this, failure] {
+    if (gameBuilt) connectionEnd = failure;
+  }));
 }
 
 void MainActivity::failure(const std::exception& e) {

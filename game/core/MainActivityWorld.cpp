@@ -211,6 +211,7 @@ void MainActivity::enterCharacter(const std::string& id) {
 }
 
 void MainActivity::stopWorld() {
+  connectionEnd = nullptr;
   NativeChatPopover::forget(this);
   resumeStore().edit().remove("playing").apply();
   clearFeedback();
@@ -254,8 +255,9 @@ void MainActivity::characters() {
 void MainActivity::disconnected(GameSocket* which) {
   ui(droid::Runnable([this, which] {
     if (!gameBuilt || which != socket.get()) return;
+    const std::exception_ptr why = std::exchange(connectionEnd, nullptr);
     stopWorld();
-    accountUI()->showCharacters();
+    accountUI()->showCharacters(why);
   }));
 }
 

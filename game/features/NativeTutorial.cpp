@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/StoredSetting.h"
 #include "game/hud/HudFrame.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/CommandContext.h"
@@ -91,8 +92,9 @@ void NativeTutorial::Pointer::onDraw(droid::Canvas& canvas) {
 
 NativeTutorial::NativeTutorial(CommandContext* owner)
     : activity(owner), self_(std::make_shared<NativeTutorial*>(this)) {
-  const bool done = activity->preferences &&
-                    activity->preferences->getBoolean(activity->state().key("tutorialDone"), false);
+  const bool done =
+      activity->preferences && StoredSetting::flag(activity, *activity->preferences,
+                                                   activity->state().key("tutorialDone"), false);
   step = done ? 0 : 1;
 }
 

@@ -29,7 +29,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/social/SocialFont.h"
-#include "game/ui/ApprovedSkin.h"
+#include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
 #include "game/world/WorldView.h"
@@ -391,7 +391,9 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   }
 
   lootButton = std::make_shared<RoundButton>(
-      this, ApprovedSkin::bitmap(activity->updater, "/game-assets/hud-actions/loot-collect.webp"),
+      this,
+      activity->windows().hudSkin->picture(activity->updater,
+                                           "/game-assets/hud-actions/loot-collect.webp"),
       "hud.loot", activity->t("hud.collect_loot"), droid::Runnable([weak] {
         auto self = weak.lock();
         if (self) (*self)->activity->commands().collectLoot();
@@ -509,13 +511,13 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
     if (mode == cancelMode) return;
     cancelMode = mode;
     if (mode) {
-      attackButton->setBackground(
-          ApprovedSkin::image(activity->updater, "/game-assets/hud-cartoon/pvp-cancel.webp"));
+      attackButton->setBackground(activity->windows().hudSkin->pictureImage(
+          activity->updater, "/game-assets/hud-cartoon/pvp-cancel.webp"));
       attackButton->contentDescription = activity->t("hud.cancel_attack");
       if (godFace) godFace->setVisibility(droid::View::GONE);
     } else {
-      attackButton->setBackground(
-          ApprovedSkin::image(activity->updater, KIT + "hud-btn-attack.webp"));
+      attackButton->setBackground(activity->windows().hudSkin->pictureImage(
+          activity->updater, KIT + "hud-btn-attack.webp"));
       attackButton->contentDescription = activity->t("hud.basic_attack");
       if (godFace) godFace->setVisibility(droid::View::VISIBLE);
     }

@@ -21,7 +21,6 @@
 #include "game/input/TutorialSteps.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
-#include "game/ui/ApprovedSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -48,7 +47,8 @@ std::shared_ptr<droid::View> NativeHud::button(const std::string& name,
                                                droid::Runnable runnable,
                                                const std::string& description) {
   auto view = frame();
-  view->setBackground(ApprovedSkin::image(activity->updater, KIT + "hud-btn-" + name + ".webp"));
+  view->setBackground(activity->windows().hudSkin->pictureImage(activity->updater,
+                                                                KIT + "hud-btn-" + name + ".webp"));
   view->setOutlineProvider(std::make_shared<OvalOutline>());
   view->setClipToOutline(true);
   view->contentDescription = description;
@@ -113,7 +113,8 @@ NativeHud::RoundButton::RoundButton(NativeHud* hud, std::shared_ptr<droid::Bitma
                                     const std::string& tag, const std::string& label,
                                     droid::Runnable runnable)
     : droid::View(hud->activity), icon(std::move(picture)) {
-  setBackground(ApprovedSkin::image(hud->activity->updater, KIT + "hud-btn-attack.webp"));
+  setBackground(hud->activity->windows().hudSkin->pictureImage(hud->activity->updater,
+                                                               KIT + "hud-btn-attack.webp"));
   setClickable(true);
   setFocusable(true);
   setTag(droid::Obj(tag));
@@ -200,7 +201,8 @@ void NativeHud::buildToggles() {
 
 std::shared_ptr<droid::Drawable> NativeHud::toggleFace(const std::string& image) {
   ++faceBuilds;
-  const auto bitmap = ApprovedSkin::bitmap(activity->updater, KIT + "hud-btn-" + image + ".webp");
+  const auto bitmap =
+      activity->windows().hudSkin->picture(activity->updater, KIT + "hud-btn-" + image + ".webp");
   // The centred square of the art in a round frame.
   return std::make_shared<ActionFace>(
       bitmap,

@@ -14,7 +14,8 @@
 #include "game/labels/WholeNumber.h"
 #include "game/net/GameSocket.h"
 #include "game/session/GameState.h"
-#include "game/ui/ApprovedSkin.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -62,7 +63,8 @@ void NativeHud::updateConnection() {
   const bool connected = activity->state().socket && activity->state().socket->isReady();
   const double rtt = connected ? activity->state().socket->latencyMillis() : std::nan("");
   if (!wifiIcon) {
-    wifiIcon = ApprovedSkin::image(activity->updater, "/game-assets/hud-reference/wifi.webp");
+    wifiIcon = activity->windows().hudSkin->pictureImage(activity->updater,
+                                                         "/game-assets/hud-reference/wifi.webp");
     wifiIcon->setBounds(0, 0, px(10), px(10));
   }
   if (!connectionInitialised || connected != connectedShown) {

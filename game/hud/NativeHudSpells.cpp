@@ -23,7 +23,7 @@
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
-#include "game/ui/ApprovedSkin.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -96,7 +96,8 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
   view->contentDescription = activity->t(index == 0 ? "hud.heal" : "hud.speed");
   view->setFocusable(true);
   view->setClickable(true);
-  const auto bitmap = ApprovedSkin::bitmap(activity->updater, KIT + "hud-btn-" + name + ".webp");
+  const auto bitmap =
+      activity->windows().hudSkin->picture(activity->updater, KIT + "hud-btn-" + name + ".webp");
   view->setBackground(std::make_shared<ActionFace>(
       bitmap, bitmap ? supportSource(bitmap->getWidth(), bitmap->getHeight()) : droid::Rect(),
       true));
@@ -212,7 +213,8 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
     : hud(owner), index(spell) {
   CommandContext* activity = hud->activity;
   frame = hud->frame();
-  frame->setBackground(ApprovedSkin::image(activity->updater, KIT + "hud-btn-attack.webp"));
+  frame->setBackground(
+      activity->windows().hudSkin->pictureImage(activity->updater, KIT + "hud-btn-attack.webp"));
   frame->setFocusable(true);
   frame->setClickable(true);
   face = std::make_shared<Face>(hud);
@@ -303,8 +305,8 @@ NativeHud::GodAttackFace::GodAttackFace(NativeHud* owner)
     : droid::View(owner->activity),
       hud(owner),
       paint(droid::Paint::ANTI_ALIAS_FLAG | droid::Paint::FILTER_BITMAP_FLAG),
-      bitmap(ApprovedSkin::bitmap(owner->activity->updater,
-                                  "/game-assets/class-attack-weapons/deus.webp")) {}
+      bitmap(owner->activity->windows().hudSkin->picture(
+          owner->activity->updater, "/game-assets/class-attack-weapons/deus.webp")) {}
 
 NativeHud::GodAttackFace::~GodAttackFace() = default;
 

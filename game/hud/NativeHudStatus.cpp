@@ -14,7 +14,8 @@
 #include "game/labels/NativeStatusIcons.h"
 #include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
-#include "game/ui/ApprovedSkin.h"
+#include "game/session/WindowShell.h"
+#include "game/ui/HudSkin.h"
 
 namespace orvek {
 
@@ -49,7 +50,7 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
     const auto index = static_cast<size_t>(g);
     auto icon = std::make_shared<droid::ImageView>(activity);
     icon->setImageDrawable(std::make_shared<droid::BitmapDrawable>(
-        ApprovedSkin::bitmap(activity->updater, NativeStatusIcons::URLS[index])));
+        activity->windows().hudSkin->picture(activity->updater, NativeStatusIcons::URLS[index])));
     icon->contentDescription = activity->t(NativeStatusIcons::LABELS[index]);
     icon->setTag(droid::Obj("hud.status." + NativeStatusIcons::IDS[index]));
     const int side = px(static_cast<float>(NativeStatusIcons::SIZES[index]) / 2);

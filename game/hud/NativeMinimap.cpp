@@ -23,7 +23,7 @@
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/WindowShell.h"
-#include "game/ui/ApprovedSkin.h"
+#include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldMapView.h"
@@ -306,7 +306,8 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
     shownPhase = phase;
     const std::string key = "daylight.phase." + phase;
     skyView->contentDescription = i18n->has(key) ? i18n->tv(key, {}) : phase;
-    skyView->setImageDrawable(ApprovedSkin::image(activity->updater, skyArt(phase)));
+    skyView->setImageDrawable(
+        activity->windows().hudSkin->pictureImage(activity->updater, skyArt(phase)));
   }
 
   if (moved) {

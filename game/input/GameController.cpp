@@ -11,6 +11,8 @@
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "game/diag/FailureLog.h"
+#include "game/diag/StoredSetting.h"
+#include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
@@ -91,6 +93,12 @@ PadModel::Translator GameController::text() const {
   return [owner](const std::string& key) { return owner->t(key); };
 }
 
+std::string GameController::modelName(const std::string& family) const {
+  const std::string key = "pad.model." + family;
+  if (activity.i18n && activity.i18n->has(key)) return activity.t(key);
+  return activity.t("pad.model.generic");
+}
+
 std::vector<PadModel::Token> GameController::glyph(const std::string& control,
                                                    const std::string& family) const {
   return PadModel::glyph(control, family, text());
@@ -147,7 +155,9 @@ void GameController::load() {
   if (!activity.preferences) return;
   droid::SharedPreferences& preferences = *activity.preferences;
   const std::string key = activity.state().key("pad.v2");
-  const std::string stored = preferences.getString(key, "");
+  // A value of another type is recorded once and removed like an unreadable
+  // document, so that the next entry reads the defaults without a record.
+  const std::string stored = StoredSetting::text(&activity, preferences, key, "");
   bool loaded = false;
   if (!stored.empty()) {
     try {
@@ -236,7 +246,7 @@ void GameController::releaseAll() {
 void GameController::stopWalking() { router.stopWalking(); }
 
 void GameController::padConnection(const std::string&, const std::string& model, bool connected) {
-  const std::string name = activity.t("pad.model." + model);
+  const std::string name = modelName(model);
   activity.notices().toast(
       activity.t(connected ? "pad.toast.connected" : "pad.toast.disconnected", name), false);
   if (!connected) router.releaseAll();

@@ -47,6 +47,10 @@ class GameController : public PadInput::Listener, public PadModel::Router::Outpu
   std::string family(const PadModel::Profile& profile) const;
   // Translates a key of the interface language, without arguments.
   PadModel::Translator text() const;
+  // The name of a controller family ("pad.model." + family); a family the
+  // bundles do not name (unknown to the host, or stored by another build)
+  // reads as the generic controller.
+  std::string modelName(const std::string& family) const;
   std::vector<PadModel::Token> glyph(const std::string& control, const std::string& family) const;
   // The long and short texts of an action; the long text of a spell names
   // the spell on that HUD button.

@@ -192,6 +192,9 @@ class LoginUI {
   // --- The lobby: catalogue and roster, world entry ---
   void prepareCatalog();
   void showCharacters();
+  // The same after the world ended on its own: once the roster has loaded,
+  // its status line tells why (a failure of the roster itself wins).
+  void showCharacters(std::exception_ptr worldEnd);
   void rosterFailure(std::exception_ptr failure);
   void roster();
   void selectCharacter(const std::string& id);
@@ -305,6 +308,8 @@ class LoginUI {
   std::shared_ptr<droid::AlertDialog> sexDialog;
 
  private:
+  // Why the world ended, until the roster shows it.
+  std::exception_ptr worldEnd;
   bool lobbyMode() const;
   // Opens or closes one of the card's small windows: its texts start empty,
   // the status line clears and the card is drawn again. None closes while a

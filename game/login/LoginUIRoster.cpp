@@ -2,6 +2,7 @@
 // panel and the character cards, the sex question and world entry.
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "droid/app/dialog.h"
 #include "droid/lang/jstr.h"
@@ -58,6 +59,11 @@ void LoginUI::prepareCatalog() {
           });
 }
 
+void LoginUI::showCharacters(std::exception_ptr why) {
+  worldEnd = std::move(why);
+  showCharacters();
+}
+
 void LoginUI::showCharacters() {
   host->stopWorld();
   mode = "characters";
@@ -100,7 +106,11 @@ void LoginUI::showCharacters() {
               vipUntil = reply.optDouble("vipUntil");
             }
             characterList = list;
-            status("", false);
+            if (const std::exception_ptr why = std::exchange(worldEnd, nullptr)) {
+              showFailure(why);
+            } else {
+              status("", false);
+            }
             if (characterList.length() == 0) {
               showCreation();
               return;
@@ -115,6 +125,7 @@ void LoginUI::showCharacters() {
 
 void LoginUI::rosterFailure(std::exception_ptr failure) {
   busy = false;
+  worldEnd = nullptr;
   bool expired = false;
   try {
     std::rethrow_exception(failure);

@@ -1,5 +1,7 @@
 #include "game/net/GameSocket.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -21,6 +23,13 @@ constexpr int kReceiveTimeoutMillis = 10000;
 constexpr long long kHeartbeatMillis = 2000;
 constexpr long long kSilenceNanos = 8000000000LL;
 constexpr size_t kReadBuffer = 65536;
+
+// The calling thread's CPU time.
+long long threadNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
 
 // Frames read through one buffer: one recv fills it with what is available.
 // Until the welcome, the whole handshake has a deadline besides the time-out of
@@ -184,7 +193,9 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
     if (length > 0) reader.read(payload.data(), payload.size());
     lastReceive.store(droid::System::nanoTime());
     if (!connection->active.load()) break;
+    const long long before = threadNanos();
     const droid::JSONObject message = Wire::unpack(payload);
+    decodeNanos = threadNanos() - before;
     if (!handle(connection, type, message)) break;
   }
 }
@@ -246,8 +257,10 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
   if (message.optString("epoch") != epoch) return true;
   if (message.optLong("sequence", 0) <= lastSequence) return true;
   lastSequence = message.getLong("sequence");
+  const long long merging = threadNanos();
   const droid::JSONObject body = message.getJSONObject("state");
-  if (message.optBoolean("delta", false)) {
+  const bool delta = message.optBoolean("delta", false);
+  if (delta) {
     if (!state) throw droid::IOException("Estado inicial ausente.");
     Protocol2::applyDelta(state, body);
   } else {
@@ -261,7 +274,14 @@ bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
   completeMap();
   std::lock_guard<std::recursive_mutex> gate(handOut);
   if (!connection->active.load()) return false;
-  listener->message(snapshot(), message);
+  const droid::JSONObject presented = snapshot();
+  const long long handing = threadNanos();
+  listener->message(presented, message);
+  IntakeTimes& times = delta ? deltaStates : fullStates;
+  times.decodeNanos += decodeNanos;
+  times.mergeNanos += handing - merging;
+  times.handNanos += threadNanos() - handing;
+  ++times.states;
   return true;
 }
 

@@ -109,6 +109,14 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   // The host of a base URL: no scheme, user information, port or brackets.
   static std::string hostOf(const std::string& baseUrl);
 
+  // The reader thread's CPU time on the states it took, by step: decoding
+  // the frame, merging it into the state (with the snapshot made for the
+  // listener) and handing it to the listener. Full states and deltas apart.
+  struct IntakeTimes {
+    std::atomic<long long> states{0}, decodeNanos{0}, mergeNanos{0}, handNanos{0};
+  };
+  IntakeTimes fullStates, deltaStates;
+
  private:
   template <class Client>
   static std::shared_ptr<Endpoint> adapt(std::shared_ptr<Client> client) {
@@ -167,6 +175,8 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   int32_t lastId = 0;                   // locked
   int64_t lastSequence = 0;             // reader thread only
   std::atomic<int64_t> lastReceive{0};
+  // The reader's CPU time decoding the frame being handled.
+  long long decodeNanos = 0;
   droid::JSONObject state{nullptr};  // reader thread only
 
   // Terrain that must be fetched is loaded on its own worker, so the reader

@@ -10,7 +10,9 @@
 #include "droid/data/streams.h"
 #include "droid/graphics/canvas.h"
 #include "droid/lang/exceptions.h"
+#include "game/diag/FailureLog.h"
 #include "game/net/Updater.h"
+#include "game/ui/ApprovedSkin.h"
 
 namespace orvek {
 
@@ -89,11 +91,43 @@ std::shared_ptr<droid::Bitmap> HudSkin::image(const std::string& name) {
 
 std::shared_ptr<droid::Drawable> HudSkin::frame() {
   const float density = context->getResources().getDisplayMetrics().density;
-  return std::make_shared<Texture>(image("window"), density, 48, 23);
+  std::shared_ptr<droid::Bitmap> window;
+  try {
+    window = image("window");
+  } catch (const std::exception& e) {
+    missing("window", e);
+  }
+  return std::make_shared<Texture>(window, density, 48, 23);
 }
 
 std::shared_ptr<droid::Drawable> HudSkin::circle() {
-  return std::make_shared<Texture>(image("circle"), 1.0f, 0, 0);
+  std::shared_ptr<droid::Bitmap> round;
+  try {
+    round = image("circle");
+  } catch (const std::exception& e) {
+    missing("circle", e);
+  }
+  return std::make_shared<Texture>(round, 1.0f, 0, 0);
+}
+
+std::shared_ptr<droid::Bitmap> HudSkin::picture(const std::shared_ptr<Updater>& store,
+                                                const std::string& path) {
+  try {
+    return ApprovedSkin::bitmap(store, path);
+  } catch (const std::exception& e) {
+    missing(path, e);
+    return nullptr;
+  }
+}
+
+std::shared_ptr<droid::Drawable> HudSkin::pictureImage(const std::shared_ptr<Updater>& store,
+                                                       const std::string& path) {
+  return std::make_shared<Texture>(picture(store, path), 1.0f, 0, 0);
+}
+
+void HudSkin::missing(const std::string& path, const std::exception& e) {
+  if (missing_.size() >= 64 || !missing_.insert(path).second) return;
+  FailureLog::record(context, "game", e);
 }
 
 }  // namespace orvek

@@ -5,9 +5,11 @@
 // the drawable through which HUD and interface images are shown: stretched
 // whole, or cut into nine with corners of a fixed size. UI thread only.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "droid/graphics/bitmap.h"
@@ -62,9 +64,24 @@ class HudSkin {
   // The image "circle", stretched whole.
   std::shared_ptr<droid::Drawable> circle();
 
+  // A HUD picture of the update store ("/game-assets/…") through `store`.
+  // One that is missing or does not decode is null, so that its place stays
+  // empty, and it is recorded in the failure log once per path for this
+  // skin (the first 64 paths). frame() and circle() take the same rule.
+  std::shared_ptr<droid::Bitmap> picture(const std::shared_ptr<Updater>& store,
+                                         const std::string& path);
+  // The picture stretched whole (drawing nothing when it is null).
+  std::shared_ptr<droid::Drawable> pictureImage(const std::shared_ptr<Updater>& store,
+                                                const std::string& path);
+
   droid::Context* context;
   std::shared_ptr<Updater> updater;
   std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> images;
+
+ private:
+  // Records a missing picture once; answers nothing.
+  void missing(const std::string& path, const std::exception& e);
+  std::unordered_set<std::string> missing_;
 };
 
 }  // namespace orvek

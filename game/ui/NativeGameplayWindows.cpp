@@ -133,6 +133,20 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
                                  const std::shared_ptr<droid::View>& content,
                                  const std::string& key) {
   activity->stopMoving();
+  // A window opened again under the key of the one it replaces (another
+  // tab, another page) keeps the top edge the player saw, so that the next
+  // click lands where it aimed; it is centred when it would not fit below.
+  int keptTop = -1;
+  {
+    WindowShell& windows = activity->windows();
+    if (windows.openDialog && windows.windowKey == key && windows.openDialog->isShowing()) {
+      if (droid::View* decor = windows.openDialog->getWindow()->getDecorView()) {
+        int at[2] = {0, 0};
+        decor->getLocationOnScreen(at);
+        if (decor->getHeight() > 0) keptTop = std::max(0, at[1]);
+      }
+    }
+  }
   activity->windows().closeDialog();
 
   auto dialog = std::make_shared<droid::Dialog>(activity, 0);
@@ -208,7 +222,12 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
     } else {
       const int maximum = H - std::max(activity->dp(48), nearest(0.12f * static_cast<float>(H)));
-      dialog->setContentView(std::make_shared<WindowFit>(activity, root, maximum, false));
+      auto fit = std::make_shared<WindowFit>(activity, root, maximum, false);
+      if (keptTop >= 0) {
+        fit->measure(exactly(w), unspecified());
+        if (keptTop + fit->getMeasuredHeight() > H - activity->dp(8)) keptTop = -1;
+      }
+      dialog->setContentView(fit);
     }
 
     droid::Dialog* identity = dialog.get();
@@ -249,6 +268,10 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     } else {
       attributes.dimAmount = key == "pass" ? 0.14f : 0.42f;
       attributes.y = -activity->hu(g.inset * 0.5f);
+      if (keptTop >= 0) {
+        attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
+        attributes.y = keptTop;
+      }
     }
     window->setAttributes(attributes);
     *opened = true;

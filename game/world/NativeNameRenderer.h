@@ -52,6 +52,9 @@ class NativeNameRenderer {
   // share: the glyphs stay well below that.
   static constexpr size_t RUN_LIMIT = 512;
   static constexpr size_t GLYPH_LIMIT = 512;
+  // The names whose font codes are kept (no texture each, about 150 bytes):
+  // a crowd of thousands in view finds its names again every frame.
+  static constexpr size_t CODE_LIMIT = 8192;
   static constexpr float FLOW_PERIOD = 134.44444f;
 
   // The outlined glyph of one code point.
@@ -225,7 +228,7 @@ class NativeNameRenderer {
 
   Lru<int, std::shared_ptr<Glyph>> glyphs_{GLYPH_LIMIT};
   Lru<std::string, std::shared_ptr<Run>> runs_{RUN_LIMIT};
-  Lru<std::string, std::vector<int>> codes_{RUN_LIMIT};
+  Lru<std::string, std::vector<int>> codes_{CODE_LIMIT};
   // The colour of every font column of a title at one phase: all labels of
   // a frame that show the same title share them.
   struct FlowColumns {

@@ -489,6 +489,16 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The overhead labels of the frame being rendered, in drawing order; the
   // actor pass fills them, the names pass draws them.
   std::vector<Label> labels;
+  // The labels of the frame before, whose texts keep their room for the
+  // next frame's (a steady frame makes its labels without allocating).
+  std::vector<Label> spareLabels;
+  // A label at the end of `out`: one of the spares made over when there is
+  // one, a new one otherwise.
+  Label& newLabel(std::vector<Label>& out, const std::string& id, const std::string& name, float x,
+                  float y, float hp, float maxHp, bool npc);
+  // Kept buffers of a frame's lookups: a pet's card, a definition's key.
+  std::string petCard;
+  mutable std::string definitionKey;
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;
@@ -512,8 +522,21 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool kept = false;
     // Another player of the entities, who carries a light.
     bool lit = false;
+    // A row the catalogue has no drawing for (see refusedRows).
+    bool refused = false;
   };
   std::vector<SceneActor> sceneActors;
+  // The rows of the latest states whose kind or type has no drawing in the
+  // catalogue, each held so that its identity stays its own: a frame passes
+  // over them until a state brings the row changed. `refusalsToMark` says
+  // that some are not yet marked on their scene actors.
+  std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refusedRows;
+  bool refusalsToMark = false;
+  // The rows refused so far (each verdict counted once).
+  unsigned long long rowsRefused = 0;
+  // The definition of a creature's row; a row without one is refused
+  // (kept in refusedRows) before the failure goes on.
+  droid::JSONObject drawnDefinition(const droid::JSONObject& actor);
   // The cells of the frame being drawn, with kCullMargin around them.
   struct CellBounds {
     float left = 0, right = 0, top = 0, bottom = 0;

@@ -101,6 +101,7 @@ bool WorldView::CellBounds::holds(const Track& track) const {
 }
 
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
+  for (Label& label : labels) spareLabels.push_back(std::move(label));
   labels.clear();
   // The actors of the floor in view or near it: the rest are passed over
   // before any per-actor work, whatever their number.
@@ -108,11 +109,14 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   frameCells = CellBounds{-ox / tile - kCullMargin, (getWidth() - ox) / tile + kCullMargin,
                           -oy / tile - kCullMargin, (getHeight() - oy) / tile + kCullMargin};
   frameActors.clear();
-  for (const SceneActor& scene : sceneActors) {
-    if (scene.floor != floor) continue;
+  for (SceneActor& scene : sceneActors) {
+    if (refusalsToMark && !scene.refused)
+      scene.refused = refusedRows.count(scene.actor.identity()) != 0;
+    if (scene.refused || scene.floor != floor) continue;
     if (!scene.kept && !frameCells.holds(*scene.track)) continue;
     frameActors.push_back(scene.actor);
   }
+  refusalsToMark = false;
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
@@ -162,7 +166,10 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
       throw droid::IllegalStateException("Mascote sem trilha: " + id);
     const Track& track = *found->second;
     const bool running = track.moving && track.duration > static_cast<float>(now - track.start);
-    const std::shared_ptr<Texture> card = texture(kPetFolder + actor.getString("card") + ".webp");
+    petCard = kPetFolder;
+    petCard += actor.getString("card");
+    petCard += ".webp";
+    const std::shared_ptr<Texture> card = texture(petCard);
     if (!card) return;
     const long long side = card->height / 2;
     const long long frames = card->width / divisor(side);
@@ -249,7 +256,7 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     if (style) guildScene.cosmetics(war(), style, now, fx, fy, direction, false);
     body = characterHeight;
   } else {
-    const droid::JSONObject definition = actorDefinition(actor);
+    const droid::JSONObject definition = drawnDefinition(actor);
     const droid::JSONObject sprite = WorldView::sprite(definition, state);
     auto known = spriteUrls.find(sprite.identity());
     if (known == spriteUrls.end())
@@ -273,6 +280,16 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     if (i == kWarKinds.size()) unknown("Unknown guild-war kind: " + warKind);
     quad(texture(kWarSprites), fx + 0.38f * tile, fy - 0.68f * tile, 0.8f * tile, 0.8f * tile, 672,
          static_cast<float>((3 * static_cast<int>(i) + 54) * 32), 96, 96, 1, 0);
+  }
+}
+
+droid::JSONObject WorldView::drawnDefinition(const droid::JSONObject& actor) {
+  try {
+    return actorDefinition(actor);
+  } catch (const droid::IllegalStateException&) {
+    if (refusedRows.emplace(actor.identity(), actor).second) ++rowsRefused;
+    refusalsToMark = true;
+    throw;
   }
 }
 

@@ -65,7 +65,10 @@ droid::JSONObject WorldView::actorDefinition(const droid::JSONObject& actor) con
     throw droid::IllegalStateException("Tipo de entidade sem renderização de ator: " + kind);
   const std::string typeId = actor.optString("typeId");
   if (typeId.empty()) throw droid::IllegalStateException("Ator " + kind + " sem typeId");
-  const auto found = definitions.find(section + "/" + typeId);
+  definitionKey = section;
+  definitionKey += '/';
+  definitionKey += typeId;
+  const auto found = definitions.find(definitionKey);
   if (found == definitions.end())
     throw droid::IllegalStateException("Ator " + kind + " sem definição em " + section + ": " +
                                        typeId);

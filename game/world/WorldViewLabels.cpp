@@ -56,6 +56,31 @@ WorldView::Label::Label(std::string idIn, std::string nameIn, float xIn, float y
       maxHp(maxHpIn),
       npc(npcIn) {}
 
+WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string& id,
+                                      const std::string& name, float x, float y, float hp,
+                                      float maxHp, bool npc) {
+  if (spareLabels.empty()) return out.emplace_back(id, name, x, y, hp, maxHp, npc);
+  Label& label = out.emplace_back(std::move(spareLabels.back()));
+  spareLabels.pop_back();
+  // As the constructor and the members' defaults make it, the texts in
+  // their own room.
+  label.id = id;
+  label.name = name;
+  label.kind = npc ? "npc" : "player";
+  label.typeId.clear();
+  label.speechKey.clear();
+  label.skull.clear();
+  label.level = label.staffGroup = label.warRank = 0;
+  label.warSide = label.hint = label.secondHint = -1;
+  label.x = x;
+  label.y = y;
+  label.hp = hp;
+  label.maxHp = maxHp;
+  label.npc = npc;
+  label.originTitle = false;
+  return label;
+}
+
 int WorldView::serviceHint(const std::string& service) {
   for (const auto& [text, code] : kServiceHints)
     if (service == text) return code;
@@ -87,18 +112,17 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   const std::string kind = actor.optString("kind");
   if (kind == "pet") {
     if (actor.has("name"))
-      labels
-          .emplace_back(actor.optString("id"),
-                        plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y, 0.0f,
-                        0.0f, false)
+      newLabel(labels, actor.optString("id"),
+               plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y, 0.0f, 0.0f,
+               false)
           .kind = "pet";
     return;
   }
   const bool npc = kind == "npc";
-  Label& label = labels.emplace_back(actor.optString("id"),
-                                     plaintext::cut(actor.optString("name"), plaintext::kNameUnits),
-                                     x, y, static_cast<float>(actor.optDouble("hp", 1)),
-                                     static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+  Label& label = newLabel(labels, actor.optString("id"),
+                          plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y,
+                          static_cast<float>(actor.optDouble("hp", 1)),
+                          static_cast<float>(actor.optDouble("maxHp", 1)), npc);
 
   // War labels carry nothing but their side.
   const droid::JSONObject gvg = actor.optJSONObject("gvg");
@@ -127,10 +151,12 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   }
 
   label.kind = own ? "player" : kind;
-  if (label.kind == "player")
-    label.speechKey = OverheadSpeech::key(actor);
-  else if (label.kind == "monster")
-    label.speechKey = "monster:" + actor.optString("id");
+  if (label.kind == "player") {
+    OverheadSpeech::key(actor, label.speechKey);
+  } else if (label.kind == "monster") {
+    label.speechKey = "monster:";
+    label.speechKey += actor.optString("id");
+  }
   label.typeId = actor.optString("typeId");
   label.level = actor.optInt("level", 1);
 

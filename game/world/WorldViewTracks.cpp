@@ -115,6 +115,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     combatVisuals->ingest(state, now);
     std::unordered_set<std::string> seen;
     sceneActors.clear();
+    std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refused;
     const droid::JSONObject player = Json::object(state, "player");
     const std::string self = player.optString("id", "");
     for (droid::JSONObject& actor : actorsWithPets(state)) {
@@ -136,8 +137,17 @@ droid::JSONObject WorldView::updateTracks(long long now) {
         scene.kept = true;
         skipped("Actor " + actor.optString("kind"), e);
       }
+      if (!refusedRows.empty()) {
+        const auto kept = refusedRows.find(actor.identity());
+        if (kept != refusedRows.end()) {
+          scene.refused = true;
+          refused.insert(refusedRows.extract(kept));
+        }
+      }
       scene.actor = std::move(actor);
     }
+    refusedRows.swap(refused);
+    refusalsToMark = false;
     for (auto it = tracks.begin(); it != tracks.end();) {
       if (seen.count(it->first))
         ++it;

@@ -7,7 +7,8 @@ usage: client_e2e.py --client EXE --keys KEYDIR --out DIR [--without-monster ID]
 It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, meet the
-HUD tutorial's first card (Enter shows the second beside the attack button,
+HUD tutorial's first card (the chat opened over it lights its shown tab and
+closes on Escape, the card staying; Enter shows the second beside the attack button,
 Escape ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
@@ -62,8 +63,11 @@ arena's queue at its master (an "arena"), go back up the stair,
 quit,
 start again, sign in from the remembered login, enter the world again and
 quit. With --english the new player's road alone runs in English, chosen on
-the sign-in card: register, create, quit, start again (the card still in
-English), sign in and enter the world, quit. Each step is checked in the
+the sign-in card: register, create, meet the tutorial, walk, attack, loot
+(the receipt's text in English), the dealer's shop (its refusal of the buy
+in English), the world's broadcast 30 s after the entry (in
+English), quit, start again (the card still in English), sign in and enter
+the world, quit. Each step is checked in the
 world's log (in order) and then by
 a QA capture (F12), copied to DIR as e2e-NN-<step>.png.
 
@@ -663,10 +667,19 @@ class Run:
         self.step_capture()
 
     def tutorial(self):
-        # A new character meets the HUD tutorial's first card at entry; Enter
-        # is its next button, Escape ends it. Neither key reaches the world.
+        # A new character meets the HUD tutorial's first card at entry. The
+        # chat opened over it (its shown tab lit) keeps Escape: the chat
+        # closes and the card stays. Then Enter is the card's next button,
+        # Escape ends it. None of these keys reaches the world.
         start = self.cursor
         self.screen("tutorial.first")
+        self.click("hud.chat")
+        self.screen("chat")
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open over the tutorial")
+        if not self.shows(read_png(self.new_capture()), "tutorial.first"):
+            raise StepFailed("Escape in the chat ended the tutorial")
         self.key("Return")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.first"),
                   "Enter left the tutorial's first card")
@@ -791,9 +804,28 @@ class Run:
         if action.get("taken", {}).get("pocao_vida") != 2:
             raise StepFailed('two "pocao_vida" taken into the inventory (took %s)' %
                              action.get("taken"))
+        # The receipt's text in the player's language.
+        receipt = next(e for e in reversed(self.world.entries) if e.get("event") == "game.loot")
+        if receipt.get("text") != self.said("Saque coletado.", "Loot collected."):
+            raise StepFailed("the receipt's text is %r" % receipt.get("text"))
         # Its receipt in the notice band above the hotbar, while it shows.
         self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
+
+    def said(self, portuguese, english):
+        """A text of the world as the player's language has it."""
+        return english if self.english else portuguese
+
+    def broadcast(self):
+        # The world's broadcast a while after the entry, in the player's
+        # language (its banner shows at the top of the world).
+        self.poll(lambda: any(e.get("event") == "game.broadcast" for e in self.world.refresh()),
+                  "no broadcast")
+        sent = next(e for e in self.world.entries if e.get("event") == "game.broadcast")
+        wanted = self.said("Sistema: Bem-vindo ao mundo local de Orvek Devizu!",
+                           "System: Welcome to the local world of Orvek Devizu!")
+        if sent.get("text") != wanted:
+            raise StepFailed("the broadcast's text is %r" % sent.get("text"))
 
     def genesis(self):
         # The sign two tiles above the spawn: its conversation, an answer, the
@@ -892,25 +924,17 @@ class Run:
         body = [(k, v) for k, v in bought["action"].items() if k in ("entityId", "itemId", "quantity")]
         if body != [("entityId", "npc-mercador"), ("itemId", "pocao_vida"), ("quantity", 2)]:
             raise StepFailed('the buy button sent "buy" %s' % json.dumps(bought["action"]))
-        if bought["result"] != "Ouro insuficiente.":
+        if bought["result"] != self.said("Ouro insuficiente.", "Not enough gold."):
             raise StepFailed('the world answered the buy of 2 potions for 20 with 15 coins: %s' %
                              bought["result"])
-        self.step_capture()
-        self.click("shop.tab.sell")
-        time.sleep(0.5)
-        self.click("shop.sellMany")
-        time.sleep(0.5)
-        self.click("shop.sell.first")
-        marked = self.poll(lambda: (lambda p: p if self.shows(p, "shop.marked") else None)(
-            read_png(self.new_capture())), "a tap while marking left the sale row unmarked")
-        self.click("shop.sellConfirm")
-        sold = self.logged('one "sell" {"entityId":"npc-mercador","items":[one line]}',
-                           lambda e: e.get("type") == "sell" and e["result"] == "ok")
-        lines = sold["action"].get("items")
-        if sold["action"].get("entityId") != "npc-mercador" or "itemId" in sold["action"] or \
-                not isinstance(lines, list) or len(lines) != 1 or \
-                list(lines[0]) != ["itemId", "quantity"] or lines[0]["quantity"] != 1:
-            raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
+        marked = self.step_capture()
+        if not self.english:
+            marked = self.bulk_sale()
+        else:
+            # The quantity field lets the focus go, so that Escape reaches the shop.
+            self.click("shop.tab.sell")
+            time.sleep(0.5)
+            marked = read_png(self.new_capture())
         self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(marked, p, grid)[0] > 0.3 else None)(
@@ -929,6 +953,26 @@ class Run:
             return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
         self.poll(back, 'accepted "walkStep" actions back to (12,10)')
         time.sleep(0.6)
+
+    def bulk_sale(self):
+        """The sell tab's bulk sale of its first row (the road's one potion);
+        answers the capture with the row marked."""
+        self.click("shop.tab.sell")
+        time.sleep(0.5)
+        self.click("shop.sellMany")
+        time.sleep(0.5)
+        self.click("shop.sell.first")
+        marked = self.poll(lambda: (lambda p: p if self.shows(p, "shop.marked") else None)(
+            read_png(self.new_capture())), "a tap while marking left the sale row unmarked")
+        self.click("shop.sellConfirm")
+        sold = self.logged('one "sell" {"entityId":"npc-mercador","items":[one line]}',
+                           lambda e: e.get("type") == "sell" and e["result"] == "ok")
+        lines = sold["action"].get("items")
+        if sold["action"].get("entityId") != "npc-mercador" or "itemId" in sold["action"] or \
+                not isinstance(lines, list) or len(lines) != 1 or \
+                list(lines[0]) != ["itemId", "quantity"] or lines[0]["quantity"] != 1:
+            raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
+        return marked
 
     def select_bruna(self):
         """A tap on Bruna's cell selects her; her target card comes with the
@@ -1846,8 +1890,10 @@ class Run:
         steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
                  for i, name in enumerate(names)]
         if self.english:
-            steps = [(1, "register", self.register), (2, "create", self.create),
-                     (3, "quit", self.quit), (4, "again", self.again), (5, "end", self.end)]
+            # The receipt, a refusal and the broadcast come in English too.
+            names = ["register", "create", "tutorial", "walk", "attack", "loot", "merchant",
+                     "trade", "broadcast", "quit", "again", "end"]
+            steps = [(i + 1, name, getattr(self, name)) for i, name in enumerate(names)]
         try:
             # Another test's connection may hold the port for a moment (its
             # own end of a connection can take any free port): a few tries.
@@ -1924,6 +1970,8 @@ def main(argv):
             i += 2
         elif argv[i] == "--english":
             english = True
+            # Its road waits for the world's broadcast.
+            options += ["--broadcast-after", "30"]
             i += 1
         else:
             break

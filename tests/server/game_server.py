@@ -196,6 +196,24 @@ def run(scenario, peer):
         peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
                                       "entities": []}, welcome=True, protocol=3))
         peer.serve(1, timeout=10 if scenario == "stay" else 1)
+    elif scenario.startswith("end-"):
+        # A first state the world can show; a second later the connection
+        # ends by a superseding login, a NaN in a monster's "hp" or a member
+        # nested 65 deep that the client never reads.
+        peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
+                                      "entities": []}, welcome=True, protocol=3))
+        peer.serve(1, timeout=1)
+        if scenario == "end-superseded":
+            peer.send(18, {})
+        elif scenario == "end-nan":
+            peer.send(16, state("e1", 2, {"time": 101, "entities": [
+                {"id": "m1", "kind": "monster", "x": 11, "y": 8, "hp": float("nan")}]}))
+        else:
+            deep = {}
+            for _ in range(65):
+                deep = {"d": deep}
+            peer.send(16, state("e1", 2, {"time": 101}, unread=deep))
+        peer.serve(1, timeout=3)
     elif scenario == "close":
         peer.send(16, welcome("e1", 1))
         peer.serve(1, timeout=5)

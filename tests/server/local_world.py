@@ -13,7 +13,7 @@ Usage:
   local_world.py serve DIR [--port N] [--lifetime S] [--keys KEYDIR]
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
-                          [--crowd]
+                          [--crowd [N]] [--crowd-far N]
                           [--trade-invite]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
@@ -57,14 +57,20 @@ Usage:
       invites the character to trade at each entry ("trade" "state" "invited").
       --party (tests only) starts the demo character "c1" in a party it leads,
       with Bruna in it.
-      --crowd (the client benchmark only) adds CROWD_PLAYERS scripted players
-      and CROWD_MONSTERS monsters on the free walkable cells nearest the
-      spawn, nearest first, all within the view of a character standing
+      --crowd [N] (the client benchmark only) adds CROWD_PLAYERS scripted
+      players and CROWD_MONSTERS monsters on the free walkable cells nearest
+      the spawn, nearest first, all within the view of a character standing
       there; players "crowd-p<n>" ("Andarilho <n>", the catalogue's classes
       in turn), monsters "crowd-m<n>" (the kinds of world.json in turn).
+      With a count N, N of them in the same proportion, the cells taken
+      again in the same order once each holds one. --crowd-far N adds N
+      more monsters ("crowd-f<n>") out of that view, CROWD_FAR tiles right
+      of and below the spawn. The crowd keeps moving: every turn one pair
+      in CROWD_PACE swaps cells, and its monsters' hp drops and comes back
+      as in a fight.
 
 The world's data is made by tools/make-world from tests/server/world/
-(world.json, catalog.json, errors.json) into tests/server/world/generated/;
+(world.json, catalog.json, texts.json) into tests/server/world/generated/;
 every file under generated/game-assets/ is served in the packs under its
 resource path ("/game-assets/...").
 
@@ -72,7 +78,7 @@ Contract with the client
 ========================
 Web API (JSON bodies; a POST carries "X-CSRF-Token"; the session is the
 cookie "orvek_session"; failures are {"error": text} with a text of
-errors.json, whose key the client forms as "transport.server." + SHA-256):
+texts.json (pt-BR), whose key the client forms as "transport.server." + SHA-256):
   GET  /android/latest.json      {"payload": b64, "signature": b64}, RSA-SHA256 with
                                  update.key; payload {"schema": 1, "package",
                                  "sequence" (rises only when the content changes),
@@ -168,12 +174,21 @@ and skills, with a critical breakdown every fourth hit, "cast" and
 "projectile" of ranged skills, "heal", "experience" for a kill and
 "level_up" when the experience reaches "nextLevelExp"), "nativeFields",
 "magicWalls", "respawnWarnings" (empty), "events" (the character's last 20
-events, each kept in every state: {"id", "type", "text"}; entering the world
-adds an "info" welcome, each kill a "loot" event "<name> derrotado: +N EXP."
-with "feedback" {"error": false}; collected loot is a
-"loot" event with "feedback" {"error": false, "itemReceipt" {"title",
-"items" [the item rows with their "count" and icon], "more", "detail"}}, a
-broadcast a "broadcast" event whose text is "<sender>: <message>"), "effects" (the potions
+events, each kept in every state: {"id", "type", "text", "createdAt" (seconds
+since 1970)}; entering the world adds an "info" welcome, each kill a "loot"
+event "<name> derrotado: +N EXP." with "feedback" {"error": false}; collected
+loot is a "loot" event with "feedback" {"error": false, "itemReceipt" {"title",
+"items" [the item rows with their "count" and "icon"], "more", "detail"}}, a
+broadcast a "broadcast" event whose text is "<sender>: <message>"; a completed
+purchase, sale, bank move, depot deposit or withdrawal and pass claim add an
+event with "feedback" {"error": false} in the server's pt-BR text that the
+client translates ("Compra confirmada: N × <item>", "Venda confirmada: +N
+moedas.", "Operação bancária concluída.", "Depot: N item(ns) guardado(s).",
+"Retirado do depot: N × <item>", "Recompensa da Jornada resgatada: nível
+N."), a swap a "trade" event with the receipt of what was received. The
+world's own texts (texts.json: the receipts, the broadcast, the war's notices,
+the ranking's names, errors) are written in the language of the character's
+last action, pt-BR until one names another), "effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
 the character's contract}, "partyStatus" while the character is in a party
@@ -217,8 +232,9 @@ level of "enhancement") and "weight", "equipped" true for the
 worn bag, and "container" and "index" for what lies in the bag (a new stack
 takes the first free cell).
 
-Actions ("type" plus; other keys such as "language" and "terrainKey" are
-ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
+Actions ("type" plus; "language", "pt-BR", "en" or "es", sets the language
+of the world's own texts, of the hunts' places, the ranking's names and the
+community's texts; other keys such as "terrainKey" are ignored): walkStep {dx, dy, fromX, fromY, floor}; move {x, y} (walked by the
 world, one step per 300 ms); stop; attack {targetId} (a monster, a structure
 of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
@@ -247,8 +263,12 @@ world.json "friends" entry, which are offline; a new character starts with
 world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
 use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
 containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
-(into a cell of the main bag, onto the slot the item fits, or dropped within 4
-tiles, where it lies as a ground item "g<n>"); interact {entityId} (reply
+(into a cell of the main bag, onto a stack of the same stackable item in it,
+which takes the row or its "quantity", onto the slot the item fits, or
+dropped within 4 tiles, where it lies as a ground item "g<n>"); a row whose
+"disposalLocked" is true (setItemDisposalLock {itemId, locked}) is refused
+with "disposal_locked" by sell, tradeOffer, drop, a moveItem to the ground
+and a depot deposit, and the dealer's "sellItems" leave it out; interact {entityId} (reply
 carries "interaction"; the dealer "npc-mercador", role "seller", answers
 {"entityId", "npcId", "role", "name", "greeting", "text" (the greeting),
 "shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
@@ -448,13 +468,10 @@ MAIN_BAG = "mochila-1"
 DEPOT_LIMIT = 50
 CAPACITY = 40000
 RECEIPT_ITEMS = 4
-# The cell of the client's packaged collection atlas that pictures an item
-# in a receipt.
-RECEIPT_ICONS = {"pocao_vida": 0}
-LOOT_TEXT = "Saque coletado."
-LOOT_TITLE = "Saque"
 STATE_FILE = "world-state.json"
-BROADCAST_TEXT = "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"
+# The languages the world writes its own texts in (texts.json); any other
+# asked for gets pt-BR.
+LANGUAGES = ("pt-BR", "en", "es")
 DAY_SECONDS = 1200.0
 
 
@@ -713,6 +730,15 @@ def now_ms():
     return time.monotonic() * 1000.0
 
 
+class Said:
+    """One of the world's texts (texts.json) with its arguments, written in
+    the language of the character who reads it when its state is built."""
+
+    def __init__(self, name, *args):
+        self.name = name
+        self.args = args
+
+
 class Character:
     def __init__(self, cid, account, name, class_id, sex, wardrobe, spawn):
         self.id = cid
@@ -728,6 +754,9 @@ class Character:
         self.move_started = now_ms() - STEP_MS
         self.direction = "S"
         self.hp, self.max_hp, self.mp, self.max_mp = 70, 100, 40, 40
+        # The language of the player's last action ("language"), in which
+        # the world writes its own texts for the character.
+        self.language = "pt-BR"
         self.gold = 0
         self.exp, self.next_level_exp = 40, 100
         self.chase_mode, self.pvp = False, False
@@ -794,7 +823,7 @@ class Character:
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
             "mail", "genesis_pinned", "equipment", "god_slots", "pass_claimed", "balance",
-            "boxes_received", "bank", "blessings", "depot")
+            "boxes_received", "bank", "blessings", "depot", "language")
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
@@ -810,6 +839,8 @@ class Character:
             if field in record:
                 setattr(c, field, record[field])
         c.vip = set(record.get("vip", []))
+        if c.language not in LANGUAGES:
+            c.language = "pt-BR"
         c.prev = c.next = (c.x, c.y)
         # Files of older worlds kept "E" and "W".
         c.direction = {"E": "L", "W": "O"}.get(c.direction, c.direction)
@@ -916,8 +947,8 @@ class World:
         self.issued = issued or NoRecord()
         self.lock = threading.RLock()
         self.data = load_json(os.path.join(DATA, "world.json"))
-        self.errors = {k: v["pt-BR"] for k, v in load_json(os.path.join(DATA,
-                                                                         "errors.json")).items()}
+        # The world's own texts (errors among them), name -> language -> text.
+        self.texts = load_json(os.path.join(DATA, "texts.json"))
         self.catalog = load_json(os.path.join(GENERATED, "catalog.json"))
         self.document = load_json(os.path.join(GENERATED, "world-document.json"))
         self.epoch_ms = now_ms()
@@ -972,6 +1003,12 @@ class World:
         self.shop_order_counter = 0
         # Scripted players: always online, never connected.
         self.scripted = set()
+        # The moving crowd of --crowd and --crowd-far: (id, cell, other cell);
+        # the turns it has taken.
+        self.crowd = []
+        self.crowd_turns = 0
+        # The cells of NPCs and monsters while a state's rows are made.
+        self.standing = None
         for other in self.data.get("players", []):
             p = Character(other["id"], "", other["name"], other["classId"], other["sex"],
                           other["wardrobe"], other["spawn"])
@@ -1006,6 +1043,12 @@ class World:
             for record in kept["characters"]:
                 c = Character.restored(record, self.data["spawn"])
                 self.outfit(c)
+                # Rows kept by an older world gain the catalogue members they lack.
+                for row in c.inventory:
+                    item = self.items.get(row.get("baseId", row.get("id")), {})
+                    for key in World.ROW_KEYS:
+                        if key in item and key not in row:
+                            row[key] = json.loads(json.dumps(item[key]))
                 if c.account not in accounts or not self.walkable(c.floor, c.x, c.y):
                     c.x, c.y, c.floor = (self.data["spawn"][k] for k in ("x", "y", "floor"))
                     c.prev = c.next = (c.x, c.y)
@@ -1026,8 +1069,24 @@ class World:
     def npc_record(self, npc_id):
         return next(n for n in self.catalog["npcs"] if n["id"] == npc_id)
 
-    def text(self, name):
-        return self.errors[name]
+    def text(self, name, language="pt-BR", *args):
+        """The world's text of the name in the language (pt-BR for one it does
+        not write), with "%s"/"%d" filled by `args`."""
+        entry = self.texts[name]
+        text = entry.get(language if language in LANGUAGES else "pt-BR", entry["pt-BR"])
+        return text % args if args else text
+
+    def localized(self, value, language):
+        """A copy of an event or a section with every Said as its text in the
+        language."""
+        if isinstance(value, Said):
+            return self.text(value.name, language, *(self.localized(a, language)
+                                                     for a in value.args))
+        if isinstance(value, dict):
+            return {k: self.localized(v, language) for k, v in value.items()}
+        if isinstance(value, list):
+            return [self.localized(v, language) for v in value]
+        return value
 
     # Diagnostic records --------------------------------------------------------
 
@@ -1130,12 +1189,16 @@ class World:
     # Ground -----------------------------------------------------------------
 
     def occupied(self, floor, x, y, mover=None):
-        if any(n["floor"] == floor and (n["x"], n["y"]) == (x, y) for n in self.npcs.values()):
-            return True
-        if any(m["floor"] == floor and (m["x"], m["y"]) == (x, y) for m in self.monsters.values()):
+        if self.standing is not None:
+            if (floor, x, y) in self.standing:
+                return True
+        elif any(n["floor"] == floor and (n["x"], n["y"]) == (x, y)
+                 for n in self.npcs.values()) or \
+                any(m["floor"] == floor and (m["x"], m["y"]) == (x, y)
+                    for m in self.monsters.values()):
             return True
         return any(c is not mover and c.floor == floor and (c.x, c.y) == (x, y)
-                   for cid, c in self.characters.items() if cid in self.online)
+                   for c in (self.characters[cid] for cid in self.online))
 
     def walkable(self, floor, x, y, mover=None):
         cell = self.cells.get((floor, x, y))
@@ -1228,6 +1291,15 @@ class World:
                     **view)
 
     def entities(self, c):
+        # The cells the NPCs and monsters stand on, for the pets' places.
+        self.standing = {(n["floor"], n["x"], n["y"]) for n in self.npcs.values()} | \
+            {(m["floor"], m["x"], m["y"]) for m in self.monsters.values()}
+        try:
+            return self.entity_rows(c)
+        finally:
+            self.standing = None
+
+    def entity_rows(self, c):
         rows = []
         for npc_id, n in self.npcs.items():
             if n["floor"] == c.floor:
@@ -1294,7 +1366,8 @@ class World:
             "entities": self.entities(c),
             "combatEvents": self.combat_events(c),
             "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
-            "events": [dict(e) for e in c.events], "effects": self.effects(c),
+            "events": [self.localized(e, c.language) for e in c.events],
+            "effects": self.effects(c),
             "huntProgress": {sid: held["count"] for sid, held in c.hunts["active"].items()},
             "social": self.social(c),
         }
@@ -1326,7 +1399,10 @@ class World:
         for m in self.messages:
             if m["channel"] == "private" and c.id not in (m["from"], m.get("to")):
                 continue
-            shown = {k: v for k, v in m.items() if k not in ("from", "to")}
+            # A party line reaches the members of the party it was said in.
+            if m["channel"] == "group" and (not c.team or m.get("team") != c.team):
+                continue
+            shown = {k: v for k, v in m.items() if k not in ("from", "to", "team")}
             shown["senderId"] = self.chat_key(c, m["from"])
             readable.append(shown)
         return {"selfId": me, "epoch": str(int(self.epoch_ms)), "messages": readable,
@@ -1352,6 +1428,9 @@ class World:
             raise Failure("bad_request")
         c.pass_claimed.append(reward["id"])
         c.gold += reward["gold"]
+        self.event(c, type="reward",
+                   text="Recompensa da Jornada resgatada: n\u00edvel %d." % reward["level"],
+                   feedback={"error": False})
         self.log.write("event", event="pass.claim", character=c.id, reward=reward["id"])
 
     # Friends ----------------------------------------------------------------
@@ -1387,6 +1466,8 @@ class World:
                    "time": round(time.time(), 3)}
         if channel == "group" and not c.team:
             raise Failure("chat_no_team")
+        if channel == "group":
+            message["team"] = c.team
         if channel == "guild":
             raise Failure("chat_no_guild")
         if channel == "private":
@@ -1405,14 +1486,16 @@ class World:
     def event(self, c, **fields):
         """Adds one event to the character's recent events."""
         self.event_counter += 1
-        event = {"id": "ev%d" % self.event_counter}
+        # "createdAt": when it happened, in seconds since 1970 (the events
+        # log shows its time of day).
+        event = {"id": "ev%d" % self.event_counter, "createdAt": round(time.time(), 3)}
         event.update(fields)
         c.events.append(event)
         self.log.write("event", event="game." + fields["type"], character=c.id,
-                       id=event["id"])
+                       id=event["id"], text=self.localized(event.get("text", ""), c.language))
 
     def broadcast(self, c):
-        self.event(c, type="broadcast", text=BROADCAST_TEXT)
+        self.event(c, type="broadcast", text=Said("broadcast"))
 
     def effects(self, c):
         """The recent effects (potions drunk) on the character's floor."""
@@ -1455,12 +1538,19 @@ class World:
 
     def act(self, c, conn, action):
         """Runs one action; returns (extra frame members, floor changed)."""
+        self.asked_language(c, action)
         kind = action.get("type") if isinstance(action, dict) else None
         handler = getattr(self, "do_" + kind, None) if isinstance(kind, str) and \
             re.fullmatch(r"[a-zA-Z]+", kind) else None
         if handler is None:
             raise Failure("unknown_action")
         return handler(c, conn, action) or ({}, False)
+
+    @staticmethod
+    def asked_language(c, action):
+        """Every action names the player's language: the world's texts follow it."""
+        if isinstance(action, dict) and action.get("language") in LANGUAGES:
+            c.language = action["language"]
 
     def do_walkStep(self, c, conn, a):
         dx, dy = a.get("dx"), a.get("dy")
@@ -1643,7 +1733,11 @@ class World:
                 "rankStart": rank["from"], "nextRank": min(later) if later else rank["from"],
                 "history": [dict(e) for e in h["history"]]}
         if full:
-            data.update({"species": json.loads(json.dumps(rules["species"])),
+            species = json.loads(json.dumps(rules["species"]))
+            for entry in species.values():
+                # The places as the journal names them, in the player's language.
+                entry["regions"] = self.in_language(entry.get("regions", []), c.language)
+            data.update({"species": species,
                          "enabled": rules["enabled"], "limit": rules["limit"],
                          "disabled": list(rules["disabled"])})
         return {"feature": {"view": "hunts", "data": data}}
@@ -1713,6 +1807,17 @@ class World:
         return self.hunt_data(c, False), False
 
     # Conversations and the journal ------------------------------------------
+
+    def in_language(self, value, language):
+        """A copy of world.json data with each text given in the three
+        languages written in `language`."""
+        if isinstance(value, dict) and set(value) == set(LANGUAGES):
+            return self.said(value, language)
+        if isinstance(value, dict):
+            return {k: self.in_language(v, language) for k, v in value.items()}
+        if isinstance(value, list):
+            return [self.in_language(v, language) for v in value]
+        return value
 
     def said(self, text, language):
         """A text of world.json "genesis" in the request's language (pt-BR
@@ -1984,12 +2089,12 @@ class World:
             c.gvg = None
             return
         if op == "menu":
-            self.event(c, type="gvg", text=self.text("gvg_menu"), feedback={"error": False})
+            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": False})
             return
         slot = a.get("slot")
         if op == "inspect" and isinstance(slot, int) and not isinstance(slot, bool) and \
                 any(s["slot"] == slot for s in c.gvg["structures"]):
-            self.event(c, type="gvg", text=self.text("gvg_inspect"), feedback={"error": False})
+            self.event(c, type="gvg", text=Said("gvg_inspect"), feedback={"error": False})
             return
         raise Failure("bad_request")
 
@@ -2145,6 +2250,8 @@ class World:
             if not isinstance(line, dict):
                 raise Failure("bad_request")
             iid, quantity = line.get("id"), line.get("quantity")
+            if offerable.get(iid, {}).get("disposalLocked"):
+                raise Failure("disposal_locked")
             if iid not in offerable or iid in seen or not isinstance(quantity, int) or \
                     isinstance(quantity, bool) or not 1 <= quantity <= offerable[iid]["quantity"]:
                 raise Failure("bad_request")
@@ -2218,6 +2325,11 @@ class World:
         took = give(partner, c, t["theirs"])
         self.log.write("event", event="trade.swap", character=c.id, partner=partner.id,
                        trade=t["id"], gave=gave, took=took)
+        # The notice of the swap shows what the character received.
+        self.event(c, type="trade", text=Said("trade_done"), feedback={
+            "error": False, "itemReceipt": self.receipt(
+                Said("trade_title"), [(i["baseId"], i["quantity"]) for i in took["items"]],
+                took["gold"])})
         self.end_trade(c, "done")
 
     def trade_clock(self, t_ms):
@@ -2320,9 +2432,10 @@ class World:
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
     # The catalogue members an owned row carries ("stackable": the client
-    # edits a quantity of such a row, as the trade window's offer does).
+    # edits a quantity of such a row, as the trade window's offer does;
+    # "description" and "specialEffect": what the item card reads).
     ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight", "stackable")
+                "weight", "stackable", "description", "specialEffect")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one
@@ -2503,7 +2616,8 @@ class World:
 
     def do_moveItem(self, c, conn, a):
         """Moves an owned row into a cell of the main bag (its first free one
-        without "index"; a row lying there takes the mover's old cell), onto
+        without "index"; a row lying there takes the mover's old cell, a stack
+        of the same stackable item takes the row, or "quantity" of it), onto
         the equipment slot its item fits, or onto the ground within 4 tiles
         (the row, or "quantity" of it, is gone)."""
         row = next((r for r in c.inventory if r["id"] == a.get("itemId")), None)
@@ -2525,6 +2639,18 @@ class World:
             if not isinstance(index, int) or isinstance(index, bool) or not 0 <= index < size:
                 raise Failure("bad_request")
             occupant = taken.get(index)
+            base = row.get("baseId", row["id"])
+            if occupant is not None and occupant.get("baseId", occupant["id"]) == base and \
+                    self.items.get(base, {}).get("stackable") and not row.get("equipped"):
+                # Onto a stack of the same item: the two become one.
+                quantity = a.get("quantity", row["quantity"])
+                if not self.whole(quantity) or not 0 < quantity <= row["quantity"]:
+                    raise Failure("bad_request")
+                occupant["quantity"] += quantity
+                row["quantity"] -= quantity
+                if row["quantity"] == 0:
+                    c.inventory.remove(row)
+                return
             if occupant is not None:
                 if row.get("container") != MAIN_BAG:
                     raise Failure("bad_request")
@@ -2552,6 +2678,8 @@ class World:
             if not all(isinstance(v, int) and not isinstance(v, bool) for v in (x, y)) or \
                     row["id"] == MAIN_BAG or row["id"] in c.equipment.values():
                 raise Failure("bad_request")
+            if row.get("disposalLocked"):
+                raise Failure("disposal_locked")
             if max(abs(x - c.x), abs(y - c.y)) > 4:
                 raise Failure("too_far")
             quantity = a.get("quantity", row["quantity"])
@@ -2707,6 +2835,10 @@ class World:
         else:
             stored.append(moved)
 
+    def depot_stored(self, c, count):
+        self.event(c, type="trade", text="Depot: %d item(ns) guardado(s)." % count,
+                   feedback={"error": False})
+
     def do_depot(self, c, conn, a):
         npc = self.depot_bank(c, a)
         operation = a.get("operation")
@@ -2720,10 +2852,21 @@ class World:
                 row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
                 if row is None:
                     raise Failure("no_item")
+                if row.get("disposalLocked"):
+                    raise Failure("disposal_locked")
+            stored_count = 0
+            for item in items:
+                row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
+                if row is None:
+                    raise Failure("no_item")
                 self.store(c, row, item.get("quantity"))
+                stored_count += item.get("quantity")
+            self.depot_stored(c, stored_count)
         elif operation == "stow":
             row = self.owned(c, a)
-            self.store(c, row, row.get("quantity", 1) if a.get("all") is True else 1)
+            quantity = row.get("quantity", 1) if a.get("all") is True else 1
+            self.store(c, row, quantity)
+            self.depot_stored(c, quantity)
         elif operation == "withdraw":
             entry = next((r for r in stored if r["id"] == a.get("entry")), None)
             if entry is None:
@@ -2748,6 +2891,8 @@ class World:
                 row["id"] = "i%d" % self.item_counter
             row.update(quantity=quantity, container=MAIN_BAG, index=cell)
             c.inventory.append(row)
+            self.event(c, type="trade", text="Retirado do depot: %d \u00d7 %s" % (
+                quantity, row.get("name", row["id"])), feedback={"error": False})
             # A stored bag comes back with what it holds.
             for inner in entry.get("contents", []) if quantity == held else []:
                 c.inventory.append(dict(inner, index=sum(
@@ -2886,6 +3031,8 @@ class World:
                 c.inventory.append(row)
         self.log.write("event", event="shop.buy", character=c.id, item=item["id"],
                        quantity=quantity)
+        self.event(c, type="trade", text="Compra confirmada: %d \u00d7 %s" % (quantity, item["name"]),
+                   feedback={"error": False})
         return self.merchant_answer(c, conn, npc)
 
     def do_sell(self, c, conn, a):
@@ -2908,6 +3055,8 @@ class World:
             if row is None or row.get("equipped") or item is None or "sellPrice" not in item or \
                     row["id"] in sold:
                 raise Failure("unavailable")
+            if row.get("disposalLocked"):
+                raise Failure("disposal_locked")
             if quantity > row.get("quantity", 0):
                 raise Failure("no_item")
             sold[row["id"]] = (row, quantity)
@@ -2920,6 +3069,8 @@ class World:
                 c.inventory.remove(row)
         c.gold += total
         self.log.write("event", event="shop.sell", character=c.id, lines=len(sold), gold=total)
+        self.event(c, type="trade", text="Venda confirmada: +%d moedas." % total,
+                   feedback={"error": False})
         return self.merchant_answer(c, conn, npc)
 
     def do_interact(self, c, conn, a):
@@ -2999,6 +3150,8 @@ class World:
                 raise Failure("bank_insufficient")
             c.bank -= amount
             c.gold += amount
+        self.event(c, type="info", text="Opera\u00e7\u00e3o banc\u00e1ria conclu\u00edda.",
+                   feedback={"error": False})
         return {"interaction": self.service_interaction(c, npc)}, False
 
     def do_buyBlessing(self, c, conn, a):
@@ -3068,12 +3221,17 @@ class World:
 
         def row(rank):
             own = rank == RANKING_OWN
+            name = c.name if own else self.text("ranking_player", c.language, rank)
             entry = {"rank": rank, "score": 10000 - 37 * rank,
-                     "name": (("Guilda " if guilds else "") + (c.name if own else
-                                                             "Jogador %d" % rank)),
+                     "name": (self.text("ranking_guild", c.language, name) if guilds
+                              else name),
                      "self": own}
             if guilds:
                 entry["members"] = 5 + rank % 20
+            elif own:
+                # The player's own line is the player's own character.
+                entry["classId"] = c.class_id
+                entry["wardrobe"] = c.look()
             else:
                 entry["classId"] = classes[rank % len(classes)] if classes else ""
                 entry["wardrobe"] = {"character": rank % 12, "hue": (rank * 29) % 360,
@@ -3093,7 +3251,8 @@ class World:
         sales = []
         for row in c.inventory:
             item = self.items.get(row.get("baseId", row["id"]))
-            if row.get("equipped") or item is None or "sellPrice" not in item:
+            if row.get("equipped") or row.get("disposalLocked") or item is None or \
+                    "sellPrice" not in item:
                 continue
             sales.append({"id": row["id"], "sellPrice": item["sellPrice"]})
         return {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
@@ -3251,20 +3410,26 @@ class World:
         if not bag["items"] and bag["gold"] == 0:
             del self.bags[a["bagId"]]
         if taken or gold:
-            items = []
-            for item_id, count in taken.items():
-                entry = self.items[item_id]
-                row = {"id": item_id, "baseId": item_id, "name": entry["name"],
-                       "kind": entry["kind"], "count": count}
-                if item_id in RECEIPT_ICONS:
-                    row["iconIndex"] = RECEIPT_ICONS[item_id]
-                items.append(row)
-            receipt = {"title": LOOT_TITLE, "items": items[:RECEIPT_ITEMS],
-                       "more": max(0, len(items) - RECEIPT_ITEMS)}
-            if gold:
-                receipt["detail"] = "+%d moedas" % gold
-            self.event(c, type="loot", text=LOOT_TEXT,
-                       feedback={"error": False, "itemReceipt": receipt})
+            self.event(c, type="loot", text=Said("loot_collected"), feedback={
+                "error": False, "itemReceipt": self.receipt(Said("loot_title"),
+                                                            list(taken.items()), gold)})
+
+    def receipt(self, title, taken, gold):
+        """A notice's receipt: the items received (base id, count) and the gold."""
+        items = []
+        for item_id, count in taken:
+            entry = self.items[item_id]
+            # The item's own picture, as its rows name it.
+            row = {"id": item_id, "baseId": item_id, "name": entry["name"],
+                   "kind": entry["kind"], "count": count}
+            if "icon" in entry:
+                row["icon"] = entry["icon"]
+            items.append(row)
+        receipt = {"title": title, "items": items[:RECEIPT_ITEMS],
+                   "more": max(0, len(items) - RECEIPT_ITEMS)}
+        if gold:
+            receipt["detail"] = Said("loot_coins", gold)
+        return receipt
 
     # Time -------------------------------------------------------------------
 
@@ -3299,6 +3464,9 @@ class World:
         self.trade_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
+        if self.crowd:
+            self.crowd_turns += 1
+            crowd_turn(self, self.crowd_turns)
         return moved
 
 
@@ -3310,7 +3478,8 @@ def diff_rows(old_rows, new_rows):
     """Row operations that turn old_rows into new_rows, or None when equal."""
     old = {r["id"]: r for r in old_rows}
     new_ids = [r["id"] for r in new_rows]
-    remove = [i for i in old if i not in set(new_ids)]
+    new_set = set(new_ids)
+    remove = [i for i in old if i not in new_set]
     upsert = []
     for row in new_rows:
         before = old.get(row["id"])
@@ -3332,7 +3501,7 @@ def diff_rows(old_rows, new_rows):
         ops["remove"] = remove
     if upsert:
         ops["upsert"] = upsert
-    kept = [i for i in old if i in set(new_ids)]
+    kept = [i for i in old if i in new_set]
     result = kept + [e["id"] for e in upsert if e["id"] not in old]
     if result != new_ids:
         ops["order"] = new_ids
@@ -3559,6 +3728,7 @@ class GameConnection:
                 self.open = False
                 return
             full = False
+            self.world.asked_language(self.character, action)
             try:
                 if envelope.get("epoch") != self.epoch:
                     # An envelope of another session gets the error reply of
@@ -3568,7 +3738,7 @@ class GameConnection:
                 extra.update(more)
                 result = "ok"
             except Failure as f:
-                extra["error"] = result = self.world.text(f.name)
+                extra["error"] = result = self.world.text(f.name, self.character.language)
             if envelope.get("epoch") == self.epoch:
                 self.ack = max(self.ack, self.current_id)
             self.world.log.write("action", character=self.character.id, id=self.current_id,
@@ -4035,7 +4205,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         A poll takes one vote from each character: once voted it is no longer
         offered to it."""
         c = self.community_character(body)
-        offer = json.loads(json.dumps(self.world.data["community"]))
+        offer = self.world.in_language(self.world.data["community"], c.language)
         offer["polls"] = [p for p in offer["polls"] if p["id"] not in c.community_votes]
         for event in offer["events"]:
             event["joined"] = event["id"] in c.community_joined
@@ -4194,13 +4364,20 @@ class WebServer(http.server.ThreadingHTTPServer):
 
 
 # The crowd of --crowd, and how far from the spawn its cells may lie (the
-# view around the spawn holds them).
+# view around the spawn holds them); how far right of and below the spawn
+# the crowd of --crowd-far stands (out of that view); one member in
+# CROWD_PACE moves each turn.
 CROWD_PLAYERS, CROWD_MONSTERS, CROWD_REACH = 150, 60, 9
+CROWD_FAR, CROWD_PACE = 200, 20
 
 
-def add_crowd(world):
+def add_crowd(world, count=None, far=0):
     """Places the crowd of --crowd on the free walkable cells nearest the
-    spawn (by distance, then row and column); fewer when fewer are free."""
+    spawn (by distance, then row and column): without a count, one to a
+    cell, fewer when fewer are free; with one, `count` members (players and
+    monsters as CROWD_PLAYERS to CROWD_MONSTERS), the cells taken again in
+    turn. `far` monsters more stand out of view. Each member moves between
+    its cell and its partner's (see crowd_turn)."""
     spawn = world.data["spawn"]
     floor, sx, sy = spawn["floor"], spawn["x"], spawn["y"]
     taken = {(c.x, c.y) for c in world.characters.values() if c.floor == floor}
@@ -4210,24 +4387,72 @@ def add_crowd(world):
                     and (x, y) not in taken and world.walkable(f, x, y)),
                    key=lambda cell: cell[0] * 100000 + cell[1] * 1000 + cell[2])
     cells = [(x, y) for _, y, x in cells if (x, y) != (sx, sy)]
+    if count is None:
+        players = min(CROWD_PLAYERS, len(cells))
+        monsters = min(CROWD_MONSTERS, max(0, len(cells) - CROWD_PLAYERS))
+    else:
+        players = count * CROWD_PLAYERS // (CROWD_PLAYERS + CROWD_MONSTERS) if cells else 0
+        monsters = count - players if cells else 0
     classes = [k["id"] for k in world.catalog["classes"] if k["id"] != GOD_CLASS]
     kinds = sorted({m["monsterId"] for m in world.data["monsters"]})
-    for n in range(min(CROWD_PLAYERS, len(cells))):
-        x, y = cells[n]
+    near, distant = [], []
+    for n in range(players):
+        x, y = cells[n % len(cells)]
         p = Character("crowd-p%d" % (n + 1), "", "Andarilho %d" % (n + 1),
                       classes[n % len(classes)], "male" if n % 2 else "female",
                       dict(DEFAULT_LOOK, character=n % BODIES), {"x": x, "y": y, "floor": floor})
         world.characters[p.id] = p
         world.scripted.add(p.id)
-    for n in range(min(CROWD_MONSTERS, max(0, len(cells) - CROWD_PLAYERS))):
-        x, y = cells[CROWD_PLAYERS + n]
-        world.spawn_monster({"id": "crowd-m%d" % (n + 1), "monsterId": kinds[n % len(kinds)],
+        near.append((p.id, (x, y)))
+    for n in range(monsters):
+        x, y = cells[(players + n) % len(cells)]
+        near.append(("crowd-m%d" % (n + 1), (x, y)))
+    for n in range(far):
+        distant.append(("crowd-f%d" % (n + 1),
+                        (sx + CROWD_FAR + n % 100, sy + CROWD_FAR + n // 100)))
+    for mid, (x, y) in near[players:] + distant:
+        world.spawn_monster({"id": mid, "monsterId": kinds[(int(mid[7:]) - 1) % len(kinds)],
                              "x": x, "y": y, "floor": floor})
+    # Members move in pairs, each to the other's cell, so that a crowd of
+    # one to a cell stays one to a cell.
+    # A player's fox stands on the other cell, one step behind.
+    world.crowd = []
+    for group in (near, distant):
+        for i, (mid, home) in enumerate(group):
+            partner = i ^ 1
+            there = group[partner][1] if partner < len(group) else home
+            world.crowd.append((mid, home, there))
+            if mid in world.characters:
+                world.characters[mid].prev = there
+
+
+def crowd_turn(world, turn):
+    """One turn of the crowd: every CROWD_PACE-th pair of members from
+    `turn` steps to its other cells, facing where each goes; a monster among
+    them loses a quarter of its hp, or has it back when it has lost three."""
+    for i in (i for pair in range(2 * (turn % CROWD_PACE), len(world.crowd), 2 * CROWD_PACE)
+              for i in (pair, pair + 1) if i < len(world.crowd)):
+        mid, home, there = world.crowd[i]
+        member = world.characters.get(mid)
+        if member is not None:
+            at = (member.x, member.y)
+            x, y = there if at == home else home
+            member.direction = "L" if x > member.x else "O" if x < member.x else \
+                "S" if y > member.y else "N"
+            member.prev, member.x, member.y = (member.x, member.y), x, y
+            continue
+        m = world.monsters.get(mid)
+        if m is None:
+            continue  # killed: back with its respawn
+        m["x"], m["y"] = there if (m["x"], m["y"]) == home else home
+        lost = m["maxHp"] - m["hp"]
+        m["hp"] = m["maxHp"] if lost >= 3 * m["maxHp"] // 4 else \
+            max(1, m["hp"] - m["maxHp"] // 4)
 
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
           broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
-          trade_invite=False):
+          trade_invite=False, crowd_count=None, crowd_far=0):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -4244,8 +4469,8 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
     world.trade_invite = trade_invite
-    if crowd:
-        add_crowd(world)
+    if crowd or crowd_far:
+        add_crowd(world, crowd_count if crowd else 0, crowd_far)
     world.keeper = StateKeeper(state_path)
     try:
         web = WebServer(port, world)
@@ -4300,10 +4525,14 @@ def main(argv):
         key_folder = folder
         record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
         diagnostics, crowd, trade_invite = None, False, False
+        crowd_count, crowd_far = None, 0
         rest = argv[2:]
         while rest:
             if rest[0] == "--crowd":
                 crowd = True
+                if len(rest) > 1 and rest[1].isdigit():
+                    crowd_count = int(rest[1])
+                    rest = rest[1:]
                 rest = rest[1:]
                 continue
             if rest[0] in ("--record-secrets", "--fresh", "--party", "--trade-invite"):
@@ -4324,6 +4553,8 @@ def main(argv):
                 key_folder = rest[1]
             elif rest[0] == "--diagnostics" and len(rest) > 1:
                 diagnostics = rest[1]
+            elif rest[0] == "--crowd-far" and len(rest) > 1 and rest[1].isdigit():
+                crowd_far = int(rest[1])
             elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
                     re.fullmatch(r"\d+(\.\d+)?", rest[1]):
                 broadcast_after = float(rest[1])
@@ -4332,11 +4563,13 @@ def main(argv):
             rest = rest[2:]
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite)
+                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite,
+                         crowd_count, crowd_far)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party] [--crowd] [--trade-invite]\n")
+                     "[--diagnostics FILE] [--party] [--crowd [N]] [--crowd-far N] "
+                     "[--trade-invite]\n")
     return 2
 
 

@@ -421,7 +421,7 @@ class Limits(unittest.TestCase):
                 reply = send(action)
                 self.assertNotIn("error", reply)
                 texts.append(reply["state"]["events"][-1]["text"])
-            with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+            with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
                 errors = json.load(f)
             self.assertEqual(texts, [errors["gvg_menu"]["pt-BR"], errors["gvg_inspect"]["pt-BR"]])
             self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
@@ -737,58 +737,81 @@ class Limits(unittest.TestCase):
             self.assertEqual(close["reason"], "client")
 
     def test_collected_loot_is_an_event_with_its_receipt_and_a_broadcast_follows_entry(self):
-        with World("--broadcast-after", "0.5") as w:
-            sock, reader = w.game(w.ticket())
-            kind, first = reader.read_frame(5)
-            # The entry's welcome, which the client only takes note of.
-            self.assertEqual(first["state"]["events"], [{
-                "id": first["state"]["events"][0]["id"], "type": "info",
-                "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."}])
-            epoch, sent = first["epoch"], [0]
-            events = {e["id"]: e for e in first["state"]["events"]}
+        # The world's own texts come in the language each action names; the
+        # texts the client translates itself stay the server's pt-BR ones.
+        cases = [("pt-BR", "Saque coletado.", "Saque", "+15 moedas",
+                  "Sistema: Bem-vindo ao mundo local de Orvek Devizu!"),
+                 ("en", "Loot collected.", "Loot", "+15 coins",
+                  "System: Welcome to the local world of Orvek Devizu!"),
+                 ("es", "Botín recogido.", "Botín", "+15 monedas",
+                  "Sistema: ¡Bienvenido al mundo local de Orvek Devizu!")]
+        for language, text, title, detail, broadcast_text in cases:
+            with self.subTest(language), World("--broadcast-after", "1.5") as w:
+                self.loot_and_broadcast(w, language, text, title, detail, broadcast_text)
 
-            def act(action):
-                sent[0] += 1
-                sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": sent[0],
-                                                  "action": action}))
-                while True:
-                    frame = reader.read_frame(5)
-                    self.assertIsNotNone(frame)
-                    for e in frame[1]["state"].get("events", []):
-                        events[e["id"]] = e
-                    if frame[1].get("reply") == sent[0]:
-                        return frame[1]
+    def loot_and_broadcast(self, w, language, text, title, detail, broadcast_text):
+        sock, reader = w.game(w.ticket())
+        kind, first = reader.read_frame(5)
+        # The entry's welcome, which the client only takes note of.
+        welcome = first["state"]["events"]
+        self.assertEqual([{k: v for k, v in e.items() if k != "createdAt"} for e in welcome], [{
+            "id": welcome[0]["id"], "type": "info",
+            "text": "Bem-vindo a Orvek Devizu. Explore as caçadas fora da zona protegida."}])
+        # When it happened, in seconds since 1970, as the events log reads it.
+        self.assertAlmostEqual(welcome[0]["createdAt"], time.time(), delta=5)
+        epoch, sent = first["epoch"], [0]
+        events = {e["id"]: e for e in welcome}
 
-            for x in (10, 11):
-                act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": x, "fromY": 10, "floor": 7})
-            act({"type": "attack", "targetId": "m1"})
-            deadline = time.monotonic() + 5
-            while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
-                self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
-                time.sleep(0.2)
-            loot = sorted((e for e in events.values() if e["type"] == "loot"),
-                          key=lambda e: int(e["id"][2:]))
-            self.assertEqual(len(loot), 2)
-            # The kill, then what was collected, in rising ids.
-            self.assertRegex(loot[0]["text"], r"^Rato derrotado: \+[0-9]+ EXP\.$")
-            self.assertEqual(loot[0]["feedback"], {"error": False})
-            self.assertEqual(loot[1]["text"], "Saque coletado.")
-            self.assertEqual(loot[1]["feedback"], {"error": False, "itemReceipt": {
-                "title": "Saque", "more": 0, "detail": "+15 moedas",
-                "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
-                           "kind": "consumable", "count": 2, "iconIndex": 0}]}})
-            # The broadcast half a second after the entry, in a later state.
-            deadline = time.monotonic() + 5
-            while not any(e["type"] == "broadcast" for e in events.values()):
-                self.assertLess(time.monotonic(), deadline, "no broadcast")
-                frame = reader.read_frame(1)
-                for e in (frame[1]["state"].get("events", []) if frame else []):
+        def act(action):
+            sent[0] += 1
+            sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": sent[0],
+                                              "action": dict(action, language=language)}))
+            while True:
+                frame = reader.read_frame(5)
+                self.assertIsNotNone(frame)
+                for e in frame[1]["state"].get("events", []):
                     events[e["id"]] = e
-            broadcast = [e for e in events.values() if e["type"] == "broadcast"]
-            self.assertEqual(len(broadcast), 1)
-            self.assertRegex(broadcast[0]["text"], r"^[^:]+: .+")
-            self.assertEqual(len(events), 4)
-            sock.close()
+                if frame[1].get("reply") == sent[0]:
+                    return frame[1]
+
+        for x in (10, 11):
+            act({"type": "walkStep", "dx": 1, "dy": 0, "fromX": x, "fromY": 10, "floor": 7})
+        act({"type": "attack", "targetId": "m1"})
+        deadline = time.monotonic() + 5
+        while "error" in act({"type": "collectLoot", "bagId": "b1", "all": True}):
+            self.assertLess(time.monotonic(), deadline, "the rat never left its bag")
+            time.sleep(0.2)
+        loot = sorted((e for e in events.values() if e["type"] == "loot"),
+                      key=lambda e: int(e["id"][2:]))
+        self.assertEqual(len(loot), 2)
+        # The kill, then what was collected, in rising ids.
+        self.assertRegex(loot[0]["text"], r"^Rato derrotado: \+[0-9]+ EXP\.$")
+        self.assertEqual(loot[0]["feedback"], {"error": False})
+        self.assertEqual(loot[1]["text"], text)
+        # The potion in the receipt is pictured by its own icon.
+        self.assertEqual(loot[1]["feedback"], {"error": False, "itemReceipt": {
+            "title": title, "more": 0, "detail": detail,
+            "items": [{"id": "pocao_vida", "baseId": "pocao_vida", "name": "Poção de Vida",
+                       "kind": "consumable", "count": 2,
+                       "icon": "/game-assets/items/pocao_vida.webp"}]}})
+        # An error in the same language.
+        self.assertEqual(act({"type": "use", "itemId": "nothing"})["error"],
+                         json.load(open(os.path.join(HERE, "world", "texts.json"),
+                                        encoding="utf-8"))["no_item"][language])
+        # The broadcast a while after the entry, in a later state.
+        deadline = time.monotonic() + 5
+        while not any(e["type"] == "broadcast" for e in events.values()):
+            self.assertLess(time.monotonic(), deadline, "no broadcast")
+            frame = reader.read_frame(1)
+            for e in (frame[1]["state"].get("events", []) if frame else []):
+                events[e["id"]] = e
+        broadcast = [e for e in events.values() if e["type"] == "broadcast"]
+        self.assertEqual([e["text"] for e in broadcast], [broadcast_text])
+        self.assertEqual(len(events), 4)
+        # The log names each event's text as the character read it.
+        logged = [e for e in w.log() if e.get("event") in ("game.loot", "game.broadcast")]
+        self.assertEqual([e["text"] for e in logged][1:], [text, broadcast_text])
+        sock.close()
 
 
 class Diagnostics(unittest.TestCase):
@@ -915,6 +938,18 @@ class Community(unittest.TestCase):
             self.assertIs(offer["events"][0]["joined"], False)
             self.assertEqual(w.request("POST", "/api/game/community/participate",
                                        {"id": event["id"], "join": 1}, h)[0], 400)
+            # Its texts follow the language of the character's actions.
+            self.assertEqual(poll["question"], "Qual festa a vila deve celebrar?")
+            sock, reader = w.game(w.ticket())
+            epoch = reader.read_frame(5)[1]["epoch"]
+            sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": 1, "action": {
+                "type": "viewport", "columns": 20, "rows": 12, "language": "en"}}))
+            while reader.read_frame(5)[1].get("reply") != 1:
+                pass
+            offer = json.loads(w.request("GET", "/api/game/community", None, h)[1])
+            self.assertEqual((offer["events"][0]["name"], offer["events"][0]["description"]),
+                             ("Meadow Tournament", "Friendly duels in the meadow at dusk."))
+            sock.close()
 
 
 class Inventory(unittest.TestCase):
@@ -1118,6 +1153,50 @@ class Inventory(unittest.TestCase):
         self.assertEqual(levels[:2], [1, 2])
         self.assertEqual(run(), levels)
 
+    def test_a_stack_dragged_onto_its_own_kind_merges(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        potions = world.take_item(c, "pocao_vida", 3)
+        apart = world.item_row("pocao_vida", 2)
+        apart.update(container="mochila-1", index=7)
+        c.inventory.append(apart)
+        sword = next(r for r in c.inventory if r["id"] == "espada-1")
+        # (moved row, quantity asked, onto the cell of) -> quantities left
+        cases = [(apart, 1, potions, (4, 1)), (apart, None, potions, (5, None)),
+                 (sword, None, potions, None)]
+        for row, quantity, onto, left in cases:
+            action = {"itemId": row["id"], "to": {"kind": "container",
+                                                  "containerId": "mochila-1",
+                                                  "index": onto["index"]}}
+            if quantity is not None:
+                action["quantity"] = quantity
+            before = (row.get("index"), onto["index"])
+            world.do_moveItem(c, None, action)
+            if left is None:
+                # Different items swap cells.
+                self.assertEqual((onto["index"], row["index"]), before)
+                continue
+            self.assertEqual(onto["quantity"], left[0])
+            held = next((r for r in c.inventory if r["id"] == row["id"]), None)
+            self.assertEqual(held and held["quantity"], left[1])
+        self.assertEqual(sum(r["quantity"] for r in c.inventory if r["baseId"] == "pocao_vida"), 5)
+
+    def test_rows_carry_what_the_item_card_reads(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        rows = {r["baseId"]: r for r in c.record(world, [])["inventory"]}
+        world.take_item(c, "pocao_vida", 1)
+        rows["pocao_vida"] = next(r for r in c.inventory if r["baseId"] == "pocao_vida")
+        for base in ("pocao_vida", "espada_curta", "runa_aprimorar"):
+            self.assertEqual(rows[base]["description"], world.items[base]["description"], base)
+        self.assertEqual(rows["pocao_vida"]["description"], "Recupera 30 pontos de vida.")
+        # A catalogue special effect goes with the row.
+        world.items["gema"] = dict(world.items["gema"], specialEffect={"name": "Brilho",
+                                                                      "description": "Reluz."})
+        self.assertEqual(world.item_row("gema", 1)["specialEffect"]["name"], "Brilho")
+
     def test_the_item_cards_actions(self):
         import local_world
         world = local_world.World(Inventory.Log())
@@ -1187,6 +1266,63 @@ class Services(unittest.TestCase):
         with self.assertRaises(local_world.Failure) as refused:
             run()
         self.assertEqual(refused.exception.name, name)
+
+    def test_what_went_through_is_told_in_a_notice(self):
+        # Each completed purchase, sale, bank move, deposit, withdrawal and
+        # claim adds an event with "feedback", in the text whose pattern the
+        # client translates.
+        lw, world, c, conn = self.near("npc-banco")
+        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+        c.gold = 100
+
+        def at(npc, run):
+            c.floor, c.x, c.y = npc["floor"], npc["x"], npc["y"] + 1
+            run()
+
+        potion = lambda: next(r for r in c.inventory if r["baseId"] == "pocao_vida")
+        cases = [
+            (lambda: at(dealer, lambda: world.do_buy(c, conn, {
+                "entityId": dealer["id"], "itemId": "pocao_vida", "quantity": 2})),
+             "trade", "Compra confirmada: 2 \u00d7 Po\u00e7\u00e3o de Vida"),
+            (lambda: at(dealer, lambda: world.do_sell(c, conn, {
+                "entityId": dealer["id"], "itemId": potion()["id"], "quantity": 1})),
+             "trade", "Venda confirmada: +3 moedas."),
+            (lambda: at(bank, lambda: world.do_bank(c, conn, {
+                "entityId": bank["id"], "operation": "deposit", "amount": 5})),
+             "info", "Opera\u00e7\u00e3o banc\u00e1ria conclu\u00edda."),
+            (lambda: at(bank, lambda: world.do_depot(c, conn, {
+                "entityId": bank["id"], "operation": "deposit",
+                "items": [{"itemId": potion()["id"], "quantity": 1}]})),
+             "trade", "Depot: 1 item(ns) guardado(s)."),
+            (lambda: at(bank, lambda: world.do_depot(c, conn, {
+                "entityId": bank["id"], "operation": "withdraw", "entry": "depot-elmo",
+                "quantity": 1})),
+             "trade", "Retirado do depot: 1 \u00d7 Elmo de Ferro"),
+            (lambda: world.do_claimPass(c, conn, {"rewardId": "pass-2"}),
+             "reward", "Recompensa da Jornada resgatada: n\u00edvel 1."),
+        ]
+        for run, kind, text in cases:
+            with self.subTest(text):
+                before = len(c.events)
+                run()
+                self.assertEqual(len(c.events), before + 1)
+                event = c.events[-1]
+                self.assertEqual((event["type"], event["text"], event["feedback"]),
+                                 (kind, text, {"error": False}))
+
+    def test_a_swap_tells_what_was_received(self):
+        lw, world, c, conn = self.near("npc-mercador")
+        bruna = world.characters["bruna"]
+        world.start_trade(c, bruna, "invited")
+        world.do_tradeAccept(c, conn, {})
+        world.do_tradeConfirm(c, conn, {})
+        world.trade_clock(lw.now_ms() + 1000)
+        event = world.localized(c.events[-1], "en")
+        self.assertEqual((event["type"], event["text"]), ("trade", "Trade completed."))
+        receipt = event["feedback"]["itemReceipt"]
+        self.assertEqual((receipt["title"], receipt["detail"]), ("Trade", "+250 coins"))
+        self.assertEqual([(i["baseId"], i["count"]) for i in receipt["items"]],
+                         [("pocao_vida", 3)])
 
     def test_the_bank_moves_gold_both_ways_and_refuses_what_is_not_there(self):
         lw, world, c, conn = self.near("npc-banco")
@@ -1347,6 +1483,16 @@ class Services(unittest.TestCase):
         self.assertEqual(pages[1]["rows"][4]["rank"], 25)
         self.assertTrue(pages[1]["rows"][4]["self"])
         self.assertEqual(pages[0]["self"]["rank"], 25)
+        # The own line is the player's own character; the others' names are
+        # in the player's language.
+        own = pages[0]["self"]
+        self.assertEqual((own["name"], own["classId"], own["wardrobe"]),
+                         (c.name, c.class_id, c.look()))
+        self.assertEqual(pages[1]["rows"][4], own)
+        self.assertEqual(pages[0]["rows"][0]["name"], "Jogador 1")
+        english = world.act(c, conn, {"type": "socialView", "view": "ranking",
+                                      "mode": "level", "language": "en"})[0]
+        self.assertEqual(english["feature"]["data"]["rows"][0]["name"], "Player 1")
         guilds = world.do_socialView(c, conn, {"view": "ranking", "mode": "guilds"})[0]
         row = guilds["feature"]["data"]["rows"][0]
         self.assertIn("members", row)
@@ -1410,6 +1556,63 @@ class Merchant(unittest.TestCase):
         self.assertEqual(refused.exception.name, "too_far")
 
 
+class Disposal(unittest.TestCase):
+    """A row locked against disposal stays with its owner: every way of
+    parting with it is refused with the world's text, and works once it is
+    unlocked."""
+
+    def test_a_locked_row_is_neither_sold_traded_dropped_nor_deposited(self):
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+
+        def near(npc):
+            c.floor, c.x, c.y = npc["floor"], npc["x"] + 1, npc["y"]
+
+        def trade(a):
+            world.trades.pop(c.id, None)
+            world.start_trade(c, world.characters["bruna"], "open")
+            world.do_tradeOffer(c, Merchant.Conn(), a)
+        potion = lambda: next((r for r in c.inventory if r["baseId"] == "pocao_vida"), None)
+        cases = [
+            ("sell", lambda: near(dealer), lambda i: world.do_sell(
+                c, Merchant.Conn(), {"entityId": dealer["id"], "itemId": i, "quantity": 1})),
+            ("tradeOffer", lambda: near(dealer), lambda i: trade(
+                {"items": [{"id": i, "quantity": 1}], "gold": 0})),
+            ("moveItem to the ground", lambda: near(dealer), lambda i: world.do_moveItem(
+                c, None, {"itemId": i, "quantity": 1,
+                          "to": {"kind": "ground", "x": c.x, "y": c.y + 1, "z": c.floor}})),
+            ("drop", lambda: near(dealer), lambda i: world.do_drop(
+                c, None, {"itemId": i, "quantity": 1})),
+            ("depot deposit", lambda: near(bank), lambda i: world.do_depot(
+                c, None, {"entityId": bank["id"], "operation": "deposit",
+                          "items": [{"itemId": i, "quantity": 1}]})),
+        ]
+        text = world.text("disposal_locked", "en")
+        self.assertEqual(text, "This item is locked against disposal.")
+        for name, place, run in cases:
+            with self.subTest(name):
+                world.take_item(c, "pocao_vida", 3)
+                row = potion()
+                place()
+                world.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": True})
+                with self.assertRaises(local_world.Failure) as refused:
+                    run(row["id"])
+                self.assertEqual(refused.exception.name, "disposal_locked")
+                self.assertEqual(potion()["quantity"], 3)
+                # The dealer does not offer to buy it either.
+                offered = [s["id"] for s in world.merchant_interaction(c, dealer)["sellItems"]]
+                self.assertNotIn(row["id"], offered)
+                world.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": False})
+                self.assertIn(row["id"], [s["id"] for s in world.merchant_interaction(
+                    c, dealer)["sellItems"]])
+                run(row["id"])
+                world.trades.pop(c.id, None)
+                if potion() is not None:
+                    c.inventory.remove(potion())
+
+
 class Shopping(unittest.TestCase):
     """Buying from and selling to the dealer, and the name change service."""
 
@@ -1463,7 +1666,7 @@ class Shopping(unittest.TestCase):
         with self.assertRaises(local_world.Failure) as refused:
             world.do_buy(c, None, buy)
         self.assertEqual(refused.exception.name, "too_far")
-        errors = local_world.load_json(os.path.join(HERE, "world", "errors.json"))
+        errors = local_world.load_json(os.path.join(HERE, "world", "texts.json"))
         self.assertEqual([errors[k]["pt-BR"] for k in ("no_gold", "bag_full", "unavailable")],
                          ["Ouro insuficiente.", "Sem espaço na mochila.", "Item indisponível."])
 
@@ -1782,17 +1985,18 @@ class Data(unittest.TestCase):
 
         world = self.quiet_world()
         files = local_world.Content(keys_folder()).files
-        # The six classes a player can create, five skills each.
-        skills = [s for s in world.catalog["skills"] if s.get("classId") != local_world.GOD_CLASS]
-        self.assertEqual(len(skills), 30)
-        self.assertEqual(len({s.get("icon") for s in skills}), 30)
+        # The six classes a player can create, five skills each, and the god
+        # class's eight: each its own picture.
+        skills = world.catalog["skills"]
+        self.assertEqual(len(skills), 38)
+        self.assertEqual(len({s.get("icon") for s in skills}), 38)
+        self.assertEqual(len({files.get(s.get("icon")) for s in skills}), 38)
         for skill in skills:
             self.assertIn(skill.get("icon"), files, skill["id"])
         for cls in world.catalog["classes"]:
-            if cls["id"] == local_world.GOD_CLASS:
-                continue
-            for ability in cls.get("abilities", []):
-                self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
+            for key in ("abilities", "allAbilities"):
+                for ability in cls.get(key, []):
+                    self.assertEqual(ability["icon"], world.skills[ability["id"]]["icon"])
 
     def test_a_drunk_potion_shows_among_the_effects_for_a_while(self):
         import local_world
@@ -1827,7 +2031,15 @@ class Data(unittest.TestCase):
         kinds = set().union(*(o.keys() for o in rato["offers"]))
         self.assertTrue({"goal", "xp", "gold", "points", "titles", "achievements",
                          "items"} <= kinds)
-        self.assertTrue(rato["regions"])
+        # Its places as the journal names them, in the language the action names.
+        journal = world.journal(c, "en")["genesis"]["entries"]
+        places = {e["id"]: e["location"] for e in journal}
+        for language, regions in (("pt-BR", ["Campina de Orvek", "Porão"]),
+                                  ("en", [places["arrival"], places["cellar"]])):
+            shown = world.act(c, None, {"type": "socialView", "view": "hunts",
+                                        "language": language})[0]["feature"]["data"]
+            self.assertEqual(shown["species"]["rato"]["regions"], regions, language)
+        self.assertEqual(places["cellar"], "Cellar")
         self.assertEqual((data["enabled"], data["limit"], data["rank"], data["rankStart"],
                           data["nextRank"], data["history"]),
                          (True, 3, "hunt.rank.novice", 0, 100, []))
@@ -2041,8 +2253,15 @@ class Data(unittest.TestCase):
         for action in refused:
             with self.assertRaises(local_world.Failure, msg=action):
                 world.do_chat(c, None, action)
+        # A party line reaches only the party it was said in.
+        bruna = world.characters["bruna"]
         c.team = "t1"
         world.do_chat(c, None, {"channel": "group", "text": "a"})
+        for team, reads in (("", False), ("t2", False), ("t1", True)):
+            bruna.team = team
+            self.assertEqual(any(m["channel"] == "group" for m in world.social(bruna)["messages"]),
+                             reads, team)
+        self.assertNotIn("team", world.social(c)["messages"][-1])
         for _ in range(local_world.CHAT_LIMIT):
             world.do_chat(c, None, {"channel": "global", "text": "b"})
         messages = world.social(c)["messages"]
@@ -2451,6 +2670,69 @@ class Data(unittest.TestCase):
         self.assertGreater(len({p["classId"] for p in players}), 1)
         self.assertGreater(len({m["monsterId"] for m in monsters}), 1)
 
+    def test_the_crowd_takes_a_count_and_a_crowd_out_of_view(self):
+        import local_world
+
+        with World("--crowd", "1000", "--crowd-far", "300") as w:
+            sock, reader = w.game(w.ticket())
+            state = reader.read_frame(5)[1]["state"]
+            # The crowd moves: a delta soon sets a crowd row's place.
+            moved = set()
+            deadline = time.monotonic() + 5
+            while not moved and time.monotonic() < deadline:
+                frame = reader.read_frame(5)[1]
+                for row in frame["state"].get("entities", {}).get("upsert", []):
+                    if row["id"].startswith(("crowd-", "p-crowd-")) and \
+                            {"x", "y"} & set(row.get("set", {})):
+                        moved.add(row["id"])
+            sock.close()
+        me = state["player"]
+        rows = state["entities"]
+        near = [e for e in rows if e["id"].startswith(("crowd-m", "p-crowd-p"))]
+        far = [e for e in rows if e["id"].startswith("crowd-f")]
+        players = [e for e in near if e["kind"] == "player"]
+        self.assertEqual((len(near), len(players), len(far)), (1000, 714, 300))
+        for e in near:
+            self.assertLessEqual(max(abs(e["x"] - me["x"]), abs(e["y"] - me["y"])),
+                                 local_world.CROWD_REACH, e)
+        for e in far:
+            self.assertGreaterEqual(min(e["x"] - me["x"], e["y"] - me["y"]),
+                                    local_world.CROWD_FAR - 1, e)
+        self.assertTrue(moved)
+
+    def test_the_crowd_steps_between_its_cells_and_its_monsters_are_hurt(self):
+        import local_world
+
+        world = self.quiet_world()
+        spawn = world.data["spawn"]
+        f, x, y = spawn["floor"], spawn["x"], spawn["y"]
+        world.monsters.clear()
+        world.cells = {(f, x + dx, y): (True, False, False, False) for dx in range(0, 3)}
+        # Four members on two free cells: the cells are taken again in turn.
+        local_world.add_crowd(world, 4)
+        self.assertEqual([(i, home, there) for i, home, there in world.crowd], [
+            ("crowd-p1", (x + 1, y), (x + 2, y)), ("crowd-p2", (x + 2, y), (x + 1, y)),
+            ("crowd-m1", (x + 1, y), (x + 2, y)), ("crowd-m2", (x + 2, y), (x + 1, y))])
+
+        def places():
+            return [(world.characters[i].x, world.characters[i].y) if i in world.characters
+                    else (world.monsters[i]["x"], world.monsters[i]["y"])
+                    for i, _, _ in world.crowd]
+
+        m = world.monsters["crowd-m1"]
+        full = m["maxHp"]
+        hps = []
+        for rounds in range(4):
+            for turn in range(local_world.CROWD_PACE):
+                local_world.crowd_turn(world, rounds * local_world.CROWD_PACE + turn)
+            hps.append(m["hp"])
+            # Each member has stepped once in the round: to its other cell, then back.
+            expected = [there if rounds % 2 == 0 else home for _, home, there in world.crowd]
+            self.assertEqual(places(), expected, rounds)
+        self.assertEqual(world.characters["crowd-p1"].direction, "O")
+        self.assertEqual(hps, [full - full // 4, full - 2 * (full // 4),
+                               full - 3 * (full // 4), full])
+
     def test_a_crowd_takes_only_free_walkable_cells(self):
         import local_world
 
@@ -2605,7 +2887,7 @@ class Data(unittest.TestCase):
         with open(os.path.join(HERE, "world", "generated", "catalog.json"),
                   encoding="utf-8") as f:
             catalog = json.load(f)
-        with open(os.path.join(HERE, "world", "errors.json"), encoding="utf-8") as f:
+        with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
             errors = json.load(f)
 
         def texts(value):

@@ -73,36 +73,106 @@ def rows(state, key):
     return {r["id"]: r.get("set", r) for r in section.get("upsert", [])}
 
 
+class Invalid(Exception):
+    """A delta the client refuses ("Atualização parcial inválida.", or its
+    JSON model's failure for rows of the wrong shape)."""
+
+
+# The state's keyed row lists, which deltas patch row by row.
+ROW_LISTS = ("entities", "combatEvents", "events", "effects")
+
+
+def row_key(row_id):
+    """A row's key: text ids and other ids never meet ("s:7" is not "n:7")."""
+    if row_id is None:
+        raise Invalid("a null id")
+    return ("s:" + row_id) if isinstance(row_id, str) else ("n:" + json.dumps(row_id))
+
+
 def patched(old_rows, ops):
-    """A keyed row list after a delta's row operations."""
-    by_id = {r["id"]: dict(r) for r in old_rows if r["id"] not in ops.get("remove", [])}
-    order = [r["id"] for r in old_rows if r["id"] in by_id]
+    """A keyed row list after a delta's operations, held to the client's merge:
+    index, "remove", "upsert", "order", each checked before anything changes."""
+    if isinstance(ops, list):
+        return ops
+    if not isinstance(ops, dict) or not isinstance(old_rows, list):
+        raise Invalid("operations on a list that is not there")
+    index = {}
+    for row in old_rows:
+        if not isinstance(row, dict) or "id" not in row:
+            raise Invalid("a row without an id")
+        index[row_key(row["id"])] = row
+    for row_id in ops.get("remove", []):
+        if row_key(row_id) not in index:
+            raise Invalid("a removed row that is not there")
+        del index[row_key(row_id)]
     for entry in ops.get("upsert", []):
-        row = by_id.setdefault(entry["id"], {"id": entry["id"]})
-        if entry["id"] not in order:
-            order.append(entry["id"])
-        row.update(entry.get("set", {}))
-        for key in entry.get("unset", []):
-            row.pop(key, None)
-    return [by_id[i] for i in ops.get("order", order)]
+        if not isinstance(entry, dict) or "id" not in entry:
+            raise Invalid("an upsert without an id")
+        key = row_key(entry["id"])
+        values = entry.get("set") if isinstance(entry.get("set"), dict) else {}
+        gone = entry.get("unset") if isinstance(entry.get("unset"), list) else []
+        if "id" in values:
+            raise Invalid("a set that holds the id")
+        existing = index.get(key)
+        row = dict(existing) if existing is not None else {}
+        row["id"] = entry["id"]
+        row.update(values)
+        for name in gone:
+            if not isinstance(name, str) or existing is None or name not in existing:
+                raise Invalid("an unset of a field the row does not have")
+            row.pop(name, None)
+        index[key] = row
+    if "order" not in ops:
+        return list(index.values())
+    order = ops["order"]
+    if not isinstance(order, list) or len(order) != len(index):
+        raise Invalid("an order of another length")
+    placed, out = set(), []
+    for row_id in order:
+        key = row_key(row_id)
+        if key not in index or key in placed:
+            raise Invalid("an order that names a row twice or one that is not there")
+        placed.add(key)
+        out.append(index[key])
+    return out
+
+
+def checked_statuses(state):
+    """The status entries that presenting reads: objects whose "expiresAt" and
+    "duration" are numbers (on the world's clock and in seconds)."""
+    holders = [state.get("player") or {}] + [e for e in state.get("entities") or []
+                                             if isinstance(e, dict)]
+    for holder in holders:
+        for status in holder.get("statuses") or []:
+            if not isinstance(status, dict) or not all(
+                    isinstance(status.get(k), (int, float)) and not isinstance(status.get(k), bool)
+                    for k in ("expiresAt", "duration")):
+                raise Invalid("a status without its deadline and duration: %r" % (status,))
+    return state
 
 
 def merged(state, frame):
-    """The state after one state frame."""
+    """The state after one state frame, merged as the client merges it; a
+    delta that the client would refuse raises Invalid and changes nothing."""
     if not frame.get("delta"):
-        return frame["state"]
+        return checked_statuses(frame["state"])
+    delta = frame["state"]
+    lists = {name: patched(state.get(name), delta[name]) for name in ROW_LISTS
+             if delta.get(name) is not None}
+    player = dict(state.get("player") or {})
+    changes = delta.get("player")
+    if isinstance(changes, dict):
+        inventory = None
+        if changes.get("inventory") is not None:
+            inventory = patched(player.get("inventory"), changes["inventory"])
+        player.update(changes)
+        if inventory is not None:
+            player["inventory"] = inventory
     out = dict(state)
-    for key, value in frame["state"].items():
-        if key == "entities":
-            out[key] = patched(state.get(key, []), value)
-        elif key == "player":
-            player = dict(state["player"])
-            for k, v in value.items():
-                player[k] = patched(player.get(k, []), v) if k == "inventory" else v
-            out[key] = player
-        else:
-            out[key] = value
-    return out
+    out.update(delta)
+    out["player"] = player
+    out.update(lists)
+    return checked_statuses(out)
 
 
 class Frames(unittest.TestCase):
@@ -260,6 +330,94 @@ class States(unittest.TestCase):
             self.assertEqual(dict(headers)["Content-Length"], str(windows["size"]))
             self.assertEqual(hashlib.sha256(data).hexdigest(), windows["sha256"])
             self.assertEqual(w.request("GET", "/android/objects/" + "0" * 64)[0], 404)
+
+
+class Merge(unittest.TestCase):
+    BASE = {"time": 1, "entities": [{"id": "a", "hp": 1}, {"id": 7, "hp": 2}],
+            "events": [], "player": {"x": 1, "inventory": [{"id": "i1", "quantity": 2}]}}
+
+    def test_deltas_merge_as_the_client_merges_them(self):
+        ok = [({"entities": {"upsert": [{"id": "a", "set": {"hp": 5}, "unset": ["hp"]}]}},
+               lambda s: s["entities"][0] == {"id": "a"}),
+              ({"entities": {"remove": ["a"], "upsert": [{"id": "a", "set": {"x": 1}}]}},
+               lambda s: [r["id"] for r in s["entities"]] == [7, "a"] and
+               s["entities"][1] == {"id": "a", "x": 1}),
+              ({"entities": {"order": [7, "a"]}},
+               lambda s: [r["id"] for r in s["entities"]] == [7, "a"]),
+              ({"events": None, "player": None}, lambda s: s["events"] is None and
+               s["player"]["x"] == 1),
+              ({"player": {"inventory": {"upsert": [{"id": "i1", "set": {"quantity": 3}}]},
+                           "x": 2}},
+               lambda s: s["player"] == {"x": 2, "inventory": [{"id": "i1", "quantity": 3}]})]
+        for delta, holds in ok:
+            self.assertTrue(holds(merged(self.BASE, {"delta": True, "state": delta})), delta)
+        refused = [{"entities": {"remove": ["b"]}},
+                   {"entities": {"remove": ["7"]}},
+                   {"entities": {"upsert": [{"id": "a", "set": {"id": "b"}}]}},
+                   {"entities": {"upsert": [{"id": "b", "unset": ["hp"]}]}},
+                   {"entities": {"upsert": [{"id": "a", "unset": ["mp"]}]}},
+                   {"entities": {"upsert": [{"set": {"hp": 1}}]}},
+                   {"entities": {"order": ["a"]}},
+                   {"entities": {"order": ["a", "a"]}},
+                   {"entities": {"order": ["a", "b"]}},
+                   {"entities": 3},
+                   {"effects": {"upsert": [{"id": "x"}]}},
+                   {"player": {"inventory": {"remove": ["i2"]}}},
+                   {"entities": {"upsert": [{"id": "a", "set": {"statuses": [
+                       {"type": "Queimadura", "expiresAt": "soon", "duration": 4}]}}]}}]
+        for delta in refused:
+            with self.assertRaises(Invalid, msg=delta):
+                merged(self.BASE, {"delta": True, "state": delta})
+
+
+class Answers(unittest.TestCase):
+    """What the world answers the demo character as a server would: in the
+    language the actions name, refusing a locked row, merging stacks."""
+
+    def test_a_locked_row_stacks_and_texts_in_the_asked_language(self):
+        with World() as w:
+            g = Game(w)
+            for language, refusal in (("en", "This item is locked against disposal."),
+                                      ("pt-BR", "Este item está protegido contra descarte.")):
+                act = lambda a: g.act(dict(a, language=language))
+                # The dealer stands within reach of the spawn.
+                bought = act({"type": "buy", "entityId": "npc-mercador", "itemId": "pocao_vida",
+                              "quantity": 2})
+                self.assertNotIn("error", bought)
+                potions = next(r for r in bought["state"]["player"]["inventory"]
+                               if r["baseId"] == "pocao_vida")
+                self.assertEqual(act({"type": "setItemDisposalLock", "itemId": potions["id"],
+                                      "locked": True}).get("error"), None)
+                for action in ({"type": "sell", "entityId": "npc-mercador",
+                                "itemId": potions["id"], "quantity": 1},
+                               {"type": "drop", "itemId": potions["id"], "quantity": 1}):
+                    self.assertEqual(act(action).get("error"), refusal, action)
+                act({"type": "setItemDisposalLock", "itemId": potions["id"], "locked": False})
+                # One potion dropped and picked up into a cell of its own,
+                # then dragged back onto the stack: one row of two.
+                act({"type": "drop", "itemId": potions["id"], "quantity": 1})
+                ground = next(r["id"] for r in g.state["entities"] if r["kind"] == "item" and
+                              r["item"].get("baseId") == "pocao_vida")
+                act({"type": "collectLoot", "bagId": ground, "all": True,
+                     "to": {"kind": "container", "containerId": "mochila-1", "index": 9}})
+                apart = next(r for r in g.state["player"]["inventory"]
+                             if r["baseId"] == "pocao_vida" and r["id"] != potions["id"])
+                stack = next(r for r in g.state["player"]["inventory"] if r["id"] == potions["id"])
+                act({"type": "moveItem", "itemId": apart["id"],
+                     "to": {"kind": "container", "containerId": "mochila-1",
+                            "index": stack["index"]}})
+                held = [(r["id"], r["quantity"]) for r in g.state["player"]["inventory"]
+                        if r["baseId"] == "pocao_vida"]
+                self.assertEqual(held, [(potions["id"], 2)], language)
+                # The item card reads the row's description.
+                held = next(r for r in g.state["player"]["inventory"] if r["id"] == potions["id"])
+                self.assertEqual(held["description"], "Recupera 30 pontos de vida.")
+                sold = act({"type": "sell", "entityId": "npc-mercador",
+                            "itemId": potions["id"], "quantity": 2})
+                self.assertNotIn("error", sold)
+                self.assertEqual(sold["state"]["events"][-1]["text"],
+                                 "Venda confirmada: +6 moedas.")
+            g.close()
 
 
 class Accounts(unittest.TestCase):

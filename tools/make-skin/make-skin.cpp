@@ -379,15 +379,17 @@ void warPicture(droid::Canvas& canvas, int row, int column, float x, float y) {
       canvas.drawRoundRect(droid::RectF(cx - 18, foot - 30, cx + 18, foot), 6, 6, stroke(kInk, 2));
     }
   }
-  // A flag that rises with the frame.
-  canvas.drawRect(x + 6, y + 26 - 2.0f * static_cast<float>(frame), x + 14,
-                  y + 32 - 2.0f * static_cast<float>(frame), fill(kGold));
-  digits(canvas, row * 8 + column, x + 4, y + 4, kInk);
+  // A pennant beside the picture's foot that waves with the frame: the
+  // cell is drawn six tiles wide, so anything more would read as a sign.
+  const float wave = static_cast<float>(frame % 3);
+  canvas.drawLine(cx + 26, foot, cx + 26, foot - 16, stroke(kInk, 2));
+  polygon(canvas, {{cx + 26, foot - 16}, {cx + 34, foot - 14 + wave}, {cx + 26, foot - 11}}, kGold,
+          1);
 }
 
 // The guild-war sprite sheet: 8 columns and 42 rows of 96-px cells. The war
 // scene's pictures fill rows 0 to 40 (columns 0 to 5 the animation frames,
-// columns 6 and 7 the riders' decorations), each cell numbered; column 7 from
+// columns 6 and 7 the riders' decorations); column 7 from
 // row 18 holds the war kinds' and ranks' icons, and the guild banner sits in
 // the 48 x 48 cell at (24, 3960).
 std::shared_ptr<droid::Bitmap> gvgSprites() {

@@ -306,7 +306,7 @@ bool creatureArt(const char* tool, const std::filesystem::path& root) {
 // The local world's skill icons, "skills/<class id>-<slot from 1>.webp".
 bool skillIcons(const char* tool, const std::filesystem::path& root) {
   for (size_t k = 0; k < skills::kClasses.size(); ++k) {
-    for (int slot = 0; slot < skills::kSlots; ++slot) {
+    for (int slot = 0; slot < skills::kSlots[k]; ++slot) {
       const std::string name =
           std::string(skills::kClasses[k]) + "-" + std::to_string(slot + 1) + ".webp";
       if (!tools::writeWebp(tool, root / "game-assets/skills" / name,
@@ -319,23 +319,38 @@ bool skillIcons(const char* tool, const std::filesystem::path& root) {
 
 // --- Reading markers and effects ------------------------------------------------------
 
-// Three 32-px frames of the marker over a cell that holds a reading: a
-// round badge with a bright point that grows, frame by frame.
+// The three 32-px hint icons, side by side: 0 information (a blue badge with
+// an "i", also the marker over a cell that holds a reading), 1 quest (a gold
+// badge with an "!") and 2 turn-in (a green badge with a "?").
 std::shared_ptr<droid::Bitmap> readingMarkers() {
   auto strip = droid::Bitmap::createBitmap(96, 32, droid::Bitmap::ARGB_8888);
   strip->eraseColor(0);
   droid::Canvas canvas(strip);
   droid::Paint paint(droid::Paint::ANTI_ALIAS_FLAG);
+  const uint32_t badges[] = {0xFF3CAAF0u, 0xFFF0B428u, 0xFF50C05Au};
   for (int i = 0; i < 3; ++i) {
     const float cx = 16.0f + 32.0f * static_cast<float>(i);
     paint.setStyle(droid::Paint::FILL);
     paint.setARGB(200, 20, 16, 24);
     canvas.drawCircle(cx, 16, 14, paint);
-    paint.setARGB(255, 60, 170, 240);
+    paint.setColor(static_cast<int>(badges[i]));
     canvas.drawCircle(cx, 16, 11, paint);
     paint.setARGB(255, 250, 250, 210);
-    canvas.drawRect(cx - 2, 7, cx + 2, 19, paint);
-    canvas.drawCircle(cx, 23.5f, 2.0f + 0.5f * static_cast<float>(i), paint);
+    if (i == 0) {  // "i": the point above the stem
+      canvas.drawCircle(cx, 9.5f, 2.2f, paint);
+      canvas.drawRect(cx - 2, 13, cx + 2, 24, paint);
+    } else if (i == 1) {  // "!": the stem above the point
+      canvas.drawRect(cx - 2, 7, cx + 2, 19, paint);
+      canvas.drawCircle(cx, 23.5f, 2.2f, paint);
+    } else {  // "?": a hook, its stem and the point
+      paint.setStyle(droid::Paint::STROKE);
+      paint.setStrokeWidth(3.5f);
+      canvas.drawArc(droid::RectF(cx - 5, 6, cx + 5, 15), 180, 250, false, paint);
+      canvas.drawLine(cx + 1.5f, 14.5f, cx, 17, paint);
+      canvas.drawLine(cx, 17, cx, 19.5f, paint);
+      paint.setStyle(droid::Paint::FILL);
+      canvas.drawCircle(cx, 24, 2.2f, paint);
+    }
   }
   return strip;
 }

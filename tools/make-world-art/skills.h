@@ -1,7 +1,7 @@
 #pragma once
-// The local world's skill icons: one 64 x 64 picture per class and slot.
-// A class's five skills share its frame colour and emblem; the slot sets the
-// backdrop's shade and the marks around the emblem, so every icon differs.
+// The local world's skill icons: one 64 x 64 picture per class and skill.
+// A class's skills share its frame colour; each skill has an emblem of its
+// own, drawn after what the skill does (a strike, a flame, a shield ...).
 
 #include <array>
 #include <memory>
@@ -10,12 +10,14 @@
 
 namespace skills {
 
-// The classes that have skills, in the catalogue's order.
-constexpr std::array<const char*, 6> kClasses{"guerreiro", "mago",      "arqueiro",
-                                              "ladino",    "sacerdote", "paladino"};
-constexpr int kSlots = 5;
+// The classes that have skills, in the catalogue's order, and how many
+// skills each has there (the god class chooses among eight).
+constexpr std::array<const char*, 7> kClasses{"guerreiro", "mago",     "arqueiro", "ladino",
+                                              "sacerdote", "paladino", "deus"};
+constexpr std::array<int, 7> kSlots{5, 5, 5, 5, 5, 5, 8};
 
-// The icon of `slot` (0 .. kSlots - 1) of class `klass` (an index of kClasses).
+// The icon of skill `slot` (0 .. kSlots[klass] - 1) of class `klass` (an
+// index of kClasses).
 std::shared_ptr<droid::Bitmap> icon(int klass, int slot);
 
 }  // namespace skills

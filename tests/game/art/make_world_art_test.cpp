@@ -146,7 +146,9 @@ TEST(MakeWorldArt, TheLocalWorldsClassBodiesAndSkillIcons) {
     for (int b = a + 1; b < 12; ++b) EXPECT_NE(frame(a), frame(b)) << "bodies " << a << ", " << b;
   }
 
-  auto shot = droid::Bitmap::createBitmap(6 * 48 * 3, 80 * 3 + 5 * 64, droid::Bitmap::ARGB_8888);
+  // Every skill of every class, the god class's eight included, has an
+  // emblem of its own: no two icons share the pixels inside their frames.
+  auto shot = droid::Bitmap::createBitmap(7 * 144, 80 * 3 + 8 * 64, droid::Bitmap::ARGB_8888);
   shot->eraseColor(static_cast<int>(0xFF5A9A50u));
   droid::Canvas canvas(shot);
   droid::Paint paint(0);
@@ -160,9 +162,12 @@ TEST(MakeWorldArt, TheLocalWorldsClassBodiesAndSkillIcons) {
       droid::Bitmap::createBitmap(rgbaColours.data(), 528, 160, droid::Bitmap::ARGB_8888);
   const droid::Rect source(0, 0, 6 * 48, 80);
   canvas.drawBitmap(*bodies, &source, droid::Rect(0, 0, 6 * 48 * 3, 80 * 3), &paint);
-  const char* classes[] = {"guerreiro", "mago", "arqueiro", "ladino", "sacerdote", "paladino"};
-  for (int k = 0; k < 6; ++k) {
-    for (int slot = 1; slot <= 5; ++slot) {
+  const char* classes[] = {"guerreiro", "mago",     "arqueiro", "ladino",
+                           "sacerdote", "paladino", "deus"};
+  const int counts[] = {5, 5, 5, 5, 5, 5, 8};
+  std::vector<std::pair<std::string, std::vector<int>>> emblems;
+  for (int k = 0; k < 7; ++k) {
+    for (int slot = 1; slot <= counts[k]; ++slot) {
       const std::string path =
           "game-assets/skills/" + std::string(classes[k]) + "-" + std::to_string(slot) + ".webp";
       const auto icon = bytesOf(world.file(path));
@@ -172,6 +177,21 @@ TEST(MakeWorldArt, TheLocalWorldsClassBodiesAndSkillIcons) {
       ASSERT_TRUE(picture) << path;
       EXPECT_EQ(picture->getWidth(), 64);
       EXPECT_EQ(picture->getHeight(), 64);
+      // The inside of the frame, in grey levels, so that a class's colour
+      // alone does not make two icons differ.
+      std::vector<int> inside;
+      for (int y = 8; y < 56; ++y) {
+        for (int x = 8; x < 56; ++x) {
+          const uint32_t c = static_cast<uint32_t>(picture->getPixel(x, y));
+          inside.push_back(static_cast<int>(((c >> 16 & 255) + (c >> 8 & 255) + (c & 255)) / 3));
+        }
+      }
+      for (const auto& [other, seen] : emblems) {
+        int differing = 0;
+        for (size_t i = 0; i < inside.size(); ++i) differing += std::abs(inside[i] - seen[i]) > 40;
+        EXPECT_GT(differing, 60) << path << " looks like " << other;
+      }
+      emblems.emplace_back(path, inside);
       canvas.drawBitmap(*picture, static_cast<float>(k * 144),
                         static_cast<float>(240 + (slot - 1) * 64), nullptr);
     }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "droid/app/dialog.h"
+#include "droid/graphics/bitmap.h"
+#include "droid/graphics/canvas.h"
 #include "droid/view/edit_text.h"
 #include "game/centre/centre_fixture.h"
 
@@ -55,6 +57,20 @@ TEST_F(CentreProfiles, NamesAndCaption) {
   EXPECT_EQ(rows.linkText(*c.draft.find("c")),
             activity->t("pad.profile.linked", activity->t("pad.model.playstation")));
   EXPECT_EQ(text(c.parts->detailCaption->tokens), "CAÇA");
+}
+
+TEST_F(CentreProfiles, AStoredFamilyWithoutANameReadsAsTheGenericController) {
+  PadCenter& c = openWithProfiles();
+  ProfileRows& rows = *c.parts->profileRows;
+  const std::string generic = activity->t("pad.profile.linked", activity->t("pad.model.generic"));
+  for (const char* family : {"nintendo", "8bitdo", "."}) {
+    SCOPED_TRACE(family);
+    c.draft.find("c")->family = family;
+    EXPECT_EQ(rows.linkText(*c.draft.find("c")), generic);
+    auto bitmap = droid::Bitmap::createBitmap(400, 60, droid::Bitmap::ARGB_8888);
+    droid::Canvas canvas(bitmap);
+    EXPECT_NO_THROW(rows.draw(canvas, 2, droid::RectF(0, 0, 400, 60), false, false));
+  }
 }
 
 TEST_F(CentreProfiles, UseCreateDuplicate) {

@@ -85,6 +85,24 @@ TEST_F(CentreReadings, StickTriggerAndDriftNumbers) {
   EXPECT_EQ(readingText(c, 8), activity->t("pad.pc.connection.usb"));
 }
 
+TEST_F(CentreReadings, AControllerOfAnUnknownVendorReadsAsAGenericOne) {
+  bridge().load();
+  droid::GameControllerState s = pad_test::pad("dev1");
+  s.family = "";  // what the host gives for any other vendor
+  s.vendorId = 0x2DC8;
+  activity->onController(s);
+  activity->openGamepad();
+  ASSERT_TRUE(bridge().center);
+  PadCenter& c = *bridge().center;
+  c.showTab(PadCenter::Test);
+  s.axes = {0.034f, 0, 0, 0, 0, 0};
+  droid::SystemClock::advanceUptimeForTesting(100);
+  activity->onController(s);
+  EXPECT_EQ(readingText(c, 7), activity->t("pad.model.generic"));
+  EXPECT_EQ(readingText(c, 8), activity->t("pad.pc.connection.usb"));
+  EXPECT_NE(reading(c, 9), none());
+}
+
 TEST_F(CentreReadings, DriftIsTheSmallestDeflection) {
   PadCenter& c = openTest();
   // Two one-second windows after the resting snapshot of opening.
@@ -139,6 +157,42 @@ TEST_F(CentreReadings, TheTestRouterRunsTheDraftAwayFromTheGame) {
   EXPECT_EQ(activity->windowKey, "gamepad");
   EXPECT_EQ(c.style.focused, nullptr);
   EXPECT_TRUE(bridge().center);
+}
+
+TEST_F(CentreReadings, ARawNameBindingRunsOnTheTestTabAsInTheGame) {
+  // A binding migrated from the older keys names only the raw control; the
+  // standard "south" is left unbound (alone and in combinations) so that the
+  // raw name decides.
+  PadModel::Config config = PadModel::defaults();
+  std::erase_if(config.profiles[0].bindings, [](const auto& binding) {
+    return binding.first.find("south") != std::string::npos;
+  });
+  config.profiles[0].bindings["raw:B1"] = "bag";
+  activity->preferences->edit()
+      .putString("character.ana.42.pad.v2", PadModel::toJson(config))
+      .commit();
+  bridge().load();
+  const auto press = [this](bool down) {
+    droid::GameControllerState s = pad_test::pad("dev1", {{"B1", "south"}});
+    s.buttons[static_cast<size_t>(pad_test::buttonIndex("south"))] = down;
+    droid::SystemClock::advanceUptimeForTesting(100);
+    activity->onController(s);
+  };
+  press(false);
+  int clicks = 0;
+  activity->hud->bagButton->setOnClickListener([&clicks](droid::View*) { ++clicks; });
+  press(true);
+  press(false);
+  EXPECT_EQ(clicks, 1) << "the game runs the raw binding";
+
+  activity->openGamepad();
+  ASSERT_TRUE(bridge().center);
+  PadCenter& c = *bridge().center;
+  c.showTab(PadCenter::Test);
+  press(true);
+  EXPECT_EQ(reading(c, 6), PadGlyph::text(c.actionText("bag"), static_cast<int>(0xfff3deb2u)));
+  press(false);
+  EXPECT_EQ(clicks, 1) << "nothing reached the game";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
+#include "game/i18n/I18nCatalog.h"
+#include "game/input/local_world_session.h"
 #include "game/net/Api.h"
 #include "game/net/GameSocket.h"
 #include "game/net/Http.h"
@@ -90,6 +92,48 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   EXPECT_EQ(activity->shownFeedback->text, "Unknown action.");
   EXPECT_TRUE(activity->commands().replySuccess.empty());
   EXPECT_TRUE(activity->commands().replyError.empty());
+}
+
+// The events of a kill and of its loot, as the player reads them in each
+// language: the texts a server writes in pt-BR and the client knows, and
+// the world's own, which it writes in the language the actions name.
+class WorldEventTexts : public test::InWorldTest {};
+
+TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
+  struct Case {
+    std::string code, loot;
+  };
+  for (const Case& c : {Case{"es", "Botín recogido."}, Case{"en", "Loot collected."},
+                        Case{"pt-BR", "Saque coletado."}}) {
+    SCOPED_TRACE(c.code);
+    activity->changeLanguage(c.code);
+    test::WorldSession world;
+    int id = 0;
+    const auto act = [&](droid::JSONObject action) {
+      action.put("language", c.code);
+      id = world.socket->send(action);
+      return world.reply(id);
+    };
+    act(Json::obj("type", "move", "x", 12, "y", 10));
+    world.until(
+        [](const droid::JSONObject& s) { return Json::object(s, "player").optInt("x", 0) == 12; });
+    act(Json::obj("type", "attack", "targetId", "m1"));
+    world.until([](const droid::JSONObject& s) {
+      return !Json::find(Json::array(s, "entities"), "m1").has("id");
+    });
+    const droid::JSONObject looted =
+        act(Json::obj("type", "collectLoot", "bagId", "b1", "all", true));
+    ASSERT_FALSE(looted.has("error")) << looted.toString();
+    const droid::JSONArray events = Json::array(Json::object(looted, "state"), "events");
+    std::vector<std::string> shown;
+    for (int i = 0; i < events.length(); ++i) shown.push_back(activity->eventText(events.get(i)));
+    ASSERT_EQ(shown.size(), 3u);
+    const auto& i18n = activity->i18n;
+    EXPECT_EQ(shown[0], i18n->t("main.event.welcome"));
+    EXPECT_EQ(shown[1], i18n->tv("main.event.defeat", {droid::Obj(I18nCatalog::text("Rato", i18n)),
+                                                       droid::Obj(i18n->integer(30))}));
+    EXPECT_EQ(shown[2], c.loot);
+  }
 }
 
 #endif

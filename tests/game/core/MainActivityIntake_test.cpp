@@ -52,12 +52,12 @@ class IntakeTest : public test::InWorldTest {
 TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesIt) {
   // clang-format off
   const std::vector<std::string> order = {
-      "movement release",  "origin title",    "store",       "trade",     "hunts",
-      "off-screen target", "receipt time",    "sound cues",  "events",
-      "unread reset",      "unread chat",     "vip",         "world",
-      "welcome",           "action error",    "interaction", "genesis",
-      "feature",           "reply callbacks", "inventory",   "loot window",
-      "hud",               "character board"};
+      "movement release",  "origin title",    "guild war",   "store",
+      "hunts",             "off-screen target", "receipt time", "sound cues",
+      "events",            "unread reset",    "unread chat", "trade",
+      "vip",               "world",           "welcome",     "action error",
+      "interaction",       "genesis",         "feature",     "reply callbacks",
+      "inventory",         "loot window",     "hud",         "character board"};
   // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }
@@ -125,6 +125,60 @@ TEST_F(IntakeTest, WelcomeAndFloorChangesReleaseMovement) {
   }
 }
 
+TEST_F(IntakeTest, AGuildWarThatStartsOrHoldsThePlayerStopsWhatTheyWereDoing) {
+  struct Case {
+    const char* before;  // the player's "gvg", empty for none
+    const char* after;
+    bool stops;
+  };
+  const Case cases[] = {
+      {"", R"({"id": "w1", "side": 0})", true},
+      {R"({"id": "w1", "side": 0})", "", true},
+      {R"({"id": "w1", "side": 0})", R"({"id": "w2", "side": 0})", true},
+      {R"({"id": "w1", "side": 0})", R"({"id": "w1", "side": -1})", true},
+      {R"({"id": "w1", "side": -1})", R"({"id": "w1", "side": 1})", true},
+      {R"({"id": "w1", "side": 0})", R"({"id": "w1", "side": 0, "respawn": 5})", true},
+      {R"({"id": "w1", "side": 1})", R"({"id": "w1", "side": 1, "phase": "result"})", true},
+      {R"({"id": "w1", "side": 0, "respawn": 5})", R"({"id": "w1", "side": 0, "respawn": 3})",
+       false},
+      {R"({"id": "w1", "side": 0, "respawn": 5})", R"({"id": "w1", "side": 0})", false},
+      {R"({"id": "w1", "side": 0})", R"({"id": "w1", "side": 0})", false},
+      {"", "", false},
+  };
+  const auto withWar = [](const char* gvg) {
+    JSONObject s = state();
+    if (*gvg) s.getJSONObject("player").put("gvg", droid::Obj(JSONObject(gvg)));
+    // A living player in view, so that only the war can drop the target.
+    s.put("entities", droid::Obj(droid::JSONArray(
+                          R"([{"id": "p9", "kind": "player", "x": 11, "y": 10, "hp": 9,
+                               "maxHp": 9}])")));
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+    activity->snapshot = withWar(c.before);
+    activity->commands().moving = true;
+    activity->commands().heldDirection = {1, 0};
+    activity->targetId = "p9";
+    activity->commands().areaSelection = "s1";
+    openWindow("plunder", true);
+    activity->lastFeature = Json::obj("view", "gvg");
+
+    deliver(withWar(c.after), message("plain"));
+    EXPECT_EQ(!activity->commands().moving, c.stops);
+    EXPECT_EQ(activity->targetId.empty(), c.stops);
+    EXPECT_EQ(activity->commands().areaSelection.empty(), c.stops);
+    EXPECT_EQ(activity->windowKey != "plunder", c.stops);
+  }
+  // Another window stays open when a war starts.
+  activity->snapshot = withWar("");
+  openWindow("plunder", true);
+  activity->lastFeature = Json::obj("view", "arena");
+  deliver(withWar(R"({"id": "w1", "side": 0})"), message("plain"));
+  EXPECT_EQ(activity->windowKey, "plunder");
+  activity->closeDialog();
+}
+
 TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
   // The world view paces the player's steps by the uptime clock; a state
   // stamped on any other clock would put the next step hours away.
@@ -134,6 +188,25 @@ TEST_F(IntakeTest, TheWorldViewGetsTheArrivalOnItsOwnClock) {
   deliver(state(), message("welcome"));
   EXPECT_EQ(activity->worldView->acceptTime, droid::SystemClock::uptimeMillis());
   activity->worldView.reset();
+}
+
+TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
+  activity->worldView = std::make_shared<WorldView>(
+      activity.get(), activity->updater,
+      Json::obj("characters", Json::object(test::catalog(), "characters")), JSONObject(), nullptr);
+  activity->worldView->layout(0, 0, 640, 480);
+  activity->worldView->measuredRate = 42.5f;
+  for (const bool inWorld : {true, false}) {
+    SCOPED_TRACE(inWorld);
+    activity->gameBuilt = inWorld;
+    const MainActivity::TickFigures f = activity->tickFigures();
+    EXPECT_EQ(f.fps, 42.5f);
+    EXPECT_EQ(f.width, inWorld ? 640 : 0);
+    EXPECT_EQ(f.height, inWorld ? 480 : 0);
+    EXPECT_EQ(f.clockSteps, static_cast<long long>(activity->worldView->animationClockSteps()));
+  }
+  activity->worldView.reset();
+  EXPECT_EQ(activity->tickFigures().fps, 0.0f);
 }
 
 TEST_F(IntakeTest, NewChatMessagesReachTheHudBadge) {

@@ -125,6 +125,8 @@ TEST_F(StoredSettings, AWrongTypeInTheWorldIsResetAndRecordedOnce) {
       {own + "minimap.hidden", putText, onOff(false), "false"},
       {own + "minimap.shortcutsHidden", putInt, onOff(true), "true"},
       {own + "quickLoot", putText, onOff(false), "false"},
+      {own + "tutorialDone", putInt, onOff(false), "false"},
+      {own + "pad.v2", putInt, text, "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -136,7 +138,9 @@ TEST_F(StoredSettings, AWrongTypeInTheWorldIsResetAndRecordedOnce) {
     activity->worldDocument = droid::JSONObject(kWorld);
     ASSERT_TRUE(activity->buildGame());
     activity->buildHud(1280, 720);
-    EXPECT_TRUE(activity->hud);
+    ASSERT_TRUE(activity->hud);
+    // The entry went on to the key badges.
+    EXPECT_EQ(activity->hud->keybindControl("inventory")->tooltipText, "Mochila (I)");
     EXPECT_TRUE(press(kRight));
     activity->commands().quickLoot();
     EXPECT_EQ(readBack(c, *activity->preferences), c.after);

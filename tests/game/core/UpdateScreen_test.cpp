@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "activity_fixture.h"
 #include "droid/view/buttons.h"
@@ -15,6 +16,7 @@
 #include "game/net/Api.h"
 #include "game/net/NetTestSupport.h"
 #include "game/net/Updater.h"
+#include "game/social/HudNotice.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -154,6 +156,74 @@ TEST_F(InstalledContent, StartsOnTheVerifiedContentWithoutLeavingTheIndeterminat
     }
     return false;
   }));
+}
+
+// With verified content installed, a manifest the updater refuses (older
+// than the installed set, or not signed with the update key) still starts
+// the game on that content, and the sign-in card says so once.
+class RefusedManifest : public ActivityTest {
+ protected:
+  bool settleStartUp() const override { return false; }
+  virtual std::vector<unsigned char> document(const std::string& payload) = 0;
+  virtual long long offered() const = 0;
+  void configure(MainActivity::Setup& setup) override {
+    server = std::make_unique<TestServer>(droid::JSONObject{});
+    store.putFixture("/game-assets/branding/orvek-devizu.webp");
+    store.install();
+    store.install();
+    setup.updater = store.install(nullptr, server->base());  // the third set
+    const droid::JSONObject payload =
+        Json::obj("schema", 1, "package", Updater::PACKAGE, "sequence", offered(), "files",
+                  droid::JSONObject{});
+    writeFile(server->www("/android/latest.json"), document(payload.toString()));
+  }
+  void expectRefusalOnTheSignInCard(const std::string& key) {
+    ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+    ASSERT_TRUE(activity->loginUi);
+    EXPECT_EQ(activity->screenRoot, activity->loginUi->root);
+    EXPECT_EQ(activity->loginUi->mode, "login");
+    // The installed content still answers.
+    EXPECT_TRUE(activity->updater->file("/game-assets/branding/orvek-devizu.webp").exists());
+    // The toast is posted, and shows once the screen is laid out.
+    const auto shown = [this] {
+      return activity->notifier.notice ? activity->notifier.notice->text->text.toString() : "";
+    };
+    EXPECT_TRUE(waitFor(
+        [&] {
+          frame();
+          advance(0);
+          return shown().find(key) != std::string::npos;
+        },
+        5000))
+        << shown();
+  }
+  ContentStore store;
+  std::unique_ptr<TestServer> server;
+};
+
+class OlderManifest : public RefusedManifest {
+ protected:
+  std::vector<unsigned char> document(const std::string& payload) override {
+    return ContentStore::sign(payload);
+  }
+  long long offered() const override { return 2; }
+};
+
+TEST_F(OlderManifest, KeepsTheInstalledContentAndSaysTheUpdateWasRefused) {
+  expectRefusalOnTheSignInCard("transport.update.old");
+}
+
+class ForeignManifest : public RefusedManifest {
+ protected:
+  std::vector<unsigned char> document(const std::string& payload) override {
+    static Signer other;
+    return other.document(payload);
+  }
+  long long offered() const override { return 9; }
+};
+
+TEST_F(ForeignManifest, KeepsTheInstalledContentAndSaysTheUpdateWasRefused) {
+  expectRefusalOnTheSignInCard("transport.update.signature");
 }
 
 // The start-up check also reads the manifest's client release: one out of

@@ -198,6 +198,44 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
   EXPECT_TRUE(rosterAnswered());
 }
 
+class EndedEntry : public WorldEntry {
+ protected:
+  std::vector<std::string> gamePorts() const override {
+    return {"end-superseded", "end-nan", "end-deep", "hangup"};
+  }
+  droid::JSONObject routes() const override {
+    droid::JSONObject r = WorldEntry::routes();
+    r.put("/api/game/characters",
+          replies({reply(200, R"({"characters":[{"id":"c1","name":"Ana","classId":"guerreiro",
+                                  "level":3}],"vipUntil":0})")}));
+    return r;
+  }
+};
+
+TEST_F(EndedEntry, TheRosterTellsWhyTheConnectionEnded) {
+  const std::string why[] = {
+      "Personagem conectado em outro dispositivo.",  // superseded
+      activity->t("transport.request_failed"),       // a NaN refused by the decoder
+      "Mensagem aninhada demais.",                   // nesting past 64
+      activity->t("transport.network"),              // the server's close
+  };
+  for (const std::string& text : why) {
+    SCOPED_TRACE(text);
+    activity->enterCharacter("c1");
+    ASSERT_TRUE(inWorld());
+    ASSERT_TRUE(waitFor([this] { return !activity->gameBuilt; }));
+    ASSERT_TRUE(rosterAnswered());
+    LoginUI& roster = *activity->accountUI();
+    EXPECT_EQ(roster.mode, "characters");
+    EXPECT_EQ(roster.statusText, text);
+    EXPECT_TRUE(roster.statusError);
+  }
+  // Leaving through the roster's own road clears it: a new roster says nothing.
+  activity->accountUI()->showCharacters();
+  ASSERT_TRUE(rosterAnswered());
+  EXPECT_EQ(activity->accountUI()->statusText, "");
+}
+
 class PausedEntry : public WorldEntry {
  protected:
   std::vector<std::string> gamePorts() const override { return {"stay"}; }

@@ -66,8 +66,13 @@ TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
 }
 
 TEST_F(FeatureWindowsTest, FiveOffersShareTheRowAndAMissingPictureIsLoggedOnce) {
+  // A missing picture is told once per process: each run of this test asks
+  // for a box whose picture no earlier run asked for.
+  static long long lastMissing = 7700;
+  const std::string missing = std::to_string(++lastMissing);
   const std::string offers = R"({"offers": [{"id": 1, "name": "A"}, {"id": 2, "name": "B"},
-      {"id": 3, "name": "C"}, {"id": 4, "name": "D"}, {"id": 77, "name": "E"}, 5]})";
+      {"id": 3, "name": "C"}, {"id": 4, "name": "D"}, {"id": )" +
+                             missing + R"(, "name": "E"}, 5]})";
   boxes("skinBoxes", offers);
   std::vector<droid::View*> cards = all(root(), [](droid::View* v) {
     return v->getTag().toString().rfind("survival.offer.", 0) == 0;
@@ -84,7 +89,7 @@ TEST_F(FeatureWindowsTest, FiveOffersShareTheRowAndAMissingPictureIsLoggedOnce) 
   EXPECT_TRUE(picture(cards[0])->getDrawable());
   EXPECT_FALSE(picture(cards[4])->getDrawable());
   boxes("skinBoxes", offers);
-  EXPECT_EQ(logged("No picture of skin box 77"), 1);
+  EXPECT_EQ(logged("No picture of skin box " + missing + ":"), 1);
   EXPECT_EQ(logged("No picture of skin box 1:"), 0);
 }
 

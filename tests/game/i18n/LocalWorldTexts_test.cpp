@@ -49,7 +49,7 @@ TEST(LocalWorldTexts, EveryTextHasItsKeyInAllThreeLanguages) {
   ASSERT_GT(texts.size(), 30u);
   std::vector<std::string> keys;
   for (const std::string& text : texts) keys.push_back(I18nCatalog::key(text));
-  const droid::JSONObject errors(source("tests/server/world/errors.json"));
+  const droid::JSONObject errors(source("tests/server/world/texts.json"));
   for (const std::string& name : errors.keys()) {
     keys.push_back(Api::errorKey(errors.getJSONObject(name).getString("pt-BR")));
   }

@@ -47,6 +47,8 @@ class ContentStore {
     put(path, std::move(bytes));
     ratios_[path] = pixelRatio;
   }
+  // Leaves a content file out of the next installed set.
+  void drop(const std::string& path) { files_.erase(path); }
   // Puts the fixture file of a content path ("/game-assets/…").
   void putFixture(const std::string& path) { put(path, fixtureBytes(path.substr(1))); }
   // Puts the files of folders of the local world's generated content
@@ -70,7 +72,9 @@ class ContentStore {
 
   // Signs and installs the set; an updater that hands out its files.
   // `translator` defaults to a pass-through one.
-  std::shared_ptr<Updater> install(std::shared_ptr<const Translator> translator = nullptr) {
+  // `base` is where its sync asks for a newer set (nowhere by default).
+  std::shared_ptr<Updater> install(std::shared_ptr<const Translator> translator = nullptr,
+                                   const std::string& base = "https://127.0.0.1:9") {
     droid::JSONObject list;
     for (const auto& [path, data] : files_) {
       const std::string sha = Updater::hex(MessageDigest::sha256(data));
@@ -87,11 +91,18 @@ class ContentStore {
     writeText(home_.file("updates/active.json"), payload);
     writeFile(home_.file("updates/active.signed"), signer().document(payload));
     auto updater = std::make_shared<Updater>(
-        droid::File(home_.path()), "https://127.0.0.1:9",
+        droid::File(home_.path()), base,
         translator ? std::move(translator) : std::make_shared<FakeTranslator>());
     updater->resumeInstalled();
     return updater;
   }
+
+  // A signed manifest document of `payload` under the sets' update key.
+  static std::vector<unsigned char> sign(const std::string& payload) {
+    return signer().document(payload);
+  }
+  // The sequence of the last installed set.
+  long long sequence() const { return sequence_; }
 
  private:
   static Signer& signer() {

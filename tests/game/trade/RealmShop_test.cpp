@@ -67,7 +67,9 @@ TEST(RealmShopPayable, HttpsOnAListedHostWithoutUserInformation) {
   for (const auto& c : cases) {
     EXPECT_EQ(RealmShop::payable(c.url, c.hosts), c.opens) << c.url << " / " << c.hosts;
   }
+#ifdef ORVEK_LOCAL_WORLD_BUILD
   EXPECT_EQ(BuildInfo::PAYMENT_HOSTS, "127.0.0.1") << "a build for the local world";
+#endif
 }
 
 class RealmShopTest : public test::ActivityTest {
@@ -152,6 +154,8 @@ TEST_F(RealmShopTest, TheWindowLaysOffersInRowsOfThree) {
             activity->t("realmShop.skinBoxes"));
 }
 
+// Pages of the local world's payment host are payable only in a build for it.
+#ifdef ORVEK_LOCAL_WORLD_BUILD
 TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
   const struct {
     std::string reply;
@@ -184,6 +188,7 @@ TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
   }
   activity->gameBuilt = false;
 }
+#endif
 
 class RealmShopLocalWorld : public RealmShopTest {
  protected:
@@ -252,6 +257,8 @@ class RealmShopLocalWorld : public RealmShopTest {
   std::unique_ptr<test::WorldSession> session;
 };
 
+// Pages of the local world's payment host are payable only in a build for it.
+#ifdef ORVEK_LOCAL_WORLD_BUILD
 TEST_F(RealmShopLocalWorld, AnOrderIsCreatedOnceOpenedPaidAndClaimedOnce) {
   activity->merchants();
   ASSERT_TRUE(waitFor([&] { return activity->windowKey == "merchants"; }, 10000))
@@ -292,6 +299,7 @@ TEST_F(RealmShopLocalWorld, AnOrderIsCreatedOnceOpenedPaidAndClaimedOnce) {
   for (const JSONObject& e : shopRequests("claim")) paidClaims += e.optInt("status", 0) == 200;
   EXPECT_EQ(paidClaims, 2u);
 }
+#endif
 
 TEST_F(RealmShopLocalWorld, AFailedRequestShowsTheErrorAndLeavesTheWindow) {
   catalog(1);

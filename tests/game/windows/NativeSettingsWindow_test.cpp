@@ -107,6 +107,32 @@ TEST_F(Settings, TheLastTabIsRemembered) {
   EXPECT_TRUE(selected("settings.tab.audio"));
 }
 
+TEST_F(Settings, AnotherTabKeepsTheWindowsTopEdgeAFreshOpeningCentres) {
+  const auto top = [this] {
+    int at[2] = {0, 0};
+    activity->openDialog->getWindow()->getDecorView()->getLocationOnScreen(at);
+    return at[1];
+  };
+  const auto height = [this] {
+    return activity->openDialog->getWindow()->getDecorView()->getHeight();
+  };
+  show("audio");
+  const int audioTop = top();
+  const int audioHeight = height();
+  ASSERT_GT(audioTop, 0);
+  // The video tab is taller: it grows downwards from the same edge.
+  press("settings.tab.video");
+  ASSERT_NE(height(), audioHeight);
+  EXPECT_EQ(top(), audioTop);
+  press("settings.tab.audio");
+  EXPECT_EQ(top(), audioTop);
+  // Closed and opened again, a window is centred on its own height.
+  activity->closeDialog();
+  show("video");
+  const int centred = top();
+  EXPECT_NE(centred, audioTop);
+}
+
 TEST_F(Settings, TheSliderMovesTheVolumeOnlyWhenDragged) {
   withAudio();
   show("audio");

@@ -462,6 +462,50 @@ TEST_F(WorldActorDraw, OneBadRowLeavesTheRestOfTheWorld) {
   }
 }
 
+// A row of a kind or type the catalogue cannot draw is judged once: the
+// frames after pass over it until a state brings it changed, and a state
+// that brings it unchanged keeps the verdict.
+TEST_F(WorldActorDraw, ARowWithoutADrawingIsJudgedOncePerVersion) {
+  struct Case {
+    const char* name;
+    droid::JSONObject row;
+  } cases[] = {
+      {"unknown monster type",
+       Json::obj("id", "g1", "kind", "monster", "typeId", "ghoul", "x", 11, "y", 9, "floor", 7)},
+      {"npc without definition",
+       Json::obj("id", "n9", "kind", "npc", "typeId", "nobody", "x", 9, "y", 7, "floor", 7)},
+      {"monster without type",
+       Json::obj("id", "g2", "kind", "monster", "x", 11, "y", 9, "floor", 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.failures.clear();
+    world->unknownLogged.clear();
+    const unsigned long long before = world->rowsRefused;
+    const droid::JSONObject rat1 = rat("m1", 12, 9);
+    show(scene({rat1, c.row}));
+    for (int frame = 0; frame < 5; ++frame) draw();
+    EXPECT_EQ(world->rowsRefused - before, 1u);
+    // The same row in a new state: still refused, not judged again.
+    world->accept(scene({rat("m1", 13, 9), c.row}), false, now());
+    for (int frame = 0; frame < 5; ++frame) draw();
+    EXPECT_EQ(world->rowsRefused - before, 1u);
+    // The row changed: judged again, once.
+    auto moved = Json::copy(c.row);
+    moved.put("x", moved.optInt("x", 0) + 1);
+    world->accept(scene({rat("m1", 13, 9), moved}), false, now());
+    for (int frame = 0; frame < 5; ++frame) draw();
+    EXPECT_EQ(world->rowsRefused - before, 2u);
+    // The rows that went are forgotten; the good row drew all along.
+    world->accept(scene({rat("m1", 12, 9)}), false, now());
+    draw();
+    EXPECT_TRUE(world->refusedRows.empty());
+    ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+    EXPECT_EQ(drawnWith(kRat).size(), 1u);
+    EXPECT_NE(labelOf("m1"), nullptr);
+  }
+}
+
 TEST_F(WorldActorDraw, BadReadingsAndEventsAreLeftOut) {
   struct Case {
     const char* name;
