@@ -34,6 +34,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
+#include "game/inventory/NativeLoot.h"
 #include "game/net/Api.h"
 #include "game/pvp/GuildScene.h"
 #include "game/screens/NativeTrainingSkills.h"
@@ -115,7 +116,7 @@ struct NamedStep {
 };
 
 // The steps in their order.
-const std::array<NamedStep, 23> kSteps = {{
+const std::array<NamedStep, 24> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -248,6 +249,7 @@ const std::array<NamedStep, 23> kSteps = {{
        if (const std::shared_ptr<NativeInventory> window = a.inventoryWindow) window->sync();
        if (const std::shared_ptr<InventoryPanel> beside = a.windowInventory.lock()) beside->sync();
      }},
+    {"loot window", [](MainActivity& a, MainActivity::HandOut&) { NativeLoot::follow(&a); }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();

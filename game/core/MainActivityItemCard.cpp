@@ -2,6 +2,7 @@
 // inventory's upgrade mode, which the card reaches through the activity.
 
 #include "game/core/MainActivity.h"
+#include "game/features/Shops.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeUpgrade.h"
@@ -27,8 +28,7 @@ std::string MainActivity::cardCoinText(long long amount) {
   return TradePresentation::coinText(amount, i18n, false);
 }
 
-// The merchant shop's selling side is not in this client yet.
-bool MainActivity::shopSelling() { return false; }
+bool MainActivity::shopSelling() { return shops && shops->shopSelling; }
 
 bool MainActivity::cardUsable(const droid::JSONObject& item) {
   return PlayerCommands::usable(item);

@@ -16,6 +16,7 @@
 #include "droid/view/view_group.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
+#include "game/hud/HudFrame.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
@@ -33,6 +34,15 @@ constexpr float kCardWidth = 316;
 constexpr int kBack = 4, kEnter = 66, kEscape = 111, kPadEnter = 160;
 
 droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
+
+// The glow frame around the taught control. It lies over the control, yet a
+// press on it is the control's: the HUD's frames keep a press on any plain
+// view they show, so the frame declares itself one that answers for itself,
+// and answers nothing.
+class Glow : public droid::View, public HudFrame::SeeThrough {
+ public:
+  using droid::View::View;
+};
 
 std::shared_ptr<droid::GradientDrawable> pill(NativeHud& hud, int top, int bottom, float radius,
                                               int stroke) {
@@ -254,7 +264,7 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
   const float cx = X + W / 2, cy = Y + Hc / 2;
   const bool bag = control == "inventory";
 
-  auto glow = std::make_shared<droid::View>(activity);
+  auto glow = std::make_shared<Glow>(activity);
   glow->setTag(tag("tutorial.frame"));
   auto frame = pill(h, 0x2CFFEF91, 0x11FFDF79, bag ? 14 : W, static_cast<int>(0xFFFFD469u));
   frame->setStroke(std::max(1, h.px(3)), static_cast<int>(0xFFFFD469u));

@@ -29,6 +29,9 @@ class CommandContext : public GameContext {
   // The HUD tutorial of the built game; null before the first build.
   virtual TutorialSteps* tutorial() = 0;
 
+  // The merchant shop shows its selling side.
+  virtual bool shopSelling() = 0;
+
   // The chat command: opens or closes the chat popover.
   virtual void chat() = 0;
   // Opens the chat on its private tab writing to the player's key.

@@ -122,9 +122,13 @@ void PlayerCommands::restoreItemDisplaySource(droid::JSONObject target,
 droid::JSONObject PlayerCommands::itemSource(const droid::JSONObject& item, bool shop) {
   const std::string id = Json::text(item, "id");
   try {
-    // The open merchant shop comes first once shops exist; without one the
-    // owned items answer.
-    (void)shop;
+    // A listing of the open merchant shop answers from the rows of the side
+    // it shows: the sale rows carry the merchant's price.
+    if (shop && state.rawInteraction) {
+      const droid::JSONObject listed = Json::find(
+          Json::array(state.rawInteraction, activity.shopSelling() ? "sellItems" : "shop"), id);
+      if (listed && listed.length() > 1) return deepCopy(listed);
+    }
     const droid::JSONObject owned = Json::find(Json::array(state.player(), "inventory"), id);
     if (owned && owned.length() > 1) return deepCopy(owned);
     const std::string base = item.has("baseId") ? item.optString("baseId") : id;

@@ -25,6 +25,7 @@
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeUpgrade.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/items/Backpack.h"
 #include "game/items/InventoryLayout.h"
 #include "game/login/AccountStatus.h"
@@ -349,12 +350,62 @@ void NativeInventory::build() {
   }
 }
 
+namespace {
+
+// Where the shown item card stands in the inventory: the cell of an item
+// ("cell", its id) or a worn slot ("slot", its key); empty elsewhere.
+std::pair<std::string, std::string> cardPlace(const NativeInventory& inventory,
+                                              const NativeItemCard& card) {
+  for (const auto& cell : inventory.cells) {
+    if (cell->view == card.anchor && cell->item) return {"cell", cell->item.optString("id")};
+  }
+  for (const auto& [view, key] : inventory.slots) {
+    if (view == card.anchor) return {"slot", key};
+  }
+  return {};
+}
+
+droid::View* placeOf(const NativeInventory& inventory,
+                     const std::pair<std::string, std::string>& place, const std::string& id) {
+  if (place.first == "cell") {
+    for (const auto& cell : inventory.cells) {
+      if (cell->item && cell->item.optString("id") == id) return cell->view.get();
+    }
+  } else {
+    for (const auto& [view, key] : inventory.slots) {
+      if (key == place.second && inventory.context->commands().equippedItemId(key) == id) {
+        return view.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void NativeInventory::render() {
+  // The card open on one of the cells whose lock the world just confirmed
+  // follows its item into the new build instead of closing with the old
+  // cell; any other card closes with its cell.
+  const std::shared_ptr<NativeItemCard> card = NativeItemCard::shown;
+  const auto place = card && card->anchor && card->keepThroughBuild
+                         ? cardPlace(*this, *card)
+                         : std::pair<std::string, std::string>();
+  if (!place.first.empty()) card->unhook();
   try {
     fit();
   } catch (...) {
+    if (!place.first.empty()) card->dismiss();
     closeAfterFailure();
     throw;
+  }
+  if (!place.first.empty()) {
+    droid::View* next = placeOf(*this, place, card->item.optString("id"));
+    if (next) {
+      card->follow(next);
+    } else {
+      card->dismiss();
+    }
   }
   if (!beside) {
     dialog->getWindow()->setLayout(width, height);

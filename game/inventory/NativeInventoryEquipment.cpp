@@ -20,6 +20,7 @@
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 
@@ -157,6 +158,8 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
         self->context->commands().action("profileSkins", Json::obj("slot", "pet"));
         return;
       }
+      // Upgrade mode takes the tap: the pet gets its refusal, not its card.
+      if (self->upgrade->select(pet, view)) return;
       self->context->commands().inspect(pet, true, "survival-pet", view, refreshOf(self.get()));
     });
     cell->setTag(droid::Obj(std::string("inventory.slot.survival-pet")));
@@ -205,11 +208,10 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     row->addView(value, linear(WRAP, u(15)));
     details->addView(row, linear(MATCH, WRAP));
   }
-  // The attribute board comes with the character screens; until then the
-  // button is there and does nothing.
+  GameContext* const opener = context;
   std::shared_ptr<droid::TextView> attributes =
-      button(t("inventory.attributes"), droid::Runnable([] {}), false);
-  attributes->setEnabled(false);
+      button(t("inventory.attributes"),
+             droid::Runnable([opener] { opener->windows().attributes(); }), false);
   attributes->setTextSize(PIXELS, static_cast<float>(u(11)));
   attributes->setSingleLine(true);
   attributes->setPadding(u(5), 0, u(5), u(3));

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "droid/app/dialog.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "game/common/Json.h"
@@ -74,6 +75,18 @@ void NativeLoot::reopen(InventoryHost* activity, const std::string& id) {
   } else {
     context.windows().closeDialog();
   }
+}
+
+void NativeLoot::follow(InventoryHost* activity) {
+  WindowShell& windows = activity->inventoryContext().windows();
+  if (windows.windowKey != "loot" || !windows.openDialog || !windows.openDialog->isShowing())
+    return;
+  const droid::JSONObject found = bag(activity, activity->lootBag);
+  if (!found) {
+    windows.closeDialog();
+    return;
+  }
+  ReferenceLoot::expiry(activity, found);
 }
 
 void NativeLoot::inspect(InventoryHost* activity, const std::string& id,

@@ -31,6 +31,9 @@ class NativeLoot {
   // After a collect: the window again while the bag lies on the player's
   // floor within its "reach" (0 when absent); closed otherwise.
   static void reopen(InventoryHost* activity, const std::string& id);
+  // A new state while the window shows: a bag that is gone closes it (no
+  // notice, as after a collect), else its time left follows the bag.
+  static void follow(InventoryHost* activity);
   // Remembers the entry and opens its card beside the anchor.
   static void inspect(InventoryHost* activity, const std::string& id,
                       const droid::JSONObject& entry, droid::View* anchor);

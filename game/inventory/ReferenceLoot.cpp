@@ -33,6 +33,7 @@ namespace orvek {
 std::unordered_map<const GameContext*, int> ReferenceLoot::pages;
 std::unordered_map<const GameContext*, std::shared_ptr<ReferenceLoot::Texts>>
     ReferenceLoot::invalid;
+std::unordered_map<const GameContext*, ReferenceLoot::Expiry> ReferenceLoot::expiries;
 
 void ReferenceLoot::reset(const GameContext* activity) {
   pages[activity] = 0;
@@ -42,6 +43,7 @@ void ReferenceLoot::reset(const GameContext* activity) {
 void ReferenceLoot::forget(const GameContext* activity) {
   pages.erase(activity);
   invalid.erase(activity);
+  expiries.erase(activity);
 }
 
 namespace {
@@ -168,6 +170,17 @@ int64_t ReferenceLoot::minutes(const droid::JSONObject& bag) {
   const double up = std::ceil(seconds / 60);
   const int64_t whole = saturated<int64_t>(up);
   return std::max<int64_t>(1, whole);
+}
+
+void ReferenceLoot::expiry(InventoryHost* activity, const droid::JSONObject& bag) {
+  CommandContext& context = activity->inventoryContext();
+  const auto found = expiries.find(&context);
+  if (found == expiries.end()) return;
+  const std::shared_ptr<droid::TextView> label = found->second.label.lock();
+  const int64_t now = minutes(bag);
+  if (!label || now == found->second.minutes) return;
+  found->second.minutes = now;
+  label->setText(context.t("loot.expiry", context.i18n->integer(now)));
 }
 
 void ReferenceLoot::open(InventoryHost* activity, const std::string& bagId,
@@ -502,14 +515,14 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
 
   // The time left.
   const JSONObject expiry = ReferenceWindow::o(L, "expiry");
-  const std::string left =
-      context->t("loot.expiry", context->i18n->integer(ReferenceLoot::minutes(bag)));
-  if (expiry.has("icon")) {
-    w.group(expiry.optString("icon"), pointOf(expiry, "iconSize"), number(expiry, "gap"), left,
-            expiry, ReferenceWindow::rect(expiry));
-  } else {
-    labelAt(w, left, expiry);
-  }
+  const int64_t minutes = ReferenceLoot::minutes(bag);
+  const std::string left = context->t("loot.expiry", context->i18n->integer(minutes));
+  const std::shared_ptr<droid::TextView> leftLabel =
+      expiry.has("icon")
+          ? w.group(expiry.optString("icon"), pointOf(expiry, "iconSize"), number(expiry, "gap"),
+                    left, expiry, ReferenceWindow::rect(expiry))
+          : labelAt(w, left, expiry);
+  ReferenceLoot::expiries[key] = {leftLabel, minutes};
 
   // The pager.
   if (pageCount > 1) {

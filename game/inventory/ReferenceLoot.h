@@ -20,6 +20,10 @@
 
 #include "droid/data/json.h"
 
+namespace droid {
+class TextView;
+}  // namespace droid
+
 namespace orvek {
 
 class GameContext;
@@ -34,6 +38,12 @@ class ReferenceLoot {
 
   static std::unordered_map<const GameContext*, int> pages;
   static std::unordered_map<const GameContext*, std::shared_ptr<Texts>> invalid;
+  // The time-left text of the activity's window and the minutes it shows.
+  struct Expiry {
+    std::weak_ptr<droid::TextView> label;
+    int64_t minutes = 0;
+  };
+  static std::unordered_map<const GameContext*, Expiry> expiries;
 
   // Page 0 and a new empty set for the activity (whoever holds the old set
   // keeps it).
@@ -56,6 +66,8 @@ class ReferenceLoot {
                     const droid::JSONObject& style, float x, float y, float width, float height);
   // The minutes left of "expiresIn" seconds: rounded up, at least 1.
   static int64_t minutes(const droid::JSONObject& bag);
+  // The open window's time left follows the bag as the last state gives it.
+  static void expiry(InventoryHost* activity, const droid::JSONObject& bag);
 };
 
 }  // namespace orvek

@@ -129,6 +129,13 @@ class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
   std::pair<int, int> position(int cardHeight);
   void settle(std::pair<int, int> pos);
   void outside(droid::View* view, droid::MotionEvent& event);
+  // The lock's confirmed change brings the item's row anew, and the window
+  // that shows it builds its cells again: for the rest of that hand-out
+  // (`keepThroughBuild`) such a window keeps the card. The card lets go of
+  // its anchor first (whose removal would close it), then follows the new
+  // view of the same item, fitted and placed beside it.
+  void unhook();
+  void follow(droid::View* next);
 
   // --- Actions ---------------------------------------------------------------------
   std::shared_ptr<droid::View> actions();
@@ -159,6 +166,9 @@ class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
   std::pair<int, int> origin{0, 0};
   // The one-shot layout listener of settle() until it ran.
   droid::Runnable settleListener;
+  // The one-shot layout listener of follow() until it ran.
+  droid::Runnable followListener;
+  bool keepThroughBuild = false;
 };
 
 }  // namespace orvek

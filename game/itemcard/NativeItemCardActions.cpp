@@ -252,7 +252,12 @@ void NativeItemCard::dismissed() {
   if (shown == self) shown.reset();
   activity->notices().reflowNotice();
   const std::string lootMark = item.optString("lootMark");
-  if (!preview && !lootMark.empty()) {
+  // An item that the card's own action took away (dropped whole, stowed,
+  // sold), or whose mark is gone already, is no longer the player's to look
+  // at: nothing is sent for it.
+  const droid::JSONObject own =
+      Json::find(Json::array(activity->state().player(), "inventory"), item.optString("id"));
+  if (!preview && !lootMark.empty() && own && !own.optString("lootMark").empty()) {
     droid::View* found = anchor->findViewWithTag(droid::Obj(std::string("inventory.new")));
     std::shared_ptr<droid::View> badge = found ? found->shared_from_this() : nullptr;
     std::shared_ptr<droid::View> cell = anchor;

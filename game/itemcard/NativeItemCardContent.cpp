@@ -508,6 +508,12 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
             const droid::JSONObject own =
                 Json::find(Json::array(card->activity->state().player(), "inventory"), id);
             card->disposalLocked = own && own.optBoolean("disposalLocked", false);
+            // The state with the locked row builds the bag again after this
+            // reply; the card stays open through it, until the next turn.
+            card->keepThroughBuild = true;
+            card->activity->handler.post(droid::Runnable([weak] {
+              if (const auto held = weak.lock()) held->keepThroughBuild = false;
+            }));
             card->holder->refit(droid::Runnable());
           }),
           [weakButton] {

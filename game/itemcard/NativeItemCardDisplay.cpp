@@ -1,6 +1,7 @@
 // The item card on screen: opening it beside the touched view, its size and
 // place, the tap-again toggle and the measured popup origin.
 
+#include <algorithm>
 #include <cmath>
 
 #include "droid/graphics/drawable.h"
@@ -193,6 +194,34 @@ void NativeItemCard::settle(std::pair<int, int> pos) {
     card->activity->notices().reflowNotice();
   });
   holder->getViewTreeObserver().addOnGlobalLayoutListener(settleListener);
+}
+
+void NativeItemCard::unhook() {
+  if (!anchor || !detachListener) return;
+  auto& list = anchor->attachStateListeners;
+  list.erase(std::remove(list.begin(), list.end(), detachListener), list.end());
+}
+
+void NativeItemCard::follow(droid::View* next) {
+  if (!next) return;
+  unhook();
+  anchor = next->shared_from_this();
+  if (detachListener) anchor->addOnAttachStateChangeListener(detachListener);
+  // Fitted and placed again once the new view has its place; the window it
+  // lies in keeps the one-shot listener.
+  if (followListener) return;
+  std::weak_ptr<NativeItemCard> weak = weak_from_this();
+  std::weak_ptr<droid::View> window = anchor->getRootView()->shared_from_this();
+  followListener = droid::Runnable([weak, window] {
+    const auto card = weak.lock();
+    if (!card || !card->followListener) return;
+    const droid::Runnable self = card->followListener;
+    card->followListener = droid::Runnable();
+    if (const auto root = window.lock())
+      root->getViewTreeObserver().removeOnGlobalLayoutListener(self);
+    card->holder->refit(droid::Runnable());
+  });
+  anchor->getViewTreeObserver().addOnGlobalLayoutListener(followListener);
 }
 
 void NativeItemCard::Holder::refit(droid::Runnable change) {

@@ -221,13 +221,16 @@ of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
 last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
 and the character sheet of world.json "sheet": "primary", "derived",
-"classBonuses", "equipmentEffects", "trainedSkills";
+"classBonuses", "equipmentEffects", "trainedSkills", where "derived" holds
+the figures worked out from level, attributes and worn items (World.figures),
+the same ones as "maxHp", "maxMp", "attack" and "defense";
 "equipment" {"bag": "mochila-1"} (every character wears the bag "mochila-1",
 a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
 "capacity" {"used", "max" 40000, "unlimited" false} (the carried "weight"
 in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
 "quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
-"requiredLevel", "classes", "attack" and "weight", "equipped" true for the
+"requiredLevel", "classes", "attack" (and "defense", each with one more per
+level of "enhancement") and "weight", "equipped" true for the
 worn bag, and "container" and "index" for what lies in the bag (a new stack
 takes the first free cell).
 
@@ -880,6 +883,7 @@ class Character:
 
     def record(self, world, walk_results):
         """The "player" object of a state."""
+        figures = world.refigure(self)
         t = now_ms()
         elapsed = min(max(t - self.move_started, 0.0), float(STEP_MS))
         record = {
@@ -896,7 +900,7 @@ class Character:
             "nextLevelExp": self.next_level_exp, "chaseMode": self.chase_mode, "pvp": self.pvp,
             "staffGroup": self.staff_group,
             "originTitle": dict(self.origin_title, bonus=dict(self.origin_title["bonus"])),
-            "inventory": [dict(row) for row in self.inventory],
+            "inventory": [world.figured(row) for row in self.inventory],
             "cooldownUntil": dict(self.cooldowns),
             "cooldowns": self.cooldowns_left((t - world.epoch_ms) / 1000.0),
             "target": self.target,
@@ -905,11 +909,13 @@ class Character:
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
             **({"godSlots": list(self.god_slots)} if self.class_id == GOD_CLASS else {}),
-            # The character sheet of world.json, the same for every character.
+            # The character sheet of world.json with the figures worked out
+            # for this character.
             **json.loads(json.dumps(world.data["sheet"])),
+            "derived": figures,
             "equipment": dict(self.equipment),
             "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
-            "attack": 2 * self.level + 3, "defense": self.level + 1,
+            "attack": figures["ATK"], "defense": figures["DEF"],
         }
         if self.gvg is not None:
             record["gvg"] = json.loads(json.dumps(self.gvg))
@@ -1332,6 +1338,7 @@ class World:
                              "items": [dict(i) for i in b["items"]]})
         for cid, other in self.characters.items():
             if cid != c.id and self.present(cid) and other.floor == c.floor:
+                self.refigure(other)
                 rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
                              "name": other.name, "level": other.level, "classId": other.class_id,
                              "x": other.x, "y": other.y, "floor": other.floor,
@@ -2128,6 +2135,7 @@ class World:
         members = []
         for cid in ids:
             m = self.characters[cid]
+            self.refigure(m)
             members.append({"id": cid if cid == c.id else "p-" + cid, "name": m.name,
                             "leader": cid == ids[0],
                             "eligible": shared["minLevel"] <= m.level <= shared["maxLevel"],
@@ -2445,6 +2453,62 @@ class World:
             if key in item:
                 row[key] = json.loads(json.dumps(item[key]))
         return row
+
+    # The character's figures -------------------------------------------------
+    # Worked out once from the level, the attributes (world.json "sheet"
+    # "primary", the same for every character) and the worn items, and sent
+    # in every member that shows them: "maxHp" and "maxMp" (the HUD's meters,
+    # the party), "attack" and "defense" (the inventory), "derived" (the
+    # character board). A worn row counts with its upgrades.
+
+    ENHANCED = ("attack", "defense")
+
+    def figured(self, row):
+        """A copy of an owned row as a state shows it: "attack" and "defense"
+        of its catalogue item, each raised by one per level of its
+        "enhancement"."""
+        out = dict(row)
+        item = self.items.get(row.get("baseId", row.get("id")), {})
+        enhancement = row.get("enhancement", 0)
+        enhancement = enhancement if isinstance(enhancement, int) and \
+            not isinstance(enhancement, bool) and enhancement > 0 else 0
+        for key in World.ENHANCED:
+            if isinstance(item.get(key), (int, float)) and not isinstance(item.get(key), bool):
+                out[key] = item[key] + enhancement
+        return out
+
+    def figures(self, c):
+        """The "derived" section of the character: world.json's with the
+        figures that follow from level, attributes and worn items."""
+        sheet = self.data["sheet"]
+        a = sheet["primary"]
+        worn = set(v for k, v in c.equipment.items() if k != "bag")
+        rows = [self.figured(r) for r in c.inventory if r["id"] in worn]
+
+        def gear(key):
+            return sum(r[key] for r in rows if isinstance(r.get(key), (int, float)) and
+                       not isinstance(r.get(key), bool))
+        up = max(c.level, 1) - 1
+        derived = dict(sheet["derived"])
+        derived.update({
+            "maxHp": 72 + 2 * a["VIT"] + 20 * up + gear("health"),
+            "maxMp": 8 + 2 * a["SAB"] + 10 * up + gear("manaCapacity"),
+            "ATK": 2 * max(c.level, 1) + a["FOR"] // 4 + gear("attack"),
+            "MATK": 1.25 * a["INT"] + 2 * up,
+            "DEF": max(c.level, 1) + a["VIT"] // 10 + gear("defense"),
+            "MDEF": 0.75 * a["SAB"] + up,
+            "ACC": 70 + 2 * a["DES"],
+            "EVA": 1 + 0.5 * a["AGI"],
+        })
+        return derived
+
+    def refigure(self, c):
+        """Sets the character's health and mana bounds from its figures (what
+        is left of each stays within them); answers the figures."""
+        derived = self.figures(c)
+        c.max_hp, c.max_mp = derived["maxHp"], derived["maxMp"]
+        c.hp, c.mp = min(c.hp, c.max_hp), min(c.mp, c.max_mp)
+        return derived
 
     def free_cell(self, c, to):
         """The main bag's cell that a move target names when it is free;

@@ -2427,7 +2427,7 @@ class Data(unittest.TestCase):
                 {"id": "c1", "name": "Aventureiro", "leader": True, "eligible": True,
                  "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40},
                 {"id": "p-bruna", "name": "Bruna", "leader": False, "eligible": True,
-                 "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40}])
+                 "hp": 70, "maxHp": 220, "mp": 40, "maxMp": 100}])
         self.assertTrue(c.team)
         self.assertEqual(bruna.team, c.team)
         # Each member sees the others by their entity ids; a level out of the
@@ -2460,7 +2460,7 @@ class Data(unittest.TestCase):
         state = world.view(c, [])
         self.assertEqual([(m["name"], m["leader"], m["hp"], m["maxHp"])
                           for m in state["party"]["members"]],
-                         [("Bruna", True, 70, 100), ("Aventureiro", False, 70, 100)])
+                         [("Bruna", True, 70, 220), ("Aventureiro", False, 70, 100)])
         self.assertEqual(state["player"]["team"], bruna.team)
         self.assertEqual(state["partyInvites"], [])
         # Leaving a party of two ends it for both.
@@ -2852,6 +2852,45 @@ class Data(unittest.TestCase):
         self.assertEqual(caught.exception.name, "no_origin_title")
         self.assertFalse(c.origin_title["active"])
         self.assertEqual(world.text("no_origin_title"), "Você não possui o título Orvek Origin.")
+
+    def test_one_set_of_figures_in_every_member(self):
+        """Health, mana, attack and defense come from level, attributes and
+        worn items, and every member that shows them says the same: the
+        meters' "maxHp" and "maxMp", the inventory's "attack" and "defense",
+        the board's "derived", the party's rows; a worn row counts with its
+        upgrades, and its own "attack" shows them too."""
+        world = self.quiet_world()
+        c = world.characters["c1"]
+        bruna = world.characters["bruna"]
+
+        def figures():
+            p = c.record(world, [])
+            d = p["derived"]
+            self.assertEqual((p["maxHp"], p["maxMp"], p["attack"], p["defense"]),
+                             (d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]))
+            return d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]
+
+        self.assertEqual(figures(), (100, 40, 5, 2))
+        c.level = 2
+        self.assertEqual(figures(), (120, 50, 7, 3))
+        world.do_equip(c, None, {"itemId": "espada-1"})
+        self.assertEqual(figures(), (120, 50, 12, 3))
+        sword = next(r for r in c.inventory if r["id"] == "espada-1")
+        sword["enhancement"] = 1
+        self.assertEqual(figures(), (120, 50, 13, 3))
+        shown = next(r for r in c.record(world, [])["inventory"] if r["id"] == "espada-1")
+        self.assertEqual((shown["attack"], shown["enhancement"]), (6, 1))
+        self.assertNotIn("defense", shown)
+        world.do_equip(c, None, {"itemId": "espada-1", "slot": "weapon"})
+        self.assertEqual(figures(), (120, 50, 7, 3))
+        # What is left of health stays within the bound.
+        c.level, c.hp = 1, 120
+        self.assertEqual(figures()[0], 100)
+        self.assertEqual(c.hp, 100)
+        # A level-7 party member's row: her own figures.
+        world.join_party(c, bruna)
+        rows = {r["name"]: r for r in world.party_status(c)["members"]}
+        self.assertEqual((rows["Bruna"]["maxHp"], rows["Bruna"]["maxMp"]), (220, 100))
 
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):

@@ -60,6 +60,21 @@ std::shared_ptr<droid::Bitmap> plate(int w, int h, float header) {
   return bitmap;
 }
 
+// The frame of an item's picture: the plate's wooden rim around a cream
+// well, with no header band and no close button (it is no window).
+std::shared_ptr<droid::Bitmap> itemFrame(int w, int h) {
+  auto bitmap = blank(w, h);
+  droid::Canvas canvas(bitmap);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  rounded(canvas, 0, 0, W, H, 30, kInk);
+  rounded(canvas, 4, 4, W - 4, H - 4, 26, 0xFF9A602Eu);
+  rounded(canvas, 9, 9, W - 9, H - 9, 21, 0xFFB9793Bu);
+  rounded(canvas, 15, 15, W - 15, H - 15, 16, kInk);
+  rounded(canvas, 18, 18, W - 18, H - 18, 13, kCream);
+  rounded(canvas, 26, 26, W - 26, H - 26, 10, 0xFFF4E6C2u);
+  return bitmap;
+}
+
 // A pill-shaped tab whose two 30-px caps keep their shape when the middle
 // stretches.
 std::shared_ptr<droid::Bitmap> tab(uint32_t face, uint32_t light, uint32_t shade) {
@@ -716,7 +731,7 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "coin-gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, kit / "coin-silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&
          writeWebp(tool, kit / "coin-copper.webp", *coin(0xFFE08A4Au, 0xFFA25A26u)) &&
-         writeWebp(tool, kit / "item-frame.webp", *plate(302, 292, 36)) &&
+         writeWebp(tool, kit / "item-frame.webp", *itemFrame(302, 292)) &&
          writeWebp(tool, currency / "ruby.webp", *coin(0xFFE0304Au, 0xFF9E1A2Cu)) &&
          writeWebp(tool, currency / "gold.webp", *coin(0xFFFFD25Au, 0xFFD49A22u)) &&
          writeWebp(tool, currency / "silver.webp", *coin(0xFFE6E8EEu, 0xFF9AA0AEu)) &&

@@ -57,7 +57,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
       "events",            "unread reset",    "unread chat", "trade",
       "vip",               "world",           "welcome",     "action error",
       "interaction",       "genesis",         "feature",     "reply callbacks",
-      "inventory",         "hud",             "character board"};
+      "inventory",         "loot window",     "hud",         "character board"};
   // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }

@@ -249,6 +249,43 @@ TEST_F(TutorialTest, TheStepsTakeTheirCommands) {
   EXPECT_TRUE(stored());
 }
 
+// A press on the screen over the highlighted control goes through the layer
+// and its glow frame to the control, which hands its command to the
+// tutorial: no attack or loot is sent, the bag stays shut, the step moves on.
+TEST_F(TutorialTest, APressOnTheHighlightedControlReachesItAndMovesOn) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  enter(1280, 720, Json::object(world.first, "player").toString());
+  activity->snapshot = world.first;
+  tutorial().connected(true);
+  tutorial().advance();
+  auto next = [&] {
+    return activity->commands().actionAfter("close", Json::obj(), droid::Runnable()) + 1;
+  };
+  for (const auto& [step, control] : {std::pair{2, "target"}, {3, "loot"}, {4, "inventory"}}) {
+    SCOPED_TRACE(control);
+    ASSERT_EQ(tutorial().step, step);
+    frame();
+    droid::View* view = hud().keybindControl(control).get();
+    ASSERT_NE(view, nullptr);
+    int at[2];
+    view->getLocationOnScreen(at);
+    const float x = static_cast<float>(at[0] + view->getWidth() / 2);
+    const float y = static_cast<float>(at[1] + view->getHeight() / 2);
+    const int id = next();
+    auto down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, x, y, 1);
+    host->dispatchMotion(down);
+    auto up = droid::test::mouse(droid::MotionEvent::ACTION_UP, x, y, 0);
+    host->dispatchMotion(up);
+    advance(0);
+    EXPECT_EQ(tutorial().step, step + 1);
+    EXPECT_EQ(next(), id + 1) << "nothing sent";
+    EXPECT_EQ(test::takeNotice(*activity), "");
+    EXPECT_EQ(activity->windows().windowKey, "");
+  }
+  activity->socket.reset();
+}
+
 TEST_F(TutorialTest, HiddenWhileTheConditionFailsAtTheSameStep) {
   enter();
   tutorial().connected(true);

@@ -5,15 +5,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/shop_fixture.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/itemcard/NativeItemCard.h"
+#include "game/session/GameState.h"
 
 namespace orvek {
 namespace {
@@ -23,7 +28,9 @@ using droid::JSONObject;
 class DealerLocalWorld : public test::ShopTest {
  protected:
   void configure(MainActivity::Setup& setup) override {
-    store.putWorldArt({"items", "npcs"});
+    // The item card's art too, for the card a listing opens.
+    store.putWorldArt(
+        {"items", "npcs", "item-tooltip-v2/types", "equipment", "reference-ui-cartoon"});
     ShopTest::configure(setup);
   }
   static JSONObject generatedJson(const std::string& name) {
@@ -153,6 +160,53 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   EXPECT_TRUE(world.until([&](const JSONObject& s) {
     return Json::object(s, "player").optLong("gold", 0) > gold - 30;
   })) << "paid for the rows";
+  activity->gameBuilt = false;
+  activity->socket.reset();
+}
+
+// The card of a sale row is the merchant's: the sale heading and the price
+// he pays, as the detail beside it offers, not the player's own row.
+TEST_F(DealerLocalWorld, TheCardOfASaleRowShowsTheMerchantsPrice) {
+  test::WorldSession world;
+  activity->i18n->setLanguage("pt-BR");
+  activity->socket = world.socket;
+  activity->setCatalog(generatedJson("catalog.json"));
+  activity->worldDocument = generatedJson("world-document.json");
+  activity->gameBuilt = true;
+  activity->snapshot = world.first;
+  const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
+                                                  droid::Runnable());
+  activity->handOut(activity->snapshot, world.reply(id), 0, 0);
+  settle();
+  ASSERT_EQ(activity->windowKey, "shop");
+  click("shop.tab.sell");
+  const JSONObject sale =
+      Json::find(Json::array(activity->state().rawInteraction, "sellItems"), "espada-1");
+  ASSERT_TRUE(sale);
+  ASSERT_EQ(sale.optLong("sellPrice", 0), 20);
+  click("shop.item.espada-1");
+  click("shop.inspect");
+  const std::shared_ptr<NativeItemCard> card = NativeItemCard::shown;
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->item.optLong("sellPrice", 0), 20);
+  auto shows = [&](const std::string& wanted) {
+    std::vector<droid::View*> found;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == wanted)
+        found.push_back(v);
+      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
+      }
+    };
+    walk(card->holder.get());
+    return !found.empty();
+  };
+  EXPECT_TRUE(shows(activity->t("shop.sellUnit")));
+  auto* copper = dynamic_cast<droid::TextView*>(
+      card->holder->findViewWithTag(droid::Obj(std::string("item.coin.copper"))));
+  ASSERT_NE(copper, nullptr);
+  EXPECT_EQ(copper->text.toString(), "20");
+  card->dismiss();
   activity->gameBuilt = false;
   activity->socket.reset();
 }

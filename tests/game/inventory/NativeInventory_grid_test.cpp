@@ -263,7 +263,8 @@ TEST_F(InventoryGrid, EquipmentPanel) {
   EXPECT_EQ(tagged(*inventory, "inventory.slot.head")->contentDescription, "Cabeça: vazio");
   EXPECT_EQ(inventory->slots.size(), 9u);
   EXPECT_EQ(tagged(*inventory, "inventory.slot.survival-pet"), nullptr);
-  EXPECT_FALSE(tagged(*inventory, "inventory.attributes")->isEnabled());
+  // (What the attributes button opens is the local world's test.)
+  EXPECT_TRUE(tagged(*inventory, "inventory.attributes")->isEnabled());
 
   // Collection attributes: the fourth row and the taller panel.
   player(R"({"collectionAttributes": {}, "attack": "x"})");

@@ -21,6 +21,12 @@ namespace {
 
 class InventoryInTheWorld : public test::InventoryTest {
  protected:
+  // The characters' and the stats' art too, for the attribute board.
+  void configure(MainActivity::Setup& setup) override {
+    store.putWorldArt({"characters"});
+    store.putItemStatArt();
+    InventoryTest::configure(setup);
+  }
   void SetUp() override {
     InventoryTest::SetUp();
     world = std::make_unique<test::WorldSession>();
@@ -482,6 +488,45 @@ TEST_F(UpgradeInTheWorld, ABuildUnderTheQuoteReturnsToChoosing) {
   // The next tap quotes again.
   sword(*inventory)->performClick();
   EXPECT_NE(upgrade.panel, nullptr);
+}
+
+// The sword worn from the bag: the world works its figures out once, and the
+// inventory's attack and health show what the board's "derived" holds.
+TEST_F(InventoryInTheWorld, TheWornSwordRaisesTheAttackTheWindowsShow) {
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(text(tagged(*inventory, "inventory.value.attack")), "5");
+  const int id =
+      activity->commands().actionAfter("equip", Json::obj("itemId", "espada-1"), droid::Runnable());
+  const droid::JSONObject worn = world->until([](const droid::JSONObject& s) {
+    return Json::object(Json::object(s, "player"), "equipment").optString("weapon") == "espada-1";
+  });
+  activity->handOut(worn, world->reply(id), 0, 0);
+  settle();
+  const droid::JSONObject derived = Json::object(Json::object(worn, "player"), "derived");
+  EXPECT_EQ(derived.optInt("ATK", 0), 10) << "5 of the character and 5 of the sword";
+  ASSERT_NE(activity->inventoryWindow, nullptr);
+  NativeInventory& shown = *activity->inventoryWindow;
+  EXPECT_EQ(text(tagged(shown, "inventory.value.attack")),
+            std::to_string(derived.optInt("ATK", 0)));
+  EXPECT_EQ(text(tagged(shown, "inventory.value.defense")),
+            std::to_string(derived.optInt("DEF", 0)));
+  EXPECT_EQ(text(tagged(shown, "inventory.value.maxHp")),
+            std::to_string(derived.optInt("maxHp", 0)));
+}
+
+// The attributes button opens the attribute board of the character the
+// world sent, in place of the inventory.
+TEST_F(InventoryInTheWorld, TheAttributesButtonOpensTheBoard) {
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  droid::View* attributes = tagged(*inventory, "inventory.attributes");
+  ASSERT_NE(attributes, nullptr);
+  ASSERT_TRUE(attributes->isEnabled());
+  attributes->performClick();
+  settle();
+  EXPECT_EQ(activity->windowKey, "attributes");
+  EXPECT_EQ(activity->inventoryWindow, nullptr);
 }
 
 }  // namespace

@@ -188,5 +188,30 @@ TEST_F(NativeLootTest, ATapOnABagOpensTheWindowAndAReflowOpensItAgain) {
   EXPECT_EQ(activity->lootSelected.size(), 1u);
 }
 
+// Every state moves the open window's time left with the bag's "expiresIn";
+// the typed quantity and the choice stay. A state without the bag closes it.
+TEST_F(NativeLootTest, TheWindowFollowsTheBagFromStateToState) {
+  lay({bag("b1", potions(1, true), 0)});
+  open("b1");
+  ASSERT_EQ(activity->windowKey, "loot");
+  EXPECT_TRUE(shows(activity->t("loot.expiry", "2")));
+  field("e1")->setText("7");
+  for (const auto& [left, minutes] : {std::pair{61.0, "2"}, {59.5, "1"}, {0.0, "1"}}) {
+    droid::JSONObject later = bag("b1", potions(1, true), 0);
+    later.put("expiresIn", left);
+    lay({later});
+    handOut(activity->snapshot);
+    settle();
+    EXPECT_EQ(activity->windowKey, "loot") << left;
+    EXPECT_TRUE(shows(activity->t("loot.expiry", minutes))) << left;
+    EXPECT_EQ(field("e1")->text.toString(), "7") << "the window was not built again";
+  }
+  lay({});
+  handOut(activity->snapshot);
+  settle();
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_EQ(test::takeNotice(*activity), "");
+}
+
 }  // namespace
 }  // namespace orvek

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/inventory/inventory_fixture.h"
+#include "game/itemcard/NativeItemCard.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -112,6 +114,31 @@ TEST_F(UpgradeQuote, AFreeUpgradeHasNoConsumedLine) {
     activity->closeDialog();
     advance(0);
   }
+}
+
+// Upgrade mode takes every tap on the bag and the worn slots, the worn
+// pet's too: a pet no rune upgrades gets the refusal, never its card.
+// (Any item no rune takes stands in for the pet.)
+TEST_F(UpgradeQuote, TheWornPetOpensNoCardDuringTheMode) {
+  rules(R"({"id": "pedra", "application": 1, "minimum": 0, "maximum": 4})", "[100]", false);
+  player(
+      R"({"collectionAttributes": {}, "equipment": {"bag": "mochila-1", "survival-pet": "pet-1"}, "inventory": [
+      {"id": "mochila-1", "baseId": "mochila", "quantity": 1, "equipped": true},
+      {"id": "pedra-1", "baseId": "pedra", "quantity": 1, "container": "mochila-1", "index": 0},
+      {"id": "pet-1", "baseId": "pocao_vida", "quantity": 1, "equipped": true}]})");
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  inventory->upgrade->start("pedra-1");
+  test::takeNotice(*activity);
+  droid::View* pet = tagged(*inventory, "inventory.slot.survival-pet");
+  ASSERT_NE(pet, nullptr);
+  pet->performClick();
+  advance(0);
+  EXPECT_EQ(NativeItemCard::shown, nullptr);
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("upgrade.incompatible"));
+  EXPECT_EQ(inventory->upgrade->panel, nullptr);
+  activity->closeDialog();
+  advance(0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "droid/view/image_view.h"
 #include "game/common/Json.h"
 #include "game/input/local_world_session.h"
+#include "game/inventory/NativeInventory.h"
 #include "game/itemcard/card_fixture.h"
 
 namespace orvek {
@@ -132,6 +133,51 @@ TEST_F(CardInTheWorld, OfflineTheLockIsEnabledAgainAtOnce) {
   EXPECT_EQ(lock->contentDescription, description("item.disposalLock"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(logged("setItemDisposalLock").empty());
+}
+
+// Opened from the sword's own bag cell: the locked row builds the inventory
+// anew, and the card stays open beside the new cell with the lock shut.
+TEST_F(CardInTheWorld, TheCardOfABagCellStaysOpenThroughTheLock) {
+  activity->inventory();
+  settle();
+  const std::shared_ptr<NativeInventory> inventory = activity->inventoryWindow;
+  ASSERT_NE(inventory, nullptr);
+  auto swordCell = [&]() -> droid::View* {
+    for (const auto& cell : inventory->cells) {
+      if (cell->item && cell->item.optString("id") == "espada-1") return cell->view.get();
+    }
+    return nullptr;
+  };
+  droid::View* cell = swordCell();
+  ASSERT_NE(cell, nullptr);
+  cell->performClick();
+  ASSERT_NE(card(), nullptr);
+  ASSERT_EQ(card()->item.optString("id"), "espada-1");
+  droid::View* lock = inCard("item.disposalLock");
+  ASSERT_NE(lock, nullptr);
+  lock->performClick();
+  JSONObject sent{nullptr};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!sent && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<JSONObject> entries = logged("setItemDisposalLock");
+    if (!entries.empty()) sent = entries.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(sent);
+  const JSONObject locked = world->until([](const JSONObject& s) {
+    return Json::find(Json::array(Json::object(s, "player"), "inventory"), "espada-1")
+        .optBoolean("disposalLocked", false);
+  });
+  const int builds = inventory->builds;
+  activity->handOut(locked, world->reply(sent.optInt("id", 0)), 0, 0);
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_GT(inventory->builds, builds) << "the locked row builds the bag anew";
+  ASSERT_NE(card(), nullptr) << "the card stays open";
+  EXPECT_EQ(card()->anchor.get(), swordCell()) << "beside the sword's new cell";
+  droid::View* after = inCard("item.disposalLock");
+  ASSERT_NE(after, nullptr);
+  EXPECT_TRUE(draws(after, kLocked));
+  EXPECT_EQ(inCard("item.drop"), nullptr) << "a locked sword has no drop";
 }
 
 }  // namespace

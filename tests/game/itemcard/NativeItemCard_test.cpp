@@ -327,7 +327,10 @@ TEST_F(ItemCard, ASaleConfirmedAfterTheCardClosed) {
 }
 
 TEST_F(ItemCard, ClosingWithALootMark) {
-  droid::JSONObject item(R"({"id": "p", "name": "P", "lootMark": "m1",
+  const std::string owned =
+      R"({"id": "p", "baseId": "pocao_vida", "quantity": 2, "lootMark": "m1"})";
+  player(R"({"inventory": [)" + owned + "]}");
+  droid::JSONObject item(R"({"id": "p", "name": "P", "lootMark": "m1", "quantity": 2,
       "icon": "/game-assets/items/espada_curta.webp"})");
   NativeItemCard::open(activity.get(), item, false, "", false, anchor.get(), droid::Runnable());
   ASSERT_NE(card(), nullptr);
@@ -337,6 +340,30 @@ TEST_F(ItemCard, ClosingWithALootMark) {
   EXPECT_EQ(kept().sent[0].type, "inspectLoot");
   EXPECT_EQ(kept().sent[0].body.toString(), R"({"itemId":"p","lootMark":"m1"})");
   EXPECT_EQ(NativeItemCard::shown, nullptr);
+  // The card's drop took the whole stack: its success closes the card and
+  // nothing is sent for the item that is gone; nor for one whose mark went.
+  for (const std::string& after :
+       {std::string(R"({"inventory": []})"),
+        std::string(R"({"inventory": [{"id": "p", "baseId": "pocao_vida", "quantity": 2}]})")}) {
+    SCOPED_TRACE(after);
+    player(R"({"inventory": [)" + owned + "]}");
+    NativeItemCard::open(activity.get(), item, false, "", false, anchor.get(), droid::Runnable());
+    ASSERT_NE(card(), nullptr);
+    kept().sent.clear();
+    droid::View* drop = inCard("item.drop");
+    ASSERT_NE(drop, nullptr);
+    for (droid::View* button :
+         all(drop, [](droid::View* v) { return dynamic_cast<droid::Button*>(v) != nullptr; })) {
+      button->performClick();
+    }
+    ASSERT_EQ(kept().sent.size(), 1u);
+    EXPECT_EQ(kept().sent[0].type, "drop");
+    EXPECT_EQ(kept().sent[0].body.toString(), R"({"itemId":"p","quantity":2})");
+    player(after);
+    kept().sent[0].onReply.run();
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_EQ(kept().sent.size(), 1u) << kept().sent.back().type;
+  }
   // A preview sends nothing.
   kept().sent.clear();
   NativeItemCard::openLoot(activity.get(), item, anchor.get());
