@@ -8,8 +8,10 @@ It starts the local world on 127.0.0.1:47210 (the client's built-in base) in a
 new temporary folder, then the client with its QA options, and walks the
 player's road: register, create a character with a chosen look, meet the
 HUD tutorial's first card (the chat opened over it lights its shown tab and
-closes on Escape, the card staying; Enter shows the second beside the attack button,
-Escape ends it, nothing sent; it does not come back at the next start), walk,
+closes on Escape, the card staying; Enter shows the second beside the attack
+button; a press on the attack button, then on the loot button, then on the
+bag moves it on a card each, nothing attacked, looted or opened; Enter on the
+fifth ends it, nothing sent; it does not come back at the next start), walk,
 unfold
 the battle list and invite Bruna to a party from her row (the party list
 shows and the battle list moves right of it), chat,
@@ -22,7 +24,8 @@ the party window from the HUD and switch PvP on from it (the window closes),
 walk Down twice onto the trap and come back from the death window at the
 spawn (then walk back to (12,10)), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
-close it with Escape, open it again and drag the potions onto an empty cell
+close it with Escape, open it again and press its attributes button (the
+attribute board, which Escape closes), open it again and drag the potions onto an empty cell
 (a "moveItem" to that cell) and from there onto the world (the amount dialog;
 one potion dropped, a "moveItem" with the ground target and "quantity" 1),
 open the sword's item card from its cell and wear it with its equip button (an
@@ -670,8 +673,12 @@ class Run:
     def tutorial(self):
         # A new character meets the HUD tutorial's first card at entry. The
         # chat opened over it (its shown tab lit) keeps Escape: the chat
-        # closes and the card stays. Then Enter is the card's next button,
-        # Escape ends it. None of these keys reaches the world.
+        # closes and the card stays. Then Enter is the card's next button.
+        # Each of the next three cards is moved on by a press on the control
+        # it highlights: the press goes through the tutorial's layer to the
+        # attack button, the loot button and the bag, which hand it to the
+        # tutorial instead of attacking, looting or opening the bag. Enter on
+        # the fifth card ends it. Nothing of it reaches the world.
         start = self.cursor
         self.screen("tutorial.first")
         self.click("hud.chat")
@@ -686,12 +693,20 @@ class Run:
                   "Enter left the tutorial's first card")
         self.screen("tutorial.second")
         self.step_capture()
-        self.key("Escape")
-        self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.second"),
-                  "Escape left the tutorial's card")
+        for control, card, after in (("hud.attack", "tutorial.second", "tutorial.third"),
+                                     ("hud.loot", "tutorial.third", "tutorial.fourth"),
+                                     ("hud.bag", "tutorial.fourth", "tutorial.fifth")):
+            self.click(control)
+            self.poll(lambda: (lambda p: not self.shows(p, card) and self.shows(p, after))(
+                read_png(self.new_capture())),
+                "a press on %s did not move the tutorial from %s on to %s" % (
+                    control, card, after))
+        self.key("Return")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "tutorial.fifth"),
+                  "Enter left the tutorial's last card")
         sent = [e["type"] for e in self.entries_since(start) if e.get("kind") == "action"]
         if sent:
-            raise StepFailed("the tutorial's keys reached the world: %s" % sent)
+            raise StepFailed("the tutorial's presses reached the world: %s" % sent)
 
     def walk(self):
         start = self.cursor
@@ -1149,6 +1164,18 @@ class Run:
             lambda: (lambda p: None if self.shows(p, "inventory") else p)(
                 read_png(self.new_capture())),
             "Escape left the inventory open")
+        # Its attributes button opens the attribute board in its place, which
+        # Escape closes; nothing is sent.
+        plain = self.previous_picture
+        self.key("i")
+        self.screen("inventory")
+        self.click("inventory.attributes")
+        self.left_opens(plain, "the inventory's attributes button did not open the attribute board")
+        self.key("Escape")
+        self.left_closes(plain, "Escape left the attribute board open")
+        sent = [e for e in self.entries_since(before) if e["kind"] == "action"]
+        if sent:
+            raise StepFailed('the inventory and its board sent "%s"' % sent[0]["type"])
 
     def drag_items(self):
         self.key("i")
