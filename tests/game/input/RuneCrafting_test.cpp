@@ -92,11 +92,11 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
   activity->catalog.put("runes", droid::JSONArray(R"([{"id": "r-fogo", "name": "Runa de Fogo"}])"));
   activity->commands().chooseRuneRecipe("pedra");
   for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-  const std::string first = activity->t("runeCraft.recipe", std::string("Runa de Fogo"),
-                                        std::string("1"), std::string("20"));
+  const std::string first = activity->i18n->tp("runeCraft.recipe", 1, std::string("Runa de Fogo"),
+                                               std::string("1"), std::string("20"));
   // A rune the catalogue does not hold has an empty name.
-  const std::string second =
-      activity->t("runeCraft.recipe", std::string(""), std::string("3"), std::string("1.500"));
+  const std::string second = activity->i18n->tp("runeCraft.recipe", 3, std::string(""),
+                                                std::string("3"), std::string("1.500"));
   EXPECT_EQ(texts(),
             (std::vector<std::string>{activity->t("runeCraft.title"), first, second, "Cancelar"}));
   EXPECT_TRUE(testing_support::matchesGolden(

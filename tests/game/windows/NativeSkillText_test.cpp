@@ -147,13 +147,13 @@ TEST_F(SkillText, AreasByTargetCellsAndBehaviour) {
     const char* skill;
     std::string words;
   } cases[] = {
-      {R"({"targetType": "wave", "range": 4})", i18n().t("window.area_wave", "4", "0")},
+      {R"({"targetType": "wave", "range": 4})", i18n().tp("window.area_wave", 0, "4", "0")},
       {R"({"targetType": "wave", "range": 2, "area": {"cells": [1, 2, 3]}})",
-       i18n().t("window.area_wave", "2", "3")},
+       i18n().tp("window.area_wave", 3, "2", "3")},
       {R"({"targetType": "self", "radius": 1, "area": {"cells": [1, 2]}})",
-       i18n().t("window.area_cells", player, "3", "2")},
+       i18n().tp("window.area_cells", 2, player, "3", "2")},
       {R"({"targetType": "enemy", "area": {"cells": [1]}})",
-       i18n().t("window.area_cells", target, "1", "1")},
+       i18n().tp("window.area_cells", 1, target, "1", "1")},
       {R"({"targetType": "self", "behavior": "teleport"})", t("window.area_direction")},
       {R"({"targetType": "self"})", t("window.area_self")},
       {R"({"targetType": "enemy"})", t("window.area_selected")},
