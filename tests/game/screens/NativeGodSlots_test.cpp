@@ -19,6 +19,11 @@ namespace {
 
 class GodSlots : public test::SkillsTest {
  protected:
+  // The local world's god draws its own skill emblems.
+  void configure(MainActivity::Setup& setup) override {
+    store.putWorldArt({"skills"});
+    SkillsTest::configure(setup);
+  }
   // The god class: eight skills of its own, and abilities and support
   // skills that the picker does not list.
   void godClass() {
