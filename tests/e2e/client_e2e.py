@@ -1436,13 +1436,12 @@ class Run:
         self.logged("the way down to floor 8",
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
                     e["floor"] == 8)
-        time.sleep(1.0)  # the cellar's first frames
         # Inside the map, away from its edges: the camera keeps the player in
-        # the middle of the view.
-        px, py = self.cell_point(12, 13)
-        if abs(px - 640) > self.tile or abs(py - 360) > self.tile:
-            raise StepFailed("the cellar's camera shows the player at (%d, %d), not in the middle"
-                             % (px, py))
+        # the middle of the view once the cellar's first frames are drawn.
+        def centred():
+            px, py = self.cell_point(12, 13)
+            return abs(px - 640) <= self.tile and abs(py - 360) <= self.tile
+        self.poll(centred, "the cellar's camera keeping the player in the middle", seconds=10)
         self.step_capture()
 
     def bank(self):
