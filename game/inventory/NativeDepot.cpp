@@ -18,6 +18,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/ItemRows.h"
 #include "game/session/GameState.h"
 
 namespace orvek {
@@ -195,13 +196,19 @@ std::vector<JSONObject> NativeDepot::entries(InventoryHost* activity, const JSON
   const std::string needle = fold(shops.depotSearch);
   std::vector<JSONObject> rows;
   if (bagTab) {
+    std::vector<JSONObject> carried;
     for (const JSONObject& row : Json::list(Json::array(context.state().player(), "inventory"))) {
-      if (row.optBoolean("equipped", false)) continue;
-      const JSONObject shown = I18nCatalog::localizeOwnedItem(row, context.i18n);
+      if (!row.optBoolean("equipped", false)) carried.push_back(row);
+    }
+    for (const JSONObject& shown :
+         ItemRows::drawable(activity, carried, "Bag", [&context](const JSONObject& row) {
+           return I18nCatalog::localizeOwnedItem(row, context.i18n);
+         })) {
       if (fold(shown.optString("name")).find(needle) != std::string::npos) rows.push_back(shown);
     }
   } else {
-    for (const JSONObject& row : storedEntries(interaction, shops.depotPath)) {
+    for (const JSONObject& row :
+         ItemRows::drawable(activity, storedEntries(interaction, shops.depotPath), "Depot")) {
       if (fold(row.optString("name")).find(needle) != std::string::npos) rows.push_back(row);
     }
   }
