@@ -13,33 +13,51 @@
 
 namespace orvek {
 
+namespace {
+
+void skipped(InventoryHost* host, const std::string& kind, const char* why,
+             const std::exception& failure) {
+  host->shopState().badRows.skipped(&host->inventoryContext(), "game", kind + " row " + why,
+                                    failure);
+}
+
+}  // namespace
+
+droid::JSONObject ItemRows::shaped(
+    InventoryHost* host, const droid::JSONObject& row, const std::string& kind,
+    const std::function<droid::JSONObject(const droid::JSONObject&)>& shape) {
+  try {
+    return shape(row);
+  } catch (const std::exception& e) {
+    // Why a row is left out, one kind each: never a server value.
+    skipped(host, kind, "refused", e);
+    return droid::JSONObject(nullptr);
+  }
+}
+
 droid::JSONObject ItemRows::shown(
     InventoryHost* host, const droid::JSONObject& row, const std::string& kind,
     const std::function<droid::JSONObject(const droid::JSONObject&)>& shape) {
-  CommandContext& context = host->inventoryContext();
-  // Why a row is left out, one kind each: never a server value.
-  const char* why = "refused";
-  try {
-    const droid::JSONObject shown = shape ? shape(row) : row;
-    const std::string id = shown.optString("id");
-    why = "without an id";
-    if (id.empty()) throw droid::IllegalStateException("Item row without an id");
-    why = "without a picture";
-    std::shared_ptr<droid::Bitmap> picture;
-    try {
-      picture = context.icon(shown);
-    } catch (const std::exception&) {
-      picture = nullptr;
-    }
-    if (!picture) {
-      throw droid::IllegalStateException("Missing item art: " +
-                                         plaintext::cut(id, plaintext::kNameUnits));
-    }
-    return shown;
-  } catch (const std::exception& e) {
-    host->shopState().badRows.skipped(&context, "game", kind + " row " + why, e);
+  const droid::JSONObject shown = shape ? shaped(host, row, kind, shape) : row;
+  if (!shown) return shown;
+  const std::string id = shown.optString("id");
+  if (id.empty()) {
+    skipped(host, kind, "without an id", droid::IllegalStateException("Item row without an id"));
     return droid::JSONObject(nullptr);
   }
+  std::shared_ptr<droid::Bitmap> picture;
+  try {
+    picture = host->inventoryContext().icon(shown);
+  } catch (const std::exception&) {
+    picture = nullptr;
+  }
+  if (!picture) {
+    skipped(host, kind, "without a picture",
+            droid::IllegalStateException("Missing item art: " +
+                                         plaintext::cut(id, plaintext::kNameUnits)));
+    return droid::JSONObject(nullptr);
+  }
+  return shown;
 }
 
 std::vector<droid::JSONObject> ItemRows::drawable(

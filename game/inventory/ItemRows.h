@@ -19,10 +19,14 @@ class ItemRows {
  public:
   ItemRows() = delete;
 
-  // The row after `shape` (a copy in the shown language, or the row as it is
-  // when empty); an empty handle for a row without an "id", without a
-  // picture or that `shape` refuses, which is recorded once for the kind and
-  // the reason.
+  // The row after `shape` (a copy in the shown language); an empty handle
+  // when `shape` refuses it, which is recorded once for the kind.
+  static droid::JSONObject shaped(
+      InventoryHost* host, const droid::JSONObject& row, const std::string& kind,
+      const std::function<droid::JSONObject(const droid::JSONObject&)>& shape);
+  // The row after `shape` (or as it is when empty); an empty handle for a
+  // row without an "id", without a picture or that `shape` refuses, which is
+  // recorded once for the kind and the reason.
   static droid::JSONObject shown(
       InventoryHost* host, const droid::JSONObject& row, const std::string& kind,
       const std::function<droid::JSONObject(const droid::JSONObject&)>& shape = {});

@@ -196,19 +196,19 @@ std::vector<JSONObject> NativeDepot::entries(InventoryHost* activity, const JSON
   const std::string needle = fold(shops.depotSearch);
   std::vector<JSONObject> rows;
   if (bagTab) {
-    std::vector<JSONObject> carried;
+    const auto localize = [&context](const JSONObject& row) {
+      return I18nCatalog::localizeOwnedItem(row, context.i18n);
+    };
     for (const JSONObject& row : Json::list(Json::array(context.state().player(), "inventory"))) {
-      if (!row.optBoolean("equipped", false)) carried.push_back(row);
-    }
-    for (const JSONObject& shown :
-         ItemRows::drawable(activity, carried, "Bag", [&context](const JSONObject& row) {
-           return I18nCatalog::localizeOwnedItem(row, context.i18n);
-         })) {
-      if (fold(shown.optString("name")).find(needle) != std::string::npos) rows.push_back(shown);
+      if (row.optBoolean("equipped", false)) continue;
+      // A row the language cannot be put on costs only itself.
+      const JSONObject shown = ItemRows::shaped(activity, row, "Bag", localize);
+      if (shown && fold(shown.optString("name")).find(needle) != std::string::npos) {
+        rows.push_back(shown);
+      }
     }
   } else {
-    for (const JSONObject& row :
-         ItemRows::drawable(activity, storedEntries(interaction, shops.depotPath), "Depot")) {
+    for (const JSONObject& row : storedEntries(interaction, shops.depotPath)) {
       if (fold(row.optString("name")).find(needle) != std::string::npos) rows.push_back(row);
     }
   }

@@ -18,6 +18,7 @@
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/ItemRows.h"
 #include "game/inventory/NativeDepot.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativePick.h"
@@ -169,7 +170,9 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   }
   const bool bag = shops.depotBagTab;
   const bool nested = !bag && !shops.depotPath.empty();
-  const std::vector<JSONObject> rows = entries(activity, interaction, bag);
+  // A row a cell cannot show (no id, no picture) is left out before paging.
+  const std::vector<JSONObject> rows =
+      ItemRows::drawable(activity, entries(activity, interaction, bag), bag ? "Bag" : "Depot");
   int selected = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!shops.depotSelected.empty() && rows[i].optString("id") == shops.depotSelected) {
