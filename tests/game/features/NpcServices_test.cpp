@@ -306,6 +306,34 @@ TEST_F(NpcServices, ARefreshChangesOnlyWhatChanged) {
   EXPECT_EQ(texts(view("npc.wallet")), coins(250));
 }
 
+TEST_F(NpcServices, AHostilePriceOrGoldOpensAndRefreshesTheBlessings) {
+  // A blessing's price and the monk's gold, when the window is built and
+  // when it is refreshed in place: coins never show below none, and the
+  // other blessing keeps its card.
+  const std::map<std::string, long long> reads = {
+      {"1e300", LLONG_MAX}, {"-1e300", 0}, {"2^63-1", LLONG_MAX},
+      {"-2^63", 0},         {"NaN", 0},    {"text", 0}};
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const bool refresh : {false, true}) {
+      SCOPED_TRACE(std::string(hostile.name) + (refresh ? " on refresh" : " when built"));
+      activity->closeDialog();
+      settle();
+      JSONObject hostileMonk = monk(kTwo);
+      if (!test::putAt(hostileMonk, "blessings.0.price", hostile.value)) continue;
+      test::putAt(hostileMonk, "gold", hostile.value);
+      open(refresh ? monk(kTwo) : hostileMonk);
+      if (refresh) open(hostileMonk);
+      ASSERT_EQ(activity->windowKey, "blessings");
+      const long long amount = reads.at(hostile.name);
+      EXPECT_EQ(texts(view("blessings.price.1")), coins(amount));
+      EXPECT_EQ(texts(view("blessings.price.2")), coins(0));
+      if (refresh) {
+        EXPECT_EQ(texts(view("npc.wallet")), coins(amount));
+      }
+    }
+  }
+}
+
 TEST_F(NpcServices, ANewReductionOrANewBlessingShowsOnRefresh) {
   open(monk(kTwo));
   droid::View* built = root();

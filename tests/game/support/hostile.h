@@ -38,8 +38,7 @@ inline bool putAt(droid::JSONObject object, const std::string& path, const droid
   for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
     const std::string step = rest.substr(0, dot);
     rest = rest.substr(dot + 1);
-    at = at.index() == 7 ? droid::Obj(std::get<7>(at).getJSONObject(std::stoi(step)))
-                         : droid::Obj(std::get<6>(at).getJSONObject(step));
+    at = at.index() == 7 ? std::get<7>(at).opt(std::stoi(step)) : std::get<6>(at).opt(step);
   }
   return put(std::get<6>(at), rest, value);
 }
