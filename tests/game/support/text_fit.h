@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/graphics/drawable.h"
 #include "droid/graphics/text.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
@@ -62,6 +63,13 @@ inline Box letters(droid::TextView* view) {
 }
 
 inline std::string shownText(droid::TextView* view) { return view->text.toString(); }
+
+// Whether the view draws a box around what it holds: a background that
+// paints nothing (a transparent colour) frames nothing.
+inline bool framedBox(const droid::View* view) {
+  const auto& background = view->getBackground();
+  return background && background->getOpacity() != droid::Drawable::TRANSPARENT;
+}
 
 }  // namespace text_fit
 
@@ -126,10 +134,10 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     bool bordered = false;
     Box here = box;
     droid::View* child = text;
-    if (text->getBackground() && !clipped) {
+    if (text_fit::framedBox(text) && !clipped) {
       bordered = here.left < inset || here.right > width - inset;
     }
-    bool framed = text->getBackground() != nullptr;
+    bool framed = text_fit::framedBox(text);
     for (droid::ViewGroup* parent = child->getParent(); parent && !clipped;
          child = parent, parent = parent->getParent()) {
       if (child->getScaleX() != 1 || child->getScaleY() != 1) break;
@@ -154,7 +162,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
         clipped =
             here.left < l - 1 || here.right > r + 1 || here.top < t - 1 || here.bottom > b + 1;
       }
-      if (!framed && parent->getBackground() && !clipped) {
+      if (!framed && text_fit::framedBox(parent) && !clipped) {
         framed = true;
         bordered = here.left < inset || here.right > w - inset;
       }
