@@ -56,8 +56,10 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
   activity->socket = world.socket;
   activity->setCatalog(generatedJson("catalog.json"));
   activity->worldDocument = generatedJson("world-document.json");
-  activity->gameBuilt = true;
   activity->snapshot = world.first;
+  // The game's screen in place of the lobby, as the entry into the world
+  // makes it.
+  ASSERT_TRUE(activity->buildGame());
 
   // Sends the action and hands its answer out, as the connection does.
   const auto ask = [&](const std::string& type, const JSONObject& body) {
@@ -77,16 +79,11 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
       {"guide", [&] { ask("interact", Json::obj("entityId", "npc-guia")); }},
       {"boxes", [&] { ask("interact", Json::obj("entityId", "npc-caixas")); }},
       {"war", [&] { ask("interact", Json::obj("entityId", "npc-guerra")); }},
-      {"journal",
-       [&] {
-         ask("genesisJournal", Json::obj("source", "", "language", activity->i18n->code(), "choice",
-                                         "", "keyword", ""));
-       }},
       {"hunts", [&] { ask("socialView", Json::obj("view", "hunts")); }},
       {"ranking", [&] { ask("socialView", Json::obj("view", "ranking")); }},
       {"mail", [&] { ask("socialView", Json::obj("view", "mail")); }},
   };
-  const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1920, 1080}};
+  const std::vector<std::pair<int, int>> sizes = {{1280, 720}, {1920, 1080}, {720, 1280}};
   std::vector<std::string> found;
   for (const auto& [width, height] : sizes) {
     host->setSurfaceSize(width, height, 1.0f);

@@ -2,8 +2,9 @@
 // Finds the texts of a laid-out view tree that a player cannot read whole:
 // a text cut by its own box or by a box around it, a text ended with an
 // ellipsis, a text that auto-size shrank far below the size it asked for,
-// a text that runs onto the border of the box it sits in, and two texts
-// of one parent drawn over each other.
+// a text that runs onto the border of the box it sits in, two texts of
+// one parent drawn over each other, and a caption of a row of like ones
+// shrunk further than its neighbours.
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,8 @@ namespace orvek::test {
 
 struct Misfit {
   std::string text;  // the text as shown
-  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …"
+  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
+                     // "smaller than …"
 };
 
 namespace text_fit {
@@ -64,6 +66,18 @@ inline Box letters(droid::TextView* view) {
 
 inline std::string shownText(droid::TextView* view) { return view->text.toString(); }
 
+// Whether two texts are captions of one kind in one row or column: one
+// line each, shrinking by the same rule, in boxes of one size that stand
+// side by side or one above the other.
+inline bool oneLine(const droid::TextView* view) { return view->singleLine || view->maxLines == 1; }
+inline bool alike(const droid::TextView* a, const droid::TextView* b) {
+  return a->autoSizeTextType != 0 && a->autoSizeTextType == b->autoSizeTextType && oneLine(a) &&
+         oneLine(b) && a->autoSizeMinTextSize == b->autoSizeMinTextSize &&
+         a->autoSizeMaxTextSize == b->autoSizeMaxTextSize && a->getWidth() == b->getWidth() &&
+         a->getHeight() == b->getHeight() &&
+         (a->getLeft() == b->getLeft() || a->getTop() == b->getTop());
+}
+
 // Whether the view draws a box around what it holds: a background that
 // paints nothing (a transparent colour) frames nothing.
 inline bool framedBox(const droid::View* view) {
@@ -93,6 +107,20 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
         }
       }
       for (size_t a = 0; a < siblings.size(); ++a) {
+        // One row or column of like one-line captions reads in one size: a
+        // caption that shrank further than its neighbours stands out.
+        droid::TextView* caption = siblings[a].first;
+        droid::TextView* largest = caption;
+        for (const auto& [other, box] : siblings) {
+          if (text_fit::alike(caption, other) &&
+              other->effectiveTextSize() > largest->effectiveTextSize()) {
+            largest = other;
+          }
+        }
+        if (largest->effectiveTextSize() - caption->effectiveTextSize() > 0.5f) {
+          out.push_back({text_fit::shownText(caption),
+                         "smaller than \"" + text_fit::shownText(largest) + "\""});
+        }
         for (size_t b = a + 1; b < siblings.size(); ++b) {
           const Box& p = siblings[a].second;
           const Box& q = siblings[b].second;
