@@ -70,4 +70,12 @@ function(orvek_tests name)
   target_compile_definitions(${name} PRIVATE ORVEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVEK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
+  # Where ORVEK_WHOLE_RUNS is set (the game's binaries), the binary also runs
+  # whole that many times in one process: no test may lean on what an earlier
+  # one left behind (a static, a cache, a stored file).
+  if(ORVEK_WHOLE_RUNS)
+    add_test(NAME ${name}.whole COMMAND ${name} --gtest_repeat=${ORVEK_WHOLE_RUNS} --gtest_brief=1)
+    set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${ARG_ENV}"
+      LABELS "whole;${ARG_LABELS}" TIMEOUT 1800)
+  endif()
 endfunction()

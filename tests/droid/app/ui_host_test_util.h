@@ -12,6 +12,7 @@
 
 #include "droid/app/ui_host.h"
 #include "droid/content/looper.h"
+#include "droid/graphics/glyph_cache.h"
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -109,6 +110,10 @@ class UiHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SystemClock::setUptimeForTesting(1000000);
+    // Text drawn before in the process draws through the glyph masks that
+    // its first drawing noted; every test draws from an empty cache, as the
+    // first of a process does.
+    gfx::clearGlyphCache();
     host = UiHost::get();
     host->resetForTesting();
     host->setSurfaceSize(1280, 720, 1.0f);
