@@ -125,21 +125,10 @@ void MoneyView::fit(int available) {
     getChildAt(i)->measure(unspecified, unspecified);
     natural += getChildAt(i)->getMeasuredWidth() + (i > 0 ? baseGap : 0);
   }
-  double factor =
+  const double factor =
       std::min(static_cast<double>(available) / static_cast<double>(std::max(1LL, natural)), 1.0);
-  // Each measure is rounded to whole pixels, which can leave the shrunk line
-  // a little wider than offered: it shrinks again by what it overshoots.
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    gap = static_cast<int>(std::floor(baseGap * factor + 0.5));
-    long long shrunk = 0;
-    for (int i = 0; i < getChildCount(); ++i) {
-      scaleRow(i, static_cast<float>(factor), false);
-      getChildAt(i)->measure(unspecified, unspecified);
-      shrunk += getChildAt(i)->getMeasuredWidth() + (i > 0 ? gap : 0);
-    }
-    if (factor >= 1.0 || shrunk <= available || factor <= 0.05) break;
-    factor *= std::min(0.98, static_cast<double>(available) / static_cast<double>(shrunk));
-  }
+  gap = static_cast<int>(std::floor(baseGap * factor + 0.5));
+  for (int i = 0; i < getChildCount(); ++i) scaleRow(i, static_cast<float>(factor), false);
   cachedWidth = available;
 }
 

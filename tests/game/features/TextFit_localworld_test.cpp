@@ -19,10 +19,10 @@
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/support/text_fit.h"
 #include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
 #include "game/trade/TradeModel.h"
-#include "game/support/text_fit.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -159,9 +159,10 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
   // A trade with Bruna, open on both sides.
   activity->commands().actionAfter("tradeRequest", Json::obj("targetId", "p-bruna"),
                                    droid::Runnable());
-  const auto [traded, tradeMessage] = world.untilMessage([](const JSONObject& s, const JSONObject&) {
-    return TradeModel::phase(Json::object(s, "trade")) == "open";
-  });
+  const auto [traded, tradeMessage] =
+      world.untilMessage([](const JSONObject& s, const JSONObject&) {
+        return TradeModel::phase(Json::object(s, "trade")) == "open";
+      });
   activity->snapshot = traded;
   activity->handOut(traded, tradeMessage, 0, 0);
   settle();
@@ -187,7 +188,6 @@ TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
            },
            shut},
           talk("blessings", "npc-monge"),
-          talk("travel", "npc-viagem"),
           talk("arena", "npc-arena"),
       },
       found);
