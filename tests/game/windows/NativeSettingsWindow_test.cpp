@@ -65,7 +65,8 @@ class Settings : public test::SkillsTest {
   }
   void withAudio() {
     droid::AssetManager assets = activity->getAssets();
-    activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences);
+    activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences,
+                                                    droid::File(activity->getFilesDir()));
   }
   void show(const std::string& tab) {
     NativeSettingsWindow::settings(activity.get(), tab);
