@@ -54,15 +54,7 @@ void detach(Pad& p) {
 
 void attach(Pad& p) {
   if (p.joystick) return;
-  SDL_VirtualJoystickDesc desc{};
-  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  desc.vendor_id = 0x045E;
-  desc.product_id = 0x51;
-  desc.name = "QA pad";
-  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  const int index = attachVirtualController("QA pad", 0x51);
   if (index >= 0) p.joystick = SDL_JoystickOpen(index);
   if (!p.joystick) {
     std::fprintf(stderr, "QA pad: cannot attach: %s\n", SDL_GetError());
@@ -113,6 +105,18 @@ void stepQaPad() {
     p.partial.erase(0, end + 1);
     run(p, line);
   }
+}
+
+int attachVirtualController(const char* name, unsigned short product) {
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.vendor_id = 0x045E;
+  desc.product_id = product;
+  desc.name = name;
+  return SDL_JoystickAttachVirtualEx(&desc);
 }
 
 void closeQaPad() {

@@ -22,4 +22,9 @@ void stepQaPad();
 // Pulls the pad out (shut-down).
 void closeQaPad();
 
+// Attaches an SDL virtual game controller of the Xbox family with every
+// standard button and axis, named `name`; answers its device index, or -1
+// (SDL_GetError says why). The QA pad is one; tests attach others.
+int attachVirtualController(const char* name, unsigned short product);
+
 }  // namespace platform
