@@ -38,7 +38,7 @@ rune's card and its upgrade mode, pick the worn sword and confirm (an
 "upgrade"),
 talk to the sign above the spawn (an answer, the journal, Escape), walk to
 the dealer and open its shop (the item card of the sell tab's first row
-shows the merchant's price; a touch outside closes the card, Escape the
+shows the merchant's price; the close buttons close the card and the
 shop), open it again, type 2 into
 the health potion's quantity and buy (a "buy" with quantity 2, which the world
 refuses for want of gold), mark the sell tab's row for the bulk sale and
@@ -959,8 +959,8 @@ class Run:
         # From (12, 10) to beside the dealer at (8, 12), then its tile until
         # the world answers an "interact" within reach; the shop's grid shows.
         # On the sell tab the first row's item card (the potion) shows the
-        # sale's heading and the merchant's price, 3 copper; a touch outside
-        # closes the card, and Escape the shop.
+        # sale's heading and the merchant's price, 3 copper; its close button
+        # closes it, and the shop's own closes the shop (Escape in English).
         self.tap_cell(9, 11)
         self.logged('"move" towards the dealer', lambda e: e.get("type") == "move" and
                     e["result"] == "ok")
@@ -972,13 +972,17 @@ class Run:
                          "the merchant shop never showed")
         self.step_capture()
         if not self.english:
+            # After the card the shop closes by its own button: the keys do
+            # not come back to it once the card is gone.
             self.sale_card()
             shop = read_png(self.new_capture())
-        self.key("Escape")
+            self.click("shop.close")
+        else:
+            self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(shop, p, grid)[0] > 0.3 else None)(
                 read_png(self.new_capture())),
-            "Escape left the merchant shop open")
+            "the merchant shop did not close")
 
     def sale_card(self):
         """The item card of the sell tab's first row, opened from its detail."""
@@ -990,9 +994,12 @@ class Run:
         self.capture_name = ""  # a failure shows what stood there instead
         self.screen("card.sale")
         self.step_capture()
-        self.click("shop.empty")  # outside the card: it closes, the shop stays
+        self.click("card.close")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "card.sale"),
-                  "a touch outside the sale row's item card left it open")
+                  "the close button of the sale row's item card left it open")
+        self.capture_name = ""
+        if not self.shows(read_png(self.new_capture()), "shop.sell"):
+            raise StepFailed("closing the item card closed the shop's sell tab too")
 
     def talk_to_dealer(self, where):
         self.talk_to((8, 12), "npc-mercador", where)
