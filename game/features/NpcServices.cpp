@@ -1,5 +1,6 @@
 // The bank, the monk's blessings and the travel master: the three service
 // windows built on the service frame.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <memory>
@@ -68,6 +69,11 @@ std::string blessingStatus(GameContext* activity, const droid::JSONObject& inter
   return activity->t("npc.blessings.status",
                      activity->i18n->integer(interaction.optLong("blessingCount", 0)),
                      activity->i18n->number(reduction));
+}
+
+// An amount of coins the server gives; one below none shows as none.
+long long coinsOf(const droid::JSONObject& object, const std::string& key) {
+  return std::max(object.optLong(key, 0), 0LL);
 }
 
 std::string buyCaption(GameContext* activity, bool owned) {
@@ -218,7 +224,7 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
     const std::string key = std::to_string(id);
     const bool owned = entry.optBoolean("owned", false);
     auto title = caption(activity, I18nCatalog::text(entry.optString("name"), activity->i18n), "");
-    auto price = MoneyView::window(activity, entry.optLong("price", 0), 15);
+    auto price = MoneyView::window(activity, coinsOf(entry, "price"), 15);
     price->setTag(tag("blessings.price." + key));
     auto priceParams = std::make_shared<Linear>(WRAP, WRAP);
     priceParams->topMargin = skin->u(4);
@@ -257,8 +263,8 @@ void NpcWindow::refreshBlessings(CommandContext* activity, const droid::JSONObje
     blessings(activity, current);
     return;
   }
-  const long long gold = current.optLong("gold", 0);
-  if (gold != before.optLong("gold", 0)) {
+  const long long gold = coinsOf(current, "gold");
+  if (gold != coinsOf(before, "gold")) {
     if (auto* wallet = dynamic_cast<MoneyView*>(shown(activity, "npc.wallet"))) {
       wallet->setAmount(gold);
     }
@@ -273,8 +279,8 @@ void NpcWindow::refreshBlessings(CommandContext* activity, const droid::JSONObje
     const std::string key = std::to_string(entry.optLong("id", 0));
     droid::JSONObject old = Json::find(earlier, key);
     if (!old) old = droid::JSONObject();
-    const long long price = entry.optLong("price", 0);
-    if (price != old.optLong("price", 0)) {
+    const long long price = coinsOf(entry, "price");
+    if (price != coinsOf(old, "price")) {
       if (auto* coins = dynamic_cast<MoneyView*>(shown(activity, "blessings.price." + key))) {
         coins->setAmount(price);
       }

@@ -169,8 +169,9 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::strip(GameContext* activity,
                  std::make_shared<Linear>(WRAP, WRAP));
   auto amounts = activity->row();
   amounts->setGravity(END_CENTER_VERTICAL);
-  auto coins = std::make_shared<MoneyView>(activity, amount, 16, skin->unit(), skin->palette.gold,
-                                           skin->text(900));
+  // The amounts are the server's: one below none shows as none.
+  auto coins = std::make_shared<MoneyView>(activity, std::max(amount, 0LL), 16, skin->unit(),
+                                           skin->palette.gold, skin->text(900));
   coins->setTag(droid::Obj(tag));
   amounts->addView(coins, std::make_shared<Linear>(WRAP, WRAP));
   auto params = std::make_shared<Linear>(0, WRAP, 1.0f);

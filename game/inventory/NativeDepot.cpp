@@ -18,6 +18,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/ItemRows.h"
 #include "game/session/GameState.h"
 
 namespace orvek {
@@ -195,10 +196,16 @@ std::vector<JSONObject> NativeDepot::entries(InventoryHost* activity, const JSON
   const std::string needle = fold(shops.depotSearch);
   std::vector<JSONObject> rows;
   if (bagTab) {
+    const auto localize = [&context](const JSONObject& row) {
+      return I18nCatalog::localizeOwnedItem(row, context.i18n);
+    };
     for (const JSONObject& row : Json::list(Json::array(context.state().player(), "inventory"))) {
       if (row.optBoolean("equipped", false)) continue;
-      const JSONObject shown = I18nCatalog::localizeOwnedItem(row, context.i18n);
-      if (fold(shown.optString("name")).find(needle) != std::string::npos) rows.push_back(shown);
+      // A row the language cannot be put on costs only itself.
+      const JSONObject shown = ItemRows::shaped(activity, row, "Bag", localize);
+      if (shown && fold(shown.optString("name")).find(needle) != std::string::npos) {
+        rows.push_back(shown);
+      }
     }
   } else {
     for (const JSONObject& row : storedEntries(interaction, shops.depotPath)) {

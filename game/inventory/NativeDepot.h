@@ -80,7 +80,8 @@ class NativeDepot {
 
   // --- The entries ------------------------------------------------------------------
   // The rows the tab lists: filtered by the search and sorted by name
-  // (collator of the language), then by id.
+  // (collator of the language), then by id; a carried row that cannot be
+  // put in the language is left out and told once.
   static std::vector<droid::JSONObject> entries(InventoryHost* activity,
                                                 const droid::JSONObject& interaction, bool bagTab);
   // The stored rows of the folder the path names, unfiltered, in order.

@@ -98,7 +98,8 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
       [context](const std::string& key, const std::vector<droid::Obj>& values) {
         return context->t(key, values);
       },
-      [i18n](double value) { return i18n->number(value); },
+      // A server's text may read as no finite number: it shows as none.
+      [i18n](double value) { return i18n->number(std::isfinite(value) ? value : 0); },
       [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
         return i18n->tpv(key, count, values);
       }};
@@ -150,7 +151,7 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   if (entry.has("weight")) {
     stats.push_back(
         {"weight", context->t("item.weight"),
-         i18n->number(entry.optDouble("weight", 0)) + " " + entry.optString("weightUnit", "oz"),
+         localizer.number(entry.optDouble("weight", 0)) + " " + entry.optString("weightUnit", "oz"),
          true});
   }
   const JSONObject S = ReferenceWindow::o(detail, "stats");

@@ -2,6 +2,7 @@
 // pager with the pick bar or the detail panel, and the actions that change
 // the depot state and draw again.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/ItemRows.h"
 #include "game/inventory/NativeDepot.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativePick.h"
@@ -42,6 +44,12 @@ using droid::JSONObject;
 constexpr int kDoneAction = 6;
 
 droid::Obj tag(const std::string& text) { return droid::Obj(text); }
+
+// A count of the interaction as a 32-bit number, held at that range's ends.
+int32_t count(const JSONObject& interaction, const std::string& key) {
+  return static_cast<int32_t>(
+      std::clamp<long long>(interaction.optLong(key, 0), INT32_MIN, INT32_MAX));
+}
 
 // An action of the window: it changes the state and draws again, as its
 // own failure boundary.
@@ -162,7 +170,9 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   }
   const bool bag = shops.depotBagTab;
   const bool nested = !bag && !shops.depotPath.empty();
-  const std::vector<JSONObject> rows = entries(activity, interaction, bag);
+  // A row a cell cannot show (no id, no picture) is left out before paging.
+  const std::vector<JSONObject> rows =
+      ItemRows::drawable(activity, entries(activity, interaction, bag), bag ? "Bag" : "Depot");
   int selected = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (!shops.depotSelected.empty() && rows[i].optString("id") == shops.depotSelected) {
@@ -213,10 +223,10 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   // Space used.
   const JSONObject balance = ReferenceWindow::o(L, "balance");
   w->label(context->t("main.depot.space") + ":", ReferenceWindow::o(balance, "label"));
-  auto space = w->label(
-      context->t("main.shop.page", context->i18n->integer(interaction.optInt("depotUsed", 0)),
-                 context->i18n->integer(interaction.optInt("depotLimit", 0))),
-      ReferenceWindow::o(balance, "amount"));
+  auto space =
+      w->label(context->t("main.shop.page", context->i18n->integer(count(interaction, "depotUsed")),
+                          context->i18n->integer(count(interaction, "depotLimit"))),
+               ReferenceWindow::o(balance, "amount"));
   space->setTag(tag("depot.space"));
 
   // Search.

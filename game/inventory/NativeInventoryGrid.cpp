@@ -260,7 +260,7 @@ void NativeInventory::fill() {
       if (k < n) {
         const auto& [owned, item] = listed[static_cast<size_t>(k)];
         shown = item;
-        view = slot(item, owned.optInt("quantity", 0), "", [weak, item](droid::View* cell) {
+        view = slot(item, owned.optInt("quantity", 0), "", [weak, item = item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
         dragFrom(view.get(), item, "");

@@ -235,7 +235,7 @@ void NativeUpgrade::apply(const std::string& itemId, const Quote& q) {
   const std::shared_ptr<NativeInventory> held = inventory->shared_from_this();
   NativeUpgrade* self = this;
   const droid::Runnable done([held, self] { self->pending = false; });
-  const droid::Runnable ok([held, self, done] {
+  const droid::Runnable ok([held, done] {
     done.run();
     held->refresh();
   });

@@ -21,6 +21,7 @@
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
+#include "game/inventory/ItemRows.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeLoot.h"
 #include "game/session/WindowShell.h"
@@ -208,7 +209,19 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   if (!slot) slot = std::make_shared<ReferenceLoot::Texts>();
   const std::shared_ptr<ReferenceLoot::Texts> invalid = slot;
 
-  const std::vector<JSONObject> items = Json::list(Json::array(bag, "items"));
+  // Each entry as it came and as it is shown; an entry a row cannot show is
+  // left out.
+  std::vector<JSONObject> items;
+  std::vector<JSONObject> localized;
+  const auto localize = [context](const JSONObject& row) {
+    return I18nCatalog::localizeOwnedItem(row, context->i18n);
+  };
+  for (const JSONObject& E : Json::list(Json::array(bag, "items"))) {
+    if (const JSONObject I = ItemRows::shown(activity, E, "Loot", localize)) {
+      items.push_back(E);
+      localized.push_back(I);
+    }
+  }
   const int64_t gold = bag.optLong("gold", 0);
 
   // The page.
@@ -300,7 +313,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
     const std::vector<float> ir = moved(iconRect, ox, oy);
     if (index < static_cast<int64_t>(items.size())) {
       const JSONObject E = items[static_cast<size_t>(index)];
-      const JSONObject I = I18nCatalog::localizeOwnedItem(E, context->i18n);
+      const JSONObject I = localized[static_cast<size_t>(index)];
       const std::string id = I.optString("id");
       const int quantity = I.optInt("quantity", 1);
       const auto check = w.newCheck(holds(activity->lootSelected, id), ox, oy, checkOn, checkOff,

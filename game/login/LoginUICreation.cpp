@@ -122,7 +122,9 @@ void LoginUI::creation() {
        Json::list(Json::array(activity->state().catalog, "classes"))) {
     if (record.optBoolean("administrativeOnly", false)) continue;
     const std::string id = Json::text(record, "id");
-    const std::string name = Json::text(record, "name");
+    // The cards name each class in the grammatical gender of the sex chosen above them.
+    const std::string gendered = activity->state().className(id, creationSex, *activity->i18n);
+    const std::string name = gendered.empty() ? Json::text(record, "name") : gendered;
     std::string roleText;
     try {
       roleText = droid::jstr::toUpperCase(role(id), activity->i18n->locale());

@@ -85,7 +85,10 @@ std::shared_ptr<droid::View> NativeCharacterBoard::header(bool portrait) {
                                palette.label, 900);
   auto nameLine = skin->label(player.optString("name", ""), 20, palette.ink, 900);
   nameLine->setTag(droid::Obj("character.name"));
-  auto classLine = skin->label(type.optString("name", ""), 15, palette.help, 800);
+  // The class reads in the character's own grammatical gender where the words have one.
+  const std::string className =
+      type ? state.className(classId, Json::text(player, "sex"), *activity->i18n) : "";
+  auto classLine = skin->label(className, 15, palette.help, 800);
   classLine->setTag(droid::Obj("character.class"));
   float top = 0;
   for (const auto& line : {levelLine, nameLine, classLine}) {

@@ -480,7 +480,8 @@ void NativeTrade::Window::update(GameContext* activity, const JSONObject& trade)
   if (phase != "open") return;
   const JSONObject player = activity->state().player();
   const droid::Obj inventory = player.opt("inventory");
-  const long long goldHeld = player.optLong("gold", 0);
+  // Coins from the server never show below none.
+  const long long goldHeld = std::max(player.optLong("gold", 0), 0LL);
   const JSONObject& waiting = NativeTrade::pending;
   const bool sameTrade = trade.identity() == lastTrade.identity();
   const bool samePending = waiting.identity() == lastPending.identity();
@@ -513,7 +514,7 @@ void NativeTrade::Window::update(GameContext* activity, const JSONObject& trade)
         bindOffer(activity, theirsCells[i].get(), i < lines.size() ? lines[i] : JSONObject(nullptr),
                   false);
       }
-      theirsGold->set(theirs.optLong("gold", 0));
+      theirsGold->set(std::max(theirs.optLong("gold", 0), 0LL));
       setStatus(mineStatus, state.optBoolean("mineConfirmed", false));
       setStatus(theirsStatus, state.optBoolean("theirsConfirmed", false));
       const std::string caption = activity->t(

@@ -338,7 +338,7 @@ void NativeGameMenu::reopenCommunity(CommandContext* activity) {
   };
   for (const auto& [key, action] : buttons) {
     auto button = NativeGameplayWindows::button(activity, activity->t(key), false,
-                                                droid::Runnable([action] { action(); }));
+                                                droid::Runnable([run = action] { run(); }));
     activity->space(column.get(), button, -1, 44);
   }
   activity->windows().show(activity->t("menu.community"), activity->scroll(column), "community");

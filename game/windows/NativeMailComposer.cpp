@@ -21,6 +21,7 @@
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeMail.h"
 
 namespace orvek {
@@ -156,8 +157,12 @@ std::shared_ptr<droid::View> NativeMail::compose(CommandContext* activity) {
                                      render(static_cast<CommandContext*>(back.get()));
                                    }
                                  }));
-      choice->setSingleLine(true);
       choice->setTextSize(0, look->unit() * 14);
+      // A third of the column: narrow sides, and a name too long for it
+      // shrinks to stay whole on its one line.
+      choice->setPadding(look->u(6), choice->getPaddingTop(), look->u(6),
+                         choice->getPaddingBottom());
+      NativeGameplayWindows::fit(choice.get(), 1);
       const droid::JSONObject type =
           Json::find(Json::array(self->state().catalog, "classes"), contact.optString("classId"));
       choice->contentDescription = name + " \u00B7 " +

@@ -14,8 +14,6 @@ namespace orvek {
 
 namespace {
 
-constexpr const char* kTag = "WorldView";
-
 int edgeOf(const droid::JSONObject& object, const char* key) {
   const int edge = object.optInt(key, 16);
   if (edge <= 0) throw droid::ArithmeticException("/ by zero");

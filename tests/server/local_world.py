@@ -404,17 +404,11 @@ STEP_MS = 300
 # character, this long after.
 TRADE_OPEN_MS = 1000
 TRADE_CONFIRM_MS = 500
-# The service characters' roles, the monk's blessings, the travel master's
-# destinations (the first is free), the arena's times and the ranking pages.
+# The service characters' roles, what a blessing takes off, the arena's
+# times and the ranking pages. The monk's blessings and the travel master's
+# destinations (the first is free) are those of world.json.
 SERVICE_ROLES = ("bank", "blessings", "travel", "arena")
-BLESSINGS = ({"id": 1, "name": "Bênção da Luz", "price": 2000},
-             {"id": 2, "name": "Bênção da Terra", "price": 5000},
-             {"id": 3, "name": "Bênção do Vento", "price": 10000})
 BLESSING_REDUCTION = 8
-DESTINATIONS = ({"id": "vila", "name": "Vila", "price": 0, "floor": 7, "x": 10, "y": 10},
-                {"id": "cripta", "name": "Cripta", "price": 50, "floor": 8, "x": 12, "y": 13},
-                {"id": "campos", "name": "Campos do Leste", "price": 120, "floor": 7, "x": 18,
-                 "y": 4})
 ARENA_START_MS = 5000
 ARENA_DUEL_MS = 120000
 RANKING_ROWS = 45
@@ -957,6 +951,14 @@ class World:
         self.data = load_json(os.path.join(DATA, "world.json"))
         # The world's own texts (errors among them), name -> language -> text.
         self.texts = load_json(os.path.join(DATA, "texts.json"))
+        # The names of the skin boxes, blessings and destinations are written
+        # in the catalogue's language (pt-BR), which the client translates as
+        # it translates the catalogue.
+        for section in ("blessings", "destinations"):
+            self.data[section] = [dict(e, name=self.said(e["name"], "pt-BR"))
+                                  for e in self.data[section]]
+        self.data["boxes"]["offers"] = [dict(o, name=self.said(o["name"], "pt-BR"))
+                                        for o in self.data["boxes"]["offers"]]
         self.catalog = load_json(os.path.join(GENERATED, "catalog.json"))
         self.document = load_json(os.path.join(GENERATED, "world-document.json"))
         self.epoch_ms = now_ms()
@@ -3136,10 +3138,10 @@ class World:
         elif npc["role"] == "blessings":
             out.update({"gold": c.gold, "blessingCount": len(c.blessings),
                         "reductionPercent": BLESSING_REDUCTION * len(c.blessings),
-                        "blessings": [dict(b, owned=b["id"] in c.blessings) for b in BLESSINGS]})
+                        "blessings": [dict(b, owned=b["id"] in c.blessings) for b in self.data["blessings"]]})
         elif npc["role"] == "travel":
             out["destinations"] = [{k: d[k] for k in ("id", "name", "price")}
-                                   for d in DESTINATIONS]
+                                   for d in self.data["destinations"]]
         return out
 
     def do_bank(self, c, conn, a):
@@ -3164,7 +3166,7 @@ class World:
 
     def do_buyBlessing(self, c, conn, a):
         npc = self.service_npc(c, a, "blessings")
-        blessing = next((b for b in BLESSINGS if b["id"] == a.get("blessingId")), None)
+        blessing = next((b for b in self.data["blessings"] if b["id"] == a.get("blessingId")), None)
         if blessing is None:
             raise Failure("bad_request")
         if blessing["id"] in c.blessings:
@@ -3177,7 +3179,7 @@ class World:
 
     def do_travel(self, c, conn, a):
         self.service_npc(c, a, "travel")
-        place = next((d for d in DESTINATIONS if d["id"] == a.get("destination")), None)
+        place = next((d for d in self.data["destinations"] if d["id"] == a.get("destination")), None)
         if place is None:
             raise Failure("bad_request")
         if place["price"] > c.gold:

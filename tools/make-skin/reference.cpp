@@ -683,6 +683,11 @@ std::string layoutJson() {
 
 }  // namespace
 
+// The header band of the "window" plates, in plate pixels (half design
+// pixels): it ends, with its shade, at design y 96, where a window's first
+// line (the friends' counts) begins.
+constexpr float kWindowHeader = 27;
+
 bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
   const std::filesystem::path kit = content / "game-assets/reference-ui-cartoon";
   const std::filesystem::path boards = content / "game-assets/royal-windows";
@@ -693,8 +698,8 @@ bool writeReferenceKit(const char* tool, const std::filesystem::path& content) {
          writeWebp(tool, kit / "plate.webp", *plate(500, 310, 36)) &&
          writeWebp(tool, kit / "plate-tall.webp", *plate(320, 490, 36)) &&
          writeWebp(tool, kit / "tab-gold.webp", *tab(kGold, 0xFFFFE39Au, 0xFFC98A22u)) &&
-         writeWebp(tool, kit / "window-plate.webp", *plate(836, 470, 36)) &&
-         writeWebp(tool, kit / "window-plate-tall.webp", *plate(550, 714, 36)) &&
+         writeWebp(tool, kit / "window-plate.webp", *plate(836, 470, kWindowHeader)) &&
+         writeWebp(tool, kit / "window-plate-tall.webp", *plate(550, 714, kWindowHeader)) &&
          writeWebp(tool, kit / "tab-purple.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
          writeWebp(tool, kit / "purple-button.webp", *tab(0xFF8E5BD0u, 0xFFB893EAu, 0xFF5E3596u)) &&
          writeWebp(tool, kit / "loot-row.webp", *row()) &&

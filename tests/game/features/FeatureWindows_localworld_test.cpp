@@ -25,6 +25,11 @@ using droid::JSONObject;
 
 class FeatureLocalWorld : public test::HuntsTest {
  protected:
+  void configure(MainActivity::Setup& setup) override {
+    // The coin art of the monk's and the travel master's prices.
+    store.putWorldArt({"item-tooltip-v2/currency"});
+    HuntsTest::configure(setup);
+  }
   void SetUp() override {
     HuntsTest::SetUp();
     session = std::make_unique<test::WorldSession>();
@@ -83,10 +88,11 @@ TEST_F(FeatureLocalWorld, ABoxIsBoughtWithTheTicketOfTheOffers) {
       static_cast<droid::ViewGroup*>(view("survival.offer.2"))->getChildAt(2));
   ASSERT_TRUE(price);
 
-  // The negative button only closes the confirmation.
+  // The negative button only closes the confirmation. The world names its
+  // boxes in pt-BR; the English client reads them in English.
   price->performClick();
   advance(0);
-  ASSERT_TRUE(topText(activity->t("plunder.box_confirm", "Caixa Azul", "10 OD")));
+  ASSERT_TRUE(topText(activity->t("plunder.box_confirm", "Blue Box", "10 OD")));
   topText(activity->t("item.collection.back"))->performClick();
   advance(0);
   price->performClick();
@@ -104,8 +110,44 @@ TEST_F(FeatureLocalWorld, ABoxIsBoughtWithTheTicketOfTheOffers) {
   // The world answers with new offers: a new ticket and the box received.
   answer(bought[0].optInt("id", 0));
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "15 OD")));
-  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Caixa Azul")));
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Blue Box")));
   EXPECT_NE(Json::object(activity->lastFeature, "data").optString("ticket"), ticket);
+}
+
+TEST_F(FeatureLocalWorld, TheServicesNameWhatTheyOfferInThePlayersLanguage) {
+  // The world names its boxes, blessings and destinations in pt-BR.
+  const struct {
+    const char* language;
+    const char* npc;
+    const char* window;
+    const char* name;
+  } cases[] = {
+      {"en", "npc-caixas", "survival", "Golden Box"},
+      {"es", "npc-caixas", "survival", "Caja Dorada"},
+      {"en", "npc-monge", "blessings", "Blessing of the Earth"},
+      {"es", "npc-monge", "blessings", "Bendición de la Tierra"},
+      {"pt-BR", "npc-monge", "blessings", "Bênção da Terra"},
+      {"en", "npc-viagem", "travel", "Eastern Fields"},
+      {"es", "npc-viagem", "travel", "Campos del Este"},
+      {"pt-BR", "npc-viagem", "travel", "Campos do Leste"},
+  };
+  walkTo(7, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.npc);
+    if (std::string(c.npc) != "npc-caixas" &&
+        Json::object(activity->snapshot, "player").optInt("floor", 0) != 8) {
+      // Down the stairs to the cellar of the monk and the travel master.
+      send("move", Json::obj("x", 9, "y", 8));
+      activity->snapshot = session->until(
+          [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
+    }
+    activity->i18n->setLanguage(c.language);
+    answer(send("interact", Json::obj("entityId", c.npc)));
+    ASSERT_EQ(activity->windowKey, c.window);
+    EXPECT_TRUE(hasText(root(), c.name));
+    activity->closeDialog();
+    settle();
+  }
 }
 
 TEST_F(FeatureLocalWorld, TheDeathWindowClosesOnlyOnASuccessfulRespawn) {

@@ -60,7 +60,7 @@ TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
   EXPECT_TRUE(hasText(root(), activity->t("plunder.skin_boxes")));
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "1.234567 OD")));
   EXPECT_EQ(prices()[0]->text.toString(), "1,200 OD");
-  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Caixa Dourada")));
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Golden Box")));
 
   boxes("skinBoxes", "{}");
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "0 OD")));

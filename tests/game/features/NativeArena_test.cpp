@@ -150,6 +150,38 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
   EXPECT_EQ(NativeArena::left(std::numeric_limits<long long>::min(), -1), 0);
 }
 
+TEST_F(ArenaTest, WronglyTypedMembersOpenTheWindowAtTheirDefaults) {
+  struct Case {
+    const char* arena;
+    const char* status;  // "registered" or "unregistered", with the queue shown
+    const char* duel;    // the duel line, or "none"
+  } cases[] = {
+      {R"({"registered": "sim", "queue": {}, "countdownSeconds": [], "limitSeconds": "x"})",
+       "unregistered", "none"},
+      {R"({"registered": true, "position": "primeiro", "queue": 4, "duel": 5})", "registered",
+       "none"},
+      {R"({"queue": 4, "duel": {"a": "Ana", "b": "Bia", "startsInMs": "logo", "endsInMs": [1]}})",
+       "unregistered", "0:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arena);
+    activity->closeDialog();
+    settle();
+    NativeArena::received = JSONObject(nullptr);
+    shops().shop(master(c.arena));
+    settle();
+    ASSERT_EQ(activity->windowKey, "arena");
+    const std::string queue =
+        std::string(c.arena).find("\"queue\": 4") != std::string::npos ? "4" : "0";
+    EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
+              std::string(c.status) == "registered"
+                  ? activity->t("main.arena.registered", "0", queue)
+                  : activity->t("main.arena.unregistered", queue));
+    EXPECT_EQ(line(), std::string(c.duel) == "none" ? activity->t("main.arena.duel_none")
+                                                    : running(c.duel));
+  }
+}
+
 TEST_F(ArenaTest, TheTickRunsOnceASecondAndStopsAfterTheEnd) {
   NativeArena::render(activity.get(), master(kDuel));
   settle();

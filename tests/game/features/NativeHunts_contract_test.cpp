@@ -63,6 +63,17 @@ TEST_F(HuntsContract, WithoutAContractTheNextStageToClaimIsShown) {
   EXPECT_FALSE(command("hunt.collect")->isEnabled());
 }
 
+TEST_F(HuntsContract, TheRegionsOfTheWorldReadInThePlayersLanguage) {
+  // The world names its places in pt-BR, as its catalogue.
+  for (const auto& [code, line] : {std::pair{"en", "Orvek Meadow \u00B7 Cellar"},
+                                   std::pair{"es", "Pradera de Orvek \u00B7 S\u00F3tano"},
+                                   std::pair{"pt-BR", "Campina de Orvek \u00B7 Por\u00E3o"}}) {
+    activity->i18n->setLanguage(code);
+    open(R"({"regions": ["Campina de Orvek", "Porão"], "offers": [{"goal": 1}]})");
+    EXPECT_TRUE(hasText(hunts().contract.get(), line)) << code;
+  }
+}
+
 TEST_F(HuntsContract, AcceptNeedsAnOpenStageAndTheRules) {
   struct Case {
     const char* name;

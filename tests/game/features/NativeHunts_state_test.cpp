@@ -15,6 +15,7 @@
 #include "game/core/MainActivity.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
+#include "game/support/hostile.h"
 
 namespace orvek {
 namespace {
@@ -190,6 +191,45 @@ TEST_F(HuntsState, TheReflowRebuildsTheWindowForTheNewShape) {
   EXPECT_FALSE(within(root(), list.get()));
   EXPECT_TRUE(within(root(), hunts().contract.get()));
   EXPECT_EQ(params(hunts().contract.get()).width, -1);
+}
+
+TEST_F(HuntsState, HostileNumbersOpenTheContractWithItsBar) {
+  // Every number a contract, its offer, the claims, the ranks and the live
+  // count carry; a hostile value in any of them still shows the window, the
+  // bar and the footer.
+  const std::string data = R"("claimed": {"c0": 1}, "points": 5, "rankStart": 0, "nextRank": 50,
+      "reputation": 10, "active": {"c0": {"stage": 2, "count": 3, "token": 9,
+      "offer": {"goal": 20, "xp": 100, "gold": 250, "points": 7}}})";
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const char* path :
+         {"claimed.c0", "points", "rankStart", "nextRank", "reputation", "limit", "active.c0.stage",
+          "active.c0.count", "active.c0.token", "active.c0.offer.goal", "active.c0.offer.xp",
+          "active.c0.offer.gold", "active.c0.offer.points", "species.c0.difficulty", "progress",
+          "level"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + path);
+      activity->closeDialog();
+      settle();
+      catalogue(creatures(2));
+      snapshot(R"({"huntProgress": {"c0": 4}})");
+      droid::JSONObject given = full(species({"c0", "c1"}), data);
+      const std::string key = path;
+      const bool put =
+          key == "progress" ? test::putAt(activity->snapshot, "huntProgress.c0", hostile.value)
+          : key == "level"
+              ? test::putAt(activity->catalog.getJSONArray("monsters").getJSONObject(0), "level",
+                            hostile.value)
+              : test::putAt(given, key, hostile.value);
+      if (!put) continue;
+      hunts().selected = "c0";
+      hunts().receive(given);
+      settle();
+      ASSERT_EQ(activity->windowKey, "hunts");
+      ASSERT_TRUE(hunts().progressText);
+      EXPECT_FALSE(hunts().progressText->text.toString().empty());
+      hunts().update();
+      EXPECT_TRUE(hasText(root(), activity->t("hunt.history")));
+    }
+  }
 }
 
 TEST_F(HuntsState, ThePortraitIsTheSouthFrameOfTheIdleSprite) {

@@ -3,19 +3,24 @@
 // and their refresh in place, and the travel master's grid.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "game/common/Json.h"
+#include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
 #include "game/session/GameState.h"
+#include "game/support/hostile.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -93,6 +98,43 @@ TEST_F(NpcServices, ServiceGreetingAndCaptionTexts) {
   EXPECT_EQ(NpcWindow::greeting(activity.get(), JSONObject(R"({"text": "Oi"})")), "Oi");
   EXPECT_EQ(NpcWindow::caption(activity.get(), "Title", "")->getChildCount(), 1);
   EXPECT_EQ(NpcWindow::caption(activity.get(), "Title", "Second")->getChildCount(), 2);
+}
+
+TEST_F(NpcServices, AMillionCharacterGreetingOrBodyIsLaidOutCut) {
+  // A greeting of the service frame and a conversation's body, each a
+  // million characters with a pair of surrogates at the cut: each opens
+  // its window with the text cut to what it shows, no pair split.
+  const auto huge = [](int cutAt) {
+    std::string text(static_cast<size_t>(cutAt - 1), 'a');
+    text += "\U0001F600";
+    return text + std::string(1000000 - static_cast<size_t>(cutAt), 'b');
+  };
+  struct Case {
+    const char* tag;
+    int units;
+  } cases[] = {{"npc.greeting", NpcWindow::kGreetingUnits}, {"genesis.body", 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    activity->closeDialog();
+    settle();
+    const std::string text = huge(c.units);
+    if (std::string(c.tag) == "npc.greeting") {
+      JSONObject bank = bankOf();
+      bank.put("text", text);
+      open(bank);
+      ASSERT_EQ(activity->windowKey, "bank");
+    } else {
+      activity->genesis->genesisWindow(Json::obj("source", "npc-banco", "body", text));
+      settle();
+      ASSERT_EQ(activity->windowKey, "genesis");
+    }
+    auto* shown = dynamic_cast<droid::TextView*>(view(c.tag));
+    ASSERT_NE(shown, nullptr);
+    const std::string laid = shown->text.toString();
+    EXPECT_EQ(droid::jstr::length(laid), c.units - 1);
+    EXPECT_EQ(laid, std::string(static_cast<size_t>(c.units - 1), 'a'));
+    EXPECT_GT(shown->getHeight(), 0);
+  }
 }
 
 TEST_F(NpcServices, AnyGenesisSourceValueShowsTheTalkButtonAboveTheIntro) {
@@ -184,6 +226,40 @@ TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
   EXPECT_TRUE(hasText(activity->t("npc.depot")));
 }
 
+TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
+  // What each hostile number reads as: an amount of coins is never below
+  // none, a count is held at the ends of the 64-bit range, a text is none.
+  const std::map<std::string, std::pair<long long, long long>> reads = {
+      {"1e300", {LLONG_MAX, LLONG_MAX}},
+      {"-1e300", {0, LLONG_MIN}},
+      {"2^63-1", {LLONG_MAX, LLONG_MAX}},
+      {"-2^63", {0, LLONG_MIN}},
+      {"NaN", {0, 0}},
+      {"text", {0, 0}}};
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    const auto [amount, count] = reads.at(hostile.name);
+    for (const std::string key : {"balance", "bank", "gold", "depotUsed", "depotLimit"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      activity->closeDialog();
+      settle();
+      JSONObject bank = bankOf(R"("depot": [], "depotUsed": 1, "depotLimit": 2)");
+      JSONObject player = Json::obj("gold", 5);
+      if (!test::put(key == "bank" || key == "gold" ? player : bank, key, hostile.value)) continue;
+      activity->snapshot = Json::obj("player", player);
+      open(bank);
+      ASSERT_EQ(activity->windowKey, "bank");
+      EXPECT_EQ(texts(view("bank.balance")),
+                coins(key == "balance" || key == "bank" ? amount : 777));
+      EXPECT_EQ(texts(view("npc.wallet")), coins(key == "gold" ? amount : 5));
+      const auto shown = [&](const char* name, long long given) {
+        return activity->i18n->integer(key == name ? count : given);
+      };
+      EXPECT_TRUE(hasText(
+          activity->t("main.depot.summary", shown("depotUsed", 1), shown("depotLimit", 2))));
+    }
+  }
+}
+
 // --- Blessings --------------------------------------------------------------------------
 
 TEST_F(NpcServices, BlessingsShowOwnedDisabledAndAMissingPriceAsZero) {
@@ -228,6 +304,34 @@ TEST_F(NpcServices, ARefreshChangesOnlyWhatChanged) {
   shops().shop(richer);
   settle();
   EXPECT_EQ(texts(view("npc.wallet")), coins(250));
+}
+
+TEST_F(NpcServices, AHostilePriceOrGoldOpensAndRefreshesTheBlessings) {
+  // A blessing's price and the monk's gold, when the window is built and
+  // when it is refreshed in place: coins never show below none, and the
+  // other blessing keeps its card.
+  const std::map<std::string, long long> reads = {
+      {"1e300", LLONG_MAX}, {"-1e300", 0}, {"2^63-1", LLONG_MAX},
+      {"-2^63", 0},         {"NaN", 0},    {"text", 0}};
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const bool refresh : {false, true}) {
+      SCOPED_TRACE(std::string(hostile.name) + (refresh ? " on refresh" : " when built"));
+      activity->closeDialog();
+      settle();
+      JSONObject hostileMonk = monk(kTwo);
+      if (!test::putAt(hostileMonk, "blessings.0.price", hostile.value)) continue;
+      test::putAt(hostileMonk, "gold", hostile.value);
+      open(refresh ? monk(kTwo) : hostileMonk);
+      if (refresh) open(hostileMonk);
+      ASSERT_EQ(activity->windowKey, "blessings");
+      const long long amount = reads.at(hostile.name);
+      EXPECT_EQ(texts(view("blessings.price.1")), coins(amount));
+      EXPECT_EQ(texts(view("blessings.price.2")), coins(0));
+      if (refresh) {
+        EXPECT_EQ(texts(view("npc.wallet")), coins(amount));
+      }
+    }
+  }
 }
 
 TEST_F(NpcServices, ANewReductionOrANewBlessingShowsOnRefresh) {

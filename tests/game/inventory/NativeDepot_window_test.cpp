@@ -3,6 +3,8 @@
 // window sends is read back from the local world's log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,11 +14,13 @@
 #include "droid/lang/system.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/view_misc.h"
+#include "game/diag/FailureLog.h"
 #include "game/features/Shops.h"
 #include "game/inventory/NativeDepot.h"
 #include "game/inventory/golden_shots.h"
 #include "game/inventory/loot_fixture.h"
 #include "game/session/GameState.h"
+#include "game/support/hostile.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek::test {
@@ -166,6 +170,74 @@ TEST_F(NativeDepotWindow, AVanishedInnerBagGoesBackUp) {
   redraw();
   EXPECT_TRUE(s.depotPath.empty());
   EXPECT_NE(view("depot.item.A"), nullptr);
+}
+
+TEST_F(NativeDepotWindow, ABadRowCostsOnlyItselfInBothTabs) {
+  // Between good rows: one whose picture the content lacks, one without an
+  // id, one of wrongly typed members (still drawn); each bad one is left
+  // out, the pages count only what is shown, and each kind is told once.
+  const std::string missing = row("lost", "nada", "Nada", 1, false);
+  const std::string wrong = R"({"id": "w", "name": {"x": 1}, "quantity": "muitos",
+      "stackable": "sim", "rarity": 7, "icon": "/game-assets/items/elmo.webp"})";
+  player(R"({"inventory": [{"id": "mochila-1", "baseId": "mochila", "quantity": 1,
+      "equipped": true}, {"id": "p1", "baseId": "pocao_vida", "quantity": 2},
+      {"id": "p2", "baseId": "nada", "quantity": 1, "icon": "/game-assets/items/nada.webp"}]})");
+  for (int round = 0; round < 2; ++round) {
+    for (const bool bagTab : {false, true}) {
+      SCOPED_TRACE(bagTab ? "bag" : "depot");
+      activity->shops->depotBagTab = bagTab;
+      show({row("g1", "pocao_vida", "Poção", 3, true), missing,
+            R"({"name": "Sem id", "icon": "/game-assets/items/elmo.webp"})", wrong,
+            row("g2", "elmo", "Elmo", 1, false)});
+      ASSERT_EQ(activity->windowKey, "depot");
+      const std::vector<std::string> shown =
+          bagTab ? std::vector<std::string>{"p1"} : std::vector<std::string>{"g1", "g2", "w"};
+      for (const std::string& id : shown) EXPECT_NE(view("depot.item." + id), nullptr) << id;
+      EXPECT_EQ(view("depot.item.lost"), nullptr);
+      EXPECT_EQ(view("depot.item.p2"), nullptr);
+      EXPECT_EQ(view("depot.item."), nullptr);
+      EXPECT_TRUE(shows(activity->t("main.shop.page", "1", "1")));
+    }
+  }
+  // Once written, the log holds one entry per kind however often drawn.
+  FailureLog::record(activity.get(), "game", droid::IllegalStateException("depot drawn"));
+  ASSERT_EQ(failuresWith("game", "depot drawn"), 1);
+  EXPECT_EQ(recorded("game", "Missing item art: lost"), 1);
+  EXPECT_EQ(recorded("game", "Missing item art: p2"), 1);
+  EXPECT_EQ(recorded("game", "Item row without an id"), 1);
+}
+
+TEST_F(NativeDepotWindow, HostileNumbersOpenTheListAndTheDetail) {
+  // The table's values, and the texts a number reader takes for not a
+  // number and for infinity.
+  std::vector<HostileValue> values = hostileNumbers();
+  values.push_back({"text NaN", std::string("NaN")});
+  values.push_back({"text -Infinity", std::string("-Infinity")});
+  for (const HostileValue& hostile : values) {
+    for (const std::string key : {"quantity", "weight", "depotUsed", "depotLimit"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      activity->closeDialog();
+      settle();
+      show({row("s", "pocao_vida", "Poção", 5, true, R"(, "weight": 0.5)")});
+      const bool counts = key == "depotUsed" || key == "depotLimit";
+      if (!put(counts ? interaction : interaction.getJSONArray("depot").getJSONObject(0), key,
+               hostile.value)) {
+        continue;
+      }
+      redraw();
+      ASSERT_EQ(activity->windowKey, "depot");
+      // The counts are read as 32-bit numbers, held at their ends.
+      const auto count = [&](const char* name, long long given) {
+        const long long read = key == name ? interaction.optLong(name, 0) : given;
+        return activity->i18n->integer(std::clamp<long long>(read, INT32_MIN, INT32_MAX));
+      };
+      EXPECT_EQ(label("depot.space"),
+                activity->t("main.shop.page", count("depotUsed", 3), count("depotLimit", 50)));
+      press("depot.item.s");
+      EXPECT_NE(amount(), nullptr);
+      EXPECT_NE(view("depot.trade"), nullptr);
+    }
+  }
 }
 
 TEST_F(NativeDepotWindow, CountsOfStacksAndSingles) {

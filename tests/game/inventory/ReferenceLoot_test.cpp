@@ -357,6 +357,35 @@ TEST_F(ReferenceLootTest, AFailedBuildIsRecordedAndTheWindowCloses) {
   EXPECT_GE(failuresWith("game", "Negative money"), 1);
 }
 
+TEST_F(ReferenceLootTest, ABadEntryCostsOnlyItself) {
+  // Five good entries fill one portrait page; three bad ones among them (no
+  // picture, no id, wrongly typed members that still draw) leave only
+  // themselves out, so the five share the first page, each kind told once.
+  screen(720, 1280);
+  std::vector<std::string> items = potions(4);
+  items.insert(items.begin() + 1, entry("lost", "nada", 1, false));
+  items.insert(items.begin() + 2, R"({"baseId": "pocao_vida", "quantity": 1,
+      "icon": "/game-assets/items/pocao_vida.webp", "name": "Poção de Vida"})");
+  items.push_back(R"({"id": "w", "baseId": "pocao_vida", "quantity": "muitos", "rarity": 7,
+      "stackable": "sim", "icon": "/game-assets/items/pocao_vida.webp", "name": {"x": 1}})");
+  lay({bag("b1", items, 0)});
+  for (int round = 0; round < 2; ++round) {
+    open("b1");
+    ASSERT_EQ(activity->windowKey, "loot");
+    for (const char* id : {"e1", "e2", "e3", "e4", "w"}) {
+      EXPECT_NE(view(std::string("loot.item.") + id), nullptr) << id;
+    }
+    EXPECT_EQ(view("loot.item.lost"), nullptr);
+    EXPECT_EQ(view("loot.item."), nullptr);
+    activity->closeDialog();
+    settle();
+  }
+  FailureLog::record(activity.get(), "game", droid::IllegalStateException("loot drawn"));
+  ASSERT_EQ(failuresWith("game", "loot drawn"), 1);
+  EXPECT_EQ(recorded("game", "Missing item art: lost"), 1);
+  EXPECT_EQ(recorded("game", "Item row without an id"), 1);
+}
+
 TEST_F(ReferenceLootTest, APillIsAsWideAsItsTextAndTheMargins) {
   const auto window = std::make_shared<ReferenceWindow>(activity.get(), "loot");
   const droid::JSONObject style(R"({"text": {"size": 14, "weight": 700, "color": "#2B1A10"}})");

@@ -177,6 +177,13 @@ TEST_F(BoardTest, HeaderShowsTheCharacterAndItsProgress) {
   }
   EXPECT_EQ(text("character.name"), "Lia");
   EXPECT_EQ(text("character.class"), "Mago");
+  // A woman's class reads in the feminine, as the roster and the target card name it.
+  playing(R"({"sex": "female"})");
+  activity->i18n->setLanguage("pt-BR");
+  open();
+  EXPECT_EQ(text("character.class"), "Maga");
+  activity->closeDialog();
+  activity->i18n->setLanguage("en");
 
   // An unknown class leaves its line empty; the figure is a square of 96
   // units above the info in landscape, of 84 beside it in portrait.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "droid/data/json.h"
@@ -27,6 +28,19 @@ inline bool put(droid::JSONObject object, const std::string& key, const droid::O
   } catch (const droid::JSONException&) {
     return false;
   }
+}
+
+// The same at a dotted path of objects ("active.c0.stage"); a number in
+// the path is the place in an array ("items.0.quantity").
+inline bool putAt(droid::JSONObject object, const std::string& path, const droid::Obj& value) {
+  droid::Obj at(object);
+  std::string rest = path;
+  for (size_t dot = rest.find('.'); dot != std::string::npos; dot = rest.find('.')) {
+    const std::string step = rest.substr(0, dot);
+    rest = rest.substr(dot + 1);
+    at = at.index() == 7 ? std::get<7>(at).opt(std::stoi(step)) : std::get<6>(at).opt(step);
+  }
+  return put(std::get<6>(at), rest, value);
 }
 
 inline std::vector<HostileValue> hostileNumbers() {

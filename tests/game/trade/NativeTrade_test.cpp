@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 #include "game/net/Protocol2.h"
 #include "game/session/ActionSender.h"
 #include "game/support/failures.h"
+#include "game/support/hostile.h"
 #include "game/trade/TradeModel.h"
 #include "game/trade/trade_fixture.h"
 #include "game/ui/ReferenceWindow.h"
@@ -214,6 +217,48 @@ TEST_F(NativeTradeTest, ALongPartnerNameIsCutAndTheWindowShows) {
               1);
   }
   EXPECT_EQ(test::recordedFailures(*activity, "Bitmap grande demais"), 0);
+}
+
+TEST_F(NativeTradeTest, HostileNumbersKeepTheBoardShowingAndItsCoinsAtNoneOrMore) {
+  // Coins never read below none; a text is none.
+  const std::map<std::string, long long> coins = {
+      {"1e300", LLONG_MAX}, {"-1e300", 0}, {"2^63-1", LLONG_MAX},
+      {"-2^63", 0},         {"NaN", 0},    {"text", 0}};
+  const std::string line = R"([{"id": "b1", "baseId": "pocao_vida", "name": "Poção de Vida",
+      "quantity": 3, "stackable": true, "icon": "/game-assets/items/pocao_vida.webp"}])";
+  for (const test::HostileValue& hostile : test::hostileNumbers()) {
+    for (const std::string key :
+         {"theirs.gold", "mine.gold", "player.gold", "theirs.quantity", "mine.quantity", "ack"}) {
+      SCOPED_TRACE(std::string(hostile.name) + " as " + key);
+      activity->closeDialog();
+      NativeTrade::clear(nullptr);
+      settle();
+      const std::string given = open("t1", R"([{"id": "p1", "quantity": 2}])", 7, line);
+      // The board first shows what it is given, then takes the hostile state.
+      handOut(snapshot(given, 300));
+      ASSERT_TRUE(NativeTrade::window);
+      ASSERT_EQ(NativeTrade::window->carried->amount, 300);
+      JSONObject state = snapshot(given);
+      JSONObject trade = state.getJSONObject("trade");
+      JSONObject message(R"({"ack": 0})");
+      const size_t dot = key.find('.');
+      const std::string side = key.substr(0, dot);
+      const std::string member = key.substr(dot + 1);
+      JSONObject target = side == "player" ? state.getJSONObject("player")
+                          : side == "ack"  ? message
+                                           : trade.getJSONObject(side);
+      if (member == "quantity") target = target.getJSONArray("items").getJSONObject(0);
+      if (!test::put(target, member, hostile.value)) continue;
+      handOut(state, message.toString());
+      ASSERT_NO_THROW(frame());
+      ASSERT_TRUE(NativeTrade::window);
+      EXPECT_TRUE(NativeTrade::showing(activity.get()));
+      EXPECT_EQ(NativeTrade::window->theirsGold->amount,
+                key == "theirs.gold" ? coins.at(hostile.name) : 250);
+      EXPECT_EQ(NativeTrade::window->carried->amount,
+                key == "player.gold" ? coins.at(hostile.name) : 500);
+    }
+  }
 }
 
 TEST_F(NativeTradeTest, ThePartnersLinesShowTheirCounts) {

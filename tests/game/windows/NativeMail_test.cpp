@@ -3,6 +3,7 @@
 // composer's picker and draft, and the state kept per character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <set>
@@ -256,6 +257,29 @@ TEST_F(Mail, TheContactPickerAndTheDraft) {
   NativeMail::mode = "compose";
   NativeMail::render(activity.get());
   EXPECT_EQ(static_cast<droid::EditText*>(view("mail.to"))->text.toString(), "zz");
+}
+
+TEST_F(Mail, TheContactChipsReadWholeInEveryLanguageAndSize) {
+  const std::vector<std::string> names = {"Bruna", "Caio", "Maximiliano"};
+  receive(message("[]", "[]", R"([{"id": "b", "name": "Bruna", "classId": "mago"},
+      {"id": "c", "name": "Caio", "classId": "arqueiro"},
+      {"id": "m", "name": "Maximiliano", "classId": "mago"}])"));
+  NativeMail::mode = "compose";
+  // Three chips, then the chosen one alone with its mark beside the name.
+  for (const bool chosen : {false, true}) {
+    NativeMail::draft.reset();
+    EXPECT_EQ(unreadable(
+                  [&] {
+                    NativeMail::render(activity.get());
+                    settle();
+                    if (chosen) view("mail.contact.m")->performClick();
+                  },
+                  [&](const std::string& shown) {
+                    return std::find(names.begin(), names.end(), shown) != names.end();
+                  }),
+              "")
+        << chosen;
+  }
 }
 
 TEST_F(Mail, AReplyTakesTheLetterAndCutsItsSubject) {

@@ -21,6 +21,7 @@
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
+#include "game/support/text_fit.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/ReferenceWindow.h"
 #include "game/windows/NativeMail.h"
@@ -124,6 +125,29 @@ class SocialTest : public InWorldTest {
   // Design pixels in screen pixels for the "vip" window at the present size.
   int p(float design) {
     return std::make_shared<ReferenceWindow>(activity.get(), "vip")->p(design);
+  }
+
+  // What a player cannot read whole of the views that `open` shows, in
+  // every language at every screen size the game supports: one line a misfit
+  // whose text `watched` accepts.
+  std::string unreadable(const std::function<void()>& open,
+                         const std::function<bool(const std::string&)>& watched) {
+    std::string report;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080},
+                                        std::pair{1280, 900}, std::pair{720, 1280}}) {
+      screen(width, height);
+      for (const char* code : I18n::CODES) {
+        activity->changeLanguage(code);
+        open();
+        settle();
+        for (const Misfit& m : misfits(root(), 9.0f, 2.0f)) {
+          if (!watched(m.text)) continue;
+          report += std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height) +
+                    ": \"" + m.text + "\" " + m.what + "\n";
+        }
+      }
+    }
+    return report;
   }
 
   // The snapshot's friends list.

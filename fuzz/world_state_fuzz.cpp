@@ -1,0 +1,247 @@
+// Hands an arbitrary JSON object, shaped like the local world's states and
+// replies, to the real activity in the world with its HUD up: the state
+// hand-out, then one of the windows that read server data opened on it in
+// turn (trade, chat, mail, party, battle list, friends, events, feature
+// routing, the server-laid-out window, ranking, conversations, shops,
+// depot, arena, loot), a UI frame, and the world view's actor and combat
+// intake with a frame of its own. Whatever the object holds, nothing may
+// crash, hang or trip a sanitizer; what a window refuses is its own failure.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "droid/app/ui_host.h"
+#include "droid/content/assets.h"
+#include "droid/content/looper.h"
+#include "droid/data/io.h"
+#include "droid/data/json.h"
+#include "droid/lang/system.h"
+#include "droid/view/progress.h"
+#include "droid/view/view_group.h"
+#include "droid/view/view_host.h"
+#include "game/common/Json.h"
+#include "game/core/MainActivity.h"
+#include "game/features/NativeArena.h"
+#include "game/features/NativeGenesis.h"
+#include "game/features/Shops.h"
+#include "game/inventory/NativeLoot.h"
+#include "game/support/content_store.h"
+#include "game/windows/NativeMail.h"
+#include "game/windows/NativeVip.h"
+#include "game/windows/PlunderWindow.h"
+#include "game/world/Terrain.h"
+#include "game/world/WorldView.h"
+#include "render/backend.h"
+#include "support/data_home.h"
+#include "support/project_fonts.h"
+
+namespace {
+
+using droid::JSONObject;
+
+// A presenter that takes every upload and draw and keeps nothing.
+class NullBackend : public render::Backend {
+ public:
+  unsigned texture(const std::uint8_t*, int, int, int) override { return ++last_; }
+  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
+  void release(unsigned) override {}
+  bool draw(const float*, int, int, int, bool) override { return true; }
+  void setVsync(bool) override {}
+  const char* api() const override { return "null"; }
+  std::string deviceName() const override { return "null"; }
+
+ private:
+  unsigned last_ = 0;
+};
+
+struct World {
+  testing_support::TestDataHome home;
+  orvek::test::ContentStore store;
+  droid::UiHost* host = nullptr;
+  std::shared_ptr<orvek::MainActivity> activity;
+  NullBackend backend;
+  std::vector<float> quads;
+  unsigned turn = 0;
+  JSONObject first{nullptr};
+
+  World() {
+    // The source tree is the installation: its packaged assets and resources.
+    droid::detail::setInstallDirForTesting(ORVEK_SOURCE_DIR);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    droid::SystemClock::setUptimeForTesting(1000000);
+    host = droid::UiHost::get();
+    host->resetForTesting();
+    droid::t2::setViewHost(host);
+    host->setSurfaceSize(1280, 720, 1.0f);
+    testing_support::useProjectFonts();
+    // The local world's content: HUD art, terrain, tile sheets, creatures,
+    // effects and items.
+    const std::string art = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(art + "/game-assets")) {
+      if (!entry.is_regular_file()) continue;
+      store.put(entry.path().string().substr(art.size()),
+                droid::Files::readAllBytes(droid::File(entry.path().string())));
+    }
+    orvek::MainActivity::Setup setup;
+    setup.apiBase = "https://127.0.0.1:9";
+    setup.updater = store.install();
+    // The local world's catalogue.
+    setup.catalog = read("/tests/server/world/generated/catalog.json");
+    activity = std::make_shared<orvek::MainActivity>(std::move(setup));
+    activity->performCreate(nullptr);
+    activity->performResume();
+    // The start-up check answers on the activity's worker (at once, with no
+    // server) and shows the sign-in; the game is built over it.
+    for (int i = 0;
+         i < 2000 && activity->updateProgress && activity->updateProgress->isIndeterminate(); ++i) {
+      drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    activity->worldDocument = read("/tests/server/world/generated/world-document.json");
+    orvek::Terrain::install(activity->updater);
+    first = resolved(read("/fuzz/corpus/world_state_fuzz/state.json"));
+    enter();
+  }
+
+  // The game as the world's entry builds it: the world view in the content
+  // frame over the first state, the HUD on the next turn. Again after a
+  // state the game refuses has ended it.
+  void enter() {
+    activity->snapshot = first;
+    if (!activity->buildGame()) fail("the game was not built");
+    activity->worldView->accept(first);
+    for (int i = 0; i < 4; ++i) {
+      frame();
+      drain();
+    }
+    if (!activity->hud) fail("no HUD");
+    if (!activity->worldView->isAttachedToWindow()) fail("the world view is not shown");
+    const unsigned long long drawn = activity->worldView->renderCount;
+    activity->worldView->frame(backend, quads, 1280, 720, droid::SystemClock::uptimeMillis());
+    if (activity->worldView->renderCount == drawn) fail("the world view does not draw");
+  }
+
+  [[noreturn]] static void fail(const char* what) {
+    std::fprintf(stderr, "world_state_fuzz: %s\n", what);
+    std::abort();
+  }
+
+  // The state with its map's tiles and navigation, as the connection hands
+  // it over.
+  static JSONObject resolved(const JSONObject& state) {
+    const JSONObject map = state.optJSONObject("map");
+    if (!map) return state;
+    JSONObject copy = orvek::Json::copy(state);
+    JSONObject tiles = orvek::Json::copy(map);
+    orvek::Terrain::resolve(tiles);
+    copy.put("map", droid::Obj(tiles));
+    return copy;
+  }
+
+  static JSONObject read(const char* path) {
+    return JSONObject(droid::Files::readString(droid::File(std::string(ORVEK_SOURCE_DIR) + path)));
+  }
+
+  void drain() { droid::Looper::getMainLooper()->runDue(droid::SystemClock::uptimeMillis()); }
+  void frame() {
+    std::vector<droid::Rect> damage;
+    host->render(damage);
+  }
+};
+
+World& world() {
+  static World* w = new World();
+  return *w;
+}
+
+// Runs one step; a window's refusal of what it was given is not a fault.
+void guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+JSONObject object(const JSONObject& parent, const char* key) {
+  const JSONObject child = parent.optJSONObject(key);
+  return child ? child : parent;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  JSONObject message(nullptr);
+  try {
+    message = JSONObject(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const std::exception&) {
+    return 0;
+  }
+  World& w = world();
+  orvek::MainActivity& a = *w.activity;
+  // The state as the connection hands it over: the message is its own
+  // snapshot, as a full state is.
+  guarded([&] { message = World::resolved(message); });
+  guarded([&] { a.handOut(message, message, 0, 0); });
+  w.drain();
+
+  // One window a turn, fed the same object.
+  const std::vector<std::function<void()>> windows = {
+      [&] { a.chat(); },
+      [&] { orvek::NativeMail::receive(&a, message); },
+      [&] { a.team(); },
+      [&] { orvek::NativeVip::open(&a); },
+      [&] { a.events(); },
+      [&] { a.feature(message); },
+      [&] { orvek::PlunderWindow::open(&a, object(message, "layout")); },
+      [&] { a.feature(orvek::Json::obj("view", "ranking", "data", object(message, "data"))); },
+      [&] { a.genesis->genesisWindow(object(message, "genesis")); },
+      [&] { a.shops->shop(object(message, "interaction")); },
+      [&] {
+        JSONObject bank = orvek::Json::copy(object(message, "interaction"));
+        bank.put("role", "bank");
+        a.state().depotChosen = true;
+        a.shops->shop(bank);
+      },
+      [&] { orvek::NativeArena::render(&a, object(message, "interaction")); },
+      [&] {
+        // The first loot bag on the ground, as a tap on it opens it.
+        for (const JSONObject& row : orvek::Json::list(orvek::Json::array(message, "entities"))) {
+          if (row.optString("kind") != "loot") continue;
+          orvek::NativeLoot::open(&a, row.optString("id"));
+          break;
+        }
+      },
+      [&] { a.updateHud(); },
+  };
+  const std::function<void()>& open = windows[w.turn++ % windows.size()];
+  guarded(open);
+  w.drain();
+  guarded([&] { w.frame(); });
+  guarded([&] { a.closeDialog(); });
+  w.drain();
+
+  // The world view's own intake and a frame of it.
+  if (a.worldView) {
+    guarded([&] { a.worldView->accept(message); });
+    w.quads.clear();
+    guarded([&] {
+      a.worldView->frame(w.backend, w.quads, 1280, 720, droid::SystemClock::uptimeMillis());
+    });
+  }
+  droid::SystemClock::advanceUptimeForTesting(50);
+  w.drain();
+  // A state the game refused ended it (the player is back at the roster):
+  // the next input finds the world again.
+  if (!a.gameBuilt || !a.worldView) w.enter();
+  return 0;
+}
