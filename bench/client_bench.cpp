@@ -201,6 +201,9 @@ class Client {
     cost.tookState =
         cost.tookState || (after && (after != world || after->lastState.identity() != drawn));
     cost.worldQuads = static_cast<int>(quads.size() / 12);
+    // Whole records within the presenters' budget, as the host keeps them.
+    cost.worldQuads =
+        platform::keptWorldRecords(quads.data(), cost.worldQuads, platform::kWorldQuadBudget);
     quads.resize(static_cast<std::size_t>(cost.worldQuads) * 12);
     const double t2 = threadCpuSeconds();
     const long long sceneDone = threadAllocations;
@@ -480,9 +483,11 @@ void BM_Crowd(benchmark::State& state) {
   const long long states0 = socket->deltaStates.states, decode0 = socket->deltaStates.decodeNanos,
                   merge0 = socket->deltaStates.mergeNanos;
   std::vector<double> ui, scene, handOut;
-  long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0;
+  long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0,
+            quads = 0;
   for (auto _ : state) {
     const FrameCost cost = c->frame();
+    quads += cost.worldQuads;
     state.SetIterationTime(cost.uiThread());
     ui.push_back(cost.uiThread() * 1e3);
     scene.push_back(cost.scene * 1e3);
@@ -504,6 +509,8 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["scene_median_ms"] = percentile(scene, 0.5);
   state.counters["scene_share"] = uiMedian > 0 ? percentile(scene, 0.5) / uiMedian : 0;
   state.counters["actors_drawn"] = actors;
+  state.counters["world_quads"] =
+      mean(static_cast<double>(quads), static_cast<long long>(ui.size()));
   state.counters["ui_us_per_actor"] = actors > 0 ? uiMedian * 1e3 / actors : 0;
   state.counters["steady_allocs"] = mean(static_cast<double>(steadyAllocations), steadyFrames);
   state.counters["steady_scene_allocs"] = mean(static_cast<double>(steadyScene), steadyFrames);

@@ -3,6 +3,7 @@
 // same bytes in the same run as the peer.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <msgpack.hpp>
@@ -14,6 +15,19 @@
 #include "game/net/Wire.h"
 
 namespace {
+
+// glibc gives the freed top of its heap back to the system once it passes
+// its trim threshold, and maps large blocks apart, unmapping them when they
+// are freed. msgpack-c++ frees its zone after every decode, so whether its
+// next decode took page faults again depended on what the benchmarks before
+// it had left in the heap: its figure moved with the order of the run. Here
+// no freed memory goes back to the system, so both decoders find their
+// memory touched already, whatever ran first.
+[[maybe_unused]] const bool kHeapKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 droid::JSONObject entity(int i) {
   return orvek::Json::obj("id", "e" + std::to_string(i), "x", i % 97, "y", i % 89, "hp", 100,
@@ -139,6 +153,9 @@ const std::vector<uint8_t>& fullStatePayload(int* rowsOut = nullptr) {
 void BM_FullStateDecode1MiB(benchmark::State& bench) {
   int rows = 0;
   const std::vector<uint8_t>& payload = fullStatePayload(&rows);
+  // One decode first, as the peer's, so that no measured one takes its
+  // memory for the first time.
+  benchmark::DoNotOptimize(orvek::Wire::unpack(payload));
   for (auto _ : bench) {
     droid::JSONObject message = orvek::Wire::unpack(payload);
     benchmark::DoNotOptimize(message);
@@ -153,6 +170,8 @@ BENCHMARK(BM_FullStateDecode1MiB)->Unit(benchmark::kMillisecond);
 // The peer: msgpack-c++ unpacking the same bytes into its own object tree.
 void BM_FullStateDecode1MiBMsgpack(benchmark::State& bench) {
   const std::vector<uint8_t>& payload = fullStatePayload();
+  benchmark::DoNotOptimize(
+      msgpack::unpack(reinterpret_cast<const char*>(payload.data()), payload.size()).get());
   for (auto _ : bench) {
     msgpack::object_handle handle =
         msgpack::unpack(reinterpret_cast<const char*>(payload.data()), payload.size());

@@ -162,6 +162,7 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
     const std::string& key = categories[i];
     if (i % tabsPerRow == 0) {
       row = a->row();
+      NativeGameplayWindows::oneSize(row.get());
       add(*skin, column, row, i == 0 ? 8 : 6);
     }
     const bool chosen = key == filter;

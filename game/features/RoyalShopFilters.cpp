@@ -21,37 +21,6 @@
 
 namespace orvek {
 
-namespace {
-
-// The captions of one row of buttons of one width read in one size: the
-// size at which the longest of them fits, so that a longer word is not the
-// one smaller chip of the row.
-void sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width) {
-  float common = 0;
-  std::vector<droid::TextView*> views;
-  for (const auto& button : buttons) {
-    auto* view = dynamic_cast<droid::TextView*>(button.get());
-    if (!view || !(view->autoSizeMaxTextSize > 0)) return;
-    views.push_back(view);
-    droid::Paint paint(view->paint);
-    paint.setTextSize(view->autoSizeMaxTextSize);
-    const float room = static_cast<float>(width - view->getPaddingLeft() - view->getPaddingRight());
-    const float measured = paint.measureText(view->text.toString());
-    const float fits = measured > room && measured > 0
-                           ? std::floor(view->autoSizeMaxTextSize * room / measured)
-                           : view->autoSizeMaxTextSize;
-    common = views.size() == 1 ? fits : std::min(common, fits);
-  }
-  for (droid::TextView* view : views) {
-    const int largest = std::max(1, static_cast<int>(common));
-    const int smallest =
-        std::max(1, std::min(largest, static_cast<int>(view->autoSizeMinTextSize)));
-    view->setAutoSizeTextTypeUniformWithConfiguration(smallest, largest, 1, 0);
-  }
-}
-
-}  // namespace
-
 void RoyalShop::filters(Shops* shops, CartoonBoard* board,
                         const std::vector<droid::JSONObject>& rows) {
   CommandContext* activity = shops->activity;
@@ -109,7 +78,7 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
       portrait ? 800 : 898, y, w, "type"));
-  sameSize(row, board->px(static_cast<float>(w)));
+  CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
 
   if (!portrait || filter.active()) {
     board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,

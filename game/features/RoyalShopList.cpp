@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
@@ -168,6 +169,7 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
         entries.push_back({CATEGORIES[i], static_cast<int>(i)});
       }
     }
+    std::vector<std::shared_ptr<droid::View>> captions;
     for (size_t k = 0; k < entries.size(); ++k) {
       const Entry& entry = entries[k];
       const int y = top + static_cast<int>(k) * step;
@@ -185,8 +187,9 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
       board->card(cardX, y, cardW, step - 7, selected);
       board->icon("shop-categories", entry.picture, cardX + 9, y + (labelH - pictureSize) / 2,
                   pictureSize);
-      board->label(text, 27, board->palette.ink, droid::Gravity::START, true, 1,
-                   cardX + 16 + pictureSize, y, cardW - 23 - pictureSize, labelH);
+      captions.push_back(board->label(text, 27, board->palette.ink, droid::Gravity::START, true, 1,
+                                      cardX + 16 + pictureSize, y, cardW - 23 - pictureSize,
+                                      labelH));
       const std::string key = entry.key;
       std::shared_ptr<droid::Button> hit = board->hit(text, droid::Runnable([shops, potions, key] {
                                                         if (potions) {
@@ -200,6 +203,8 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
       hit->setTag(droid::Obj("shop.category." + key));
       hit->setSelected(selected);
     }
+    // The column's names read in one size.
+    CartoonBoard::sameSize(captions, board->px(static_cast<float>(cardW - 23 - pictureSize)));
   }
 
   // Marks of rows no longer listed go for good.

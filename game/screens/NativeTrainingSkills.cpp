@@ -138,12 +138,7 @@ std::shared_ptr<droid::View> NativeTrainingSkills::skill(int index) {
   description.put("icon", ICONS.at(static_cast<std::size_t>(index)));
   head->addView(icon(description, 22));
   auto title = skin->label(activity->t("training." + id), 15, palette.ink, 900);
-  // One line that shrinks (to 10 of 15) before a long name reaches the level.
-  title->setMaxLines(1);
-  title->setGravity(droid::Gravity::START | droid::Gravity::CENTER_VERTICAL);
-  const int full = static_cast<int>(title->effectiveTextSize());
-  title->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, full * 2 / 3), std::max(1, full),
-                                                     1, 0);
+  title->setSingleLine(true);
   head->addView(title, weighted(0, WRAP, 1, skin->u(6)));
   auto level = skin->label("", 19, palette.ink, 900);
   level->setTag(droid::Obj("skills.level." + id));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "droid/app/dialog.h"
 #include "droid/graphics/paint.h"
@@ -18,6 +19,7 @@
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -147,6 +149,33 @@ std::shared_ptr<droid::TextView> CartoonBoard::centered(const std::string& text,
                                                         int colour, bool bold, float x, float y,
                                                         float w, float h) {
   return label(text, size, colour, 1, bold, 1, x, y, w, h);
+}
+
+void CartoonBoard::sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width) {
+  float common = 0;
+  std::vector<droid::TextView*> views;
+  for (const auto& button : buttons) {
+    auto* view = dynamic_cast<droid::TextView*>(button.get());
+    if (!view || !(view->autoSizeMaxTextSize > 0)) return;
+    views.push_back(view);
+    droid::Paint paint(view->paint);
+    paint.setTextSize(view->autoSizeMaxTextSize);
+    // A pixel less than the width: the view's placement may round it down.
+    const float room =
+        static_cast<float>(width - 1 - view->getPaddingLeft() - view->getPaddingRight());
+    const std::string text = view->text.toString();
+    const float measured = paint.measureText(text);
+    float fits = measured > room && measured > 0
+                     ? std::floor(view->autoSizeMaxTextSize * room / measured)
+                     : view->autoSizeMaxTextSize;
+    // Widths do not scale exactly with the size: step down until it fits.
+    for (; fits > view->autoSizeMinTextSize + 1; fits -= 1) {
+      paint.setTextSize(fits);
+      if (paint.measureText(text) <= room) break;
+    }
+    common = views.size() == 1 ? fits : std::min(common, fits);
+  }
+  for (droid::TextView* view : views) NativeGameplayWindows::shrinkTo(view, common);
 }
 
 std::shared_ptr<droid::EditText> CartoonBoard::input(const std::string& text,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
@@ -76,6 +77,10 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
                                          float w, float h);
   std::shared_ptr<droid::TextView> centered(const std::string& text, float size, int colour,
                                             bool bold, float x, float y, float w, float h);
+  // The auto-sized captions of one row or column of like buttons, each
+  // `width` pixels wide, read in one size: the size at which the longest
+  // of them fits, so that a longer word is not the one smaller caption.
+  static void sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width);
   std::shared_ptr<droid::EditText> input(const std::string& text, const std::string& hint, float x,
                                          float y, float w, float h, bool numeric,
                                          float rightPadding);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "droid/app/dialog.h"
 #include "droid/app/window.h"
@@ -308,6 +309,34 @@ void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
   const float size = view->effectiveTextSize();
   view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f)),
                                                     std::max(2, nearest(size)), 1, BITMAP_UNIT_PX);
+}
+
+void NativeGameplayWindows::oneSize(droid::ViewGroup* row) {
+  row->addOnLayoutChangeListener([](droid::View* view, int, int, int, int, int, int, int, int) {
+    auto* group = dynamic_cast<droid::ViewGroup*>(view);
+    if (!group) return;
+    std::vector<droid::TextView*> captions;
+    float least = 0;
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      auto* caption = dynamic_cast<droid::TextView*>(group->getChildAt(i));
+      if (!caption || caption->autoSizeTextType == 0 ||
+          caption->getVisibility() != droid::View::VISIBLE) {
+        continue;
+      }
+      const float size = caption->effectiveTextSize();
+      least = captions.empty() ? size : std::min(least, size);
+      captions.push_back(caption);
+    }
+    for (droid::TextView* caption : captions) {
+      if (caption->effectiveTextSize() - least > 0.5f) shrinkTo(caption, least);
+    }
+  });
+}
+
+void NativeGameplayWindows::shrinkTo(droid::TextView* view, float largest) {
+  const int smallest = std::max(1, static_cast<int>(std::ceil(view->autoSizeMinTextSize)));
+  const int top = std::max(smallest + 1, static_cast<int>(std::floor(largest)));
+  view->setAutoSizeTextTypeUniformWithConfiguration(smallest, top, 1, BITMAP_UNIT_PX);
 }
 
 std::shared_ptr<droid::TextView> NativeGameplayWindows::text(GameContext* activity,

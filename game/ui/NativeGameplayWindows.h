@@ -97,6 +97,12 @@ class NativeGameplayWindows {
   static std::shared_ptr<droid::Typeface> font(GameContext* activity, int weight);
   // At most `lines` lines, the text shrinking down to half its size to fit.
   static void fit(droid::TextView* view, int lines);
+  // The auto-sized captions among the row's children read in one size: at
+  // each layout, a caption larger than the smallest shrinks to its size.
+  static void oneSize(droid::ViewGroup* row);
+  // Lets the auto-sized text grow to at most `largest` pixels, shrinking no
+  // further than it already could.
+  static void shrinkTo(droid::TextView* view, float largest);
   // The skin's label.
   static std::shared_ptr<droid::TextView> text(GameContext* activity, const std::string& text,
                                                float size, int color, int weight);

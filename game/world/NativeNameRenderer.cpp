@@ -100,9 +100,76 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   for (const Label& label : labels) speechBubble(label, speech, now);
 }
 
+void NativeNameRenderer::AreaGrid::clear() {
+  for (const std::size_t b : used_) buckets_[b].clear();
+  used_.clear();
+  wide_.clear();
+}
+
+NativeNameRenderer::AreaGrid::Span NativeNameRenderer::AreaGrid::span(const Area& area) {
+  // A side that is not a number meets nothing and lands on square 0; one
+  // far out stands on the last square, so that its area counts as wide.
+  const auto square = [](float v) {
+    const float s = std::floor(v / kSquare);
+    if (std::isnan(s)) return 0LL;
+    return static_cast<long long>(std::clamp(s, -1e9f, 1e9f));
+  };
+  const Span out{square(area[0]), square(area[1]), square(area[2]), square(area[3])};
+  return {std::min(out.left, out.right), std::min(out.top, out.bottom),
+          std::max(out.left, out.right), std::max(out.top, out.bottom)};
+}
+
+std::size_t NativeNameRenderer::AreaGrid::bucket(long long column, long long row) {
+  const auto h = static_cast<std::uint64_t>(column) * 0x9E3779B97F4A7C15ULL ^
+                 static_cast<std::uint64_t>(row) * 0xC2B2AE3D27D4EB4FULL;
+  return static_cast<std::size_t>((h ^ (h >> 29)) & (kBuckets - 1));
+}
+
+void NativeNameRenderer::AreaGrid::add(const Area& area, std::uint32_t index) {
+  if (buckets_.empty()) buckets_.resize(kBuckets);
+  const Span s = span(area);
+  if (s.right - s.left >= kWide || s.bottom - s.top >= kWide) {
+    wide_.push_back(index);
+    return;
+  }
+  for (long long row = s.top; row <= s.bottom; ++row) {
+    for (long long column = s.left; column <= s.right; ++column) {
+      std::vector<std::uint32_t>& list = buckets_[bucket(column, row)];
+      if (list.empty()) used_.push_back(bucket(column, row));
+      // An area is listed once in a bucket that several of its squares share.
+      if (list.empty() || list.back() != index) list.push_back(index);
+    }
+  }
+}
+
+long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
+                                                 const std::vector<Area>& placed) const {
+  long long first = -1;
+  const auto consider = [&](std::uint32_t i) {
+    if (first >= 0 && i >= first) return;
+    const Area& p = placed[i];
+    if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) first = i;
+  };
+  for (const std::uint32_t i : wide_) consider(i);
+  if (buckets_.empty()) return first;
+  const Span s = span(area);
+  if (s.right - s.left >= kWide || s.bottom - s.top >= kWide) {
+    // A wide label looks at every placed area.
+    for (std::uint32_t i = 0; i < placed.size(); ++i) consider(i);
+    return first;
+  }
+  for (long long row = s.top; row <= s.bottom; ++row) {
+    for (long long column = s.left; column <= s.right; ++column) {
+      for (const std::uint32_t i : buckets_[bucket(column, row)]) consider(i);
+    }
+  }
+  return first;
+}
+
 void NativeNameRenderer::separate(std::vector<Label>& labels,
                                   const NativeNameRendererNames& names) {
   placedAreas_.clear();
+  placedGrid_.clear();
   for (Label& label : labels) {
     const std::string& kind = label.kind;
     if (kind == "warPlayer" || kind == "warSelf" || kind == "pet") continue;
@@ -126,20 +193,17 @@ void NativeNameRenderer::separate(std::vector<Label>& labels,
                          static_cast<float>(std::max(line.nameLeft + line.nameWidth,
                                                      line.barLeft + line.barWidth)),
                          static_cast<float>(line.barTop + line.barHeight) + 1};
-      const Area* met = nullptr;
-      for (const Area& placed : placedAreas_) {
-        if (area[0] < placed[2] && placed[0] < area[2] && area[1] < placed[3] &&
-            placed[1] < area[3]) {
-          met = &placed;
-          break;
-        }
-      }
-      if (!met) {
+      // A label pushed wholly above the view shows nothing wherever it
+      // goes on: it stops there, so that a tall crowd's stacks cost what
+      // the view holds.
+      const long long met = area[3] <= 0 ? -1 : placedGrid_.firstMet(area, placedAreas_);
+      if (met < 0) {
+        placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
         placedAreas_.push_back(area);
         break;
       }
       // Stand on top of the one it meets.
-      label.y -= area[3] - (*met)[1];
+      label.y -= area[3] - placedAreas_[static_cast<size_t>(met)][1];
     }
   }
 }

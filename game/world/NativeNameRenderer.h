@@ -149,6 +149,30 @@ class NativeNameRenderer {
   // The areas that separate() has given to labels this frame.
   using Area = std::array<float, 4>;
   std::vector<Area> placedAreas_;
+  // The placed areas by the squares of a grid they cover, so that finding
+  // the first placed area a label meets looks at its neighbours only.
+  class AreaGrid {
+   public:
+    void clear();
+    void add(const Area& area, std::uint32_t index);
+    // The index of the first area of `placed` that `area` meets; -1 for none.
+    long long firstMet(const Area& area, const std::vector<Area>& placed) const;
+
+   private:
+    static constexpr float kSquare = 32;
+    static constexpr std::size_t kBuckets = 4096;
+    // An area over more squares than this across is looked at by every query.
+    static constexpr long long kWide = 64;
+    struct Span {
+      long long left, top, right, bottom;
+    };
+    static Span span(const Area& area);
+    static std::size_t bucket(long long column, long long row);
+    std::vector<std::vector<std::uint32_t>> buckets_;
+    std::vector<std::size_t> used_;
+    std::vector<std::uint32_t> wide_;
+  };
+  AreaGrid placedGrid_;
   WorldView* view;
   float density;
   droid::Paint paint;

@@ -144,6 +144,8 @@ class WorldView : public droid::View, public platform::FrameSource {
     float duration = 140;
     bool moving = false;
     bool dead = false;
+    // The serial of the latest state that listed its id.
+    unsigned long long seenIn = 0;
 
     PointF sample(long long t) const;
     void follow(float x, float y, int floor, bool dead, long long now,
@@ -500,6 +502,23 @@ class WorldView : public droid::View, public platform::FrameSource {
   // one, a new one otherwise.
   Label& newLabel(std::vector<Label>& out, const std::string& id, const std::string& name, float x,
                   float y, float hp, float maxHp, bool npc);
+  // What the frames read of a row of the current state that costs work or
+  // memory to read each time: its label's name cut to length, a ground
+  // item's sheet and pixel ratio. Made by the first frame that draws the
+  // row, forgotten when a new state comes.
+  struct RowReading {
+    std::string name;
+    std::string path;
+    int ratio = 1;
+    bool named = false;
+    bool item = false;
+    bool ratioRead = false;
+  };
+  std::unordered_map<const droid::JSONObject::Impl*, RowReading> rowReadings;
+  // The row's name cut to the length a label shows (valid until the next
+  // call).
+  const std::string& labelName(const droid::JSONObject& actor);
+  std::string nameBuffer;
   // Kept buffers of a frame's lookups: a pet's card, a definition's key.
   std::string petCard;
   mutable std::string definitionKey;
@@ -533,6 +552,25 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool refused = false;
   };
   std::vector<SceneActor> sceneActors;
+  // The scene actors of the state before, found by their rows' identity
+  // (open addressing; kept for its room).
+  class RowIndex {
+   public:
+    void assign(const std::vector<SceneActor>& actors);
+    const SceneActor* find(const droid::JSONObject::Impl* row) const;
+
+   private:
+    std::vector<std::pair<const droid::JSONObject::Impl*, const SceneActor*>> slots_;
+    size_t mask_ = 0;
+  };
+  RowIndex rowIndex;
+  // The states taken so far, the scene actors of the one before while a
+  // new one is read, its actors and pets, and its player's id (all kept for
+  // their room).
+  unsigned long long stateSerial = 0;
+  std::vector<SceneActor> previousActors;
+  std::vector<droid::JSONObject> stateActors;
+  std::string previousSelf;
   // The rows of the latest states whose kind or type has no drawing in the
   // catalogue, each held so that its identity stays its own: a frame passes
   // over them until a state brings the row changed. `refusalsToMark` says
@@ -555,6 +593,21 @@ class WorldView : public droid::View, public platform::FrameSource {
   // and bubble reach this far above its cell, and a player's light as far
   // around.
   static constexpr float kCullMargin = 5;
+  // The most actors of a frame that are drawn: of a larger crowd in view
+  // only those nearest the player, so that their bodies, their labels and
+  // the passes after them fit the quad list; the log says so once per
+  // attachment.
+  static constexpr size_t kDrawnActors = 1500;
+  // The squared distance to the player of each actor of the frame, for
+  // choosing the nearest (kept for its capacity).
+  struct Nearness {
+    float distance;
+    std::uint32_t index;
+  };
+  std::vector<Nearness> nearness;
+  // Keeps the kDrawnActors actors of frameActors that `nearness` puts
+  // nearest, in their order.
+  void keepNearest();
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
@@ -627,6 +680,8 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // The surface generation in which the full quad list was last logged.
   long long overflowLogged_ = -1;
+  // The surface generation in which a crowd past kDrawnActors was last logged.
+  long long crowdLogged_ = -1;
   // What the next `quad` call is: a record of its own, or the partner of a
   // paired record that was written or dropped.
   enum class Partner { None, Due, Dropped };

@@ -114,14 +114,24 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   frameCells = CellBounds{-ox / tile - kCullMargin, (getWidth() - ox) / tile + kCullMargin,
                           -oy / tile - kCullMargin, (getHeight() - oy) / tile + kCullMargin};
   frameActors.clear();
+  nearness.clear();
+  const PointF at = position(player, now);
   for (SceneActor& scene : sceneActors) {
     if (refusalsToMark && !scene.refused)
       scene.refused = refusedRows.count(scene.actor.identity()) != 0;
     if (scene.refused || scene.floor != floor) continue;
     if (!scene.kept && !frameCells.holds(*scene.track)) continue;
+    // The player and the actors drawn wherever they stand count as nearest.
+    float distance = 0;
+    if (!scene.kept && scene.track) {
+      const float dx = scene.track->to.x - at.x, dy = scene.track->to.y - at.y;
+      distance = dx * dx + dy * dy;
+    }
+    nearness.push_back({distance, static_cast<std::uint32_t>(frameActors.size())});
     frameActors.push_back(scene.actor);
   }
   refusalsToMark = false;
+  if (frameActors.size() > kDrawnActors) keepNearest();
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
@@ -146,6 +156,29 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
       skipped("Actor " + each.optString("kind"), e);
     }
   }
+}
+
+void WorldView::keepNearest() {
+  const long long generation = static_cast<long long>(surfaceGeneration.load());
+  if (crowdLogged_ != generation) {
+    crowdLogged_ = generation;
+    droid::Log::w(kTag, "Cena com " + std::to_string(frameActors.size()) +
+                            " atores em vista: desenhados os " + std::to_string(kDrawnActors) +
+                            " mais próximos do jogador.");
+  }
+  // Nearest first, the earlier of equals; the kept ones keep their order.
+  const auto nearer = [](const Nearness& a, const Nearness& b) {
+    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
+  };
+  const auto last = nearness.begin() + static_cast<std::ptrdiff_t>(kDrawnActors);
+  std::nth_element(nearness.begin(), last, nearness.end(), nearer);
+  nearness.erase(last, nearness.end());
+  std::sort(nearness.begin(), nearness.end(),
+            [](const Nearness& a, const Nearness& b) { return a.index < b.index; });
+  orderedActors.clear();
+  for (const Nearness& n : nearness) orderedActors.push_back(std::move(frameActors[n.index]));
+  frameActors.swap(orderedActors);
+  orderedActors.clear();
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
@@ -367,27 +400,39 @@ void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
   const droid::JSONObject item = Json::object(actor, "item");
   const droid::JSONObject sprite = item.optJSONObject("iconSprite");
   const bool atlas = item.has("iconIndex");
-  std::string path;
-  if (atlas) {
-    path = kIconAtlas;
-  } else {
-    path = sprite ? sprite.optString("url") : std::string();
-    if (path.empty()) path = item.optString("icon");
-    if (path.empty()) path = item.optString("url");
+  // The sheet and its pixel ratio are read once per row.
+  RowReading& reading = rowReadings[actor.identity()];
+  if (!reading.item) {
+    std::string path;
+    if (atlas) {
+      path = kIconAtlas;
+    } else {
+      path = sprite ? sprite.optString("url") : std::string();
+      if (path.empty()) path = item.optString("icon");
+      if (path.empty()) path = item.optString("url");
+    }
+    if (path.empty())
+      throw droid::IllegalStateException("Item no chão sem arte: " + item.optString("baseId"));
+    reading.path = std::move(path);
+    reading.item = true;
   }
-  if (path.empty())
-    throw droid::IllegalStateException("Item no chão sem arte: " + item.optString("baseId"));
-  const std::shared_ptr<Texture> art = texture(path);
+  const std::shared_ptr<Texture> art = texture(reading.path);
   if (!art) return;
 
-  int ratio = 1;
-  if (!atlas) {
-    const droid::JSONObject manifest = updater ? updater->installedManifest() : droid::JSONObject();
-    if (!manifest) throw droid::NullPointerException("manifest");
-    ratio = manifest.getJSONObject("files")
-                .getJSONObject(Updater::resourcePath(path))
-                .optInt("pixelRatio", 1);
+  if (!reading.ratioRead) {
+    int pixelRatio = 1;
+    if (!atlas) {
+      const droid::JSONObject manifest =
+          updater ? updater->installedManifest() : droid::JSONObject();
+      if (!manifest) throw droid::NullPointerException("manifest");
+      pixelRatio = manifest.getJSONObject("files")
+                       .getJSONObject(Updater::resourcePath(reading.path))
+                       .optInt("pixelRatio", 1);
+    }
+    reading.ratio = pixelRatio;
+    reading.ratioRead = true;
   }
+  const int ratio = reading.ratio;
 
   int index = 0;
   const droid::JSONObject animation = item.optJSONObject("animation");

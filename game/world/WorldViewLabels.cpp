@@ -108,20 +108,30 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
   names.store(std::move(table));
 }
 
+const std::string& WorldView::labelName(const droid::JSONObject& actor) {
+  const auto known = rowReadings.find(actor.identity());
+  if (known != rowReadings.end() && known->second.named) return known->second.name;
+  nameBuffer = plaintext::cut(actor.optString("name"), plaintext::kNameUnits);
+  // A name too long to sit inside its string (15 bytes) is kept with the
+  // row, so that the next frames read it without making it again.
+  if (nameBuffer.size() <= 15) return nameBuffer;
+  RowReading& reading = rowReadings[actor.identity()];
+  reading.name = nameBuffer;
+  reading.named = true;
+  return reading.name;
+}
+
 void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
                       std::vector<Label>& labels) {
   const std::string kind = actor.optString("kind");
   if (kind == "pet") {
     if (actor.has("name"))
-      newLabel(labels, actor.optString("id"),
-               plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y, 0.0f, 0.0f,
-               false)
-          .kind = "pet";
+      newLabel(labels, actor.optString("id"), labelName(actor), x, y, 0.0f, 0.0f, false).kind =
+          "pet";
     return;
   }
   const bool npc = kind == "npc";
-  Label& label = newLabel(labels, actor.optString("id"),
-                          plaintext::cut(actor.optString("name"), plaintext::kNameUnits), x, y,
+  Label& label = newLabel(labels, actor.optString("id"), labelName(actor), x, y,
                           static_cast<float>(actor.optDouble("hp", 1)),
                           static_cast<float>(actor.optDouble("maxHp", 1)), npc);
 

@@ -1,6 +1,7 @@
 // Actor tracks and the per-frame intake of the world view.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
@@ -68,6 +69,7 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
     slot->dead = dead;
   }
   Track& track = *slot;
+  track.seenIn = stateSerial;
   track.follow(x, y, floor, dead, time,
                [this, actor]() { return static_cast<double>(actorMoveDuration(actor)); });
   if (state != track.state) {
@@ -75,6 +77,43 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
     track.state = state;
   }
   return slot;
+}
+
+namespace {
+
+size_t rowHash(const droid::JSONObject::Impl* row) {
+  auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(row));
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  return static_cast<size_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
+void WorldView::RowIndex::assign(const std::vector<SceneActor>& actors) {
+  size_t size = 16;
+  while (size < actors.size() * 2) size *= 2;
+  slots_.assign(size, {nullptr, nullptr});
+  mask_ = size - 1;
+  for (const SceneActor& scene : actors) {
+    const droid::JSONObject::Impl* row = scene.actor.identity();
+    if (!row) continue;
+    for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
+      if (!slots_[i].first) {
+        slots_[i] = {row, &scene};
+        break;
+      }
+      if (slots_[i].first == row) break;  // the first of a repeated row
+    }
+  }
+}
+
+const WorldView::SceneActor* WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
+  if (!row || slots_.empty()) return nullptr;
+  for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
+    if (slots_[i].first == row) return slots_[i].second;
+    if (!slots_[i].first) return nullptr;
+  }
 }
 
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
@@ -113,13 +152,34 @@ droid::JSONObject WorldView::updateTracks(long long now) {
 
   if (state.identity() != lastState.identity()) {
     combatVisuals->ingest(state, now);
-    std::unordered_set<std::string> seen;
+    // The rows of the state before, by identity: a row the new state brings
+    // unchanged keeps what was read of it and its track, which it would
+    // follow to where it already is.
+    const unsigned long long serial = ++stateSerial;
+    previousActors.swap(sceneActors);
     sceneActors.clear();
+    rowIndex.assign(previousActors);
     std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refused;
     const droid::JSONObject player = Json::object(state, "player");
     const std::string self = player.optString("id", "");
-    for (droid::JSONObject& actor : actorsWithPets(state)) {
-      seen.insert(actor.optString("id"));
+    const bool sameSelf = self == previousSelf;
+    if (!sameSelf) previousSelf = self;
+    actorsWithPets(state, stateActors);
+    for (droid::JSONObject& actor : stateActors) {
+      const SceneActor* before = sameSelf ? rowIndex.find(actor.identity()) : nullptr;
+      if (before && before->track && actor.identity() != player.identity()) {
+        SceneActor& scene = sceneActors.emplace_back(*before);
+        scene.track->seenIn = serial;
+        scene.refused = false;
+        if (!refusedRows.empty()) {
+          const auto kept = refusedRows.find(actor.identity());
+          if (kept != refusedRows.end()) {
+            scene.refused = true;
+            refused.insert(refusedRows.extract(kept));
+          }
+        }
+        continue;
+      }
       SceneActor& scene = sceneActors.emplace_back();
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
@@ -146,16 +206,19 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       }
       scene.actor = std::move(actor);
     }
+    stateActors.clear();
+    previousActors.clear();
     refusedRows.swap(refused);
     refusalsToMark = false;
+    // The tracks and shown items of ids that the state no longer lists go.
     for (auto it = tracks.begin(); it != tracks.end();) {
-      if (seen.count(it->first))
+      if (it->second && it->second->seenIn == serial)
         ++it;
       else
         it = tracks.erase(it);
     }
     for (auto it = itemShown.begin(); it != itemShown.end();) {
-      if (seen.count(it->first))
+      if (tracks.count(it->first))
         ++it;
       else
         it = itemShown.erase(it);
@@ -199,6 +262,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
           it = seenEffects.erase(it);
       }
     }
+    rowReadings.clear();
     lastState = state;
   }
 

@@ -16,6 +16,7 @@
 #include "droid/view/view_misc.h"
 #include "game/i18n/I18n.h"
 #include "game/screens/CharacterEditor.h"
+#include "game/support/text_fit.h"
 #include "lobby_fixture.h"
 #include "support/golden_image.h"
 
@@ -406,6 +407,37 @@ TEST_F(CreationPictures, EveryLanguage) {
     check(std::string("creation_compact_") + code);
     host->setSurfaceSize(1280, 900, 1.0f);
   }
+}
+
+// The roster and the creation page read whole in every language at every
+// screen size.
+TEST_F(LobbyPictures, TheLobbyReadsWholeInEveryLanguageAndSize) {
+  std::vector<std::string> found;
+  const auto look = [&](const std::string& where) {
+    ui->relayout();
+    frame();
+    for (const Misfit& m : misfits(ui->root.get(), 9.0f, 2.0f)) {
+      found.push_back(where + ": \"" + m.text + "\" " + m.what);
+    }
+  };
+  for (const auto& [width, height] :
+       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1280, 900}, std::pair{720, 1280}}) {
+    host->setSurfaceSize(width, height, 1.0f);
+    for (const char* code : I18n::CODES) {
+      activity->changeLanguage(code);
+      const std::string where =
+          std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height);
+      ui->selectCharacter("c2");
+      look(where + " roster");
+      ui->showCreation();
+      ui->classCards["sacerdote"]->performClick();
+      look(where + " creation");
+      ui->handleBack();
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
+#include "game/i18n/I18n.h"
 #include "game/windows/skills_fixture.h"
 #include "support/golden_image.h"
 
@@ -67,34 +68,38 @@ TEST_F(TrainingGolden, Portrait) {
   EXPECT_TRUE(matches("training_portrait"));
 }
 
-// In Portuguese "Corpo a corpo" is too long for its card beside the level:
-// it shrinks on its one line and keeps clear of the level.
-TEST_F(TrainingGolden, APortugueseNameShrinksBeforeItReachesTheLevel) {
-  activity->i18n->setLanguage("pt-BR");
+// In every language the four skill names read whole on their one line, at
+// one size, clear of the level beside them.
+TEST_F(TrainingGolden, EverySkillNameReadsWholeAtOneSize) {
   screen(1280, 720);
-  settle();
-  activity->skills();
-  settle();
-  for (const char* id : {"melee", "magic", "distance", "shield"}) {
-    SCOPED_TRACE(id);
-    droid::View* level = view(std::string("skills.level.") + id);
-    ASSERT_NE(level, nullptr);
-    auto* head = dynamic_cast<droid::ViewGroup*>(level->getParent());
-    ASSERT_NE(head, nullptr);
-    auto* title = dynamic_cast<droid::TextView*>(head->getChildAt(1));
-    ASSERT_NE(title, nullptr);
-    ASSERT_NE(title->layout, nullptr);
-    EXPECT_LE(title->layout->getLineWidth(0),
-              title->getWidth() - title->getPaddingLeft() - title->getPaddingRight());
-    EXPECT_LE(title->getRight(), level->getLeft());
+  for (const char* code : I18n::CODES) {
+    SCOPED_TRACE(code);
+    activity->i18n->setLanguage(code);
+    settle();
+    activity->skills();
+    settle();
+    float size = 0;
+    for (const char* id : {"melee", "magic", "distance", "shield"}) {
+      SCOPED_TRACE(id);
+      droid::View* level = view(std::string("skills.level.") + id);
+      ASSERT_NE(level, nullptr);
+      auto* head = dynamic_cast<droid::ViewGroup*>(level->getParent());
+      ASSERT_NE(head, nullptr);
+      auto* title = dynamic_cast<droid::TextView*>(head->getChildAt(1));
+      ASSERT_NE(title, nullptr);
+      ASSERT_NE(title->layout, nullptr);
+      EXPECT_EQ(title->layout->getLineCount(), 1);
+      EXPECT_LE(title->layout->getLineWidth(0),
+                title->getWidth() - title->getPaddingLeft() - title->getPaddingRight());
+      EXPECT_LE(title->getRight(), level->getLeft());
+      if (size == 0) size = title->effectiveTextSize();
+      EXPECT_EQ(title->effectiveTextSize(), size);
+    }
+    if (std::string(code) == "pt-BR") {
+      EXPECT_TRUE(matches("training_landscape_pt"));
+    }
+    activity->closeDialog();
   }
-  auto* melee = dynamic_cast<droid::TextView*>(
-      dynamic_cast<droid::ViewGroup*>(view("skills.level.melee")->getParent())->getChildAt(1));
-  EXPECT_EQ(melee->text.toString(), "Corpo a corpo");
-  auto* magic = dynamic_cast<droid::TextView*>(
-      dynamic_cast<droid::ViewGroup*>(view("skills.level.magic")->getParent())->getChildAt(1));
-  EXPECT_LT(melee->effectiveTextSize(), magic->effectiveTextSize());
-  EXPECT_TRUE(matches("training_landscape_pt"));
 }
 
 }  // namespace

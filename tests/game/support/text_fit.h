@@ -2,8 +2,9 @@
 // Finds the texts of a laid-out view tree that a player cannot read whole:
 // a text cut by its own box or by a box around it, a text ended with an
 // ellipsis, a text that auto-size shrank far below the size it asked for,
-// a text that runs onto the border of the box it sits in, and two texts
-// of one parent drawn over each other.
+// a text that runs onto the border of the box it sits in, two texts of
+// one parent drawn over each other, and a caption of a row of like ones
+// shrunk further than its neighbours.
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/graphics/drawable.h"
 #include "droid/graphics/text.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
@@ -21,7 +23,8 @@ namespace orvek::test {
 
 struct Misfit {
   std::string text;  // the text as shown
-  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …"
+  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
+                     // "smaller than …"
 };
 
 namespace text_fit {
@@ -63,6 +66,25 @@ inline Box letters(droid::TextView* view) {
 
 inline std::string shownText(droid::TextView* view) { return view->text.toString(); }
 
+// Whether two texts are captions of one kind in one row or column: one
+// line each, shrinking by the same rule, in boxes of one size that stand
+// side by side or one above the other.
+inline bool oneLine(const droid::TextView* view) { return view->singleLine || view->maxLines == 1; }
+inline bool alike(const droid::TextView* a, const droid::TextView* b) {
+  return a->autoSizeTextType != 0 && a->autoSizeTextType == b->autoSizeTextType && oneLine(a) &&
+         oneLine(b) && a->autoSizeMinTextSize == b->autoSizeMinTextSize &&
+         a->autoSizeMaxTextSize == b->autoSizeMaxTextSize && a->getWidth() == b->getWidth() &&
+         a->getHeight() == b->getHeight() &&
+         (a->getLeft() == b->getLeft() || a->getTop() == b->getTop());
+}
+
+// Whether the view draws a box around what it holds: a background that
+// paints nothing (a transparent colour) frames nothing.
+inline bool framedBox(const droid::View* view) {
+  const auto& background = view->getBackground();
+  return background && background->getOpacity() != droid::Drawable::TRANSPARENT;
+}
+
 }  // namespace text_fit
 
 // Every misfit of the tree under `root`. `legible` is the smallest text size
@@ -85,6 +107,20 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
         }
       }
       for (size_t a = 0; a < siblings.size(); ++a) {
+        // One row or column of like one-line captions reads in one size: a
+        // caption that shrank further than its neighbours stands out.
+        droid::TextView* caption = siblings[a].first;
+        droid::TextView* largest = caption;
+        for (const auto& [other, box] : siblings) {
+          if (text_fit::alike(caption, other) &&
+              other->effectiveTextSize() > largest->effectiveTextSize()) {
+            largest = other;
+          }
+        }
+        if (largest->effectiveTextSize() - caption->effectiveTextSize() > 0.5f) {
+          out.push_back({text_fit::shownText(caption),
+                         "smaller than \"" + text_fit::shownText(largest) + "\""});
+        }
         for (size_t b = a + 1; b < siblings.size(); ++b) {
           const Box& p = siblings[a].second;
           const Box& q = siblings[b].second;
@@ -126,10 +162,10 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     bool bordered = false;
     Box here = box;
     droid::View* child = text;
-    if (text->getBackground() && !clipped) {
+    if (text_fit::framedBox(text) && !clipped) {
       bordered = here.left < inset || here.right > width - inset;
     }
-    bool framed = text->getBackground() != nullptr;
+    bool framed = text_fit::framedBox(text);
     for (droid::ViewGroup* parent = child->getParent(); parent && !clipped;
          child = parent, parent = parent->getParent()) {
       if (child->getScaleX() != 1 || child->getScaleY() != 1) break;
@@ -154,7 +190,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
         clipped =
             here.left < l - 1 || here.right > r + 1 || here.top < t - 1 || here.bottom > b + 1;
       }
-      if (!framed && parent->getBackground() && !clipped) {
+      if (!framed && text_fit::framedBox(parent) && !clipped) {
         framed = true;
         bordered = here.left < inset || here.right > w - inset;
       }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/art/art_test_support.h"
+#include "platform/platform.h"
+#include "support/data_home.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -255,7 +257,11 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   Json::object(owner, "pet").put("idleMs", 800).put("runMs", 0);
   show(scene({owner}));
   EXPECT_EQ(drawnWith(kFox).size(), 1u);
-  Json::object(owner, "pet").put("y", 10);
+  // The pet steps: the state brings its row anew.
+  droid::JSONObject stepped = Json::copy(Json::object(owner, "pet"));
+  stepped.put("y", 10);
+  owner = Json::copy(owner);
+  owner.put("pet", droid::Obj(stepped));
   world->accept(scene({owner}), false, now());
   draw();
   EXPECT_TRUE(drawnWith(kFox).empty());
@@ -504,6 +510,48 @@ TEST_F(WorldActorDraw, ARowWithoutADrawingIsJudgedOncePerVersion) {
     EXPECT_EQ(drawnWith(kRat).size(), 1u);
     EXPECT_NE(labelOf("m1"), nullptr);
   }
+}
+
+// A crowd in view whose bodies and labels would pass the quad list draws
+// the actors nearest the player, each whole with its label, and the passes
+// after them; the log says so once.
+TEST_F(WorldActorDraw, ACrowdPastTheListDrawsThoseNearestThePlayer) {
+  const testing_support::LogSince log;
+  // 5,000 players on the cells around the player at (10, 8), 25 a cell.
+  std::vector<droid::JSONObject> crowd;
+  for (int n = 0; n < 5000; ++n) {
+    const int cell = n % 200, x = 10 + cell % 20 - 10, y = 8 + cell / 20 - 5;
+    crowd.push_back(Json::obj("id", "c" + std::to_string(n), "kind", "player", "name",
+                              "Andarilho " + std::to_string(n + 1), "x", x, "y", y, "floor", 7,
+                              "hp", 50, "maxHp", 100, "wardrobe", wardrobe(n % 2)));
+  }
+  show(scene(crowd));
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  // Nothing was cut: the list held the frame, and so does the host's budget.
+  EXPECT_EQ(log.count("Cena excedeu limite de desenho."), 0);
+  EXPECT_LE(records(), platform::kWorldQuadBudget);
+  EXPECT_EQ(log.count("Cena com 5001 atores em vista: desenhados os " +
+                      std::to_string(WorldView::kDrawnActors) + " mais próximos do jogador."),
+            1);
+  // The player and the nearest of the crowd, each with its label.
+  ASSERT_EQ(world->labels.size(), WorldView::kDrawnActors);
+  EXPECT_NE(labelOf("p1"), nullptr);
+  const auto distance = [](const droid::JSONObject& a) {
+    const double dx = a.optInt("x", 0) - 10, dy = a.optInt("y", 0) - 8;
+    return dx * dx + dy * dy;
+  };
+  double farthestDrawn = 0, nearestLeft = 1e9;
+  for (const droid::JSONObject& a : crowd) {
+    if (labelOf(a.optString("id")))
+      farthestDrawn = std::max(farthestDrawn, distance(a));
+    else
+      nearestLeft = std::min(nearestLeft, distance(a));
+  }
+  EXPECT_LE(farthestDrawn, nearestLeft);
+  // Their bodies (the player's look is the first).
+  EXPECT_EQ(drawnWith("#character/0/0/100/100").size() + drawnWith("#character/1/0/100/100").size(),
+            WorldView::kDrawnActors);
 }
 
 TEST_F(WorldActorDraw, BadReadingsAndEventsAreLeftOut) {

@@ -126,17 +126,21 @@ TEST_F(WorldTest, ZeroColumnsFailsTheFrameOnceUntilReattached) {
 
 TEST_F(WorldTest, AFullListDropsTheRestAndStillPublishes) {
   const testing_support::LogSince log;
-  // More pouches on the ground than the list holds (effects are bounded far
-  // below it), without the day cycle that would find the list full too.
+  // More reading markers than the list holds (effects and the actors drawn
+  // are bounded far below it), without the day cycle that would find the
+  // list full too.
   auto full = unlit(effectsState(0, "spark"));
-  droid::JSONArray pouches;
-  for (int i = 0; i <= View::kQuadRecords; ++i)
-    pouches.put(
-        Json::obj("id", "bag" + std::to_string(i), "kind", "loot", "x", 10, "y", 8, "floor", 7));
-  full.put("entities", pouches);
+  droid::JSONArray readings;
+  for (int i = 0; i <= View::kQuadRecords; ++i) {
+    droid::JSONArray cell;
+    cell.put(droid::Obj(10));
+    cell.put(droid::Obj(8));
+    readings.put(droid::Obj(cell));
+  }
+  full.getJSONObject("player").put("genesisReadings", droid::Obj(readings));
   world->accept(full);
   draw();
-  settle(kLoot);
+  settle(WorldView::kReadingMarker);
   draw();
   EXPECT_EQ(records(), View::kQuadRecords);
   EXPECT_TRUE(recorder.failures.empty());
