@@ -3,14 +3,18 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "droid/app/activity.h"
@@ -319,6 +323,58 @@ TEST(EndToEnd, InputReachesTheViewsAndTheActivity) {
   ASSERT_FALSE(activity->focus.empty());
   EXPECT_FALSE(activity->focus.back());
   EXPECT_FALSE(activity->windowFocus);
+}
+
+// A window whose drawing would hold the UI thread for seconds a frame: many
+// cells, each slow to draw, as a huge server-laid-out window is.
+class SlowCell : public droid::View {
+ public:
+  using droid::View::View;
+  void onDraw(droid::Canvas&) override {
+    drawing = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  static inline std::atomic<bool> drawing{false};
+};
+
+class SlowActivity : public droid::Activity {
+ public:
+  void onCreate(droid::Bundle*) override {
+    auto content = std::make_shared<droid::FrameLayout>(this);
+    for (int i = 0; i < 200; ++i)
+      content->addView(std::make_shared<SlowCell>(this),
+                       std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
+    setContentView(content);
+  }
+};
+
+TEST(EndToEnd, ASignalToEndDuringALongFrameEndsTheClientPromptly) {
+  SlowCell::drawing = false;
+  // Drawn whole, a frame takes ten seconds; the signal comes once it began.
+  std::atomic<bool> signalled{false};
+  std::chrono::steady_clock::time_point sent;
+  std::thread signaller([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!SlowCell::drawing && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sent = std::chrono::steady_clock::now();
+    signalled = true;
+    kill(getpid(), SIGTERM);
+  });
+  std::shared_ptr<SlowActivity> activity;
+  const int code = platform::run({"--opengl", "--window=320x240", "--qa-exit-after=60"}, [&] {
+    activity = std::make_shared<SlowActivity>();
+    return activity;
+  });
+  const auto ended = std::chrono::steady_clock::now();
+  signaller.join();
+  ASSERT_TRUE(signalled);
+  EXPECT_TRUE(SlowCell::drawing);
+  EXPECT_EQ(code, 0);
+  ASSERT_TRUE(activity);
+  EXPECT_TRUE(activity->isDestroyed());
+  // Within the frame's drawing budget and a cell or two, not the frame's ten seconds.
+  EXPECT_LT(std::chrono::duration<double>(ended - sent).count(), 4.0);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
@@ -103,6 +106,50 @@ TEST_F(DrawTest, AViewWhoseDrawingFailsIsLeftOutAndToldOnce) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(what, "Bitmap grande demais");
   setDrawFailureHandler(nullptr);
+}
+
+// A view whose drawing takes a while, as a huge server-laid-out cell does.
+class SlowView : public View {
+ public:
+  using View::View;
+  void onDraw(Canvas&) override {
+    ++draws;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  int draws = 0;
+};
+
+TEST_F(DrawTest, AFrameWhoseDrawingRunsPastItsBudgetLeavesTheRestOut) {
+  std::vector<std::shared_ptr<SlowView>> slow;
+  for (int i = 0; i < 20; ++i) {
+    slow.push_back(std::make_shared<SlowView>(nullptr));
+    root->addView(slow.back(), std::make_shared<FrameLayout::LayoutParams>(5, 5));
+    slow.back()->layout(0, 0, 5, 5);
+  }
+  const auto drawn = [&] {
+    int n = 0;
+    for (const auto& v : slow) n += v->draws;
+    return n;
+  };
+  for (int round = 0; round < 2; ++round) {
+    // A budget of 100 ms: the sixth slow view starts past it, and every view
+    // after it is left out of the frame, however many there are.
+    const int before = drawn();
+    const auto start = std::chrono::steady_clock::now();
+    beginFrameDraw(100);
+    render(*root, 100, 100);
+    endFrameDraw();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(drawn() - before, 1) << round;
+    EXPECT_LE(drawn() - before, 6) << round;
+    EXPECT_LT(took, std::chrono::milliseconds(400)) << round;
+    // The next frame has a budget of its own and starts from the first view.
+    EXPECT_EQ(slow.front()->draws, round + 1);
+  }
+  // Outside a frame there is no budget: every view draws.
+  const int before = drawn();
+  render(*root, 100, 100);
+  EXPECT_EQ(drawn() - before, 20);
 }
 
 TEST_F(DrawTest, InvisibleOrTransparentDrawsNothing) {
