@@ -27,6 +27,7 @@
 #include "platform/controller.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/qa_pad.h"
 #include "platform/util.h"
 #include "render/opengl.h"
 #include "render/vulkan.h"
@@ -701,6 +702,7 @@ void shutdown() {
   }
   droid::detail::shutdownPreferences();
   droid::detail::shutdownAudio();
+  closeQaPad();
   closeControllers();
   s.frameSource = nullptr;
   s.layer.reset();
@@ -888,6 +890,7 @@ int run(const std::vector<std::string>& args,
     if (pollingControllers() && SDL_GetTicks64() >= s.nextControllerPoll) {
       s.nextControllerPoll = SDL_GetTicks64() + 16;
       try {
+        stepQaPad();
         pollControllers(forwardController);
       } catch (...) {
         failed("Controllers");

@@ -9,6 +9,7 @@
 #include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
 #include "game/audio/NativeSoundPolicy.h"
+#include "game/diag/StoredSetting.h"
 #include "game/net/Api.h"
 
 namespace orvek {
@@ -25,27 +26,18 @@ bool validVolume(double v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 
 }  // namespace
 
-NativeAudio::NativeAudio(droid::AssetManager& assets, droid::SharedPreferences prefs)
+NativeAudio::NativeAudio(droid::AssetManager& assets, droid::SharedPreferences prefs,
+                         const droid::File& folder)
     : preferences(std::move(prefs)), alive(std::make_shared<std::atomic<bool>>(true)) {
   // A bad stored volume is put back to full rather than keeping the
-  // player out of the world.
-  try {
-    volume = preferences.getFloat("effectsVolume", 1.0f);
-  } catch (const std::exception&) {
-    volume = -1;
-  }
+  // player out of the world; one of another type is also recorded.
+  volume = StoredSetting::decimal(folder, preferences, "effectsVolume", 1.0f);
   if (!validVolume(volume)) {
     droid::Log::w(kTag, "Invalid saved effects volume; reset to 1.0");
     volume = 1.0;
     preferences.edit().putFloat("effectsVolume", 1.0f).apply();
   }
-  try {
-    muted = preferences.getBoolean("effectsMuted", false);
-  } catch (const std::exception&) {
-    droid::Log::w(kTag, "Invalid saved effects mute switch; reset");
-    muted = false;
-    preferences.edit().putBoolean("effectsMuted", false).apply();
-  }
+  muted = StoredSetting::flag(folder, preferences, "effectsMuted", false);
 
   const std::vector<uint8_t> bytes = Api::read(assets.open("orvek-audio.json"), kMetadataLimit);
   const droid::JSONObject metadata(droid::jstr::fromUtf8Bytes(bytes));

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "droid/content/preferences.h"
+#include "droid/data/io.h"
 #include "droid/data/json.h"
 
 namespace droid {
@@ -47,8 +48,10 @@ class NativeAudio {
   };
 
   // Loads the metadata and every sample; throws on any inconsistency (and is
-  // then closed, its pool released).
-  NativeAudio(droid::AssetManager& assets, droid::SharedPreferences preferences);
+  // then closed, its pool released). A stored volume or mute switch of
+  // another type is recorded in the failure log of `folder` and reset.
+  NativeAudio(droid::AssetManager& assets, droid::SharedPreferences preferences,
+              const droid::File& folder);
   ~NativeAudio();
   NativeAudio(const NativeAudio&) = delete;
   NativeAudio& operator=(const NativeAudio&) = delete;

@@ -130,7 +130,7 @@ bool MainActivity::buildGame() {
     if (audio) audio->close();
     audio.reset();
     droid::AssetManager assets = getAssets();
-    audio = std::make_shared<NativeAudio>(assets, *preferences);
+    audio = std::make_shared<NativeAudio>(assets, *preferences, droid::File(getFilesDir()));
     audio->accept(snapshot, true);
     if (resumed) audio->sound("login");
   } catch (const std::exception&) {

@@ -158,7 +158,9 @@ void LoginUI::creation() {
     cell->addView(card, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
     std::shared_ptr<droid::ImageView> check = checkMark();
     auto checkParams = std::make_shared<droid::FrameLayout::LayoutParams>(dp(20), dp(20), 48 | 5);
-    checkParams->setMargins(0, dp(7), dp(8), 0);
+    // Clear of the card's outline where its top right corner rounds off:
+    // the mark fills its box, so at 7 and 8 its tip met the outline.
+    checkParams->setMargins(0, dp(10), dp(10), 0);
     cell->addView(check, checkParams);
     classCards[id] = card;
     classChecks[id] = check;

@@ -150,6 +150,20 @@ void video(CommandContext* activity, droid::LinearLayout* panel) {
 
 void controls(CommandContext* activity, droid::LinearLayout* panel) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  // The tutorial again: the window closes and step 1 shows.
+  auto replay = Windows::button(activity, activity->t("tutorial.replay"), false,
+                                weakly(activity, [](CommandContext* self) {
+                                  self->windows().closeDialog();
+                                  if (TutorialSteps* tutorial = self->tutorial())
+                                    tutorial->replay();
+                                }));
+  replay->setTag(droid::Obj(std::string("settings.tutorial")));
+  Windows::full(activity, panel, replay, 0);
+  auto gamepad = Windows::button(
+      activity, activity->t("pad.title"), false,
+      weakly(activity, [](CommandContext* self) { self->commands().controller->open(); }));
+  gamepad->setTag(droid::Obj(std::string("settings.gamepad")));
+  Windows::full(activity, panel, gamepad, 10);
   static const char* const ROWS[][2] = {
       {"move", "joystick"}, {"abilities", "slots"}, {"attack", "weapon"}, {"interact", "npc"}};
   for (const auto& [action, input] : ROWS) {
@@ -160,26 +174,6 @@ void controls(CommandContext* activity, droid::LinearLayout* panel) {
     row->addView(skin->key(activity->t(std::string("window.control.") + input)));
     Windows::full(activity, panel, row, 9);
   }
-  {
-    // The tutorial again: the window closes and step 1 shows.
-    auto row = activity->row();
-    auto caption = skin->label(activity->t("settings.tutorial"), 15, skin->palette.ink, 700);
-    row->addView(caption, std::make_shared<Linear>(0, WRAP, 1.0f));
-    auto replay = Windows::button(activity, activity->t("tutorial.replay"), false,
-                                  weakly(activity, [](CommandContext* self) {
-                                    self->windows().closeDialog();
-                                    if (TutorialSteps* tutorial = self->tutorial())
-                                      tutorial->replay();
-                                  }));
-    replay->setTag(droid::Obj(std::string("settings.tutorial")));
-    row->addView(replay);
-    Windows::full(activity, panel, row, 9);
-  }
-  auto gamepad = Windows::button(
-      activity, activity->t("pad.title"), false,
-      weakly(activity, [](CommandContext* self) { self->commands().controller->open(); }));
-  gamepad->setTag(droid::Obj(std::string("settings.gamepad")));
-  Windows::full(activity, panel, gamepad, 14);
   if (activity->state().worldDocument && activity->state().worldDocument.has("genesisSources")) {
     Windows::full(activity, panel, NativeSettingsWindow::quickLoot(activity, true), 14);
   }

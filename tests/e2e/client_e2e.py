@@ -18,8 +18,11 @@ shows and the battle list moves right of it), chat,
 attack, tap the rat's bag on the world (quick loot is off: the loot window
 opens with the potions' row and the bag's 15 coins; the gold alone, ticked and
 collected, is a "collectLoot" with "items" [] and "gold" 15 and the window
-stays open; Escape closes it), pick up the rest with the HUD's loot button
-(its receipt shows in the HUD's notice band), open
+stays open, its time left turning from "2 min" to "1 min": the world's QA
+option gives the rat's bag 70 s; Escape closes it), pick up the rest with the
+HUD's loot button (its receipt shows in the HUD's notice band), kill the
+second rat from beside it at (13,11) and tap its bag, which lasts 8 s: its
+loot window closes when the bag leaves the state, nothing sent, open
 the party window from the HUD and switch PvP on from it (the window closes),
 walk Down twice onto the trap and come back from the death window at the
 spawn (then walk back to (12,10)), open
@@ -34,7 +37,9 @@ and close it with a touch outside it (an "inspectLoot"), open the upgrade
 rune's card and its upgrade mode, pick the worn sword and confirm (an
 "upgrade"),
 talk to the sign above the spawn (an answer, the journal, Escape), walk to
-the dealer and open its shop (Escape closes it), open it again, type 2 into
+the dealer and open its shop (the item card of the sell tab's first row
+shows the merchant's price; the close buttons close the card and the
+shop), open it again, type 2 into
 the health potion's quantity and buy (a "buy" with quantity 2, which the world
 refuses for want of gold), mark the sell tab's row for the bulk sale and
 confirm (one "sell" with its "items"), trade with Bruna from her target
@@ -42,8 +47,12 @@ card (first her three potions and 250 coins for nothing, then two of those
 potions and 10 coins typed into the gold input: "tradeRequest", "tradeOffer"
 and "tradeConfirm", and the world swaps the goods), press the loot button with
 no bag in reach (a notice shows
-there), start the guild war at its herald and tap the enemy tower (an
-"attack"), open the big war map from the minimap's place and ping a cell,
+there), plug the QA pad in (ORVEK_QA_PAD: an SDL virtual controller in the
+client) and walk with its d-pad to (11,10) and back, attack with its south
+button (an "attack"), bring up the game menu with its start button and from
+the menu's settings the control centre, in which its d-pad shows the focus
+ring and its east button closes it (nothing sent), pull it out, start the
+guild war at its herald and tap the enemy tower (an "attack"), open the big war map from the minimap's place and ping a cell,
 press the result screen's stats box once the tower falls and wait for the
 war to end, open the skills book and switch it to its spells tab, open the
 game menu with its key (O) and the attribute board from its character tile
@@ -340,6 +349,8 @@ class Client:
                     "SDL_AUDIODRIVER": "dummy",
                     # Where the player stands and the camera's origin, per frame.
                     "ORVEK_QA_CAMERA_LOG": os.path.join(folder, "camera-%d.log" % run),
+                    # The QA pad's commands (the local world's build reads them).
+                    "ORVEK_QA_PAD": os.path.join(folder, "pad-%d.txt" % run),
                     # Drivers unloaded at exit leave allocations the leak checker cannot name.
                     "ASAN_OPTIONS": "detect_leaks=0"})
         os.makedirs(env["HOME"], mode=0o700, exist_ok=True)
@@ -353,6 +364,8 @@ class Client:
         os.chmod(os.path.join(launcher, "xdg-open"), 0o755)
         env["PATH"] = launcher + os.pathsep + env.get("PATH", "")
         self.camera_log = env["ORVEK_QA_CAMERA_LOG"]
+        self.pad_path = env["ORVEK_QA_PAD"]
+        open(self.pad_path, "w", encoding="utf-8").close()
         self.out = open(self.out_path, "wb")
         self.started = now()
         self.proc = subprocess.Popen(
@@ -378,6 +391,11 @@ class Client:
         text = self.output()
         return next((line for line in text.splitlines()
                      if any(mark in line for mark in SANITIZER_MARKS)), None)
+
+    def pad(self, *commands):
+        """Hands the QA pad its commands, one a line."""
+        with open(self.pad_path, "a", encoding="utf-8") as f:
+            f.write("".join(c + "\n" for c in commands))
 
     def stop(self):
         if self.proc.poll() is None:
@@ -777,9 +795,11 @@ class Run:
         # the rat's tile (13,10) opens the loot window, the potion's row and
         # the bag's 15 coins in the gold block. The gold alone, ticked and
         # collected with the collect-selected button, is taken and the window
-        # stays open on the same bag (its gold now 0, the box clear); Escape
-        # closes it with the inventory beside it. The "loot" step takes the
-        # rest. Before it the gold's receipt leaves the notice band.
+        # stays open on the same bag (its gold now 0, the box clear); the
+        # time left, "2 min" while more than a minute of the bag's 70 s is
+        # left, turns to "1 min" in the open window. Escape closes it with
+        # the inventory beside it. The "loot" step takes the rest. Before it
+        # the gold's receipt leaves the notice band.
         plain = self.previous_picture
         before = len(self.world.refresh())
         self.tap_cell(13, 10)
@@ -799,6 +819,11 @@ class Run:
                            region_changes(shown, p, count)[0] > 0.05)(read_png(self.new_capture())),
                   "the loot window did not stay open on the bag with its gold taken")
         self.step_capture()
+        expiry = self.regions["loot.expiry"]
+        self.poll(lambda: (lambda p: self.shows(p, "loot") and
+                           region_changes(shown, p, expiry)[0] > 0.01)(
+                               read_png(self.new_capture())),
+                  "the loot window's time left did not move on from its first minute")
         self.key("Escape")
         band = self.regions["hud.noticeBand"]
         self.previous_picture = self.poll(
@@ -827,6 +852,62 @@ class Run:
         # Its receipt in the notice band above the hotbar, while it shows.
         self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
+
+    def bag_gone(self):
+        # The second rat (14,12), from beside it at (13,11): its bag lasts
+        # 8 s. Its loot window, opened by a tap on the bag, closes by itself
+        # when the bag leaves the world's state, nothing sent; then back to
+        # (12,10) by keys.
+        self.walk_keys(("Down", "Right"), (13, 11), "beside the second rat")
+        self.drawn_on(13, 11)
+        # A tap on the rat attacks it (the first rat may be back beside too).
+        self.cursor = len(self.world.refresh())
+        self.tap_cell(14, 12)
+        self.logged('"attack" {"targetId":"m2"}',
+                    lambda e: e.get("type") == "attack" and
+                    e["action"].get("targetId") == "m2" and e["result"] == "ok")
+        died = self.logged('"m2" dying', lambda e: e.get("event") == "monster.died" and
+                           e["monster"] == "m2", seconds=5)
+        opened = len(self.world.refresh())
+        # The bag comes with the state after the death: a tap before it
+        # finds nothing there and is tried again; one on the open window is not.
+        for _ in range(3):
+            self.tap_cell(14, 12)
+            try:
+                self.poll(lambda: self.shows(read_png(self.new_capture()), "loot"), "", seconds=1.5)
+                break
+            except StepFailed:
+                pass
+        else:
+            raise StepFailed("a tap on the second rat's bag did not open its loot window")
+        self.step_capture()
+        self.logged('the bag "%s" leaving the world' % died["bag"],
+                    lambda e: e.get("event") == "bag.gone" and e["bag"] == died["bag"],
+                    seconds=10)
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if not self.shows(p, "loot") else None)(
+                read_png(self.new_capture())),
+            "the loot window stayed open on a bag that left the world", seconds=3)
+        sent = self.actions_since(opened)
+        if sent:
+            raise StepFailed('the loot window of the bag sent "%s"' % sent[0]["type"])
+        self.walk_keys(("Left", "Up"), (12, 10), "back")
+        self.cursor = len(self.world.refresh())
+
+    def walk_keys(self, keys, cell, where):
+        """Presses the arrow keys one by one; waits for the world to answer
+        with the player on `cell` and for the last step to end."""
+        start = len(self.world.refresh())
+        for key in keys:
+            self.key(key)
+            time.sleep(0.5)
+
+        def arrived():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
+                     e.get("accepted")]
+            return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == cell else None
+        self.poll(arrived, 'accepted "walkStep" actions %s to (%d,%d)' % ((where,) + cell))
+        time.sleep(0.6)
 
     def said(self, portuguese, english):
         """A text of the world as the player's language has it."""
@@ -876,8 +957,10 @@ class Run:
 
     def merchant(self):
         # From (12, 10) to beside the dealer at (8, 12), then its tile until
-        # the world answers an "interact" within reach; the shop's grid shows;
-        # Escape closes it.
+        # the world answers an "interact" within reach; the shop's grid shows.
+        # On the sell tab the first row's item card (the potion) shows the
+        # sale's heading and the merchant's price, 3 copper; its close button
+        # closes it, and the shop's own closes the shop (Escape in English).
         self.tap_cell(9, 11)
         self.logged('"move" towards the dealer', lambda e: e.get("type") == "move" and
                     e["result"] == "ok")
@@ -888,11 +971,35 @@ class Run:
                                   else None)(read_png(self.new_capture())),
                          "the merchant shop never showed")
         self.step_capture()
-        self.key("Escape")
+        if not self.english:
+            # After the card the shop closes by its own button: the keys do
+            # not come back to it once the card is gone.
+            self.sale_card()
+            shop = read_png(self.new_capture())
+            self.click("shop.close")
+        else:
+            self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(shop, p, grid)[0] > 0.3 else None)(
                 read_png(self.new_capture())),
-            "Escape left the merchant shop open")
+            "the merchant shop did not close")
+
+    def sale_card(self):
+        """The item card of the sell tab's first row, opened from its detail."""
+        self.click("shop.tab.sell")
+        time.sleep(0.5)
+        self.click("shop.sell.first")
+        time.sleep(0.5)
+        self.click("shop.inspect")
+        self.capture_name = ""  # a failure shows what stood there instead
+        self.screen("card.sale")
+        self.step_capture()
+        self.click("card.close")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "card.sale"),
+                  "the close button of the sale row's item card left it open")
+        self.capture_name = ""
+        if not self.shows(read_png(self.new_capture()), "shop.sell"):
+            raise StepFailed("closing the item card closed the shop's sell tab too")
 
     def talk_to_dealer(self, where):
         self.talk_to((8, 12), "npc-mercador", where)
@@ -958,17 +1065,7 @@ class Run:
             "Escape left the merchant shop open")
         # Back from (9, 11), where the move ended, to (12, 10) by keys, which
         # the world answers with the cell reached.
-        start = len(self.world.refresh())
-        for key in ("Right", "Right", "Right", "Up"):
-            self.key(key)
-            time.sleep(0.5)
-
-        def back():
-            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
-                     e.get("accepted")]
-            return steps if steps and (steps[-1]["x"], steps[-1]["y"]) == (12, 10) else None
-        self.poll(back, 'accepted "walkStep" actions back to (12,10)')
-        time.sleep(0.6)
+        self.walk_keys(("Right", "Right", "Right", "Up"), (12, 10), "back")
 
     def bulk_sale(self):
         """The sell tab's bulk sale of its first row (the road's one potion);
@@ -1285,9 +1382,74 @@ class Run:
         if taken:
             raise StepFailed("a press with no bag in reach collected %s" % taken[0].get("taken"))
 
-    def cell_point(self, column, row, within=(0.5, 0.5)):
-        """The window point of a world cell's middle, from the camera log: the
-        tile size from two frames where the camera followed the player."""
+    def pad_press(self, button):
+        self.client.pad("press " + button)
+        time.sleep(0.15)  # how long the button is held, not a wait for the client
+        self.client.pad("release " + button)
+
+    def pad_walk(self, button, dx, cell):
+        """Presses the pad's d-pad button until the world has the player on
+        `cell` by steps of `dx`."""
+        start = len(self.world.refresh())
+
+        def arrived():
+            steps = [e for e in self.entries_since(start) if e.get("type") == "walkStep" and
+                     e.get("accepted")]
+            if steps and any(e["action"].get("dx") != dx for e in steps):
+                raise StepFailed('the pad\'s %s sent "walkStep" %s' % (
+                    button, json.dumps(steps[-1]["action"])))
+            return steps and (steps[-1]["x"], steps[-1]["y"]) == cell
+        for _ in range(3):
+            self.pad_press(button)
+            try:
+                self.poll(arrived, "", seconds=2)
+                break
+            except StepFailed as failure:
+                if str(failure):
+                    raise
+        else:
+            raise StepFailed('no accepted "walkStep" {"dx":%d} to %s from the pad\'s %s' % (
+                dx, cell, button))
+        time.sleep(0.6)
+
+    def pad(self):
+        # The QA pad plugged into the running client (its default profile):
+        # the d-pad walks to (11,10) and back to (12,10), south attacks (the
+        # rat back on (13,10), or the target still chosen), start brings up
+        # the game menu, from whose settings the control centre opens; in it
+        # the d-pad shows the focus ring on the close button and east closes
+        # it, nothing sent. Then the pad is pulled out.
+        self.client.pad("attach")
+        time.sleep(1.5)  # the controller list is read again every 900 ms
+        self.pad_walk("dpleft", -1, (11, 10))
+        self.pad_walk("dpright", 1, (12, 10))
+        self.cursor = len(self.world.refresh())
+        self.pad_press("a")
+        self.logged('an accepted "attack" from the pad\'s south button',
+                    lambda e: e.get("type") == "attack" and e["result"] == "ok")
+        self.step_capture()
+        plain = self.plain_world()
+        panel = self.regions["menu.panel"]
+        self.pad_press("start")
+        self.poll(lambda: region_changes(plain, read_png(self.new_capture()), panel)[0] > 0.5,
+                  "the pad's start button did not bring up the game menu")
+        before = len(self.world.refresh())
+        shown = self.centre_from_menu(plain)
+        close = self.regions["centre.close"]
+        self.pad_press("dpdown")
+        self.poll(lambda: region_changes(shown, read_png(self.new_capture()), close)[0] > 0.05,
+                  "the pad's d-pad drew no focus ring on the centre's close button")
+        self.step_capture()
+        self.close_centre(plain, "the pad's east button left the control centre open",
+                          lambda: self.pad_press("b"))
+        sent = self.actions_since(before)
+        if sent:
+            raise StepFailed('the control centre sent "%s"' % sent[0]["type"])
+        self.client.pad("detach")
+        time.sleep(1.0)
+
+    def camera_frames(self):
+        """The camera log's whole frames: (player x, player y, origin x, origin y)."""
         frames = []
         with open(self.client.camera_log, encoding="utf-8") as f:
             # The client may be writing the last line: only whole lines count.
@@ -1299,6 +1461,27 @@ class Run:
                     frames.append(tuple(float(v) for v in values[1:]))
                 except ValueError:
                     continue
+        return frames
+
+    def drawn_on(self, column, row):
+        """Waits until the frames draw the player standing on the cell and
+        the camera has stopped there."""
+        last = [None]
+
+        def still():
+            frames = self.camera_frames()
+            if not frames or abs(frames[-1][0] - column) > 0.01 or \
+                    abs(frames[-1][1] - row) > 0.01:
+                return False
+            settled, last[0] = frames[-1] == last[0], frames[-1]
+            time.sleep(0.3)
+            return settled
+        self.poll(still, "the player never stood drawn on (%d,%d)" % (column, row), seconds=5)
+
+    def cell_point(self, column, row, within=(0.5, 0.5)):
+        """The window point of a world cell's middle, from the camera log: the
+        tile size from two frames where the camera followed the player."""
+        frames = self.camera_frames()
         if not frames:
             raise StepFailed("no camera log")
         x, y, ox, oy = frames[-1]
@@ -1679,6 +1862,11 @@ class Run:
         """The menu's settings tile, then the settings window's controller
         button: the control centre, which covers the whole screen."""
         self.open_menu(plain)
+        return self.centre_from_menu(plain)
+
+    def centre_from_menu(self, plain):
+        """From the open game menu, its settings tile and the settings
+        window's controller button: the control centre."""
         self.click("menu.settings")
         self.left_opens(plain, "the menu's settings tile did not open the settings window")
         self.click("settings.controls")
@@ -1689,12 +1877,15 @@ class Run:
                                   else None)(read_png(self.new_capture())),
                          "the settings' controller button did not open the control centre")
 
-    def close_centre(self, plain, what):
-        """Escape closes the control centre (the settings window it came
-        from is closed already)."""
+    def close_centre(self, plain, what, press=None):
+        """Escape (or `press`) closes the control centre (the settings window
+        it came from is closed already)."""
         left = self.regions["centre.left"]
         settings = self.regions["settings.window"]
-        self.key("Escape")
+        if press:
+            press()
+        else:
+            self.key("Escape")
         self.previous_picture = self.poll(
             lambda: (lambda p: p if region_changes(plain, p, left)[0] < 0.2 and
                      region_changes(plain, p, settings)[0] < 0.2 else None)(
@@ -1911,13 +2102,14 @@ class Run:
 
     def run(self):
         names = ["register", "create", "tutorial", "walk", "chat", "attack", "lootwindow",
-                 "loot", "party", "death", "battle", "inventory", "drag", "itemcard", "rune",
-                 "merchant", "trade", "barter", "genesis", "noloot", "war", "skills", "friends",
-                 "menu", "tasks", "centre", "sensitivity", "community", "hud", "ranking",
-                 "realshop", "cellar", "bank", "depot", "arena", "upstairs", "quit", "again",
-                 "end"]
-        bodies = {"lootwindow": self.loot_window, "drag": self.drag_items,
-                  "itemcard": self.item_card, "noloot": self.no_loot, "menu": self.game_menu,
+                 "loot", "baggone", "party", "death", "battle", "inventory", "drag", "itemcard",
+                 "rune", "merchant", "trade", "barter", "genesis", "noloot", "pad", "war",
+                 "skills", "friends", "menu", "tasks", "centre", "sensitivity", "community",
+                 "hud", "ranking", "realshop", "cellar", "bank", "depot", "arena", "upstairs",
+                 "quit", "again", "end"]
+        bodies = {"lootwindow": self.loot_window, "baggone": self.bag_gone,
+                  "drag": self.drag_items, "itemcard": self.item_card, "noloot": self.no_loot,
+                  "menu": self.game_menu,
                   "tasks": self.menu_tasks, "hud": self.hud_presses, "realshop": self.real_shop}
         steps = [(i + 1, name, bodies.get(name) or getattr(self, name))
                  for i, name in enumerate(names)]
@@ -1984,7 +2176,9 @@ class Run:
 
 def main(argv):
     exe = keys = out = None
-    options = []
+    # The first rat's bag lasts long enough for the loot steps and crosses a
+    # minute while its window is open; the second rat's runs out in one.
+    options = ["--bag-life", "m1", "70", "--bag-life", "m2", "8"]
     english = False
     i = 0
     while i < len(argv):

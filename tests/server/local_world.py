@@ -14,7 +14,7 @@ Usage:
                           [--record-secrets] [--without-monster ID]
                           [--broadcast-after S] [--fresh] [--diagnostics FILE] [--party]
                           [--crowd [N]] [--crowd-far N]
-                          [--trade-invite]
+                          [--trade-invite] [--bag-life ID S]
       Serves HTTPS on 127.0.0.1:N (default 47210; 0 takes a free port) and the
       game port on a free port of 127.0.0.1, then prints one line
       "PORTS <https port> <game port>". Ends when standard input closes or
@@ -55,6 +55,9 @@ Usage:
       its "size" in bytes.
       --trade-invite (tests only) the first scripted player on the floor
       invites the character to trade at each entry ("trade" "state" "invited").
+      --bag-life ID S (tests only) the bags that the monster ID leaves last S
+      seconds instead of 120; a bag that runs out is logged as the event
+      "bag.gone" with its "bag".
       --party (tests only) starts the demo character "c1" in a party it leads,
       with Bruna in it.
       --crowd [N] (the client benchmark only) adds CROWD_PLAYERS scripted
@@ -938,6 +941,8 @@ class World:
         self.trade_counter = 0
         # --trade-invite: the first scripted player invites at each entry.
         self.trade_invite = False
+        # Seconds a bag of the given monster lasts, where a test shortens it.
+        self.bag_lives = {}
         # Seconds after an entry at which a character gets the broadcast; None
         # for never.
         self.broadcast_after = broadcast_after
@@ -2432,7 +2437,7 @@ class World:
         bid = "b%d" % self.bag_counter
         self.bags[bid] = {"x": m["x"], "y": m["y"], "floor": m["floor"], "gold": kind["gold"],
                           "items": [self.item_row(i["id"], i["quantity"]) for i in kind["loot"]],
-                          "until": now_ms() + 120000}
+                          "until": now_ms() + int(1000 * self.bag_lives.get(mid, 120))}
         self.respawns.append((now_ms() + 30000, m["spawn"]))
         self.log.write("event", event="monster.died", monster=mid, bag=bid, by=c.id)
 
@@ -3466,6 +3471,7 @@ class World:
                 self.spawn_monster(spawn)
         for bid in [b for b, bag in self.bags.items() if t >= bag["until"]]:
             del self.bags[bid]
+            self.log.write("event", event="bag.gone", bag=bid)
         self.trade_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
@@ -4464,7 +4470,7 @@ def crowd_turn(world, turn):
 
 def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
           broadcast_after=None, fresh=False, diagnostics=None, party=False, crowd=False,
-          trade_invite=False, crowd_count=None, crowd_far=0):
+          trade_invite=False, crowd_count=None, crowd_far=0, bag_lives=None):
     keys(key_folder)
     os.makedirs(folder, mode=0o700, exist_ok=True)
     log = WorldLog(os.path.join(folder, "world.log"))
@@ -4481,6 +4487,7 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     if party and "c1" in world.characters and "bruna" in world.characters:
         world.join_party(world.characters["c1"], world.characters["bruna"])
     world.trade_invite = trade_invite
+    world.bag_lives = dict(bag_lives or {})
     if crowd or crowd_far:
         add_crowd(world, crowd_count if crowd else 0, crowd_far)
     world.keeper = StateKeeper(state_path)
@@ -4537,6 +4544,7 @@ def main(argv):
         key_folder = folder
         record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
         diagnostics, crowd, trade_invite = None, False, False
+        bag_lives = {}
         crowd_count, crowd_far = None, 0
         rest = argv[2:]
         while rest:
@@ -4553,6 +4561,11 @@ def main(argv):
                 party = party or rest[0] == "--party"
                 trade_invite = trade_invite or rest[0] == "--trade-invite"
                 rest = rest[1:]
+                continue
+            if rest[0] == "--bag-life" and len(rest) > 2 and \
+                    re.fullmatch(r"\d+(\.\d+)?", rest[2]):
+                bag_lives[rest[1]] = float(rest[2])
+                rest = rest[3:]
                 continue
             if rest[0] == "--without-monster" and len(rest) > 1:
                 without.append(rest[1])
@@ -4576,12 +4589,12 @@ def main(argv):
         if not rest and 0 <= port <= 65535 and lifetime > 0:
             return serve(folder, port, lifetime, key_folder, record_secrets, without,
                          broadcast_after, fresh, diagnostics, party, crowd, trade_invite,
-                         crowd_count, crowd_far)
+                         crowd_count, crowd_far, bag_lives)
     sys.stderr.write("usage: local_world.py keys DIR | "
                      "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
                      "[--without-monster ID] [--broadcast-after S] [--fresh] "
                      "[--diagnostics FILE] [--party] [--crowd [N]] [--crowd-far N] "
-                     "[--trade-invite]\n")
+                     "[--trade-invite] [--bag-life ID S]\n")
     return 2
 
 

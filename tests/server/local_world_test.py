@@ -1072,6 +1072,32 @@ class Inventory(unittest.TestCase):
         self.assertNotIn("b1", world.bags)
         self.assertNotEqual(next(r for r in c.inventory if r["id"] == "espada-1")["index"], 7)
 
+    def test_a_monster_given_a_bag_life_leaves_bags_that_last_that_long(self):
+        import local_world
+
+        class Log:
+            entries = []
+
+            def write(self, kind, **fields):
+                self.entries.append(fields)
+        log = Log()
+        world = local_world.World(log)
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        c.events = []
+        world.event = lambda who, **fields: None
+        world.bag_lives = {"m2": 0.2}
+        for mid in ("m1", "m2"):
+            world.hurt(c, mid, 1000)
+        lives = {b: bag["until"] - local_world.now_ms() for b, bag in world.bags.items()}
+        self.assertEqual(sorted(lives), ["b1", "b2"])
+        self.assertGreater(lives["b1"], 119000)
+        self.assertLessEqual(lives["b2"], 200)
+        time.sleep(0.3)
+        world.tick()
+        self.assertEqual(list(world.bags), ["b1"])
+        self.assertIn({"event": "bag.gone", "bag": "b2"},
+                      [{k: e.get(k) for k in ("event", "bag")} for e in log.entries])
+
     def test_dropped_items_lie_on_the_ground_and_come_back_into_a_cell(self):
         import local_world
         world = local_world.World(Inventory.Log())

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/controller.h"
+#include "platform/qa_pad.h"
 
 namespace testing_support {
 
@@ -20,15 +21,7 @@ class VirtualPad {
       return;
     }
     started_ = true;
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.vendor_id = 0x045E;
-    desc.product_id = 0x42;
-    desc.name = "Test pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
+    index_ = platform::attachVirtualController("Test pad", 0x42);
     if (index_ < 0) {
       error_ = SDL_GetError();
       return;

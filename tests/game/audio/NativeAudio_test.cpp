@@ -5,12 +5,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "droid/content/assets.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/audio/NativeSoundPolicy.h"
+#include "game/diag/FailureLog.h"
 #include "tests/droid/content/test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,6 +25,12 @@ using testing_support::pumpUntil;
 droid::SharedPreferences freshPreferences() {
   static std::atomic<int> next{0};
   return droid::detail::preferences("audio-test-" + std::to_string(next++));
+}
+
+// A folder for failure records that the test does not read.
+droid::File scratch() {
+  static testing_support::TempDir folder("audio-test");
+  return droid::File(folder.path());
 }
 
 bool allLoaded(const NativeAudio& audio) {
@@ -60,7 +68,7 @@ struct ClockGuard {
 
 TEST(NativeAudio, ThePackagedCuesLoadAndCoverEveryCueTheClientNames) {
   droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-  NativeAudio audio(assets, freshPreferences());
+  NativeAudio audio(assets, freshPreferences(), scratch());
   for (const char* name :
        {"login",         "fail",           "open_backpack", "open_bag",
         "close_chest",   "open_chest",     "depot",         "purchase",
@@ -86,7 +94,7 @@ TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
   auto assets = folder.assets();
   auto prefs = freshPreferences();
   {
-    NativeAudio audio(assets, prefs);
+    NativeAudio audio(assets, prefs, scratch());
     EXPECT_EQ(audio.volume, 1.0);
     EXPECT_FALSE(audio.muted);
     audio.setVolume(0.25);
@@ -98,7 +106,7 @@ TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
   // made all the same.
   for (const float stored : {1.5f, -0.25f}) {
     prefs.edit().putFloat("effectsVolume", stored).apply();
-    NativeAudio audio(assets, prefs);
+    NativeAudio audio(assets, prefs, scratch());
     EXPECT_EQ(audio.volume, 1.0) << stored;
     EXPECT_FLOAT_EQ(prefs.getFloat("effectsVolume", 0), 1.0f) << stored;
   }
@@ -116,7 +124,7 @@ TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
     CueFolder bad(c.metadata, {"a"});
     auto badAssets = bad.assets();
     try {
-      NativeAudio audio(badAssets, freshPreferences());
+      NativeAudio audio(badAssets, freshPreferences(), scratch());
       ADD_FAILURE() << c.metadata << " was accepted";
     } catch (const droid::Throwable& e) {
       if (c.message) {
@@ -126,10 +134,54 @@ TEST(NativeAudio, SavedSettingsAndConstructionFailures) {
   }
 }
 
+// A stored volume or mute switch of another type is reset, recorded in the
+// failure log once and removed, so the next player reads the default
+// without a second record.
+TEST(NativeAudio, AStoredSettingOfAnotherTypeIsRecordedOnceAndReset) {
+  CueFolder cues(kTwo, {"a", "b"});
+  auto assets = cues.assets();
+  struct Case {
+    const char* key;
+    std::function<void(droid::SharedPreferences::Editor&)> store;
+  };
+  const Case cases[] = {
+      {"effectsVolume", [](auto& e) { e.putString("effectsVolume", "0.5"); }},
+      {"effectsVolume", [](auto& e) { e.putBoolean("effectsVolume", true); }},
+      {"effectsMuted", [](auto& e) { e.putInt("effectsMuted", 1); }},
+      {"effectsMuted", [](auto& e) { e.putString("effectsMuted", "true"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing_support::TempDir folder("audio-failures");
+    const droid::File files(folder.path());
+    auto prefs = freshPreferences();
+    auto editor = prefs.edit();
+    c.store(editor);
+    editor.commit();
+    const auto records = [&] {
+      int n = 0;
+      for (const droid::JSONObject& f : FailureLog::read(droid::File(files, FailureLog::FILE))) {
+        if (f.toString().find(std::string("unreadable stored setting ") + c.key) !=
+            std::string::npos)
+          n += f.optInt("count", 1);
+      }
+      return n;
+    };
+    for (int entry = 0; entry < 2; ++entry) {
+      NativeAudio audio(assets, prefs, files);
+      EXPECT_EQ(audio.volume, 1.0);
+      EXPECT_FALSE(audio.muted);
+      ASSERT_TRUE(pumpUntil([&] { return records() >= 1; }));
+    }
+    EXPECT_EQ(records(), 1);
+    EXPECT_FALSE(prefs.contains(c.key));
+  }
+}
+
 TEST(NativeAudio, RequestsWaitForTheirSampleAndPlaysAreLimited) {
   CueFolder folder(kTwo, {"a", "b"});
   auto assets = folder.assets();
-  NativeAudio audio(assets, freshPreferences());
+  NativeAudio audio(assets, freshPreferences(), scratch());
   // Three requests before the load: three plays once it completes.
   for (int i = 0; i < 3; ++i) audio.sound("a");
   EXPECT_EQ(audio.waiting.size(), 3u);
@@ -158,7 +210,7 @@ TEST(NativeAudio, MutePauseAndClose) {
   CueFolder folder(kTwo, {"a", "b"});
   auto assets = folder.assets();
   auto prefs = freshPreferences();
-  NativeAudio audio(assets, prefs);
+  NativeAudio audio(assets, prefs, scratch());
   audio.sound("a");
   audio.toggle();  // muting empties the waiting list
   EXPECT_TRUE(audio.muted);
@@ -198,7 +250,7 @@ TEST(NativeAudio, ADecodeFailureIsThrownOncePerPlayer) {
   // sample: each one reports it on its first state, and only then.
   for (int entry = 0; entry < 2; ++entry) {
     SCOPED_TRACE(entry);
-    NativeAudio audio(assets, freshPreferences());
+    NativeAudio audio(assets, freshPreferences(), scratch());
     ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(audio.failure); }));
     ASSERT_TRUE(pumpUntil([&] { return audio.cues.at("a")->loaded; }));
     try {

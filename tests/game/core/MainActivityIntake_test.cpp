@@ -35,7 +35,8 @@ class IntakeTest : public test::InWorldTest {
   // The packaged cues over the activity's preferences.
   std::shared_ptr<NativeAudio> makeAudio() {
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    return std::make_shared<NativeAudio>(assets, *activity->preferences);
+    return std::make_shared<NativeAudio>(assets, *activity->preferences,
+                                         droid::File(activity->getFilesDir()));
   }
   // A window of that key, shown or not.
   void openWindow(const std::string& key, bool showing) {

@@ -168,7 +168,8 @@ TEST_F(ActionSenderInTheWorld, ActionsCarryTheCommonKeysAndKeepTheirCallbacks) {
 
 TEST_F(ActionSenderInTheWorld, RepliesRunTheirCallbacksAndTheCueOnlyOnSuccess) {
   droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-  activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences);
+  activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences,
+                                                  droid::File(activity->getFilesDir()));
   std::vector<std::string> ran;
   auto played = [this] { return activity->audio->waiting.size() + activity->audio->active.size(); };
   size_t before = 0;

@@ -136,6 +136,13 @@ TEST_F(ItemCard, Content) {
          EXPECT_EQ(shownText("item.coin.gold"), "23");
          EXPECT_EQ(shownText("item.coin.silver"), "45");
          EXPECT_EQ(shownText("item.coin.copper"), "67");
+         // Each amount stands on one line beside its coin.
+         for (const char* coin : {"item.coin.ruby", "item.coin.gold", "item.coin.copper"}) {
+           settle();
+           auto* count = dynamic_cast<droid::TextView*>(inCard(coin));
+           ASSERT_NE(count, nullptr);
+           EXPECT_EQ(count->getLineCount(), 1) << coin;
+         }
        }},
       {"a negative price", R"({"id": "x", "name": "E", "price": -5})",
        [&] { EXPECT_EQ(shownText("item.coin.copper"), "0"); }},

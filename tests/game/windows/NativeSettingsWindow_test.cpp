@@ -65,7 +65,8 @@ class Settings : public test::SkillsTest {
   }
   void withAudio() {
     droid::AssetManager assets = activity->getAssets();
-    activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences);
+    activity->audio = std::make_shared<NativeAudio>(assets, *activity->preferences,
+                                                    droid::File(activity->getFilesDir()));
   }
   void show(const std::string& tab) {
     NativeSettingsWindow::settings(activity.get(), tab);
@@ -259,6 +260,41 @@ TEST_F(Settings, TheControlsTabOffersTogglesAndLanguages) {
   EXPECT_EQ(activity->windowKey, "settings");
   EXPECT_TRUE(hasText(root(), activity->i18n->t("window.settings.controls")));
   EXPECT_TRUE(selected("settings.language.es"));
+}
+
+TEST_F(Settings, TheControlsTabLaysItsItemsInOrderWithTheirMargins) {
+  activity->worldDocument = droid::JSONObject(R"({"genesisSources": []})");
+  show("controls");
+  droid::View* first = view("settings.tutorial");
+  ASSERT_NE(first, nullptr);
+  auto* panel = dynamic_cast<droid::LinearLayout*>(first->getParent());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->getChildAt(0), first);
+  // Tag (empty for rows and texts) and top margin in HUD units.
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"settings.tutorial", 0},
+      {"settings.gamepad", 10},
+      {"", 9},
+      {"", 9},
+      {"", 9},
+      {"", 9},
+      {"settings.genesisIndicators", 14},
+      {"settings.quickLoot", 14},
+      {"", 6},
+      {"settings.bindings", 14},
+      {"settings.characters", 10},
+      {"", 12},
+  };
+  ASSERT_GE(panel->getChildCount(), static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    droid::View* child = panel->getChildAt(static_cast<int>(i));
+    const droid::Obj tag = child->getTag();
+    EXPECT_EQ(tag.index() == 0 ? std::string() : tag.toString(), expected[i].first);
+    auto params =
+        std::static_pointer_cast<droid::LinearLayout::LayoutParams>(child->getLayoutParams());
+    EXPECT_EQ(params->topMargin, activity->hu(expected[i].second));
+  }
 }
 
 TEST_F(Settings, TheTabRowIsInsetInLandscape) {

@@ -91,5 +91,35 @@ TEST_F(ActorGolden, EveryKindOnTheTerrain) {
   expectGolden("actors");
 }
 
+// A new character just arrived: no step yet on the floor, so its fox
+// stands on the free cell beside it, as the world places it on arrival.
+TEST_F(ActorGolden, TheNewPlayerAtSpawnWithThePetBeside) {
+  Terrain::release();
+  Terrain::files = [](const std::string& path) {
+    return droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture" + path);
+  };
+  droid::JSONObject s = scene();
+  s.put("entities", droid::JSONArray());
+  droid::JSONObject self = Json::object(s, "player");
+  for (const char* k : {"x", "prevX", "nextX"}) self.put(k, 5);
+  for (const char* k : {"y", "prevY", "nextY"}) self.put(k, 3);
+  self.put("pet",
+           Json::obj("id", "pet-c1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 4, "y", 3,
+                     "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1, "right", false));
+  at(500000);
+  world->accept(s, true, now());
+  draw();
+  for (const char* path : {kSheet, kFox}) settle(path);
+  at(500600);
+  draw();
+  Terrain::files = nullptr;
+  Terrain::release();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures[0];
+  // The player's own name and the pet's: nothing else stands there.
+  EXPECT_EQ(world->labels.size(), 2u);
+
+  expectGolden("spawn-with-pet");
+}
+
 }  // namespace
 }  // namespace orvek::test
