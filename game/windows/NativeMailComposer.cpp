@@ -130,6 +130,8 @@ std::shared_ptr<droid::View> NativeMail::compose(CommandContext* activity) {
   NpcWindow::add(activity, left.get(),
                  skin->label(activity->t("mail.choose"), 13, skin->palette.label, 900), 8);
   auto picks = activity->row();
+  // The contacts' names read in one size, the longest setting it.
+  NativeGameplayWindows::oneSize(picks.get());
   NpcWindow::add(activity, left.get(), picks, 4);
 
   const std::weak_ptr<GameContext> weak = activity->weak_from_this();
