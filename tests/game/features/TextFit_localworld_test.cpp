@@ -177,12 +177,28 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        close},
       talk("dealer", "npc-mercador"),
       talk("guide", "npc-guia"),
-      talk("boxes", "npc-caixas"),
       talk("war", "npc-guerra"),
       {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},
   });
+  expectNothingFound();
+}
+
+// The box seller, who stands out of reach of the spawn: a few steps west.
+TEST_F(TextFit, TheBoxSellerInEveryLanguageAtEverySize) {
+  enter();
+  activity->commands().actionAfter("move", Json::obj("x", 7, "y", 10), droid::Runnable());
+  activity->snapshot = world->until(
+      [](const JSONObject& s) { return Json::object(s, "player").optInt("x", 0) == 7; });
+  ASSERT_EQ(Json::object(activity->snapshot, "player").optInt("x", 0), 7);
+  sweep({{"boxes",
+          [this] {
+            ask("interact", Json::obj("entityId", "npc-caixas"));
+            settle();
+            EXPECT_NE(activity->openDialog, nullptr) << "the box seller opened nothing";
+          },
+          [this] { shut(); }}});
   expectNothingFound();
 }
 

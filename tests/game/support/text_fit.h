@@ -45,8 +45,9 @@ inline bool shown(const droid::View* view) {
 }
 
 // The part of the view's box where its lines' letters are, in its own
-// coordinates: from the cap height above the first baseline to the
-// descent below the last, across the widest line.
+// coordinates: from the cap height (or the ink, where it reaches higher)
+// above the first baseline to the ink below the last (at least a fifth of
+// the size), across the widest line.
 inline Box letters(droid::TextView* view) {
   const auto& layout = view->layout;
   Box box{1e9f, 1e9f, -1e9f, -1e9f};
@@ -56,13 +57,17 @@ inline Box letters(droid::TextView* view) {
   y -= static_cast<float>(view->getScrollY());
   x -= static_cast<float>(view->getScrollX());
   const float size = view->effectiveTextSize();
+  const std::string shown = droid::t2::transformedText(view).toString();
   for (int line = 0; line < layout->getLineCount(); ++line) {
     if (layout->getLineWidth(line) <= 0.5f) continue;
     const float baseline = y + static_cast<float>(layout->getLineBaseline(line));
+    droid::Rect ink;
+    view->paint.getTextBounds(shown, layout->getLineStart(line), layout->getLineEnd(line), ink);
     box.left = std::min(box.left, x + layout->getLineLeft(line));
     box.right = std::max(box.right, x + layout->getLineRight(line));
-    box.top = std::min(box.top, baseline - 0.7f * size);
-    box.bottom = std::max(box.bottom, baseline + 0.2f * size);
+    box.top = std::min(box.top, baseline + std::min(static_cast<float>(ink.top), -0.7f * size));
+    box.bottom =
+        std::max(box.bottom, baseline + std::max(static_cast<float>(ink.bottom), 0.2f * size));
   }
   return box;
 }
