@@ -1,10 +1,9 @@
 #pragma once
 // Finds the texts of a laid-out view tree that a player cannot read whole:
 // a text cut by its own box or by a box around it, a text ended with an
-// ellipsis, a text that auto-size shrank far below the size it asked for,
-// a text that runs onto the border of the box it sits in, two texts of
-// one parent drawn over each other, and a caption of a row of like ones
-// shrunk further than its neighbours.
+// ellipsis where its window does not end texts so, a text that auto-size shrank far below the size
+// it asked for, a text that runs onto the border of the box it sits in, two texts of one parent
+// drawn over each other, and a caption of a row of like ones shrunk further than its neighbours.
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +25,10 @@ struct Misfit {
   std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
                      // "smaller than …"
 };
+
+// Whether a text is one that its window ends with an ellipsis when it runs
+// long; such a text may end so. Empty: no text may.
+using Ellipsizes = std::function<bool(const droid::TextView*)>;
 
 namespace text_fit {
 
@@ -90,7 +93,8 @@ inline bool framedBox(const droid::View* view) {
 // Every misfit of the tree under `root`. `legible` is the smallest text size
 // in pixels that auto-size may shrink a text to; `inset` how close in pixels
 // a text may come to the edge of the nearest box with a background around it.
-inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset) {
+inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset,
+                                   const Ellipsizes& ellipsizes = nullptr) {
   using text_fit::Box;
   std::vector<Misfit> out;
   std::vector<std::pair<droid::TextView*, Box>> placed;  // in the parent's coordinates
@@ -147,7 +151,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     for (int line = 0; line < layout->getLineCount(); ++line) {
       ellipsized = ellipsized || layout->getEllipsisCount(line) > 0;
     }
-    if (ellipsized) out.push_back({words, "ellipsized"});
+    if (ellipsized && !(ellipsizes && ellipsizes(text))) out.push_back({words, "ellipsized"});
     const float width = static_cast<float>(text->getWidth());
     const float height = static_cast<float>(text->getHeight());
     const float cpl = static_cast<float>(text->getCompoundPaddingLeft());
