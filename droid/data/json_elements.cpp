@@ -41,15 +41,6 @@ void destroyValues(Obj* items, std::uint32_t count, const Obj* next, std::uint32
   }
 }
 
-// Starts fetching the values of a chunk held by one list alone (its header
-// fetched a few steps before), ahead of letting go of them.
-void prefetchLastChunk(const JsonElements::Chunk* chunk) {
-  if (chunk->refs.load(std::memory_order_relaxed) != 1) return;
-  const char* from = reinterpret_cast<const char*>(chunk->items());
-  const std::size_t bytes = chunk->count * sizeof(Obj);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(from + at);
-}
-
 // Both chunks and nodes begin with their count of holders.
 std::atomic<std::uint32_t>& refsOf(void* block) {
   return *static_cast<std::atomic<std::uint32_t>*>(block);
@@ -132,9 +123,6 @@ void JsonElements::releaseNode(Node* node) noexcept {
   } else {
     for (std::uint32_t c = 0; c < node->count; ++c) {
       if (c + 4 < node->count) __builtin_prefetch(node->children[c + 4]);
-      if (c + 2 < node->count) {
-        prefetchLastChunk(static_cast<const Chunk*>(node->children[c + 2]));
-      }
       auto* chunk = static_cast<Chunk*>(node->children[c]);
       if (!dropRef(chunk->refs)) continue;
       const Chunk* next =
