@@ -3,6 +3,7 @@
 // same text in the same run.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -15,6 +16,19 @@
 #include "droid/data/json.h"
 
 namespace {
+
+// glibc gives the freed top of its heap back to the system once it passes
+// its trim threshold, and raises that threshold once a large block mapped
+// apart is freed. The peers free their memory after every read or write, so
+// whether their next one took page faults again depended on which benchmark
+// had run first (droid's 1 MiB texts raise the threshold): their figures
+// moved with the order of the run. Here no freed memory goes back to the
+// system, so every case finds its memory touched already.
+[[maybe_unused]] const bool kHeapKept = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  return true;
+}();
 
 // A deterministic state snapshot: a player section and a few thousand entity
 // rows of mixed numbers, texts, flags and nested objects.

@@ -72,10 +72,12 @@ function(orvek_tests name)
     PROPERTIES ENVIRONMENT "${ARG_ENV}" LABELS "${ARG_LABELS}")
   # Where ORVEK_WHOLE_RUNS is set (the game's binaries), the binary also runs
   # whole that many times in one process: no test may lean on what an earlier
-  # one left behind (a static, a cache, a stored file).
+  # one left behind (a static, a cache, a stored file). These are the longest
+  # tests of a run: a high cost starts them first, so that a parallel run does
+  # not end waiting on one of them.
   if(ORVEK_WHOLE_RUNS)
     add_test(NAME ${name}.whole COMMAND ${name} --gtest_repeat=${ORVEK_WHOLE_RUNS} --gtest_brief=1)
     set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${ARG_ENV}"
-      LABELS "whole;${ARG_LABELS}" TIMEOUT 1800)
+      LABELS "whole;${ARG_LABELS}" TIMEOUT 1800 COST 1000)
   endif()
 endfunction()

@@ -682,14 +682,6 @@ void JsonBuild::put(JSONObject& object, std::string&& key, Obj&& value) {
   }
 }
 
-JsonFill::JsonFill(JSONObject& object)
-    : contents_(&JsonAccess::contents(object)), first_(contents_->entries.size()) {
-  // Names already present are not in the tags: every name is then compared.
-  if (first_ != 0) seen_ = ~std::uint64_t{0};
-}
-
-JsonFill::~JsonFill() { contents_->entries.markOwning(first_); }
-
 Obj& JsonFill::slot(std::string_view key) {
   JSONObject::Impl& d = *contents_;
   JsonKey name(key);

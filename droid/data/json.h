@@ -199,7 +199,9 @@ using ObjVariant = std::variant<std::monostate, JsonNull, bool, long long, doubl
 // One JSON value. The variant index is the kind.
 class Obj : public ObjVariant {
  public:
-  Obj() noexcept = default;
+  // Written out, so that a value made with `Obj()` is only its kind, not
+  // its whole storage cleared first.
+  Obj() noexcept {}
   Obj(JsonNull) noexcept : ObjVariant(std::in_place_index<1>) {}
   Obj(bool v) noexcept : ObjVariant(std::in_place_index<2>, v) {}
   Obj(int v) noexcept : ObjVariant(std::in_place_index<3>, v) {}

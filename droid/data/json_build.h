@@ -29,17 +29,21 @@ struct JsonMemo {
 // bytes, so a new short name is not compared with the members before it.
 class JsonFill {
  public:
-  // `object` holds no members yet; it outlives the fill.
-  explicit JsonFill(JSONObject& object);
+  // `object` outlives the fill. The fill and its slotShort are inline, with
+  // the containers' internals (json_impl.h).
+  inline explicit JsonFill(JSONObject& object);
   JsonFill(const JsonFill&) = delete;
   JsonFill& operator=(const JsonFill&) = delete;
-  ~JsonFill();
+  inline ~JsonFill();
 
   // The place of the key's value, for the decoder to fill, holding nothing:
   // a repeated key's (which keeps its position, its value let go), else a new
   // member's. The decoder fills it, then passes a number to
   // `JsonBuild::check`.
   Obj& slot(std::string_view key);
+  // The same for a name of up to 15 bytes at p, where 16 bytes are
+  // readable; null, with nothing done, when the name is not plain ASCII.
+  inline Obj* slotShort(const char* p, std::size_t n);
 
  private:
   JSONObject::Impl* contents_;

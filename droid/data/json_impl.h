@@ -60,6 +60,42 @@ class JsonKey {
     }
   }
   JsonKey(const JsonKey& other) : JsonKey(other.view()) {}
+
+  // True when the n bytes at p (n up to kInline, 16 bytes readable there)
+  // are plain ASCII.
+  static bool asciiName(const char* p, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return (_mm_movemask_epi8(bytes) & ((1u << n) - 1)) == 0;
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+      if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+    }
+    return true;
+#endif
+  }
+  // The name of the n bytes at p (n up to kInline, 16 bytes readable
+  // there), put together in one 16-byte store.
+  struct Short {};
+  static constexpr Short kShort{};
+  JsonKey(Short, const char* p, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    // The bytes past the name cleared and the room left put in the last.
+    const __m128i keep =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortKeep + kInline - n));
+    const __m128i room =
+        _mm_insert_epi16(_mm_setzero_si128(), static_cast<int>(kInline - n) << 8, 7);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes_),
+        _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep),
+                     room));
+#else
+    std::uint64_t low, high;
+    packInline(p, n, low, high);
+    std::memcpy(bytes_, &low, 8);
+    std::memcpy(bytes_ + 8, &high, 8);
+#endif
+  }
   JsonKey(JsonKey&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.clear();
@@ -112,6 +148,11 @@ class JsonKey {
 
  private:
   static constexpr char kLong = static_cast<char>(0x7F);
+  // From kInline - n on: n bytes of ones, then zeros (the mask of a name of
+  // n bytes in 16).
+  static constexpr unsigned char kShortKeep[31] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
 
   static std::uint64_t load8(const char* p) noexcept {
     std::uint64_t v;
@@ -212,6 +253,10 @@ inline bool entryOwns(const JsonEntry& e) noexcept {
   }
 }
 
+// Starts fetching the shared block of a container value, ahead of a copy or
+// release of its handle.
+void prefetchHandle(const Obj& value);
+
 // Moves n members from `from` to the raw storage at `to`, leaving `from` as
 // raw storage. Names, numbers and handles move as their bytes; text moves by
 // its own move, since a short std::string points into itself. Returns the
@@ -282,6 +327,9 @@ class JsonEntries {
     ++count_;
     return *e;
   }
+  // Removes the last member, which holds nothing and whose name is held
+  // inside (one just made by emplaceUnmarked).
+  void popEmpty() noexcept { destroyEntry(items_[--count_]); }
   // Member i for a caller that marks it later through markOwning.
   Entry& unmarked(std::size_t i) noexcept { return items_[i]; }
   // Marks the members from `first` on that own something (entryOwns).
@@ -312,8 +360,14 @@ class JsonEntries {
   }
   // Lets go of every member and of the block apart.
   void destroy() noexcept {
-    const std::uint32_t marked = count_ < 64 ? count_ : 64;
-    std::uint64_t owning = marked == 64 ? owning_ : owning_ & ((std::uint64_t{1} << marked) - 1);
+    std::uint64_t owning = marks();
+    // The containers among them are fetched together before the first is
+    // let go, so that their misses overlap instead of following each other.
+    if ((owning & (owning - 1)) != 0) {
+      for (std::uint64_t ahead = owning; ahead != 0; ahead &= ahead - 1) {
+        prefetchHandle(items_[std::countr_zero(ahead)].second);
+      }
+    }
     while (owning != 0) {
       destroyEntry(items_[std::countr_zero(owning)]);
       owning &= owning - 1;
@@ -326,6 +380,10 @@ class JsonEntries {
 
  private:
   static std::uint64_t bitOf(std::size_t i) noexcept { return i < 64 ? std::uint64_t{1} << i : 0; }
+  // The marks of the members there are.
+  std::uint64_t marks() const noexcept {
+    return count_ < 64 ? owning_ & ((std::uint64_t{1} << count_) - 1) : owning_;
+  }
 
   static void destroyEntry(Entry& e) noexcept {
     destroyValue(e.second);
@@ -534,9 +592,38 @@ inline JSONObject newObject(std::size_t members = 0) {
   return JsonAccess::make(newObjectContents(members));
 }
 
-// Starts fetching the shared block of a container value, ahead of a copy or
-// release of its handle.
-void prefetchHandle(const Obj& value);
+inline JsonFill::JsonFill(JSONObject& object)
+    : contents_(&JsonAccess::contents(object)), first_(contents_->entries.size()) {
+  // Names already present are not in the tags: every name is then compared.
+  if (first_ != 0) seen_ = ~std::uint64_t{0};
+}
+
+inline JsonFill::~JsonFill() { contents_->entries.markOwning(first_); }
+
+inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
+  if (!JsonKey::asciiName(p, n)) return nullptr;
+  JSONObject::Impl& d = *contents_;
+  if (d.index != nullptr || d.entries.size() + 1 >= JSONObject::Impl::kIndexFrom ||
+      d.entries.full()) {
+    return &slot(std::string_view(p, n));
+  }
+  // The name is made in its member's place; a repeat, rare, is taken out
+  // again.
+  JsonEntry& made = d.entries.emplaceUnmarked(JsonKey(JsonKey::kShort, p, n));
+  const std::uint64_t bit = std::uint64_t{1} << made.first.insideTag();
+  if ((seen_ & bit) != 0) {
+    for (std::size_t i = 0, last = d.entries.size() - 1; i < last; ++i) {
+      JsonEntry& e = d.entries.unmarked(i);
+      if (e.first.sameBytes(made.first)) {
+        d.entries.popEmpty();
+        e.second = Obj();
+        return &e.second;
+      }
+    }
+  }
+  seen_ |= bit;
+  return &made.second;
+}
 
 // Starts fetching the first members or elements of a container value whose
 // shared block is at hand (fetched a few steps before), ahead of a walk

@@ -181,6 +181,14 @@ class Parser {
 
   // Skips white space and comments; the next byte (0..255), or -1 at the end.
   int nextCleanInternal() {
+    // Compact text has no white space between its tokens.
+    if (pos_ < n_) {
+      const unsigned char c = static_cast<unsigned char>(s_[pos_]);
+      if (c > ' ' && c != '/' && c != '#') {
+        ++pos_;
+        return c;
+      }
+    }
     while (pos_ < n_) {
       unsigned char c = static_cast<unsigned char>(s_[pos_++]);
       switch (c) {
@@ -223,7 +231,7 @@ class Parser {
         syntaxError("End of input");
       case '"':
       case '\'':
-        return Obj(chargedText(nextString(static_cast<char>(c))));
+        return nextText(static_cast<char>(c));
       case '[':
         if (depth >= kMaxDepth) syntaxError("Aninhamento acima de 512 níveis");
         charge(kArrayCost);
@@ -248,6 +256,19 @@ class Parser {
   }
 
  private:
+  // A text value, its opening quote read. The common text has no escapes:
+  // made straight from its bytes.
+  Obj nextText(char quote) {
+    const std::size_t end = scanPlain(s_, pos_, n_, quote);
+    if (end < n_ && s_[end] == quote) {
+      const std::string_view text(s_ + pos_, end - pos_);
+      pos_ = end + 1;
+      if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1);
+      return Obj(text);
+    }
+    return Obj(chargedText(nextString(quote)));
+  }
+
   void skipToEndOfLine() {
     while (pos_ < n_) {
       char c = s_[pos_++];
@@ -487,10 +508,15 @@ class Parser {
       // The common name has no escapes: taken straight from the text.
       const std::size_t end = scanPlain(s_, pos_, n_, static_cast<char>(c));
       if (end < n_ && s_[end] == c) {
-        if (end - pos_ > kInsideText) {
-          charge(static_cast<std::int64_t>(end - pos_));
+        const std::size_t length = end - pos_;
+        if (length <= detail::JsonKey::kInline && n_ - pos_ >= 16) {
+          // With 16 bytes at hand, a short name is put together at once.
+          detail::JsonKey key(detail::JsonKey::kShort, s_ + pos_, length);
+          pos_ = end + 1;
+          return key;
         }
-        detail::JsonKey key(std::string_view(s_ + pos_, end - pos_));
+        if (length > kInsideText) charge(static_cast<std::int64_t>(length));
+        detail::JsonKey key(std::string_view(s_ + pos_, length));
         pos_ = end + 1;
         return key;
       }

@@ -84,11 +84,19 @@ std::string Diagnostics::vulkan(int version) {
 droid::JSONObject Diagnostics::network(bool present, bool connecting, bool online, double pingMs,
                                        long long sinceMessageMs) {
   const char* state = online ? "devizu" : present && connecting ? "connecting" : "offline";
-  return Json::obj(
-      "state", state, "pingMs",
-      std::isfinite(pingMs) ? droid::Obj(tenth(pingMs)) : droid::Obj(droid::JsonNull{}),
-      "sinceMessageMs",
-      sinceMessageMs >= 0 ? droid::Obj(sinceMessageMs) : droid::Obj(droid::JsonNull{}));
+  droid::JSONObject out = Json::obj("state", state);
+  // JSON null where the figure is unknown.
+  if (std::isfinite(pingMs)) {
+    out.put("pingMs", tenth(pingMs));
+  } else {
+    out.put("pingMs", droid::JsonNull{});
+  }
+  if (sinceMessageMs >= 0) {
+    out.put("sinceMessageMs", sinceMessageMs);
+  } else {
+    out.put("sinceMessageMs", droid::JsonNull{});
+  }
+  return out;
 }
 
 droid::JSONObject Diagnostics::memory(long long deviceTotal, long long deviceAvailable,

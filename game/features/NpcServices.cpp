@@ -89,6 +89,48 @@ std::vector<std::string> blessingIds(const droid::JSONObject& interaction) {
   return ids;
 }
 
+// A travel cell's go button: its caption and the fare side by side while
+// the fare has its whole width beside the caption; otherwise the fare
+// stands under the caption, so that a fare is never shrunk into the room a
+// long caption leaves it.
+class GoButton : public droid::LinearLayout {
+ public:
+  GoButton(GameContext* activity, int sideGap, int stackedGap)
+      : droid::LinearLayout(activity), sideGap(sideGap), stackedGap(stackedGap) {
+    setOrientation(HORIZONTAL);
+  }
+
+  void onMeasure(int widthSpec, int heightSpec) override {
+    if (!fare) {
+      droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+      return;
+    }
+    const int unspecified = droid::MeasureSpec::makeMeasureSpec(0, droid::MeasureSpec::UNSPECIFIED);
+    fare->measure(unspecified, unspecified);
+    const int natural = fare->getMeasuredWidth();
+    place(HORIZONTAL);
+    droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+    if (fare->getMeasuredWidth() >= natural) return;
+    place(VERTICAL);
+    droid::LinearLayout::onMeasure(widthSpec, heightSpec);
+  }
+
+  std::shared_ptr<MoneyView> fare;
+
+ private:
+  // The orientation and the fare's margin that goes with it, set without
+  // asking for another layout: this is the layout.
+  void place(int way) {
+    orientation = way;
+    auto* params = static_cast<droid::MarginLayoutParams*>(fare->getLayoutParams().get());
+    params->leftMargin = way == HORIZONTAL ? sideGap : 0;
+    params->topMargin = way == HORIZONTAL ? 0 : stackedGap;
+  }
+
+  int sideGap;
+  int stackedGap;
+};
+
 }  // namespace
 
 // --- Bank ---------------------------------------------------------------------------------
@@ -349,7 +391,7 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
     free->setGravity(CENTER);
     add(activity, cell.get(), free, 8);
   }
-  auto go = activity->row();
+  auto go = std::make_shared<GoButton>(activity, skin->u(8), skin->u(2));
   go->setGravity(CENTER);
   go->setMinimumHeight(skin->u(42));
   go->setPadding(skin->u(6), skin->u(7), skin->u(6), skin->u(10));
@@ -360,10 +402,10 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
   go->setTag(tag("travel." + id));
   go->addView(skin->label(activity->t("npc.travel"), 15, skin->palette.ink, 900));
   if (price > 0) {
-    auto coins = MoneyView::window(activity, price, 15);
+    go->fare = MoneyView::window(activity, price, 15);
     auto params = std::make_shared<Linear>(WRAP, WRAP);
     params->leftMargin = skin->u(8);
-    go->addView(coins, params);
+    go->addView(go->fare, params);
   }
   const std::string entityId = interaction.optString("entityId");
   go->setOnClickListener([activity, entityId, id](droid::View*) {

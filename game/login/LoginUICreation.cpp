@@ -202,7 +202,13 @@ void LoginUI::creation() {
   if (compact) {
     std::shared_ptr<droid::LinearLayout> bottom = row();
     bottom->addView(preview, params(0, WRAP, 1));
-    if (returnable) bottom->addView(yourCharacters(), params(WRAP, WRAP));
+    if (returnable) {
+      // The link keeps the create button's distance from the appearance
+      // button, so that the two never touch.
+      auto linkParams = params(WRAP, WRAP);
+      linkParams->setMargins(dp(12), 0, 0, 0);
+      bottom->addView(yourCharacters(), linkParams);
+    }
     auto createParams = params(WRAP, WRAP);
     createParams->setMargins(dp(12), 0, 0, 0);
     bottom->addView(create, createParams);

@@ -384,57 +384,87 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
   make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST, own)));
   droid::JSONObject& object = std::get<6>(out);
   droid::detail::JsonFill fill(object);
+  if (count > 0 && depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
+  const uint8_t* const data = bytes.data();
+  const size_t size = bytes.size();
   for (long long i = 0; i < count; ++i) {
-    if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
     need(1);
-    const uint8_t type = bytes[static_cast<size_t>(position)];
-    uint64_t length;
-    if (type >= 0xA0 && type <= 0xBF) {
-      ++position;
-      length = type & 0x1F;
-    } else if (type >= 0xD9 && type <= 0xDB) {
-      ++position;
-      length = number(1 << (type - 0xD9));
-    } else {
-      // Any other key is read as the value it is (its own failure first),
-      // and only then refused for not being a text.
-      droid::Obj key;
-      value(depth, key);
-      fail("Campo sem nome.");
+    const uint8_t type = data[position];
+    droid::Obj* member = nullptr;
+    // Most names are short texts with the next 16 bytes of the payload at
+    // hand: made in their member's place.
+    if (type >= 0xA0 && type <= 0xA0 + kShortText && size - static_cast<size_t>(position) > 16) {
+      const size_t length = type & 0x1F;
+      member = fill.slotShort(reinterpret_cast<const char*>(data + position + 1), length);
+      if (member != nullptr) position += 1 + static_cast<int32_t>(length);
     }
-    need(length);
-    chargeText(length);
-    const uint8_t* p = bytes.data() + position;
-    droid::Obj* member;
-    const bool ascii = length <= 16 && bytes.size() - static_cast<size_t>(position) >= 16
-                           ? isAsciiShort(p, static_cast<size_t>(length))
-                           : isAscii(p, static_cast<size_t>(length));
-    if (ascii) {
-      position += static_cast<int32_t>(length);
-      member = &fill.slot(
-          std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
-    } else {
-      const std::string key = string(length);
-      member = &fill.slot(key);
-    }
-    // The commonest values, small integers and short texts, are read here
-    // without the call.
-    if (static_cast<size_t>(position) < bytes.size()) {
-      const uint8_t head = bytes[static_cast<size_t>(position)];
+    if (member == nullptr) member = &slot(fill, depth);
+    // The commonest values, small integers, short texts and doubles, are
+    // read here without the call.
+    if (static_cast<size_t>(position) < size) {
+      const uint8_t head = data[position];
       if (head <= 0x7F) {
         ++position;
         make(*member, static_cast<long long>(head));
         continue;
       }
       if (head >= 0xA0 && head <= 0xBF) {
-        ++position;
-        string(head & 0x1F, *member);
+        const size_t length = head & 0x1F;
+        const uint8_t* p = data + position + 1;
+        if (length <= kShortText && size - static_cast<size_t>(position) > 16 &&
+            isAsciiShort(p, length)) {
+          position += 1 + static_cast<int32_t>(length);
+          makeShortText(*member, p, length);
+        } else {
+          ++position;
+          string(length, *member);
+        }
+        continue;
+      }
+      if (head == 0xCB && size - static_cast<size_t>(position) > 8) {
+        uint64_t bits;
+        std::memcpy(&bits, data + position + 1, sizeof bits);
+        bits = __builtin_bswap64(bits);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        position += 9;
+        make(*member, d);
+        if (!std::isfinite(d)) check(*member);
         continue;
       }
     }
     value(depth, *member);
     if (member->index() == 4) check(*member);
   }
+}
+
+droid::Obj& Wire::In::slot(droid::detail::JsonFill& fill, int depth) {
+  need(1);
+  const uint8_t type = bytes[static_cast<size_t>(position)];
+  uint64_t length;
+  if (type >= 0xA0 && type <= 0xBF) {
+    ++position;
+    length = type & 0x1F;
+  } else if (type >= 0xD9 && type <= 0xDB) {
+    ++position;
+    length = number(1 << (type - 0xD9));
+  } else {
+    // Any other key is read as the value it is (its own failure first),
+    // and only then refused for not being a text.
+    droid::Obj key;
+    value(depth, key);
+    fail("Campo sem nome.");
+  }
+  need(length);
+  chargeText(length);
+  const uint8_t* p = bytes.data() + position;
+  if (isAscii(p, static_cast<size_t>(length))) {
+    position += static_cast<int32_t>(length);
+    return fill.slot(
+        std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(length)));
+  }
+  const std::string key = string(length);
+  return fill.slot(key);
 }
 
 void Wire::In::check(const droid::Obj& number) {
@@ -448,9 +478,10 @@ void Wire::In::check(const droid::Obj& number) {
 void Wire::In::array(long long count, int depth, droid::Obj& out) {
   need(static_cast<uint64_t>(count));
   make(out, droid::detail::JsonBuild::array(charge(count, ELEMENT_COST, ARRAY_COST)));
-  droid::JSONArray& array = std::get<7>(out);
+  droid::detail::JsonElements& elements =
+      droid::detail::JsonAccess::contents(std::get<7>(out)).values;
   for (long long i = 0; i < count; ++i) {
-    droid::Obj& element = droid::detail::JsonBuild::slot(array);
+    droid::Obj& element = elements.emplace_back();
     value(depth, element);
     if (element.index() == 4) check(element);
   }

@@ -13,6 +13,10 @@
 #include "droid/data/json.h"
 #include "droid/data/streams.h"
 
+namespace droid::detail {
+class JsonFill;
+}
+
 namespace orvek {
 
 class Wire {
@@ -89,6 +93,9 @@ class Wire {
     uint64_t number(int size);
     std::string string(uint64_t length);
     void string(uint64_t length, droid::Obj& out);
+    // The place of the next member's value in a map being filled, its name
+    // read.
+    droid::Obj& slot(droid::detail::JsonFill& fill, int depth);
     // The number check of a decoded double, failing as the decode does.
     static void check(const droid::Obj& number);
     // Fails unless `count` bytes are left.

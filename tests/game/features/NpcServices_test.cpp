@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -15,12 +17,14 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
 #include "game/session/GameState.h"
 #include "game/support/hostile.h"
+#include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -428,6 +432,38 @@ TEST_F(NpcServices, AFreeDestinationShowsTheNoteAndNoPrice) {
         << id;
   }
   EXPECT_EQ(tags("travel.").size(), 4u) << "an entry that is no object is skipped";
+}
+
+// A fare keeps its whole size on its go button: beside the caption where it
+// fits there, under it where it does not, never shrunk into what is left.
+TEST_F(NpcServices, AFareKeepsItsWholeSizeOnItsGoButton) {
+  const JSONObject fares(R"({"entityId": "npc-viagem", "role": "travel", "destinations": [
+      {"id": "one", "name": "Crypt", "price": 50}, {"id": "two", "name": "Fields", "price": 120},
+      {"id": "many", "name": "Far", "price": 1234567}, {"id": "free", "name": "Near"}]})");
+  for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {720, 1280}}) {
+    screen(width, height);
+    for (const char* code : {"pt-BR", "en", "es"}) {
+      activity->i18n->setLanguage(code);
+      open(fares);
+      const float whole = std::round(15 * activity->cartoon()->unit());
+      for (const char* id : {"one", "two", "many"}) {
+        const std::string where = std::string(code) + " " + std::to_string(width) + " " + id;
+        auto* go = dynamic_cast<droid::ViewGroup*>(view(std::string("travel.") + id));
+        ASSERT_TRUE(go) << where;
+        auto* fare = dynamic_cast<MoneyView*>(go->getChildAt(1));
+        ASSERT_TRUE(fare) << where;
+        for (int row = 0; row < fare->getChildCount(); ++row) {
+          auto* count = dynamic_cast<droid::TextView*>(
+              dynamic_cast<droid::ViewGroup*>(fare->getChildAt(row))->getChildAt(1));
+          ASSERT_TRUE(count) << where;
+          EXPECT_FLOAT_EQ(count->effectiveTextSize(), whole) << where;
+        }
+        EXPECT_GE(fare->getLeft(), go->getPaddingLeft()) << where;
+        EXPECT_LE(fare->getRight(), go->getWidth() - go->getPaddingRight()) << where;
+        EXPECT_LE(fare->getBottom(), go->getHeight() - go->getPaddingBottom()) << where;
+      }
+    }
+  }
 }
 
 TEST_F(NpcServices, TravelSendsTheIdAsTextAndASuccessClosesOnlyItsWindow) {

@@ -67,6 +67,26 @@ TEST_F(DealerGolden, LandscapeBuyDetail) {
   EXPECT_TRUE(matches("shop_detail_landscape"));
 }
 
+// The same in the two longer languages: the window's own texts in pt-BR and
+// es beside the server's item names.
+TEST_F(DealerGolden, LandscapeBuyDetailInPortugueseAndSpanish) {
+  for (const char* code : {"pt-BR", "es"}) {
+    activity->closeDialog();
+    settle();
+    droid::gfx::clearGlyphCache();
+    activity->i18n->setLanguage(code);
+    activity->snapshot = JSONObject(R"({"player": {"id": "p1", "gold": 12345,
+      "capacity": {"used": 1500, "max": 4000}, "inventory": []}})");
+    openDealer();
+    click("shop.item.pocao_vida");
+    auto* field = dynamic_cast<droid::EditText*>(view("shop.quantity"));
+    ASSERT_TRUE(field) << code;
+    field->setText("12");
+    settle();
+    EXPECT_TRUE(matches(std::string("shop_detail_landscape_") + code));
+  }
+}
+
 TEST_F(DealerGolden, RealMoneyWindow) {
   activity->catalog = JSONObject(R"({"items": [], "realmShop": [
     {"id": "od-1000", "name": "1000 OD", "priceCents": 1250, "icon": "/game-assets/items/gem.webp"},

@@ -1,12 +1,13 @@
 // Every window of the game read in each language at each screen size, over
 // the local world's catalogue and first state: no text is cut, ended with
-// an ellipsis, shrunk past legibility, pressed onto its box's border or
-// drawn over another.
+// an ellipsis where its window does not end texts so, shrunk past
+// legibility, pressed onto its box's border or drawn over another.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,28 +44,31 @@ class TextFit : public test::ShopTest {
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
   }
 
-  // The misfits of every window on screen now.
-  std::vector<std::string> check(const std::string& where) {
+  // The misfits of every window on screen now; `ellipsizes` tells the texts
+  // that end with an ellipsis when they run long.
+  std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes) {
     std::vector<std::string> out;
     for (const auto& window : host->windows()) {
       droid::View* decor = host->decorOf(window.get());
       if (!decor) continue;
-      for (const test::Misfit& m : test::misfits(decor, 9.0f, 2.0f)) {
+      for (const test::Misfit& m : test::misfits(decor, 9.0f, 2.0f, ellipsizes)) {
         out.push_back(where + ": \"" + m.text + "\" " + m.what);
       }
     }
     return out;
   }
 
-  // A window: how it opens and how it closes again.
+  // A window: how it opens, how it closes again, and which of its texts
+  // end with an ellipsis when they run long (none unless told).
   struct Window {
     std::string name;
     std::function<void()> open;
     std::function<void()> close;
+    test::Ellipsizes ellipsizes = nullptr;
   };
 
   // Each window opened, read and closed in every language at every size.
-  void sweep(const std::vector<Window>& windows, std::vector<std::string>& found) {
+  void sweep(const std::vector<Window>& windows) {
     for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {720, 1280}}) {
       host->setSurfaceSize(width, height, 1.0f);
       frame();
@@ -78,7 +82,7 @@ class TextFit : public test::ShopTest {
           settle();
           const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
                                     std::to_string(height) + " " + window.name;
-          const std::vector<std::string> here = check(where);
+          const std::vector<std::string> here = check(where, window.ellipsizes);
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
           if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
             std::vector<uint8_t> png;
@@ -100,103 +104,165 @@ class TextFit : public test::ShopTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
-};
 
-TEST_F(TextFit, EveryWindowInEveryLanguageAtEverySize) {
-  test::WorldSession world;
-  activity->socket = world.socket;
-  activity->api = world.api;
-  activity->setCatalog(generatedJson("catalog.json"));
-  activity->worldDocument = generatedJson("world-document.json");
-  activity->snapshot = world.first;
-  // The game's screen in place of the lobby, as the entry into the world
-  // makes it.
-  ASSERT_TRUE(activity->buildGame());
-
+  // Into the local world on the game's own screen, as the entry into the
+  // world makes it. The world lives long enough for a whole sweep on a
+  // loaded machine.
+  void enter() {
+    world = std::make_unique<test::WorldSession>(std::vector<std::string>{"--lifetime", "900"});
+    activity->socket = world->socket;
+    activity->api = world->api;
+    activity->setCatalog(generatedJson("catalog.json"));
+    activity->worldDocument = generatedJson("world-document.json");
+    activity->snapshot = world->first;
+    ASSERT_TRUE(activity->buildGame());
+  }
+  void TearDown() override {
+    activity->gameBuilt = false;
+    activity->socket.reset();
+    ShopTest::TearDown();
+    world.reset();
+  }
   // Sends the action and hands its answer out with the newest state, as the
   // connection does.
-  const auto ask = [&](const std::string& type, const JSONObject& body) {
+  void ask(const std::string& type, const JSONObject& body) {
     const int id = activity->commands().actionAfter(type, body, droid::Runnable());
-    const JSONObject reply = world.reply(id);
-    activity->snapshot = world.until([](const JSONObject&) { return true; });
+    const JSONObject reply = world->reply(id);
+    activity->snapshot = world->until([](const JSONObject&) { return true; });
     activity->handOut(activity->snapshot, reply, 0, 0);
-  };
-  const auto shut = [this] { activity->closeDialog(); };
-  const auto talk = [&](const std::string& name, const std::string& npc) {
-    return Window{name, [&ask, npc] { ask("interact", Json::obj("entityId", npc)); }, shut};
-  };
+  }
+  void shut() { activity->closeDialog(); }
+  // A service character's window, opened by talking to it.
+  Window talk(const std::string& name, const std::string& npc) {
+    return Window{name, [this, npc] { ask("interact", Json::obj("entityId", npc)); },
+                  [this] { shut(); }};
+  }
+  // Down the hatch to the cellar, within reach of its service characters.
+  void downTheHatch() {
+    activity->commands().actionAfter("move", Json::obj("x", 9, "y", 8), droid::Runnable());
+    activity->snapshot = world->until(
+        [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
+    ASSERT_EQ(Json::object(activity->snapshot, "player").optInt("floor", 0), 8);
+  }
+  // Nothing found, or every finding in one list.
+  void expectNothingFound() {
+    std::string report;
+    for (const std::string& line : found) report += line + "\n";
+    EXPECT_TRUE(found.empty()) << found.size() << " texts that do not fit:\n" << report;
+  }
+
+  std::unique_ptr<test::WorldSession> world;
   std::vector<std::string> found;
+};
 
-  // The meadow's windows.
-  sweep(
-      {
-          {"hud", [] {}, [] {}},
-          {"inventory", [this] { activity->windows().inventory(); }, shut},
-          {"skills", [this] { activity->windows().skills(); }, shut},
-          {"settings", [this] { activity->windows().settings(); }, shut},
-          {"attributes", [this] { activity->windows().attributes(); }, shut},
-          {"events", [this] { activity->windows().events(); }, shut},
-          {"team", [this] { activity->windows().team(); }, shut},
-          {"menu", [this] { activity->windows().menu(); }, [this] { activity->windows().menu(); }},
-          {"chat", [this] { NativeChatPopover::toggle(activity.get()); },
-           [this] { NativeChatPopover::toggle(activity.get()); }},
-          {"real-money shop",
-           [this] {
-             RealmShop::open(activity->realmShop.get());
-             until([this] { return activity->openDialog != nullptr; });
-           },
-           shut},
-          talk("dealer", "npc-mercador"),
-          talk("guide", "npc-guia"),
-          talk("boxes", "npc-caixas"),
-          talk("war", "npc-guerra"),
-          {"hunts", [&] { ask("socialView", Json::obj("view", "hunts")); }, shut},
-          {"ranking", [&] { ask("socialView", Json::obj("view", "ranking")); }, shut},
-          {"mail", [&] { ask("socialView", Json::obj("view", "mail")); }, shut},
-      },
-      found);
+TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
+  enter();
+  const auto close = [this] { shut(); };
+  sweep({
+      {"hud", [] {}, [] {}},
+      {"inventory", [this] { activity->windows().inventory(); }, close},
+      {"skills", [this] { activity->windows().skills(); }, close},
+      {"settings", [this] { activity->windows().settings(); }, close},
+      {"attributes", [this] { activity->windows().attributes(); }, close},
+      {"events", [this] { activity->windows().events(); }, close},
+      {"team", [this] { activity->windows().team(); }, close},
+      {"menu", [this] { activity->windows().menu(); }, [this] { activity->windows().menu(); }},
+      {"chat", [this] { NativeChatPopover::toggle(activity.get()); },
+       [this] { NativeChatPopover::toggle(activity.get()); }},
+      {"real-money shop",
+       [this] {
+         RealmShop::open(activity->realmShop.get());
+         until([this] { return activity->openDialog != nullptr; });
+       },
+       close},
+      talk("dealer", "npc-mercador"),
+      talk("guide", "npc-guia"),
+      talk("war", "npc-guerra"),
+      {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},
+      {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
+      {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},
+  });
+  expectNothingFound();
+}
 
-  // A trade with Bruna, open on both sides.
+// The box seller, who stands out of reach of the spawn: a few steps west.
+TEST_F(TextFit, TheBoxSellerInEveryLanguageAtEverySize) {
+  enter();
+  activity->commands().actionAfter("move", Json::obj("x", 7, "y", 10), droid::Runnable());
+  activity->snapshot = world->until(
+      [](const JSONObject& s) { return Json::object(s, "player").optInt("x", 0) == 7; });
+  ASSERT_EQ(Json::object(activity->snapshot, "player").optInt("x", 0), 7);
+  sweep({{"boxes",
+          [this] {
+            ask("interact", Json::obj("entityId", "npc-caixas"));
+            settle();
+            EXPECT_NE(activity->openDialog, nullptr) << "the box seller opened nothing";
+          },
+          [this] { shut(); }}});
+  expectNothingFound();
+}
+
+// The journal's list and an entry's detail. Its entry cards end a title or a
+// place too long for them with an ellipsis; no other text of it may.
+TEST_F(TextFit, TheJournalInEveryLanguageAtEverySize) {
+  enter();
+  const auto journal = [this] {
+    ask("genesisJournal",
+        Json::obj("source", "", "language", activity->i18n->code(), "choice", "", "keyword", ""));
+  };
+  const test::Ellipsizes onACard = [](const droid::TextView* text) {
+    const droid::View* card = text->getParent();
+    return card && card->getTag().toString().rfind("genesis.card.", 0) == 0;
+  };
+  sweep({
+      {"journal", journal, [this] { shut(); }, onACard},
+      {"journal entry",
+       [this, journal] {
+         journal();
+         settle();
+         click("genesis.card.cellar");
+       },
+       [this] { shut(); }},
+  });
+  expectNothingFound();
+}
+
+// A trade with Bruna, open on both sides.
+TEST_F(TextFit, AnOpenTradeInEveryLanguageAtEverySize) {
+  enter();
   activity->commands().actionAfter("tradeRequest", Json::obj("targetId", "p-bruna"),
                                    droid::Runnable());
   const auto [traded, tradeMessage] =
-      world.untilMessage([](const JSONObject& s, const JSONObject&) {
+      world->untilMessage([](const JSONObject& s, const JSONObject&) {
         return TradeModel::phase(Json::object(s, "trade")) == "open";
       });
   activity->snapshot = traded;
   activity->handOut(traded, tradeMessage, 0, 0);
   settle();
   ASSERT_TRUE(NativeTrade::window);
-  sweep({{"trade", [] {}, [] {}}}, found);
+  sweep({{"trade", [] {}, [] {}}});
   activity->commands().actionAfter("tradeCancel", Json::obj(), droid::Runnable());
-  activity->closeDialog();
-  settle();
+  expectNothingFound();
+}
 
-  // Down the hatch to the cellar, within reach of its service characters.
-  activity->commands().actionAfter("move", Json::obj("x", 9, "y", 8), droid::Runnable());
-  activity->snapshot = world.until(
-      [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
-  ASSERT_EQ(Json::object(activity->snapshot, "player").optInt("floor", 0), 8);
-  sweep(
-      {
-          talk("bank", "npc-banco"),
-          {"depot",
-           [&] {
-             ask("interact", Json::obj("entityId", "npc-banco"));
-             settle();
-             click("bank.depot");
-           },
-           shut},
-          talk("blessings", "npc-monge"),
-          talk("arena", "npc-arena"),
-      },
-      found);
-
-  std::string report;
-  for (const std::string& line : found) report += line + "\n";
-  EXPECT_TRUE(found.empty()) << found.size() << " texts that do not fit:\n" << report;
-  activity->gameBuilt = false;
-  activity->socket.reset();
+// The cellar's service characters.
+TEST_F(TextFit, TheCellarsServicesInEveryLanguageAtEverySize) {
+  enter();
+  downTheHatch();
+  sweep({
+      talk("bank", "npc-banco"),
+      {"depot",
+       [this] {
+         ask("interact", Json::obj("entityId", "npc-banco"));
+         settle();
+         click("bank.depot");
+       },
+       [this] { shut(); }},
+      talk("blessings", "npc-monge"),
+      talk("travel", "npc-viagem"),
+      talk("arena", "npc-arena"),
+  });
+  expectNothingFound();
 }
 
 }  // namespace

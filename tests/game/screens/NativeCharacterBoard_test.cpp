@@ -261,7 +261,7 @@ TEST_F(BoardTest, BonusesEffectsAndSkills) {
   EXPECT_EQ(effects->getChildAt(2), view("character.effect.currencyFind"));
 
   EXPECT_EQ(view("character.skill.melee"), nullptr) << "no row for a record that is no object";
-  EXPECT_EQ(text("character.skillText.magic"), "Magic level 12 · 50 XP");
+  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 12 · 50 XP");
   EXPECT_EQ(progress("character.skill.magic"), 375);
   EXPECT_EQ(progress("character.skill.distance"), 1000);
   EXPECT_EQ(progress("character.skill.shield"), 0);
@@ -280,13 +280,36 @@ TEST_F(BoardTest, BonusesEffectsAndSkills) {
   EXPECT_EQ(activity->windowKey, "attributes");
 }
 
+// Each trained skill reads on its one line beside its icon in the landscape
+// board, in every language, at two-digit levels and experience.
+TEST_F(BoardTest, EveryTrainedSkillReadsOnOneLineInLandscape) {
+  playing(R"({"trainedSkills": {
+      "melee": {"level": 10, "itemBonus": 0, "experience": 35, "percent": 35},
+      "magic": {"level": 18, "itemBonus": 2, "experience": 120, "percent": 37.5},
+      "distance": {"level": 10, "itemBonus": 0, "experience": 0, "percent": 0},
+      "shield": {"level": 11, "itemBonus": 1, "experience": 60, "percent": 50}}})");
+  for (const char* code : I18n::CODES) {
+    activity->i18n->setLanguage(code);
+    open(1280, 720);
+    for (const char* skill : {"melee", "magic", "distance", "shield"}) {
+      auto* label =
+          dynamic_cast<droid::TextView*>(view(std::string("character.skillText.") + skill));
+      ASSERT_NE(label, nullptr) << code << " " << skill;
+      ASSERT_NE(label->layout, nullptr) << code << " " << skill;
+      EXPECT_EQ(label->layout->getLineCount(), 1) << code << " " << label->text.toString();
+    }
+    activity->closeDialog();
+    advance(0);
+  }
+}
+
 TEST_F(BoardTest, SaturatesHugeNumbersAndRefusesNonfiniteOnes) {
   playing(R"({"level": 1e300, "derived": {"maxHp": 1e300},
               "trainedSkills": {"magic": {"level": 9e18, "itemBonus": 9e18, "experience": 1}}})");
   open(720, 1280);
   EXPECT_EQ(rows(child(portraitColumn(1), 0)),
             std::vector<std::string>{"Max Health|9,223,372,036,854,775,807"});
-  EXPECT_EQ(text("character.skillText.magic"), "Magic level 9,223,372,036,854,775,807 · 1 XP");
+  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 9,223,372,036,854,775,807 · 1 XP");
   EXPECT_NE(text("character.name"), "");
 
   NativeCharacterBoard board(activity.get(), activity->sheetWords());

@@ -1,10 +1,9 @@
 #pragma once
 // Finds the texts of a laid-out view tree that a player cannot read whole:
 // a text cut by its own box or by a box around it, a text ended with an
-// ellipsis, a text that auto-size shrank far below the size it asked for,
-// a text that runs onto the border of the box it sits in, two texts of
-// one parent drawn over each other, and a caption of a row of like ones
-// shrunk further than its neighbours.
+// ellipsis where its window does not end texts so, a text that auto-size shrank far below the size
+// it asked for, a text that runs onto the border of the box it sits in, two texts of one parent
+// drawn over each other, and a caption of a row of like ones shrunk further than its neighbours.
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,10 @@ struct Misfit {
                      // "smaller than …"
 };
 
+// Whether a text is one that its window ends with an ellipsis when it runs
+// long; such a text may end so. Empty: no text may.
+using Ellipsizes = std::function<bool(const droid::TextView*)>;
+
 namespace text_fit {
 
 struct Box {
@@ -42,8 +45,9 @@ inline bool shown(const droid::View* view) {
 }
 
 // The part of the view's box where its lines' letters are, in its own
-// coordinates: from the cap height above the first baseline to the
-// descent below the last, across the widest line.
+// coordinates: from the cap height (or the ink, where it reaches higher)
+// above the first baseline to the ink below the last (at least a fifth of
+// the size), across the widest line.
 inline Box letters(droid::TextView* view) {
   const auto& layout = view->layout;
   Box box{1e9f, 1e9f, -1e9f, -1e9f};
@@ -53,13 +57,17 @@ inline Box letters(droid::TextView* view) {
   y -= static_cast<float>(view->getScrollY());
   x -= static_cast<float>(view->getScrollX());
   const float size = view->effectiveTextSize();
+  const std::string shown = droid::t2::transformedText(view).toString();
   for (int line = 0; line < layout->getLineCount(); ++line) {
     if (layout->getLineWidth(line) <= 0.5f) continue;
     const float baseline = y + static_cast<float>(layout->getLineBaseline(line));
+    droid::Rect ink;
+    view->paint.getTextBounds(shown, layout->getLineStart(line), layout->getLineEnd(line), ink);
     box.left = std::min(box.left, x + layout->getLineLeft(line));
     box.right = std::max(box.right, x + layout->getLineRight(line));
-    box.top = std::min(box.top, baseline - 0.7f * size);
-    box.bottom = std::max(box.bottom, baseline + 0.2f * size);
+    box.top = std::min(box.top, baseline + std::min(static_cast<float>(ink.top), -0.7f * size));
+    box.bottom =
+        std::max(box.bottom, baseline + std::max(static_cast<float>(ink.bottom), 0.2f * size));
   }
   return box;
 }
@@ -90,7 +98,8 @@ inline bool framedBox(const droid::View* view) {
 // Every misfit of the tree under `root`. `legible` is the smallest text size
 // in pixels that auto-size may shrink a text to; `inset` how close in pixels
 // a text may come to the edge of the nearest box with a background around it.
-inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset) {
+inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset,
+                                   const Ellipsizes& ellipsizes = nullptr) {
   using text_fit::Box;
   std::vector<Misfit> out;
   std::vector<std::pair<droid::TextView*, Box>> placed;  // in the parent's coordinates
@@ -147,7 +156,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     for (int line = 0; line < layout->getLineCount(); ++line) {
       ellipsized = ellipsized || layout->getEllipsisCount(line) > 0;
     }
-    if (ellipsized) out.push_back({words, "ellipsized"});
+    if (ellipsized && !(ellipsizes && ellipsizes(text))) out.push_back({words, "ellipsized"});
     const float width = static_cast<float>(text->getWidth());
     const float height = static_cast<float>(text->getHeight());
     const float cpl = static_cast<float>(text->getCompoundPaddingLeft());

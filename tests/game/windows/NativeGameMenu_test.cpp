@@ -234,9 +234,13 @@ TEST_F(GameMenuTest, DiamondsAddTheMarketAndTheWalletAndGenesisSourcesTheJournal
 }
 
 TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
-  for (const auto& [width, height, name] :
-       {std::tuple<int, int, const char*>{1280, 720, "game_menu_1280x720"},
-        std::tuple<int, int, const char*>{720, 1280, "game_menu_720x1280"}}) {
+  for (const auto& [width, height, code, name] :
+       {std::tuple<int, int, const char*, const char*>{1280, 720, "en", "game_menu_1280x720"},
+        std::tuple<int, int, const char*, const char*>{720, 1280, "en", "game_menu_720x1280"},
+        std::tuple<int, int, const char*, const char*>{1280, 720, "pt-BR",
+                                                       "game_menu_1280x720_pt-BR"},
+        std::tuple<int, int, const char*, const char*>{1280, 720, "es", "game_menu_1280x720_es"}}) {
+    activity->i18n->setLanguage(code);
     host->setSurfaceSize(width, height, 1.0f);
     for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
     // Each image from an empty glyph cache: what earlier tests drew leaves
