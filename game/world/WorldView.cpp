@@ -290,6 +290,8 @@ void WorldView::render(long long now) {
   // 2. Frame set-up and camera.
   ++renderCount;
   frameState = state;
+  framePlayerOf_ = state;
+  framePlayer_ = state.optJSONObject("player");
   supportAnchors.clear();
   const droid::JSONObject player = Json::object(state, "player");
   const PointF at = position(player, now);
