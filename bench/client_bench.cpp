@@ -27,7 +27,8 @@
 //   both moving), made after the shared client has gone and with the peak
 //   resident set cleared: the UI thread's frame (median, p99) and the
 //   scene's part of it, the cost per actor drawn, the allocations of a
-//   steady frame (no state taken) on the UI thread, each state's intake on
+//   steady frame (no state taken) on the UI thread and the share of steady
+//   frames that allocated at all, each state's intake on
 //   the reader (decode, merge) and the UI thread (hand-out), the peak
 //   resident set. Run the counts in order of size (as registered): the
 //   JSON pool keeps the most memory an earlier client took.
@@ -482,15 +483,16 @@ void BM_Crowd(benchmark::State& state) {
   const orvek::GameSocket* socket = c->socket();
   const long long states0 = socket->deltaStates.states, decode0 = socket->deltaStates.decodeNanos,
                   merge0 = socket->deltaStates.mergeNanos;
-  std::vector<double> ui, scene, handOut;
+  std::vector<double> ui, scene, handOut, present;
   long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0,
-            quads = 0;
+            quads = 0, steadyAllocating = 0;
   for (auto _ : state) {
     const FrameCost cost = c->frame();
     quads += cost.worldQuads;
     state.SetIterationTime(cost.uiThread());
     ui.push_back(cost.uiThread() * 1e3);
     scene.push_back(cost.scene * 1e3);
+    present.push_back(cost.present * 1e3);
     if (cost.tookState) {
       handOut.push_back(cost.looper * 1e3);
     } else {
@@ -498,6 +500,7 @@ void BM_Crowd(benchmark::State& state) {
       steadyAllocations += cost.allocations;
       steadyScene += cost.sceneAllocations;
       steadyUi += cost.uiAllocations;
+      if (cost.allocations > 0) ++steadyAllocating;
     }
     drawn += c->actorsDrawn();
   }
@@ -515,6 +518,11 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["steady_allocs"] = mean(static_cast<double>(steadyAllocations), steadyFrames);
   state.counters["steady_scene_allocs"] = mean(static_cast<double>(steadyScene), steadyFrames);
   state.counters["steady_ui_allocs"] = mean(static_cast<double>(steadyUi), steadyFrames);
+  // The share of steady frames that allocated at all.
+  state.counters["steady_allocating_share"] =
+      mean(static_cast<double>(steadyAllocating), steadyFrames);
+  // Beside the frame: the upload and draw calls.
+  state.counters["present_median_ms"] = percentile(present, 0.5);
   state.counters["states"] = static_cast<double>(states);
   state.counters["decode_ms"] =
       mean(static_cast<double>(socket->deltaStates.decodeNanos - decode0) * 1e-6, states);

@@ -92,7 +92,8 @@ struct Game {
                                     std::make_shared<droid::FrameLayout::LayoutParams>(-1, -1));
     activity->setContentView(activity->contentFrame);
     droid::AssetManager assets(ORVEK_SOURCE_DIR "/assets");
-    activity->audio = std::make_shared<orvek::NativeAudio>(assets, *activity->preferences);
+    activity->audio = std::make_shared<orvek::NativeAudio>(assets, *activity->preferences,
+                                                           droid::File(activity->getFilesDir()));
     activity->buildHud(1280, 720);
     a = crowd(false);
     b = crowd(true);

@@ -6,6 +6,8 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,6 +109,13 @@ class GlRenderer final : public Extended {
   PFNGLGENVERTEXARRAYSPROC glGenVertexArrays_ = nullptr;
   PFNGLBINDVERTEXARRAYPROC glBindVertexArray_ = nullptr;
   PFNGLDELETEVERTEXARRAYSPROC glDeleteVertexArrays_ = nullptr;
+  PFNGLFENCESYNCPROC glFenceSync_ = nullptr;
+  PFNGLCLIENTWAITSYNCPROC glClientWaitSync_ = nullptr;
+  PFNGLDELETESYNCPROC glDeleteSync_ = nullptr;
+  // The fences of the run groups of the frame being drawn (see draw): a
+  // group waits for the one this many groups before it, at most this long.
+  std::array<GLsync, 2> groupFences_{};
+  static constexpr GLuint64 kGroupWaitNanos = 100'000'000;
 
   GLuint program_ = 0, buffer_ = 0, vertexArray_ = 0;
   int maxTextureSize_ = 0;
@@ -178,6 +187,9 @@ void GlRenderer::initialize() {
   load(glGenVertexArrays_, "glGenVertexArrays");
   load(glBindVertexArray_, "glBindVertexArray");
   load(glDeleteVertexArrays_, "glDeleteVertexArrays");
+  load(glFenceSync_, "glFenceSync");
+  load(glClientWaitSync_, "glClientWaitSync");
+  load(glDeleteSync_, "glDeleteSync");
 
   // Without a swap control (Xvfb, some remote displays) the host paces frames
   // by its own deadline, so a refused interval is logged, not fatal.
@@ -366,12 +378,30 @@ bool GlRenderer::draw(const float* quads, int count, int width, int height, bool
   glVertexAttribPointer_(3, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(20));
   glActiveTexture_(GL_TEXTURE0);
 
+  // A software driver keeps a copy of the whole pipeline state for every
+  // texture change until what it recorded is drawn (Mesa's llvmpipe: about
+  // 65 KB each), so a crowded frame of thousands of runs held hundreds of
+  // megabytes at its end. The runs go out in groups, each flushed behind a
+  // fence, and a group waits for the one two groups before it: the driver
+  // holds a few groups at a time and draws them while the next is recorded.
+  constexpr int kRunsPerGroup = 256;
+  int unflushed = 0;
+  std::size_t groups = 0;
   auto drawRuns = [&](const std::vector<orvek::Run>& runs) {
     for (const orvek::Run& r : runs) {
       const GLuint name = table_[r.texture - 1].name;
       if (!name) continue;
       glBindTexture(GL_TEXTURE_2D, name);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(r.first), static_cast<GLsizei>(r.count));
+      if (++unflushed < kRunsPerGroup) continue;
+      unflushed = 0;
+      GLsync& slot = groupFences_[groups++ % groupFences_.size()];
+      if (slot != nullptr) {
+        glClientWaitSync_(slot, GL_SYNC_FLUSH_COMMANDS_BIT, kGroupWaitNanos);
+        glDeleteSync_(slot);
+      }
+      slot = glFenceSync_(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      glFlush();
     }
   };
   if (!worldRuns_.empty() && clip_.width > 0 && clip_.height > 0) {
@@ -381,6 +411,10 @@ bool GlRenderer::draw(const float* quads, int count, int width, int height, bool
     glDisable(GL_SCISSOR_TEST);
   }
   drawRuns(overlayRuns_);
+  for (GLsync& fence : groupFences_) {
+    if (fence != nullptr) glDeleteSync_(fence);
+    fence = nullptr;
+  }
   gl_check("Desenhar quadro OpenGL");
 
   if (captureRequested_) {

@@ -729,6 +729,13 @@ void JsonBuild::appendRange(JSONArray& array, const JSONArray& from, std::size_t
   JsonAccess::contents(array).values.appendRange(source->values, begin, end);
 }
 
+const JSONObject* JsonBuild::objectAt(const JSONArray& array, std::size_t index) noexcept {
+  const JSONArray::Impl* impl = JsonAccess::get(array);
+  if (impl == nullptr || index >= impl->values.size()) return nullptr;
+  const Obj& value = impl->values[index];
+  return value.index() == 6 ? &std::get<6>(value) : nullptr;
+}
+
 const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
   const JSONArray::Impl* impl = JsonAccess::get(array);
   return impl ? impl->memo.get() : nullptr;

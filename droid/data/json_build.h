@@ -75,6 +75,12 @@ struct JsonBuild {
   static void appendRange(JSONArray& array, const JSONArray& from, std::size_t begin,
                           std::size_t end);
 
+  // The object handle stored at the index, read in place (no count taken,
+  // so the object's own memory is not touched), or null when the element is
+  // no object, the index is out of range or the handle is empty. Valid
+  // while the array's contents are unchanged.
+  static const JSONObject* objectAt(const JSONArray& array, std::size_t index) noexcept;
+
   // The record kept with the array's contents, or null (also for an empty
   // handle).
   static const JsonMemo* memo(const JSONArray& array) noexcept;

@@ -28,7 +28,9 @@ constexpr std::size_t chunkBytes(std::uint32_t capacity) {
 
 // Lets go of the values, fetching the shared blocks of the containers a few
 // steps ahead (into `next` past the end) so that a long list of rows does not
-// wait on one reference count's cache miss after another.
+// wait on one reference count's cache miss after another; of an object that
+// only this list holds, the members that own something fewer steps ahead,
+// and the blocks of the containers among them fewer still.
 void destroyValues(Obj* items, std::uint32_t count, const Obj* next, std::uint32_t nextCount) {
   for (std::uint32_t k = 0; k < count; ++k) {
     const std::uint32_t ahead = k + static_cast<std::uint32_t>(kPrefetchFar);
@@ -37,6 +39,8 @@ void destroyValues(Obj* items, std::uint32_t count, const Obj* next, std::uint32
     } else if (ahead - count < nextCount) {
       prefetchHandle(next[ahead - count]);
     }
+    if (k + kPrefetchNear < count) prefetchOwning(items[k + kPrefetchNear]);
+    if (k + kPrefetchNear / 2 < count) prefetchOwned(items[k + kPrefetchNear / 2]);
     items[k].~Obj();
   }
 }

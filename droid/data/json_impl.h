@@ -358,6 +358,18 @@ class JsonEntries {
     }
     --count_;
   }
+  // Start fetching the members that own something, and (those fetched
+  // before) the blocks of the containers among them, ahead of destroy.
+  void prefetchOwning() const noexcept {
+    for (std::uint64_t owning = marks(); owning != 0; owning &= owning - 1) {
+      __builtin_prefetch(&items_[std::countr_zero(owning)].second);
+    }
+  }
+  void prefetchOwned() const noexcept {
+    for (std::uint64_t owning = marks(); owning != 0; owning &= owning - 1) {
+      prefetchHandle(items_[std::countr_zero(owning)].second);
+    }
+  }
   // Lets go of every member and of the block apart.
   void destroy() noexcept {
     std::uint64_t owning = marks();
@@ -655,6 +667,22 @@ inline void prefetchMemberHandles(const Obj& value) {
 }
 constexpr std::size_t kPrefetchFar = 12;
 constexpr std::size_t kPrefetchNear = 6;
+
+// Start fetching, ahead of the release of an object value held by one
+// handle alone, the members that own something (its block fetched a few
+// steps before), and the blocks of the containers among them (those
+// members fetched a few steps before). A shared object only loses a count.
+inline const JSONObject::Impl* lastHeld(const Obj& value) {
+  if (value.index() != 6) return nullptr;
+  const JSONObject::Impl* d = JsonAccess::get(std::get<6>(value));
+  return d->shared.refs.load(std::memory_order_relaxed) == 1 ? d : nullptr;
+}
+inline void prefetchOwning(const Obj& value) {
+  if (const JSONObject::Impl* d = lastHeld(value)) d->entries.prefetchOwning();
+}
+inline void prefetchOwned(const Obj& value) {
+  if (const JSONObject::Impl* d = lastHeld(value)) d->entries.prefetchOwned();
+}
 
 // Platform class name of a value's kind, as JSON failure messages print it.
 const char* javaClass(const Obj& value);

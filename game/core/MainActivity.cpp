@@ -371,8 +371,11 @@ void MainActivity::runTick() {
   const int state = !gameBuilt || !worldView || worldView->paused ? 0 : covered() ? 1 : 2;
   if (diagnostics) diagnostics->beat(uptime(), frames, state);
   // Records leave the machine on their own only while the player allows it.
+  static const std::string kUploadSetting = SupportReport::UPLOAD_SETTING;
+  if (diagnostics && api && preferences && tickFolder.path.empty())
+    tickFolder = droid::File(getFilesDir());
   if (diagnostics && api && preferences &&
-      StoredSetting::flag(this, *preferences, SupportReport::UPLOAD_SETTING, false)) {
+      StoredSetting::flag(tickFolder, *preferences, kUploadSetting, false)) {
     const TickFigures f = tickFigures();
     diagnostics->tick(api, loader, frames, f.fps, f.width, f.height, cameraStep, f.definitions,
                       f.animatedTiles, f.uvTransitions, f.clockSteps);

@@ -451,8 +451,10 @@ class MainActivity : public CommandContext,
   std::vector<std::string> bankFields = std::vector<std::string>(4);
   // Window to re-render after the next layout.
   std::string reflowKey;
-  // The 250 ms activity tick.
+  // The 250 ms activity tick, and the data folder it reads the upload
+  // setting under (made by its first run: a tick allocates nothing).
   droid::Runnable tick;
+  droid::File tickFolder;
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
   int32_t rankingPage = 0;

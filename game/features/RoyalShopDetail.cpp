@@ -220,9 +220,11 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   const std::weak_ptr<droid::View> weakTrade = trade;
   const int ink = palette.ink;
   const int bad = palette.bad;
+  const float smallest = load->autoSizeMinTextSize;
+  const float largest = load->autoSizeMaxTextSize;
   activity->rememberText(field.get(), [shops, activity, limit, unitPrice, weight, selling, ink, bad,
-                                       weakTotal, weakLoad, weakFree,
-                                       weakTrade](const std::string& text) {
+                                       weakTotal, weakLoad, weakFree, weakTrade, smallest,
+                                       largest](const std::string& text) {
     shops->shopQuantity = text;
     const auto totalView = weakTotal.lock();
     const auto loadView = weakLoad.lock();
@@ -246,6 +248,14 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
     freeView->setText(activity->t("shop.free_capacity") + " " +
                       (l.unlimited ? std::string("\u221E") : ounces(activity, l.room)));
     loadView->setTextColor(l.load > l.room && !l.unlimited ? bad : ink);
+    // The load and the room read in one size, the size at which the longer
+    // of the two fits, from their whole size again for every new quantity.
+    for (droid::TextView* view : {loadView.get(), freeView.get()}) {
+      view->setAutoSizeTextTypeUniformWithConfiguration(static_cast<int>(smallest),
+                                                        static_cast<int>(largest), 1, 0);
+    }
+    CartoonBoard::sameSize({loadView, freeView}, std::min(loadView->getLayoutParams()->width,
+                                                          freeView->getLayoutParams()->width));
   });
   field->setText(shops->shopQuantity);
 }

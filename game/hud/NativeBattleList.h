@@ -16,7 +16,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "droid/data/json.h"
 #include "droid/graphics/drawable.h"
@@ -26,6 +28,7 @@
 #include "droid/lang/text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "game/common/RowReads.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/NativePartyList.h"
 
@@ -201,9 +204,26 @@ class NativeBattleList : public droid::LinearLayout {
   NativeHudGeometry geometry;
   // "character.<account>.<id>.battle.<orientation>.": the width and place.
   std::string layoutKey;
-  // The party members' ids and the ids listed, as of the last update.
+  // The party members' ids and the ids listed (sorted, each once; they
+  // point into `seen`), as of the last update.
   std::unordered_set<std::string> partyIds;
-  std::unordered_set<std::string> shownIds;
+  std::vector<std::string_view> shownIds;
+  // What the list reads of each entity row, kept while a row stays the
+  // same object from state to state.
+  struct Seen {
+    std::string id;
+    int bit = 0;
+    bool alive = false;
+    int floor = 0;
+    double x = 0, y = 0;
+  };
+  RowReads<Seen> seen;
+  // `visible` on what was read of a row, for the player's id and floor and
+  // the camera of this update.
+  static bool visible(const Seen& row, const std::string& selfId, int floor,
+                      const std::optional<Camera>& view);
+  // Whether the last update listed the id.
+  bool shown(std::string_view id) const;
   // Names compared by their letters alone (primary strength).
   droid::Collator collator;
   int filters = 7;

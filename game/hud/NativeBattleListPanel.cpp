@@ -31,15 +31,29 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
   std::string target = player.optString("target");
   if (target.empty()) target = activity->state().targetId;
 
-  for (const droid::JSONObject& entity : Json::list(Json::array(snapshot, "entities"))) {
-    const std::string kind = entity.optString("kind");
-    const std::string id = entity.optString("id");
-    const int bit = kindBit(kind);
+  seen.assign(Json::array(snapshot, "entities"), [](const droid::JSONObject& entity) {
+    Seen row;
+    row.id = entity.optString("id");
+    row.bit = kindBit(entity.optString("kind"));
+    row.alive = entity.optDouble("hp", 0) > 0;
+    row.floor = entity.optInt("floor", 0);
+    row.x = entity.optDouble("x");
+    row.y = entity.optDouble("y");
+    return row;
+  });
+  const std::string selfId = player.optString("id");
+  const int floor = player.optInt("floor", 0);
+  const std::optional<Camera> view = camera ? camera() : std::nullopt;
+  for (const auto& entry : seen.entries()) {
+    const Seen& seenRow = entry.value;
+    const int bit = seenRow.bit;
     if (bit == 0) continue;
+    const std::string& id = seenRow.id;
     if (partyOnly ? (bit != PLAYERS || partyIds.count(id) == 0) : (filters & bit) == 0) continue;
-    if (!visible(entity, player)) continue;
-    shownIds.insert(id);
+    if (!visible(seenRow, selfId, floor, view)) continue;
+    shownIds.push_back(id);
     if (collapsed) continue;
+    const droid::JSONObject& entity = entry.row;
     auto found = std::find_if(rows.begin(), rows.end(),
                               [&id](const auto& pair) { return pair.first == id; });
     std::shared_ptr<Row> row;
@@ -60,8 +74,10 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
     row->bind(entity, player, id == target);
   }
 
+  std::sort(shownIds.begin(), shownIds.end());
+  shownIds.erase(std::unique(shownIds.begin(), shownIds.end()), shownIds.end());
   for (auto it = rows.begin(); it != rows.end();) {
-    if (!collapsed && shownIds.count(it->first) != 0) {
+    if (!collapsed && shown(it->first)) {
       ++it;
       continue;
     }
@@ -89,6 +105,10 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
       postDelayed(sortTask, wait);
     }
   }
+}
+
+bool NativeBattleList::shown(std::string_view id) const {
+  return std::binary_search(shownIds.begin(), shownIds.end(), id);
 }
 
 int NativeBattleList::compare(const Row& a, const Row& b) const {

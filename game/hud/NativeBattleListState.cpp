@@ -76,6 +76,19 @@ bool NativeBattleList::visible(const droid::JSONObject& entity,
   return 0 <= sx && sx < view->width && 0 <= sy && sy < view->height;
 }
 
+bool NativeBattleList::visible(const Seen& row, const std::string& selfId, int floor,
+                               const std::optional<Camera>& view) {
+  if (row.bit == 0) return false;
+  if (row.bit != NPCS && !row.alive) return false;
+  if (row.id == selfId) return false;
+  if (row.floor != floor) return false;
+  if (!view || !(view->tile > 0)) return false;
+  const double s = view->tile;
+  const double sx = (row.x + 0.5) * s + view->x;
+  const double sy = (row.y + 0.5) * s + view->y;
+  return 0 <= sx && sx < view->width && 0 <= sy && sy < view->height;
+}
+
 std::shared_ptr<droid::GradientDrawable> NativeBattleList::frame(int fill, int stroke,
                                                                  int radius) const {
   auto drawable = std::make_shared<droid::GradientDrawable>();

@@ -122,31 +122,34 @@ droid::JSONObject NativeBossBar::visibleBoss(const droid::JSONObject& snapshot,
   droid::JSONObject best(nullptr);
   std::string bestId;
   double bestDistance = 0;
-  const droid::JSONArray entities = Json::array(snapshot, "entities");
-  const int count = entities.length();
-  // The tests are pure, so the most selective ones go first: the boss test
-  // before the health, with the keys made once.
   static const std::string kKind = "kind", kFloor = "floor", kHp = "hp", kMaxHp = "maxHp",
                            kTypeId = "typeId", kX = "x", kY = "y", kId = "id";
-  for (int i = 0; i < count; ++i) {
-    const droid::JSONObject e = entities.optJSONObject(i);
-    if (!e) continue;
-    if (e.optString(kKind) != "monster") continue;
-    if (e.optLong(kFloor, 0) != floor) continue;
-    const std::string kind = GuildLabels::kind(e);
-    if (!kind.empty() ? kind != "boss" && kind != "mini" : !bossXp.count(e.optString(kTypeId))) {
+  seen.assign(Json::array(snapshot, "entities"), [](const droid::JSONObject& e) {
+    Seen row;
+    row.living = e.optString(kKind) == "monster" && e.optDouble(kHp) > 0 && e.optDouble(kMaxHp) > 0;
+    if (!row.living) return row;
+    row.floor = e.optLong(kFloor, 0);
+    row.x = e.optDouble(kX);
+    row.y = e.optDouble(kY);
+    row.id = e.optString(kId);
+    row.typeId = e.optString(kTypeId);
+    row.kind = GuildLabels::kind(e);
+    return row;
+  });
+  for (const auto& entry : seen.entries()) {
+    const Seen& e = entry.value;
+    if (!e.living || e.floor != floor) continue;
+    if (!e.kind.empty() ? e.kind != "boss" && e.kind != "mini" : !bossXp.count(e.typeId)) {
       continue;
     }
-    if (!(e.optDouble(kHp) > 0) || !(e.optDouble(kMaxHp) > 0)) continue;
-    const double ex = e.optDouble(kX), ey = e.optDouble(kY);
+    const double ex = e.x, ey = e.y;
     const double sx = (ex + 0.5) * tile + camX, sy = (ey + 0.5) * tile + camY;
     if (!(sx >= 0 && sx < W && sy >= 0 && sy < H)) continue;
-    std::string id = e.optString(kId);
-    if (id == targetId) return e;
+    if (e.id == targetId) return entry.row;
     const double d = (ex - px) * (ex - px) + (ey - py) * (ey - py);
-    if (!best || d < bestDistance || (d == bestDistance && id < bestId)) {
-      best = e;
-      bestId = std::move(id);
+    if (!best || d < bestDistance || (d == bestDistance && e.id < bestId)) {
+      best = entry.row;
+      bestId = e.id;
       bestDistance = d;
     }
   }

@@ -106,14 +106,10 @@ std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float w
   return view;
 }
 
-void NativeHud::guard(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const std::exception& e) {
-    // Once per HUD for the same failure; the next step still runs.
-    if (recorded_.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
-      FailureLog::record(activity, "game", e);
-    }
+void NativeHud::failed(const std::exception& e) {
+  // Once per HUD for the same failure; the next step still runs.
+  if (recorded_.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
+    FailureLog::record(activity, "game", e);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -233,8 +234,31 @@ class NativeHud : public HudFrame, public HudControls {
     std::shared_ptr<Face> face;
     std::shared_ptr<droid::TextView> cooldownLabel;
     std::string artKey;
-    // How many bitmaps the face was given.
+    // How many bitmaps the face was given, and how many times the spell
+    // was read from the catalogue.
     int artBuilds = 0;
+    int spellReads = 0;
+
+   private:
+    // What the refresh read of the catalogue and the player: the spell of
+    // the button, its art key, its name and its locked description, read
+    // again only when the catalogue, the class, the god slot's spell or the
+    // language changed, so that a refresh without a change allocates
+    // nothing.
+    struct Made {
+      droid::JSONObject catalog{nullptr};
+      std::string classId;
+      std::string godId;
+      droid::JSONObject spell{nullptr};
+      std::string artKey;
+      std::string name;
+      long long required = 1;
+      std::string language;
+      std::string lockedDescription;
+      bool known = false;
+      bool described = false;
+    };
+    Made made;
   };
 
   // The god class's weapon inside the basic-attack button.
@@ -500,8 +524,18 @@ class NativeHud : public HudFrame, public HudControls {
   std::map<std::string, std::shared_ptr<PadBadge>> padBadgeViews;
 
  private:
-  // Runs one step as its own failure boundary.
-  void guard(const std::function<void()>& step);
+  // Runs one step as its own failure boundary (the step is called in
+  // place: a refresh's steps cost no allocation).
+  template <class Step>
+  void guard(Step&& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      failed(e);
+    }
+  }
+  // Records a step's failure, once per HUD for the same failure.
+  void failed(const std::exception& e);
   // The density the badges are drawn at.
   float density() const;
   void buildMountSoon();

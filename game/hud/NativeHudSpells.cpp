@@ -257,20 +257,42 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
 
 void NativeHud::SpellButton::update() {
   CommandContext* activity = hud->activity;
-  const droid::JSONObject spell = hud->classSpell(index);
   const droid::JSONObject player = activity->state().player();
-  const long long required = levelOf(spell, "requiredLevel");
+  const droid::JSONObject& catalog = activity->state().catalog;
+  // The spell is the class's, or the god slot's: read again only when the
+  // catalogue, the class or the slot's spell changed.
+  const std::string classId = Json::text(player, "classId");
+  std::string godId;
+  if (classId == GOD_CLASS) {
+    const droid::JSONArray gods = Json::array(player, "godSlots");
+    if (index >= 0 && index < gods.length()) godId = gods.optString(index, "");
+  }
+  if (!made.known || made.catalog.identity() != catalog.identity() || made.classId != classId ||
+      made.godId != godId) {
+    made.known = false;
+    ++spellReads;
+    made.spell = hud->classSpell(index);
+    const droid::JSONObject sprite = made.spell.optJSONObject("iconSprite");
+    made.artKey = Json::text(made.spell, "id") + Json::text(made.spell, "icon") +
+                  (sprite ? sprite.toString() : std::string());
+    made.name = Json::text(made.spell, "name");
+    made.required = levelOf(made.spell, "requiredLevel");
+    made.catalog = catalog;
+    made.classId = classId;
+    made.godId = godId;
+    made.described = false;
+    made.known = true;
+  }
+  const droid::JSONObject& spell = made.spell;
+  const long long required = made.required;
   const bool locked = !player.optBoolean("god", false) && levelOf(player, "level") < required;
 
   std::exception_ptr artFailure;
-  const droid::JSONObject sprite = spell.optJSONObject("iconSprite");
-  const std::string key = Json::text(spell, "id") + Json::text(spell, "icon") +
-                          (sprite ? sprite.toString() : std::string());
-  if (key != artKey) {
+  if (made.artKey != artKey) {
     try {
       ++artBuilds;
       face->bitmap = activity->icon(spell);
-      artKey = key;
+      artKey = made.artKey;
       face->invalidate();
     } catch (const std::exception&) {
       artFailure = std::current_exception();
@@ -280,13 +302,19 @@ void NativeHud::SpellButton::update() {
     face->locked = locked;
     face->invalidate();
   }
-  const std::string name = Json::text(spell, "name");
   double seconds = 0;
   if (locked) {
-    frame->contentDescription =
-        name + ". " + activity->t("main.skills.required_level", activity->i18n->integer(required));
+    const std::string language = activity->i18n->code();
+    if (!made.described || made.language != language) {
+      made.lockedDescription =
+          made.name + ". " +
+          activity->t("main.skills.required_level", activity->i18n->integer(required));
+      made.language = language;
+      made.described = true;
+    }
+    frame->contentDescription = made.lockedDescription;
   } else {
-    frame->contentDescription = name;
+    frame->contentDescription = made.name;
     seconds = activity->commands().skillCooldown(spell);
   }
   if (seconds > 0) {

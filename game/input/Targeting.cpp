@@ -9,6 +9,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/RowsById.h"
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
@@ -157,14 +158,9 @@ void PlayerCommands::dropTargetOffScreen() {
     return;
   }
   if (!state.targetId.empty()) {
-    const droid::JSONArray entities = Json::array(state.snapshot, "entities");
-    const int count = entities.length();
-    for (int i = 0; i < count; ++i) {
-      const droid::JSONObject entity = entities.optJSONObject(i);
-      if (entity && entity.optString("id") == state.targetId &&
-          entity.optString("kind") == "player" && alive(entity)) {
-        return;
-      }
+    const RowsById<>& rows = entitiesById(state.snapshot);
+    for (const auto* row = rows.find(state.targetId); row != nullptr; row = rows.next(row)) {
+      if (row->row.optString("kind") == "player" && alive(row->row)) return;
     }
   }
   const std::string serverTarget = self.optString("target");

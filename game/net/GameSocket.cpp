@@ -330,7 +330,7 @@ droid::JSONObject GameSocket::snapshot() {
   droid::JSONObject copy = Json::copy(state);
   copy.put("player", droid::Obj(Json::copy(Json::object(state, "player"))));
   copy.put("map", droid::Obj(Json::copy(Json::object(state, "map"))));
-  return Protocol2::present(copy);
+  return Protocol2::present(copy, statusRows);
 }
 
 // ---------------------------------------------------------------- output

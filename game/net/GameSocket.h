@@ -26,6 +26,7 @@
 #include "game/net/Api.h"
 #include "game/net/GameLatency.h"
 #include "game/net/GameTerrain.h"
+#include "game/net/Protocol2.h"
 
 namespace orvek {
 
@@ -178,6 +179,8 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   // The reader's CPU time decoding the frame being handled.
   long long decodeNanos = 0;
   droid::JSONObject state{nullptr};  // reader thread only
+  // Which of the state's entity rows carry statuses (reader thread only).
+  Protocol2::StatusRows statusRows;
 
   // Terrain that must be fetched is loaded on its own worker, so the reader
   // never waits on the network and keeps reading (and stamping) frames.

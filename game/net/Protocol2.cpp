@@ -634,6 +634,14 @@ droid::JSONArray Protocol2::timed(const droid::JSONArray& entries, double time) 
 }
 
 droid::JSONObject Protocol2::present(droid::JSONObject state) {
+  return present(std::move(state), nullptr);
+}
+
+droid::JSONObject Protocol2::present(droid::JSONObject state, StatusRows& statusRows) {
+  return present(std::move(state), &statusRows);
+}
+
+droid::JSONObject Protocol2::present(droid::JSONObject state, StatusRows* statusRows) {
   double time = state.optDouble("time");
   if (std::isnan(time)) time = 0;
   droid::JSONObject player = state.getJSONObject("player");
@@ -665,28 +673,34 @@ droid::JSONObject Protocol2::present(droid::JSONObject state) {
   state.put("tick", droid::Obj(saturated<long long>(std::floor(time / 0.02 + 0.5))));
 
   if (droid::JSONArray entities = state.optJSONArray("entities")) {
-    const int n = entities.length();
-    auto hasStatuses = [](const droid::JSONObject& entity) {
-      if (!entity) return false;
+    StatusRows local;
+    StatusRows& rows = statusRows != nullptr ? *statusRows : local;
+    rows.assign(entities, [](const droid::JSONObject& entity) {
       droid::JSONArray statuses = entity.optJSONArray("statuses");
       return statuses && statuses.length() > 0;
-    };
-    int first = -1;
-    for (int i = 0; i < n && first < 0; ++i) {
-      if (hasStatuses(entities.optJSONObject(i))) first = i;
-    }
-    if (first >= 0) {
-      droid::JSONArray out;
-      for (int i = 0; i < n; ++i) {
-        const droid::JSONObject entity = entities.getJSONObject(i);
-        if (hasStatuses(entity)) {
-          droid::JSONObject copy = Json::copy(entity);
-          copy.put("statuses", droid::Obj(timed(entity.optJSONArray("statuses"), time)));
-          out.put(droid::Obj(copy));
-        } else {
-          out.put(droid::Obj(entity));
+    });
+    bool any = false;
+    for (const auto& row : rows.entries()) any = any || row.value;
+    if (any) {
+      // Each row with statuses is copied with its remaining times; the runs
+      // of rows between them are shared as they stand. The object rows are
+      // the entries in order; any other element fails the state.
+      const size_t n = static_cast<size_t>(entities.length());
+      droid::JSONArray out = droid::detail::JsonBuild::array(n);
+      size_t run = 0, entry = 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (droid::detail::JsonBuild::objectAt(entities, i) == nullptr) {
+          entities.getJSONObject(static_cast<int>(i));  // throws: the row is no object
         }
+        if (!rows.entries()[entry++].value) continue;
+        droid::detail::JsonBuild::appendRange(out, entities, run, i);
+        const droid::JSONObject entity = entities.getJSONObject(static_cast<int>(i));
+        droid::JSONObject copy = Json::copy(entity);
+        copy.put("statuses", droid::Obj(timed(entity.optJSONArray("statuses"), time)));
+        droid::detail::JsonBuild::append(out, droid::Obj(copy));
+        run = i + 1;
       }
+      droid::detail::JsonBuild::appendRange(out, entities, run, n);
       state.put("entities", droid::Obj(out));
     }
   }

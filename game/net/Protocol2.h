@@ -14,6 +14,7 @@
 
 #include "droid/data/json.h"
 #include "droid/lang/exceptions.h"
+#include "game/common/RowReads.h"
 
 namespace orvek {
 
@@ -35,6 +36,11 @@ class Protocol2 {
   // Adds the remaining times and the tick to the state (in place) and
   // returns it. The caller owns the state's top level and its "player".
   static droid::JSONObject present(droid::JSONObject state);
+  // The same, with what was read of the entity rows of the states before:
+  // whether each row carries statuses, kept while it stays the same object,
+  // so that the rows a state leaves unchanged are not read again.
+  using StatusRows = RowReads<bool>;
+  static droid::JSONObject present(droid::JSONObject state, StatusRows& statusRows);
   // The presented world of a world-entry reply.
   static droid::JSONObject received(const droid::JSONObject& reply);
 
@@ -48,6 +54,9 @@ class Protocol2 {
   static std::string key(const droid::Obj& id);
   // The failure of a delta that breaks the row rules (returned, not thrown).
   static droid::JSONException invalid();
+
+ private:
+  static droid::JSONObject present(droid::JSONObject state, StatusRows* statusRows);
 };
 
 }  // namespace orvek

@@ -8,6 +8,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/PlainText.h"
+#include "game/common/RowsById.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 
@@ -145,14 +146,15 @@ std::set<std::string> NativePartyList::sight(const droid::JSONObject& snapshot,
   if (!snapshot) return out;
   const droid::Obj list = snapshot.opt("entities");
   if (list.index() != 7) return out;
-  std::unordered_set<std::string> ids;
-  for (const Member& m : party.members) ids.insert(m.id);
-  const droid::JSONArray& entities = std::get<7>(list);
-  for (int i = 0; i < entities.length(); ++i) {
-    const droid::JSONObject row = entities.opt(i).asObject();
-    if (!row || row.optString("kind") != "player") continue;
-    std::string id = row.opt("id").toString();
-    if (ids.count(id) != 0) out.insert(std::move(id));
+  // The members are few and the rows many: each member is looked up.
+  const RowsById<>& rows = entitiesById(snapshot);
+  for (const Member& m : party.members) {
+    for (const auto* row = rows.find(m.id); row != nullptr; row = rows.next(row)) {
+      if (row->row.optString("kind") == "player") {
+        out.insert(m.id);
+        break;
+      }
+    }
   }
   return out;
 }

@@ -53,12 +53,12 @@ void CombatVisuals::ingest(const droid::JSONObject& state, long long now) {
   respawnWarnings = Json::list(Json::array(state, "respawnWarnings"));
   stateAt = now;
   stateTime = state.optDouble("time");
-  entities.clear();
-  for (const droid::JSONObject& entity : Json::list(Json::array(state, "entities")))
-    entities[entity.optString("id")] = entity;
-  const droid::JSONObject player = Json::object(state, "player");
-  const std::string playerId = player.optString("id");
-  entities[playerId] = player;
+  entityRows.assign(Json::array(state, "entities"), [](const droid::JSONObject& row) {
+    return row.optDouble("hp") > 0 && Json::array(row, "statuses").length() > 0;
+  });
+  playerRow = Json::object(state, "player");
+  playerRowId = playerRow.optString("id");
+  const std::string& playerId = playerRowId;
 
   for (const droid::JSONObject& e : Json::list(Json::array(state, "combatEvents"))) {
     const std::string id = e.optString("id");
@@ -101,14 +101,12 @@ void CombatVisuals::event(const droid::JSONObject& e, long long now, const std::
   };
 
   if (type == "level_up") {
-    const auto target = entities.find(targetId);
+    const droid::JSONObject target = entity(targetId);
     const std::string effectId = e.optString("effectId");
-    if (target != entities.end() && age <= 799 && !effectId.empty() &&
-        effectId == target->second.optString("characterId"))
+    if (target && age <= 799 && !effectId.empty() && effectId == target.optString("characterId"))
       banners.add(targetId, local);
   } else if (type == "training_level") {
-    if (entities.count(targetId) && age <= 799)
-      banners.addSkill(targetId, local, e.optString("effectId"));
+    if (entity(targetId) && age <= 799) banners.addSkill(targetId, local, e.optString("effectId"));
   } else if (type == "experience") {
     if (age <= 999 && e.optInt("amount", 0) > 0) addExperience(e, local);
   } else if (type == "mana_drain") {
@@ -322,8 +320,15 @@ void CombatVisuals::statuses(const droid::JSONObject& state, long long now) {
   std::unordered_set<std::string> live;
   const droid::JSONObject sheets = Json::object(catalogue, "combatFX");
   const double serverTime = state.optDouble("time");
-  for (const auto& [id, entity] : entities) {
-    if (!(entity.optDouble("hp") > 0)) continue;
+  // The rows that show statuses, each id once (its last row), then the
+  // player.
+  shownStatuses.clear();
+  for (const auto& row : entityRows.entries()) {
+    if (row.value.value && row.value.id != playerRowId && entityRows.last(&row))
+      shownStatuses.push_back(row.row);
+  }
+  if (playerRow.optDouble("hp") > 0) shownStatuses.push_back(playerRow);
+  for (const droid::JSONObject& entity : shownStatuses) {
     for (const droid::JSONObject& status : Json::list(Json::array(entity, "statuses"))) {
       const auto found = skills.find(status.optString("skillId"));
       const droid::JSONObject visual =
@@ -365,7 +370,7 @@ void CombatVisuals::statuses(const droid::JSONObject& state, long long now) {
   std::erase_if(oneShots, [&live](const auto& entry) { return !live.count(entry.first); });
   std::erase_if(effects, [this, &live](const std::shared_ptr<Fx>& fx) {
     if (droid::jstr::startsWith(fx->key, "s:") && !live.count(fx->key)) return true;
-    return !fx->actor.empty() && !entities.count(fx->actor);
+    return !fx->actor.empty() && !entity(fx->actor);
   });
 }
 

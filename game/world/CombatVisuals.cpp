@@ -177,11 +177,17 @@ droid::JSONObject CombatVisuals::skill(const droid::JSONObject& event) const {
   return droid::JSONObject();
 }
 
+droid::JSONObject CombatVisuals::entity(const std::string& id) const {
+  if (playerRow && id == playerRowId) return playerRow;
+  const auto* row = entityRows.findLast(id);
+  return row != nullptr ? row->row : droid::JSONObject(nullptr);
+}
+
 std::string CombatVisuals::basicKind(const droid::JSONObject& event) const {
-  const auto source = entities.find(event.optString("sourceId"));
-  if (source == entities.end()) return "slash";
+  const droid::JSONObject source = entity(event.optString("sourceId"));
+  if (!source) return "slash";
   const droid::JSONObject type =
-      Json::find(Json::array(catalogue, "classes"), source->second.optString("classId"));
+      Json::find(Json::array(catalogue, "classes"), source.optString("classId"));
   return Json::object(type, "basicAttack").optString("kind", "slash");
 }
 
@@ -293,18 +299,17 @@ std::optional<CombatVisuals::Point> CombatVisuals::at(const Fx& fx, long long no
   if (fx.support && fx.actor.empty())
     throw droid::IllegalStateException("Actor effect without its confirmed actor");
   if (!fx.actor.empty()) {
-    const auto entity = entities.find(fx.actor);
-    if (entity == entities.end()) return std::nullopt;
-    const WorldView::PointF p = fx.support ? view->supportEffectPosition(entity->second, now)
-                                           : view->position(entity->second, now);
+    const droid::JSONObject actor = entity(fx.actor);
+    if (!actor) return std::nullopt;
+    const WorldView::PointF p =
+        fx.support ? view->supportEffectPosition(actor, now) : view->position(actor, now);
     anchor = Point{p.x, p.y};
   }
   if (!fx.travel) return anchor;
   Point destination = anchor;
   if (!fx.target.empty()) {
-    const auto target = entities.find(fx.target);
-    if (target != entities.end()) {
-      const WorldView::PointF p = view->position(target->second, now);
+    if (const droid::JSONObject target = entity(fx.target)) {
+      const WorldView::PointF p = view->position(target, now);
       destination = Point{p.x, p.y};
     }
   }

@@ -25,6 +25,7 @@
 
 #include "droid/data/json.h"
 #include "game/art/LevelUpVisual.h"
+#include "game/common/RowsById.h"
 
 namespace orvek {
 
@@ -139,6 +140,9 @@ class CombatVisuals {
   // The direction index 0 (up-left) .. 4 (none) .. 8 (down-right) of a
   // placement's travel from "fromX", "fromY" to "x", "y".
   static int direction(const droid::JSONObject& placement);
+  // The latest state's entity of the id: the player under its id, else the
+  // last row of the id; an empty handle when there is none.
+  droid::JSONObject entity(const std::string& id) const;
 
   // --- Members --------------------------------------------------------------------------
 
@@ -151,7 +155,14 @@ class CombatVisuals {
   std::vector<std::shared_ptr<Fx>> effects;
   std::vector<Mark> marks;
   std::vector<Number> numbers;
-  std::unordered_map<std::string, droid::JSONObject> entities;
+  // The state's entity rows by id, each with whether it shows statuses
+  // (alive, with statuses), kept from state to state; under its own id the
+  // player's object stands for them (`entity`).
+  RowsById<bool> entityRows;
+  droid::JSONObject playerRow{nullptr};
+  std::string playerRowId;
+  // The rows of the status pass (kept for their room).
+  std::vector<droid::JSONObject> shownStatuses;
   std::unordered_map<std::string, double> oneShots;
   std::unordered_map<std::string, droid::JSONObject> skills;
   std::vector<droid::JSONObject> fields;

@@ -145,22 +145,34 @@ void NativeNameRenderer::AreaGrid::add(const Area& area, std::uint32_t index) {
 long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
                                                  const std::vector<Area>& placed) const {
   long long first = -1;
-  const auto consider = [&](std::uint32_t i) {
-    if (first >= 0 && i >= first) return;
-    const Area& p = placed[i];
-    if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) first = i;
+  // Every list holds its indices in rising order: a list is left at the
+  // first index that cannot be earlier than the one found.
+  const auto scan = [&](const std::uint32_t* begin, const std::uint32_t* end) {
+    for (const std::uint32_t* at = begin; at != end; ++at) {
+      const std::uint32_t i = *at;
+      if (first >= 0 && i >= first) return;
+      const Area& p = placed[i];
+      if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
+        first = i;
+        return;
+      }
+    }
   };
-  for (const std::uint32_t i : wide_) consider(i);
+  scan(wide_.data(), wide_.data() + wide_.size());
   if (buckets_.empty()) return first;
   const Span s = span(area);
   if (s.right - s.left >= kWide || s.bottom - s.top >= kWide) {
     // A wide label looks at every placed area.
-    for (std::uint32_t i = 0; i < placed.size(); ++i) consider(i);
+    for (std::uint32_t i = 0; i < placed.size() && (first < 0 || i < first); ++i) {
+      const Area& p = placed[i];
+      if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) first = i;
+    }
     return first;
   }
   for (long long row = s.top; row <= s.bottom; ++row) {
     for (long long column = s.left; column <= s.right; ++column) {
-      for (const std::uint32_t i : buckets_[bucket(column, row)]) consider(i);
+      const std::vector<std::uint32_t>& list = buckets_[bucket(column, row)];
+      scan(list.data(), list.data() + list.size());
     }
   }
   return first;

@@ -4,6 +4,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/RowsById.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -24,14 +25,12 @@ droid::JSONObject TargetSelection::target(const droid::JSONObject& state, const 
   if (key.empty() || !state) return nullptr;
   const droid::JSONObject player = state.optJSONObject("player");
   if (GuildScene::spectator(player)) return nullptr;
-  const droid::JSONArray entities = state.optJSONArray("entities");
-  if (entities) {
-    for (int i = 0, n = entities.length(); i < n; ++i) {
-      const droid::JSONObject entity = entities.optJSONObject(i);
-      if (!entity) continue;
+  if (state.optJSONArray("entities")) {
+    const RowsById<>& rows = entitiesById(state);
+    for (const auto* row = rows.find(key); row != nullptr; row = rows.next(row)) {
+      const droid::JSONObject& entity = row->row;
       const std::string kind = entity.optString("kind");
       if (kind != "monster" && kind != "player") continue;
-      if (entity.optString("id") != key) continue;
       if (entity.optDouble("hp", 0) > 0) return entity;
     }
   }

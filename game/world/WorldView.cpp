@@ -141,14 +141,17 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
   if (player.optInt("floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
     readNavigation(map, player);
 
-  blockedCells = closedCells;
-  for (const droid::JSONObject& entity : Json::list(Json::array(state, "entities"))) {
-    if (entity.optInt("floor", 0) != navigationFloor) continue;
+  // What blocks a step: an NPC, or a living creature that is no player in a
+  // protection zone. Read once per row object; a step looks at the list.
+  standing.assign(Json::array(state, "entities"), [](const droid::JSONObject& entity) {
+    Standing at;
     const std::string kind = entity.optString("kind");
-    if (kind != "npc" && !(entity.optDouble("hp", 0) > 0)) continue;
-    if (kind == "player" && entity.optBoolean("protectionZone", false)) continue;
-    blockedCells.insert(cell(entity.optInt("x", 0), entity.optInt("y", 0)));
-  }
+    at.blocks = (kind == "npc" || entity.optDouble("hp", 0) > 0) &&
+                !(kind == "player" && entity.optBoolean("protectionZone", false));
+    at.floor = entity.optInt("floor", 0);
+    at.cell = cell(entity.optInt("x", 0), entity.optInt("y", 0));
+    return at;
+  });
 
   const bool spectatorChange =
       GuildScene::spectator(player) &&
@@ -226,7 +229,13 @@ bool WorldView::canWalk(int x, int y, int floor) {
       return GuildScene::cameraCell(Json::object(player, "gvg"), x, y, floor);
   }
   const long long key = cell(x, y);
-  return floor == navigationFloor && navigationCells.count(key) && !blockedCells.count(key);
+  if (floor != navigationFloor || !navigationCells.count(key) || closedCells.count(key))
+    return false;
+  for (const auto& entry : standing.entries()) {
+    const Standing& at = entry.value;
+    if (at.blocks && at.cell == key && at.floor == navigationFloor) return false;
+  }
+  return true;
 }
 
 // --- Frame road ---------------------------------------------------------------------
@@ -281,6 +290,8 @@ void WorldView::render(long long now) {
   // 2. Frame set-up and camera.
   ++renderCount;
   frameState = state;
+  framePlayerOf_ = state;
+  framePlayer_ = state.optJSONObject("player");
   supportAnchors.clear();
   const droid::JSONObject player = Json::object(state, "player");
   const PointF at = position(player, now);

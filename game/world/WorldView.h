@@ -35,6 +35,7 @@
 #include "droid/view/view.h"
 #include "game/art/CharacterArt.h"
 #include "game/art/OverheadSpeech.h"
+#include "game/common/RowReads.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/CombatVisuals.h"
 #include "game/world/Daylight.h"
@@ -78,6 +79,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   // draws above it (name, titles, level, health, hints, speech).
   struct Label {
     Label(std::string id, std::string name, float x, float y, float hp, float maxHp, bool npc);
+    Label(const Label&) = default;
+    Label& operator=(const Label&) = default;
     Label(Label&&) noexcept = default;
     Label& operator=(Label&&) noexcept = default;
     ~Label() = default;
@@ -250,8 +253,24 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // --- Actors (WorldViewActors.cpp) -----------------------------------------------------
 
-  // The selected target's frame by actor record: true for the combat frame.
-  using TargetFrames = std::unordered_map<const droid::JSONObject::Impl*, bool>;
+  // The selected target's frame: its actor record, and true for the combat
+  // frame. At most one; held in place, so that a frame makes it without
+  // allocating.
+  struct TargetFrames {
+    using Frame = std::pair<const droid::JSONObject::Impl*, bool>;
+    Frame frame{nullptr, false};
+    bool empty() const { return frame.first == nullptr; }
+    size_t size() const { return empty() ? 0 : 1; }
+    const Frame* begin() const { return &frame; }
+    const Frame* end() const { return &frame + size(); }
+    const Frame* find(const droid::JSONObject::Impl* row) const {
+      return row && row == frame.first ? begin() : end();
+    }
+    bool& operator[](const droid::JSONObject::Impl* row) {
+      frame.first = row;
+      return frame.second;
+    }
+  };
 
   // The catalogue definition of a monster or NPC.
   droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
@@ -411,7 +430,14 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::unordered_set<std::string> movementEvents;
   std::unordered_set<long long> navigationCells;
   std::unordered_set<long long> closedCells;
-  std::unordered_set<long long> blockedCells;
+  // The cells the latest state's entity rows stand on, and whether each
+  // blocks a step (read once per row object).
+  struct Standing {
+    bool blocks = false;
+    int floor = 0;
+    long long cell = 0;
+  };
+  RowReads<Standing> standing;
   std::string navigationKey;
   int navigationFloor = -1;
   OverheadSpeech speech;
@@ -502,6 +528,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // one, a new one otherwise.
   Label& newLabel(std::vector<Label>& out, const std::string& id, const std::string& name, float x,
                   float y, float hp, float maxHp, bool npc);
+  // A copy of `made` at (x, y) at the end of `out`, in a spare's room when
+  // there is one.
+  Label& copyLabel(std::vector<Label>& out, const Label& made, float x, float y);
   // What the frames read of a row of the current state that costs work or
   // memory to read each time: its label's name cut to length, a ground
   // item's sheet and pixel ratio. Made by the first frame that draws the
@@ -537,6 +566,14 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   std::vector<OrderKey> orderKeys;
   std::vector<droid::JSONObject> orderedActors;
+  // A row's label, for the player's own row or another's and with the
+  // genesis indicators on or off; its place is each frame's own. A label
+  // that reads the language is not kept.
+  struct KeptLabel {
+    bool own = false;
+    bool genesis = false;
+    Label label{std::string(), std::string(), 0, 0, 0, 0, false};
+  };
   // The actors of the latest state with their floors and tracks, made once
   // per state, so that a frame passes over those out of view without reading
   // them. `kept` ones are drawn wherever they stand (the player, and actors
@@ -550,6 +587,13 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool lit = false;
     // A row the catalogue has no drawing for (see refusedRows).
     bool refused = false;
+    // A magic wall, whose foot is its cell's.
+    bool wall = false;
+    // The row's drawing plane (actorPlane).
+    int plane = 1;
+    // The row's label as the first frame that drew it made it (kept while
+    // the states bring the row unchanged); none before that frame.
+    mutable std::shared_ptr<KeptLabel> label;
   };
   std::vector<SceneActor> sceneActors;
   // The scene actors of the state before, found by their rows' identity
@@ -564,6 +608,18 @@ class WorldView : public droid::View, public platform::FrameSource {
     size_t mask_ = 0;
   };
   RowIndex rowIndex;
+  // The scene actors of the latest state by their rows' identity, so that
+  // a frame finds an actor's track without reading its id.
+  RowIndex sceneIndex;
+  // The player row of frameState, read once per frame (see framePlayerRow).
+  droid::JSONObject framePlayer_{nullptr};
+  droid::JSONObject framePlayerOf_{nullptr};
+  // The identity of frameState's player row; null without one.
+  const droid::JSONObject::Impl* framePlayerRow() const;
+  // The position and the foot of an actor whose scene entry (null for
+  // none) is known.
+  PointF positionOf(const droid::JSONObject& actor, const SceneActor* scene, long long t);
+  PointF footOf(const droid::JSONObject& actor, const SceneActor* scene, long long t);
   // The states taken so far, the scene actors of the one before while a
   // new one is read, its actors and pets, and its player's id (all kept for
   // their room).

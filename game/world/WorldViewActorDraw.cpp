@@ -32,9 +32,10 @@ namespace {
 
 constexpr const char* kTag = "OrvekRender";
 constexpr const char* kPetFolder = "/game-assets/plunder/pets/";
-constexpr const char* kTeleportRing = "/game-assets/topdown-fx/teleport-ring.webp";
-constexpr const char* kLootPouch = "/game-assets/progression/loot-pouch.webp";
-constexpr const char* kWarSprites = "gvg/sprites.webp";
+// Texture paths as texts, so that a frame's lookups make none.
+const std::string kTeleportRing = "/game-assets/topdown-fx/teleport-ring.webp";
+const std::string kLootPouch = "/game-assets/progression/loot-pouch.webp";
+const std::string kWarSprites = "gvg/sprites.webp";
 constexpr const char* kIconAtlas = "survival-icons.png";
 
 // Guild-war kinds in the order of their icons in the war sprites.
@@ -269,8 +270,15 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
   }
 
   const std::string id = actor.optString("id");
-  const auto found = tracks.find(id);
-  const Track* track = found != tracks.end() ? found->second.get() : nullptr;
+  // A row of the scene has the track of its id.
+  const SceneActor* scene = sceneIndex.find(actor.identity());
+  const Track* track = nullptr;
+  if (scene && scene->track) {
+    track = scene->track.get();
+  } else {
+    const auto found = tracks.find(id);
+    track = found != tracks.end() ? found->second.get() : nullptr;
+  }
   const std::string state = animationState(actor, track, now);
   const std::string direction =
       own ? playerFrame.value().direction : actor.optString("direction", "S");

@@ -51,7 +51,7 @@ double artScale(const droid::JSONObject& sprite) {
 }  // namespace
 
 bool WorldView::self(const droid::JSONObject& actor) const {
-  return actor && frameState && actor.identity() == frameState.optJSONObject("player").identity();
+  return actor && frameState && actor.identity() == framePlayerRow();
 }
 
 droid::JSONObject WorldView::actorDefinition(const droid::JSONObject& actor) const {
@@ -167,8 +167,11 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
   orderKeys.reserve(actors.size());
   for (size_t i = 0; i < actors.size(); ++i) {
     const droid::JSONObject& actor = actors[i];
-    const PointF foot = actorFoot(actor, now);
-    orderKeys.push_back({actorPlane(actor), foot.y, foot.x, actor.optString("id") == playerId, i});
+    // A row of the scene has its plane read once per state.
+    const SceneActor* scene = sceneIndex.find(actor.identity());
+    const PointF foot = footOf(actor, scene, now);
+    orderKeys.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x,
+                         actor.optString("id") == playerId, i});
   }
   std::sort(orderKeys.begin(), orderKeys.end(), [](const OrderKey& a, const OrderKey& b) {
     if (a.plane != b.plane) return a.plane < b.plane;

@@ -82,6 +82,21 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
   return label;
 }
 
+WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& made, float x,
+                                       float y) {
+  Label* label = nullptr;
+  if (spareLabels.empty()) {
+    label = &out.emplace_back(made);
+  } else {
+    label = &out.emplace_back(std::move(spareLabels.back()));
+    spareLabels.pop_back();
+    *label = made;
+  }
+  label->x = x;
+  label->y = y;
+  return *label;
+}
+
 int WorldView::serviceHint(const std::string& service) {
   for (const auto& [text, code] : kServiceHints)
     if (service == text) return code;
@@ -130,10 +145,25 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
           "pet";
     return;
   }
+  // What a row's label says comes from the row: the frames after the first
+  // copy it, unless it reads the language.
+  const bool genesis = genesisIndicators.load();
+  const SceneActor* scene = sceneIndex.find(actor.identity());
+  if (scene && scene->label && scene->label->own == own && scene->label->genesis == genesis) {
+    copyLabel(labels, scene->label->label, x, y);
+    return;
+  }
   const bool npc = kind == "npc";
   Label& label = newLabel(labels, actor.optString("id"), labelName(actor), x, y,
                           static_cast<float>(actor.optDouble("hp", 1)),
                           static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+  const auto keep = [&] {
+    if (!scene) return;
+    if (!scene->label) scene->label = std::make_shared<KeptLabel>();
+    scene->label->label = labels.back();
+    scene->label->own = own;
+    scene->label->genesis = genesis;
+  };
 
   // War labels carry nothing but their side.
   const droid::JSONObject gvg = actor.optJSONObject("gvg");
@@ -141,6 +171,7 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
   if ((own && gvg && gvg.has("id")) || (!own && kind == "player" && warSide >= 0)) {
     label.kind = own ? "warSelf" : "warPlayer";
     label.warSide = warSide;
+    keep();
     return;
   }
 
@@ -149,14 +180,14 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
     // A key past the short-string length, made once rather than per label.
     static const std::string kIndicator = "genesisIndicator";
     const int indicator = actor.optInt(kIndicator, 0);
-    int genesis = indicator - 1;
-    if (indicator < 0 || indicator > 2 || !genesisIndicators.load()) genesis = -1;
+    int shown = indicator - 1;
+    if (indicator < 0 || indicator > 2 || !genesis) shown = -1;
     const int service = serviceHint(actor.optString("service"));
     if (service >= 0) {
       label.hint = service;
-      label.secondHint = genesis;
+      label.secondHint = shown;
     } else {
-      label.hint = genesis;
+      label.hint = shown;
       label.secondHint = -1;
     }
   }
@@ -176,6 +207,12 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
     titles(actor, own, label);
   }
 
+  const droid::JSONObject style = actor.optJSONObject("warStyle");
+  if (GuildLabels::kind(actor).empty() && !style) {
+    keep();
+    return;
+  }
+
   if (!GuildLabels::kind(actor).empty()) {
     label.kind = "gvg";
     const std::shared_ptr<const I18n> i18n = language(updater);
@@ -183,7 +220,6 @@ void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own
     label.name += " · " + std::to_string(actor.optLong("gvgPoints", 0)) + " pts";
   }
 
-  const droid::JSONObject style = actor.optJSONObject("warStyle");
   if (style) {
     const Translator& tr = translations(updater);
     if (style.optBoolean("title", false)) label.name += " · " + tr.t("gvg.veteran", {});

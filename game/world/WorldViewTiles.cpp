@@ -267,7 +267,7 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   for (const SceneActor& scene : sceneActors) {
     if (!scene.lit || scene.floor != floor) continue;
     if (scene.track && !frameCells.holds(*scene.track)) continue;
-    const PointF p = position(scene.actor, now);
+    const PointF p = positionOf(scene.actor, &scene, now);
     dayCycle.addPlayer(p.x, p.y);
   }
   combatVisuals->lights(dayCycle, now, floor);

@@ -184,6 +184,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
+      scene.wall = kind == "magicWall";
+      scene.plane = actorPlane(actor);
       scene.lit = kind == "player" && actor.identity() != player.identity() &&
                   (self.empty() || actor.optString("id") != self);
       scene.kept = actor.identity() == player.identity() ||
@@ -208,6 +210,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     }
     stateActors.clear();
     previousActors.clear();
+    sceneIndex.assign(sceneActors);
     refusedRows.swap(refused);
     refusalsToMark = false;
     // The tracks and shown items of ids that the state no longer lists go.
@@ -281,24 +284,41 @@ droid::JSONObject WorldView::updateTracks(long long now) {
   return state;
 }
 
-WorldView::PointF WorldView::position(const droid::JSONObject& actor, long long t) {
-  const droid::JSONObject player =
-      frameState ? frameState.optJSONObject("player") : droid::JSONObject(nullptr);
-  if (player && actor.identity() == player.identity()) {
+const droid::JSONObject::Impl* WorldView::framePlayerRow() const {
+  if (!frameState) return nullptr;
+  if (framePlayerOf_.identity() == frameState.identity()) return framePlayer_.identity();
+  return frameState.optJSONObject("player").identity();
+}
+
+WorldView::PointF WorldView::positionOf(const droid::JSONObject& actor, const SceneActor* scene,
+                                        long long t) {
+  const droid::JSONObject::Impl* row = actor.identity();
+  if (row && row == framePlayerRow()) {
     if (!playerFrame) throw droid::IllegalStateException("Player motion frame is missing");
     return PointF{static_cast<float>(playerFrame->x), static_cast<float>(playerFrame->y)};
   }
+  // A row of the scene has the track of its id.
+  if (scene && scene->track) return scene->track->sample(t);
   const auto it = tracks.find(actor.optString("id"));
   if (it != tracks.end() && it->second) return it->second->sample(t);
   return PointF{static_cast<float>(actor.optDouble("x", 0)),
                 static_cast<float>(actor.optDouble("y", 0))};
 }
 
+WorldView::PointF WorldView::position(const droid::JSONObject& actor, long long t) {
+  return positionOf(actor, sceneIndex.find(actor.identity()), t);
+}
+
 WorldView::PointF WorldView::actorFoot(const droid::JSONObject& actor, long long t) {
-  if (actor.optString("kind") == "magicWall")
+  return footOf(actor, sceneIndex.find(actor.identity()), t);
+}
+
+WorldView::PointF WorldView::footOf(const droid::JSONObject& actor, const SceneActor* scene,
+                                    long long t) {
+  if (scene ? scene->wall : actor.optString("kind") == "magicWall")
     return PointF{static_cast<float>(actor.optInt("x", 0)) + 0.5f,
                   static_cast<float>(actor.optInt("y", 0)) + 1.0f};
-  const PointF p = position(actor, t);
+  const PointF p = positionOf(actor, scene, t);
   return PointF{p.x + 0.5f, p.y + 0.5f};
 }
 

@@ -144,6 +144,16 @@ class TextFit : public test::ShopTest {
         [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
     ASSERT_EQ(Json::object(activity->snapshot, "player").optInt("floor", 0), 8);
   }
+  // Clicks the first view of the open window whose tag begins with `prefix`.
+  void clickFirst(const std::string& prefix) {
+    droid::View* first = nullptr;
+    walk(root(), [&](droid::View* v) {
+      if (!first && v->getTag().toString().rfind(prefix, 0) == 0) first = v;
+    });
+    ASSERT_TRUE(first) << prefix;
+    first->performClick();
+    settle();
+  }
   // Nothing found, or every finding in one list.
   void expectNothingFound() {
     std::string report;
@@ -176,6 +186,35 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        },
        close},
       talk("dealer", "npc-mercador"),
+      {"dealer detail",
+       [this] {
+         ask("interact", Json::obj("entityId", "npc-mercador"));
+         settle();
+         clickFirst("shop.item.");
+       },
+       close},
+      {"dealer sale",
+       [this] {
+         ask("interact", Json::obj("entityId", "npc-mercador"));
+         settle();
+         click("shop.tab.sell");
+       },
+       close},
+      {"spells",
+       [this] {
+         activity->windows().skillsTab = "spells";
+         activity->windows().skills();
+       },
+       [this] {
+         shut();
+         activity->windows().skillsTab = "training";
+       }},
+      {"community",
+       [this] {
+         activity->windows().communityCards(true);
+         until([this] { return activity->openDialog != nullptr; });
+       },
+       close},
       talk("guide", "npc-guia"),
       talk("war", "npc-guerra"),
       {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},

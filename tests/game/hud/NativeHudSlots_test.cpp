@@ -296,6 +296,43 @@ TEST_F(HudSlots, SpellsFollowTheClassOrderAndLock) {
   EXPECT_FALSE(hud->spells[0]->frame->performLongClick());
 }
 
+TEST_F(HudSlots, SpellsAreReadAgainOnlyWhenTheirSourcesChange) {
+  auto hud = build(kMage);
+  const auto& locked = *hud->spells[3];
+  const int reads = locked.spellReads;
+  // The countdown refresh without a change reads no spell again.
+  for (int i = 0; i < 3; ++i) hud->refreshCooldowns();
+  for (const auto& spell : hud->spells) EXPECT_EQ(spell->spellReads, reads);
+
+  // A new language says the lock in it, from the spell already read.
+  activity->i18n->setLanguage("en");
+  hud->refreshCooldowns();
+  EXPECT_EQ(locked.frame->contentDescription,
+            "Dez. " + activity->t("main.skills.required_level", "10"));
+  EXPECT_EQ(locked.spellReads, reads);
+
+  // A new catalogue is read again, even with the same texts.
+  droid::JSONObject catalog(kCatalog);
+  catalog.optJSONArray("classes")
+      .optJSONObject(0)
+      .optJSONArray("abilities")
+      .optJSONObject(0)
+      .put("name", "Dezena");
+  activity->catalog = catalog;
+  hud->refreshCooldowns();
+  EXPECT_EQ(locked.spellReads, reads + 1);
+  EXPECT_EQ(locked.frame->contentDescription,
+            "Dezena. " + activity->t("main.skills.required_level", "10"));
+
+  // So are a new class and a god slot's new spell.
+  refresh(*hud, R"({"classId": "deus", "level": 7, "godSlots": ["cura"]})");
+  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Cura");
+  refresh(*hud, R"({"classId": "deus", "level": 7, "godSlots": ["raio"]})");
+  EXPECT_EQ(hud->spells[0]->frame->contentDescription, "Raio");
+  EXPECT_EQ(hud->spells[0]->spellReads, reads + 3);
+  activity->i18n->setLanguage("pt-BR");
+}
+
 TEST_F(HudSlots, InconsistentClassesFailAndTheHudStillBuilds) {
   // Four objects among the abilities (an element that is not one is skipped).
   auto hud = build(R"({"classId": "quatro"})");

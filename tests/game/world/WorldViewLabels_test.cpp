@@ -96,6 +96,60 @@ TEST_F(WorldLabels, NpcHints) {
   }
 }
 
+TEST_F(WorldLabels, ARowsKeptLabelFollowsTheFrameTheSettingsAndTheRow) {
+  // Rows of a state the scene has taken keep their labels from frame to
+  // frame and from state to state while they come unchanged.
+  auto s = state();
+  droid::JSONArray entities;
+  entities.put(Json::obj("id", "n", "kind", "npc", "name", "Banqueiro de Orvek", "service", "bank",
+                         "genesisIndicator", 2, "x", 1, "y", 1));
+  entities.put(Json::obj("id", "p", "kind", "player", "name", "Ana", "warSide", 1, "x", 2, "y", 1));
+  s.put("entities", entities);
+  translated->accept(s, false, 1000);
+  translated->updateTracks(1000);
+  const droid::JSONObject banker = entities.optJSONObject(0), player = entities.optJSONObject(1);
+  struct Case {
+    droid::JSONObject row;
+    bool own, indicators;
+    float x, y;
+    const char* kind;
+    int secondHint;
+  } cases[] = {
+      {banker, false, true, 10, 20, "npc", 1},        {banker, false, true, 30, 40, "npc", 1},
+      {banker, false, false, 30, 40, "npc", -1},      {banker, false, true, 5, 6, "npc", 1},
+      {player, false, true, 10, 20, "warPlayer", -1}, {player, true, true, 10, 20, "player", -1},
+      {player, false, true, 7, 8, "warPlayer", -1},
+  };
+  const auto check = [&](const Case& c, const std::string& name) {
+    translated->genesisIndicators = c.indicators;
+    std::vector<WorldView::Label> labels(1, WorldView::Label("x", "y", 0, 0, 0, 0, false));
+    translated->label(c.row, c.x, c.y, c.own, labels);
+    ASSERT_EQ(labels.size(), 2u);
+    const WorldView::Label& label = labels.back();
+    EXPECT_EQ(label.kind, c.kind) << c.row.toString();
+    EXPECT_EQ(label.secondHint, c.secondHint) << c.row.toString();
+    EXPECT_EQ(label.name, name);
+    EXPECT_EQ(label.x, c.x);
+    EXPECT_EQ(label.y, c.y);
+    // The label before it is left as it was.
+    EXPECT_EQ(labels.front().name, "y");
+  };
+  for (const Case& c : cases) check(c, c.row.optString("name"));
+
+  // A state that brings the banker renamed (a new row) names it anew; the
+  // player's row comes unchanged.
+  droid::JSONArray next;
+  next.put(Json::obj("id", "n", "kind", "npc", "name", "Cambista", "service", "bank",
+                     "genesisIndicator", 2, "x", 1, "y", 1));
+  next.put(player);
+  auto later = state();
+  later.put("entities", next);
+  translated->accept(later, false, 1100);
+  translated->updateTracks(1100);
+  check({next.optJSONObject(0), false, true, 10, 20, "npc", 1}, "Cambista");
+  check({player, false, true, 3, 4, "warPlayer", -1}, "Ana");
+}
+
 TEST_F(WorldLabels, WarLabelsCarryOnlyTheirSide) {
   const auto enemy = one(Json::obj("id", "p2", "kind", "player", "warSide", 1, "typeId", "x",
                                    "level", 30, "name", "Rival"));

@@ -1,0 +1,135 @@
+#pragma once
+// What a receiver reads of each row of a state's row list, kept from one
+// state to the next. A state shares the rows it does not change with the
+// state before (the same row objects), so a row found again by identity
+// keeps what was read of it, and only new rows are read. Each entry holds
+// its row, so that no other row can take its identity while it is kept.
+//
+// A row is looked for where the rows before it were found (rows keep their
+// order), then a few places around, then, once many rows in a row are not
+// found there, in a table of the kept rows by identity. Elements that are no
+// objects are left out, as `Json::list` does.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "droid/data/json_build.h"
+
+namespace orvek {
+
+template <class Value>
+class RowReads {
+ public:
+  struct Entry {
+    droid::JSONObject row{nullptr};
+    Value value{};
+    // Read anew for this list (not kept from the one before).
+    bool fresh = true;
+  };
+
+  // Takes the object rows of `rows` in order; `read(row)` gives the value of
+  // a row not kept from the list before. A null handle is an empty list.
+  template <class Read>
+  void assign(const droid::JSONArray& rows, Read&& read) {
+    next_.clear();
+    const size_t n = rows ? static_cast<size_t>(rows.length()) : 0;
+    next_.reserve(n);
+    table_.clear();
+    size_t cursor = 0;
+    int misses = 0;
+    for (size_t i = 0; i < n; ++i) {
+      // Read in place: a kept row's own memory is not touched.
+      const droid::JSONObject* row = droid::detail::JsonBuild::objectAt(rows, i);
+      if (row == nullptr || !*row) continue;
+      Entry* kept = findKept(row->identity(), cursor, misses);
+      if (kept != nullptr) {
+        next_.push_back(Entry{std::move(kept->row), std::move(kept->value), false});
+      } else {
+        Value value = read(*row);
+        next_.push_back(Entry{*row, std::move(value), true});
+      }
+    }
+    entries_.swap(next_);
+    next_.clear();
+  }
+
+  // Forgets every row (the next list is read whole).
+  void clear() {
+    entries_.clear();
+    table_.clear();
+  }
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  static constexpr size_t kNear = 4;
+  static constexpr int kMissesBeforeTable = 8;
+
+  static size_t hashOf(const void* identity) {
+    auto bits = reinterpret_cast<uintptr_t>(identity);
+    bits ^= bits >> 17;
+    bits *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(bits ^ (bits >> 29));
+  }
+
+  // The kept entry of the identity, taken at most once; nullptr when the
+  // list before had no such row.
+  Entry* findKept(const droid::JSONObject::Impl* identity, size_t& cursor, int& misses) {
+    const size_t count = entries_.size();
+    if (cursor < count && entries_[cursor].row.identity() == identity) {
+      misses = 0;
+      return &entries_[cursor++];
+    }
+    if (table_.empty()) {
+      const size_t from = cursor > kNear ? cursor - kNear : 0;
+      const size_t to = cursor + kNear < count ? cursor + kNear : count;
+      for (size_t at = from; at < to; ++at) {
+        if (entries_[at].row.identity() == identity) {
+          misses = 0;
+          cursor = at + 1;
+          return &entries_[at];
+        }
+      }
+      if (++misses < kMissesBeforeTable) {
+        ++cursor;
+        return nullptr;
+      }
+      buildTable();
+    }
+    const size_t mask = table_.size() - 1;
+    for (size_t slot = hashOf(identity) & mask;; slot = (slot + 1) & mask) {
+      const uint32_t at = table_[slot];
+      if (at == 0) return nullptr;
+      if (entries_[at - 1].row.identity() == identity) {
+        cursor = at;
+        return &entries_[at - 1];
+      }
+    }
+  }
+
+  void buildTable() {
+    size_t size = 16;
+    while (size < entries_.size() * 2) size <<= 1;
+    table_.assign(size, 0);
+    const size_t mask = size - 1;
+    for (size_t at = 0; at < entries_.size(); ++at) {
+      const auto* identity = entries_[at].row.identity();
+      if (identity == nullptr) continue;
+      size_t slot = hashOf(identity) & mask;
+      while (table_[slot] != 0) slot = (slot + 1) & mask;
+      table_[slot] = static_cast<uint32_t>(at + 1);
+    }
+  }
+
+  std::vector<Entry> entries_, next_;
+  // Positions (plus one) of the kept entries by identity, while a list is
+  // taken; empty until it is needed.
+  std::vector<uint32_t> table_;
+};
+
+}  // namespace orvek

@@ -1,0 +1,136 @@
+#pragma once
+// The rows of a state's row list by their "id" text (as `optString` reads
+// it), with what a receiver reads of each row, kept from one state to the
+// next (see RowReads): a row the state before shared is not read again, and
+// a lookup by id costs a probe instead of a walk over the list. Where ids
+// repeat, `find` gives the first row of the id and `next` the ones after it
+// in list order.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "droid/data/json.h"
+#include "game/common/RowReads.h"
+
+namespace orvek {
+
+struct NoRowValue {};
+
+template <class Value = NoRowValue>
+class RowsById {
+ public:
+  struct Read {
+    std::string id;
+    size_t hash = 0;
+    Value value{};
+  };
+  using Entry = typename RowReads<Read>::Entry;
+
+  // Takes the rows; `read(row)` gives the value of a row read anew.
+  template <class ReadValue>
+  void assign(const droid::JSONArray& rows, ReadValue&& read) {
+    memo_.assign(rows, [&read](const droid::JSONObject& row) {
+      Read out;
+      out.id = row.optString(kId);
+      out.hash = std::hash<std::string_view>()(out.id);
+      out.value = read(row);
+      return out;
+    });
+    index();
+  }
+  void assign(const droid::JSONArray& rows) {
+    assign(rows, [](const droid::JSONObject&) { return Value{}; });
+  }
+  void clear() {
+    memo_.clear();
+    table_.clear();
+    same_.clear();
+    tail_.clear();
+  }
+
+  // The first entry of the id, or nullptr.
+  const Entry* find(std::string_view id) const {
+    if (table_.empty()) return nullptr;
+    const size_t hash = std::hash<std::string_view>()(id);
+    const size_t mask = table_.size() - 1;
+    const std::vector<Entry>& entries = memo_.entries();
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const uint32_t at = table_[slot];
+      if (at == 0) return nullptr;
+      const Entry& entry = entries[at - 1];
+      if (entry.value.hash == hash && entry.value.id == id) return &entry;
+    }
+  }
+  // The next entry of the same id after `entry` in list order, or nullptr.
+  const Entry* next(const Entry* entry) const {
+    const std::vector<Entry>& entries = memo_.entries();
+    const uint32_t after = same_[static_cast<size_t>(entry - entries.data())];
+    return after != 0 ? &entries[after - 1] : nullptr;
+  }
+  // The last entry of the id, or nullptr.
+  const Entry* findLast(std::string_view id) const {
+    const Entry* entry = find(id);
+    if (entry == nullptr) return nullptr;
+    return &memo_.entries()[tail_[static_cast<size_t>(entry - memo_.entries().data())] - 1];
+  }
+  // Whether the entry is the last of its id.
+  bool last(const Entry* entry) const { return next(entry) == nullptr; }
+
+  const std::vector<Entry>& entries() const { return memo_.entries(); }
+  size_t size() const { return memo_.size(); }
+
+ private:
+  static inline const std::string kId = "id";
+
+  void index() {
+    const std::vector<Entry>& entries = memo_.entries();
+    size_t size = 16;
+    while (size < entries.size() * 2) size <<= 1;
+    table_.assign(size, 0);
+    same_.assign(entries.size(), 0);
+    tail_.assign(entries.size(), 0);
+    const size_t mask = size - 1;
+    for (size_t at = 0; at < entries.size(); ++at) {
+      const Read& read = entries[at].value;
+      size_t slot = read.hash & mask;
+      bool repeated = false;
+      while (table_[slot] != 0) {
+        const Read& other = entries[table_[slot] - 1].value;
+        if (other.hash == read.hash && other.id == read.id) {
+          repeated = true;
+          break;
+        }
+        slot = (slot + 1) & mask;
+      }
+      if (!repeated) {
+        table_[slot] = static_cast<uint32_t>(at + 1);
+        tail_[at] = static_cast<uint32_t>(at + 1);
+        continue;
+      }
+      // A repeated id joins the chain of its first row, at its end.
+      const uint32_t head = table_[slot];
+      same_[tail_[head - 1] - 1] = static_cast<uint32_t>(at + 1);
+      tail_[head - 1] = static_cast<uint32_t>(at + 1);
+    }
+  }
+
+  RowReads<Read> memo_;
+  // Positions (plus one) of the first entry of each id, open-addressed.
+  std::vector<uint32_t> table_;
+  // For each entry, the position (plus one) of the next entry of its id.
+  std::vector<uint32_t> same_;
+  // For the first entry of each id, the position (plus one) of its last.
+  std::vector<uint32_t> tail_;
+};
+
+// The "entities" rows of a state by id, for receivers that look up a few
+// ids (the player's target, a party member) instead of walking the list.
+// The last two states asked for on a thread keep their index: a state asked
+// for again costs a check of its list's length and first and last rows.
+const RowsById<>& entitiesById(const droid::JSONObject& state);
+
+}  // namespace orvek

@@ -1,0 +1,146 @@
+#include "game/common/RowReads.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/common/Json.h"
+#include "game/common/RowsById.h"
+
+namespace orvek {
+namespace {
+
+using droid::JSONArray;
+using droid::JSONObject;
+
+JSONObject row(const std::string& id, int hp = 10) { return Json::obj("id", id, "hp", hp); }
+
+JSONArray list(const std::vector<JSONObject>& rows) {
+  JSONArray out;
+  for (const JSONObject& r : rows) out.put(droid::Obj(r));
+  return out;
+}
+
+// The ids read anew by one assign, and the values in list order.
+struct Taken {
+  std::vector<std::string> read;
+  std::vector<std::string> values;
+};
+
+Taken take(RowReads<std::string>& memo, const JSONArray& rows) {
+  Taken out;
+  memo.assign(rows, [&out](const JSONObject& r) {
+    out.read.push_back(r.optString("id"));
+    return r.optString("id") + ":" + std::to_string(r.optInt("hp", 0));
+  });
+  for (const auto& entry : memo.entries()) out.values.push_back(entry.value);
+  return out;
+}
+
+TEST(RowReads, OnlyRowsThatAreNewObjectsAreRead) {
+  std::vector<JSONObject> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(row("r" + std::to_string(i)));
+  RowReads<std::string> memo;
+  EXPECT_EQ(take(memo, list(rows)).read.size(), 40u);
+
+  // The same objects again, in a new list: nothing is read.
+  EXPECT_TRUE(take(memo, list(rows)).read.empty());
+
+  // One row changed (a new object), one removed, one inserted, the order
+  // of two swapped; a non-object element is left out.
+  std::vector<JSONObject> next = rows;
+  next[5] = row("r5", 3);
+  next.erase(next.begin() + 10);
+  next.insert(next.begin() + 20, row("new"));
+  std::swap(next[30], next[31]);
+  JSONArray mixed = list(next);
+  mixed.put(droid::Obj(std::string("not a row")));
+  const Taken taken = take(memo, mixed);
+  EXPECT_EQ(taken.read, (std::vector<std::string>{"r5", "new"}));
+  ASSERT_EQ(taken.values.size(), next.size());
+  for (size_t i = 0; i < next.size(); ++i) {
+    EXPECT_EQ(taken.values[i],
+              next[i].optString("id") + ":" + std::to_string(next[i].optInt("hp", 0)));
+  }
+}
+
+TEST(RowReads, ARowListedTwiceAndAShuffledListKeepTheirValues) {
+  std::vector<JSONObject> rows;
+  for (int i = 0; i < 100; ++i) rows.push_back(row("r" + std::to_string(i), i));
+  RowReads<std::string> memo;
+  take(memo, list(rows));
+
+  // Reversed: once a few rows are not where the rows before them were, the
+  // kept rows are found by identity (the first few are read again).
+  std::vector<JSONObject> reversed(rows.rbegin(), rows.rend());
+  reversed.push_back(rows[0]);  // the same object twice: the second is read
+  const Taken taken = take(memo, list(reversed));
+  EXPECT_LE(taken.read.size(), 9u);
+  EXPECT_EQ(taken.read.back(), "r0");
+  ASSERT_EQ(taken.values.size(), 101u);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(taken.values[i], "r" + std::to_string(99 - i) + ":" + std::to_string(99 - i));
+  }
+  EXPECT_EQ(taken.values.back(), "r0:0");
+
+  // An empty handle is an empty list; everything is read again after it.
+  take(memo, JSONArray(nullptr));
+  EXPECT_EQ(memo.size(), 0u);
+  EXPECT_EQ(take(memo, list(rows)).read.size(), 100u);
+}
+
+TEST(RowsById, FindsEachIdAndItsRepeatsInListOrder) {
+  const JSONObject a = row("a", 1), b1 = row("b", 1), b2 = row("b", 2), b3 = row("b", 3);
+  const JSONObject none = Json::obj("hp", 4);  // no id: the empty text
+  RowsById<int> rows;
+  rows.assign(list({b1, a, b2, none, b3}), [](const JSONObject& r) { return r.optInt("hp", 0); });
+  ASSERT_NE(rows.find("a"), nullptr);
+  EXPECT_EQ(rows.find("a")->row.identity(), a.identity());
+  EXPECT_EQ(rows.find("a")->value.value, 1);
+  EXPECT_TRUE(rows.last(rows.find("a")));
+  std::vector<int> hps;
+  for (const auto* r = rows.find("b"); r != nullptr; r = rows.next(r))
+    hps.push_back(r->value.value);
+  EXPECT_EQ(hps, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(rows.findLast("b")->row.identity(), b3.identity());
+  EXPECT_EQ(rows.find("")->row.identity(), none.identity());
+  EXPECT_EQ(rows.find("c"), nullptr);
+  EXPECT_EQ(rows.findLast("c"), nullptr);
+
+  // A later list: a row gone is no longer found, a new one is.
+  rows.assign(list({a, row("c")}), [](const JSONObject& r) { return r.optInt("hp", 0); });
+  EXPECT_EQ(rows.find("b"), nullptr);
+  EXPECT_NE(rows.find("c"), nullptr);
+}
+
+TEST(RowsById, ManyRowsOfOneIdStayLinear) {
+  // A list of rows that all lack an id chains them in one pass.
+  JSONArray rows;
+  for (int i = 0; i < 20000; ++i) rows.put(droid::Obj(Json::obj("hp", i)));
+  RowsById<> index;
+  index.assign(rows);
+  EXPECT_EQ(index.findLast("")->row.optInt("hp", 0), 19999);
+}
+
+TEST(EntitiesById, AStateAskedForAgainKeepsItsIndexAndANewStateGetsItsOwn) {
+  JSONObject first = Json::obj("entities", list({row("m1"), row("m2")}));
+  const RowsById<>& index = entitiesById(first);
+  EXPECT_NE(index.find("m2"), nullptr);
+  EXPECT_EQ(&entitiesById(first), &index);
+
+  // The next state shares one row and replaces the other.
+  JSONObject second =
+      Json::obj("entities", list({Json::array(first, "entities").optJSONObject(0), row("m3")}));
+  const RowsById<>& next = entitiesById(second);
+  EXPECT_EQ(next.find("m2"), nullptr);
+  EXPECT_NE(next.find("m3"), nullptr);
+  // Both stay at hand, and a state whose list was replaced is indexed again.
+  EXPECT_NE(entitiesById(first).find("m2"), nullptr);
+  first.put("entities", droid::Obj(list({row("m4")})));
+  EXPECT_NE(entitiesById(first).find("m4"), nullptr);
+  EXPECT_EQ(entitiesById(JSONObject(nullptr)).size(), 0u);
+}
+
+}  // namespace
+}  // namespace orvek
