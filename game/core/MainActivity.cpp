@@ -591,8 +591,11 @@ void MainActivity::changeLanguage(const std::string& code) {
   if (loginUi && loginUi->isShowing()) {
     loginUi->relayout();
   } else if (gameBuilt && contentFrame) {
-    // The HUD and the open window are made again in the new language.
+    // The HUD and the open window are made again in the new language. The
+    // feedback line and what waits behind it were worded in the old one:
+    // they go.
     stopMoving();
+    clearFeedback();
     requestWindowReflow(key);
   }
 }

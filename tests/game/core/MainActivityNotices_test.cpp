@@ -67,6 +67,32 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
 }
 
+// A language change in the world rewords every window; the feedback line and
+// what waits behind it were worded in the old language, so they go with it.
+// The banner (a player's words) stays.
+TEST_F(NoticesInWorldTest, ALanguageChangeLetsTheNoticesOfTheOldLanguageGo) {
+  activity->showBroadcast("Ana: oi");
+  deliver(withEvents(kLoot), droid::JSONObject());
+  activity->queueFeedback("Você está longe demais.", true, true, droid::JSONObject(nullptr));
+  activity->queueFeedback("Alvo inválido.", true, true, droid::JSONObject(nullptr));
+  advance(120);
+  ASSERT_NE(notice(), nullptr);
+  ASSERT_EQ(notice()->getVisibility(), droid::View::VISIBLE);
+  ASSERT_FALSE(activity->feedback->waiting.empty());
+  ASSERT_NE(banner(), nullptr);
+
+  activity->changeLanguage(activity->i18n->code() == "es" ? "en" : "es");
+  advance(120);
+  EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
+  EXPECT_TRUE(activity->feedback->waiting.empty());
+  EXPECT_EQ(activity->feedback->shownUntil, 0);
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_EQ(banner()->getVisibility(), droid::View::VISIBLE);
+  // Nothing of the old language comes back once the shown one's time is up.
+  advance(4400);
+  EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
+}
+
 TEST_F(NoticesInWorldTest, AWelcomeOnlyTakesNoteOfItsEvents) {
   // A state without events, or with rows that are no objects, is no failure.
   EXPECT_NO_THROW(activity->acceptEvents(state(), false));
