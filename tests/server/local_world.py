@@ -233,7 +233,7 @@ a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
 in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
 "quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
 "requiredLevel", "classes", "attack" (and "defense", each with one more per
-level of "enhancement") and "weight", "equipped" true for the
+level of "enhancement"), "weight" and "price", "equipped" true for the
 worn bag, and "container" and "index" for what lies in the bag (a new stack
 takes the first free cell).
 
@@ -2443,9 +2443,10 @@ class World:
 
     # The catalogue members an owned row carries ("stackable": the client
     # edits a quantity of such a row, as the trade window's offer does;
-    # "description" and "specialEffect": what the item card reads).
+    # "description", "specialEffect" and "price": what the item card reads,
+    # the price in its four coins).
     ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight", "stackable", "description", "specialEffect")
+                "weight", "price", "stackable", "description", "specialEffect")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one

@@ -1218,6 +1218,9 @@ class Inventory(unittest.TestCase):
         for base in ("pocao_vida", "espada_curta", "runa_aprimorar"):
             self.assertEqual(rows[base]["description"], world.items[base]["description"], base)
         self.assertEqual(rows["pocao_vida"]["description"], "Recupera 30 pontos de vida.")
+        # The card's price row: the catalogue's price, none where it has none.
+        self.assertEqual((rows["pocao_vida"]["price"], rows["espada_curta"]["price"]), (10, 60))
+        self.assertNotIn("price", rows["mochila"])
         # A catalogue special effect goes with the row.
         world.items["gema"] = dict(world.items["gema"], specialEffect={"name": "Brilho",
                                                                       "description": "Reluz."})
