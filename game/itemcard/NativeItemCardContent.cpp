@@ -454,8 +454,9 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       auto count = outlined(i18n.integer(i < coins.size() ? coins[i] : 0), 27,
                             static_cast<int>(COLOURS[i]), 6);
       count->setTag(droid::Obj(std::string("item.coin.") + NAMES[i]));
-      // An amount keeps to one line in the room its coin leaves, smaller when it is long.
-      count->setSingleLine(true);
+      // An amount keeps to one line in the room its coin leaves, smaller when it is long
+      // (a single-line view scrolls sideways, so the sizing would never shrink it).
+      count->setMaxLines(1);
       count->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, p(12)), std::max(2, p(27)), 1,
                                                          0);
       auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);

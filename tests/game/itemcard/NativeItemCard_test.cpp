@@ -143,6 +143,25 @@ TEST_F(ItemCard, Content) {
            ASSERT_NE(count, nullptr);
            EXPECT_EQ(count->getLineCount(), 1) << coin;
          }
+         // Each amount's text and outline stay inside its own view and the row.
+         settle();
+         auto* row = inCard("item.price");
+         ASSERT_NE(row, nullptr);
+         int rowAt[2] = {0, 0};
+         row->getLocationOnScreen(rowAt);
+         for (const char* coin :
+              {"item.coin.ruby", "item.coin.gold", "item.coin.silver", "item.coin.copper"}) {
+           auto* count = dynamic_cast<droid::TextView*>(inCard(coin));
+           ASSERT_NE(count, nullptr);
+           ASSERT_NE(count->layout, nullptr);
+           const float ink = count->layout->getLineWidth(0);
+           EXPECT_LE(ink + count->getCompoundPaddingLeft() + count->getCompoundPaddingRight(),
+                     static_cast<float>(count->getWidth()))
+               << coin;
+           int at[2] = {0, 0};
+           count->getLocationOnScreen(at);
+           EXPECT_LE(at[0] + count->getWidth(), rowAt[0] + row->getWidth()) << coin;
+         }
        }},
       {"a negative price", R"({"id": "x", "name": "E", "price": -5})",
        [&] { EXPECT_EQ(shownText("item.coin.copper"), "0"); }},
