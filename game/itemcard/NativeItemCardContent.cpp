@@ -457,6 +457,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       // An amount keeps to one line in the room its coin leaves, smaller when it is long
       // (a single-line view scrolls sideways, so the sizing would never shrink it).
       count->setMaxLines(1);
+      count->setGravity(droid::Gravity::CENTER_VERTICAL);
       count->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, p(12)), std::max(2, p(27)), 1,
                                                          0);
       auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
