@@ -508,7 +508,8 @@ void MainActivity::toast(const std::string& text, bool error) {
 
 std::optional<Notifier::Hud> MainActivity::overHud() const {
   if (!gameBuilt || !contentFrame || !hud) return std::nullopt;
-  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown()};
+  return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown(),
+                       hud->bossBarBounds()};
 }
 
 void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
@@ -524,13 +525,15 @@ void MainActivity::showBroadcast(const std::string& text) {
 
 void MainActivity::reflowNotice() {
   if (contentFrame && hud)
-    notifier.reflowNotice({contentFrame.get(), &hud->geometry, hud->targetShown()});
+    notifier.reflowNotice(
+        {contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
 }
 
 void MainActivity::raiseNotice() { notifier.raise(); }
 
-void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) {
-  if (contentFrame) notifier.reflow({contentFrame.get(), &geometry, targetShown});
+void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
+                                 const std::optional<NativeHudGeometry::Bounds>& bossBar) {
+  if (contentFrame) notifier.reflow({contentFrame.get(), &geometry, targetShown, bossBar});
 }
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,

@@ -211,7 +211,8 @@ class MainActivity : public CommandContext,
   void showBroadcast(const std::string& text) override;
   void reflowNotice() override;
   void raiseNotice() override;
-  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) override;
+  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
+                     const std::optional<NativeHudGeometry::Bounds>& bossBar) override;
   // What the notices stand over: the content frame and the HUD, in the
   // world only.
   std::optional<Notifier::Hud> overHud() const;

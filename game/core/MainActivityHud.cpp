@@ -97,7 +97,9 @@ void MainActivity::buildHud(int width, int height) {
     FailureLog::record(this, "game", e);
   }
   // The notice and the banner stand over the new HUD.
-  if (hud) notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown()});
+  if (hud) {
+    notifier.reflow({contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
+  }
   // A window that was closed or replaced since the request is not rendered
   // again; the request is used up either way.
   std::string key;

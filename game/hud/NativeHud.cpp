@@ -135,6 +135,13 @@ float NativeHud::targetBottom() const {
   return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
 }
 
+std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
+  if (!bossBar || bossBar->getVisibility() != droid::View::VISIBLE) return std::nullopt;
+  const NativeHudGeometry::Bounds& card = geometry.target;
+  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f,
+                                   card.y + bossBar->offset, bossBar->barWidth, card.height};
+}
+
 void NativeHud::cancelTarget() {
   activity->state().targetId.clear();
   if (sendAction) sendAction("cancelAttack", droid::JSONObject());

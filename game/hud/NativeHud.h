@@ -319,6 +319,9 @@ class NativeHud : public HudFrame, public HudControls {
   bool targetShown() const;
   // Where the target card and the boss bar end (HUD units).
   float targetBottom() const;
+  // The boss bar's rectangle as the HUD lays it out (HUD units), over the
+  // card's place or below the card; nothing while the bar is hidden.
+  std::optional<NativeHudGeometry::Bounds> bossBarBounds() const;
   // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
   void cancelTarget();
   // The status icon row, the event bonus pill and the status timer.

@@ -1,6 +1,7 @@
 #include "game/hud/NativeHudTargetCard.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "droid/view/buttons.h"
@@ -120,12 +121,16 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   droid::JSONObject target = hud->targetOf ? hud->targetOf(snapshot, activity->state().targetId)
                                            : droid::JSONObject(nullptr);
   const bool wasShown = hud->targetShown();
+  const std::optional<NativeHudGeometry::Bounds> barWas = hud->bossBarBounds();
   if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
   const int visibility = target ? droid::View::VISIBLE : droid::View::GONE;
   if (getVisibility() != visibility) setVisibility(visibility);
-  // The notice and the broadcast banner keep clear of the card while it shows.
-  if (const bool shown = hud->targetShown(); shown != wasShown)
-    activity->notices().reflowOverHud(hud->geometry, shown);
+  // The notice and the broadcast banner keep clear of the card and of the
+  // boss bar while they show, wherever the bar stands.
+  const bool shown = hud->targetShown();
+  const std::optional<NativeHudGeometry::Bounds> bar = hud->bossBarBounds();
+  const bool barMoved = bar.has_value() != barWas.has_value() || (bar && bar->y != barWas->y);
+  if (shown != wasShown || barMoved) activity->notices().reflowOverHud(hud->geometry, shown, bar);
   if (!target) return;
 
   I18n& i18n = *activity->i18n;

@@ -4,13 +4,13 @@
 // The activity implements it; every area that tells the player something
 // reaches it through GameContext::notices().
 
+#include <optional>
 #include <string>
 
 #include "droid/data/json.h"
+#include "game/session/NativeHudGeometry.h"
 
 namespace orvek {
-
-class NativeHudGeometry;
 
 class Notices {
  public:
@@ -31,10 +31,12 @@ class Notices {
   // to the front. Nothing to do while there is no notice.
   virtual void reflowNotice() = 0;
   virtual void raiseNotice() = 0;
-  // The HUD's target card or boss bar appeared or went: the notice and the
-  // banner are placed again over that HUD's geometry, while the game's root
+  // The HUD's target card or boss bar appeared, went or moved: the notice and
+  // the banner are placed again over that HUD's geometry, with where the
+  // boss bar now stands (nothing while it is hidden), while the game's root
   // frame exists.
-  virtual void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) = 0;
+  virtual void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
+                             const std::optional<NativeHudGeometry::Bounds>& bossBar) = 0;
   // Offers a message to the feedback queue and schedules its display: an
   // error at once, information after 120 ms (several offers, one pass).
   virtual void queueFeedback(const std::string& text, bool error, bool force,

@@ -64,7 +64,7 @@ BroadcastBanner::BroadcastBanner(GameContext* activity)
 BroadcastBanner::~BroadcastBanner() { removeCallbacks(ticker); }
 
 void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                           bool targetShown, const std::string& text) {
+                           bool targetShown, const BossBar& bossBar, const std::string& text) {
   const std::string shown = cut(text, MAX_TEXT);
   auto [who, what] = BroadcastLayout::split(shown);
   sender = std::move(who);
@@ -72,7 +72,7 @@ void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& g
   contentDescription = shown;
   removeCallbacks(ticker);
   try {
-    place(frame, geometry, targetShown);
+    place(frame, geometry, targetShown, bossBar);
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -85,10 +85,10 @@ void BroadcastBanner::show(droid::FrameLayout* frame, const NativeHudGeometry& g
 }
 
 void BroadcastBanner::reflow(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                             bool targetShown) {
+                             bool targetShown, const BossBar& bossBar) {
   if (getVisibility() != VISIBLE) return;
   try {
-    place(frame, geometry, targetShown);
+    place(frame, geometry, targetShown, bossBar);
   } catch (const std::exception& e) {
     fail(e);
     return;
@@ -116,12 +116,12 @@ void BroadcastBanner::onDetachedFromWindow() {
 // --- Placement -----------------------------------------------------------------
 
 void BroadcastBanner::place(droid::FrameLayout* frame, const NativeHudGeometry& geometry,
-                            bool targetShown) {
+                            bool targetShown, const BossBar& bossBar) {
   laidWidth = -1;
   unit = geometry.unit;
   senderPaint.setTextSize(10 * unit);
-  const NativeHudGeometry::Bounds band =
-      BroadcastLayout::region(geometry, targetShown, [this](float width) { return height(width); });
+  const NativeHudGeometry::Bounds band = BroadcastLayout::region(
+      geometry, targetShown, [this](float width) { return height(width); }, bossBar);
   lay(band.width);
 
   auto params = std::make_shared<droid::FrameLayout::LayoutParams>(round(unit * band.width),

@@ -36,14 +36,15 @@ float BroadcastLayout::fit(const std::function<int(float, float)>& lines, float 
   return 13;
 }
 
-std::vector<BroadcastLayout::Bounds> BroadcastLayout::blocked(const NativeHudGeometry& geometry,
-                                                              bool targetShown) {
+std::vector<BroadcastLayout::Bounds> BroadcastLayout::blocked(
+    const NativeHudGeometry& geometry, bool targetShown, const std::optional<Bounds>& bossBar) {
   std::vector<Bounds> out;
   for (const Bounds* control : geometry.controls()) {
     if (control == &geometry.target && !targetShown) continue;
     out.push_back(*control);
   }
   out.push_back(geometry.statusRow);
+  if (bossBar) out.push_back(*bossBar);
   return out;
 }
 
@@ -91,8 +92,9 @@ BroadcastLayout::Bounds BroadcastLayout::region(float width, float height,
 }
 
 BroadcastLayout::Bounds BroadcastLayout::region(const NativeHudGeometry& geometry, bool targetShown,
-                                                const std::function<float(float)>& heightOf) {
-  return region(geometry.width, geometry.height, blocked(geometry, targetShown), heightOf);
+                                                const std::function<float(float)>& heightOf,
+                                                const std::optional<Bounds>& bossBar) {
+  return region(geometry.width, geometry.height, blocked(geometry, targetShown, bossBar), heightOf);
 }
 
 }  // namespace orvek

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,10 @@ class BroadcastLayout {
   // lines(size, width) is below 4, else 13 (without a further count).
   static float fit(const std::function<int(float, float)>& lines, float width);
   // The HUD controls to keep clear of, the target card only while it shows,
-  // and the status icon row last.
-  static std::vector<Bounds> blocked(const NativeHudGeometry& geometry, bool targetShown);
+  // the status icon row, and last the boss bar where it stands while it
+  // shows (below the card while another target is selected).
+  static std::vector<Bounds> blocked(const NativeHudGeometry& geometry, bool targetShown,
+                                     const std::optional<Bounds>& bossBar = std::nullopt);
   // The band, centred on the viewport, as high up as the blocked rectangles
   // (with an 8-unit margin) let it be; the widest band of the smallest top.
   // heightOf gives the banner's height for a band width. No band at least
@@ -41,7 +44,8 @@ class BroadcastLayout {
   static Bounds region(float width, float height, const std::vector<Bounds>& blocked,
                        const std::function<float(float)>& heightOf);
   static Bounds region(const NativeHudGeometry& geometry, bool targetShown,
-                       const std::function<float(float)>& heightOf);
+                       const std::function<float(float)>& heightOf,
+                       const std::optional<Bounds>& bossBar = std::nullopt);
 };
 
 }  // namespace orvek

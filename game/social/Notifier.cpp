@@ -24,7 +24,7 @@ void Notifier::show(const std::string& text, bool error, droid::JSONObject recei
 
 void Notifier::broadcast(const std::string& text, const Hud& hud) {
   if (!banner) banner = std::make_shared<BroadcastBanner>(activity);
-  banner->show(hud.root, *hud.geometry, hud.targetShown, text);
+  banner->show(hud.root, *hud.geometry, hud.targetShown, hud.bossBar, text);
 }
 
 void Notifier::reflowNotice(const Hud& hud) {
@@ -33,7 +33,7 @@ void Notifier::reflowNotice(const Hud& hud) {
 
 void Notifier::reflow(const Hud& hud) {
   reflowNotice(hud);
-  if (banner) banner->reflow(hud.root, *hud.geometry, hud.targetShown);
+  if (banner) banner->reflow(hud.root, *hud.geometry, hud.targetShown, hud.bossBar);
 }
 
 void Notifier::raise() {

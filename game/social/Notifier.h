@@ -21,11 +21,13 @@ class HudNotice;
 class Notifier {
  public:
   // What the notices stand over in the world: the game's root frame and the
-  // HUD's geometry, with whether its target card or boss bar shows.
+  // HUD's geometry, with whether its target card or boss bar shows, and
+  // where the boss bar stands while it shows.
   struct Hud {
     droid::FrameLayout* root;
     const NativeHudGeometry* geometry;
     bool targetShown;
+    std::optional<NativeHudGeometry::Bounds> bossBar;
   };
 
   explicit Notifier(GameContext* activity);

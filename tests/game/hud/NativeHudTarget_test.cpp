@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -209,9 +210,10 @@ TEST_F(TargetTest, TheFriendsButtonFollowsTheFriendsListOfTheState) {
 class ReflowRecorder : public MainActivity {
  public:
   using MainActivity::MainActivity;
-  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown) override {
+  void reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
+                     const std::optional<NativeHudGeometry::Bounds>& bossBar) override {
     shownStates.push_back(targetShown);
-    MainActivity::reflowOverHud(geometry, targetShown);
+    MainActivity::reflowOverHud(geometry, targetShown, bossBar);
   }
   std::vector<bool> shownStates;
 };
@@ -230,7 +232,8 @@ TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
   frame();
   state("[]");
   auto h = hud();
-  activity->notifier.broadcast("Ana: bom dia", {activity->contentFrame.get(), &h->geometry, false});
+  activity->notifier.broadcast("Ana: bom dia",
+                               {activity->contentFrame.get(), &h->geometry, false, std::nullopt});
   const auto top = [&] {
     return std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
                activity->notifier.banner->getLayoutParams())
@@ -251,6 +254,70 @@ TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
   EXPECT_GT(top(), free);
   EXPECT_GE(top(), activity->hu(h->geometry.target.y + h->geometry.target.height));
   activity->notifier.release();
+}
+
+// While another target is selected the boss bar stands below the card; the
+// banner then keeps clear of the bar too, in both orientations, whether the
+// broadcast came before the bar moved or after.
+TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
+  const std::string rat =
+      R"({"id": "t", "kind": "monster", "hp": 5, "maxHp": 5, "x": 11, "y": 10, "floor": 7})";
+  const std::string dragon = R"({"id": "b", "kind": "monster", "typeId": "dragao", "x": 12,
+                                 "y": 10, "floor": 7, "hp": 50, "maxHp": 100})";
+  for (const auto& [width, height] : {std::pair{1280, 720}, {720, 1280}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    host->setSurfaceSize(width, height, 1.0f);
+    activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
+    activity->setContentView(activity->contentFrame);
+    frame();
+    activity->targetId = "t";
+    state("[" + rat + "]");
+    auto h = hud(width, height);
+    activity->hud = h;
+    h->update(activity->snapshot);
+    const auto banner = [&] {
+      const auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
+          activity->notifier.banner->getLayoutParams());
+      return std::pair{params->topMargin, params->topMargin + params->height};
+    };
+    const auto barBottom = [&] { return params(*h->bossBar).topMargin + h->px(84); };
+
+    // The broadcast over the card alone; then the dragon comes into view and
+    // its bar takes the place below the card: the banner moves below it.
+    activity->gameBuilt = true;
+    const auto broadcast = [&](const std::string& text) {
+      const std::optional<Notifier::Hud> over = activity->overHud();
+      ASSERT_TRUE(over);
+      activity->notifier.broadcast(text, *over);
+      ASSERT_TRUE(activity->notifier.banner);
+      ASSERT_EQ(activity->notifier.banner->getVisibility(), droid::View::VISIBLE);
+    };
+    broadcast("Ana: bom dia");
+    const int underCard = h->px(h->geometry.target.y + h->geometry.target.height + 8);
+    EXPECT_GE(banner().first, underCard - 1);
+    EXPECT_LT(banner().first, underCard + h->px(84));
+    state("[" + rat + ", " + dragon + "]");
+    h->update(activity->snapshot);
+    ASSERT_EQ(h->bossBar->getVisibility(), droid::View::VISIBLE);
+    ASSERT_FLOAT_EQ(h->bossBar->offset, 86);
+    const int belowBar = barBottom() + h->px(8) - 1;
+    EXPECT_GE(banner().first, belowBar);
+
+    // A broadcast that arrives while the bar stands there goes below it too.
+    broadcast("Ana: boa tarde");
+    EXPECT_GE(banner().first, belowBar);
+
+    // The dragon selected, its bar takes the card's place and the banner
+    // comes back up under it.
+    activity->targetId = "b";
+    h->update(activity->snapshot);
+    ASSERT_FLOAT_EQ(h->bossBar->offset, 0);
+    EXPECT_GE(banner().first, underCard - 1);
+    EXPECT_LT(banner().first, belowBar);
+    activity->gameBuilt = false;
+    activity->hud.reset();
+    activity->notifier.release();
+  }
 }
 
 TEST_F(TargetTest, BossBarWidthAndPlace) {

@@ -36,7 +36,9 @@ class BannerTest : public test::InWorldTest {
     banner.reset();
     InWorldTest::TearDown();
   }
-  void show(const std::string& text) { banner->show(content.get(), geometry, false, text); }
+  void show(const std::string& text) {
+    banner->show(content.get(), geometry, false, std::nullopt, text);
+  }
   // One frame at `ms` after the broadcast was shown.
   void at(int64_t ms) {
     droid::SystemClock::setUptimeForTesting(banner->shownAt + ms);
@@ -146,7 +148,7 @@ TEST_F(BannerTest, ASecondBroadcastRestartsWhileAReflowKeepsTheTimeline) {
   const NativeHudGeometry portrait(720, 1280, 1.0f);
   const int64_t shown = banner->shownAt;
   const int64_t hides = banner->hideAt;
-  banner->reflow(content.get(), portrait, true);
+  banner->reflow(content.get(), portrait, true, std::nullopt);
   EXPECT_EQ(banner->shownAt, shown);
   EXPECT_EQ(banner->hideAt, hides);
   EXPECT_FLOAT_EQ(banner->unit, portrait.unit);
@@ -158,7 +160,7 @@ TEST_F(BannerTest, ASecondBroadcastRestartsWhileAReflowKeepsTheTimeline) {
   at(banner->hideAt - banner->shownAt);
   ASSERT_EQ(banner->getVisibility(), GONE);
   const auto before = banner->getLayoutParams();
-  banner->reflow(content.get(), geometry, false);
+  banner->reflow(content.get(), geometry, false, std::nullopt);
   EXPECT_EQ(banner->getLayoutParams(), before);
   EXPECT_EQ(banner->getVisibility(), GONE);
 }
@@ -189,12 +191,12 @@ TEST_F(BannerTest, WithNoBandTheBannerHidesAndTheFailureIsRecordedOnce) {
   ASSERT_EQ(banner->getVisibility(), VISIBLE);
   NativeHudGeometry narrow = geometry;
   narrow.width = 200;
-  banner->show(content.get(), narrow, false, "Bia: sem lugar");
+  banner->show(content.get(), narrow, false, std::nullopt, "Bia: sem lugar");
   EXPECT_EQ(banner->getVisibility(), GONE);
   // Hidden, it neither ticks nor takes a reflow that could fail again.
   at(1100);
   EXPECT_EQ(banner->getVisibility(), GONE);
-  banner->reflow(content.get(), narrow, false);
+  banner->reflow(content.get(), narrow, false, std::nullopt);
   // The log is written in order: a later record tells that it has caught up.
   FailureLog::record(activity.get(), "game", droid::IllegalStateException("banner test marker"));
   ASSERT_EQ(failuresWith("game", "banner test marker"), 1);
@@ -203,7 +205,7 @@ TEST_F(BannerTest, WithNoBandTheBannerHidesAndTheFailureIsRecordedOnce) {
   // A reflow of a showing banner into no room does the same.
   show("Ana: oi");
   ASSERT_EQ(banner->getVisibility(), VISIBLE);
-  banner->reflow(content.get(), narrow, false);
+  banner->reflow(content.get(), narrow, false, std::nullopt);
   EXPECT_EQ(banner->getVisibility(), GONE);
   EXPECT_EQ(failuresWith("game", failure, before + 2), before + 2);
 }
@@ -220,7 +222,7 @@ TEST_F(BannerTest, TheLayersAreDrawnOncePerTextLayoutAndSize) {
     EXPECT_EQ(banner->glowBitmap, first);
   }
   // A new size draws them again, once.
-  banner->reflow(content.get(), NativeHudGeometry(1000, 600, 1.0f), false);
+  banner->reflow(content.get(), NativeHudGeometry(1000, 600, 1.0f), false, std::nullopt);
   at(164);
   const std::shared_ptr<droid::Bitmap> resized = banner->glowBitmap;
   EXPECT_NE(resized, first);

@@ -166,5 +166,35 @@ TEST(BroadcastLayoutTest, TheTargetCardCountsOnlyWhileItShows) {
   }
 }
 
+// The boss bar stands over the card's place, or below the card while another
+// target is selected; the band keeps clear of it there, and the bar adds
+// nothing where the card already holds the band down.
+TEST(BroadcastLayoutTest, TheBossBarCountsWhereItStands) {
+  for (const bool portrait : {false, true}) {
+    SCOPED_TRACE(portrait ? "portrait" : "landscape");
+    const NativeHudGeometry geometry =
+        portrait ? NativeHudGeometry(720, 1280, 1.0f) : NativeHudGeometry(1280, 720, 1.0f);
+    const Bounds& card = geometry.target;
+    const float barWidth = portrait ? std::min(geometry.width - 208, 270.0f) : 300.0f;
+    const Bounds over{card.x + (card.width - barWidth) / 2, card.y, barWidth, card.height};
+    Bounds below = over;
+    below.y += 2 + card.height;
+
+    const std::vector<Bounds> blocked = BroadcastLayout::blocked(geometry, true, below);
+    ASSERT_EQ(blocked.size(), 31u);
+    EXPECT_FLOAT_EQ(blocked.back().y, below.y);
+    EXPECT_FLOAT_EQ(blocked[29].y, geometry.statusRow.y);
+
+    Heights heights{40};
+    const Bounds cardOnly = BroadcastLayout::region(geometry, true, std::ref(heights));
+    EXPECT_LT(cardOnly.y, below.y + below.height) << "the bar below the card was free";
+    const Bounds pushed = BroadcastLayout::region(geometry, true, std::ref(heights), below);
+    EXPECT_GE(pushed.y, below.y + below.height + 8);
+    const Bounds same = BroadcastLayout::region(geometry, true, std::ref(heights), over);
+    EXPECT_FLOAT_EQ(same.y, cardOnly.y);
+    EXPECT_FLOAT_EQ(same.width, cardOnly.width);
+  }
+}
+
 }  // namespace
 }  // namespace orvek

@@ -26,7 +26,7 @@ TEST_F(SocialGolden, ReceiptAndBroadcast) {
                        {"iconIndex": 0, "count": 2}, {"iconIndex": 11, "count": 1}],
                        "more": 3, "detail": "+15 moedas"})"));
   auto banner = std::make_shared<BroadcastBanner>(activity.get());
-  banner->show(content.get(), geometry, false,
+  banner->show(content.get(), geometry, false, std::nullopt,
                "Sistema: O festival da colheita come\u00E7a em cinco minutos na pra\u00E7a!");
   droid::SystemClock::setUptimeForTesting(banner->shownAt + 600);
   for (int i = 0; i < 4; ++i) frame();
