@@ -174,8 +174,9 @@ monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
 "teleport" rows its stairs), "player",
 "combatEvents" (the events of the last 3 s on the floor: "damage" of attacks
 and skills, with a critical breakdown every fourth hit, "cast" and
-"projectile" of ranged skills, "heal", "experience" for a kill and
-"level_up" when the experience reaches "nextLevelExp"), "nativeFields",
+"projectile" of ranged skills, "heal", "experience" for a kill (the
+kind's "xp", with the party's shared bonus in a party) and "level_up" when
+the experience reaches "nextLevelExp"), "nativeFields",
 "magicWalls", "respawnWarnings" (empty), "events" (the character's last 20
 events, each kept in every state: {"id", "type", "text", "createdAt" (seconds
 since 1970)}; entering the world adds an "info" welcome, each kill a "loot"
@@ -249,7 +250,8 @@ inviter's at once, which the inviter leads when it is new; a scripted player
 asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
 "mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
 item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
-everything she carries and her gold on "theirs"); tradeOffer {items, gold}
+everything she may offer, as tradeOffer's rules say, and her gold on
+"theirs"); tradeOffer {items, gold}
 (an open trade: at most 20 lines of unequipped, unbound, not market-only
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
@@ -2124,6 +2126,19 @@ class World:
 
     SHARED = {"active": True, "bonusPercent": 10, "minLevel": 1, "maxLevel": 20}
 
+    def kill_exp(self, c, kind_id):
+        """The experience of a kill: the kind's "xp" (KILL_EXP for a kind
+        without one), with the party's shared bonus while the character is in
+        a party and its level lies in the shared range."""
+        xp = self.kinds.get(kind_id, {}).get("xp", KILL_EXP)
+        xp = max(0, int(xp)) if isinstance(xp, (int, float)) and not isinstance(xp, bool) \
+            else KILL_EXP
+        shared = World.SHARED
+        if c.team in self.parties and len(self.parties[c.team]) > 1 and shared["active"] and \
+                shared["minLevel"] <= c.level <= shared["maxLevel"]:
+            xp = xp * (100 + shared["bonusPercent"]) // 100
+        return xp
+
     def join_party(self, leader, other):
         """Puts `other`, in no party, into the party of `leader`, which a new
         party gets with `leader` leading."""
@@ -2214,12 +2229,14 @@ class World:
                        state=state)
 
     def open_trade(self, c, t):
-        """The scripted partner puts everything she carries on the table."""
+        """The scripted partner puts everything she may offer on the table
+        (what the same rules let any side offer: not her worn bag)."""
         partner = self.characters[t["partner"]]
         t["state"] = "open"
         t["opensAt"] = None
         t["theirs"] = {"items": [{"id": r["id"], "quantity": r["quantity"]}
-                                 for r in partner.inventory if r.get("quantity", 0) > 0],
+                                 for r in self.offerable_rows(partner).values()
+                                 if not r.get("disposalLocked")][:20],
                        "gold": partner.gold, "confirmed": False}
 
     def trade_view(self, c):
@@ -2252,9 +2269,7 @@ class World:
         if not isinstance(items, list) or len(items) > 20 or not isinstance(gold, int) or \
                 isinstance(gold, bool) or not 0 <= gold <= c.gold:
             raise Failure("bad_request")
-        offerable = {r["id"]: r for r in c.inventory
-                     if not r.get("equipped") and not r.get("bound") and
-                     not r.get("marketOnly") and r.get("quantity", 0) > 0}
+        offerable = self.offerable_rows(c)
         lines, seen = [], set()
         for line in items:
             if not isinstance(line, dict):
@@ -2268,6 +2283,14 @@ class World:
             seen.add(iid)
             lines.append({"id": iid, "quantity": quantity})
         return lines, gold
+
+    @staticmethod
+    def offerable_rows(owner):
+        """The rows a side may put in a trade, by id: unequipped, unbound, not
+        market-only, held."""
+        return {r["id"]: r for r in owner.inventory
+                if not r.get("equipped") and not r.get("bound") and
+                not r.get("marketOnly") and r.get("quantity", 0) > 0}
 
     def do_tradeOffer(self, c, conn, a):
         t = self.open_trade_of(c)
@@ -2412,14 +2435,15 @@ class World:
         m["hp"] = max(0, m["hp"] - damage)
         if m["hp"] > 0:
             return
-        self.combat(m["floor"], type="experience", amount=KILL_EXP, x=m["x"], y=m["y"])
+        gained = self.kill_exp(c, m["spawn"]["monsterId"])
+        self.combat(m["floor"], type="experience", amount=gained, x=m["x"], y=m["y"])
         # The server writes its event texts in Portuguese.
         name = self.kinds.get(m["spawn"]["monsterId"], {}).get("name", {})
         name = name.get("pt-BR", m["spawn"]["monsterId"]) if isinstance(name, dict) else str(name)
         self.event(c, type="loot", feedback={"error": False},
-                   text="%s derrotado: +%d EXP." % (name, KILL_EXP))
-        c.exp += KILL_EXP
-        if c.exp >= c.next_level_exp:
+                   text="%s derrotado: +%d EXP." % (name, gained))
+        c.exp += gained
+        while c.next_level_exp > 0 and c.exp >= c.next_level_exp:
             c.exp -= c.next_level_exp
             c.level += 1
             self.combat(c.floor, type="level_up", targetId=c.id, effectId=c.id, x=c.x, y=c.y)

@@ -1970,6 +1970,47 @@ class Trade(unittest.TestCase):
                           if r.get("baseId") == "pocao_vida"], [("pocao_vida", 2)])
         self.assertEqual(bruna.gold, 10)
 
+    def test_a_kill_gives_the_experience_its_kind_shows(self):
+        # The rat's card says 5 XP and the rat king's 250: a kill gives that,
+        # with the party's shared bonus in a party, and levels as often as
+        # the experience passes the next level.
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+
+        def kill(kind):
+            mid = next(i for i, m in world.monsters.items() if m["spawn"]["monsterId"] == kind)
+            spawn = world.monsters[mid]["spawn"]
+            world.hurt(c, mid, world.monsters[mid]["hp"])
+            world.spawn_monster(spawn)
+
+        c.level, c.exp, c.next_level_exp = 1, 0, 100
+        kill("rato")
+        self.assertEqual((c.level, c.exp), (1, 5))
+        c.next_level_exp = 100
+        kill("rei_rato")
+        self.assertEqual((c.level, c.exp), (3, 55))
+        world.join_party(c, bruna)
+        c.exp = 0
+        kill("rato")
+        self.assertEqual(c.exp, 5 * 110 // 100)
+        kill("rei_rato")
+        self.assertEqual(c.exp, 5 + 275 - 200)
+
+    def test_the_partner_offers_only_what_the_rules_let_her_offer(self):
+        # Kept by an earlier run, Bruna wears the main bag and carries the
+        # sword and the rune: the bag stays on her back, a locked row with her.
+        import local_world
+        world = local_world.World(Inventory.Log())
+        c, bruna = world.characters["c1"], world.characters["bruna"]
+        c.x, c.y, c.floor = 12, 10, 7
+        world.outfit(bruna)
+        next(r for r in bruna.inventory if r["baseId"] == "pocao_vida")["disposalLocked"] = True
+        world.do_tradeRequest(c, None, {"targetId": "p-bruna"})
+        world.trade_clock(local_world.now_ms() + local_world.TRADE_OPEN_MS)
+        offered = {r["baseId"] for r in world.trade_view(c)["theirs"]["items"]}
+        self.assertEqual(offered, {"espada_curta", local_world.UPGRADE_RUNE})
+
     def test_trade_actions_without_an_open_trade_are_refused(self):
         import local_world
 
