@@ -151,11 +151,12 @@ void PlayerCommands::inspect(const droid::JSONObject& item, bool equipped, const
                              bool shop, droid::View* anchor, droid::Runnable onClose) {
   const droid::JSONObject source = itemSource(item, shop);
   const droid::JSONObject translated = I18nCatalog::localizeOwnedItem(source, activity.i18n);
-  // A card that cannot be built or placed is recorded; nothing opens.
+  // A card that cannot be built or placed (a picture of it missing, no room
+  // for it) is recorded and nothing opens; the player stays in the world.
   try {
     NativeItemCard::open(&activity, translated, equipped, slot, shop, anchor, std::move(onClose));
   } catch (const std::exception& e) {
-    activity.failure(e);
+    FailureLog::record(&activity, "game", e);
   }
 }
 

@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "droid/app/window.h"
 #include "droid/data/io.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
+#include "droid/view/view_group.h"
 #include "game/art/CharacterArt.h"
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
+#include "game/diag/FailureLog.h"
 #include "game/input/PackagedPictures.h"
 #include "game/input/test_environment.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/items/Backpack.h"
 #include "game/support/content_store.h"
 
@@ -188,6 +192,43 @@ TEST(RestoreItemDisplaySource, CopiesTextsAndDescendsIntoObjectsOnly) {
 
 int pixel(const std::shared_ptr<droid::Bitmap>& bitmap, int x, int y) {
   return bitmap->getPixel(x, y);
+}
+
+// A card that cannot be built (here: none of its pictures is served) is
+// recorded and opens nothing; the player is not taken out of the world to
+// the start-error board.
+TEST_F(ItemLookups, ACardThatCannotBeBuiltLeavesThePlayerInTheWorld) {
+  auto anchor = std::make_shared<droid::View>(activity.get());
+  auto content = std::make_shared<droid::FrameLayout>(activity.get());
+  content->addView(anchor, std::make_shared<droid::FrameLayout::LayoutParams>(60, 60, 51));
+  activity->setContentView(content);
+  frame();
+  ASSERT_TRUE(anchor->isAttachedToWindow());
+  const size_t windows = host->windows().size();
+  activity->commands().inspect(activity->commands().item("espada"), false, "", anchor.get(),
+                               droid::Runnable());
+  advance(0);
+  frame();
+  EXPECT_FALSE(NativeItemCard::shown);
+  EXPECT_EQ(host->windows().size(), windows);
+  EXPECT_EQ(
+      anchor->getRootView()->findViewWithTag(droid::Obj(std::string("startError.diagnostic"))),
+      nullptr);
+  EXPECT_EQ(activity->getWindow()->getDecorView()->findViewWithTag(
+                droid::Obj(std::string("startError.diagnostic"))),
+            nullptr);
+  EXPECT_TRUE(anchor->isAttachedToWindow()) << "the screen the card was asked over was replaced";
+  EXPECT_TRUE(waitFor(
+      [this] {
+        for (const JSONObject& f :
+             FailureLog::read(droid::File(activity->getFilesDir(), FailureLog::FILE))) {
+          if (f.optString("stage") == "game" &&
+              f.optString("error").find("IllegalState") != std::string::npos)
+            return true;
+        }
+        return false;
+      },
+      5000));
 }
 
 TEST_F(ItemLookups, IconsAreCutFromTheSheetAndSharedByEqualKeys) {
