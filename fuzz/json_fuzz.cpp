@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as JSON text and writes what was read. Written text
 // must read back, and from the second round on reading and writing must
-// give the same text again.
+// give the same text again. A second read of the same bytes, after the
+// reader has seen the names of the first, must give the same value or the
+// same failure.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +19,21 @@ std::string rewrite(const std::string& text) {
   return holder.toString(1);
 }
 
+// The value read from the text as compact text, or the failure.
+std::string outcome(const std::string& text) {
+  try {
+    return "value " + droid::JSONTokener(text).nextValue().toString();
+  } catch (const droid::JSONException& e) {
+    return std::string("failure ") + e.what();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string once = outcome(text);
+  if (outcome(text) != once) std::abort();
   droid::JSONTokener tokener(text);
   droid::Obj value;
   try {

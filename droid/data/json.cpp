@@ -14,23 +14,6 @@
 
 namespace droid {
 
-namespace detail {
-
-// Starts fetching the shared block of a container handle (an object's count
-// leads its contents; an array's counts lie just before them).
-void prefetchHandle(const Obj& value) {
-  if (value.index() == 6) {
-    // The header may cross into a second cache line: both are fetched.
-    const char* contents = reinterpret_cast<const char*>(JsonAccess::get(std::get<6>(value)));
-    __builtin_prefetch(contents, 1);
-    __builtin_prefetch(contents + sizeof(JSONObject::Impl) - 1, 1);
-  } else if (value.index() == 7) {
-    __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))) - 16, 1);
-  }
-}
-
-}  // namespace detail
-
 namespace {
 
 // Coercions between kinds. Each yields no value where the platform would

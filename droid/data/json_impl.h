@@ -78,24 +78,16 @@ class JsonKey {
   // there), put together in one 16-byte store.
   struct Short {};
   static constexpr Short kShort{};
-  JsonKey(Short, const char* p, std::size_t n) noexcept {
-#if defined(__SSE2__)
-    // The bytes past the name cleared and the room left put in the last.
-    const __m128i keep =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortKeep + kInline - n));
-    const __m128i room =
-        _mm_insert_epi16(_mm_setzero_si128(), static_cast<int>(kInline - n) << 8, 7);
-    _mm_storeu_si128(
-        reinterpret_cast<__m128i*>(bytes_),
-        _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep),
-                     room));
-#else
-    std::uint64_t low, high;
-    packInline(p, n, low, high);
-    std::memcpy(bytes_, &low, 8);
-    std::memcpy(bytes_ + 8, &high, 8);
-#endif
-  }
+  JsonKey(Short, const char* p, std::size_t n) noexcept { (void)makeShort(p, n); }
+  // The same, giving the name's insideTag, worked out from the bytes before
+  // they are stored: reading them back from the store would wait for it.
+  JsonKey(Short, const char* p, std::size_t n, unsigned& tag) noexcept { tag = makeShort(p, n); }
+  // A name held inside, from the 16 bytes `insideBytes` gave.
+  struct Raw {};
+  static constexpr Raw kRaw{};
+  JsonKey(Raw, const char* bytes) noexcept { std::memcpy(bytes_, bytes, sizeof bytes_); }
+  // The 16 bytes of a name held inside.
+  void insideBytes(char* to) const noexcept { std::memcpy(to, bytes_, sizeof bytes_); }
   JsonKey(JsonKey&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.clear();
@@ -134,12 +126,12 @@ class JsonKey {
     return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
   }
   bool inside() const noexcept { return bytes_[kInline] != kLong; }
+  bool empty() const noexcept { return bytes_[kInline] == static_cast<char>(kInline); }
   // Six bits drawn from the 16 bytes: equal names held inside have equal tags.
   unsigned insideTag() const noexcept {
     std::uint64_t a[2];
     std::memcpy(a, bytes_, sizeof a);
-    return static_cast<unsigned>(
-        ((a[0] ^ (a[1] * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL) >> 58);
+    return tagOf(a[0], a[1]);
   }
   std::string str() const { return std::string(view()); }
 
@@ -153,6 +145,34 @@ class JsonKey {
   static constexpr unsigned char kShortKeep[31] = {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,
       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+
+  static unsigned tagOf(std::uint64_t low, std::uint64_t high) noexcept {
+    return static_cast<unsigned>(((low ^ (high * 0xC2B2AE3D27D4EB4FULL)) * 0x9E3779B97F4A7C15ULL) >>
+                                 58);
+  }
+
+  // Stores the name of the n bytes at p (n up to kInline, 16 bytes readable
+  // there) in one 16-byte store and returns its tag.
+  unsigned makeShort(const char* p, std::size_t n) noexcept {
+#if defined(__SSE2__)
+    // The bytes past the name cleared and the room left put in the last.
+    const __m128i keep =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kShortKeep + kInline - n));
+    const __m128i room =
+        _mm_insert_epi16(_mm_setzero_si128(), static_cast<int>(kInline - n) << 8, 7);
+    const __m128i name = _mm_or_si128(
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), keep), room);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_), name);
+    return tagOf(static_cast<std::uint64_t>(_mm_cvtsi128_si64(name)),
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(name, name))));
+#else
+    std::uint64_t low, high;
+    packInline(p, n, low, high);
+    std::memcpy(bytes_, &low, 8);
+    std::memcpy(bytes_ + 8, &high, 8);
+    return tagOf(low, high);
+#endif
+  }
 
   static std::uint64_t load8(const char* p) noexcept {
     std::uint64_t v;
@@ -255,7 +275,7 @@ inline bool entryOwns(const JsonEntry& e) noexcept {
 
 // Starts fetching the shared block of a container value, ahead of a copy or
 // release of its handle.
-void prefetchHandle(const Obj& value);
+inline void prefetchHandle(const Obj& value);
 
 // Moves n members from `from` to the raw storage at `to`, leaving `from` as
 // raw storage. Names, numbers and handles move as their bytes; text moves by
@@ -599,6 +619,19 @@ struct JsonAccess {
   static JSONObject::Impl& contents(JSONObject& o) { return o.implMutable(); }
 };
 
+// Starts fetching the shared block of a container handle (an object's count
+// leads its contents; an array's counts lie just before them).
+inline void prefetchHandle(const Obj& value) {
+  if (value.index() == 6) {
+    // The header may cross into a second cache line: both are fetched.
+    const char* contents = reinterpret_cast<const char*>(JsonAccess::get(std::get<6>(value)));
+    __builtin_prefetch(contents, 1);
+    __builtin_prefetch(contents + sizeof(JSONObject::Impl) - 1, 1);
+  } else if (value.index() == 7) {
+    __builtin_prefetch(reinterpret_cast<const char*>(JsonAccess::get(std::get<7>(value))) - 16, 1);
+  }
+}
+
 // New, empty object contents (room for `members` members in their block).
 inline JSONObject newObject(std::size_t members = 0) {
   return JsonAccess::make(newObjectContents(members));
@@ -621,8 +654,9 @@ inline Obj* JsonFill::slotShort(const char* p, std::size_t n) {
   }
   // The name is made in its member's place; a repeat, rare, is taken out
   // again.
-  JsonEntry& made = d.entries.emplaceUnmarked(JsonKey(JsonKey::kShort, p, n));
-  const std::uint64_t bit = std::uint64_t{1} << made.first.insideTag();
+  unsigned tag;
+  JsonEntry& made = d.entries.emplaceUnmarked(JsonKey(JsonKey::kShort, p, n, tag));
+  const std::uint64_t bit = std::uint64_t{1} << tag;
   if ((seen_ & bit) != 0) {
     for (std::size_t i = 0, last = d.entries.size() - 1; i < last; ++i) {
       JsonEntry& e = d.entries.unmarked(i);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -103,6 +104,35 @@ std::size_t scanPlain(const char* s, std::size_t pos, std::size_t n, char quote)
   return pos;
 }
 
+// The names an object read before at the same depth had, member by member,
+// as their text stood (`"name":`), so that the next object of the same shape
+// (the rows of a state) has each name recognised by one comparison of its
+// text instead of being scanned and put together. Only a guess: a name is
+// taken from it only when the text holds exactly those bytes, which read the
+// long way give that name and that separator.
+constexpr int kShapeDepths = 12;
+constexpr std::size_t kShapeMembers = 32;
+// The longest name whose text, quotes and colon, fits in 16 bytes.
+constexpr std::size_t kShapeName = 13;
+
+struct ExpectedName {
+#if defined(__SSE2__)
+  // The text `"name":`, zero after it.
+  __m128i text;
+#endif
+  // The name as a key held inside, as its 16 bytes.
+  char key[16];
+  // The low `length` bits set: the bytes of the text to compare.
+  std::uint16_t bits;
+  // The bytes of the text; 0 when nothing is expected.
+  std::uint8_t length;
+  std::uint8_t tag;
+};
+
+// Per thread, kept from one read to the next: the shapes of a state repeat
+// from one message to the next.
+thread_local ExpectedName tShapes[kShapeDepths][kShapeMembers];
+
 // The members of the objects being read, innermost last, in storage of
 // their own: moved into an object's contents as their bytes (text aside)
 // when it ends.
@@ -129,7 +159,17 @@ class MemberStack {
 
   void push(detail::JsonKey&& key, Obj&& value) {
     if (size_ == capacity_) grow();
-    ::new (static_cast<void*>(items_ + size_)) Entry(std::move(key), std::move(value));
+    Entry* to = items_ + size_;
+    // The name and a value other than text move as their bytes; `key` and
+    // `value` are left holding nothing without being let go.
+    std::memcpy(static_cast<void*>(&to->first), static_cast<const void*>(&key), sizeof key);
+    ::new (static_cast<void*>(&key)) detail::JsonKey();
+    if (value.index() == 5) {
+      ::new (static_cast<void*>(&to->second)) Obj(std::move(value));
+    } else {
+      std::memcpy(static_cast<void*>(&to->second), static_cast<const void*>(&value), sizeof value);
+      ::new (static_cast<void*>(&value)) Obj();
+    }
     ++size_;
   }
 
@@ -446,16 +486,30 @@ class Parser {
     int first = nextCleanInternal();
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
-    for (;;) {
+    ExpectedName* const shape = depth < kShapeDepths ? tShapes[depth] : nullptr;
+    for (std::size_t member = 0;; ++member) {
       charge(kMemberCost);
-      detail::JsonKey key = nextName(depth);
-      int separator = nextCleanInternal();
-      if (separator != ':' && separator != '=') {
-        syntaxError("Expected ':' after " + detail::echo(key));
+      ExpectedName* const expected =
+          shape != nullptr && member < kShapeMembers ? shape + member : nullptr;
+      detail::JsonKey key = expectedName(expected);
+      unsigned tag;
+      if (!key.empty()) {
+        tag = expected->tag;
+      } else {
+        const std::uint64_t before = pos_;
+        key = nextName(depth);
+        tag = key.inside() ? key.insideTag() : 64;
+        if (expected != nullptr) remember(*expected, before, key, tag);
+        int separator = nextCleanInternal();
+        if (separator != ':' && separator != '=') {
+          syntaxError("Expected ':' after " + detail::echo(key));
+        }
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
       Obj value = nextValue(depth);
-      if (value.index() == 4) detail::checkDouble(std::get<4>(value));
+      if (value.index() == 4 && !std::isfinite(std::get<4>(value))) {
+        detail::checkDouble(std::get<4>(value));
+      }
       if (large) {
         JSONObject::Impl& contents = detail::JsonAccess::contents(large);
         // A new member of a full object moves them all to a block twice the size.
@@ -466,11 +520,11 @@ class Parser {
         contents.set(key, std::move(value));
       } else {
         bool repeated = false;
-        const std::uint64_t bit = key.inside() ? std::uint64_t{1} << key.insideTag() : 0;
+        const std::uint64_t bit = tag < 64 ? std::uint64_t{1} << tag : 0;
         if (bit == 0 || (seen & bit) != 0) {
           for (std::size_t i = base; i < members_.size(); ++i) {
-            if (key.inside() ? members_[i].first.sameBytes(key)
-                             : JSONObject::Impl::sameKey(members_[i].first, key)) {
+            if (bit != 0 ? members_[i].first.sameBytes(key)
+                         : JSONObject::Impl::sameKey(members_[i].first, key)) {
               members_[i].second = std::move(value);
               repeated = true;
               break;
@@ -499,6 +553,58 @@ class Parser {
       }
     }
   }
+
+  // The expected name with its separator, when the text at the position
+  // holds exactly it (the position is then past the separator); else an
+  // empty key, the position unchanged.
+  detail::JsonKey expectedName(const ExpectedName* expected) {
+#if defined(__SSE2__)
+    if (expected != nullptr && expected->length != 0 && n_ - pos_ >= 16) {
+      const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + pos_));
+      const auto same =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at, expected->text)));
+      if ((same & expected->bits) == expected->bits) {
+        pos_ += expected->length;
+        return detail::JsonKey(detail::JsonKey::kRaw, expected->key);
+      }
+    }
+#else
+    (void)expected;
+#endif
+    return detail::JsonKey();
+  }
+
+  // Keeps the name read at `before` as the one expected there next time,
+  // when its text is the plain `"name":` of a short name.
+  void remember(ExpectedName& expected, std::uint64_t before, const detail::JsonKey& key,
+                unsigned tag) const {
+#if defined(__SSE2__)
+    const std::string_view name = key.view();
+    const std::size_t length = name.size() + 3;
+    if (!key.inside() || name.empty() || name.size() > kShapeName || n_ - before < 16 ||
+        s_[before] != '"' || pos_ != before + name.size() + 2 || s_[pos_] != ':' ||
+        std::memcmp(s_ + before + 1, name.data(), name.size()) != 0) {
+      expected.length = 0;
+      return;
+    }
+    const __m128i keep =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - length));
+    expected.text =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s_ + before)), keep);
+    key.insideBytes(expected.key);
+    expected.bits = static_cast<std::uint16_t>((1u << length) - 1);
+    expected.length = static_cast<std::uint8_t>(length);
+    expected.tag = static_cast<std::uint8_t>(tag);
+#else
+    (void)expected, (void)before, (void)key, (void)tag;
+#endif
+  }
+
+  // From 16 - n on: n bytes of ones, then zeros.
+  static constexpr unsigned char kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0,    0,    0,    0,    0,    0,    0,    0,
+                                                    0,    0,    0,    0,    0,    0,    0,    0};
 
   // A member name: any value that is a string.
   detail::JsonKey nextName(int depth) {

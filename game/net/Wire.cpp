@@ -51,7 +51,7 @@ constexpr size_t kShortText = 15;
 // `out`, which holds nothing. It is made in place as kShortText bytes and cut
 // to n, so that the copy is of a known size and needs no call; held inside
 // its std::string, it takes no memory, so the making cannot fail.
-void makeShortText(droid::Obj& out, const uint8_t* p, size_t n) {
+[[gnu::always_inline]] inline void makeShortText(droid::Obj& out, const uint8_t* p, size_t n) {
   std::construct_at(&out, std::string_view(reinterpret_cast<const char*>(p), kShortText));
   std::get<5>(out).resize(n);
 }

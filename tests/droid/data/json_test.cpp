@@ -488,6 +488,78 @@ TEST(JsonReaderTest, NamesOfEveryLengthAndForm) {
   for (const auto& [raw, name] : names) EXPECT_EQ(copy.getString(name), name) << raw;
 }
 
+TEST(JsonReaderTest, NamesLikeTheLastObjectsAtTheSameDepthReadAsWritten) {
+  // Objects that repeat the names of the object before them at the same
+  // depth, or nearly do: a name one byte longer or shorter, spaced, quoted
+  // otherwise, escaped, repeated inside the object, of 13 to 16 bytes, at the
+  // end of the text, and more than 32 in a row. Each reads as written, the
+  // same when read first on a thread and after every other case, and a
+  // failure stands where it stood.
+  const std::string pad(20, ' ');
+  // Three rows of 40 names, the middle one's last a repeat of its first.
+  std::string wide = "[", wideRead = "[";
+  for (int row = 0; row < 3; ++row) {
+    wide += row ? ",{" : "{";
+    wideRead += row ? ",{" : "{";
+    for (int i = 0; i < 40; ++i) {
+      const int name = row == 1 ? i % 39 : i;
+      wide += (i ? ",\"n" : "\"n") + std::to_string(name) + "\":" + std::to_string(row * 100 + i);
+      if (row == 1 && i == 39) continue;
+      const int value = row == 1 && i == 0 ? 139 : row * 100 + i;
+      wideRead += (i ? ",\"n" : "\"n") + std::to_string(i) + "\":" + std::to_string(value);
+    }
+    wide += "}";
+    wideRead += "}";
+  }
+  wide += "]";
+  wideRead += "]";
+  struct Case {
+    std::string text;
+    std::string read;  // the compact text, or the start of the failure
+  };
+  const std::vector<Case> cases = {
+      {R"([{"ab":1,"cd":2},{"ab":3,"ce":4},{"ab":5,"cd":6},{"a":7,"cd":8},{"abc":9}])",
+       R"([{"ab":1,"cd":2},{"ab":3,"ce":4},{"ab":5,"cd":6},{"a":7,"cd":8},{"abc":9}])"},
+      {R"([{"a":1,"b":2},{"a":3,"b":4,"a":5},{"b":6,"a":7,"b":8},{"a":9,"b":10}])",
+       R"([{"a":1,"b":2},{"a":5,"b":4},{"b":8,"a":7},{"a":9,"b":10}])"},
+      {R"([{"ab":1},{"ab" :2},{ "ab":3},{'ab':4},{ab:5},{"ab"=6},{"ab"=>7},{"ab":>8},{"ab":9}])" +
+           pad,
+       R"([{"ab":1},{"ab":2},{"ab":3},{"ab":4},{"ab":5},{"ab":6},{"ab":7},{"ab":8},{"ab":9}])"},
+      {R"([{"thirteen-char":1},{"thirteen-char":2},{"fourteen-chars":3},{"fourteen-chars":4}])" +
+           pad,
+       R"([{"thirteen-char":1},{"thirteen-char":2},{"fourteen-chars":3},{"fourteen-chars":4}])"},
+      {R"([{"fifteen-bytes-x":1},{"fifteen-bytes-x":2},{"sixteen-bytes-xy":3},{"sixteen-bytes-xy":4}])",
+       R"([{"fifteen-bytes-x":1},{"fifteen-bytes-x":2},{"sixteen-bytes-xy":3},{"sixteen-bytes-xy":4}])"},
+      {R"([{"a\"b":1},{"a\"b":2},{"\u0061":3},{"a":4},{"\u0061":5},{"":6},{"":7},{"ç":8},{"ç":9}])" +
+           pad,
+       R"([{"a\"b":1},{"a\"b":2},{"a":3},{"a":4},{"a":5},{"":6},{"":7},{"ç":8},{"ç":9}])"},
+      {R"({"p":{"q":{"r":1}},"s":[{"q":2},{"r":{"q":3}}],"t":{"q":{"r":4,"q":5}}})",
+       R"({"p":{"q":{"r":1}},"s":[{"q":2},{"r":{"q":3}}],"t":{"q":{"r":4,"q":5}}})"},
+      {R"([{"a":1},{"a":2}])", R"([{"a":1},{"a":2}])"},
+      {wide, wideRead},
+      {R"([{"ab":1},{"ab":})" + pad, "Expected literal value at character 16 of "},
+      {R"([{"ab":1},{"ab":)", "End of input at character 16 of "},
+      {R"([{"ab":1},{"ab"  1}])" + pad, "Expected ':' after ab at character 18 of "},
+  };
+  auto outcome = [](const std::string& text) {
+    try {
+      return Obj(JSONTokener(text).nextValue()).toString();
+    } catch (const JSONException& e) {
+      return std::string(e.what());
+    }
+  };
+  auto check = [&](const char* when) {
+    for (const Case& c : cases) {
+      const std::string got = outcome(c.text);
+      const bool failure = c.read.ends_with(" of ");
+      EXPECT_EQ(failure ? got.substr(0, c.read.size()) : got, c.read) << when << ": " << c.text;
+    }
+  };
+  std::thread([&] { check("first on a thread"); }).join();
+  check("after one another");
+  check("after every case");
+}
+
 TEST(JsonReaderTest, ReadObjectsMatchTheSameObjectsBuiltByPut) {
   // Objects of 0 to 45 members (around the key index and the reader's own
   // scan limit) with names short, held apart and repeated, and values of
