@@ -6,15 +6,26 @@
 // HUD refreshed by every message; against the peer, the world view's own
 // intake of the same states. Allocations are counted by a replaced operator
 // new.
+//
+// BM_FullStateIntake takes a full state of 5,000 entity rows (players and
+// monsters 5 to 2, with the fields the local world's crowd rows carry) as
+// the client does, every row new each time: the reader's decode of the
+// frame's MessagePack payload, its merge (the stored copy and the presented
+// snapshot, without the terrain's resolution), and the activity's hand-out
+// with the HUD refreshed. Each step's thread CPU time is a counter; the
+// iteration's time is their sum.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bench/counting_new.h"
 #include "bench/support/game_activity.h"
@@ -26,6 +37,8 @@
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/net/Protocol2.h"
+#include "game/net/Wire.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 #include "support/temp_dir.h"
@@ -149,5 +162,85 @@ void BM_PeerWorldViewAccept(benchmark::State& state) {
   countAllocations(state, before);
 }
 BENCHMARK(BM_PeerWorldViewAccept)->Unit(benchmark::kMicrosecond);
+
+long long threadNanos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// The world fixture's state with 5,000 crowd rows around the player, as the
+// local world's crowd sends them: players ("Andarilho <n>", with a look, a
+// pet and an origin title) and monsters, 5 to 2.
+droid::JSONObject fullCrowd() {
+  droid::JSONObject state = fixture("state.json");
+  droid::JSONArray entities;
+  for (int i = 0; i < 5000; ++i) {
+    const int x = 10 + i % 100 - 50, y = 8 + i / 100 - 25;
+    if (i % 7 < 5) {
+      const std::string id = "crowd-p" + std::to_string(i + 1);
+      entities.put(Json::obj(
+          "id", "p-" + id, "characterId", id, "kind", "player", "name",
+          "Andarilho " + std::to_string(i + 1), "level", 1 + i % 40, "classId", "guerreiro", "x", x,
+          "y", y, "floor", 7, "direction", "S", "hp", 80 + i % 20, "maxHp", 100, "wardrobe",
+          Json::obj("character", i % 12, "hue", 0, "saturation", 100, "brightness", 100), "pet",
+          Json::obj("id", "pet-" + id, "kind", "pet", "card", "fox", "name", "Rubi", "x", x - 1,
+                    "y", y, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0, "right",
+                    false),
+          "staffGroup", "", "originTitle", "andarilho"));
+    } else {
+      entities.put(Json::obj("id", "crowd-m" + std::to_string(i + 1), "kind", "monster",
+                             "monsterId", "rat", "typeId", "rat", "level", 2, "name", "Rato", "x",
+                             x, "y", y, "floor", 7, "hp", 20 + i % 10, "maxHp", 30));
+    }
+  }
+  state.put("entities", entities);
+  state.remove("effects");
+  state.getJSONObject("player").remove("genesisReadings");
+  return state;
+}
+
+void BM_FullStateIntake(benchmark::State& state) {
+  Game& g = game();
+  if (!g.activity->hud) {
+    state.SkipWithError("no HUD was built");
+    return;
+  }
+  const std::vector<uint8_t> frame =
+      orvek::Wire::frame(16, Json::obj("epoch", "e1", "sequence", 1, "state", fullCrowd()));
+  const std::vector<uint8_t> payload(frame.begin() + 6, frame.end());
+  orvek::Protocol2::StatusRows statusRows;
+  long long decode = 0, merge = 0, hand = 0, time = 0;
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    const long long start = threadNanos();
+    const droid::JSONObject message = orvek::Wire::unpack(payload);
+    const long long decoded = threadNanos();
+    // The reader's merge of a full state: its stored copy, then the snapshot
+    // presented from it.
+    const droid::JSONObject body = message.getJSONObject("state");
+    droid::JSONObject stored = Json::copy(body);
+    stored.put("player", droid::Obj(Json::copy(Json::object(body, "player"))));
+    droid::JSONObject copy = Json::copy(stored);
+    copy.put("player", droid::Obj(Json::copy(Json::object(stored, "player"))));
+    copy.put("map", droid::Obj(Json::copy(Json::object(stored, "map"))));
+    const droid::JSONObject snapshot = orvek::Protocol2::present(copy, statusRows);
+    const long long merged = threadNanos();
+    g.activity->lastHudUpdate = 0;
+    g.activity->handOut(snapshot, message, droid::SystemClock::elapsedRealtime(), time += 16);
+    const long long handed = threadNanos();
+    decode += decoded - start;
+    merge += merged - decoded;
+    hand += handed - merged;
+    state.SetIterationTime(static_cast<double>(handed - start) * 1e-9);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["decode_ms"] = static_cast<double>(decode) * 1e-6 / n;
+  state.counters["merge_ms"] = static_cast<double>(merge) * 1e-6 / n;
+  state.counters["hand_out_ms"] = static_cast<double>(hand) * 1e-6 / n;
+  state.counters["total_ms"] = static_cast<double>(decode + merge + hand) * 1e-6 / n;
+  countAllocations(state, before);
+}
+BENCHMARK(BM_FullStateIntake)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
