@@ -1,6 +1,9 @@
 #include "game/common/RowsById.h"
 
 #include <array>
+#include <cmath>
+#include <string>
+#include <variant>
 
 #include "game/common/Json.h"
 
@@ -8,18 +11,59 @@ namespace orvek {
 
 namespace {
 
+const std::string kKind = "kind", kHp = "hp", kMaxHp = "maxHp", kFloor = "floor", kX = "x",
+                  kY = "y", kTypeId = "typeId", kGvgKind = "gvgKind";
+
+// optInt(key, 0) from what optDouble(key) gave: the same for every value
+// inside int's range and for none; the row is read again otherwise.
+int intOf(const droid::JSONObject& row, const std::string& key, double read) {
+  if (std::isnan(read)) return 0;
+  if (read > -2147483648.0 && read < 2147483647.0) return static_cast<int>(read);
+  return row.optInt(key, 0);
+}
+
 struct IndexedState {
   droid::JSONObject state{nullptr};
   int length = -1;
   const void* first = nullptr;
   const void* last = nullptr;
-  RowsById<> rows;
+  EntityRows rows;
   unsigned long long used = 0;
 };
 
 }  // namespace
 
-const RowsById<>& entitiesById(const droid::JSONObject& state) {
+EntityRead EntityRead::of(const droid::JSONObject& row) {
+  EntityRead out;
+  const std::string kind = row.optString(kKind);
+  out.kind = kind == "player"    ? Kind::Player
+             : kind == "monster" ? Kind::Monster
+             : kind == "npc"     ? Kind::Npc
+                                 : Kind::Other;
+  out.alive = row.optDouble(kHp) > 0;
+  const double floor = row.optDouble(kFloor);
+  out.floor = intOf(row, kFloor, floor);
+  out.x = row.optDouble(kX);
+  out.y = row.optDouble(kY);
+  out.cellX = intOf(row, kX, out.x);
+  out.cellY = intOf(row, kY, out.y);
+  out.livingMonster = out.kind == Kind::Monster && out.alive && row.optDouble(kMaxHp) > 0;
+  if (out.livingMonster) {
+    const bool narrow = std::isnan(floor) || (floor > -2147483648.0 && floor < 2147483647.0);
+    out.floorLong = narrow ? out.floor : row.optLong(kFloor, 0);
+    out.typeId = row.optString(kTypeId);
+    const droid::Obj gvgKind = row.opt(kGvgKind);
+    if (const auto* text = std::get_if<std::string>(&gvgKind)) {
+      out.gvgKind = *text == "boss"   ? GvgKind::Boss
+                    : *text == "mini" ? GvgKind::Mini
+                    : text->empty()   ? GvgKind::None
+                                      : GvgKind::Other;
+    }
+  }
+  return out;
+}
+
+const EntityRows& entitiesById(const droid::JSONObject& state) {
   thread_local std::array<IndexedState, 2> kept;
   thread_local unsigned long long uses = 0;
   const droid::JSONArray rows = Json::array(state, "entities");
@@ -34,7 +78,7 @@ const RowsById<>& entitiesById(const droid::JSONObject& state) {
     }
   }
   IndexedState& slot = kept[0].used <= kept[1].used ? kept[0] : kept[1];
-  slot.rows.assign(rows);
+  slot.rows.assign(rows, EntityRead::of);
   slot.state = state;
   slot.length = length;
   slot.first = first;

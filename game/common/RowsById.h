@@ -6,6 +6,7 @@
 // repeat, `find` gives the first row of the id and `next` the ones after it
 // in list order.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -127,10 +128,39 @@ class RowsById {
   std::vector<uint32_t> tail_;
 };
 
-// The "entities" rows of a state by id, for receivers that look up a few
-// ids (the player's target, a party member) instead of walking the list.
-// The last two states asked for on a thread keep their index: a state asked
-// for again costs a check of its list's length and first and last rows.
-const RowsById<>& entitiesById(const droid::JSONObject& state);
+// What the receivers of a state read of an entity row, read once per row
+// object for all of them (the battle list, the boss bar, the cells that
+// block a step). Each field is what the named read of the row gives.
+struct EntityRead {
+  enum class Kind : uint8_t { Other, Player, Monster, Npc };
+  // "kind": "player", "monster", "npc"; anything else is Other.
+  Kind kind = Kind::Other;
+  // optDouble("hp") above 0.
+  bool alive = false;
+  // A monster with "hp" and "maxHp" above 0; only these rows read the
+  // fields marked as a living monster's.
+  bool livingMonster = false;
+  // optInt("floor", 0), optInt("x", 0), optInt("y", 0).
+  int floor = 0, cellX = 0, cellY = 0;
+  // optDouble("x"), optDouble("y") (NaN when missing).
+  double x = std::nan(""), y = std::nan("");
+  // A living monster's optLong("floor", 0), optString("typeId") and
+  // "gvgKind" (a text: "boss", "mini", another, or none).
+  enum class GvgKind : uint8_t { None, Boss, Mini, Other };
+  GvgKind gvgKind = GvgKind::None;
+  long long floorLong = 0;
+  std::string typeId;
+
+  static EntityRead of(const droid::JSONObject& row);
+};
+
+using EntityRows = RowsById<EntityRead>;
+
+// The "entities" rows of a state by id, with what is read of each row, for
+// receivers that look up a few ids (the player's target, a party member)
+// and for those that walk every row. The last two states asked for on a
+// thread keep their index: a state asked for again costs a check of its
+// list's length and first and last rows.
+const EntityRows& entitiesById(const droid::JSONObject& state);
 
 }  // namespace orvek

@@ -28,7 +28,7 @@
 #include "droid/lang/text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
-#include "game/common/RowReads.h"
+#include "game/common/RowsById.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/NativePartyList.h"
 
@@ -205,23 +205,14 @@ class NativeBattleList : public droid::LinearLayout {
   // "character.<account>.<id>.battle.<orientation>.": the width and place.
   std::string layoutKey;
   // The party members' ids and the ids listed (sorted, each once; they
-  // point into `seen`), as of the last update.
+  // point into the state's entity reads, and are cleared when the update
+  // ends).
   std::unordered_set<std::string> partyIds;
   std::vector<std::string_view> shownIds;
-  // What the list reads of each entity row, kept while a row stays the
-  // same object from state to state.
-  struct Seen {
-    std::string id;
-    int bit = 0;
-    bool alive = false;
-    int floor = 0;
-    double x = 0, y = 0;
-  };
-  RowReads<Seen> seen;
-  // `visible` on what was read of a row, for the player's id and floor and
-  // the camera of this update.
-  static bool visible(const Seen& row, const std::string& selfId, int floor,
-                      const std::optional<Camera>& view);
+  // `visible` on what was read of a row (its id and filter bit), for the
+  // player's id and floor and the camera of this update.
+  static bool visible(const EntityRead& row, const std::string& id, int bit,
+                      const std::string& selfId, int floor, const std::optional<Camera>& view);
   // Whether the last update listed the id.
   bool shown(std::string_view id) const;
   // Names compared by their letters alone (primary strength).

@@ -31,26 +31,19 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
   std::string target = player.optString("target");
   if (target.empty()) target = activity->state().targetId;
 
-  seen.assign(Json::array(snapshot, "entities"), [](const droid::JSONObject& entity) {
-    Seen row;
-    row.id = entity.optString("id");
-    row.bit = kindBit(entity.optString("kind"));
-    row.alive = entity.optDouble("hp", 0) > 0;
-    row.floor = entity.optInt("floor", 0);
-    row.x = entity.optDouble("x");
-    row.y = entity.optDouble("y");
-    return row;
-  });
   const std::string selfId = player.optString("id");
   const int floor = player.optInt("floor", 0);
   const std::optional<Camera> view = camera ? camera() : std::nullopt;
-  for (const auto& entry : seen.entries()) {
-    const Seen& seenRow = entry.value;
-    const int bit = seenRow.bit;
+  for (const auto& entry : entitiesById(snapshot).entries()) {
+    const EntityRead& read = entry.value.value;
+    const int bit = read.kind == EntityRead::Kind::Monster  ? MONSTERS
+                    : read.kind == EntityRead::Kind::Player ? PLAYERS
+                    : read.kind == EntityRead::Kind::Npc    ? NPCS
+                                                            : 0;
     if (bit == 0) continue;
-    const std::string& id = seenRow.id;
+    const std::string& id = entry.value.id;
     if (partyOnly ? (bit != PLAYERS || partyIds.count(id) == 0) : (filters & bit) == 0) continue;
-    if (!visible(seenRow, selfId, floor, view)) continue;
+    if (!visible(read, id, bit, selfId, floor, view)) continue;
     shownIds.push_back(id);
     if (collapsed) continue;
     const droid::JSONObject& entity = entry.row;
@@ -87,6 +80,7 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
   }
 
   const int n = static_cast<int>(shownIds.size());
+  shownIds.clear();
   if (n != shownCount) {
     shownCount = n;
     countLabel->setText(collapsed ? std::to_string(n)

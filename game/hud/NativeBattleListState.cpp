@@ -76,11 +76,12 @@ bool NativeBattleList::visible(const droid::JSONObject& entity,
   return 0 <= sx && sx < view->width && 0 <= sy && sy < view->height;
 }
 
-bool NativeBattleList::visible(const Seen& row, const std::string& selfId, int floor,
+bool NativeBattleList::visible(const EntityRead& row, const std::string& id, int bit,
+                               const std::string& selfId, int floor,
                                const std::optional<Camera>& view) {
-  if (row.bit == 0) return false;
-  if (row.bit != NPCS && !row.alive) return false;
-  if (row.id == selfId) return false;
+  if (bit == 0) return false;
+  if (bit != NPCS && !row.alive) return false;
+  if (id == selfId) return false;
   if (row.floor != floor) return false;
   if (!view || !(view->tile > 0)) return false;
   const double s = view->tile;

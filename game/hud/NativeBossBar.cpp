@@ -12,6 +12,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/RowsById.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
@@ -122,34 +123,23 @@ droid::JSONObject NativeBossBar::visibleBoss(const droid::JSONObject& snapshot,
   droid::JSONObject best(nullptr);
   std::string bestId;
   double bestDistance = 0;
-  static const std::string kKind = "kind", kFloor = "floor", kHp = "hp", kMaxHp = "maxHp",
-                           kTypeId = "typeId", kX = "x", kY = "y", kId = "id";
-  seen.assign(Json::array(snapshot, "entities"), [](const droid::JSONObject& e) {
-    Seen row;
-    row.living = e.optString(kKind) == "monster" && e.optDouble(kHp) > 0 && e.optDouble(kMaxHp) > 0;
-    if (!row.living) return row;
-    row.floor = e.optLong(kFloor, 0);
-    row.x = e.optDouble(kX);
-    row.y = e.optDouble(kY);
-    row.id = e.optString(kId);
-    row.typeId = e.optString(kTypeId);
-    row.kind = GuildLabels::kind(e);
-    return row;
-  });
-  for (const auto& entry : seen.entries()) {
-    const Seen& e = entry.value;
-    if (!e.living || e.floor != floor) continue;
-    if (!e.kind.empty() ? e.kind != "boss" && e.kind != "mini" : !bossXp.count(e.typeId)) {
+  for (const auto& entry : entitiesById(snapshot).entries()) {
+    const EntityRead& e = entry.value.value;
+    if (!e.livingMonster || e.floorLong != floor) continue;
+    if (e.gvgKind != EntityRead::GvgKind::None
+            ? e.gvgKind != EntityRead::GvgKind::Boss && e.gvgKind != EntityRead::GvgKind::Mini
+            : !bossXp.count(e.typeId)) {
       continue;
     }
     const double ex = e.x, ey = e.y;
     const double sx = (ex + 0.5) * tile + camX, sy = (ey + 0.5) * tile + camY;
     if (!(sx >= 0 && sx < W && sy >= 0 && sy < H)) continue;
-    if (e.id == targetId) return entry.row;
+    const std::string& id = entry.value.id;
+    if (id == targetId) return entry.row;
     const double d = (ex - px) * (ex - px) + (ey - py) * (ey - py);
-    if (!best || d < bestDistance || (d == bestDistance && e.id < bestId)) {
+    if (!best || d < bestDistance || (d == bestDistance && id < bestId)) {
       best = entry.row;
-      bestId = e.id;
+      bestId = id;
       bestDistance = d;
     }
   }

@@ -13,7 +13,6 @@
 #include "droid/data/json.h"
 #include "droid/graphics/paint.h"
 #include "droid/view/view_group.h"
-#include "game/common/RowReads.h"
 #include "game/hud/HudFrame.h"
 
 namespace droid {
@@ -59,16 +58,6 @@ class NativeBossBar : public HudFrame {
   NativeHud* hud;
   // Boss type id -> the experience the catalogue gives for it.
   std::unordered_map<std::string, int32_t> bossXp;
-  // What the bar reads of each entity row, kept while a row stays the same
-  // object from state to state: whether it is a living monster, its floor,
-  // place and ids, and its guild war kind.
-  struct Seen {
-    bool living = false;
-    long long floor = 0;
-    double x = 0, y = 0;
-    std::string id, typeId, kind;
-  };
-  mutable RowReads<Seen> seen;
   std::shared_ptr<Art> art;
   std::shared_ptr<droid::TextView> nameLabel, percentLabel, infoLabel;
   std::shared_ptr<droid::View> cancelButton;

@@ -158,7 +158,7 @@ void PlayerCommands::dropTargetOffScreen() {
     return;
   }
   if (!state.targetId.empty()) {
-    const RowsById<>& rows = entitiesById(state.snapshot);
+    const EntityRows& rows = entitiesById(state.snapshot);
     for (const auto* row = rows.find(state.targetId); row != nullptr; row = rows.next(row)) {
       if (row->row.optString("kind") == "player" && alive(row->row)) return;
     }

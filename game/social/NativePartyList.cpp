@@ -147,7 +147,7 @@ std::set<std::string> NativePartyList::sight(const droid::JSONObject& snapshot,
   const droid::Obj list = snapshot.opt("entities");
   if (list.index() != 7) return out;
   // The members are few and the rows many: each member is looked up.
-  const RowsById<>& rows = entitiesById(snapshot);
+  const EntityRows& rows = entitiesById(snapshot);
   for (const Member& m : party.members) {
     for (const auto* row = rows.find(m.id); row != nullptr; row = rows.next(row)) {
       if (row->row.optString("kind") == "player") {

@@ -26,7 +26,7 @@ droid::JSONObject TargetSelection::target(const droid::JSONObject& state, const 
   const droid::JSONObject player = state.optJSONObject("player");
   if (GuildScene::spectator(player)) return nullptr;
   if (state.optJSONArray("entities")) {
-    const RowsById<>& rows = entitiesById(state);
+    const EntityRows& rows = entitiesById(state);
     for (const auto* row = rows.find(key); row != nullptr; row = rows.next(row)) {
       const droid::JSONObject& entity = row->row;
       const std::string kind = entity.optString("kind");

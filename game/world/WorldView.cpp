@@ -21,6 +21,7 @@
 #include "droid/view/view_misc.h"
 #include "game/art/CharacterPack.h"
 #include "game/common/Json.h"
+#include "game/common/RowsById.h"
 #include "game/world/Camera.h"
 #include "game/world/NativeNameRenderer.h"
 #include "render/backend.h"
@@ -141,18 +142,6 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
   if (player.optInt("floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
     readNavigation(map, player);
 
-  // What blocks a step: an NPC, or a living creature that is no player in a
-  // protection zone. Read once per row object; a step looks at the list.
-  standing.assign(Json::array(state, "entities"), [](const droid::JSONObject& entity) {
-    Standing at;
-    const std::string kind = entity.optString("kind");
-    at.blocks = (kind == "npc" || entity.optDouble("hp", 0) > 0) &&
-                !(kind == "player" && entity.optBoolean("protectionZone", false));
-    at.floor = entity.optInt("floor", 0);
-    at.cell = cell(entity.optInt("x", 0), entity.optInt("y", 0));
-    return at;
-  });
-
   const bool spectatorChange =
       GuildScene::spectator(player) &&
       (!GuildScene::spectator(previousPlayer) ||
@@ -231,9 +220,19 @@ bool WorldView::canWalk(int x, int y, int floor) {
   const long long key = cell(x, y);
   if (floor != navigationFloor || !navigationCells.count(key) || closedCells.count(key))
     return false;
-  for (const auto& entry : standing.entries()) {
-    const Standing& at = entry.value;
-    if (at.blocks && at.cell == key && at.floor == navigationFloor) return false;
+  // What blocks a step: an NPC, or a living creature that is no player in a
+  // protection zone. The rows are read once per row object, for every
+  // receiver of the state; a player's zone only when it stands there.
+  for (const auto& entry : entitiesById(latestState).entries()) {
+    const EntityRead& at = entry.value.value;
+    if (!(at.kind == EntityRead::Kind::Npc || at.alive) || at.floor != navigationFloor ||
+        cell(at.cellX, at.cellY) != key) {
+      continue;
+    }
+    if (at.kind == EntityRead::Kind::Player && entry.row.optBoolean("protectionZone", false)) {
+      continue;
+    }
+    return false;
   }
   return true;
 }

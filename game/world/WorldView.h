@@ -35,7 +35,6 @@
 #include "droid/view/view.h"
 #include "game/art/CharacterArt.h"
 #include "game/art/OverheadSpeech.h"
-#include "game/common/RowReads.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/CombatVisuals.h"
 #include "game/world/Daylight.h"
@@ -430,14 +429,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::unordered_set<std::string> movementEvents;
   std::unordered_set<long long> navigationCells;
   std::unordered_set<long long> closedCells;
-  // The cells the latest state's entity rows stand on, and whether each
-  // blocks a step (read once per row object).
-  struct Standing {
-    bool blocks = false;
-    int floor = 0;
-    long long cell = 0;
-  };
-  RowReads<Standing> standing;
   std::string navigationKey;
   int navigationFloor = -1;
   OverheadSpeech speech;

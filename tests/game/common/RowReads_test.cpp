@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "game/common/Json.h"
@@ -125,14 +127,14 @@ TEST(RowsById, ManyRowsOfOneIdStayLinear) {
 
 TEST(EntitiesById, AStateAskedForAgainKeepsItsIndexAndANewStateGetsItsOwn) {
   JSONObject first = Json::obj("entities", list({row("m1"), row("m2")}));
-  const RowsById<>& index = entitiesById(first);
+  const EntityRows& index = entitiesById(first);
   EXPECT_NE(index.find("m2"), nullptr);
   EXPECT_EQ(&entitiesById(first), &index);
 
   // The next state shares one row and replaces the other.
   JSONObject second =
       Json::obj("entities", list({Json::array(first, "entities").optJSONObject(0), row("m3")}));
-  const RowsById<>& next = entitiesById(second);
+  const EntityRows& next = entitiesById(second);
   EXPECT_EQ(next.find("m2"), nullptr);
   EXPECT_NE(next.find("m3"), nullptr);
   // Both stay at hand, and a state whose list was replaced is indexed again.
@@ -140,6 +142,62 @@ TEST(EntitiesById, AStateAskedForAgainKeepsItsIndexAndANewStateGetsItsOwn) {
   first.put("entities", droid::Obj(list({row("m4")})));
   EXPECT_NE(entitiesById(first).find("m4"), nullptr);
   EXPECT_EQ(entitiesById(JSONObject(nullptr)).size(), 0u);
+}
+
+TEST(EntitiesById, EachRowIsReadOnceAsEveryNamedReadOfItWouldRead) {
+  // clang-format off
+  const std::vector<std::string> rows = {
+      R"({"id": "p1", "kind": "player", "hp": 5, "floor": 7, "x": 3, "y": -4})",
+      R"({"id": "m1", "kind": "monster", "hp": 2, "maxHp": 9, "floor": 7, "x": 1.5, "y": 2.75,
+          "typeId": "rat", "gvgKind": "boss"})",
+      R"({"id": "m2", "kind": "monster", "hp": 2, "maxHp": 0, "floor": 7, "typeId": "rat"})",
+      R"({"id": "m3", "kind": "monster", "hp": "3", "maxHp": "4", "floor": "6", "x": "8",
+          "gvgKind": 5})",
+      R"({"id": "m4", "kind": "monster", "hp": 1, "maxHp": 1, "floor": 4294967303,
+          "x": 1e12, "y": -3e9, "gvgKind": "mini"})",
+      R"({"id": "m5", "kind": "monster", "hp": 1, "maxHp": 1, "floor": 2.5e9, "gvgKind": "stone"})",
+      R"({"id": "n1", "kind": "npc", "hp": 0, "floor": null, "x": true})",
+      R"({"id": "o1", "kind": 3, "hp": -1, "y": "nan"})",
+      R"({"kind": "pet"})"};
+  // clang-format on
+  JSONArray list;
+  for (const std::string& text : rows) list.put(droid::Obj(JSONObject(text)));
+  const JSONObject state = Json::obj("entities", list);
+  const EntityRows& index = entitiesById(state);
+  ASSERT_EQ(index.size(), rows.size());
+  for (const auto& entry : index.entries()) {
+    const JSONObject& row = entry.row;
+    const EntityRead& read = entry.value.value;
+    SCOPED_TRACE(row.toString());
+    const std::string kind = row.optString("kind");
+    EXPECT_EQ(read.kind, kind == "player"    ? EntityRead::Kind::Player
+                         : kind == "monster" ? EntityRead::Kind::Monster
+                         : kind == "npc"     ? EntityRead::Kind::Npc
+                                             : EntityRead::Kind::Other);
+    EXPECT_EQ(entry.value.id, row.optString("id"));
+    EXPECT_EQ(read.alive, row.optDouble("hp", 0) > 0);
+    EXPECT_EQ(read.floor, row.optInt("floor", 0));
+    EXPECT_EQ(read.cellX, row.optInt("x", 0));
+    EXPECT_EQ(read.cellY, row.optInt("y", 0));
+    EXPECT_EQ(std::isnan(read.x), std::isnan(row.optDouble("x")));
+    if (!std::isnan(read.x)) {
+      EXPECT_EQ(read.x, row.optDouble("x"));
+    }
+    if (!std::isnan(read.y)) {
+      EXPECT_EQ(read.y, row.optDouble("y"));
+    }
+    const bool living = kind == "monster" && row.optDouble("hp") > 0 && row.optDouble("maxHp") > 0;
+    ASSERT_EQ(read.livingMonster, living);
+    if (!living) continue;
+    EXPECT_EQ(read.floorLong, row.optLong("floor", 0));
+    EXPECT_EQ(read.typeId, row.optString("typeId"));
+    const droid::Obj gvg = row.opt("gvgKind");
+    const std::string* text = std::get_if<std::string>(&gvg);
+    EXPECT_EQ(read.gvgKind, !text || text->empty() ? EntityRead::GvgKind::None
+                            : *text == "boss"      ? EntityRead::GvgKind::Boss
+                            : *text == "mini"      ? EntityRead::GvgKind::Mini
+                                                   : EntityRead::GvgKind::Other);
+  }
 }
 
 }  // namespace
