@@ -122,6 +122,9 @@ MainActivity::MainActivity(Setup setup)
   // The runnables hold the activity as a plain pointer: they are posted
   // only through `handler`, which onDestroy (and the destructor) empties.
   tick = droid::Runnable([this] { runTick(); });
+  stateTaker = droid::Runnable([this] {
+    if (!destroyed) deliverState();
+  });
   commands_->controller->makeCenter = [](GameController& bridge) {
     return PadCenter::make(&bridge);
   };

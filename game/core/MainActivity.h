@@ -456,6 +456,9 @@ class MainActivity : public CommandContext,
   // setting under (made by its first run: a tick allocates nothing).
   droid::Runnable tick;
   droid::File tickFolder;
+  // Takes the waiting states on the UI thread; the one callable posted for
+  // every state (nothing is made per state).
+  droid::Runnable stateTaker;
   // In the foreground. (It hides the framework's own flag.)
   bool resumed = false;
   int32_t rankingPage = 0;

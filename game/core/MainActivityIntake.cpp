@@ -281,8 +281,9 @@ void MainActivity::message(droid::JSONObject snapshot, droid::JSONObject message
   const int64_t receivedAt = droid::SystemClock::elapsedRealtime();
   const int64_t receivedMs = droid::SystemClock::uptimeMillis();
   // However far behind the UI thread is, only a few states wait for it.
-  if (undelivered.push(std::move(snapshot), std::move(message), receivedAt, receivedMs)) {
-    ui(droid::Runnable([this] { deliverState(); }));
+  if (undelivered.push(std::move(snapshot), std::move(message), receivedAt, receivedMs) &&
+      !destroyed) {
+    handler.post(stateTaker);
   }
 }
 
@@ -319,25 +320,31 @@ void MainActivity::failure(const std::exception& e) {
 // --- On the UI thread -------------------------------------------------------------------
 
 void MainActivity::deliverState() {
-  bool more = false;
-  std::optional<StateQueue::Entry> entry = undelivered.pop(more);
-  // One state a turn of the loop, so that drawing and input go on between.
-  if (more) ui(droid::Runnable([this] { deliverState(); }));
-  if (const size_t dropped = undelivered.takeDropped()) {
-    droid::Log::w("OrvekGame", std::to_string(dropped) + " replaced states dropped unread");
+  // One full state a turn of the loop, so that drawing and input go on
+  // between. The thin entries before it (frames whose states later ones
+  // replaced) take no turn of their own: their steps run in this one.
+  while (!destroyed) {
+    bool more = false;
+    std::optional<StateQueue::Entry> entry = undelivered.pop(more);
+    if (const size_t dropped = undelivered.takeDropped()) {
+      droid::Log::w("OrvekGame", std::to_string(dropped) + " replaced states dropped unread");
+    }
+    if (!entry) return;
+    if (!entry->thin()) {
+      if (more) handler.post(stateTaker);
+      handOut(std::move(entry->snapshot), std::move(entry->message), entry->receivedAt,
+              entry->receivedMs, entry->welcome);
+      return;
+    }
+    if (gameBuilt && snapshot) {
+      HandOut h;
+      h.previous = snapshot;
+      h.snapshot = snapshot;
+      h.message = std::move(entry->message);
+      runSteps(h, true);
+    }
+    if (!more) return;
   }
-  if (!entry) return;
-  if (entry->thin()) {
-    if (!gameBuilt || !snapshot) return;
-    HandOut h;
-    h.previous = snapshot;
-    h.snapshot = snapshot;
-    h.message = std::move(entry->message);
-    runSteps(h, true);
-    return;
-  }
-  handOut(std::move(entry->snapshot), std::move(entry->message), entry->receivedAt,
-          entry->receivedMs, entry->welcome);
 }
 
 void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message,

@@ -12,6 +12,7 @@
 
 #include "droid/app/dialog.h"
 #include "droid/content/assets.h"
+#include "droid/content/looper.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
@@ -301,6 +302,32 @@ TEST_F(IntakeTest, ALaggingUiThreadKeepsAFewStatesAndAnswersEveryReply) {
   for (int i = 1; i <= 20; ++i) all.push_back(i);
   EXPECT_EQ(ran, all);
   EXPECT_EQ(Json::object(activity->snapshot, "player").optInt("hp", 0), 20);
+}
+
+TEST_F(IntakeTest, RepliesOfReplacedStatesRunInTheTurnOfTheNextState) {
+  // Five frames before the UI thread takes any: the first two keep only
+  // their replies, the last three their states.
+  std::vector<int> ran;
+  for (int i = 1; i <= 5; ++i) {
+    activity->commands().replySuccess[i] = droid::Runnable([&ran, i] { ran.push_back(i); });
+    JSONObject s = state();
+    s.getJSONObject("player").put("hp", i);
+    activity->message(s, Json::obj("reply", i));
+  }
+  // What waits on the loop is the activity's one taker, made once.
+  ASSERT_TRUE(droid::Looper::getMainLooper()->remove(activity->stateTaker, nullptr));
+  activity->handler.post(activity->stateTaker);
+
+  // A replaced state takes no turn of the loop: the first turn answers both
+  // and hands out the first state kept; then one state a turn.
+  advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Json::object(activity->snapshot, "player").optInt("hp", 0), 3);
+  advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+  advance(0);
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Json::object(activity->snapshot, "player").optInt("hp", 0), 5);
 }
 
 TEST_F(IntakeTest, ErrorTextsAreInThePlayersLanguage) {
