@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/view/popup.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/features/shop_fixture.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/support/text_fit.h"
 #include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
@@ -36,7 +38,7 @@ class TextFit : public test::ShopTest {
   void configure(MainActivity::Setup& setup) override {
     store.putWorldArt({"items", "npcs", "equipment", "skills", "menu", "progression",
                        "status-icons", "characters", "item-stats", "loot-ui-v1",
-                       "reference-ui-cartoon", "hud-sky"});
+                       "reference-ui-cartoon", "hud-sky", "item-tooltip-v2/types"});
     ShopTest::configure(setup);
   }
   static JSONObject generatedJson(const std::string& name) {
@@ -154,6 +156,24 @@ class TextFit : public test::ShopTest {
     first->performClick();
     settle();
   }
+  // The item card of a bag cell, opened as a player opens it: the inventory,
+  // then a tap on the cell. Closed as it opened: the card, then the window.
+  Window card(const std::string& name, const std::string& cell) {
+    return Window{name,
+                  [this, name, cell] {
+                    activity->windows().inventory();
+                    settle();
+                    click(cell);
+                    const auto shown = NativeItemCard::shown;
+                    EXPECT_TRUE(shown && shown->popup && shown->popup->isShowing())
+                        << name << ": no card opened";
+                  },
+                  [this] {
+                    if (const auto shown = NativeItemCard::shown) shown->dismiss();
+                    settle();
+                    shut();
+                  }};
+  }
   // Nothing found, or every finding in one list.
   void expectNothingFound() {
     std::string report;
@@ -221,6 +241,14 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},
   });
+  expectNothingFound();
+}
+
+// The item cards of what a new character carries: the short sword in the
+// bag's first cell and the upgrade rune in its last.
+TEST_F(TextFit, TheItemCardsInEveryLanguageAtEverySize) {
+  enter();
+  sweep({card("sword card", "inventory.cell.0"), card("rune card", "inventory.cell.19")});
   expectNothingFound();
 }
 
