@@ -130,8 +130,9 @@ TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
     ASSERT_EQ(shown.size(), 3u);
     const auto& i18n = activity->i18n;
     EXPECT_EQ(shown[0], i18n->t("main.event.welcome"));
+    // The kill gives the rat's own experience, the 5 its card shows.
     EXPECT_EQ(shown[1], i18n->tv("main.event.defeat", {droid::Obj(I18nCatalog::text("Rato", i18n)),
-                                                       droid::Obj(i18n->integer(30))}));
+                                                       droid::Obj(i18n->integer(5))}));
     EXPECT_EQ(shown[2], c.loot);
   }
 }
