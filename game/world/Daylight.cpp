@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "droid/data/format.h"
@@ -132,6 +133,192 @@ int Daylight::put(int index, int x0, int y0, int resolution, int column0, int co
   return index + 1;
 }
 
+namespace {
+
+// The grid points of one light, the view's part of its square.
+struct Reach {
+  int i0, i1, j0, j1;
+};
+
+Reach reach(const double* light, int gx0, int gy0, int gx1, int gy1, double r) {
+  const double cx = light[0], cy = light[1], radius = light[2];
+  return {std::max(gx0, saturate(std::ceil((cx - radius) * r))),
+          std::min(gx1, saturate(std::floor((cx + radius) * r))),
+          std::max(gy0, saturate(std::ceil((cy - radius) * r))),
+          std::min(gy1, saturate(std::floor((cy + radius) * r)))};
+}
+
+bool sameKind(const double* a, const double* b) {
+  return std::memcmp(a + 2, b + 2, 2 * sizeof(double)) == 0;
+}
+
+// Lights of one radius and intensity give a point the value of the nearest
+// of them: the value falls with the distance, and with a radius of at most
+// kNearestRadius a light whose squared distance passes this bound of the
+// nearest one's gives less by far more than the arithmetic's last bits, so
+// only the lights within it are evaluated.
+double nearBound(double nearest) { return nearest * (1 + 1e-7) + 1e-10; }
+constexpr double kNearestRadius = 8;
+
+// Kinds of light told apart in a frame; the lights of any further kind are
+// lit one by one.
+constexpr size_t kKinds = 16;
+// A kind with fewer lights is lit one by one.
+constexpr int kCrowdFrom = 64;
+// The most cells a crowd's search looks through (a view of 256 units square).
+constexpr long long kCrowdCells = 1 << 16;
+
+// A crowd's light: its centre and the grid points it reaches.
+struct CrowdLight {
+  double x = 0, y = 0;
+  int i0 = 0, i1 = -1, j0 = 0, j1 = -1;
+};
+
+// The overlay's working room: the frame's lights by kind and a crowd's
+// lights by cell. It only grows, and is kept per thread, so that a steady
+// scene allocates nothing.
+struct Room {
+  std::vector<int> kindOf;
+  std::vector<int> byKind;
+  std::vector<CrowdLight> crowd;
+  std::vector<CrowdLight> crowdSorted;
+  std::vector<size_t> crowdCell;
+  std::vector<int> cellStart;
+  std::vector<int> cellFill;
+};
+
+Room& room() {
+  thread_local Room kept;
+  return kept;
+}
+
+// Raises the grid's points to one light's values.
+void lightOne(std::vector<double>& grid, const double* light, int gx0, int gy0, int gx1, int gy1,
+              size_t stride, int resolution) {
+  const double r = resolution;
+  const double cx = light[0], cy = light[1], radius = light[2], intensity = light[3];
+  const Reach at = reach(light, gx0, gy0, gx1, gy1, r);
+  for (int j = at.j0; j <= at.j1; ++j) {
+    const double dy = j / r - cy;
+    double* line = grid.data() + static_cast<size_t>(j - gy0) * stride;
+    for (int i = at.i0; i <= at.i1; ++i) {
+      const double dx = i / r - cx;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (d >= radius) continue;
+      const double value = Daylight::smooth(1 - d / radius) * intensity;
+      double& point = line[i - gx0];
+      if (value > point) point = value;
+    }
+  }
+}
+
+// The same for `count` lights of one radius and intensity (indices into
+// `list`), each grid point evaluated for the lights nearest to it only;
+// false (nothing done) for a view too large for the search's cells.
+bool lightCrowd(std::vector<double>& grid, Room& space, const std::vector<double>& list,
+                const int* members, int count, int gx0, int gy0, int gx1, int gy1, size_t stride,
+                int resolution) {
+  const double r = resolution;
+  const double radius = list[static_cast<size_t>(members[0]) * 4 + 2];
+  // Cells of one unit over the view and as far around it as a light that
+  // reaches into the view can stand.
+  const int around = static_cast<int>(std::ceil(radius)) + 1;
+  const long long left = static_cast<long long>(std::floor(gx0 / r)) - around;
+  const long long top = static_cast<long long>(std::floor(gy0 / r)) - around;
+  const long long wide = static_cast<long long>(std::floor(gx1 / r)) + around - left + 1;
+  const long long high = static_cast<long long>(std::floor(gy1 / r)) + around - top + 1;
+  if (wide * high > kCrowdCells) return false;
+  const size_t cells = static_cast<size_t>(wide * high);
+  if (space.cellStart.size() < cells + 1) space.cellStart.resize(cells + 1);
+  std::fill(space.cellStart.begin(), space.cellStart.begin() + static_cast<long>(cells + 1), 0);
+  if (space.crowd.size() < static_cast<size_t>(count))
+    space.crowd.resize(static_cast<size_t>(count));
+  if (space.crowdCell.size() < static_cast<size_t>(count))
+    space.crowdCell.resize(static_cast<size_t>(count));
+  // The lights that reach the view, by the cell of their centre.
+  int kept = 0;
+  for (int m = 0; m < count; ++m) {
+    const double* light = list.data() + static_cast<size_t>(members[m]) * 4;
+    const Reach at = reach(light, gx0, gy0, gx1, gy1, r);
+    if (at.i0 > at.i1 || at.j0 > at.j1) continue;
+    const double column = std::floor(light[0]) - static_cast<double>(left);
+    const double row = std::floor(light[1]) - static_cast<double>(top);
+    if (!(column >= 0 && column < static_cast<double>(wide) && row >= 0 &&
+          row < static_cast<double>(high))) {
+      lightOne(grid, light, gx0, gy0, gx1, gy1, stride, resolution);
+      continue;
+    }
+    const size_t cell =
+        static_cast<size_t>(row) * static_cast<size_t>(wide) + static_cast<size_t>(column);
+    space.crowdCell[static_cast<size_t>(kept)] = cell;
+    space.crowd[static_cast<size_t>(kept)] = {light[0], light[1], at.i0, at.i1, at.j0, at.j1};
+    ++kept;
+    ++space.cellStart[cell + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) space.cellStart[c + 1] += space.cellStart[c];
+  if (space.crowdSorted.size() < static_cast<size_t>(kept))
+    space.crowdSorted.resize(static_cast<size_t>(kept));
+  if (space.cellFill.size() < cells) space.cellFill.resize(cells);
+  std::copy(space.cellStart.begin(), space.cellStart.begin() + static_cast<long>(cells),
+            space.cellFill.begin());
+  for (int k = 0; k < kept; ++k)
+    space.crowdSorted[static_cast<size_t>(
+        space.cellFill[space.crowdCell[static_cast<size_t>(k)]]++)] =
+        space.crowd[static_cast<size_t>(k)];
+
+  const double intensity = list[static_cast<size_t>(members[0]) * 4 + 3];
+  for (int j = gy0; j <= gy1; ++j) {
+    double* line = grid.data() + static_cast<size_t>(j - gy0) * stride;
+    const long long pointRow = static_cast<long long>(std::floor(j / r)) - top;
+    for (int i = gx0; i <= gx1; ++i) {
+      const long long pointColumn = static_cast<long long>(std::floor(i / r)) - left;
+      // The lights of ring k around the point's cell stand at least k - 1
+      // away: the search ends when the next ring cannot hold a light within
+      // the bound, or past the farthest a light that reaches it can stand.
+      double nearest = std::numeric_limits<double>::infinity();
+      const auto ring = [&](long long k, auto&& visit) {
+        for (long long dy = -k; dy <= k; ++dy) {
+          const long long row = pointRow + dy;
+          if (row < 0 || row >= high) continue;
+          const long long step = dy == -k || dy == k ? 1 : 2 * k;
+          for (long long dx = -k; dx <= k; dx += step) {
+            const long long column = pointColumn + dx;
+            if (column < 0 || column >= wide) continue;
+            const size_t cell = static_cast<size_t>(row * wide + column);
+            for (int n = space.cellStart[cell]; n < space.cellStart[cell + 1]; ++n) {
+              const CrowdLight& light = space.crowdSorted[static_cast<size_t>(n)];
+              if (i < light.i0 || i > light.i1 || j < light.j0 || j > light.j1) continue;
+              const double ox = i / r - light.x, oy = j / r - light.y;
+              visit(ox * ox + oy * oy);
+            }
+          }
+        }
+      };
+      long long rings = 0;
+      for (; rings <= around; ++rings) {
+        ring(rings, [&](double squared) { nearest = squared < nearest ? squared : nearest; });
+        const double next = static_cast<double>(rings * rings);
+        if (nearBound(nearest) < next * (1 - 1e-12)) break;
+      }
+      if (!(nearest < std::numeric_limits<double>::infinity())) continue;
+      const double bound = nearBound(nearest);
+      double& point = line[i - gx0];
+      for (long long k = 0; k <= std::min(rings, static_cast<long long>(around)); ++k) {
+        ring(k, [&](double squared) {
+          if (!(squared <= bound)) return;
+          const double d = std::sqrt(squared);
+          if (d >= radius) return;
+          const double value = Daylight::smooth(1 - d / radius) * intensity;
+          if (value > point) point = value;
+        });
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int Daylight::overlay(double darkness, const std::vector<double>& list, int count, double left,
                       double top, double right, double bottom, int resolution) {
   if (!(darkness > 0)) return 0;
@@ -149,25 +336,44 @@ int Daylight::overlay(double darkness, const std::vector<double>& list, int coun
   if (grid.size() < points) grid.resize(points);
   std::fill(grid.begin(), grid.begin() + static_cast<long>(points), 0.0);
 
+  // A point takes the largest value any light gives it. The lights are
+  // sorted by kind (radius and intensity), each kind in the order listed.
+  std::array<int, kKinds + 1> kindSize{};
+  std::array<const double*, kKinds> kinds{};
+  size_t kindCount = 0;
+  Room& space = room();
+  std::vector<int>& kindOf = space.kindOf;
+  std::vector<int>& byKind = space.byKind;
+  if (kindOf.size() < static_cast<size_t>(count)) {
+    kindOf.resize(static_cast<size_t>(count));
+    byKind.resize(static_cast<size_t>(count));
+  }
   for (int k = 0; k < count; ++k) {
     const double* light = list.data() + static_cast<size_t>(k) * 4;
-    const double cx = light[0], cy = light[1], radius = light[2], intensity = light[3];
-    const int i0 = std::max(gx0, saturate(std::ceil((cx - radius) * r)));
-    const int i1 = std::min(gx1, saturate(std::floor((cx + radius) * r)));
-    const int j0 = std::max(gy0, saturate(std::ceil((cy - radius) * r)));
-    const int j1 = std::min(gy1, saturate(std::floor((cy + radius) * r)));
-    for (int j = j0; j <= j1; ++j) {
-      const double dy = j / r - cy;
-      double* line = grid.data() + static_cast<size_t>(j - gy0) * stride;
-      for (int i = i0; i <= i1; ++i) {
-        const double dx = i / r - cx;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d >= radius) continue;
-        const double value = smooth(1 - d / radius) * intensity;
-        double& point = line[i - gx0];
-        if (value > point) point = value;
-      }
-    }
+    size_t kind = 0;
+    while (kind < kindCount && !sameKind(kinds[kind], light)) ++kind;
+    if (kind == kindCount && kindCount < kKinds) kinds[kindCount++] = light;
+    kindOf[static_cast<size_t>(k)] = static_cast<int>(kind);
+    ++kindSize[kind];
+  }
+  std::array<int, kKinds + 2> kindStart{};
+  for (size_t kind = 0; kind <= kKinds; ++kind)
+    kindStart[kind + 1] = kindStart[kind] + kindSize[kind];
+  std::array<int, kKinds + 1> filled{};
+  for (int k = 0; k < count; ++k) {
+    const size_t kind = static_cast<size_t>(kindOf[static_cast<size_t>(k)]);
+    byKind[static_cast<size_t>(kindStart[kind] + filled[kind]++)] = k;
+  }
+  for (size_t kind = 0; kind <= kKinds; ++kind) {
+    const int* members = byKind.data() + kindStart[kind];
+    const int size = kindSize[kind];
+    if (kind < kindCount && size >= kCrowdFrom && kinds[kind][2] > 0 &&
+        kinds[kind][2] <= kNearestRadius && std::isfinite(kinds[kind][3]) &&
+        lightCrowd(grid, space, list, members, size, gx0, gy0, gx1, gy1, stride, resolution))
+      continue;
+    for (int m = 0; m < size; ++m)
+      lightOne(grid, list.data() + static_cast<size_t>(members[m]) * 4, gx0, gy0, gx1, gy1, stride,
+               resolution);
   }
 
   const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);

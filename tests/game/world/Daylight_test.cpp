@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,87 @@ TEST(Daylight, TerrainLightsPlayersAndAFullList) {
   EXPECT_EQ(
       test::errorOf([&] { d.draw(Json::obj("zone", "surface"), quads, 2, 1, 0, 0, 32, 320, 192); }),
       "Day cycle is missing from the server state");
+}
+
+// The overlay's grid as each light raises it on its own, one after the other.
+std::vector<double> eachLightAlone(const std::vector<double>& lights, int count, double left,
+                                   double top, double right, double bottom) {
+  const double r = 2;
+  const int gx0 = static_cast<int>(std::floor(left * r)),
+            gy0 = static_cast<int>(std::floor(top * r));
+  const int gx1 = static_cast<int>(std::ceil(right * r)),
+            gy1 = static_cast<int>(std::ceil(bottom * r));
+  const size_t stride = static_cast<size_t>(gx1 - gx0) + 1;
+  std::vector<double> grid(stride * static_cast<size_t>(gy1 - gy0 + 1), 0.0);
+  const auto clamp = [](double v) {
+    if (std::isnan(v)) return 0.0;
+    return std::clamp(v, -1e9, 1e9);
+  };
+  for (int k = 0; k < count; ++k) {
+    const double cx = lights[4 * k], cy = lights[4 * k + 1], radius = lights[4 * k + 2],
+                 intensity = lights[4 * k + 3];
+    const int i0 = std::max(gx0, static_cast<int>(clamp(std::ceil((cx - radius) * r))));
+    const int i1 = std::min(gx1, static_cast<int>(clamp(std::floor((cx + radius) * r))));
+    const int j0 = std::max(gy0, static_cast<int>(clamp(std::ceil((cy - radius) * r))));
+    const int j1 = std::min(gy1, static_cast<int>(clamp(std::floor((cy + radius) * r))));
+    for (int j = j0; j <= j1; ++j) {
+      for (int i = i0; i <= i1; ++i) {
+        const double dx = i / r - cx, dy = j / r - cy;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d >= radius) continue;
+        const double value = Daylight::smooth(1 - d / radius) * intensity;
+        double& point = grid[static_cast<size_t>(j - gy0) * stride + static_cast<size_t>(i - gx0)];
+        if (value > point) point = value;
+      }
+    }
+  }
+  return grid;
+}
+
+TEST(Daylight, ACrowdsLightIsEachLightsOwnToTheLastBit) {
+  // Crowds of players standing and stepping (many on one cell, some a bit
+  // apart, in and out of view), the tile kinds, more kinds than are told
+  // apart, wide lights and lights that are not numbers.
+  std::mt19937 random(107);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  for (int round = 0; round < 40; ++round) {
+    Daylight d;
+    d.beginLights();
+    std::uniform_real_distribution<double> across(-6, 46), fraction(0, 1);
+    std::uniform_int_distribution<int> cell(-6, 46), pick(0, 9);
+    const int crowd = round < 20 ? 300 : 3000;
+    for (int k = 0; k < crowd; ++k) {
+      const int how = pick(random);
+      const double x = cell(random), y = cell(random) / 2;
+      if (how < 4) {
+        d.addPlayer(x, y);
+      } else if (how < 7) {
+        d.addPlayer(x + fraction(random), y + fraction(random));
+      } else if (how == 7 && d.lightCount > 0) {
+        // One last bit from a light before it, or at the same place.
+        const double* before = d.lights.data() + 4 * (d.lightCount - 1);
+        d.addPlayer(std::nextafter(before[0] - 0.5, inf), before[1] - 0.5);
+      } else if (how == 8) {
+        const auto& kind = Daylight::LIGHTS[static_cast<size_t>(1 + k % 6)];
+        d.addLight(x, y, kind.radius, kind.intensity);
+      } else {
+        // A radius of its own per light: past the kinds told apart.
+        d.addLight(across(random), y, 0.5 + (k % 40) * 0.3, 0.2 + fraction(random) * 0.8);
+      }
+    }
+    if (round % 5 == 0) {
+      d.addLight(10, 10, inf, 0.5);
+      d.addLight(nan, 10, 4.5, 0.9);
+      d.addLight(12, 12, 4.5, nan);
+      d.addLight(1e300, -1e300, 4.5, 0.9);
+      for (int k = 0; k < 5; ++k) d.addLight(20 + k, 3, 30, 0.4);
+    }
+    const std::vector<double> want = eachLightAlone(d.lights, d.lightCount, 0.3, -0.7, 40, 22.5);
+    d.overlay(0.6, d.lights, d.lightCount, 0.3, -0.7, 40, 22.5, 2);
+    ASSERT_GE(d.grid.size(), want.size());
+    EXPECT_EQ(std::memcmp(d.grid.data(), want.data(), want.size() * sizeof(double)), 0)
+        << "round " << round;
+  }
 }
 
 TEST(Daylight, DegenerateViewsDrawNothing) {
