@@ -194,12 +194,19 @@ void NativeNameRenderer::separate(std::vector<Label>& labels,
       }
     }
     // Its name, the lines and hints above it and its bar, with a pixel of
-    // air below; left, top, right, bottom.
+    // air below; left, top, right, bottom. Only its height changes from
+    // one step up to the next: what else the line reads is read once.
+    const NameFont& font = bitmapFont();
+    const int width = font.width(codesOf(*name)), textHeight = font.textHeight();
+    const int percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
+    const int scale = NativeNameLayout::scale(view->tileSize.load());
+    const bool npc = kind == "npc";
+    const int lines = npc ? 0 : titles(label);
     for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
-      const NameLine line = nameLine(label, *name);
-      const float above = kind == "npc"
-                              ? (label.hint >= 0 ? 26 * density : 0)
-                              : static_cast<float>(line.nameTop - line.titleY(titles(label)));
+      const NameLine line =
+          NativeNameLayout::nameLine(label.x, label.y, width, textHeight, percent, scale);
+      const float above = npc ? (label.hint >= 0 ? 26 * density : 0)
+                              : static_cast<float>(line.nameTop - line.titleY(lines));
       const Area area = {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
                          static_cast<float>(line.nameTop) - above,
                          static_cast<float>(std::max(line.nameLeft + line.nameWidth,
