@@ -3,7 +3,8 @@
 // 40 looks, monsters and NPCs, each labelled), drawn for the OpenGL
 // presenter: a steady frame (no new state), the same with titles on 50
 // players, and a frame that takes in a new state first; a frame of a 64 x 64 terrain of four layers
-// with the day-cycle overlay, and the terrain's parsing and assembly. Allocations per frame are
+// with the day-cycle overlay, the overlay over a crowd of lit players, and the terrain's parsing
+// and assembly. Allocations per frame are
 // counted by a replaced operator new. Needs a display:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./world_bench
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/counting_new.h"
@@ -393,22 +395,57 @@ void BM_TerrainAssemble64(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainAssemble64)->Unit(benchmark::kMillisecond);
 
-void BM_DaylightOverlay(benchmark::State& state) {
+// A day cycle without terrain lights at dusk, and the list it draws into.
+struct Dusk {
+  Dusk() {
+    const std::vector<droid::JSONObject> none;
+    day.terrain("k", none, 7, [](long long) { return -1; });
+  }
   orvek::Daylight day;
-  std::vector<droid::JSONObject> none;
-  day.terrain("k", none, 7, [](long long) { return -1; });
-  std::vector<float> quads(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-  const droid::JSONObject dusk = orvek::Json::obj("dayTime", 0.78, "zone", "surface");
+  std::vector<float> quads =
+      std::vector<float>(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  const droid::JSONObject time = orvek::Json::obj("dayTime", 0.78, "zone", "surface");
+};
+
+void BM_DaylightOverlay(benchmark::State& state) {
+  Dusk dusk;
   const long long before = allocations.load();
   for (auto _ : state) {
-    day.beginLights();
-    for (int i = 0; i < 12; ++i) day.addLight(3 + i * 1.5, 2 + i % 7, 4.0, 0.85);
-    day.addPlayer(10, 6);
-    benchmark::DoNotOptimize(day.draw(dusk, quads, 0, 1, -13.0f, -7.0f, 65.45f, 1280, 720));
+    dusk.day.beginLights();
+    for (int i = 0; i < 12; ++i) dusk.day.addLight(3 + i * 1.5, 2 + i % 7, 4.0, 0.85);
+    dusk.day.addPlayer(10, 6);
+    benchmark::DoNotOptimize(
+        dusk.day.draw(dusk.time, dusk.quads, 0, 1, -13.0f, -7.0f, 65.45f, 1280, 720));
   }
   countAllocations(state, before);
 }
 BENCHMARK(BM_DaylightOverlay)->Unit(benchmark::kMicrosecond);
+
+// The overlay over a crowd of N players in and around a 32 x 18 cell view,
+// most standing on their cells, the rest between two (stepping).
+void BM_DaylightCrowd(benchmark::State& state) {
+  Dusk dusk;
+  std::vector<std::pair<double, double>> players;
+  unsigned seed = 107;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (long long i = 0; i < state.range(0); ++i) {
+    double x = static_cast<double>(next(42)) - 5, y = static_cast<double>(next(28)) - 5;
+    if (next(10) < 4) x += static_cast<double>(next(1000)) / 1000;
+    players.emplace_back(x, y);
+  }
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    dusk.day.beginLights();
+    for (const auto& [x, y] : players) dusk.day.addPlayer(x, y);
+    benchmark::DoNotOptimize(
+        dusk.day.draw(dusk.time, dusk.quads, 0, 1, 0.0f, 0.0f, 40.0f, 1280, 720));
+  }
+  countAllocations(state, before);
+}
+BENCHMARK(BM_DaylightCrowd)->Arg(700)->Arg(3500)->Unit(benchmark::kMicrosecond);
 
 // A steady frame of the 64 x 64 terrain's 16384 tiles with the dusk overlay
 // and its torches, no actors.
