@@ -645,15 +645,16 @@ class WorldView : public droid::View, public platform::FrameSource {
   // the passes after them fit the quad list; the log says so once per
   // attachment.
   static constexpr size_t kDrawnActors = 1500;
-  // The squared distance to the player of each actor of the frame, for
-  // choosing the nearest (kept for its capacity).
+  // The squared distance to the player of each scene actor of the frame
+  // (its index in sceneActors), for choosing the nearest (kept for its
+  // capacity).
   struct Nearness {
     float distance;
     std::uint32_t index;
   };
   std::vector<Nearness> nearness;
-  // Keeps the kDrawnActors actors of frameActors that `nearness` puts
-  // nearest, in their order.
+  // Keeps the kDrawnActors entries of `nearness` nearest to the player, in
+  // their order.
   void keepNearest();
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).

@@ -117,7 +117,9 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   frameActors.clear();
   nearness.clear();
   const PointF at = position(player, now);
-  for (SceneActor& scene : sceneActors) {
+  // The rows themselves are taken only for the actors kept.
+  for (size_t listed = 0; listed < sceneActors.size(); ++listed) {
+    SceneActor& scene = sceneActors[listed];
     if (refusalsToMark && !scene.refused)
       scene.refused = refusedRows.count(scene.actor.identity()) != 0;
     if (scene.refused || scene.floor != floor) continue;
@@ -128,11 +130,11 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
       const float dx = scene.track->to.x - at.x, dy = scene.track->to.y - at.y;
       distance = dx * dx + dy * dy;
     }
-    nearness.push_back({distance, static_cast<std::uint32_t>(frameActors.size())});
-    frameActors.push_back(scene.actor);
+    nearness.push_back({distance, static_cast<std::uint32_t>(listed)});
   }
   refusalsToMark = false;
-  if (frameActors.size() > kDrawnActors) keepNearest();
+  if (nearness.size() > kDrawnActors) keepNearest();
+  for (const Nearness& n : nearness) frameActors.push_back(sceneActors[n.index].actor);
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
@@ -163,7 +165,7 @@ void WorldView::keepNearest() {
   const long long generation = static_cast<long long>(surfaceGeneration.load());
   if (crowdLogged_ != generation) {
     crowdLogged_ = generation;
-    droid::Log::w(kTag, "Cena com " + std::to_string(frameActors.size()) +
+    droid::Log::w(kTag, "Cena com " + std::to_string(nearness.size()) +
                             " atores em vista: desenhados os " + std::to_string(kDrawnActors) +
                             " mais próximos do jogador.");
   }
@@ -176,10 +178,6 @@ void WorldView::keepNearest() {
   nearness.erase(last, nearness.end());
   std::sort(nearness.begin(), nearness.end(),
             [](const Nearness& a, const Nearness& b) { return a.index < b.index; });
-  orderedActors.clear();
-  for (const Nearness& n : nearness) orderedActors.push_back(std::move(frameActors[n.index]));
-  frameActors.swap(orderedActors);
-  orderedActors.clear();
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
