@@ -65,7 +65,7 @@ Game& game() {
 std::shared_ptr<orvek::BroadcastBanner> shown(Game& g, const orvek::NativeHudGeometry& geometry,
                                               int width, int height) {
   auto banner = std::make_shared<orvek::BroadcastBanner>(g.activity.get());
-  banner->show(g.frame.get(), geometry, false, kBroadcast);
+  banner->show(g.frame.get(), geometry, false, std::nullopt, kBroadcast);
   g.frame->measure(MeasureSpec::makeMeasureSpec(width, MeasureSpec::EXACTLY),
                    MeasureSpec::makeMeasureSpec(height, MeasureSpec::EXACTLY));
   g.frame->layout(0, 0, width, height);
@@ -114,7 +114,7 @@ void BM_BannerShow(benchmark::State& state) {
   const orvek::NativeHudGeometry geometry(1280, 720, 1.0f);
   auto banner = std::make_shared<orvek::BroadcastBanner>(g.activity.get());
   const long long before = allocations.load();
-  for (auto _ : state) banner->show(g.frame.get(), geometry, true, kBroadcast);
+  for (auto _ : state) banner->show(g.frame.get(), geometry, true, std::nullopt, kBroadcast);
   countAllocations(state, before);
   banner->release();
 }
@@ -129,7 +129,7 @@ void BM_BannerShowNewText(benchmark::State& state) {
   long long n = 0;
   const long long before = allocations.load();
   for (auto _ : state)
-    banner->show(g.frame.get(), geometry, true, text + " " + std::to_string(++n));
+    banner->show(g.frame.get(), geometry, true, std::nullopt, text + " " + std::to_string(++n));
   countAllocations(state, before);
   banner->release();
 }
