@@ -217,6 +217,7 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
   const int end = std::min(first + list.pageSize, count);
   const int cw = list.gridW / list.columns;
   const int ch = list.gridH / list.rowsPerPage;
+  std::vector<std::shared_ptr<droid::TextView>> names;
   for (int index = first; index < end; ++index) {
     const droid::JSONObject& row = list.filtered[index];
     const int k = index - first;
@@ -243,8 +244,8 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     // they shrink into the room left between the icon and the price.
     const int nameY = y + ch / 2 - 4;
     const int priceY = y + ch - 56;
-    board->label(name, 26, board->palette.ink, droid::Gravity::CENTER_HORIZONTAL, true, 2, x + 7,
-                 nameY, cw - 25, std::min(57, priceY - nameY));
+    names.push_back(board->label(name, 26, board->palette.ink, droid::Gravity::CENTER_HORIZONTAL,
+                                 true, 2, x + 7, nameY, cw - 25, std::min(57, priceY - nameY)));
     MoneyView::board(*board, TradePresentation::unit(row, list.selling), 22, x + 10, priceY,
                      cw - 31, 34, "shop.price." + id);
     std::shared_ptr<droid::Button> hit = board->hit(
@@ -265,6 +266,8 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
     hit->setTag(droid::Obj("shop.item." + id));
     hit->setSelected(highlighted);
   }
+  // The page's names read in one size, that of the one that had to shrink most.
+  NativeGameplayWindows::oneSize(board->root.get(), names);
 
   // The empty text and the paging bar.
   if (list.filtered.empty()) {

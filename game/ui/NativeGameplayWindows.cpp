@@ -316,21 +316,45 @@ void NativeGameplayWindows::oneSize(droid::ViewGroup* row) {
     auto* group = dynamic_cast<droid::ViewGroup*>(view);
     if (!group) return;
     std::vector<droid::TextView*> captions;
-    float least = 0;
     for (int i = 0; i < group->getChildCount(); ++i) {
-      auto* caption = dynamic_cast<droid::TextView*>(group->getChildAt(i));
-      if (!caption || caption->autoSizeTextType == 0 ||
-          caption->getVisibility() != droid::View::VISIBLE) {
-        continue;
-      }
-      const float size = caption->effectiveTextSize();
-      least = captions.empty() ? size : std::min(least, size);
-      captions.push_back(caption);
+      captions.push_back(dynamic_cast<droid::TextView*>(group->getChildAt(i)));
     }
-    for (droid::TextView* caption : captions) {
-      if (caption->effectiveTextSize() - least > 0.5f) shrinkTo(caption, least);
-    }
+    sameSizeNow(captions);
   });
+}
+
+void NativeGameplayWindows::oneSize(droid::ViewGroup* group,
+                                    const std::vector<std::shared_ptr<droid::TextView>>& captions) {
+  std::vector<std::weak_ptr<droid::TextView>> held(captions.begin(), captions.end());
+  group->addOnLayoutChangeListener(
+      [held = std::move(held)](droid::View*, int, int, int, int, int, int, int, int) {
+        std::vector<std::shared_ptr<droid::TextView>> alive;
+        std::vector<droid::TextView*> views;
+        for (const auto& caption : held) {
+          if (auto view = caption.lock()) {
+            views.push_back(view.get());
+            alive.push_back(std::move(view));
+          }
+        }
+        sameSizeNow(views);
+      });
+}
+
+void NativeGameplayWindows::sameSizeNow(const std::vector<droid::TextView*>& views) {
+  std::vector<droid::TextView*> captions;
+  float least = 0;
+  for (droid::TextView* caption : views) {
+    if (!caption || caption->autoSizeTextType == 0 ||
+        caption->getVisibility() != droid::View::VISIBLE) {
+      continue;
+    }
+    const float size = caption->effectiveTextSize();
+    least = captions.empty() ? size : std::min(least, size);
+    captions.push_back(caption);
+  }
+  for (droid::TextView* caption : captions) {
+    if (caption->effectiveTextSize() - least > 0.5f) shrinkTo(caption, least);
+  }
 }
 
 void NativeGameplayWindows::shrinkTo(droid::TextView* view, float largest) {

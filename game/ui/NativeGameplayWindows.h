@@ -100,6 +100,13 @@ class NativeGameplayWindows {
   // The auto-sized captions among the row's children read in one size: at
   // each layout, a caption larger than the smallest shrinks to its size.
   static void oneSize(droid::ViewGroup* row);
+  // The same for the given captions among the group's descendants, at each
+  // layout of the group; captions gone since are passed over.
+  static void oneSize(droid::ViewGroup* group,
+                      const std::vector<std::shared_ptr<droid::TextView>>& captions);
+  // Shrinks each visible auto-sized caption larger than the smallest of
+  // them to that size.
+  static void sameSizeNow(const std::vector<droid::TextView*>& captions);
   // Lets the auto-sized text grow to at most `largest` pixels, shrinking no
   // further than it already could.
   static void shrinkTo(droid::TextView* view, float largest);

@@ -269,6 +269,7 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
     open(merchant("npc-" + c.role, c.role, ids));
     if (!c.selected.empty()) click("shop.item." + c.selected);
     ASSERT_EQ(tags("shop.item.").size(), named.size()) << where;
+    std::vector<float> sizes;
     for (const auto& [id, name] : named) {
       droid::View* tile = view("shop.item." + id);
       droid::View* price = view("shop.price." + id);
@@ -292,7 +293,12 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
           << where << " " << name;
       EXPECT_LE(label->layout->getHeight(), label->getHeight()) << where << " " << name;
       EXPECT_LE(label->getBottom(), price->getTop()) << where << " " << name;
+      sizes.push_back(label->effectiveTextSize());
     }
+    // The page's names read in one size, the longest's ("Apprentice Wand"
+    // shrinks where "Iron Helmet" would not).
+    const auto [least, most] = std::minmax_element(sizes.begin(), sizes.end());
+    EXPECT_LE(*most - *least, 0.5f) << where;
     if (c.role != "seller") continue;
     // The search field, the choosers and the clear button end where the
     // whole grid and the balance panel end.
