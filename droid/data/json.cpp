@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "droid/data/json_build.h"
@@ -726,6 +727,85 @@ const JsonMemo* JsonBuild::memo(const JSONArray& array) noexcept {
 
 void JsonBuild::keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo) {
   JsonAccess::contents(array).memo = std::move(memo);
+}
+
+JsonNames::JsonNames(std::initializer_list<std::string_view> names) {
+  for (std::string_view text : names) {
+    Name name;
+    name.text = std::string(text);
+    name.hash = JSONObject::Impl::hashKey(text);
+    name.inside = text.size() <= JsonKey::kInline;
+    if (name.inside) JsonKey(text).insideBytes(name.bytes.data());
+    names_.push_back(std::move(name));
+  }
+}
+
+void JsonBuild::prefetch(const JSONObject& object, bool members) noexcept {
+  const JSONObject::Impl* d = JsonAccess::get(object);
+  if (d == nullptr) return;
+  if (!members) {
+    // The header may cross into a second cache line.
+    __builtin_prefetch(d);
+    __builtin_prefetch(reinterpret_cast<const char*>(d) + sizeof(JSONObject::Impl) - 1);
+    return;
+  }
+  const char* first = reinterpret_cast<const char*>(d->entries.data());
+  std::size_t bytes = d->entries.size() * sizeof(JsonEntry);
+  if (bytes > 1024) bytes = 1024;
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at);
+  if (d->index != nullptr) {
+    const char* index = reinterpret_cast<const char*>(d->index);
+    for (std::size_t at = 0; at < d->indexSize * sizeof(std::uint32_t) && at < 512; at += 64) {
+      __builtin_prefetch(index + at);
+    }
+  }
+}
+
+void JsonBuild::peek(const JSONObject& object, const JsonNames& names,
+                     const Obj** values) noexcept {
+  const std::size_t n = names.size();
+  for (std::size_t k = 0; k < n; ++k) values[k] = nullptr;
+  const JSONObject::Impl* d = JsonAccess::get(object);
+  if (d == nullptr) return;
+  const JsonEntries& entries = d->entries;
+  if (d->index != nullptr) {
+    const std::size_t mask = d->indexSize - 1;
+    for (std::size_t k = 0; k < n; ++k) {
+      const JsonNames::Name& name = names.names_[k];
+      for (std::size_t slot = name.hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t at = d->index[slot];
+        if (at == 0) break;
+        if (JSONObject::Impl::sameKey(entries[at - 1].first, name.text)) {
+          values[k] = &entries[at - 1].second;
+          break;
+        }
+      }
+    }
+    return;
+  }
+  // Keys are unique: each member matches at most one name.
+  for (const JsonEntry& e : entries) {
+    if (e.first.inside()) {
+      // Names held inside are equal when their 16 bytes are.
+      char bytes[16];
+      e.first.insideBytes(bytes);
+      for (std::size_t k = 0; k < n; ++k) {
+        const JsonNames::Name& name = names.names_[k];
+        if (name.inside && std::memcmp(bytes, name.bytes.data(), 16) == 0) {
+          values[k] = &e.second;
+          break;
+        }
+      }
+    } else {
+      for (std::size_t k = 0; k < n; ++k) {
+        const JsonNames::Name& name = names.names_[k];
+        if (!name.inside && JSONObject::Impl::sameKey(e.first, name.text)) {
+          values[k] = &e.second;
+          break;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace droid::detail

@@ -4,11 +4,14 @@
 // members a container will get. The results are the same as those of
 // `JSONObject::put` and `JSONArray::put`; only the copies are left out.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "droid/data/json.h"
 
@@ -52,6 +55,26 @@ class JsonFill {
   std::uint64_t seen_ = 0;
 };
 
+// Member names made ready once for reading many objects by them (the rows
+// of a list): each name's hash and its form as a member name are worked out
+// here, not at every read.
+class JsonNames {
+ public:
+  explicit JsonNames(std::initializer_list<std::string_view> names);
+  std::size_t size() const noexcept { return names_.size(); }
+
+ private:
+  friend struct JsonBuild;
+  struct Name {
+    std::string text;
+    std::size_t hash = 0;
+    // Held inside a member's name (up to 15 bytes), as these 16 bytes.
+    bool inside = false;
+    std::array<char, 16> bytes{};
+  };
+  std::vector<Name> names_;
+};
+
 struct JsonBuild {
   // New contents with room for `reserve` members or elements.
   static JSONObject object(std::size_t reserve);
@@ -86,6 +109,19 @@ struct JsonBuild {
   static const JsonMemo* memo(const JSONArray& array) noexcept;
   // Keeps the record with the array's contents until they change.
   static void keep(JSONArray& array, std::shared_ptr<const JsonMemo> memo);
+
+  // The values of the names in the object, read in place, into
+  // values[0, names.size()): what `opt(name)` would give, null where the
+  // object lacks the name (all null for an empty handle). An object
+  // without a key index is walked once for all the names. Valid while the
+  // object is unchanged.
+  static void peek(const JSONObject& object, const JsonNames& names, const Obj** values) noexcept;
+
+  // Starts fetching what a read of the object reaches, for a walk over many
+  // objects: its shared block (the first step, a few objects ahead), or,
+  // once that is at hand, its members and key index (the second). Nothing
+  // for an empty handle.
+  static void prefetch(const JSONObject& object, bool members) noexcept;
 };
 
 }  // namespace droid::detail
