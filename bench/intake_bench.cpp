@@ -229,6 +229,9 @@ void BM_FullStateIntake(benchmark::State& state) {
     g.activity->lastHudUpdate = 0;
     g.activity->handOut(snapshot, message, droid::SystemClock::elapsedRealtime(), time += 16);
     const long long handed = threadNanos();
+    // The states let go of off the UI thread are gone before the next frame
+    // comes, as between two states of a real connection.
+    g.activity->releases().drain();
     decode += decoded - start;
     merge += merged - decoded;
     hand += handed - merged;

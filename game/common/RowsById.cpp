@@ -31,6 +31,9 @@ struct IndexedState {
   unsigned long long used = 0;
 };
 
+// Where the calling thread's index lets go of the states it stops keeping.
+thread_local std::weak_ptr<ReleaseThread> tRelease;
+
 }  // namespace
 
 EntityRead EntityRead::of(const droid::JSONObject& row) {
@@ -63,6 +66,8 @@ EntityRead EntityRead::of(const droid::JSONObject& row) {
   return out;
 }
 
+void releaseEntitiesThrough(std::weak_ptr<ReleaseThread> to) { tRelease = std::move(to); }
+
 const EntityRows& entitiesById(const droid::JSONObject& state) {
   thread_local std::array<IndexedState, 2> kept;
   thread_local unsigned long long uses = 0;
@@ -78,8 +83,13 @@ const EntityRows& entitiesById(const droid::JSONObject& state) {
     }
   }
   IndexedState& slot = kept[0].used <= kept[1].used ? kept[0] : kept[1];
+  // The state let go of is held until its rows' entries are replaced.
+  droid::JSONObject old = std::move(slot.state);
   slot.rows.assign(rows, EntityRead::of);
   slot.state = state;
+  if (old) {
+    if (const std::shared_ptr<ReleaseThread> to = tRelease.lock()) to->release(std::move(old));
+  }
   slot.length = length;
   slot.first = first;
   slot.last = last;

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/common/ReleaseThread.h"
 #include "game/common/RowReads.h"
 
 namespace orvek {
@@ -162,5 +164,10 @@ using EntityRows = RowsById<EntityRead>;
 // thread keep their index: a state asked for again costs a check of its
 // list's length and first and last rows.
 const EntityRows& entitiesById(const droid::JSONObject& state);
+
+// The states that the calling thread's index stops keeping go to `to` while
+// it lives, to be let go of there; else (and before the first call) they
+// are let go of on the thread.
+void releaseEntitiesThrough(std::weak_ptr<ReleaseThread> to);
 
 }  // namespace orvek

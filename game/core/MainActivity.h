@@ -36,6 +36,7 @@
 #include "droid/data/json.h"
 #include "game/character/CharacterSheet.h"
 #include "game/chat/ChatHost.h"
+#include "game/common/ReleaseThread.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/diag/KindLog.h"
 #include "game/i18n/I18nCatalog.h"
@@ -263,6 +264,8 @@ class MainActivity : public CommandContext,
                int64_t receivedMs, bool welcome = false);
   // The names of the hand-out's steps, in the order they run.
   static std::vector<std::string> handOutSteps();
+  // Where the hand-out lets go of the states it is done with.
+  ReleaseThread& releases() { return *releases_; }
   // Refreshes the HUD from the snapshot (without the hand-out's throttle).
   void updateHud() override;
   // The open skills window's training page brought up to the snapshot; a
@@ -525,6 +528,10 @@ class MainActivity : public CommandContext,
   std::unique_ptr<PlayerCommands> commands_;
   // States from the connection the UI thread has not taken yet.
   StateQueue undelivered;
+  // Where the hand-out lets go of the states it is done with, off the UI
+  // thread (the UI thread's entity index hands it the states it stops
+  // keeping too).
+  std::shared_ptr<ReleaseThread> releases_ = std::make_shared<ReleaseThread>();
 };
 
 // The factory the host calls once at start.

@@ -19,6 +19,7 @@
 #include "game/character/OriginTitle.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
+#include "game/common/RowsById.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/EventText.h"
 #include "game/core/FeedbackText.h"
@@ -358,7 +359,12 @@ void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message
   h.receivedAt = receivedAt;
   h.receivedMs = receivedMs;
   h.welcome = welcome || h.message.optBoolean("welcome", false);
+  releaseEntitiesThrough(releases_);
   runSteps(h, false);
+  // The state before and the frame are let go of off this thread: where
+  // this hand-out held the last handle, their trees go with it there.
+  releases_->release(std::move(h.previous));
+  releases_->release(std::move(h.message));
 }
 
 void MainActivity::runSteps(HandOut& h, bool thin) {

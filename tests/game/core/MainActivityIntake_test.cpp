@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "droid/app/dialog.h"
 #include "droid/content/assets.h"
 #include "droid/content/looper.h"
+#include "droid/data/json_build.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
@@ -429,6 +432,63 @@ TEST_F(IntakeTest, TheHudRefreshesAtMostEvery100Milliseconds) {
   deliver(withHp(30), message("plain"));
   EXPECT_EQ(hp(), "30 / 120");
   EXPECT_EQ(activity->lastHudUpdate, refreshed + 101);
+}
+
+// Kept with a state's "entities" array: tells the thread its contents end on.
+struct EndWitness final : droid::detail::JsonMemo {
+  struct Seen {
+    std::mutex lock;
+    bool ended = false;
+    std::thread::id thread;
+  };
+  explicit EndWitness(std::shared_ptr<Seen> s) : seen(std::move(s)) {}
+  ~EndWitness() override {
+    std::lock_guard<std::mutex> hold(seen->lock);
+    seen->ended = true;
+    seen->thread = std::this_thread::get_id();
+  }
+  std::shared_ptr<Seen> seen;
+};
+
+TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
+  activity->buildHud(1280, 720);
+  std::vector<std::shared_ptr<EndWitness::Seen>> seen;
+  const auto watched = [&seen](int hp) {
+    JSONObject s = state();
+    s.getJSONObject("player").put("hp", hp);
+    droid::JSONArray rows;
+    rows.put(droid::Obj(Json::obj("id", "m1", "kind", "monster", "hp", hp, "maxHp", 90)));
+    seen.push_back(std::make_shared<EndWitness::Seen>());
+    droid::detail::JsonBuild::keep(rows, std::make_shared<EndWitness>(seen.back()));
+    s.put("entities", rows);
+    return s;
+  };
+  const auto ended = [&seen](size_t i) {
+    std::lock_guard<std::mutex> hold(seen[i]->lock);
+    return seen[i]->ended ? seen[i]->thread : std::thread::id();
+  };
+  // Each state refreshes the HUD, whose receivers index the rows.
+  for (int hp : {70, 60, 50}) {
+    advance(101);
+    deliver(watched(hp), message("plain"));
+  }
+  activity->releases().drain();
+  // The first state is held by no one any more, and ended off this thread;
+  // the later two are still held (the stored one and the one before it).
+  EXPECT_NE(ended(0), std::thread::id());
+  EXPECT_NE(ended(0), std::this_thread::get_id());
+  EXPECT_EQ(ended(1), std::thread::id());
+  EXPECT_EQ(ended(2), std::thread::id());
+  EXPECT_EQ(activity->hud->hpText->text.toString(), "50 / 120");
+  EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 50);
+
+  // The states keep coming and the HUD follows them.
+  advance(101);
+  deliver(watched(40), message("plain"));
+  activity->releases().drain();
+  EXPECT_NE(ended(1), std::thread::id());
+  EXPECT_NE(ended(1), std::this_thread::get_id());
+  EXPECT_EQ(activity->hud->hpText->text.toString(), "40 / 120");
 }
 
 TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
