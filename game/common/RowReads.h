@@ -36,22 +36,37 @@ class RowReads {
   template <class Read>
   void assign(const droid::JSONArray& rows, Read&& read) {
     next_.clear();
+    fresh_.clear();
     const size_t n = rows ? static_cast<size_t>(rows.length()) : 0;
     next_.reserve(n);
     table_.clear();
     size_t cursor = 0;
     int misses = 0;
+    // First the rows kept are told from the new ones, by identity alone: a
+    // kept row's own memory is not touched.
     for (size_t i = 0; i < n; ++i) {
-      // Read in place: a kept row's own memory is not touched.
       const droid::JSONObject* row = droid::detail::JsonBuild::objectAt(rows, i);
       if (row == nullptr || !*row) continue;
       Entry* kept = findKept(row->identity(), cursor, misses);
       if (kept != nullptr) {
         next_.push_back(Entry{std::move(kept->row), std::move(kept->value), false});
       } else {
-        Value value = read(*row);
-        next_.push_back(Entry{*row, std::move(value), true});
+        fresh_.push_back(static_cast<uint32_t>(next_.size()));
+        next_.push_back(Entry{*row, Value{}, true});
       }
+    }
+    // Then the new rows are read, each fetched a few rows ahead: the rows of
+    // a new state have not been near the cache since they were decoded.
+    const size_t count = fresh_.size();
+    for (size_t j = 0; j < count; ++j) {
+      if (j + kFetchBlock < count) {
+        droid::detail::JsonBuild::prefetch(next_[fresh_[j + kFetchBlock]].row, false);
+      }
+      if (j + kFetchMembers < count) {
+        droid::detail::JsonBuild::prefetch(next_[fresh_[j + kFetchMembers]].row, true);
+      }
+      Entry& entry = next_[fresh_[j]];
+      entry.value = read(static_cast<const droid::JSONObject&>(entry.row));
     }
     entries_.swap(next_);
     next_.clear();
@@ -68,6 +83,8 @@ class RowReads {
 
  private:
   static constexpr size_t kNear = 4;
+  // How many new rows ahead a row's block, then its members, are fetched.
+  static constexpr size_t kFetchBlock = 8, kFetchMembers = 4;
   static constexpr int kMissesBeforeTable = 8;
 
   static size_t hashOf(const void* identity) {
@@ -102,9 +119,14 @@ class RowReads {
       buildTable();
     }
     const size_t mask = table_.size() - 1;
-    for (size_t slot = hashOf(identity) & mask;; slot = (slot + 1) & mask) {
-      const uint32_t at = table_[slot];
-      if (at == 0) return nullptr;
+    const size_t hash = hashOf(identity);
+    const uint64_t tag = tagOf(hash);
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const uint64_t held = table_[slot];
+      if (held == 0) return nullptr;
+      // Only a slot of the same tag reaches its entry.
+      if ((held & kTagMask) != tag) continue;
+      const auto at = static_cast<uint32_t>(held);
       if (entries_[at - 1].row.identity() == identity) {
         cursor = at;
         return &entries_[at - 1];
@@ -120,16 +142,25 @@ class RowReads {
     for (size_t at = 0; at < entries_.size(); ++at) {
       const auto* identity = entries_[at].row.identity();
       if (identity == nullptr) continue;
-      size_t slot = hashOf(identity) & mask;
+      const size_t hash = hashOf(identity);
+      size_t slot = hash & mask;
       while (table_[slot] != 0) slot = (slot + 1) & mask;
-      table_[slot] = static_cast<uint32_t>(at + 1);
+      table_[slot] = tagOf(hash) | static_cast<uint32_t>(at + 1);
     }
   }
 
+  // The upper half of a table slot: bits of the identity's hash that the
+  // slot's place does not already tell, so that a row not kept (every row
+  // of a full state) is told apart without reading the entries.
+  static constexpr uint64_t kTagMask = ~uint64_t{0xFFFFFFFF};
+  static uint64_t tagOf(size_t hash) { return (static_cast<uint64_t>(hash) >> 32) << 32; }
+
   std::vector<Entry> entries_, next_;
-  // Positions (plus one) of the kept entries by identity, while a list is
-  // taken; empty until it is needed.
-  std::vector<uint32_t> table_;
+  // The places in next_ of the rows read anew, while a list is taken.
+  std::vector<uint32_t> fresh_;
+  // The kept entries by identity, while a list is taken, each as its tag
+  // and its position plus one; empty until it is needed.
+  std::vector<uint64_t> table_;
 };
 
 }  // namespace orvek

@@ -48,6 +48,18 @@ class RowsById {
   void assign(const droid::JSONArray& rows) {
     assign(rows, [](const droid::JSONObject&) { return Value{}; });
   }
+  // The same, where `read(row, id)` also sets the row's id, as
+  // `optString("id")` reads it, in the same look at the row.
+  template <class ReadValue>
+  void assignWithIds(const droid::JSONArray& rows, ReadValue&& read) {
+    memo_.assign(rows, [&read](const droid::JSONObject& row) {
+      Read out;
+      out.value = read(row, out.id);
+      out.hash = std::hash<std::string_view>()(out.id);
+      return out;
+    });
+    index();
+  }
   void clear() {
     memo_.clear();
     table_.clear();
@@ -154,6 +166,8 @@ struct EntityRead {
   std::string typeId;
 
   static EntityRead of(const droid::JSONObject& row);
+  // The same, with the row's optString("id") in `id`.
+  static EntityRead of(const droid::JSONObject& row, std::string& id);
 };
 
 using EntityRows = RowsById<EntityRead>;

@@ -675,9 +675,12 @@ droid::JSONObject Protocol2::present(droid::JSONObject state, StatusRows* status
   if (droid::JSONArray entities = state.optJSONArray("entities")) {
     StatusRows local;
     StatusRows& rows = statusRows != nullptr ? *statusRows : local;
+    static const droid::detail::JsonNames kStatuses{"statuses"};
     rows.assign(entities, [](const droid::JSONObject& entity) {
-      droid::JSONArray statuses = entity.optJSONArray("statuses");
-      return statuses && statuses.length() > 0;
+      // As optJSONArray("statuses") and its length, read in place.
+      const droid::Obj* statuses;
+      droid::detail::JsonBuild::peek(entity, kStatuses, &statuses);
+      return statuses != nullptr && statuses->index() == 7 && std::get<7>(*statuses).length() > 0;
     });
     bool any = false;
     for (const auto& row : rows.entries()) any = any || row.value;

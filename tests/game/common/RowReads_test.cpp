@@ -158,13 +158,35 @@ TEST(EntitiesById, EachRowIsReadOnceAsEveryNamedReadOfItWouldRead) {
       R"({"id": "m5", "kind": "monster", "hp": 1, "maxHp": 1, "floor": 2.5e9, "gvgKind": "stone"})",
       R"({"id": "n1", "kind": "npc", "hp": 0, "floor": null, "x": true})",
       R"({"id": "o1", "kind": 3, "hp": -1, "y": "nan"})",
-      R"({"kind": "pet"})"};
+      R"({"kind": "pet"})",
+      // Ids and kinds of other types, and values of JSON null.
+      R"({"id": 42, "kind": null, "hp": null, "x": null, "y": false})",
+      R"({"id": null, "kind": "monster", "hp": 1, "maxHp": 2, "typeId": 7, "gvgKind": null})",
+      R"({"id": {"n": 1}, "kind": ["monster"], "hp": [1], "floor": {"f": 2}})",
+      R"({"id": "m6", "kind": "monster", "hp": 1e300, "maxHp": "1", "floor": -2147483649,
+          "x": 2147483647, "y": -2147483648.5, "typeId": "", "gvgKind": ""})",
+      // Rows large enough to be looked up through their key index.
+      R"({"id": "p2", "kind": "player", "hp": 3, "maxHp": 9, "floor": 7, "x": 4, "y": 5,
+          "name": "n", "level": 2, "classId": "c", "direction": "S", "wardrobe": {},
+          "pet": {"id": "pet-1", "kind": "pet"}, "staffGroup": "", "originTitle": "t",
+          "characterId": "c2", "guild": null, "a long member name": 1})",
+      R"({"id": "m7", "kind": "monster", "hp": 4, "maxHp": 9, "floor": 7, "x": 4, "y": 5,
+          "typeId": "rat", "monsterId": "rat", "level": 2, "name": "Rato", "a": 1, "b": 2,
+          "c": 3, "d": 4, "e": 5, "gvgKind": "mini"})",
+      R"({"kind": "npc", "hp": 1, "m1": 1, "m2": 2, "m3": 3, "m4": 4, "m5": 5, "m6": 6,
+          "m7": 7, "m8": 8, "m9": 9, "m10": 10, "m11": 11, "m12": 12, "m13": 13, "m14": 14})"};
   // clang-format on
   JSONArray list;
   for (const std::string& text : rows) list.put(droid::Obj(JSONObject(text)));
+  // A row made by hand and grown past the key index, then changed.
+  JSONObject grown = Json::obj("id", "m8", "kind", "monster", "hp", 2, "maxHp", 3);
+  for (int i = 0; i < 20; ++i) grown.put("f" + std::to_string(i), i);
+  grown.remove("f3");
+  grown.put("floor", 6.75);
+  list.put(droid::Obj(grown));
   const JSONObject state = Json::obj("entities", list);
   const EntityRows& index = entitiesById(state);
-  ASSERT_EQ(index.size(), rows.size());
+  ASSERT_EQ(index.size(), rows.size() + 1);
   for (const auto& entry : index.entries()) {
     const JSONObject& row = entry.row;
     const EntityRead& read = entry.value.value;
