@@ -122,8 +122,22 @@ EntityRead EntityRead::of(const droid::JSONObject& row, std::string& id) {
 
 void releaseEntitiesThrough(std::weak_ptr<ReleaseThread> to) { tRelease = std::move(to); }
 
-const EntityRows& entitiesById(const droid::JSONObject& state) {
+// The calling thread's kept states.
+std::array<IndexedState, 2>& keptStates() {
   thread_local std::array<IndexedState, 2> kept;
+  return kept;
+}
+
+bool entitiesKept(const droid::JSONObject& state) {
+  if (!state) return false;
+  for (const IndexedState& at : keptStates()) {
+    if (at.state.identity() == state.identity()) return true;
+  }
+  return false;
+}
+
+const EntityRows& entitiesById(const droid::JSONObject& state) {
+  std::array<IndexedState, 2>& kept = keptStates();
   thread_local unsigned long long uses = 0;
   const droid::JSONArray rows = Json::array(state, "entities");
   const int length = rows.length();

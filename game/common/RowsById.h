@@ -183,5 +183,7 @@ const EntityRows& entitiesById(const droid::JSONObject& state);
 // it lives, to be let go of there; else (and before the first call) they
 // are let go of on the thread.
 void releaseEntitiesThrough(std::weak_ptr<ReleaseThread> to);
+// Whether the calling thread's index keeps the state (a handle of it).
+bool entitiesKept(const droid::JSONObject& state);
 
 }  // namespace orvek

@@ -361,10 +361,11 @@ void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message
   h.welcome = welcome || h.message.optBoolean("welcome", false);
   releaseEntitiesThrough(releases_);
   runSteps(h, false);
-  // The state before and the frame are let go of off this thread: where
-  // this hand-out held the last handle, their trees go with it there.
-  releases_->release(std::move(h.previous));
-  releases_->release(std::move(h.message));
+  // The state before is let go of off this thread, where this hand-out may
+  // hold its last handle: unless the entity index keeps it, which hands
+  // over the states it stops keeping itself. (The frame shares its rows
+  // with the stored state.)
+  if (!entitiesKept(h.previous)) releases_->release(std::move(h.previous));
 }
 
 void MainActivity::runSteps(HandOut& h, bool thin) {

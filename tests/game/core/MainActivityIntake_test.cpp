@@ -489,6 +489,18 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   EXPECT_NE(ended(1), std::thread::id());
   EXPECT_NE(ended(1), std::this_thread::get_id());
   EXPECT_EQ(activity->hud->hpText->text.toString(), "40 / 120");
+
+  // A state between two HUD refreshes is not indexed: the hand-out after it
+  // holds its last handle, and lets go of it off this thread too.
+  advance(10);
+  deliver(watched(30), message("plain"));
+  advance(10);
+  deliver(watched(20), message("plain"));
+  activity->releases().drain();
+  EXPECT_NE(ended(4), std::thread::id());
+  EXPECT_NE(ended(4), std::this_thread::get_id());
+  EXPECT_EQ(ended(5), std::thread::id());
+  EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 20);
 }
 
 TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
