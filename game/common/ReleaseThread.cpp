@@ -13,9 +13,8 @@ ReleaseThread::~ReleaseThread() {
     stopping_ = true;
   }
   work_.notify_one();
+  // The thread lets go of what waits before it ends.
   if (thread_.joinable()) thread_.join();
-  // Without a thread, what waits goes here.
-  waiting_.clear();
 }
 
 void ReleaseThread::release(droid::JSONObject value) noexcept {
