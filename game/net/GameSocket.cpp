@@ -137,11 +137,12 @@ void GameSocket::connect() {
   } catch (const std::exception&) {
     // Clearing `active` claims the one report of this connection's failure.
     if (started.load() && connection->active.exchange(false)) {
-      listener->error(std::current_exception());
+      tellError(std::current_exception());
     }
   }
   detach(connection);
   closeSocket(connection);
+  tellPendingError();
   bool wasClosed;
   {
     std::lock_guard<std::recursive_mutex> hold(lock);
@@ -221,7 +222,7 @@ bool GameSocket::handle(const std::shared_ptr<Connection>& connection, int type,
     }
     case 18:
       started.store(false);
-      listener->error(std::make_exception_ptr(
+      tellError(std::make_exception_ptr(
           droid::IOException("Personagem conectado em outro dispositivo.")));
       return false;
     case 19:
@@ -394,7 +395,7 @@ void GameSocket::run(const std::shared_ptr<Write>& write) {
     // socket shut down by a close or another failure) is not reported again.
     const bool live = write->connection->active.exchange(false);
     detach(write->connection);
-    if (live) listener->error(std::current_exception());
+    if (live) tellError(std::current_exception());
     closeSocket(write->connection);
   }
 }
@@ -447,19 +448,42 @@ void GameSocket::detach(const std::shared_ptr<Connection>& connection) {
 
 void GameSocket::failAsync(const std::shared_ptr<Connection>& connection,
                            std::exception_ptr failure) {
-  const bool live = connection->active.exchange(false);
+  bool live;
+  {
+    // The failure is left before the connection shows as ended, so that a
+    // reader that ends on seeing it finds the failure to tell.
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    live = connection->active.exchange(false);
+    if (live) pendingFailure = failure;
+  }
   detach(connection);
   if (!live) return;  // already failed or closed: reported once, by whoever ended it
   std::lock_guard<std::recursive_mutex> hold(lock);
   if (io.isShutdown()) return;
   std::shared_ptr<GameSocket> self = shared_from_this();
   try {
-    io.execute([self, connection, failure] {
-      self->listener->error(failure);
+    io.execute([self, connection] {
+      self->tellPendingError();
       self->closeSocket(connection);
     });
   } catch (const droid::RejectedExecutionException&) {
   }
+}
+
+void GameSocket::tellError(std::exception_ptr failure) {
+  // Not under `lock`: a state's reader takes `lock` before the gate.
+  std::lock_guard<std::recursive_mutex> gate(handOut);
+  if (closed.load()) return;
+  listener->error(failure);
+}
+
+void GameSocket::tellPendingError() {
+  std::exception_ptr failure;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    failure = std::exchange(pendingFailure, nullptr);
+  }
+  if (failure) tellError(failure);
 }
 
 void GameSocket::close() {

@@ -151,6 +151,14 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   void run(const std::shared_ptr<Write>& write);
   void detach(const std::shared_ptr<Connection>& connection);
   void failAsync(const std::shared_ptr<Connection>& connection, std::exception_ptr failure);
+  // Tells the listener of a failure unless close() has begun, under the
+  // hand-out gate: close() never returns while a failure is being told, and
+  // none is told after it.
+  void tellError(std::exception_ptr failure);
+  // Tells the failure failAsync left for the io worker, once, from whichever
+  // of the io worker and the reader's end comes first: so that it comes
+  // before the reader's "disconnected".
+  void tellPendingError();
   void sendNow(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& bytes);
   void closeSocket(const std::shared_ptr<Connection>& connection);
 
@@ -171,7 +179,8 @@ class GameSocket : public std::enable_shared_from_this<GameSocket> {
   // Whether the listener has last heard status(false): an end is told once,
   // by whichever of the connection's end and close() comes first.
   std::atomic<bool> downTold{false};
-  bool closed = false;                  // locked
+  std::atomic<bool> closed{false};      // written under `lock`
+  std::exception_ptr pendingFailure;    // locked
   std::shared_ptr<Connection> current;  // locked
   int32_t lastId = 0;                   // locked
   int64_t lastSequence = 0;             // reader thread only
