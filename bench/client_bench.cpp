@@ -34,11 +34,14 @@
 //   JSON pool keeps the most memory an earlier client took.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
+#include <execinfo.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -69,8 +72,29 @@
 // The allocations of each thread, for the UI thread's count per frame.
 thread_local long long threadAllocations = 0;
 
+// The call stacks of one frame's allocations on the thread that records
+// them (ORVEK_STEADY_ALLOC_STACKS): fixed storage, so that recording
+// allocates nothing itself.
+struct AllocationStacks {
+  static constexpr int kStacks = 1024, kDepth = 40;
+  void* frames[kStacks][kDepth];
+  int depth[kStacks];
+  std::size_t size[kStacks];
+  int count = 0;
+};
+thread_local AllocationStacks* recordedStacks = nullptr;
+
 void* operator new(std::size_t size) {
   ++threadAllocations;
+  if (AllocationStacks* s = recordedStacks) {
+    recordedStacks = nullptr;  // backtrace() may allocate on its first call
+    if (s->count < AllocationStacks::kStacks) {
+      s->size[s->count] = size;
+      s->depth[s->count] = backtrace(s->frames[s->count], AllocationStacks::kDepth);
+      ++s->count;
+    }
+    recordedStacks = s;
+  }
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -181,6 +205,10 @@ class Client {
     std::this_thread::sleep_until(nextFrame);
     nextFrame = std::max(Clock::now(), nextFrame + kFrameInterval);
     FrameCost cost;
+    if (stacks) {
+      stacks->count = 0;
+      recordedStacks = stacks.get();
+    }
     const long long allocated = threadAllocations;
     const void* shown = activity ? activity->snapshot.identity() : nullptr;
     auto* world = static_cast<orvek::WorldView*>(orvek::WorldView::current);
@@ -215,6 +243,7 @@ class Client {
     const bool repainted = host->render(damage);
     const double t3 = threadCpuSeconds();
     const long long uiDone = threadAllocations;
+    recordedStacks = nullptr;
     upload(repainted);
     gl->setWorldClip(cost.worldQuads, area.left, area.top, area.width(), area.height());
     backend->draw(quads.data(), static_cast<int>(quads.size() / 12), kWidth, kHeight, false);
@@ -228,6 +257,33 @@ class Client {
     cost.uiAllocations = uiDone - sceneDone;
     lastWorldQuads = cost.worldQuads;
     return cost;
+  }
+
+  // Whether the frames from now on record their allocations' stacks.
+  void recordStacks(bool on) {
+    if (on && !stacks) {
+      stacks = std::make_unique<AllocationStacks>();
+      void* warm[1];
+      backtrace(warm, 1);  // loads the unwinder before a frame counts
+    }
+    if (!on) stacks.reset();
+  }
+  // Prints the stacks of the last frame's allocations, at most `wanted`,
+  // with the part of the frame (from its cost) that made each; how many.
+  int printStacks(const FrameCost& cost, int wanted) const {
+    if (!stacks) return 0;
+    const long long looper = cost.allocations - cost.sceneAllocations - cost.uiAllocations;
+    int printed = 0;
+    for (int i = 0; i < stacks->count && printed < wanted; ++i, ++printed) {
+      const char* part = i < looper                           ? "looper"
+                         : i < looper + cost.sceneAllocations ? "scene"
+                                                              : "ui";
+      std::fprintf(stderr, "--- steady frame allocation: %s, %zu bytes\n", part, stacks->size[i]);
+      std::fflush(stderr);
+      // Skips operator new itself.
+      backtrace_symbols_fd(stacks->frames[i] + 1, stacks->depth[i] - 1, STDERR_FILENO);
+    }
+    return printed;
   }
 
   // Frames until the client has been 60 s in the world.
@@ -356,6 +412,7 @@ class Client {
   std::shared_ptr<MainActivity> activity;
   std::vector<float> quads;
   std::vector<droid::Rect> damage;
+  std::unique_ptr<AllocationStacks> stacks;
   Clock::time_point nextFrame = Clock::now();
   int lastWorldQuads = 0;
 };
@@ -483,6 +540,10 @@ void BM_Crowd(benchmark::State& state) {
   const orvek::GameSocket* socket = c->socket();
   const long long states0 = socket->deltaStates.states, decode0 = socket->deltaStates.decodeNanos,
                   merge0 = socket->deltaStates.mergeNanos;
+  // The stacks of the steady frames' allocations, when asked for.
+  const char* stacksWanted = std::getenv("ORVEK_STEADY_ALLOC_STACKS");
+  int stacksLeft = stacksWanted ? std::atoi(stacksWanted) : 0;
+  c->recordStacks(stacksLeft > 0);
   std::vector<double> ui, scene, handOut, present;
   long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0,
             quads = 0, steadyAllocating = 0;
@@ -501,9 +562,11 @@ void BM_Crowd(benchmark::State& state) {
       steadyScene += cost.sceneAllocations;
       steadyUi += cost.uiAllocations;
       if (cost.allocations > 0) ++steadyAllocating;
+      if (stacksLeft > 0) stacksLeft -= c->printStacks(cost, stacksLeft);
     }
     drawn += c->actorsDrawn();
   }
+  c->recordStacks(false);
   const double uiMedian = percentile(ui, 0.5);
   const double actors = mean(static_cast<double>(drawn), static_cast<long long>(ui.size()));
   const long long states = socket->deltaStates.states - states0;
