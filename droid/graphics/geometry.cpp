@@ -736,26 +736,23 @@ PathData dashPath(const PathData& path, double on, double off, double phase) {
 // ---------------------------------------------------------------------------
 // Path
 
-Path::Path() : impl_(std::make_shared<Impl>()) {}
-Path::Path(const Path& o) : impl_(std::make_shared<Impl>(*o.impl_)) {}
-Path& Path::operator=(const Path& o) {
-  if (this != &o) impl_ = std::make_shared<Impl>(*o.impl_);
-  return *this;
-}
+Path::Path() = default;
+Path::Path(const Path& o) = default;
+Path& Path::operator=(const Path& o) = default;
 Path::~Path() = default;
 
 void Path::reset() {
-  int ft = impl_->fillType;
-  *impl_ = Impl();
-  impl_->fillType = ft;
+  int ft = impl_.fillType;
+  impl_ = Impl();
+  impl_.fillType = ft;
 }
 
-void Path::rewind() { *impl_ = Impl(); }
+void Path::rewind() { impl_ = Impl(); }
 
-bool Path::isEmpty() const { return impl_->path.empty(); }
+bool Path::isEmpty() const { return impl_.path.empty(); }
 
 void Path::openContour() {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   if (!p.hasContour || p.closed) {
     p.path.moveTo(p.startX, p.startY);
     p.hasContour = true;
@@ -766,7 +763,7 @@ void Path::openContour() {
 }
 
 void Path::moveTo(float x, float y) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.moveTo(x, y);
   p.hasContour = true;
   p.closed = false;
@@ -775,40 +772,40 @@ void Path::moveTo(float x, float y) {
 }
 
 void Path::rMoveTo(float dx, float dy) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   double bx = p.hasContour ? p.lastX : 0, by = p.hasContour ? p.lastY : 0;
   moveTo(static_cast<float>(bx + dx), static_cast<float>(by + dy));
 }
 
 void Path::lineTo(float x, float y) {
   openContour();
-  impl_->path.lineTo(x, y);
-  impl_->lastX = x;
-  impl_->lastY = y;
+  impl_.path.lineTo(x, y);
+  impl_.lastX = x;
+  impl_.lastY = y;
 }
 
 void Path::rLineTo(float dx, float dy) {
   openContour();
-  lineTo(static_cast<float>(impl_->lastX + dx), static_cast<float>(impl_->lastY + dy));
+  lineTo(static_cast<float>(impl_.lastX + dx), static_cast<float>(impl_.lastY + dy));
 }
 
 void Path::quadTo(float x1, float y1, float x2, float y2) {
   openContour();
-  impl_->path.quadTo(x1, y1, x2, y2);
-  impl_->lastX = x2;
-  impl_->lastY = y2;
+  impl_.path.quadTo(x1, y1, x2, y2);
+  impl_.lastX = x2;
+  impl_.lastY = y2;
 }
 
 void Path::cubicTo(float x1, float y1, float x2, float y2, float x3, float y3) {
   openContour();
-  impl_->path.cubicTo(x1, y1, x2, y2, x3, y3);
-  impl_->lastX = x3;
-  impl_->lastY = y3;
+  impl_.path.cubicTo(x1, y1, x2, y2, x3, y3);
+  impl_.lastX = x3;
+  impl_.lastY = y3;
 }
 
 void Path::arcTo(const RectF& oval, float startAngle, float sweepAngle, bool forceMoveTo) {
   if (oval.right - oval.left < 0 || oval.bottom - oval.top < 0) return;
-  Impl& p = *impl_;
+  Impl& p = impl_;
   if (p.path.empty()) forceMoveTo = true;
   float cx = (oval.left + oval.right) * 0.5f, cy = (oval.top + oval.bottom) * 0.5f;
   double rx = (oval.right - oval.left) * 0.5f, ry = (oval.bottom - oval.top) * 0.5f;
@@ -828,7 +825,7 @@ void Path::arcTo(const RectF& oval, float startAngle, float sweepAngle, bool for
 }
 
 void Path::close() {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   if (p.hasContour && !p.closed) {
     p.path.close();
     p.closed = true;
@@ -838,7 +835,7 @@ void Path::close() {
 }
 
 void Path::addRect(float left, float top, float right, float bottom, Direction dir) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.moveTo(left, top);
   if (dir == CW) {
     p.path.lineTo(right, top);
@@ -866,7 +863,7 @@ void Path::addRoundRect(const RectF& rect, float rx, float ry, Direction dir) {
     addRect(r.left, r.top, r.right, r.bottom, dir);
     return;
   }
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.addRoundRect(r.left, r.top, w, h, crx, cry, dir == CW);
   p.hasContour = true;
   p.closed = true;
@@ -875,7 +872,7 @@ void Path::addRoundRect(const RectF& rect, float rx, float ry, Direction dir) {
 }
 
 void Path::addRoundRect(const RectF& rect, const float radii[8], Direction dir) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   gfx::addRoundRectRadii(p.path, rect.left, rect.top, rect.right, rect.bottom, radii, dir == CW);
   p.hasContour = true;
   p.closed = true;
@@ -885,7 +882,7 @@ void Path::addRoundRect(const RectF& rect, const float radii[8], Direction dir) 
 
 void Path::addCircle(float cx, float cy, float radius, Direction dir) {
   if (!(radius > 0)) return;
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.addEllipse(cx, cy, radius, radius, dir == CW);
   p.hasContour = true;
   p.closed = true;
@@ -897,7 +894,7 @@ void Path::addOval(const RectF& oval, Direction dir) {
   RectF r = oval;
   r.sort();
   if (r.right - r.left == 0 || r.bottom - r.top == 0) return;
-  Impl& p = *impl_;
+  Impl& p = impl_;
   float cx = (r.left + r.right) * 0.5f, cy = (r.top + r.bottom) * 0.5f;
   p.path.addEllipse(cx, cy, (static_cast<double>(r.right) - r.left) / 2,
                     (static_cast<double>(r.bottom) - r.top) / 2, dir == CW);
@@ -917,33 +914,33 @@ void Path::addArc(const RectF& oval, float startAngle, float sweepAngle) {
 }
 
 void Path::addPath(const Path& other) {
-  Impl src = *other.impl_;
-  impl_->path.addPath(src.path);
+  Impl src = other.impl_;
+  impl_.path.addPath(src.path);
   if (src.hasContour) {
-    impl_->startX = src.startX;
-    impl_->startY = src.startY;
-    impl_->lastX = src.lastX;
-    impl_->lastY = src.lastY;
-    impl_->hasContour = true;
-    impl_->closed = src.closed;
+    impl_.startX = src.startX;
+    impl_.startY = src.startY;
+    impl_.lastX = src.lastX;
+    impl_.lastY = src.lastY;
+    impl_.hasContour = true;
+    impl_.closed = src.closed;
   }
 }
 
 void Path::addPath(const Path& other, float dx, float dy) {
-  Impl src = *other.impl_;
-  impl_->path.addPath(src.path, dx, dy);
+  Impl src = other.impl_;
+  impl_.path.addPath(src.path, dx, dy);
   if (src.hasContour) {
-    impl_->startX = src.startX + dx;
-    impl_->startY = src.startY + dy;
-    impl_->lastX = src.lastX + dx;
-    impl_->lastY = src.lastY + dy;
-    impl_->hasContour = true;
-    impl_->closed = src.closed;
+    impl_.startX = src.startX + dx;
+    impl_.startY = src.startY + dy;
+    impl_.lastX = src.lastX + dx;
+    impl_.lastY = src.lastY + dy;
+    impl_.hasContour = true;
+    impl_.closed = src.closed;
   }
 }
 
 void Path::offset(float dx, float dy) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.transform(gfx::Matrix2D::translation(dx, dy));
   p.startX += dx;
   p.startY += dy;
@@ -952,7 +949,7 @@ void Path::offset(float dx, float dy) {
 }
 
 void Path::transform(const Matrix& m) {
-  Impl& p = *impl_;
+  Impl& p = impl_;
   p.path.transform(m.toMatrix2D());
   float pts[4] = {static_cast<float>(p.startX), static_cast<float>(p.startY),
                   static_cast<float>(p.lastX), static_cast<float>(p.lastY)};
@@ -965,7 +962,7 @@ void Path::transform(const Matrix& m) {
 
 void Path::computeBounds(RectF& out, bool /*exact*/) const {
   gfx::Box b;
-  if (!impl_->path.controlBox(b)) {
+  if (!impl_.path.controlBox(b)) {
     out.set(0, 0, 0, 0);
     return;
   }

@@ -204,9 +204,9 @@ class Path {
   void reset();
   void rewind();
   bool isEmpty() const;
-  void setFillType(FillType ft) { impl_->fillType = ft; }
-  FillType getFillType() const { return static_cast<FillType>(impl_->fillType); }
-  bool isInverseFillType() const { return (impl_->fillType & 2) != 0; }
+  void setFillType(FillType ft) { impl_.fillType = ft; }
+  FillType getFillType() const { return static_cast<FillType>(impl_.fillType); }
+  bool isInverseFillType() const { return (impl_.fillType & 2) != 0; }
 
   void moveTo(float x, float y);
   void rMoveTo(float dx, float dy);
@@ -229,12 +229,14 @@ class Path {
   void transform(const Matrix& m);
   void computeBounds(RectF& out, bool exact) const;
 
-  const gfx::PathData& data() const { return impl_->path; }
-  const Impl& impl() const { return *impl_; }
+  const gfx::PathData& data() const { return impl_.path; }
+  const Impl& impl() const { return impl_; }
 
  private:
   void openContour();
-  std::shared_ptr<Impl> impl_;
+  // An empty path holds no storage; a copy shares the commands until one
+  // of the two is written.
+  Impl impl_;
 };
 
 namespace gfx {

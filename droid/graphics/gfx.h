@@ -124,12 +124,13 @@ class PathData {
  public:
   enum Cmd : uint8_t { kMove = 0, kOn = 1, kQuad = 2, kCubic = 3, kClose = 4 };
 
-  PathData();
+  // An empty path holds no storage until its first command.
+  PathData() = default;
 
-  bool empty() const { return d_->cmds.empty(); }
-  size_t size() const { return d_->cmds.size(); }
-  const uint8_t* cmds() const { return d_->cmds.data(); }
-  const PointD* vertices() const { return d_->pts.data(); }
+  bool empty() const { return !d_ || d_->cmds.empty(); }
+  size_t size() const { return d_ ? d_->cmds.size() : 0; }
+  const uint8_t* cmds() const { return d_ ? d_->cmds.data() : nullptr; }
+  const PointD* vertices() const { return d_ ? d_->pts.data() : nullptr; }
   void clear();
 
   void moveTo(double x, double y);

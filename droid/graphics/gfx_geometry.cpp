@@ -116,10 +116,11 @@ Image Image::deepCopy() const {
 // ---------------------------------------------------------------------------
 // PathData
 
-PathData::PathData() : d_(std::make_shared<Storage>()) {}
-
 PathData::Storage& PathData::mut() {
-  if (d_.use_count() > 1) d_ = std::make_shared<Storage>(*d_);
+  if (!d_)
+    d_ = std::make_shared<Storage>();
+  else if (d_.use_count() > 1)
+    d_ = std::make_shared<Storage>(*d_);
   return *d_;
 }
 
@@ -130,8 +131,9 @@ void PathData::push(Cmd c, double x, double y) {
 }
 
 void PathData::clear() {
+  if (!d_) return;
   if (d_.use_count() > 1) {
-    d_ = std::make_shared<Storage>();
+    d_.reset();
   } else {
     d_->cmds.clear();
     d_->pts.clear();
@@ -158,8 +160,8 @@ void PathData::close() {
 }
 
 bool PathData::currentPoint(PointD& out) const {
+  if (empty()) return false;
   const auto& c = d_->cmds;
-  if (c.empty()) return false;
   if (c.back() != kClose) {
     out = d_->pts.back();
     return true;
@@ -286,6 +288,7 @@ void PathData::transform(const Matrix2D& m) {
 }
 
 bool PathData::controlBox(Box& out) const {
+  if (empty()) return false;
   const auto& s = *d_;
   bool any = false;
   Box b;

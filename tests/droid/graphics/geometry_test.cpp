@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 
 namespace droid {
 namespace {
@@ -184,6 +186,56 @@ TEST(PathTest, ContourState) {
   EXPECT_EQ(f.getFillType(), Path::EVEN_ODD);
   f.rewind();
   EXPECT_EQ(f.getFillType(), Path::WINDING);
+}
+
+// A path that is never drawn into (a view's outline, every frame) holds
+// no storage; a copy shares its commands until one of the two is written.
+TEST(PathTest, AnEmptyPathHoldsNothingAndACopyIsItsOwn) {
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(::test::AllocationCount::of([] {
+                Outline outline;
+                Path p;
+                Path q = p;
+                q = outline.path;
+                p.close();
+                p.reset();
+                p.offset(1, 2);
+                RectF bounds;
+                p.computeBounds(bounds, true);
+                EXPECT_TRUE(p.isEmpty() && q.isEmpty());
+              }),
+              0);
+  }
+  Path empty;
+  gfx::PointD at;
+  gfx::Box box;
+  RectF bounds(1, 1, 2, 2);
+  empty.computeBounds(bounds, true);
+  EXPECT_EQ(bounds, RectF(0, 0, 0, 0));
+  EXPECT_FALSE(empty.data().currentPoint(at));
+  EXPECT_FALSE(empty.data().controlBox(box));
+  EXPECT_TRUE(flatten(empty.data(), 1).empty());
+
+  Path a;
+  a.addRect(0, 0, 10, 10, Path::CW);
+  Path b = a;
+  b.lineTo(20, 20);
+  a.offset(5, 0);
+  EXPECT_EQ(a.data().size(), 5u);
+  EXPECT_EQ(b.data().size(), 7u);  // a new figure: a move and a line
+  EXPECT_EQ(a.data().vertices()[0].x, 5);
+  EXPECT_EQ(b.data().vertices()[0].x, 0);
+  // Into an empty path, and into itself.
+  Path c;
+  c.addPath(a);
+  c.addPath(c);
+  EXPECT_EQ(c.data().size(), 10u);
+  EXPECT_EQ(a.data().size(), 5u);
+  c.reset();
+  EXPECT_TRUE(c.isEmpty());
+  EXPECT_EQ(a.data().size(), 5u);
+  c.lineTo(1, 1);
+  EXPECT_EQ(c.data().size(), 2u);
 }
 
 TEST(PathTest, RoundRectRadii) {
