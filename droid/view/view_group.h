@@ -3,6 +3,7 @@
 // parameters, child measuring, dispatch and drawing order, and the frame
 // layout that stacks its children by gravity.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,27 @@ class ViewGroup : public View {
   // The children in drawing order: child order, stably sorted by depth when
   // any child has a non-zero depth.
   std::vector<View*> drawingOrder() const;
+  // The same into `out`, whose storage is reused.
+  void fillDrawingOrder(std::vector<View*>& out) const;
+
+  // The drawing order of one draw in a list the group keeps from one draw
+  // to the next, so that a steady frame makes none (a draw of the group
+  // inside its own draw makes a list of its own; a list longer than
+  // kKeptOrder is not kept).
+  class DrawOrder {
+   public:
+    static constexpr std::size_t kKeptOrder = 1024;
+    explicit DrawOrder(ViewGroup& group);
+    ~DrawOrder();
+    DrawOrder(const DrawOrder&) = delete;
+    DrawOrder& operator=(const DrawOrder&) = delete;
+    std::vector<View*>::const_iterator begin() const { return list_.begin(); }
+    std::vector<View*>::const_iterator end() const { return list_.end(); }
+
+   private:
+    ViewGroup& group_;
+    std::vector<View*> list_;
+  };
   // Gives the touch target a cancel when it is the given child.
   void cancelTouchTarget(View* child);
 
@@ -111,6 +133,7 @@ class ViewGroup : public View {
 
  private:
   void removeChild(View* child);
+  std::vector<View*> keptOrder_;
   bool childDispatch(View* child, const MotionEvent& event, bool cancel);
   bool selfDispatch(MotionEvent& event, bool cancel);
 };

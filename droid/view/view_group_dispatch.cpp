@@ -12,15 +12,42 @@ namespace droid {
 std::vector<View*> ViewGroup::drawingOrder() const {
   std::vector<View*> order;
   order.reserve(children.size());
+  fillDrawingOrder(order);
+  return order;
+}
+
+void ViewGroup::fillDrawingOrder(std::vector<View*>& order) const {
+  order.clear();
   bool flat = true;
   for (auto& child : children) {
     order.push_back(child.get());
     if (!(t2::zOf(child.get()) == 0)) flat = false;
   }
-  if (!flat)
-    std::stable_sort(order.begin(), order.end(),
-                     [](View* a, View* b) { return t2::zOf(a) < t2::zOf(b); });
-  return order;
+  if (flat) return;
+  const auto below = [](View* a, View* b) { return t2::zOf(a) < t2::zOf(b); };
+  // A stable insertion sort needs no buffer; a long list takes the
+  // standard one.
+  if (order.size() > 256) {
+    std::stable_sort(order.begin(), order.end(), below);
+    return;
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    View* moved = order[i];
+    std::size_t at = i;
+    for (; at > 0 && below(moved, order[at - 1]); --at) order[at] = order[at - 1];
+    order[at] = moved;
+  }
+}
+
+ViewGroup::DrawOrder::DrawOrder(ViewGroup& group) : group_(group) {
+  list_.swap(group.keptOrder_);
+  group.fillDrawingOrder(list_);
+}
+
+ViewGroup::DrawOrder::~DrawOrder() {
+  if (list_.capacity() > kKeptOrder) return;
+  list_.clear();
+  group_.keptOrder_.swap(list_);
 }
 
 void ViewGroup::dispatchDraw(Canvas& canvas) {
@@ -33,7 +60,7 @@ void ViewGroup::dispatchDraw(Canvas& canvas) {
                     static_cast<float>(scrollX + getWidth() - paddingRight),
                     static_cast<float>(scrollY + getHeight() - paddingBottom));
   }
-  for (View* child : drawingOrder()) {
+  for (View* child : DrawOrder(*this)) {
     if (child->visibility != VISIBLE) continue;
     if (clipChildren) {
       float e = t2::shadowExtent(child);

@@ -22,7 +22,7 @@ void HudFrame::dispatchDraw(droid::Canvas& canvas) {
     droid::FrameLayout::dispatchDraw(canvas);
     return;
   }
-  for (droid::View* child : drawingOrder()) {
+  for (droid::View* child : DrawOrder(*this)) {
     if (child->getVisibility() != VISIBLE) continue;
     const float e = reach + droid::t2::shadowExtent(child);
     droid::RectF r =

@@ -16,6 +16,7 @@
 #include "droid/view/fake_host.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
+#include "support/allocation_count.h"
 
 namespace droid {
 namespace {
@@ -233,6 +234,54 @@ TEST(GroupDrawTest, ClipsChildrenToPadding) {
   EXPECT_EQ(static_cast<unsigned>(bitmap->getPixel(10, 10)), 0xFFFF0000u);
   group->setClipToPadding(false);
   EXPECT_EQ(static_cast<unsigned>(render(*group, 60, 60)->getPixel(5, 5)), 0xFFFF0000u);
+}
+
+// A group's drawing order is written into a list it keeps: the order of a
+// draw is the one made afresh, a steady redraw makes no list, and a use of
+// the order inside a draw of the group has one of its own.
+TEST(GroupDrawTest, TheKeptDrawingOrderIsTheFreshOne) {
+  struct Probe : View {
+    explicit Probe(std::vector<View*>& drawn) : View(nullptr), drawn(drawn) {}
+    void onDraw(Canvas&) override { drawn.push_back(this); }
+    std::vector<View*>& drawn;
+  };
+  std::vector<View*> drawn;
+  drawn.reserve(16);
+  auto group = std::make_shared<FrameLayout>(nullptr);
+  std::vector<std::shared_ptr<View>> kids;
+  for (int i = 0; i < 4; ++i) {
+    kids.push_back(std::make_shared<Probe>(drawn));
+    group->addView(kids.back());
+    kids.back()->layout(0, 0, 10, 10);
+  }
+  group->layout(0, 0, 10, 10);
+  auto bitmap = Bitmap::createBitmap(10, 10, Bitmap::ARGB_8888);
+  Canvas canvas(bitmap);
+  const struct {
+    int raised;
+    float z;
+  } cases[] = {{-1, 0}, {1, 2}, {0, 3}, {1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raised);
+    if (c.raised >= 0) kids[static_cast<size_t>(c.raised)]->setElevation(c.z);
+    drawn.clear();
+    group->draw(canvas);
+    EXPECT_EQ(drawn, group->drawingOrder());
+  }
+  if (::test::AllocationCount::available()) {
+    drawn.clear();
+    EXPECT_EQ(::test::AllocationCount::of([&] { group->draw(canvas); }), 0);
+    EXPECT_EQ(drawn.size(), 4u);
+  }
+  // Inside a use of the order, another use sees the whole order too.
+  std::vector<View*> outer, inner;
+  for (View* v : ViewGroup::DrawOrder(*group)) {
+    outer.push_back(v);
+    if (inner.empty())
+      for (View* w : ViewGroup::DrawOrder(*group)) inner.push_back(w);
+  }
+  EXPECT_EQ(outer, group->drawingOrder());
+  EXPECT_EQ(inner, outer);
 }
 
 TEST(GroupDrawTest, ForegroundGravityPlacesIntrinsicSize) {
