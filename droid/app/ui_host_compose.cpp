@@ -261,7 +261,12 @@ void UiHost::Impl::layoutPasses() {
 }
 
 bool UiHost::Impl::compose(std::vector<Rect>& out) {
-  std::vector<Rect> rects = std::move(dirty);
+  // The dirty list is drawn from a copy (views may add to the dirty list
+  // while they draw); each list keeps its own storage. A compose inside
+  // this one would make a list of its own.
+  std::vector<Rect> rects;
+  rects.swap(composing);
+  rects.assign(dirty.begin(), dirty.end());
   dirty.clear();
   Canvas& c = *canvas;
   // However costly the views, the frame's drawing ends within its budget.
@@ -291,7 +296,9 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
     c.restoreToCount(base);
   }
   layer->touched();
-  out = std::move(rects);
+  out.assign(rects.begin(), rects.end());
+  rects.clear();
+  composing.swap(rects);
   return true;
 }
 
@@ -310,12 +317,16 @@ bool UiHost::render(std::vector<Rect>& out) {
   im.decideDim();
   if (im.focusDirty) im.updateFocus();
 
+  // The host's kept list (a render inside a listener makes its own).
   std::vector<std::shared_ptr<View>> observed;
+  observed.swap(im.observed);
   for (auto& w : im.stack)
     if (w->attached && w->decor && w->decor->treeObserver) observed.push_back(w->decor);
   bool cancel = false;
   for (auto& decor : observed)
     if (decor->treeObserver && decor->treeObserver->dispatchOnPreDraw()) cancel = true;
+  observed.clear();
+  im.observed.swap(observed);
   if (cancel) return false;
 
   if (im.dirty.empty() || !im.layer || !im.canvas) return false;

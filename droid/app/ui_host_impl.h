@@ -29,6 +29,11 @@ struct UiHost::Impl {
   std::shared_ptr<Bitmap> layer;
   std::unique_ptr<Canvas> canvas;
   std::vector<Rect> dirty;
+  // Kept from one frame to the next so that a steady frame makes no list:
+  // the rectangles of the compose under way (at most the dirty list's
+  // seven) and the decors asked before drawing.
+  std::vector<Rect> composing;
+  std::vector<std::shared_ptr<View>> observed;
   std::vector<Anim> anims;
   int64_t counter = 0;
   Window* touchWindow = nullptr;

@@ -14,6 +14,7 @@
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
+#include "support/allocation_count.h"
 #include "ui_host_test_util.h"
 
 namespace droid::test {
@@ -294,6 +295,56 @@ TEST_F(UiHostTest, SmallDamageRepaintsOnlyItsRectangle) {
   EXPECT_TRUE(sameColor(host->layer()->getPixel(99, 100), 0xff0000ff));
   EXPECT_TRUE(host->dirtyRects().empty());
   EXPECT_FALSE(host->render(out));
+}
+
+// The damage lists are kept from frame to frame: damage made while a frame
+// draws waits for the next one, each frame hands out exactly what it drew,
+// and a steady frame (a decor with a tree observer, a group of children)
+// makes no list.
+TEST_F(UiHostTest, TheKeptDamageListsHoldEachFramesOwnRectangles) {
+  class Marker : public View {
+   public:
+    Marker(UiHost* host) : View(nullptr), host(host) {}
+    void onDraw(Canvas&) override {
+      if (mark) host->addDirty(Rect(5, 5, 6, 6));
+      mark = false;
+    }
+    UiHost* host;
+    bool mark = false;
+  };
+  auto decor = std::make_shared<Probe>();
+  auto marker = std::make_shared<Marker>(host);
+  decor->addView(marker, std::make_shared<FrameLayout::LayoutParams>(50, 50));
+  decor->addView(std::make_shared<View>(nullptr));
+  add(decor, LP(), 0);
+  frame();
+  // A decor with a tree observer is asked before each frame draws.
+  decor->getViewTreeObserver();
+  std::vector<Rect> out{Rect(1, 1, 2, 2), Rect(3, 3, 4, 4)};
+  marker->mark = true;
+  host->addDirty(Rect(0, 0, 10, 10));
+  host->addDirty(Rect(200, 200, 210, 210));
+  ASSERT_TRUE(host->render(out));
+  EXPECT_EQ(out, (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(200, 200, 210, 210)}));
+  EXPECT_EQ(host->dirtyRects(), (std::vector<Rect>{Rect(5, 5, 6, 6)}));
+  ASSERT_TRUE(host->render(out));
+  EXPECT_EQ(out, (std::vector<Rect>{Rect(5, 5, 6, 6)}));
+  EXPECT_TRUE(host->dirtyRects().empty());
+  if (::test::AllocationCount::available()) {
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const long long made = ::test::AllocationCount::of([&] {
+        host->addDirty(Rect(0, 0, 10, 10));
+        host->addDirty(Rect(200, 200, 210, 210));
+        EXPECT_TRUE(host->render(out));
+      });
+      // The first frame's lists may still grow; the second makes none.
+      if (i == 1) {
+        EXPECT_EQ(made, 0);
+      }
+    }
+    EXPECT_EQ(out, (std::vector<Rect>{Rect(0, 0, 10, 10), Rect(200, 200, 210, 210)}));
+  }
 }
 
 TEST_F(UiHostTest, ClearedAreasBecomeTransparentWhenAWindowGoes) {
