@@ -101,9 +101,15 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
 }
 
 void NativeNameRenderer::AreaGrid::clear() {
-  for (const std::size_t b : used_) buckets_[b].clear();
+  for (const std::size_t b : used_) buckets_[b] = Chain();
   used_.clear();
   wide_.clear();
+  entries_.clear();
+  if (entries_.capacity() > kKeptEntries) {
+    entries_.shrink_to_fit();
+    used_.shrink_to_fit();
+    wide_.shrink_to_fit();
+  }
 }
 
 NativeNameRenderer::AreaGrid::Span NativeNameRenderer::AreaGrid::span(const Area& area) {
@@ -134,10 +140,19 @@ void NativeNameRenderer::AreaGrid::add(const Area& area, std::uint32_t index) {
   }
   for (long long row = s.top; row <= s.bottom; ++row) {
     for (long long column = s.left; column <= s.right; ++column) {
-      std::vector<std::uint32_t>& list = buckets_[bucket(column, row)];
-      if (list.empty()) used_.push_back(bucket(column, row));
+      const std::size_t b = bucket(column, row);
+      Chain& chain = buckets_[b];
       // An area is listed once in a bucket that several of its squares share.
-      if (list.empty() || list.back() != index) list.push_back(index);
+      if (chain.last != kNone && entries_[chain.last].index == index) continue;
+      const auto at = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back({index, kNone});
+      if (chain.last == kNone) {
+        used_.push_back(b);
+        chain.first = at;
+      } else {
+        entries_[chain.last].next = at;
+      }
+      chain.last = at;
     }
   }
 }
@@ -147,18 +162,18 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   long long first = -1;
   // Every list holds its indices in rising order: a list is left at the
   // first index that cannot be earlier than the one found.
-  const auto scan = [&](const std::uint32_t* begin, const std::uint32_t* end) {
-    for (const std::uint32_t* at = begin; at != end; ++at) {
-      const std::uint32_t i = *at;
-      if (first >= 0 && i >= first) return;
-      const Area& p = placed[i];
-      if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
-        first = i;
-        return;
-      }
+  // Whether the search can stop at the placed area `i`.
+  const auto meets = [&](std::uint32_t i) {
+    if (first >= 0 && i >= first) return true;
+    const Area& p = placed[i];
+    if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
+      first = i;
+      return true;
     }
+    return false;
   };
-  scan(wide_.data(), wide_.data() + wide_.size());
+  for (const std::uint32_t i : wide_)
+    if (meets(i)) break;
   if (buckets_.empty()) return first;
   const Span s = span(area);
   if (s.right - s.left >= kWide || s.bottom - s.top >= kWide) {
@@ -171,8 +186,9 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   }
   for (long long row = s.top; row <= s.bottom; ++row) {
     for (long long column = s.left; column <= s.right; ++column) {
-      const std::vector<std::uint32_t>& list = buckets_[bucket(column, row)];
-      scan(list.data(), list.data() + list.size());
+      for (std::uint32_t at = buckets_[bucket(column, row)].first; at != kNone;
+           at = entries_[at].next)
+        if (meets(entries_[at].index)) break;
     }
   }
   return first;

@@ -168,7 +168,20 @@ class NativeNameRenderer {
     };
     static Span span(const Area& area);
     static std::size_t bucket(long long column, long long row);
-    std::vector<std::vector<std::uint32_t>> buckets_;
+    // Every bucket's list is a chain through one pool of entries, kept from
+    // frame to frame: a frame allocates only when it lists more than every
+    // frame before it (a pool grown past kKeptEntries is let go at the next
+    // clear).
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::size_t kKeptEntries = 1 << 16;
+    struct Entry {
+      std::uint32_t index, next;
+    };
+    struct Chain {
+      std::uint32_t first = kNone, last = kNone;
+    };
+    std::vector<Chain> buckets_;
+    std::vector<Entry> entries_;
     std::vector<std::size_t> used_;
     std::vector<std::uint32_t> wide_;
   };

@@ -13,6 +13,7 @@
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
 #include "game/labels/NativeStatusIcons.h"
+#include "support/allocation_count.h"
 #include "support/error_of.h"
 #include "support/golden_image.h"
 #include "world_fixture.h"
@@ -232,6 +233,53 @@ TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
   const NativeNameLayout::NameLine middle = renderer().nameLine(three[1], "Lobo · Nv. 1");
   const NativeNameLayout::NameLine top = renderer().nameLine(three[2], "Ferreiro");
   EXPECT_LE(top.barTop + top.barHeight, middle.nameTop);
+}
+
+// The stacking grid keeps its lists from frame to frame: a crowd stacks
+// the same after a larger crowd as on a grid never used, and a crowd of no
+// more areas lists them without allocating.
+TEST_F(NameTest, ACrowdStacksAlikeOnAKeptGridAndOnAFreshOne) {
+  const auto crowd = [](int count, unsigned seed) {
+    std::vector<Label> out;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const float x = 200 + static_cast<float>(seed >> 16 & 0xFF);
+      const float y = 200 + static_cast<float>(seed >> 8 & 0xFF);
+      out.emplace_back("p" + std::to_string(i), "Nome " + std::to_string(i % 37), x, y, 50, 100,
+                       false);
+    }
+    return out;
+  };
+  const auto copies = [](const std::vector<Label>& labels) {
+    std::vector<Label> out;
+    for (const Label& l : labels) out.push_back(copy(l));
+    return out;
+  };
+  const auto heights = [](const std::vector<Label>& labels) {
+    std::vector<float> out;
+    for (const Label& l : labels) out.push_back(l.y);
+    return out;
+  };
+  const std::vector<Label> small = crowd(150, 7), large = crowd(900, 11);
+  std::vector<Label> none;
+  renderer().separate(none, names);
+  std::vector<Label> fresh = copies(small);
+  renderer().separate(fresh, names);
+  std::vector<Label> big = copies(large);
+  renderer().separate(big, names);
+  std::vector<Label> kept = copies(small);
+  renderer().separate(kept, names);
+  EXPECT_EQ(heights(kept), heights(fresh));
+  EXPECT_NE(heights(fresh), heights(small)) << "the crowd stacks";
+  // The same crowd 32 squares to the right lists as many areas, in other
+  // squares: it stacks the same and allocates nothing.
+  std::vector<Label> moved = copies(small);
+  for (Label& l : moved) l.x += 1024;
+  const long long made = ::test::AllocationCount::of([&] { renderer().separate(moved, names); });
+  EXPECT_EQ(heights(moved), heights(fresh));
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(made, 0);
+  }
 }
 
 // What a window over the world holds hides the labels' pieces under it.
