@@ -352,6 +352,16 @@ class JsonEntries {
   void popEmpty() noexcept { destroyEntry(items_[--count_]); }
   // Member i for a caller that marks it later through markOwning.
   Entry& unmarked(std::size_t i) noexcept { return items_[i]; }
+  // The raw storage of the next member, for a reader that makes its name and
+  // value there and then counts it through addMade. There must be room.
+  Entry* nextRaw() noexcept { return items_ + count_; }
+  void addMade() noexcept { ++count_; }
+  // After relocateEntries moved every member elsewhere: holds none, and
+  // lets go of nothing but its block apart.
+  void forgetRelocated() noexcept {
+    count_ = 0;
+    owning_ = 0;
+  }
   // Marks the members from `first` on that own something (entryOwns).
   void markOwning(std::size_t first) noexcept {
     for (std::size_t i = first; i < count_ && i < 64; ++i) {

@@ -132,6 +132,9 @@ struct ExpectedName {
 // Per thread, kept from one read to the next: the shapes of a state repeat
 // from one message to the next.
 thread_local ExpectedName tShapes[kShapeDepths][kShapeMembers];
+// Per thread and depth, the member count of the last object read there, up
+// to kScanMembers (0 when it had none or more).
+thread_local std::uint8_t tRooms[kShapeDepths];
 
 // The members of the objects being read, innermost last, in storage of
 // their own: moved into an object's contents as their bytes (text aside)
@@ -487,6 +490,26 @@ class Parser {
     if (first == '}') return finishObject(base, std::move(large));
     if (first != -1) --pos_;
     ExpectedName* const shape = depth < kShapeDepths ? tShapes[depth] : nullptr;
+    // An object at a depth where the one before had a few members is read
+    // straight into contents with room for as many: the rows of a state
+    // have the same members, so most are made in their final place and
+    // never gathered and moved. Contents left with room to spare (or that
+    // outgrew it) are moved into contents of their exact size at the end.
+    std::uint8_t* const room = depth < kShapeDepths ? &tRooms[depth] : nullptr;
+    JSONObject made(nullptr);
+    JSONObject::Impl* in = nullptr;
+    if (room != nullptr && *room != 0) {
+      made = detail::newObject(*room);
+      in = &detail::JsonAccess::contents(made);
+    }
+    // The members made in place are marked by what they hold once they are
+    // all made, also when the read fails and they are let go.
+    struct Marks {
+      JSONObject::Impl* contents;
+      ~Marks() {
+        if (contents != nullptr) contents->entries.markOwning(0);
+      }
+    } marks{in};
     for (std::size_t member = 0;; ++member) {
       charge(kMemberCost);
       ExpectedName* const expected =
@@ -506,44 +529,93 @@ class Parser {
         }
       }
       if (pos_ < n_ && s_[pos_] == '>') ++pos_;
-      Obj value = nextValue(depth);
-      if (value.index() == 4 && !std::isfinite(std::get<4>(value))) {
-        detail::checkDouble(std::get<4>(value));
-      }
-      if (large) {
-        JSONObject::Impl& contents = detail::JsonAccess::contents(large);
-        // A new member of a full object moves them all to a block twice the size.
-        if (contents.entries.full()) {
-          charge(
-              static_cast<std::int64_t>(2 * contents.entries.size() * sizeof(detail::JsonEntry)));
-        }
-        contents.set(key, std::move(value));
-      } else {
-        bool repeated = false;
-        const std::uint64_t bit = tag < 64 ? std::uint64_t{1} << tag : 0;
+      const std::uint64_t bit = tag < 64 ? std::uint64_t{1} << tag : 0;
+      if (in != nullptr && !in->entries.full()) {
+        // A repeated name takes the new value in its first place.
+        Obj* repeat = nullptr;
         if (bit == 0 || (seen & bit) != 0) {
-          for (std::size_t i = base; i < members_.size(); ++i) {
-            if (bit != 0 ? members_[i].first.sameBytes(key)
-                         : JSONObject::Impl::sameKey(members_[i].first, key)) {
-              members_[i].second = std::move(value);
-              repeated = true;
+          for (std::size_t i = 0, n = in->entries.size(); i < n; ++i) {
+            detail::JsonEntry& e = in->entries.unmarked(i);
+            if (bit != 0 ? e.first.sameBytes(key) : JSONObject::Impl::sameKey(e.first, key)) {
+              repeat = &e.second;
               break;
             }
           }
         }
         seen |= bit;
-        if (!repeated) {
-          const std::size_t growth = members_.growthBytes();
-          const std::size_t held = growth != 0 ? members_.bytes() : 0;
-          charge(static_cast<std::int64_t>(growth));
-          members_.push(std::move(key), std::move(value));
-          // The old block went once the members moved into the new one.
-          budget_ += static_cast<std::int64_t>(held);
-          if (members_.size() - base > kScanMembers) large = moveMembers(base, 4 * kScanMembers);
+        if (repeat != nullptr) {
+          *repeat = nextValue(depth);
+          checkNumber(*repeat);
+        } else {
+          // The value is made where it stays, and counted once it is made.
+          detail::JsonEntry* e = in->entries.nextRaw();
+          ::new (static_cast<void*>(&e->first)) detail::JsonKey(std::move(key));
+          try {
+            ::new (static_cast<void*>(&e->second)) Obj(nextValue(depth));
+          } catch (...) {
+            e->first.~JsonKey();
+            throw;
+          }
+          in->entries.addMade();
+          checkNumber(e->second);
+        }
+      } else {
+        Obj value = nextValue(depth);
+        checkNumber(value);
+        if (in != nullptr) {
+          // Past the room: the members made are marked, and the object goes
+          // on as a large one.
+          in->entries.markOwning(0);
+          marks.contents = nullptr;
+          in = nullptr;
+          large = std::move(made);
+        }
+        if (large) {
+          JSONObject::Impl& contents = detail::JsonAccess::contents(large);
+          // A new member of a full object moves them all to a block twice the size.
+          if (contents.entries.full()) {
+            charge(static_cast<std::int64_t>(2 * contents.entries.size() *
+                                             sizeof(detail::JsonEntry)));
+          }
+          contents.set(key, std::move(value));
+        } else {
+          bool repeated = false;
+          if (bit == 0 || (seen & bit) != 0) {
+            for (std::size_t i = base; i < members_.size(); ++i) {
+              if (bit != 0 ? members_[i].first.sameBytes(key)
+                           : JSONObject::Impl::sameKey(members_[i].first, key)) {
+                members_[i].second = std::move(value);
+                repeated = true;
+                break;
+              }
+            }
+          }
+          seen |= bit;
+          if (!repeated) {
+            const std::size_t growth = members_.growthBytes();
+            const std::size_t held = growth != 0 ? members_.bytes() : 0;
+            charge(static_cast<std::int64_t>(growth));
+            members_.push(std::move(key), std::move(value));
+            // The old block went once the members moved into the new one.
+            budget_ += static_cast<std::int64_t>(held);
+            if (members_.size() - base > kScanMembers) {
+              large = moveMembers(base, 4 * kScanMembers);
+            }
+          }
         }
       }
       switch (nextCleanInternal()) {
         case '}':
+          if (in != nullptr) {
+            in->entries.markOwning(0);
+            marks.contents = nullptr;
+            return finishInPlace(std::move(made), room);
+          }
+          if (room != nullptr) {
+            const std::size_t n = large ? static_cast<std::size_t>(large.length())
+                                        : members_.size() - base;
+            *room = n <= kScanMembers ? static_cast<std::uint8_t>(n) : 0;
+          }
           return finishObject(base, std::move(large));
         case ',':
         case ';':
@@ -552,6 +624,32 @@ class Parser {
           syntaxError("Unterminated object");
       }
     }
+  }
+
+  // A double of a member is a finite one.
+  static void checkNumber(const Obj& value) {
+    if (value.index() == 4 && !std::isfinite(std::get<4>(value))) {
+      detail::checkDouble(std::get<4>(value));
+    }
+  }
+
+  // An object read in place, its members marked: kept when it fills its
+  // room exactly, else moved into contents of its exact size. The next
+  // object at its depth is made with room for as many members.
+  static Obj finishInPlace(JSONObject made, std::uint8_t* room) {
+    JSONObject::Impl& d = detail::JsonAccess::contents(made);
+    const std::size_t n = d.entries.size();
+    *room = static_cast<std::uint8_t>(n);
+    if (n != d.room) {
+      JSONObject exact = detail::newObject(n);
+      detail::JsonEntry* from = d.entries.data();
+      detail::JsonAccess::contents(exact).entries.fillRaw(
+          n, [&](detail::JsonEntry* to) { return detail::relocateEntries(to, from, n); });
+      d.entries.forgetRelocated();
+      made = std::move(exact);
+    }
+    if (n >= JSONObject::Impl::kIndexFrom) detail::JsonAccess::contents(made).rebuildIndex();
+    return made;
   }
 
   // The expected name with its separator, when the text at the position
