@@ -92,6 +92,24 @@ void JsonElements::releaseChunk(Chunk* chunk) noexcept {
   JsonPool::release(chunk, chunkBytes(chunk->capacity));
 }
 
+void JsonElements::fitTail() {
+  Chunk* chunk = tail_;
+  if (root_ != nullptr || chunk == nullptr || chunk->count == chunk->capacity ||
+      chunk->refs.load(std::memory_order_acquire) != 1) {
+    return;
+  }
+  Chunk* made = newChunk(chunk->count);
+  Obj* from = chunk->items();
+  Obj* to = made->items();
+  for (std::uint32_t k = 0; k < chunk->count; ++k) {
+    new (to + k) Obj(std::move(from[k]));
+    from[k].~Obj();
+  }
+  made->count = chunk->count;
+  JsonPool::release(chunk, chunkBytes(chunk->capacity));
+  tail_ = made;
+}
+
 JsonElements::Chunk* JsonElements::cloneChunk(const Chunk* chunk, std::uint32_t capacity) {
   Chunk* copy = newChunk(std::max(capacity, chunk->count));
   const Obj* from = chunk->items();

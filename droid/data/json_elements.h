@@ -95,6 +95,9 @@ class JsonElements {
   void push_back(const Obj& value) { emplace_back() = value; }
   void push_back(Obj&& value) { emplace_back() = std::move(value); }
   // Pads with nothing up to `count` elements (never shrinks).
+  // An array held in its one chunk, not shared, that has room to spare
+  // moves its values into a chunk of their exact size.
+  void fitTail();
   void grow(std::size_t count) {
     while (size_ < count) emplace_back();
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -135,6 +136,8 @@ thread_local ExpectedName tShapes[kShapeDepths][kShapeMembers];
 // Per thread and depth, the member count of the last object read there, up
 // to kScanMembers (0 when it had none or more).
 thread_local std::uint8_t tRooms[kShapeDepths];
+// The same for arrays, up to a chunk's worth of elements.
+thread_local std::uint8_t tArrayRooms[kShapeDepths];
 
 // The members of the objects being read, innermost last, in storage of
 // their own: moved into an object's contents as their bytes (text aside)
@@ -408,8 +411,6 @@ class Parser {
     }
   }
 
-  // Elements and members are gathered on stacks shared by all nesting
-  // levels, then moved into contents of their exact size.
   // Takes the cost of a value from the budget.
   void charge(std::int64_t cost) {
     budget_ -= cost;
@@ -421,23 +422,20 @@ class Parser {
     return text;
   }
 
-  // An element onto the stack, charged its final slot and, when the stack
-  // must grow, the stack's new block.
-  void pushElement(Obj&& value) {
+  // A new element holding nothing, charged its slot.
+  Obj& addElement(detail::JsonElements& values) {
     charge(kElementCost);
-    if (elements_.size() == elements_.capacity()) {
-      // Both blocks are held while the elements move; then the old one goes.
-      const std::size_t old = elements_.capacity();
-      const std::size_t capacity = old == 0 ? 64 : 2 * old;
-      charge(static_cast<std::int64_t>(capacity * sizeof(Obj)));
-      elements_.reserve(capacity);
-      budget_ += static_cast<std::int64_t>(old * sizeof(Obj));
-    }
-    elements_.push_back(std::move(value));
+    return values.emplace_back();
   }
 
+  // The elements are made in the array's own chunks as they are read; the
+  // first chunk has room for as many as the last array at the same depth
+  // had (up to a chunk's worth).
   Obj readArray(int depth) {
-    const std::size_t base = elements_.size();
+    auto impl = detail::newArray();
+    detail::JsonElements& values = impl->values;
+    std::uint8_t* const room = depth < kShapeDepths ? &tArrayRooms[depth] : nullptr;
+    if (room != nullptr && *room != 0) values.reserve(*room);
     bool separated = false;
     for (;;) {
       int c = nextCleanInternal();
@@ -445,20 +443,25 @@ class Parser {
         case -1:
           syntaxError("Unterminated array");
         case ']':
-          if (separated) pushElement(Obj());
-          return finishArray(base);
+          if (separated) addElement(values);
+          return finishArray(std::move(impl), room);
         case ',':
         case ';':
-          pushElement(Obj());
+          addElement(values);
           separated = true;
           continue;
         default:
           --pos_;
       }
-      pushElement(nextValue(depth));
+      Obj& slot = addElement(values);
+      {
+        // The slot holds nothing: the value moves in without a reset.
+        Obj value = nextValue(depth);
+        std::construct_at(&slot, std::move(value));
+      }
       switch (nextCleanInternal()) {
         case ']':
-          return finishArray(base);
+          return finishArray(std::move(impl), room);
         case ',':
         case ';':
           separated = true;
@@ -469,12 +472,14 @@ class Parser {
     }
   }
 
-  Obj finishArray(std::size_t base) {
-    auto impl = detail::newArray();
-    auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-    impl->values.reserve(static_cast<std::size_t>(elements_.end() - from));
-    for (auto it = from; it != elements_.end(); ++it) impl->values.push_back(std::move(*it));
-    elements_.erase(from, elements_.end());
+  static Obj finishArray(std::shared_ptr<JSONArray::Impl> impl, std::uint8_t* room) {
+    if (room != nullptr) {
+      const std::size_t n = impl->values.size();
+      *room = static_cast<std::uint8_t>(
+          n < detail::JsonElements::kChunk ? n : std::size_t{detail::JsonElements::kChunk});
+    }
+    // Room the guess left over is given back.
+    impl->values.fitTail();
     return detail::JsonAccess::make(std::move(impl));
   }
 
@@ -574,8 +579,8 @@ class Parser {
           JSONObject::Impl& contents = detail::JsonAccess::contents(large);
           // A new member of a full object moves them all to a block twice the size.
           if (contents.entries.full()) {
-            charge(static_cast<std::int64_t>(2 * contents.entries.size() *
-                                             sizeof(detail::JsonEntry)));
+            charge(
+                static_cast<std::int64_t>(2 * contents.entries.size() * sizeof(detail::JsonEntry)));
           }
           contents.set(key, std::move(value));
         } else {
@@ -612,8 +617,8 @@ class Parser {
             return finishInPlace(std::move(made), room);
           }
           if (room != nullptr) {
-            const std::size_t n = large ? static_cast<std::size_t>(large.length())
-                                        : members_.size() - base;
+            const std::size_t n =
+                large ? static_cast<std::size_t>(large.length()) : members_.size() - base;
             *room = n <= kScanMembers ? static_cast<std::uint8_t>(n) : 0;
           }
           return finishObject(base, std::move(large));
@@ -845,7 +850,6 @@ class Parser {
   std::uint64_t pos_;
   std::uint64_t& position_;
   std::int64_t budget_;
-  std::vector<Obj> elements_;
   MemberStack members_;
 };
 
