@@ -387,55 +387,73 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
   if (count > 0 && depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
   const uint8_t* const data = bytes.data();
   const size_t size = bytes.size();
+  // The position is kept here while the members are read and handed back
+  // around each call that reads on: as a member of the reader, it was
+  // stored and loaded again around every store into a member, each load
+  // waiting on the store before it.
+  size_t at = static_cast<size_t>(position);
   for (long long i = 0; i < count; ++i) {
-    need(1);
-    const uint8_t type = data[position];
+    if (at >= size) {
+      position = static_cast<int32_t>(at);
+      need(1);
+    }
+    const uint8_t type = data[at];
     droid::Obj* member = nullptr;
     // Most names are short texts with the next 16 bytes of the payload at
     // hand: made in their member's place.
-    if (type >= 0xA0 && type <= 0xA0 + kShortText && size - static_cast<size_t>(position) > 16) {
+    if (type >= 0xA0 && type <= 0xA0 + kShortText && size - at > 16) {
       const size_t length = type & 0x1F;
-      member = fill.slotShort(reinterpret_cast<const char*>(data + position + 1), length);
-      if (member != nullptr) position += 1 + static_cast<int32_t>(length);
+      member = fill.slotShort(reinterpret_cast<const char*>(data + at + 1), length);
+      if (member != nullptr) at += 1 + length;
     }
-    if (member == nullptr) member = &slot(fill, depth);
+    if (member == nullptr) {
+      position = static_cast<int32_t>(at);
+      member = &slot(fill, depth);
+      at = static_cast<size_t>(position);
+    }
     // The commonest values, small integers, short texts and doubles, are
     // read here without the call.
-    if (static_cast<size_t>(position) < size) {
-      const uint8_t head = data[position];
+    if (at < size) {
+      const uint8_t head = data[at];
       if (head <= 0x7F) {
-        ++position;
+        ++at;
         make(*member, static_cast<long long>(head));
         continue;
       }
       if (head >= 0xA0 && head <= 0xBF) {
         const size_t length = head & 0x1F;
-        const uint8_t* p = data + position + 1;
-        if (length <= kShortText && size - static_cast<size_t>(position) > 16 &&
-            isAsciiShort(p, length)) {
-          position += 1 + static_cast<int32_t>(length);
+        const uint8_t* p = data + at + 1;
+        if (length <= kShortText && size - at > 16 && isAsciiShort(p, length)) {
+          at += 1 + length;
           makeShortText(*member, p, length);
         } else {
-          ++position;
+          position = static_cast<int32_t>(at + 1);
           string(length, *member);
+          at = static_cast<size_t>(position);
         }
         continue;
       }
-      if (head == 0xCB && size - static_cast<size_t>(position) > 8) {
+      if (head == 0xCB && size - at > 8) {
         uint64_t bits;
-        std::memcpy(&bits, data + position + 1, sizeof bits);
+        std::memcpy(&bits, data + at + 1, sizeof bits);
         bits = __builtin_bswap64(bits);
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        position += 9;
+        at += 9;
         make(*member, d);
-        if (!std::isfinite(d)) check(*member);
+        if (!std::isfinite(d)) {
+          position = static_cast<int32_t>(at);
+          check(*member);
+        }
         continue;
       }
     }
+    position = static_cast<int32_t>(at);
     value(depth, *member);
+    at = static_cast<size_t>(position);
     if (member->index() == 4) check(*member);
   }
+  position = static_cast<int32_t>(at);
 }
 
 droid::Obj& Wire::In::slot(droid::detail::JsonFill& fill, int depth) {
