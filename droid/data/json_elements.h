@@ -115,6 +115,7 @@ class JsonElements {
   std::size_t chunkCount() const noexcept { return chunks_; }
   const Obj* chunkItems(std::size_t c) const noexcept { return chunkAt(c)->items(); }
   std::size_t chunkSize(std::size_t c) const noexcept { return chunkAt(c)->count; }
+  std::size_t chunkRoom(std::size_t c) const noexcept { return chunkAt(c)->capacity; }
 
   template <class F>
   bool allOf(F&& f) const {

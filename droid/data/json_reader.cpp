@@ -25,7 +25,7 @@ constexpr int kMaxDepth = 512;
 // What a read may take, counted in bytes of memory as it is taken: every
 // element its slot, every member its entry and its share of the key index,
 // every object its block header and every array its record, every text that
-// does not fit inside its value its bytes, and the gathering stacks and a
+// does not fit inside its value its bytes, and the gathering stack and a
 // large object's members each new block they grow into. A text may take
 // kBytesPerByte for each byte of its length plus kBudgetFloor: one whose
 // decoded form stays within that decodes, and one that would take more

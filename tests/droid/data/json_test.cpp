@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -553,6 +554,118 @@ TEST(JsonReaderTest, NamesLikeTheLastObjectsAtTheSameDepthReadAsWritten) {
       const std::string got = outcome(c.text);
       const bool failure = c.read.ends_with(" of ");
       EXPECT_EQ(failure ? got.substr(0, c.read.size()) : got, c.read) << when << ": " << c.text;
+    }
+  };
+  std::thread([&] { check("first on a thread"); }).join();
+  check("after one another");
+  check("after every case");
+}
+
+TEST(JsonReaderTest, ContainersMadeWithTheRoomOfTheOnesBeforeThemReadAsWritten) {
+  // Objects and arrays are made with room for as many members or elements
+  // as the last one at their depth had. Each case's second container has
+  // the room its first one left: as many, fewer, more (past the room, a
+  // repeat found after the members moved), repeats inside the room, names
+  // and texts held apart, numbers at their ends, missing elements, and
+  // failures inside a container made so. Every case reads as written the
+  // same first on a thread and after the others.
+  const std::string longName = "a name well past the inside room";
+  const std::string longText = "a text longer than fifteen bytes";
+  std::string twenty = "[";
+  for (int row = 0; row < 3; ++row) {
+    twenty += row ? ",{" : "{";
+    for (int i = 0; i < 20; ++i) {
+      twenty += (i ? ",\"n" : "\"n") + std::to_string(i) + "\":" + std::to_string(row * 100 + i);
+    }
+    twenty += "}";
+  }
+  twenty += "]";
+  std::string deep;
+  for (int i = 0; i < 511; ++i) deep += i % 3 ? "{\"a\":" : "[";
+  deep += "1";
+  for (int i = 510; i >= 0; --i) deep += i % 3 ? "}" : "]";
+  struct Case {
+    std::string text;
+    std::string read;  // the compact text, or the start of the failure
+  };
+  const std::vector<Case> cases = {
+      {R"([{"a":1,"b":2,"c":3},{"a":4,"b":5,"c":6}])",
+       R"([{"a":1,"b":2,"c":3},{"a":4,"b":5,"c":6}])"},
+      {R"([{"a":1,"b":2,"c":3},{"c":4},{}])", R"([{"a":1,"b":2,"c":3},{"c":4},{}])"},
+      {R"([{"a":1},{"b":2,"a":3,"c":4,"a":"again","d":5}])",
+       R"([{"a":1},{"b":2,"a":"again","c":4,"d":5}])"},
+      {R"([{"a":1,"b":2,"c":3},{"a":1,"a":2,"b":3}])", R"([{"a":1,"b":2,"c":3},{"a":2,"b":3}])"},
+      {"[{\"" + longName + "\":1,\"b\":2},{\"" + longName + "\":3,\"" + longName + "\":\"" +
+           longText + "\"}]",
+       "[{\"" + longName + "\":1,\"b\":2},{\"" + longName + "\":\"" + longText + "\"}]"},
+      {"[{\"t\":\"" + longText + "\",\"o\":{\"x\":[1,2]}},{\"t\":\"" + longText +
+           "!\",\"o\":{\"x\":[\"" + longText + "\"]}}]",
+       "[{\"t\":\"" + longText + "\",\"o\":{\"x\":[1,2]}},{\"t\":\"" + longText +
+           "!\",\"o\":{\"x\":[\"" + longText + "\"]}}]"},
+      {R"([{"i":9223372036854775807,"j":-9223372036854775808,"d":1e308,"e":-0.0},)"
+       R"({"i":123456789012345678,"j":0,"d":2.2250738585072014E-308,"e":0.1}])",
+       R"([{"i":9223372036854775807,"j":-9223372036854775808,"d":1.0E308,"e":-0},)"
+       R"({"i":123456789012345678,"j":0,"d":2.2250738585072014E-308,"e":0.1}])"},
+      {R"([[1,2,3],[4],[],[5,6,7,8,9,10]])", R"([[1,2,3],[4],[],[5,6,7,8,9,10]])"},
+      {R"([[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18],[1,2],[1,,3],[,]])",
+       R"([[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18],[1,2],[1,null,3],[null,null]])"},
+      {"[[\"" + longText + "\",\"" + longText + "\"],[\"" + longText + "\"]]",
+       "[[\"" + longText + "\",\"" + longText + "\"],[\"" + longText + "\"]]"},
+      {twenty, twenty},
+      {deep, deep},
+      {"[{\"a\":\"" + longText + "\",\"b\":1},{\"a\":\"" + longText + "\",\"b\":}",
+       "Expected literal value at character 92 of "},
+      {"[{\"" + longName + "\":1},{\"" + longName + "\":[\"" + longText + "\",",
+       "Unterminated array at character 112 of "},
+      {"[[\"" + longText + "\",1],[\"" + longText + "\" 2]]",
+       "Unterminated array at character 77 of "},
+  };
+  auto outcome = [](const std::string& text) {
+    try {
+      return Obj(JSONTokener(text).nextValue()).toString();
+    } catch (const JSONException& e) {
+      return std::string(e.what());
+    }
+  };
+  // No container keeps room that it does not use: an object of a row's few
+  // members holds them in a block of their number (unless it outgrew the
+  // room it was made with), an array of up to a chunk's worth in one chunk
+  // of their number.
+  std::function<void(const Obj&, std::string&)> spare = [&](const Obj& v, std::string& where) {
+    if (v.index() == 6) {
+      const JSONObject& o = std::get<6>(v);
+      const JSONObject::Impl* d = detail::JsonAccess::get(o);
+      if (d->room > d->entries.size() && where.empty()) where = o.toString();
+      for (const std::string& key : o.keys()) spare(o.opt(key), where);
+    } else if (v.index() == 7) {
+      const JSONArray& a = std::get<7>(v);
+      const detail::JsonElements& values = detail::JsonAccess::get(a)->values;
+      if (values.chunkCount() == 1 && values.chunkRoom(0) != values.size() && where.empty()) {
+        where = a.toString();
+      }
+      for (int i = 0; i < a.length(); ++i) spare(a.opt(i), where);
+    }
+  };
+  auto check = [&](const char* when) {
+    for (const Case& c : cases) {
+      const std::string got = outcome(c.text);
+      const bool failure = c.read.ends_with(" of ");
+      EXPECT_EQ(failure ? got.substr(0, c.read.size()) : got, c.read)
+          << when << ": " << c.text.substr(0, 120);
+      if (failure) continue;
+      std::string where;
+      spare(JSONTokener(c.text).nextValue(), where);
+      EXPECT_EQ(where.substr(0, 120), "") << when << ": room to spare in " << c.text.substr(0, 120);
+    }
+    // The rows of 20 members, kept in the room they were read with, find
+    // every name through their key index.
+    const JSONArray rows(twenty);
+    for (int row = 0; row < rows.length(); ++row) {
+      const JSONObject o = rows.getJSONObject(row);
+      for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(o.getInt("n" + std::to_string(i)), row * 100 + i) << when;
+      }
+      EXPECT_FALSE(o.has("n20")) << when;
     }
   };
   std::thread([&] { check("first on a thread"); }).join();
