@@ -498,8 +498,9 @@ class Parser {
     // An object at a depth where the one before had a few members is read
     // straight into contents with room for as many: the rows of a state
     // have the same members, so most are made in their final place and
-    // never gathered and moved. Contents left with room to spare (or that
-    // outgrew it) are moved into contents of their exact size at the end.
+    // never gathered and moved. Contents left with room to spare are moved
+    // into contents of their exact size at the end; an object that outgrows
+    // its room goes on as a large one.
     std::uint8_t* const room = depth < kShapeDepths ? &tRooms[depth] : nullptr;
     JSONObject made(nullptr);
     JSONObject::Impl* in = nullptr;
