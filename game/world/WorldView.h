@@ -61,6 +61,11 @@ class Updater;
 
 class WorldView : public droid::View, public platform::FrameSource {
  public:
+  // A row of the latest state as the scene keeps it, and what the frames
+  // read of it (below).
+  struct SceneActor;
+  struct ActorRead;
+
   // Records in the scene's quad list, and floats per record.
   static constexpr int kQuadRecords = 30000;
   static constexpr int kFloats = 12;
@@ -107,6 +112,9 @@ class WorldView : public droid::View, public platform::FrameSource {
     float maxHp;
     bool npc;
     bool originTitle = false;
+    // The kept label this one was copied from (see KeptLabel::version); 0
+    // for one made anew.
+    unsigned long long keptVersion = 0;
   };
 
   // The hint code of a non-player character's "service", -1 for none.
@@ -246,6 +254,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // anchor (x, y); `own` for the player's own record.
   void label(const droid::JSONObject& actor, float x, float y, bool own,
              std::vector<Label>& labels);
+  // The same for a row whose scene actor (null for none) and reads are
+  // known.
+  void label(const droid::JSONObject& actor, const SceneActor* scene, ActorRead& read, float x,
+             float y, bool own, std::vector<Label>& labels);
   // A player's staff group and whether it shows the origin title; a player
   // whose titles fail validation shows neither, logged once per actor id.
   void titles(const droid::JSONObject& actor, bool own, Label& label);
@@ -271,6 +283,52 @@ class WorldView : public droid::View, public platform::FrameSource {
     }
   };
 
+  // What the frames read of a drawn row, read by the first frame that draws
+  // it and kept with its scene actor while the states bring the row
+  // unchanged. Each field is what the named read of the row gives.
+  struct ActorRead {
+    enum class Kind : std::uint8_t {
+      Other,
+      Player,
+      Monster,
+      Npc,
+      Pet,
+      MagicWall,
+      Teleport,
+      Item,
+      Loot
+    };
+    Kind kind = Kind::Other;
+    // optString("kind"), optString("id"), optString("direction", "S").
+    std::string kindName;
+    std::string id;
+    std::string direction;
+    // animationState of the row standing still: "death" for an "hp" of 0
+    // or less (optDouble("hp", 1)), else its "state" as the sheets name it,
+    // "idle" for idle and walking ones.
+    std::string restState;
+    bool dead = false;
+    // corpse(row).
+    bool corpse = false;
+    // has("gvgKind"), and warLabel's reading of another's row.
+    bool gvgKind = false;
+    // has("name").
+    bool hasName = false;
+    bool othersWarLabel = false;
+    // A pet's card texture path, and its label's name (labelName), read
+    // when first needed; empty before.
+    std::string card;
+    std::string labelName;
+    bool named = false;
+    // A creature's definition (actorDefinition) once found.
+    droid::JSONObject definition{nullptr};
+    // A player's look and its texture key (read when first drawn).
+    bool looked = false;
+    CharacterLook look;
+    std::string lookKey;
+
+    static ActorRead of(const droid::JSONObject& row);
+  };
   // The catalogue definition of a monster or NPC.
   droid::JSONObject actorDefinition(const droid::JSONObject& actor) const;
   // The sprite record of an animation, else "idle", else an empty record.
@@ -282,6 +340,12 @@ class WorldView : public droid::View, public platform::FrameSource {
   static int actorPlane(const droid::JSONObject& actor);
   std::string animationState(const droid::JSONObject& actor, const Track* track,
                              long long now) const;
+  // The same from the row's reads.
+  const std::string& animationState(const droid::JSONObject& actor, const ActorRead& read,
+                                    const Track* track, long long now) const;
+  // Whether the actor walks at `now`: the player by its predicted motion,
+  // another by its track.
+  bool moving(const droid::JSONObject& actor, const Track* track, long long now) const;
   int actorFrame(const droid::JSONObject& sprite, const std::string& state, const Track* track,
                  bool self, long long now) const;
   // Sorts in drawing order: ground plane first, then by foot point, the
@@ -290,6 +354,10 @@ class WorldView : public droid::View, public platform::FrameSource {
                   const std::string& playerId);
   TargetFrames targetFrames(const droid::JSONObject& player,
                             const std::vector<droid::JSONObject>& actors);
+  // The same with the rows' scene actors (null for none) beside them.
+  TargetFrames targetFrames(const droid::JSONObject& player,
+                            const std::vector<droid::JSONObject>& actors,
+                            const std::vector<const SceneActor*>* scenes);
   // The middle of an actor's body, in the tile units of `position`.
   PointF supportEffectPosition(const droid::JSONObject& actor, long long now);
   // One frame of a sheet at (x, y), `scale` screen pixels per sheet pixel.
@@ -303,11 +371,18 @@ class WorldView : public droid::View, public platform::FrameSource {
   void drawPlayer(const droid::JSONObject& actor, const std::string& state,
                   const std::string& direction, const Track* track, bool self, long long now,
                   float x, float y);
+  // The same with the row's reads (its look read once).
+  void drawPlayer(const droid::JSONObject& actor, ActorRead& read, const std::string& state,
+                  const std::string& direction, const Track* track, bool self, long long now,
+                  float x, float y);
   // An item lying in its tile; a one-shot animation plays from the frame
   // `now` in which the item is first drawn.
   void groundItem(const droid::JSONObject& actor, long long now);
   // Draws one actor and appends its overhead label.
   void actor(const droid::JSONObject& actor, long long now, std::vector<Label>& labels);
+  // The same for a row whose scene actor (null for none) is known.
+  void actor(const droid::JSONObject& actor, const SceneActor* scene, long long now,
+             std::vector<Label>& labels);
   // The actor pass of a frame: the actors of the player's floor within
   // kCullMargin tiles of the view, in drawing order, each with its target
   // frame, into `labels` (emptied first).
@@ -335,6 +410,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   static PointF sampleTrack(const Track& track, long long t);
   // The actor's track, made on its first state.
   std::shared_ptr<Track> receiveActor(const droid::JSONObject& actor, long long time);
+  // The same, counting in `seen` a track the state had not seen before.
+  std::shared_ptr<Track> receiveActor(const droid::JSONObject& actor, long long time, size_t& seen);
   float actorMoveDuration(const droid::JSONObject& actor);
   droid::JSONObject updateTracks(long long now);
   static std::vector<droid::JSONObject> actorsWithPets(const droid::JSONObject& state);
@@ -548,21 +625,43 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;
+  // The versions given to kept labels so far.
+  unsigned long long labelVersions = 0;
   struct OrderKey {
     int plane;
     float y;
     float x;
     bool self;
     size_t index;
+    // The row's scene actor; null for a row of none.
+    const SceneActor* scene;
+    // The drawing order: plane, foot y, foot x, the player last, the list
+    // index.
+    static bool before(const OrderKey& a, const OrderKey& b);
   };
-  std::vector<OrderKey> orderKeys;
+  std::vector<OrderKey> orderKeys, spareKeys;
   std::vector<droid::JSONObject> orderedActors;
+  // The scene actors of the rows in the order actorOrder left them (null
+  // for a row of none).
+  std::vector<const SceneActor*> orderedScenes;
+  // Sorts `keys` by OrderKey::before, starting from the order of the call
+  // `previous` (its scene actors' places among its `previousCount` keys);
+  // `places` and `spare` are kept for their room.
+  static void orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::uint32_t>& places,
+                              std::vector<OrderKey>& spare, unsigned long long previous,
+                              size_t previousCount);
+  // The calls of actorOrder so far (plus one), and the keys of the last.
+  unsigned long long orderSerial = 1;
+  size_t orderedCount = 0;
+  std::vector<std::uint32_t> orderPlaces;
   // A row's label, for the player's own row or another's and with the
   // genesis indicators on or off; its place is each frame's own. A label
   // that reads the language is not kept.
   struct KeptLabel {
     bool own = false;
     bool genesis = false;
+    // A number of its own for each label kept (from labelVersions).
+    unsigned long long version = 0;
     Label label{std::string(), std::string(), 0, 0, 0, 0, false};
   };
   // The actors of the latest state with their floors and tracks, made once
@@ -585,17 +684,34 @@ class WorldView : public droid::View, public platform::FrameSource {
     // The row's label as the first frame that drew it made it (kept while
     // the states bring the row unchanged); none before that frame.
     mutable std::shared_ptr<KeptLabel> label;
+    // The row's "pet" object (optJSONObject), read once per row object.
+    droid::JSONObject pet{nullptr};
+    // What the frames read of the row, once `readDone`.
+    mutable ActorRead read;
+    mutable bool readDone = false;
+    // Its place in the drawing order of the frame before (see actorOrder),
+    // in the frame `orderedIn`.
+    mutable std::uint32_t orderPlace = 0;
+    mutable unsigned long long orderedIn = 0;
+    // The row's reads, made on first use.
+    ActorRead& reads() const {
+      if (!readDone) {
+        read = ActorRead::of(actor);
+        readDone = true;
+      }
+      return read;
+    }
   };
   std::vector<SceneActor> sceneActors;
   // The scene actors of the state before, found by their rows' identity
   // (open addressing; kept for its room).
   class RowIndex {
    public:
-    void assign(const std::vector<SceneActor>& actors);
-    const SceneActor* find(const droid::JSONObject::Impl* row) const;
+    void assign(std::vector<SceneActor>& actors);
+    SceneActor* find(const droid::JSONObject::Impl* row) const;
 
    private:
-    std::vector<std::pair<const droid::JSONObject::Impl*, const SceneActor*>> slots_;
+    std::vector<std::pair<const droid::JSONObject::Impl*, SceneActor*>> slots_;
     size_t mask_ = 0;
   };
   RowIndex rowIndex;
@@ -660,8 +776,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>
       spriteUrls;
-  // The texture key of the look being drawn (reused).
-  std::string lookKey;
   // The character looks as textures, at most kLookTextures: a new look
   // replaces the one drawn least recently (never one of the frame being
   // rendered). The presenter's other live textures are left to tiles,
@@ -674,9 +788,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::unordered_map<std::string, LookTexture> looks;
   // The frames rendered so far (the clock of `looks`).
   unsigned long long renderCount = 0;
-  // The texture of the look whose key is `lookKey`; none when every kept
-  // look is in this frame already.
-  std::shared_ptr<Texture> lookTexture(const CharacterLook& look);
+  // The texture of the look whose key is `key`; none when every kept look
+  // is in this frame already.
+  std::shared_ptr<Texture> lookTexture(const CharacterLook& look, const std::string& key);
   // Unknown server values and skipped rows already logged (at most
   // kLoggedKinds), and whether the line past the bound was written.
   std::unordered_set<std::string> unknownLogged;

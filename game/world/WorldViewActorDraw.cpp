@@ -107,7 +107,11 @@ bool WorldView::CellBounds::holds(const Track& track) const {
 }
 
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
-  for (Label& label : labels) spareLabels.push_back(std::move(label));
+  // The spares are taken from the back: the frame's labels come back in the
+  // order they were made, so that a row drawn in the same place as in the
+  // frame before finds its label there (see copyLabel).
+  for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+    spareLabels.push_back(std::move(*label));
   labels.clear();
   // The actors of the floor in view or near it: the rest are passed over
   // before any per-actor work, whatever their number.
@@ -141,8 +145,9 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   }
   guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now);
   actorOrder(frameActors, now, player.optString("id"));
-  const TargetFrames frames = targetFrames(player, frameActors);
-  for (const droid::JSONObject& each : frameActors) {
+  const TargetFrames frames = targetFrames(player, frameActors, &orderedScenes);
+  for (size_t i = 0; i < frameActors.size(); ++i) {
+    const droid::JSONObject& each = frameActors[i];
     // One actor that cannot be drawn is left out whole, the others are not.
     const int records = quadCount;
     const size_t labelled = labels.size();
@@ -151,7 +156,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
         const auto found = frames.find(each.identity());
         if (found != frames.end()) frame(each, now, found->second);
       }
-      actor(each, now, labels);
+      actor(each, orderedScenes[i], now, labels);
     } catch (const std::exception& e) {
       quadCount = records;
       partner_ = Partner::None;
@@ -181,6 +186,11 @@ void WorldView::keepNearest() {
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
+  WorldView::actor(actor, sceneIndex.find(actor.identity()), now, out);
+}
+
+void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, long long now,
+                      std::vector<Label>& out) {
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
 
   if (guildScene.prop(actor)) {
@@ -193,45 +203,57 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     return;
   }
 
-  const std::string kind = actor.optString("kind");
+  // A row of the scene is read once; another each time it is drawn.
+  ActorRead unlisted;
+  if (scene == nullptr) unlisted = ActorRead::of(actor);
+  ActorRead& read = scene ? scene->reads() : unlisted;
+  using Kind = ActorRead::Kind;
+  const std::string& kind = read.kindName;
   const bool own = self(actor);
+  // A row of the scene has the track of its id.
+  const Track* track = nullptr;
+  if (scene && scene->track) {
+    track = scene->track.get();
+  } else {
+    const auto found = tracks.find(read.id);
+    track = found != tracks.end() ? found->second.get() : nullptr;
+  }
 
-  if (kind == "pet") {
-    const std::string id = actor.optString("id");
-    const auto found = tracks.find(id);
-    if (found == tracks.end() || !found->second)
-      throw droid::IllegalStateException("Mascote sem trilha: " + id);
-    const Track& track = *found->second;
-    const bool running = track.moving && track.duration > static_cast<float>(now - track.start);
-    petCard = kPetFolder;
-    petCard += actor.getString("card");
-    petCard += ".webp";
-    const std::shared_ptr<Texture> card = texture(petCard);
+  if (read.kind == Kind::Pet) {
+    if (track == nullptr) throw droid::IllegalStateException("Mascote sem trilha: " + read.id);
+    const bool running = track->moving && track->duration > static_cast<float>(now - track->start);
+    if (read.card.empty()) {
+      std::string path = kPetFolder;
+      path += actor.getString("card");
+      path += ".webp";
+      read.card = std::move(path);
+    }
+    const std::shared_ptr<Texture> card = texture(read.card);
     if (!card) return;
     const long long side = card->height / 2;
     const long long frames = card->width / divisor(side);
     const long long period = actor.getInt(running ? "runMs" : "idleMs");
     // A period of 0 or less has no frames to step through.
     const long long index = frames * (now % divisor(std::max(period, 0LL))) / period;
-    const PointF foot = actorFoot(actor, now);
+    const PointF foot = footOf(actor, scene, now);
     const float fx = foot.x * tile + ox, fy = foot.y * tile + oy;
     const float size = 0.76f * tile;
     const float q = static_cast<float>(side);
     quad(card, fx - size / 2, fy - size, size, size, q * static_cast<float>(index), running ? q : 0,
          q, q, 1, actor.optBoolean("right", false) ? 0 : 1);
-    if (actor.has("name")) {
+    if (read.hasName) {
       const float y = fy - size * static_cast<float>(actor.getDouble("labelHeight")) - 2;
-      label(actor, std::round(fx), std::round(y), false, out);
+      label(actor, scene, read, std::round(fx), std::round(y), false, out);
     }
     return;
   }
 
-  if (kind == "magicWall") {
+  if (read.kind == Kind::MagicWall) {
     combatVisuals->drawWall(actor, now);
     return;
   }
 
-  if (kind == "teleport") {
+  if (read.kind == Kind::Teleport) {
     const std::shared_ptr<Texture> ring = texture(kTeleportRing);
     const long long index = (now / 90) % 5 + 2;
     quad(ring, static_cast<float>(actor.optDouble("x", 0)) * tile + ox,
@@ -242,12 +264,12 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     return;
   }
 
-  if (kind == "item") {
+  if (read.kind == Kind::Item) {
     groundItem(actor, now);
     return;
   }
 
-  if (kind == "loot") {
+  if (read.kind == Kind::Loot) {
     const std::shared_ptr<Texture> pouch = texture(kLootPouch);
     if (!pouch) return;
     const long long side = pouch->height;
@@ -261,30 +283,20 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     return;
   }
 
-  const bool playerKind = own || kind == "player";
-  if (!playerKind && kind != "monster" && kind != "npc") {
+  const bool playerKind = own || read.kind == Kind::Player;
+  if (!playerKind && read.kind != Kind::Monster && read.kind != Kind::Npc) {
     unknown("Actor kind without a drawing: " + kind);
     return;
   }
 
-  const std::string id = actor.optString("id");
-  // A row of the scene has the track of its id.
-  const SceneActor* scene = sceneIndex.find(actor.identity());
-  const Track* track = nullptr;
-  if (scene && scene->track) {
-    track = scene->track.get();
-  } else {
-    const auto found = tracks.find(id);
-    track = found != tracks.end() ? found->second.get() : nullptr;
-  }
-  const std::string state = animationState(actor, track, now);
-  const std::string direction =
-      own ? playerFrame.value().direction : actor.optString("direction", "S");
-  const PointF foot = actorFoot(actor, now);
+  const std::string& id = read.id;
+  const std::string& state = animationState(actor, read, track, now);
+  const std::string& direction = own ? playerFrame.value().direction : read.direction;
+  const PointF foot = footOf(actor, scene, now);
   const float fx = foot.x * tile + ox;
   float fy = foot.y * tile + oy;
-  if (kind != "npc") {
-    const PointF at = position(actor, now);
+  if (read.kind != Kind::Npc) {
+    const PointF at = positionOf(actor, scene, now);
     combatVisuals->attackerSquare(id, at.x, at.y, now);
   }
 
@@ -296,11 +308,12 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
       guildScene.cosmetics(war(), style, now, fx, fy, direction, true);
       if (style.optBoolean("mount", false)) fy -= kMountRise * tile;
     }
-    drawPlayer(actor, state, direction, track, own, now, fx, fy);
+    drawPlayer(actor, read, state, direction, track, own, now, fx, fy);
     if (style) guildScene.cosmetics(war(), style, now, fx, fy, direction, false);
     body = characterHeight;
   } else {
-    const droid::JSONObject definition = drawnDefinition(actor);
+    if (!read.definition) read.definition = drawnDefinition(actor);
+    const droid::JSONObject& definition = read.definition;
     const droid::JSONObject sprite = WorldView::sprite(definition, state);
     auto known = spriteUrls.find(sprite.identity());
     if (known == spriteUrls.end())
@@ -315,9 +328,9 @@ void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector
     body = static_cast<float>(scale * sprite.optDouble("bodyHeight", 32) * artScale(sprite) / 16);
   }
 
-  if (corpse(actor)) return;
-  label(actor, std::round(fx), std::round(fy - (body + 0.12f) * tile), own, out);
-  if (actor.has("gvgKind") && !warLabel(actor, own)) {
+  if (read.corpse) return;
+  label(actor, scene, read, std::round(fx), std::round(fy - (body + 0.12f) * tile), own, out);
+  if (read.gvgKind && !(own ? warLabel(actor, own) : read.othersWarLabel)) {
     const std::string warKind = actor.optString("gvgKind");
     size_t i = 0;
     while (i < kWarKinds.size() && warKind != kWarKinds[i]) ++i;
@@ -341,17 +354,29 @@ droid::JSONObject WorldView::drawnDefinition(const droid::JSONObject& actor) {
 void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& state,
                            const std::string& direction, const Track* track, bool isSelf,
                            long long now, float x, float y) {
-  const CharacterLook look = characterArt.look(actor.optJSONObject("wardrobe"));
-  // The key of CharacterArt::key, written into a kept buffer.
-  lookKey = "#character/";
-  const int parts[] = {look.character, look.hue, look.saturation, look.brightness};
-  for (size_t i = 0; i < std::size(parts); ++i) {
-    if (i > 0) lookKey += '/';
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, parts[i]).ptr;
-    lookKey.append(digits, end);
+  ActorRead read;
+  drawPlayer(actor, read, state, direction, track, isSelf, now, x, y);
+}
+
+void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
+                           const std::string& state, const std::string& direction,
+                           const Track* track, bool isSelf, long long now, float x, float y) {
+  if (!read.looked) {
+    read.look = characterArt.look(actor.optJSONObject("wardrobe"));
+    // The key of CharacterArt::key.
+    read.lookKey = "#character/";
+    const int parts[] = {read.look.character, read.look.hue, read.look.saturation,
+                         read.look.brightness};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      if (i > 0) read.lookKey += '/';
+      char digits[12];
+      const auto end = std::to_chars(digits, digits + sizeof digits, parts[i]).ptr;
+      read.lookKey.append(digits, end);
+    }
+    read.looked = true;
   }
-  const std::shared_ptr<Texture> block = lookTexture(look);
+  const CharacterLook& look = read.look;
+  const std::shared_ptr<Texture> block = lookTexture(look, read.lookKey);
   if (!block) return;
   int column = 1;
   if (state == "walk") {
@@ -378,7 +403,8 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, const std::string& st
        16, 20, 1, 0);
 }
 
-std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& look) {
+std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& look,
+                                                           const std::string& lookKey) {
   auto cached = looks.find(lookKey);
   if (cached != looks.end() && cached->second.texture) {
     cached->second.drawn = renderCount;

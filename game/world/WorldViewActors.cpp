@@ -50,6 +50,40 @@ double artScale(const droid::JSONObject& sprite) {
 
 }  // namespace
 
+WorldView::ActorRead WorldView::ActorRead::of(const droid::JSONObject& row) {
+  ActorRead read;
+  read.kindName = row.optString("kind");
+  static constexpr std::pair<const char*, Kind> kKinds[] = {
+      {"player", Kind::Player}, {"monster", Kind::Monster},     {"npc", Kind::Npc},
+      {"pet", Kind::Pet},       {"magicWall", Kind::MagicWall}, {"teleport", Kind::Teleport},
+      {"item", Kind::Item},     {"loot", Kind::Loot},
+  };
+  for (const auto& [name, kind] : kKinds) {
+    if (read.kindName == name) read.kind = kind;
+  }
+  read.id = row.optString("id");
+  read.direction = row.optString("direction", "S");
+  const double hp = row.optDouble("hp", 1);
+  read.dead = hp <= 0;
+  if (read.dead) {
+    read.restState = "death";
+  } else {
+    std::string state = row.optString("state", "idle");
+    if (state == "moving" || state == "walk")
+      state = "idle";
+    else if (state == "attacking")
+      state = "attack";
+    else if (state == "casting")
+      state = "cast";
+    read.restState = std::move(state);
+  }
+  read.corpse = WorldView::corpse(row);
+  read.gvgKind = row.has("gvgKind");
+  read.hasName = row.has("name");
+  read.othersWarLabel = read.kind == Kind::Player && row.optInt("warSide", -1) >= 0;
+  return read;
+}
+
 bool WorldView::self(const droid::JSONObject& actor) const {
   return actor && frameState && actor.identity() == framePlayerRow();
 }
@@ -117,13 +151,20 @@ std::string WorldView::animationState(const droid::JSONObject& actor, const Trac
     s = "attack";
   else if (s == "casting")
     s = "cast";
-  bool moving;
-  if (self(actor))
-    moving = playerFrame.value().moving;
-  else
-    moving = track && track->moving && track->duration > static_cast<float>(now - track->start);
-  if (moving) return "walk";
+  if (moving(actor, track, now)) return "walk";
   return s == "idle" || s == "walk" ? "idle" : s;
+}
+
+bool WorldView::moving(const droid::JSONObject& actor, const Track* track, long long now) const {
+  if (self(actor)) return playerFrame.value().moving;
+  return track && track->moving && track->duration > static_cast<float>(now - track->start);
+}
+
+const std::string& WorldView::animationState(const droid::JSONObject& actor, const ActorRead& read,
+                                             const Track* track, long long now) const {
+  static const std::string kWalk = "walk";
+  if (read.dead) return read.restState;
+  return moving(actor, track, now) ? kWalk : read.restState;
 }
 
 int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& state,
@@ -158,6 +199,65 @@ int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& st
   return std::min(i, frames - 1);
 }
 
+bool WorldView::OrderKey::before(const OrderKey& a, const OrderKey& b) {
+  if (a.plane != b.plane) return a.plane < b.plane;
+  if (const int c = compareFoot(a.y, b.y)) return c < 0;
+  if (const int c = compareFoot(a.x, b.x)) return c < 0;
+  if (a.self != b.self) return b.self;
+  return a.index < b.index;
+}
+
+void WorldView::orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::uint32_t>& places,
+                                std::vector<OrderKey>& spare, unsigned long long previous,
+                                size_t previousCount) {
+  // Last call's order first: the keys of the rows it placed go to their
+  // places, the rest after them in list order; the keys then move only as
+  // far as they stand out of order. Past a budget of moves (many rows moved
+  // or came) the keys are sorted whole.
+  places.assign(previousCount, 0);
+  size_t placed = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const SceneActor* scene = keys[i].scene;
+    if (scene == nullptr || scene->orderedIn != previous || scene->orderPlace >= previousCount ||
+        places[scene->orderPlace] != 0)
+      continue;
+    places[scene->orderPlace] = static_cast<std::uint32_t>(i + 1);
+    ++placed;
+  }
+  if (placed * 2 < keys.size()) {
+    std::sort(keys.begin(), keys.end(), OrderKey::before);
+    return;
+  }
+  spare.clear();
+  for (const std::uint32_t at : places) {
+    if (at != 0) spare.push_back(keys[at - 1]);
+  }
+  for (OrderKey& key : keys) {
+    const SceneActor* scene = key.scene;
+    if (scene != nullptr && scene->orderedIn == previous && scene->orderPlace < previousCount &&
+        places[scene->orderPlace] == key.index + 1)
+      continue;
+    spare.push_back(key);
+  }
+  size_t budget = 8 * spare.size() + 64;
+  for (size_t i = 1; i < spare.size(); ++i) {
+    if (!OrderKey::before(spare[i], spare[i - 1])) continue;
+    const OrderKey moved = spare[i];
+    size_t at = i;
+    while (at > 0 && OrderKey::before(moved, spare[at - 1])) {
+      spare[at] = spare[at - 1];
+      --at;
+      if (budget-- == 0) break;
+    }
+    spare[at] = moved;
+    if (budget == 0 || budget > 8 * spare.size() + 64) {
+      std::sort(spare.begin(), spare.end(), OrderKey::before);
+      break;
+    }
+  }
+  keys.swap(spare);
+}
+
 void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now,
                            const std::string& playerId) {
   // The keys and the sorted copy live in members, so that a steady frame
@@ -167,36 +267,51 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
   orderKeys.reserve(actors.size());
   for (size_t i = 0; i < actors.size(); ++i) {
     const droid::JSONObject& actor = actors[i];
-    // A row of the scene has its plane read once per state.
+    // A row of the scene has its plane and id read once.
     const SceneActor* scene = sceneIndex.find(actor.identity());
     const PointF foot = footOf(actor, scene, now);
-    orderKeys.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x,
-                         actor.optString("id") == playerId, i});
+    const bool own = scene ? scene->reads().id == playerId : actor.optString("id") == playerId;
+    orderKeys.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x, own, i, scene});
   }
-  std::sort(orderKeys.begin(), orderKeys.end(), [](const OrderKey& a, const OrderKey& b) {
-    if (a.plane != b.plane) return a.plane < b.plane;
-    if (const int c = compareFoot(a.y, b.y)) return c < 0;
-    if (const int c = compareFoot(a.x, b.x)) return c < 0;
-    if (a.self != b.self) return b.self;
-    return a.index < b.index;
-  });
+  const unsigned long long previous = orderSerial++;
+  orderKeysSorted(orderKeys, orderPlaces, spareKeys, previous, orderedCount);
+  orderedCount = orderKeys.size();
   orderedActors.clear();
   orderedActors.reserve(actors.size());
-  for (const OrderKey& key : orderKeys) orderedActors.push_back(std::move(actors[key.index]));
+  orderedScenes.clear();
+  for (size_t place = 0; place < orderKeys.size(); ++place) {
+    const OrderKey& key = orderKeys[place];
+    orderedActors.push_back(std::move(actors[key.index]));
+    orderedScenes.push_back(key.scene);
+    if (key.scene) {
+      key.scene->orderPlace = static_cast<std::uint32_t>(place);
+      key.scene->orderedIn = orderSerial;
+    }
+  }
   actors.swap(orderedActors);
   orderedActors.clear();
 }
 
 WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
                                                 const std::vector<droid::JSONObject>& actors) {
+  return targetFrames(player, actors, nullptr);
+}
+
+WorldView::TargetFrames WorldView::targetFrames(const droid::JSONObject& player,
+                                                const std::vector<droid::JSONObject>& actors,
+                                                const std::vector<const SceneActor*>* scenes) {
   TargetFrames frames;
   if (GuildScene::spectator(player)) return frames;
   const std::string serverTarget = player ? player.optString("target") : std::string();
   std::string target = serverTarget;
   if (target.empty() && host) target = host->selectedTarget();
   if (target.empty()) return frames;
-  for (const droid::JSONObject& actor : actors) {
+  for (size_t i = 0; i < actors.size(); ++i) {
+    const droid::JSONObject& actor = actors[i];
     if (player && actor.identity() == player.identity()) continue;
+    // A row of the scene has its id read once.
+    const SceneActor* scene = scenes ? (*scenes)[i] : nullptr;
+    if (scene && scene->reads().id != target) continue;
     if (actor.optString("id") != target || !(actor.optDouble("hp", 0) > 0) || corpse(actor))
       continue;
     const std::string kind = actor.optString("kind");

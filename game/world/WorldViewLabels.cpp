@@ -79,6 +79,7 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
   label.maxHp = maxHp;
   label.npc = npc;
   label.originTitle = false;
+  label.keptVersion = 0;
   return label;
 }
 
@@ -90,7 +91,8 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   } else {
     label = &out.emplace_back(std::move(spareLabels.back()));
     spareLabels.pop_back();
-    *label = made;
+    // A spare copied from the same kept label holds its texts already.
+    if (made.keptVersion == 0 || label->keptVersion != made.keptVersion) *label = made;
   }
   label->x = x;
   label->y = y;
@@ -138,28 +140,41 @@ const std::string& WorldView::labelName(const droid::JSONObject& actor) {
 
 void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
                       std::vector<Label>& labels) {
-  const std::string kind = actor.optString("kind");
-  if (kind == "pet") {
-    if (actor.has("name"))
-      newLabel(labels, actor.optString("id"), labelName(actor), x, y, 0.0f, 0.0f, false).kind =
-          "pet";
+  const SceneActor* scene = sceneIndex.find(actor.identity());
+  ActorRead unlisted;
+  if (scene == nullptr) unlisted = ActorRead::of(actor);
+  label(actor, scene, scene ? scene->reads() : unlisted, x, y, own, labels);
+}
+
+void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, ActorRead& read,
+                      float x, float y, bool own, std::vector<Label>& labels) {
+  const std::string& kind = read.kindName;
+  const auto name = [&]() -> const std::string& {
+    if (!read.named) {
+      read.labelName = labelName(actor);
+      read.named = true;
+    }
+    return read.labelName;
+  };
+  if (read.kind == ActorRead::Kind::Pet) {
+    if (read.hasName) newLabel(labels, read.id, name(), x, y, 0.0f, 0.0f, false).kind = "pet";
     return;
   }
   // What a row's label says comes from the row: the frames after the first
   // copy it, unless it reads the language.
   const bool genesis = genesisIndicators.load();
-  const SceneActor* scene = sceneIndex.find(actor.identity());
   if (scene && scene->label && scene->label->own == own && scene->label->genesis == genesis) {
     copyLabel(labels, scene->label->label, x, y);
     return;
   }
   const bool npc = kind == "npc";
-  Label& label = newLabel(labels, actor.optString("id"), labelName(actor), x, y,
-                          static_cast<float>(actor.optDouble("hp", 1)),
-                          static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+  Label& label =
+      newLabel(labels, read.id, name(), x, y, static_cast<float>(actor.optDouble("hp", 1)),
+               static_cast<float>(actor.optDouble("maxHp", 1)), npc);
   const auto keep = [&] {
     if (!scene) return;
     if (!scene->label) scene->label = std::make_shared<KeptLabel>();
+    labels.back().keptVersion = ++labelVersions;
     scene->label->label = labels.back();
     scene->label->own = own;
     scene->label->genesis = genesis;

@@ -54,6 +54,12 @@ float WorldView::actorMoveDuration(const droid::JSONObject& actor) {
 
 std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObject& actor,
                                                           long long time) {
+  size_t seen = 0;
+  return receiveActor(actor, time, seen);
+}
+
+std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObject& actor,
+                                                          long long time, size_t& seen) {
   const std::string id = actor.optString("id");
   const std::string state = actor.optString("state", "idle");
   const float x = static_cast<float>(actor.optDouble("x", 0));
@@ -69,6 +75,7 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
     slot->dead = dead;
   }
   Track& track = *slot;
+  if (track.seenIn != stateSerial) ++seen;
   track.seenIn = stateSerial;
   track.follow(x, y, floor, dead, time,
                [this, actor]() { return static_cast<double>(actorMoveDuration(actor)); });
@@ -90,12 +97,12 @@ size_t rowHash(const droid::JSONObject::Impl* row) {
 
 }  // namespace
 
-void WorldView::RowIndex::assign(const std::vector<SceneActor>& actors) {
+void WorldView::RowIndex::assign(std::vector<SceneActor>& actors) {
   size_t size = 16;
   while (size < actors.size() * 2) size *= 2;
   slots_.assign(size, {nullptr, nullptr});
   mask_ = size - 1;
-  for (const SceneActor& scene : actors) {
+  for (SceneActor& scene : actors) {
     const droid::JSONObject::Impl* row = scene.actor.identity();
     if (!row) continue;
     for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
@@ -108,7 +115,7 @@ void WorldView::RowIndex::assign(const std::vector<SceneActor>& actors) {
   }
 }
 
-const WorldView::SceneActor* WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
+WorldView::SceneActor* WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
   if (!row || slots_.empty()) return nullptr;
   for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
     if (slots_[i].first == row) return slots_[i].second;
@@ -164,11 +171,32 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     const std::string self = player.optString("id", "");
     const bool sameSelf = self == previousSelf;
     if (!sameSelf) previousSelf = self;
-    actorsWithPets(state, stateActors);
-    for (droid::JSONObject& actor : stateActors) {
-      const SceneActor* before = sameSelf ? rowIndex.find(actor.identity()) : nullptr;
+    // The rows and their pets (as actorsWithPets lists them): a row the
+    // state before had keeps the pet read then.
+    stateActors.clear();
+    const droid::JSONArray entities = Json::array(state, "entities");
+    stateActors.reserve(static_cast<size_t>(entities.length()) * 2 + 2);
+    for (int i = 0; i < entities.length(); ++i) {
+      droid::JSONObject entity = entities.optJSONObject(i);
+      if (entity) stateActors.push_back(std::move(entity));
+    }
+    if (!GuildScene::spectator(player)) stateActors.push_back(player);
+    const size_t owners = stateActors.size();
+    for (size_t i = 0; i < owners; ++i) {
+      const SceneActor* before = rowIndex.find(stateActors[i].identity());
+      droid::JSONObject pet = before ? before->pet : stateActors[i].optJSONObject("pet");
+      if (pet) stateActors.push_back(std::move(pet));
+    }
+    size_t seen = 0;
+    for (size_t listed = 0; listed < stateActors.size(); ++listed) {
+      droid::JSONObject& actor = stateActors[listed];
+      SceneActor* before = sameSelf ? rowIndex.find(actor.identity()) : nullptr;
       if (before && before->track && actor.identity() != player.identity()) {
-        SceneActor& scene = sceneActors.emplace_back(*before);
+        // The scene actor of the state before is not needed again: a row
+        // listed twice finds it taken and is read anew.
+        SceneActor& scene = sceneActors.emplace_back(std::move(*before));
+        before->track.reset();
+        if (scene.track->seenIn != serial) ++seen;
         scene.track->seenIn = serial;
         scene.refused = false;
         if (!refusedRows.empty()) {
@@ -181,6 +209,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
         continue;
       }
       SceneActor& scene = sceneActors.emplace_back();
+      if (listed < owners) scene.pet = before ? before->pet : actor.optJSONObject("pet");
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
@@ -194,7 +223,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       // A row whose track cannot follow it is left out like one that cannot
       // be drawn; the other tracks still follow theirs.
       try {
-        scene.track = receiveActor(actor, acceptTime);
+        scene.track = receiveActor(actor, acceptTime, seen);
       } catch (const std::exception& e) {
         scene.kept = true;
         skipped("Actor " + actor.optString("kind"), e);
@@ -213,8 +242,9 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     sceneIndex.assign(sceneActors);
     refusedRows.swap(refused);
     refusalsToMark = false;
-    // The tracks and shown items of ids that the state no longer lists go.
-    for (auto it = tracks.begin(); it != tracks.end();) {
+    // The tracks and shown items of ids that the state no longer lists go
+    // (none when the state saw every track).
+    for (auto it = tracks.begin(); seen != tracks.size() && it != tracks.end();) {
       if (it->second && it->second->seenIn == serial)
         ++it;
       else

@@ -1,7 +1,10 @@
 // Actor rules of the world view: facing rows, animation states and frames,
 // corpses and planes, the drawing order, target frames and body anchors.
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,142 @@ TEST_F(WorldActorView, DrawingOrder) {
   for (const auto& a : actors) order.push_back(a.optString("id"));
   EXPECT_EQ(order, (std::vector<std::string>{"pouch", "dead", "left", "low", "up", "mon", "other",
                                              "me", "nan"}));
+}
+
+TEST_F(WorldActorView, AnActorsReadsAreItsNamedReads) {
+  using Kind = WorldView::ActorRead::Kind;
+  const struct Case {
+    droid::JSONObject row;
+    Kind kind;
+  } cases[] = {
+      {Json::obj("id", "m", "kind", "monster", "hp", 3, "state", "attacking", "direction", "NE"),
+       Kind::Monster},
+      {Json::obj("kind", "monster", "hp", 0, "state", "moving"), Kind::Monster},
+      {Json::obj("kind", "monster", "state", "death", "gvgKind", "boss"), Kind::Monster},
+      {Json::obj("id", 7, "kind", "player", "state", "moving", "warSide", 1), Kind::Player},
+      {Json::obj("kind", "player", "warSide", -1, "state", "walk", "name", "Ana"), Kind::Player},
+      {Json::obj("kind", "npc", "state", "casting", "direction", 4, "hp", "x"), Kind::Npc},
+      {Json::obj("kind", "pet", "name", "Bolt", "state", "sleeping", "hp", -0.0), Kind::Pet},
+      {Json::obj("kind", "magicWall"), Kind::MagicWall},
+      {Json::obj("kind", "teleport", "state", "idle"), Kind::Teleport},
+      {Json::obj("kind", "item"), Kind::Item},
+      {Json::obj("kind", "loot", "warSide", 2), Kind::Loot},
+      {Json::obj("kind", "Monster"), Kind::Other},
+      {Json::obj("kind", 3), Kind::Other},
+      {Json::obj(), Kind::Other},
+  };
+  WorldView::Track still, walking;
+  walking.moving = true;
+  walking.start = 1000;
+  walking.duration = 200;
+  for (const Case& c : cases) {
+    const droid::JSONObject& row = c.row;
+    const WorldView::ActorRead read = WorldView::ActorRead::of(row);
+    EXPECT_EQ(read.kind, c.kind) << row.toString();
+    EXPECT_EQ(read.kindName, row.optString("kind")) << row.toString();
+    EXPECT_EQ(read.id, row.optString("id")) << row.toString();
+    EXPECT_EQ(read.direction, row.optString("direction", "S")) << row.toString();
+    EXPECT_EQ(read.corpse, WorldView::corpse(row)) << row.toString();
+    EXPECT_EQ(read.hasName, row.has("name")) << row.toString();
+    EXPECT_EQ(read.gvgKind, row.has("gvgKind")) << row.toString();
+    EXPECT_EQ(read.othersWarLabel,
+              row.optString("kind") == "player" && row.optInt("warSide", -1) >= 0)
+        << row.toString();
+    for (const WorldView::Track* track :
+         {&still, &walking, static_cast<WorldView::Track*>(nullptr)}) {
+      EXPECT_EQ(world->animationState(row, read, track, 1100),
+                world->animationState(row, track, 1100))
+          << row.toString();
+    }
+  }
+}
+
+// A drawing-order case: the keys, each of a scene actor of its own, and
+// where the call before placed them.
+struct OrderCase {
+  const char* name;
+  std::vector<WorldView::OrderKey> keys;
+  // The previous call's place of each key's scene actor, -1 for a key whose
+  // scene actor it did not place.
+  std::vector<int> places;
+};
+
+TEST_F(WorldActorView, TheDrawingOrderFromTheFrameBeforeIsTheWholeSortsOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  using Key = WorldView::OrderKey;
+  const auto key = [](int plane, float y, float x, bool self = false) {
+    return Key{plane, y, x, self, 0, nullptr};
+  };
+  std::vector<OrderCase> cases = {
+      {"first call", {key(1, 3, 1), key(1, 1, 1), key(0, 5, 5), key(1, 1, 0)}, {-1, -1, -1, -1}},
+      {"in order", {key(0, 1, 1), key(1, 1, 1), key(1, 2, 1), key(1, 2, 3)}, {0, 1, 2, 3}},
+      {"two swapped", {key(1, 1, 1), key(1, 2, 1), key(1, 3, 1), key(1, 4, 1)}, {0, 2, 1, 3}},
+      {"reversed",
+       {key(1, 1, 1), key(1, 2, 1), key(1, 3, 1), key(1, 4, 1), key(1, 5, 1)},
+       {4, 3, 2, 1, 0}},
+      {"ties by self and list place",
+       {key(1, 2, 2, true), key(1, 2, 2), key(1, 2, 2), key(1, 2, 2, true), key(0, 2, 2)},
+       {0, 1, 2, 3, 4}},
+      {"signed zeros and not numbers",
+       {key(1, nan, 0), key(1, 0.0f, 1), key(1, -0.0f, 1), key(1, 1, nan), key(1, 1, -0.0f),
+        key(1, nan, nan)},
+       {0, 1, 2, 3, 4, 5}},
+      {"newcomers among the placed",
+       {key(1, 9, 0), key(1, 1, 0), key(1, 5, 0), key(1, 3, 0), key(1, 0, 0), key(1, 4, 0)},
+       {0, -1, 1, -1, -1, 2}},
+      {"places past the last call's count", {key(1, 2, 0), key(1, 1, 0), key(1, 0, 0)}, {7, 0, 1}},
+  };
+  // A scene actor listed twice stands in one place; crowds moved a little
+  // and a lot, with many ties.
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; ++round) {
+    OrderCase made{"random", {}, {}};
+    const int count = 1 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i)
+      made.keys.push_back(key(static_cast<int>(random() % 2), static_cast<float>(random() % 12),
+                              static_cast<float>(random() % 4), random() % 50 == 0));
+    // Last frame's sorted order, then some keys moved.
+    std::vector<Key> sorted = made.keys;
+    for (size_t i = 0; i < sorted.size(); ++i) sorted[i].index = i;
+    std::sort(sorted.begin(), sorted.end(), Key::before);
+    made.places.assign(made.keys.size(), -1);
+    for (size_t place = 0; place < sorted.size(); ++place)
+      made.places[sorted[place].index] = static_cast<int>(place);
+    const int moved = round % 3 == 0 ? count : count / 20 + 1;
+    for (int m = 0; m < moved; ++m) {
+      Key& k = made.keys[random() % made.keys.size()];
+      k.y += static_cast<float>(static_cast<int>(random() % 5) - 2);
+    }
+    for (int& place : made.places)
+      if (random() % 30 == 0) place = -1;
+    cases.push_back(std::move(made));
+  }
+  for (OrderCase& c : cases) {
+    std::deque<WorldView::SceneActor> scenes(c.keys.size());
+    std::vector<Key> keys = c.keys;
+    int count = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      keys[i].index = i;
+      keys[i].scene = &scenes[i];
+      if (c.places[i] < 0) continue;
+      scenes[i].orderedIn = 5;
+      scenes[i].orderPlace = static_cast<std::uint32_t>(c.places[i]);
+      count = std::max(count, c.places[i] + 1);
+    }
+    // In the random crowds one row is listed twice.
+    if (std::string(c.name) == "random" && keys.size() > 20) keys[3].scene = keys[2].scene;
+    std::vector<Key> whole = keys;
+    std::stable_sort(whole.begin(), whole.end(), Key::before);
+    std::vector<std::uint32_t> places;
+    std::vector<Key> spare;
+    WorldView::orderKeysSorted(keys, places, spare, 5,
+                               std::string(c.name).rfind("places", 0) == 0 ? 3 : count);
+    ASSERT_EQ(keys.size(), whole.size()) << c.name;
+    std::vector<size_t> got, want;
+    for (const Key& k : keys) got.push_back(k.index);
+    for (const Key& k : whole) want.push_back(k.index);
+    EXPECT_EQ(got, want) << c.name;
+  }
 }
 
 TEST_F(WorldActorView, TargetFrames) {

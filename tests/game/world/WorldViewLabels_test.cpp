@@ -150,6 +150,54 @@ TEST_F(WorldLabels, ARowsKeptLabelFollowsTheFrameTheSettingsAndTheRow) {
   check({player, false, true, 3, 4, "warPlayer", -1}, "Ana");
 }
 
+TEST_F(WorldLabels, AFramesLabelsAreThoseOfItsRowsWhateverTheFrameBeforeLeft) {
+  // Frame after frame the labels come from the spares of the frame before,
+  // copied from the rows' kept labels: each says what its row says now.
+  auto s = unlit(state());
+  droid::JSONArray entities;
+  entities.put(Json::obj("id", "n", "kind", "npc", "typeId", "guard", "name", "Banqueiro",
+                         "service", "bank", "genesisIndicator", 2, "x", 11, "y", 8, "floor", 7));
+  // Another player as the canonical state's, named.
+  auto ana = Json::copy(Json::array(s, "entities").optJSONObject(3));
+  ana.put("id", "p");
+  ana.put("name", "Ana");
+  entities.put(ana);
+  s.put("entities", entities);
+  world->accept(s, false, now());
+  const auto labelOf = [&](const std::string& id) -> const WorldView::Label* {
+    for (const auto& label : world->labels)
+      if (label.id == id) return &label;
+    return nullptr;
+  };
+  for (const bool indicators : {true, true, false, true, true, false, false}) {
+    world->genesisIndicators = indicators;
+    draw();
+    const WorldView::Label* banker = labelOf("n");
+    const WorldView::Label* player = labelOf("p");
+    ASSERT_NE(banker, nullptr);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(banker->kind, "npc");
+    EXPECT_EQ(banker->hint, 3);
+    EXPECT_EQ(banker->secondHint, indicators ? 1 : -1);
+    EXPECT_EQ(player->kind, "player");
+    EXPECT_EQ(player->name, "Ana");
+    EXPECT_EQ(player->hint, -1);
+  }
+  // A spare copied from another kept label takes the new one's texts.
+  std::vector<WorldView::Label> out;
+  WorldView::Label made("m", "Made", 1, 2, 3, 4, false);
+  made.keptVersion = world->labelVersions + 1;
+  world->spareLabels.assign(1, WorldView::Label("s", "Spare", 5, 6, 7, 8, true));
+  world->spareLabels.back().keptVersion = made.keptVersion + 1;
+  world->copyLabel(out, made, 9, 10);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].name, "Made");
+  EXPECT_EQ(out[0].id, "m");
+  EXPECT_FALSE(out[0].npc);
+  EXPECT_EQ(out[0].x, 9);
+  EXPECT_EQ(out[0].y, 10);
+}
+
 TEST_F(WorldLabels, WarLabelsCarryOnlyTheirSide) {
   const auto enemy = one(Json::obj("id", "p2", "kind", "player", "warSide", 1, "typeId", "x",
                                    "level", 30, "name", "Rival"));

@@ -155,6 +155,72 @@ TEST_F(WorldTest, ActorsWithPets) {
   EXPECT_EQ(WorldView::actorsWithPets(droid::JSONObject()).size(), 1u);
 }
 
+TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
+  auto s = unlit(state());
+  const droid::JSONArray entities = Json::array(s, "entities");
+  droid::JSONObject owner = entities.optJSONObject(3);
+  const auto fox =
+      Json::obj("id", "pet1", "kind", "pet", "card", "fox", "x", 9, "y", 9, "floor", 7);
+  owner.put("pet", fox);
+  world->accept(s, false, 1000);
+  draw();
+  const auto sceneOf = [&](const std::string& id) -> const WorldView::SceneActor* {
+    for (const auto& scene : world->sceneActors)
+      if (scene.actor.optString("id") == id) return &scene;
+    return nullptr;
+  };
+  const WorldView::SceneActor* first = sceneOf("p2");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->pet.identity(), fox.identity());
+  ASSERT_NE(sceneOf("pet1"), nullptr);
+  // The frame read the drawn rows once, as their named reads give them.
+  ASSERT_TRUE(first->readDone);
+  EXPECT_EQ(first->read.direction, owner.optString("direction", "S"));
+  EXPECT_EQ(first->read.kind, WorldView::ActorRead::Kind::Player);
+
+  // The next state shares the owner's row: it keeps its reads and the pet
+  // read then, even where the row itself says otherwise now; the rat comes
+  // as a new row, facing elsewhere, and is read anew.
+  owner.put("pet", Json::obj("id", "pet2", "kind", "pet", "card", "fox", "x", 8, "y", 9));
+  owner.put("direction", "N");
+  droid::JSONArray next;
+  for (int i = 0; i < entities.length(); ++i) next.put(entities.optJSONObject(i));
+  auto rat = Json::copy(entities.optJSONObject(1));
+  rat.put("direction", "O");
+  next.put(1, rat);
+  auto later = unlit(state());
+  later.put("entities", next);
+  world->accept(later, false, 1100);
+  world->updateTracks(1100);
+  const WorldView::SceneActor* kept = sceneOf("p2");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->pet.identity(), fox.identity());
+  EXPECT_NE(sceneOf("pet1"), nullptr);
+  EXPECT_EQ(sceneOf("pet2"), nullptr);
+  EXPECT_TRUE(kept->readDone);
+  EXPECT_EQ(kept->reads().direction, "S");
+  const WorldView::SceneActor* changed = sceneOf("m1");
+  ASSERT_NE(changed, nullptr);
+  EXPECT_FALSE(changed->readDone);
+  EXPECT_EQ(changed->reads().direction, "O");
+
+  // A new row of the owner reads its pet again.
+  droid::JSONArray third;
+  for (int i = 0; i < next.length(); ++i) third.put(next.optJSONObject(i));
+  third.put(3, Json::copy(owner));
+  auto last = unlit(state());
+  last.put("entities", third);
+  world->accept(last, false, 1200);
+  world->updateTracks(1200);
+  EXPECT_EQ(sceneOf("pet1"), nullptr);
+  ASSERT_NE(sceneOf("pet2"), nullptr);
+  EXPECT_EQ(sceneOf("p2")->reads().direction, "N");
+  // The tracks of the rows that left go, those still listed stay.
+  EXPECT_EQ(world->tracks.count("pet1"), 0u);
+  EXPECT_EQ(world->tracks.count("pet2"), 1u);
+  EXPECT_EQ(world->tracks.count("m1"), 1u);
+}
+
 TEST_F(WorldTest, PositionsAndFeet) {
   world->accept(state());
   // No track yet: the record's own point.
