@@ -159,7 +159,8 @@ class NativeNameRenderer {
     long long firstMet(const Area& area, const std::vector<Area>& placed) const;
 
    private:
-    static constexpr float kSquare = 32;
+    // About a label across: most labels list in one or two squares.
+    static constexpr float kSquare = 64;
     static constexpr std::size_t kBuckets = 4096;
     // An area over more squares than this across is looked at by every query.
     static constexpr long long kWide = 64;
