@@ -320,8 +320,11 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::string card;
     std::string labelName;
     bool named = false;
-    // A creature's definition (actorDefinition) once found.
+    // A creature's definition (actorDefinition) once found; a player's
+    // "warStyle" (optJSONObject) once `styled`.
     droid::JSONObject definition{nullptr};
+    droid::JSONObject warStyle{nullptr};
+    bool styled = false;
     // A player's look and its texture key (read when first drawn).
     bool looked = false;
     CharacterLook look;
@@ -352,6 +355,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // player last among equals; stable.
   void actorOrder(std::vector<droid::JSONObject>& actors, long long now,
                   const std::string& playerId);
+  // The same with the rows' scene actors beside them (`scenes`, null for a
+  // row of none; as long as `actors` or shorter: the rest are looked up).
+  void actorOrder(std::vector<droid::JSONObject>& actors, long long now,
+                  const std::string& playerId, const std::vector<const SceneActor*>& scenes);
   TargetFrames targetFrames(const droid::JSONObject& player,
                             const std::vector<droid::JSONObject>& actors);
   // The same with the rows' scene actors (null for none) beside them.
@@ -642,8 +649,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::vector<OrderKey> orderKeys, spareKeys;
   std::vector<droid::JSONObject> orderedActors;
   // The scene actors of the rows in the order actorOrder left them (null
-  // for a row of none).
-  std::vector<const SceneActor*> orderedScenes;
+  // for a row of none), and of frameActors before the order.
+  std::vector<const SceneActor*> orderedScenes, frameScenes;
   // Sorts `keys` by OrderKey::before, starting from the order of the call
   // `previous` (its scene actors' places among its `previousCount` keys);
   // `places` and `spare` are kept for their room.
@@ -718,6 +725,22 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The scene actors of the latest state by their rows' identity, so that
   // a frame finds an actor's track without reading its id.
   RowIndex sceneIndex;
+  bool sceneIndexed = false;
+  // The scene actor of a row of the latest state, nullptr for none (the
+  // index is made by the first lookup after a state).
+  SceneActor* sceneOf(const droid::JSONObject::Impl* row);
+  // The scene actors of a state's rows as the state before left them, found
+  // where the rows before them were (rows keep their order), then a few
+  // places around, then, past a run of misses, through rowIndex; nullptr
+  // for a row it had not (or whose scene actor was taken already).
+  struct PreviousRows {
+    std::vector<SceneActor>* actors = nullptr;
+    RowIndex* index = nullptr;
+    size_t cursor = 0;
+    int misses = 0;
+    bool indexed = false;
+    SceneActor* find(const droid::JSONObject::Impl* row);
+  };
   // The player row of frameState, read once per frame (see framePlayerRow).
   droid::JSONObject framePlayer_{nullptr};
   droid::JSONObject framePlayerOf_{nullptr};
@@ -732,7 +755,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   // their room).
   unsigned long long stateSerial = 0;
   std::vector<SceneActor> previousActors;
-  std::vector<droid::JSONObject> stateActors;
+  std::vector<droid::JSONObject> stateActors, statePets;
   std::string previousSelf;
   // The rows of the latest states whose kind or type has no drawing in the
   // catalogue, each held so that its identity stays its own: a frame passes

@@ -138,13 +138,17 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   }
   refusalsToMark = false;
   if (nearness.size() > kDrawnActors) keepNearest();
-  for (const Nearness& n : nearness) frameActors.push_back(sceneActors[n.index].actor);
+  frameScenes.clear();
+  for (const Nearness& n : nearness) {
+    frameActors.push_back(sceneActors[n.index].actor);
+    frameScenes.push_back(&sceneActors[n.index]);
+  }
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
   }
   guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now);
-  actorOrder(frameActors, now, player.optString("id"));
+  actorOrder(frameActors, now, player.optString("id"), frameScenes);
   const TargetFrames frames = targetFrames(player, frameActors, &orderedScenes);
   for (size_t i = 0; i < frameActors.size(); ++i) {
     const droid::JSONObject& each = frameActors[i];
@@ -186,7 +190,7 @@ void WorldView::keepNearest() {
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {
-  WorldView::actor(actor, sceneIndex.find(actor.identity()), now, out);
+  WorldView::actor(actor, sceneOf(actor.identity()), now, out);
 }
 
 void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, long long now,
@@ -303,7 +307,11 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   float body = 0;
   if (playerKind) {
     if (own && Json::object(actor, "gvg").optDouble("respawn", 0) > 0) return;
-    const droid::JSONObject style = actor.optJSONObject("warStyle");
+    if (!read.styled) {
+      read.warStyle = actor.optJSONObject("warStyle");
+      read.styled = true;
+    }
+    const droid::JSONObject& style = read.warStyle;
     if (style) {
       guildScene.cosmetics(war(), style, now, fx, fy, direction, true);
       if (style.optBoolean("mount", false)) fy -= kMountRise * tile;

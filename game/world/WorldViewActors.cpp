@@ -260,6 +260,12 @@ void WorldView::orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::ui
 
 void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now,
                            const std::string& playerId) {
+  actorOrder(actors, now, playerId, {});
+}
+
+void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now,
+                           const std::string& playerId,
+                           const std::vector<const SceneActor*>& scenes) {
   // The keys and the sorted copy live in members, so that a steady frame
   // sorts without allocating; the list index as the last key keeps the sort
   // stable.
@@ -268,7 +274,7 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
   for (size_t i = 0; i < actors.size(); ++i) {
     const droid::JSONObject& actor = actors[i];
     // A row of the scene has its plane and id read once.
-    const SceneActor* scene = sceneIndex.find(actor.identity());
+    const SceneActor* scene = i < scenes.size() ? scenes[i] : sceneOf(actor.identity());
     const PointF foot = footOf(actor, scene, now);
     const bool own = scene ? scene->reads().id == playerId : actor.optString("id") == playerId;
     orderKeys.push_back({scene ? scene->plane : actorPlane(actor), foot.y, foot.x, own, i, scene});

@@ -140,7 +140,7 @@ const std::string& WorldView::labelName(const droid::JSONObject& actor) {
 
 void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
                       std::vector<Label>& labels) {
-  const SceneActor* scene = sceneIndex.find(actor.identity());
+  const SceneActor* scene = sceneOf(actor.identity());
   ActorRead unlisted;
   if (scene == nullptr) unlisted = ActorRead::of(actor);
   label(actor, scene, scene ? scene->reads() : unlisted, x, y, own, labels);

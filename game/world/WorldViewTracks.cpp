@@ -123,6 +123,47 @@ WorldView::SceneActor* WorldView::RowIndex::find(const droid::JSONObject::Impl* 
   }
 }
 
+WorldView::SceneActor* WorldView::sceneOf(const droid::JSONObject::Impl* row) {
+  if (!sceneIndexed) {
+    sceneIndex.assign(sceneActors);
+    sceneIndexed = true;
+  }
+  return sceneIndex.find(row);
+}
+
+WorldView::SceneActor* WorldView::PreviousRows::find(const droid::JSONObject::Impl* row) {
+  constexpr size_t kNear = 4;
+  constexpr int kMissesBeforeIndex = 8;
+  if (row == nullptr) return nullptr;
+  std::vector<SceneActor>& list = *actors;
+  if (!indexed) {
+    const size_t from = cursor > kNear ? cursor - kNear : 0;
+    const size_t to = std::min(cursor + kNear, list.size());
+    if (cursor < list.size() && list[cursor].actor.identity() == row) {
+      misses = 0;
+      return &list[cursor++];
+    }
+    for (size_t at = from; at < to; ++at) {
+      if (list[at].actor.identity() == row) {
+        misses = 0;
+        cursor = at + 1;
+        return &list[at];
+      }
+    }
+    // A row not found near is taken for a new one in the place of the one
+    // there, until misses run long.
+    if (++misses < kMissesBeforeIndex) {
+      ++cursor;
+      return nullptr;
+    }
+    index->assign(list);
+    indexed = true;
+  }
+  SceneActor* found = index->find(row);
+  if (found != nullptr) cursor = static_cast<size_t>(found - list.data()) + 1;
+  return found;
+}
+
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
   std::vector<droid::JSONObject> actors;
   actorsWithPets(state, actors);
@@ -165,7 +206,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     const unsigned long long serial = ++stateSerial;
     previousActors.swap(sceneActors);
     sceneActors.clear();
-    rowIndex.assign(previousActors);
+    PreviousRows before{&previousActors, &rowIndex};
+    PreviousRows petsBefore{&previousActors, &rowIndex};
     std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refused;
     const droid::JSONObject player = Json::object(state, "player");
     const std::string self = player.optString("id", "");
@@ -182,20 +224,23 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     }
     if (!GuildScene::spectator(player)) stateActors.push_back(player);
     const size_t owners = stateActors.size();
+    statePets.clear();
     for (size_t i = 0; i < owners; ++i) {
-      const SceneActor* before = rowIndex.find(stateActors[i].identity());
-      droid::JSONObject pet = before ? before->pet : stateActors[i].optJSONObject("pet");
-      if (pet) stateActors.push_back(std::move(pet));
+      const SceneActor* had = petsBefore.find(stateActors[i].identity());
+      statePets.push_back(had ? had->pet : stateActors[i].optJSONObject("pet"));
+      if (statePets.back()) stateActors.push_back(statePets.back());
     }
+    // The index the pets' lookups made, if any, serves the rows' too.
+    before.indexed = petsBefore.indexed;
     size_t seen = 0;
     for (size_t listed = 0; listed < stateActors.size(); ++listed) {
       droid::JSONObject& actor = stateActors[listed];
-      SceneActor* before = sameSelf ? rowIndex.find(actor.identity()) : nullptr;
-      if (before && before->track && actor.identity() != player.identity()) {
+      SceneActor* had = sameSelf ? before.find(actor.identity()) : nullptr;
+      if (had && had->track && actor.identity() != player.identity()) {
         // The scene actor of the state before is not needed again: a row
         // listed twice finds it taken and is read anew.
-        SceneActor& scene = sceneActors.emplace_back(std::move(*before));
-        before->track.reset();
+        SceneActor& scene = sceneActors.emplace_back(std::move(*had));
+        had->track.reset();
         if (scene.track->seenIn != serial) ++seen;
         scene.track->seenIn = serial;
         scene.refused = false;
@@ -209,7 +254,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
         continue;
       }
       SceneActor& scene = sceneActors.emplace_back();
-      if (listed < owners) scene.pet = before ? before->pet : actor.optJSONObject("pet");
+      if (listed < owners) scene.pet = statePets[listed];
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
@@ -238,8 +283,9 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       scene.actor = std::move(actor);
     }
     stateActors.clear();
+    statePets.clear();
     previousActors.clear();
-    sceneIndex.assign(sceneActors);
+    sceneIndexed = false;
     refusedRows.swap(refused);
     refusalsToMark = false;
     // The tracks and shown items of ids that the state no longer lists go
@@ -336,11 +382,13 @@ WorldView::PointF WorldView::positionOf(const droid::JSONObject& actor, const Sc
 }
 
 WorldView::PointF WorldView::position(const droid::JSONObject& actor, long long t) {
-  return positionOf(actor, sceneIndex.find(actor.identity()), t);
+  const droid::JSONObject::Impl* row = actor.identity();
+  // The player's own row stands where its motion says.
+  return positionOf(actor, row && row == framePlayerRow() ? nullptr : sceneOf(row), t);
 }
 
 WorldView::PointF WorldView::actorFoot(const droid::JSONObject& actor, long long t) {
-  return footOf(actor, sceneIndex.find(actor.identity()), t);
+  return footOf(actor, sceneOf(actor.identity()), t);
 }
 
 WorldView::PointF WorldView::footOf(const droid::JSONObject& actor, const SceneActor* scene,

@@ -199,7 +199,9 @@ TEST_F(WorldActorDraw, PlayersRidersAndTheWaitingSelf) {
   EXPECT_EQ(bodies[0][5], 16.0f);  // the standing column
   const float groundTop = bodies[0][2];
 
-  // On a mount the body and its label sit 0.48 tiles higher.
+  // On a mount the body and its label sit 0.48 tiles higher (a row the
+  // state changes comes as a new row).
+  rider = Json::copy(rider);
   rider.put("warStyle", Json::obj("mount", true));
   show(scene({rider, walker}));
   bodies = drawnWith(key);

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
@@ -219,6 +221,58 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   EXPECT_EQ(world->tracks.count("pet1"), 0u);
   EXPECT_EQ(world->tracks.count("pet2"), 1u);
   EXPECT_EQ(world->tracks.count("m1"), 1u);
+}
+
+TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {
+  // Rows of the state before in their order, moved a little, moved far,
+  // among new ones, and all new: each kept row keeps its reads, each new
+  // one has none yet.
+  std::vector<droid::JSONObject> rows;
+  for (int i = 0; i < 40; ++i)
+    rows.push_back(Json::obj("id", "m" + std::to_string(i), "kind", "monster", "typeId", "rat", "x",
+                             i % 8, "y", i / 8, "floor", 7, "hp", 5));
+  const auto take = [&](const std::vector<droid::JSONObject>& list, long long time) {
+    auto s = unlit(state());
+    droid::JSONArray entities;
+    for (const auto& row : list) entities.put(row);
+    s.put("entities", entities);
+    world->accept(s, false, time);
+    world->updateTracks(time);
+    ASSERT_EQ(world->sceneActors.size(), list.size() + 1);
+  };
+  take(rows, 1000);
+  for (const auto& scene : world->sceneActors) scene.reads();
+  std::vector<droid::JSONObject> fresh;
+  for (int i = 0; i < 12; ++i) fresh.push_back(Json::copy(rows[static_cast<size_t>(i)]));
+  struct Case {
+    const char* name;
+    std::vector<droid::JSONObject> list;
+    size_t kept;
+  };
+  std::vector<droid::JSONObject> swapped = rows, reversed(rows.rbegin(), rows.rend()), mixed;
+  std::swap(swapped[3], swapped[5]);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i < fresh.size()) mixed.push_back(fresh[i]);
+    mixed.push_back(rows[rows.size() - 1 - i]);
+  }
+  const Case cases[] = {
+      {"same", rows, 40},         {"swapped", swapped, 40},
+      {"reversed", reversed, 40}, {"among new rows", mixed, 40},
+      {"all new", fresh, 0},
+  };
+  long long time = 1100;
+  for (const Case& c : cases) {
+    take(rows, time++);
+    for (const auto& scene : world->sceneActors) scene.reads();
+    take(c.list, time++);
+    size_t kept = 0;
+    for (const auto& scene : world->sceneActors) {
+      if (scene.actor.identity() == world->latestState.optJSONObject("player").identity()) continue;
+      EXPECT_NE(scene.track, nullptr) << c.name;
+      if (scene.readDone) ++kept;
+    }
+    EXPECT_EQ(kept, c.kept) << c.name;
+  }
 }
 
 TEST_F(WorldTest, PositionsAndFeet) {
