@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/canvas_impl.h"
@@ -366,10 +368,38 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
 // ---------------------------------------------------------------------------
 // Shapes
 
+namespace {
+
+// A drawing's geometry whose path takes the canvas's kept storage and gives
+// it back when the drawing ends, so that steady frames of rectangles, round
+// rectangles and text outlines make no path. A drawing inside a drawing
+// finds no storage kept and makes its own; a path of more than
+// kKeptCommands commands is not kept.
+class KeptGeometry {
+ public:
+  static constexpr std::size_t kKeptCommands = 4096;
+  explicit KeptGeometry(Canvas::Impl& impl) : impl_(impl) {
+    g.path = std::move(impl.keptPath);
+    g.path.clear();
+  }
+  ~KeptGeometry() {
+    if (g.path.size() <= kKeptCommands) impl_.keptPath = std::move(g.path);
+  }
+  KeptGeometry(const KeptGeometry&) = delete;
+  KeptGeometry& operator=(const KeptGeometry&) = delete;
+  Geometry g;
+
+ private:
+  Canvas::Impl& impl_;
+};
+
+}  // namespace
+
 void Canvas::drawRect(float left, float top, float right, float bottom, const Paint& paint) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   float w = right - left, h = bottom - top;
   g.path.addRect(left, top, w, h, true);
   g.isRect = true;
@@ -386,7 +416,8 @@ void Canvas::drawRoundRect(const RectF& rect, float rx, float ry, const Paint& p
   }
   double w = r.width(), h = r.height(), crx = rx, cry = ry;
   gfx::clampRoundRect(w, h, crx, cry);
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   g.path.addRoundRect(r.left, r.top, w, h, crx, cry, true);
   impl_->drawGeometry(g, paint);
 }
@@ -734,7 +765,8 @@ void Canvas::drawText(const std::string& text, float x, float y, const Paint& pa
   for (const auto& run : shaped.runs) bold = bold || run.fakeBold;
   double fakeBold = bold ? gfx::fakeBoldWidth(paint.textSize) : 0;
   if (impl_->drawTextMasks(shaped, paint, sx, y, fakeBold)) return;
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   services->textOutline(shaped, paint, sx, y, g.path);
   g.fakeBold = fakeBold;
   impl_->drawGeometry(g, paint);

@@ -56,6 +56,9 @@ struct Canvas::Impl {
   std::vector<CanvasState> states;
   // Blurred masks of shadows and blur mask filters, reused by equal draws.
   MaskCache maskCache;
+  // The path storage of the last plain shape or text outline drawn, lent
+  // to the next one (KeptGeometry in canvas_draw.cpp).
+  gfx::PathData keptPath;
 
   Impl();
   ~Impl();

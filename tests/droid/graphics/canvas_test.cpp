@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "droid/graphics/canvas_impl.h"
 #include "droid/graphics/text_hook.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 
 namespace droid {
 namespace {
@@ -54,6 +58,48 @@ Paint solid(uint32_t color, bool aa = false) {
   p.color = static_cast<int>(color);
   p.setAntiAlias(aa);
   return p;
+}
+
+// Plain shapes borrow the canvas's kept path storage: a run of them, with
+// a shadow (whose mask keeps the shape) and a path drawn between, paints
+// as each drawn on a canvas of its own, and a redraw of a round rectangle
+// makes no path.
+TEST(CanvasTest, KeptPathStoragePaintsAsAFreshCanvas) {
+  Paint shadowed = solid(0xff20a040, true);
+  shadowed.setShadowLayer(3, 2, 2, static_cast<int>(0x80000000u));
+  Path triangle;
+  triangle.moveTo(10, 90);
+  triangle.lineTo(50, 60);
+  triangle.lineTo(90, 90);
+  triangle.close();
+  const std::vector<std::function<void(Canvas&)>> draws = {
+      [](Canvas& c) { c.drawRoundRect(RectF(5, 5, 60, 40), 8, 8, solid(0xff3060c0, true)); },
+      [](Canvas& c) { c.drawRect(40, 20, 95, 50, solid(0x80c03020)); },
+      [&](Canvas& c) { c.drawRoundRect(RectF(20, 45, 80, 70), 20, 6, shadowed); },
+      [&](Canvas& c) { c.drawPath(triangle, solid(0xffe0e0e0, true)); },
+      [](Canvas& c) { c.drawRoundRect(RectF(0, 0, 30, 95), 4, 12, solid(0x6000ff00, true)); },
+      [](Canvas& c) { c.drawRect(70, 5, 72, 95, solid(0xff000000)); },
+  };
+  auto kept = target(), fresh = target();
+  Canvas keptCanvas(kept);
+  for (const auto& draw : draws) {
+    draw(keptCanvas);
+    Canvas own(fresh);
+    draw(own);
+  }
+  const int words = kept->getHeight() * kept->stride() / 4;
+  EXPECT_TRUE(std::equal(kept->pixelsBGRA(), kept->pixelsBGRA() + words, fresh->pixelsBGRA()));
+  if (::test::AllocationCount::available()) {
+    // The path's block and its two lists are no longer made (the
+    // rasteriser's own work stays).
+    const Paint plain = solid(0xff3060c0, true);
+    const auto roundRect = [&](Canvas& c) { c.drawRoundRect(RectF(5, 5, 60, 40), 8, 8, plain); };
+    roundRect(keptCanvas);
+    const long long again = ::test::AllocationCount::of([&] { roundRect(keptCanvas); });
+    Canvas own(fresh);
+    const long long first = ::test::AllocationCount::of([&] { roundRect(own); });
+    EXPECT_GE(first - again, 3);
+  }
 }
 
 TEST(CanvasTest, SaveRestore) {
