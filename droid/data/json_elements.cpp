@@ -98,7 +98,11 @@ void JsonElements::fitTail() {
       chunk->refs.load(std::memory_order_acquire) != 1) {
     return;
   }
-  Chunk* made = newChunk(chunk->count);
+  tail_ = moveChunk(chunk, chunk->count);
+}
+
+JsonElements::Chunk* JsonElements::moveChunk(Chunk* chunk, std::uint32_t capacity) {
+  Chunk* made = newChunk(capacity);
   Obj* from = chunk->items();
   Obj* to = made->items();
   for (std::uint32_t k = 0; k < chunk->count; ++k) {
@@ -107,7 +111,7 @@ void JsonElements::fitTail() {
   }
   made->count = chunk->count;
   JsonPool::release(chunk, chunkBytes(chunk->capacity));
-  tail_ = made;
+  return made;
 }
 
 JsonElements::Chunk* JsonElements::cloneChunk(const Chunk* chunk, std::uint32_t capacity) {
@@ -176,15 +180,7 @@ bool JsonElements::ownChunk(void*& slot, std::uint32_t capacity) {
   Chunk* made;
   if (mine) {
     // Only more room: the values move over.
-    made = newChunk(capacity);
-    Obj* from = chunk->items();
-    Obj* to = made->items();
-    for (std::uint32_t k = 0; k < chunk->count; ++k) {
-      new (to + k) Obj(std::move(from[k]));
-      from[k].~Obj();
-    }
-    made->count = chunk->count;
-    JsonPool::release(chunk, chunkBytes(chunk->capacity));
+    made = moveChunk(chunk, capacity);
   } else {
     made = cloneChunk(chunk, capacity);
     releaseChunk(chunk);

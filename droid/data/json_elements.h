@@ -152,6 +152,9 @@ class JsonElements {
   static Obj takeOut(Chunk* chunk, std::uint32_t k) noexcept;
   // A copy of the chunk's values with room for `capacity`.
   static Chunk* cloneChunk(const Chunk* chunk, std::uint32_t capacity);
+  // A chunk of `capacity` (at least the count) that the values of a chunk
+  // held by no one else move into; the old chunk goes.
+  static Chunk* moveChunk(Chunk* chunk, std::uint32_t capacity);
   static Node* newNode(std::uint32_t height);
   static void releaseNode(Node* node) noexcept;
   // A copy of the node, taking a count on each of its subtrees.

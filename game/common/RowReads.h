@@ -21,6 +21,34 @@
 
 namespace orvek {
 
+// One step of a walk over a new list of rows that looks each up in the list
+// before, where the rows mostly stand in the same order: the place at the
+// cursor, then the kNearCursor places either side of it, for which
+// `matches(place)` holds. Found: the cursor moves past it and the misses
+// start again. Not found: -1, a miss counted and, while the misses stay
+// under kMissesBeforeIndex, the cursor stepped over the place the row would
+// have had; past that the caller looks rows up by an index instead.
+inline constexpr size_t kNearCursor = 4;
+inline constexpr int kMissesBeforeIndex = 8;
+template <class Matches>
+long findNearCursor(size_t count, size_t& cursor, int& misses, Matches&& matches) {
+  if (cursor < count && matches(cursor)) {
+    misses = 0;
+    return static_cast<long>(cursor++);
+  }
+  const size_t from = cursor > kNearCursor ? cursor - kNearCursor : 0;
+  const size_t to = cursor + kNearCursor < count ? cursor + kNearCursor : count;
+  for (size_t at = from; at < to; ++at) {
+    if (matches(at)) {
+      misses = 0;
+      cursor = at + 1;
+      return static_cast<long>(at);
+    }
+  }
+  if (++misses < kMissesBeforeIndex) ++cursor;
+  return -1;
+}
+
 template <class Value>
 class RowReads {
  public:
@@ -82,10 +110,8 @@ class RowReads {
   size_t size() const { return entries_.size(); }
 
  private:
-  static constexpr size_t kNear = 4;
   // How many new rows ahead a row's block, then its members, are fetched.
   static constexpr size_t kFetchBlock = 8, kFetchMembers = 4;
-  static constexpr int kMissesBeforeTable = 8;
 
   static size_t hashOf(const void* identity) {
     auto bits = reinterpret_cast<uintptr_t>(identity);
@@ -98,25 +124,15 @@ class RowReads {
   // list before had no such row.
   Entry* findKept(const droid::JSONObject::Impl* identity, size_t& cursor, int& misses) {
     const size_t count = entries_.size();
-    if (cursor < count && entries_[cursor].row.identity() == identity) {
+    if (table_.empty()) {
+      const long at = findNearCursor(
+          count, cursor, misses, [&](size_t k) { return entries_[k].row.identity() == identity; });
+      if (at >= 0) return &entries_[static_cast<size_t>(at)];
+      if (misses < kMissesBeforeIndex) return nullptr;
+      buildTable();
+    } else if (cursor < count && entries_[cursor].row.identity() == identity) {
       misses = 0;
       return &entries_[cursor++];
-    }
-    if (table_.empty()) {
-      const size_t from = cursor > kNear ? cursor - kNear : 0;
-      const size_t to = cursor + kNear < count ? cursor + kNear : count;
-      for (size_t at = from; at < to; ++at) {
-        if (entries_[at].row.identity() == identity) {
-          misses = 0;
-          cursor = at + 1;
-          return &entries_[at];
-        }
-      }
-      if (++misses < kMissesBeforeTable) {
-        ++cursor;
-        return nullptr;
-      }
-      buildTable();
     }
     const size_t mask = table_.size() - 1;
     const size_t hash = hashOf(identity);

@@ -5,6 +5,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/RowReads.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -132,30 +133,15 @@ WorldView::SceneActor* WorldView::sceneOf(const droid::JSONObject::Impl* row) {
 }
 
 WorldView::SceneActor* WorldView::PreviousRows::find(const droid::JSONObject::Impl* row) {
-  constexpr size_t kNear = 4;
-  constexpr int kMissesBeforeIndex = 8;
   if (row == nullptr) return nullptr;
   std::vector<SceneActor>& list = *actors;
   if (!indexed) {
-    const size_t from = cursor > kNear ? cursor - kNear : 0;
-    const size_t to = std::min(cursor + kNear, list.size());
-    if (cursor < list.size() && list[cursor].actor.identity() == row) {
-      misses = 0;
-      return &list[cursor++];
-    }
-    for (size_t at = from; at < to; ++at) {
-      if (list[at].actor.identity() == row) {
-        misses = 0;
-        cursor = at + 1;
-        return &list[at];
-      }
-    }
     // A row not found near is taken for a new one in the place of the one
     // there, until misses run long.
-    if (++misses < kMissesBeforeIndex) {
-      ++cursor;
-      return nullptr;
-    }
+    const long at = findNearCursor(list.size(), cursor, misses,
+                                   [&](size_t k) { return list[k].actor.identity() == row; });
+    if (at >= 0) return &list[static_cast<size_t>(at)];
+    if (misses < kMissesBeforeIndex) return nullptr;
     index->assign(list);
     indexed = true;
   }
