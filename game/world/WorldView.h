@@ -303,9 +303,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::string kindName;
     std::string id;
     std::string direction;
-    // animationState of the row standing still: "death" for an "hp" of 0
-    // or less (optDouble("hp", 1)), else its "state" as the sheets name it,
-    // "idle" for idle and walking ones.
+    // restState(row), and whether its "hp" is 0 or less.
     std::string restState;
     bool dead = false;
     // corpse(row).
@@ -341,6 +339,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   static bool corpse(const droid::JSONObject& actor);
   // 0 for what lies on the ground, 1 for the rest.
   static int actorPlane(const droid::JSONObject& actor);
+  // The animation of the row standing still: "death" for an "hp" of 0 or
+  // less (optDouble("hp", 1)), else its "state" as the sheets name it,
+  // "idle" for idle and walking ones.
+  static std::string restState(const droid::JSONObject& actor);
   std::string animationState(const droid::JSONObject& actor, const Track* track,
                              long long now) const;
   // The same from the row's reads.

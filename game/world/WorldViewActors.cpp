@@ -63,20 +63,8 @@ WorldView::ActorRead WorldView::ActorRead::of(const droid::JSONObject& row) {
   }
   read.id = row.optString("id");
   read.direction = row.optString("direction", "S");
-  const double hp = row.optDouble("hp", 1);
-  read.dead = hp <= 0;
-  if (read.dead) {
-    read.restState = "death";
-  } else {
-    std::string state = row.optString("state", "idle");
-    if (state == "moving" || state == "walk")
-      state = "idle";
-    else if (state == "attacking")
-      state = "attack";
-    else if (state == "casting")
-      state = "cast";
-    read.restState = std::move(state);
-  }
+  read.dead = row.optDouble("hp", 1) <= 0;
+  read.restState = WorldView::restState(row);
   read.corpse = WorldView::corpse(row);
   read.gvgKind = row.has("gvgKind");
   read.hasName = row.has("name");
@@ -141,18 +129,19 @@ int WorldView::actorPlane(const droid::JSONObject& actor) {
   return kind == "loot" || kind == "item" || kind == "teleport" ? 0 : 1;
 }
 
+std::string WorldView::restState(const droid::JSONObject& actor) {
+  if (actor.optDouble("hp", 1) <= 0) return "death";
+  std::string state = actor.optString("state", "idle");
+  if (state == "moving" || state == "walk") return "idle";
+  if (state == "attacking") return "attack";
+  if (state == "casting") return "cast";
+  return state;
+}
+
 std::string WorldView::animationState(const droid::JSONObject& actor, const Track* track,
                                       long long now) const {
-  if (actor.optDouble("hp", 1) <= 0) return "death";
-  std::string s = actor.optString("state", "idle");
-  if (s == "moving")
-    s = "walk";
-  else if (s == "attacking")
-    s = "attack";
-  else if (s == "casting")
-    s = "cast";
-  if (moving(actor, track, now)) return "walk";
-  return s == "idle" || s == "walk" ? "idle" : s;
+  if (actor.optDouble("hp", 1) > 0 && moving(actor, track, now)) return "walk";
+  return restState(actor);
 }
 
 bool WorldView::moving(const droid::JSONObject& actor, const Track* track, long long now) const {
