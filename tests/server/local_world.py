@@ -2150,6 +2150,12 @@ class World:
             self.parties[leader.team] = [leader.id]
         self.parties[leader.team].append(other.id)
         other.team = leader.team
+        # An invitation between two members of one party has nothing left to
+        # offer: the server takes it back.
+        members = self.parties[leader.team]
+        for cid in members:
+            held = self.characters[cid].invites
+            held[:] = [i for i in held if i not in members]
 
     def party_status(self, c):
         ids = self.parties[c.team]

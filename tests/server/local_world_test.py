@@ -2537,6 +2537,11 @@ class Data(unittest.TestCase):
         world.do_partyLeave(c, None, {})
         self.assertEqual((c.team, bruna.team, world.parties), ("", "", {}))
         self.assertEqual(world.view(c, [])["party"], {"members": []})
+        # Inviting the one whose invitation waits forms the party and takes
+        # that invitation back: no member is invited into its own party.
+        world.invite(bruna, c)
+        world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        self.assertEqual((c.team, world.view(c, [])["partyInvites"]), (bruna.team, []))
 
     def test_the_war_overlay_keys_cave_pings_result_and_end(self):
         import local_world
