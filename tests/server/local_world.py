@@ -3251,19 +3251,39 @@ class World:
         # Pushed in the states that follow.
         conn.arena_view = self.arena_interaction(c, npc, conn.arena_joined)
 
+    # The made-up figure of the i-th other entry (from 1) of each board.
+    RANKING_SCALES = {"general": (80, 1), "level": (80, 1), "experience": (50000, 900),
+                      "pvp": (500, 11), "weekly": (2000, 40)}
+
     def ranking_page(self, c, mode, page):
-        """One page of RANKING_ROWS made-up entries, the character's own at
+        """One page of RANKING_ROWS entries: made-up others and the
+        character's own, which carries the character's own figure for the
+        board (its level, experience or hunting points) and stands where
+        that figure ranks it. On the guilds' board, where the character has no
+        guild of its own here, the own entry is a made-up guild at
         RANKING_OWN."""
         pages = (RANKING_ROWS + RANKING_PER_PAGE - 1) // RANKING_PER_PAGE
         page = min(max(1, page), pages)
         guilds = mode == "guilds"
         known = ("mago", "paladino", "guerreiro", "arqueiro", "sacerdote", "ladino")
         classes = [k["id"] for k in self.catalog["classes"] if k["id"] in known]
+        top, step = self.RANKING_SCALES.get(mode, (10000, 37))
+
+        def made_up(i):
+            return top - step * i
+
+        if guilds:
+            own_rank, own_score = RANKING_OWN, made_up(RANKING_OWN)
+        else:
+            own_score = {"general": c.level, "level": c.level, "experience": c.exp,
+                         "hunters": c.hunts["points"]}.get(mode, 0)
+            own_rank = 1 + sum(1 for i in range(1, RANKING_ROWS) if made_up(i) > own_score)
 
         def row(rank):
-            own = rank == RANKING_OWN
+            own = rank == own_rank
             name = c.name if own else self.text("ranking_player", c.language, rank)
-            entry = {"rank": rank, "score": 10000 - 37 * rank,
+            score = own_score if own else made_up(rank if rank < own_rank else rank - 1)
+            entry = {"rank": rank, "score": score,
                      "name": (self.text("ranking_guild", c.language, name) if guilds
                               else name),
                      "self": own}
@@ -3282,7 +3302,7 @@ class World:
         first = (page - 1) * RANKING_PER_PAGE + 1
         last = min(RANKING_ROWS, first + RANKING_PER_PAGE - 1)
         return {"page": page, "pages": pages, "mode": mode, "perPage": RANKING_PER_PAGE,
-                "rows": [row(r) for r in range(first, last + 1)], "self": row(RANKING_OWN)}
+                "rows": [row(r) for r in range(first, last + 1)], "self": row(own_rank)}
 
     def merchant_interaction(self, c, npc):
         """The merchant's interaction: its offers and what it buys from the

@@ -1509,15 +1509,26 @@ class Services(unittest.TestCase):
         self.assertEqual([p["page"] for p in pages], [1, 2, 3, 3])
         self.assertEqual(pages[0]["pages"], 3)
         self.assertEqual(pages[0]["perPage"], 20)
-        self.assertEqual(pages[1]["rows"][4]["rank"], 25)
-        self.assertTrue(pages[1]["rows"][4]["self"])
-        self.assertEqual(pages[0]["self"]["rank"], 25)
-        # The own line is the player's own character; the others' names are
-        # in the player's language.
+        # The own line is the player's own character with its own level,
+        # ranked by it: a new character stands last.
         own = pages[0]["self"]
-        self.assertEqual((own["name"], own["classId"], own["wardrobe"]),
-                         (c.name, c.class_id, c.look()))
-        self.assertEqual(pages[1]["rows"][4], own)
+        self.assertEqual((own["name"], own["classId"], own["wardrobe"], own["score"]),
+                         (c.name, c.class_id, c.look(), c.level))
+        self.assertEqual((own["rank"], pages[2]["rows"][4]), (45, own))
+        ranks = [r["rank"] for p in pages[:3] for r in p["rows"]]
+        scores = [r["score"] for p in pages[:3] for r in p["rows"]]
+        self.assertEqual((ranks, scores), (list(range(1, 46)), sorted(scores, reverse=True)))
+        # Each board ranks the figure the player's own windows show.
+        c.level, c.exp, c.hunts["points"] = 61, 30000, 9500
+        for mode, figure, rank in (("level", 61, 19), ("general", 61, 19),
+                                   ("experience", 30000, 23), ("hunters", 9500, 14),
+                                   ("pvp", 0, 45)):
+            board = world.do_socialView(c, conn, {"view": "ranking", "mode": mode})[0]
+            own = board["feature"]["data"]["self"]
+            self.assertEqual((own["score"], own["rank"], own["self"]), (figure, rank, True), mode)
+            above = board["feature"]["data"]["rows"][rank - 2] if rank <= 20 else None
+            if above is not None:
+                self.assertGreater(above["score"], figure, mode)
         self.assertEqual(pages[0]["rows"][0]["name"], "Jogador 1")
         english = world.act(c, conn, {"type": "socialView", "view": "ranking",
                                       "mode": "level", "language": "en"})[0]
