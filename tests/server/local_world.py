@@ -825,10 +825,11 @@ class Character:
             "max_hp", "mp", "max_mp", "gold", "exp", "next_level_exp", "level", "chase_mode",
             "pvp", "name_change_required", "inventory", "skill_points", "skill_ranks", "hunts",
             "mail", "genesis_pinned", "equipment", "god_slots", "pass_claimed", "balance",
-            "boxes_received", "bank", "blessings", "depot", "language")
+            "boxes_received", "bank", "blessings", "depot", "language", "community_votes")
 
     def kept(self):
-        record = {"id": self.id, "account": self.account, "vip": sorted(self.vip)}
+        record = {"id": self.id, "account": self.account, "vip": sorted(self.vip),
+                  "community_joined": sorted(self.community_joined)}
         for field in Character.KEPT:
             record[field] = getattr(self, field)
         return record
@@ -841,6 +842,11 @@ class Character:
             if field in record:
                 setattr(c, field, record[field])
         c.vip = set(record.get("vip", []))
+        joined = record.get("community_joined", [])
+        c.community_joined = {e for e in joined if isinstance(e, str)} \
+            if isinstance(joined, list) else set()
+        if not isinstance(c.community_votes, dict):
+            c.community_votes = {}
         if c.language not in LANGUAGES:
             c.language = "pt-BR"
         c.prev = c.next = (c.x, c.y)

@@ -951,6 +951,26 @@ class Community(unittest.TestCase):
                              ("Meadow Tournament", "Friendly duels in the meadow at dusk."))
             sock.close()
 
+    def test_votes_and_participations_outlast_a_start_of_the_world(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        c = world.characters["c1"]
+        c.community_votes["festa"] = 2
+        c.community_joined.add("torneio")
+        record = json.loads(json.dumps(c.kept()))
+        kept = local_world.Character.restored(record, world.data["spawn"])
+        self.assertEqual((kept.community_votes, kept.community_joined),
+                         ({"festa": 2}, {"torneio"}))
+        # A file with either of the wrong type starts the character with none.
+        record.update(community_votes=[1], community_joined={"torneio": True})
+        kept = local_world.Character.restored(record, world.data["spawn"])
+        self.assertEqual((kept.community_votes, kept.community_joined), ({}, set()))
+
 
 class Inventory(unittest.TestCase):
     """The player's bag, equipment and load as the inventory window reads them."""
