@@ -1015,6 +1015,11 @@ class World:
         # The god class is not offered at creation: the demo account holds one.
         self.add_character(account["username"], "Divina", GOD_CLASS, "female",
                            {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+        # A new world's characters take ids no world before it gave out, as a
+        # real server's never repeat: a client's per-character preferences
+        # (its tutorial done, its shortcuts) from a world before then do not
+        # meet a new character of this one.
+        self.character_counter = max(self.character_counter, now_ms() % 10 ** 12)
         # The real-money shop's orders: id -> {"id", "item", "character",
         # "paid", "delivered"}.
         self.shop_orders = {}

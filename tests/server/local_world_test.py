@@ -539,6 +539,27 @@ class Limits(unittest.TestCase):
             status, body, _ = w.request("POST", "/api/game/characters", new, h)
             self.assertNotEqual(json.loads(body)["player"]["characterId"], made)
 
+    def test_a_new_world_never_gives_out_a_character_id_a_world_before_it_gave(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        ids = []
+        for _ in range(2):
+            world = local_world.World(Log())
+            first = world.add_character("rookie", "Nova", "mago", "female", {}).id
+            ids.append((first, world.add_character("rookie", "Outra", "mago", "female", {}).id))
+            time.sleep(0.005)
+        # The demo characters keep theirs; each world's new ones follow on.
+        self.assertEqual([world.characters[c].name for c in ("c1", "c2")],
+                         ["Aventureiro", "Divina"])
+        self.assertNotIn(ids[0][0], ids[1])
+        self.assertNotIn(ids[0][1], ids[1])
+        for first, second in ids:
+            self.assertEqual(int(second[1:]), int(first[1:]) + 1)
+
     def test_a_new_character_without_a_chosen_look_wears_its_class_body(self):
         with World() as w:
             h = demo_headers(w)
