@@ -464,6 +464,12 @@ std::string toU8(std::u16string_view s) {
 
 std::u16string toU16(std::string_view s) {
   std::u16string out;
+  toU16(s, out);
+  return out;
+}
+
+void toU16(std::string_view s, std::u16string& out) {
+  out.clear();
   out.reserve(s.size());
   size_t n = s.size();
   for (size_t i = 0; i < n;) {
@@ -493,7 +499,6 @@ std::u16string toU16(std::string_view s) {
       i++;
     }
   }
-  return out;
 }
 
 uint32_t codePointAt(std::u16string_view s, size_t i, int* units) {

@@ -243,6 +243,8 @@ namespace gfx {
 
 std::string toU8(std::u16string_view s);
 std::u16string toU16(std::string_view s);
+// The same conversion into out, in out's storage.
+void toU16(std::string_view s, std::u16string& out);
 uint32_t codePointAt(std::u16string_view s, size_t i, int* units);
 bool readFile(const std::string& path, std::vector<uint8_t>& out);
 

@@ -29,10 +29,12 @@ bool isIdeographic(char16_t c) {
          (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
-struct LineEnd {
-  int end;
-  float width;
-};
+using LineEnd = StaticLayout::Impl::Break;
+
+// Past this many UTF-16 units a layout built again lets its storage go first,
+// so that one huge text does not stay held by a layout showing short ones.
+constexpr size_t kKeptUnits = 4096;
+constexpr size_t kKeptLines = 256;
 
 class LineBuilder {
  public:
@@ -50,7 +52,7 @@ class LineBuilder {
     while (true) {
       int w = p;
       while (w < b.end && u[static_cast<size_t>(w)] != u'\n') w++;
-      std::vector<LineEnd> ends = breakParagraph(p, w);
+      std::vector<LineEnd>& ends = breakParagraph(p, w);
       if (w < b.end) ends.back().end = w + 1;
       long r = static_cast<long>(b.maxLines) - static_cast<long>(d.lines.size());
       if (truncate && r > 0 && r < static_cast<long>(ends.size())) {
@@ -84,9 +86,11 @@ class LineBuilder {
  private:
   float adv(int i) const { return d.advances[static_cast<size_t>(i)]; }
 
-  std::vector<LineEnd> breakParagraph(int p, int w) const {
+  // The ends of a paragraph's lines, in the layout's kept list.
+  std::vector<LineEnd>& breakParagraph(int p, int w) const {
     const std::u16string& u = d.utf16;
-    std::vector<LineEnd> out;
+    std::vector<LineEnd>& out = d.breaks;
+    out.clear();
     if (p == w) {
       out.push_back({w, 0});
       return out;
@@ -346,24 +350,56 @@ StaticLayout::Builder StaticLayout::Builder::obtain(const CharSequence& text, in
   return b;
 }
 
-std::shared_ptr<StaticLayout> StaticLayout::Builder::build() const {
-  auto impl = std::make_shared<Impl>();
-  impl->text = text;
-  impl->utf16 = gfx::toU16(text.text);
-  if (start < 0 || end > static_cast<int>(impl->utf16.size()) || start > end) {
-    throw IndexOutOfBoundsException("StaticLayout: start/end");
+namespace {
+
+// Lets a container's storage go when it holds more than the kept limit.
+template <typename C>
+void releaseIfHuge(C& c, size_t limit) {
+  if (c.capacity() > limit) C().swap(c);
+}
+
+}  // namespace
+
+void StaticLayout::Builder::buildInto(StaticLayout& layout) const {
+  if (!layout.impl_ || layout.impl_.use_count() != 1) layout.impl_ = std::make_shared<Impl>();
+  // The layout's own record: nothing else refers to it.
+  Impl& impl = const_cast<Impl&>(*layout.impl_);
+  releaseIfHuge(impl.text.text, 3 * kKeptUnits);
+  releaseIfHuge(impl.text.spans, kKeptLines);
+  releaseIfHuge(impl.utf16, kKeptUnits);
+  releaseIfHuge(impl.runs, kKeptLines);
+  releaseIfHuge(impl.advances, kKeptUnits);
+  releaseIfHuge(impl.lines, kKeptLines);
+  releaseIfHuge(impl.breaks, kKeptLines);
+  try {
+    impl.text = text;
+    gfx::toU16(text.text, impl.utf16);
+    if (start < 0 || end > static_cast<int>(impl.utf16.size()) || start > end) {
+      throw IndexOutOfBoundsException("StaticLayout: start/end");
+    }
+    if (!paint) throw NullPointerException("StaticLayout: paint");
+    impl.paint = paint;
+    impl.width = width;
+    impl.ellipsizedWidth = ellipsizedWidth >= 0 ? ellipsizedWidth : width;
+    impl.maxLines = maxLines;
+    impl.alignment = alignment;
+    impl.ellipsize = ellipsize;
+    impl.lines.clear();
+    impl.height = 0;
+    impl.maxLinesHeight = -1;
+    text_detail::measure(impl.utf16, impl.text.spans, start, end, *paint, impl.runs, impl.advances);
+    LineBuilder(impl, *this).run();
+  } catch (...) {
+    // A layout that failed to build is left empty, never half of two texts.
+    layout.impl_ = std::make_shared<Impl>();
+    throw;
   }
-  if (!paint) throw NullPointerException("StaticLayout: paint");
-  impl->paint = paint;
-  impl->width = width;
-  impl->ellipsizedWidth = ellipsizedWidth >= 0 ? ellipsizedWidth : width;
-  impl->maxLines = maxLines;
-  impl->alignment = alignment;
-  impl->ellipsize = ellipsize;
-  text_detail::measure(impl->utf16, impl->text.spans, start, end, *paint, impl->runs,
-                       impl->advances);
-  LineBuilder(*impl, *this).run();
-  return std::make_shared<StaticLayout>(std::move(impl));
+}
+
+std::shared_ptr<StaticLayout> StaticLayout::Builder::build() const {
+  auto layout = std::make_shared<StaticLayout>(nullptr);
+  buildInto(*layout);
+  return layout;
 }
 
 StaticLayout::~StaticLayout() = default;

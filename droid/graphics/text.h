@@ -203,6 +203,11 @@ class StaticLayout : public Layout {
       return *this;
     }
     std::shared_ptr<StaticLayout> build() const;
+    // Lays the text out again into an existing layout, in the storage of its
+    // text, runs, advances and lines (the storage of a text past a few
+    // thousand units is let go first). Whoever holds the layout sees it
+    // change: the caller makes sure no one else does.
+    void buildInto(StaticLayout& layout) const;
 
     CharSequence text;
     int start = 0;
@@ -277,6 +282,13 @@ struct StaticLayout::Impl {
   std::vector<Line> lines;
   int height = 0;
   int maxLinesHeight = -1;
+  // The line breaker's ends of one paragraph's lines, kept for the next
+  // paragraph and the next build.
+  struct Break {
+    int end = 0;
+    float width = 0;
+  };
+  std::vector<Break> breaks;
 
   // The run that styles a position: the first containing it, else the first
   // or the last run.

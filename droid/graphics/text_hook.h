@@ -53,6 +53,9 @@ struct Shaped {
 struct TextServices {
   // Shapes UTF-16 text with the paint's typeface, fallback and size.
   std::function<Shaped(std::u16string_view, const Paint&)> shape;
+  // The same shaping without a copy: the result is shared with the cache of
+  // shaped texts and never changes; it stays valid as long as it is held.
+  std::function<std::shared_ptr<const Shaped>(std::u16string_view, const Paint&)> shapeShared;
   // Appends every glyph outline placed at (x, y) plus underline and
   // strike-through bars when the paint asks for them.
   std::function<void(const Shaped&, const Paint&, double x, double y, PathData&)> textOutline;

@@ -193,22 +193,22 @@ int Paint::getFontMetricsInt(FontMetricsInt* m) const {
 
 float Paint::measureText(const std::string& text) const {
   if (text.empty()) return 0;
-  return std::ceil(gfx::shape(gfx::toU16(text), *this).advance);
+  return std::ceil(gfx::shapeShared(gfx::toU16(text), *this)->advance);
 }
 
 float Paint::measureText(const std::string& text, int start, int end) const {
   std::u16string u = range16(text, start, end);
   if (u.empty()) return 0;
-  return std::ceil(gfx::shape(u, *this).advance);
+  return std::ceil(gfx::shapeShared(u, *this)->advance);
 }
 
 void Paint::getTextBounds(const std::string& text, int start, int end, Rect& bounds) const {
   std::u16string u = range16(text, start, end);
   bounds = Rect(0, 0, 0, 0);
   if (u.empty()) return;
-  gfx::Shaped shaped = gfx::shape(u, *this);
+  std::shared_ptr<const gfx::Shaped> shaped = gfx::shapeShared(u, *this);
   gfx::PathData path;
-  gfx::textOutline(shaped, *this, 0, 0, path);
+  gfx::textOutline(*shaped, *this, 0, 0, path);
   gfx::Box box;
   if (path.empty() || !tightBox(path, box)) return;
   if (!(box.x1 > box.x0) || !(box.y1 > box.y0)) return;
@@ -219,12 +219,12 @@ void Paint::getTextBounds(const std::string& text, int start, int end, Rect& bou
 int Paint::breakText(const std::string& text, bool forwards, float maxWidth,
                      float* measured) const {
   std::u16string u = gfx::toU16(text);
-  gfx::Shaped shaped = gfx::shape(u, *this);
+  std::shared_ptr<const gfx::Shaped> shaped = gfx::shapeShared(u, *this);
   int n = static_cast<int>(u.size());
   float sum = 0;
   int count = 0;
   for (int k = 0; k < n; k++) {
-    float a = shaped.advances[static_cast<size_t>(forwards ? k : n - 1 - k)];
+    float a = shaped->advances[static_cast<size_t>(forwards ? k : n - 1 - k)];
     if (sum + a > maxWidth) break;
     sum += a;
     count++;
@@ -235,8 +235,8 @@ int Paint::breakText(const std::string& text, bool forwards, float maxWidth,
 
 int Paint::getTextWidths(const std::string& text, std::vector<float>& widths) const {
   std::u16string u = gfx::toU16(text);
-  gfx::Shaped shaped = gfx::shape(u, *this);
-  widths = shaped.advances;
+  std::shared_ptr<const gfx::Shaped> shaped = gfx::shapeShared(u, *this);
+  widths = shaped->advances;
   widths.resize(u.size(), 0.0f);
   return static_cast<int>(u.size());
 }
@@ -244,16 +244,16 @@ int Paint::getTextWidths(const std::string& text, std::vector<float>& widths) co
 void Paint::getTextPath(const std::string& text, int start, int end, float x, float y,
                         Path& path) const {
   std::u16string u = range16(text, start, end);
-  gfx::Shaped shaped = gfx::shape(u, *this);
+  std::shared_ptr<const gfx::Shaped> shaped = gfx::shapeShared(u, *this);
   path.rewind();
   double sx = x;
   if (textAlign == CENTER) {
-    sx -= shaped.advance / 2.0;
+    sx -= shaped->advance / 2.0;
   } else if (textAlign == RIGHT) {
-    sx -= shaped.advance;
+    sx -= shaped->advance;
   }
   gfx::PathData d;
-  gfx::textOutline(shaped, *this, sx, y, d);
+  gfx::textOutline(*shaped, *this, sx, y, d);
   appendTo(path, d);
 }
 

@@ -70,20 +70,42 @@ void measure(const std::u16string& text, const std::vector<CharSequence::SpanRan
              int start, int end, const TextPaint& paint, std::vector<Run>& runs,
              std::vector<float>& advances) {
   advances.assign(text.size(), 0.0f);
-  runs.clear();
-  std::vector<int> cuts{start, end};
-  for (const auto& s : spans) {
-    if (s.start > start && s.start < end) cuts.push_back(s.start);
-    if (s.end > start && s.end < end) cuts.push_back(s.end);
+  // The cuts of [start, end): its ends and every span boundary inside it, on
+  // the stack unless the text has many spans.
+  constexpr size_t kLocalCuts = 34;
+  int local[kLocalCuts];
+  std::vector<int> spilled;
+  size_t most = 2 + 2 * spans.size();
+  int* cuts = local;
+  if (most > kLocalCuts) {
+    spilled.resize(most);
+    cuts = spilled.data();
   }
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  for (size_t c = 0; c + 1 < cuts.size(); c++) {
+  size_t count = 0;
+  cuts[count++] = start;
+  cuts[count++] = end;
+  for (const auto& s : spans) {
+    if (s.start > start && s.start < end) cuts[count++] = s.start;
+    if (s.end > start && s.end < end) cuts[count++] = s.end;
+  }
+  std::sort(cuts, cuts + count);
+  count = static_cast<size_t>(std::unique(cuts, cuts + count) - cuts);
+  // Runs already in the list are written over, so that their span lists keep
+  // their storage.
+  size_t used = 0;
+  auto next = [&]() -> Run& {
+    if (used == runs.size()) runs.emplace_back();
+    Run& run = runs[used++];
+    run.paint = paint;
+    run.spans.clear();
+    return run;
+  };
+  std::u16string_view all(text);
+  for (size_t c = 0; c + 1 < count; c++) {
     int p = cuts[c], q = cuts[c + 1];
-    Run run;
+    Run& run = next();
     run.start = p;
     run.end = q;
-    run.paint = paint;
     for (const auto& s : spans) {
       if (!s.span || s.start >= s.end) continue;
       if (s.start <= p && s.end >= q) {
@@ -91,7 +113,6 @@ void measure(const std::u16string& text, const std::vector<CharSequence::SpanRan
         run.spans.push_back(*s.span);
       }
     }
-    std::u16string_view all(text);
     for (int a = p; a < q;) {
       if (text[static_cast<size_t>(a)] == u'\n') {
         a++;
@@ -99,19 +120,18 @@ void measure(const std::u16string& text, const std::vector<CharSequence::SpanRan
       }
       int b = a;
       while (b < q && text[static_cast<size_t>(b)] != u'\n') b++;
-      gfx::Shaped shaped = gfx::shape(all.substr(static_cast<size_t>(a), b - a), run.paint);
-      std::copy(shaped.advances.begin(), shaped.advances.end(),
+      std::shared_ptr<const gfx::Shaped> shaped =
+          gfx::shapeShared(all.substr(static_cast<size_t>(a), b - a), run.paint);
+      std::copy(shaped->advances.begin(), shaped->advances.end(),
                 advances.begin() + static_cast<std::ptrdiff_t>(a));
       a = b;
     }
-    runs.push_back(std::move(run));
   }
-  if (runs.empty()) {
-    Run run;
+  if (used == 0) {
+    Run& run = next();
     run.start = run.end = start;
-    run.paint = paint;
-    runs.push_back(std::move(run));
   }
+  runs.resize(used);
 }
 
 }  // namespace text_detail

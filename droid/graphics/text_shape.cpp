@@ -10,6 +10,7 @@
 #include <cmath>
 #include <list>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "droid/graphics/geometry.h"
@@ -150,6 +151,19 @@ struct BufferHolder {
 
 // ---- Shaped-text cache ----
 
+// What a shaping depends on, as a view of the text and features being
+// looked up; the cache's keys own their copies.
+struct ShapeKeyView {
+  std::u16string_view text;
+  uint64_t face = 0;
+  int weight = 0;
+  bool fakeBold = false, fakeItalic = false;
+  int flags = 0;
+  float size = 0, scaleX = 0, skewX = 0, spacing = 0;
+  std::string_view features;
+  bool operator==(const ShapeKeyView&) const = default;
+};
+
 struct ShapeKey {
   std::u16string text;
   uint64_t face = 0;
@@ -158,12 +172,32 @@ struct ShapeKey {
   int flags = 0;
   float size = 0, scaleX = 0, skewX = 0, spacing = 0;
   std::string features;
-  bool operator==(const ShapeKey&) const = default;
+
+  explicit ShapeKey(const ShapeKeyView& v)
+      : text(v.text),
+        face(v.face),
+        weight(v.weight),
+        fakeBold(v.fakeBold),
+        fakeItalic(v.fakeItalic),
+        flags(v.flags),
+        size(v.size),
+        scaleX(v.scaleX),
+        skewX(v.skewX),
+        spacing(v.spacing),
+        features(v.features) {}
+  ShapeKeyView view() const {
+    return {text, face,   weight, fakeBold, fakeItalic, flags,
+            size, scaleX, skewX,  spacing,  features};
+  }
 };
 
+// Hashes and compares stored keys and looked-up views alike, so that a
+// lookup copies neither the text nor the features.
 struct ShapeKeyHash {
-  size_t operator()(const ShapeKey& k) const {
-    size_t h = std::hash<std::u16string>()(k.text);
+  using is_transparent = void;
+  size_t operator()(const ShapeKey& k) const { return (*this)(k.view()); }
+  size_t operator()(const ShapeKeyView& k) const {
+    size_t h = std::hash<std::u16string_view>()(k.text);
     auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
     mix(std::hash<uint64_t>()(k.face));
     mix(static_cast<size_t>(k.weight) * 4 + k.fakeBold * 2 + k.fakeItalic);
@@ -172,9 +206,16 @@ struct ShapeKeyHash {
     mix(std::hash<float>()(k.scaleX));
     mix(std::hash<float>()(k.skewX));
     mix(std::hash<float>()(k.spacing));
-    mix(std::hash<std::string>()(k.features));
+    mix(std::hash<std::string_view>()(k.features));
     return h;
   }
+};
+
+struct ShapeKeyEqual {
+  using is_transparent = void;
+  bool operator()(const ShapeKey& a, const ShapeKey& b) const { return a.view() == b.view(); }
+  bool operator()(const ShapeKeyView& a, const ShapeKey& b) const { return a == b.view(); }
+  bool operator()(const ShapeKey& a, const ShapeKeyView& b) const { return a.view() == b; }
 };
 
 class ShapeCache {
@@ -183,21 +224,20 @@ class ShapeCache {
   static constexpr size_t kLongestText = 4096;
   static constexpr size_t kUnits = 1 << 18;  // UTF-16 units held in all entries
 
-  bool find(const ShapeKey& key, Shaped& out) {
+  std::shared_ptr<const Shaped> find(const ShapeKeyView& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = map_.find(key);
-    if (it == map_.end()) return false;
+    if (it == map_.end()) return nullptr;
     lru_.splice(lru_.begin(), lru_, it->second);
-    out = it->second->second;
     stats_.cached++;
-    return true;
+    return it->second->second;
   }
-  void put(ShapeKey key, const Shaped& value) {
+  void put(const ShapeKeyView& key, std::shared_ptr<const Shaped> value) {
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.shaped++;
-    if (key.text.size() > kLongestText || map_.count(key)) return;
+    if (key.text.size() > kLongestText || map_.find(key) != map_.end()) return;
     units_ += key.text.size();
-    lru_.emplace_front(std::move(key), value);
+    lru_.emplace_front(ShapeKey(key), std::move(value));
     map_.emplace(lru_.front().first, lru_.begin());
     while (map_.size() > kEntries || units_ > kUnits) {
       units_ -= lru_.back().first.text.size();
@@ -211,10 +251,10 @@ class ShapeCache {
   }
 
  private:
-  using Entry = std::pair<ShapeKey, Shaped>;
+  using Entry = std::pair<ShapeKey, std::shared_ptr<const Shaped>>;
   std::mutex mutex_;
   std::list<Entry> lru_;
-  std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash> map_;
+  std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash, ShapeKeyEqual> map_;
   ShapeStats stats_;
   size_t units_ = 0;
 };
@@ -367,11 +407,14 @@ const Typeface::Impl& resolveTypeface(const Paint& paint) {
   throw IllegalStateException(kNotInitialized);
 }
 
-Shaped shape(std::u16string_view text, const Paint& paint) {
-  if (text.empty()) return {};
+std::shared_ptr<const Shaped> shapeShared(std::u16string_view text, const Paint& paint) {
+  if (text.empty()) {
+    static const auto* empty = new std::shared_ptr<const Shaped>(std::make_shared<Shaped>());
+    return *empty;
+  }
   const Typeface::Impl& impl = resolveTypeface(paint);
-  ShapeKey key;
-  key.text.assign(text);
+  ShapeKeyView key;
+  key.text = text;
   key.face = impl.face->uniqueId();
   key.weight = impl.weight;
   key.fakeBold = impl.fakeBold;
@@ -383,11 +426,15 @@ Shaped shape(std::u16string_view text, const Paint& paint) {
   key.spacing = paint.letterSpacing;
   key.features = paint.fontFeatureSettings;
   ShapeCache& cache = shapeCache();
-  Shaped out;
-  if (cache.find(key, out)) return out;
-  out = shapeUncached(text, paint, impl);
-  cache.put(std::move(key), out);
+  if (auto hit = cache.find(key)) return hit;
+  auto out = std::make_shared<const Shaped>(shapeUncached(text, paint, impl));
+  cache.put(key, out);
   return out;
+}
+
+Shaped shape(std::u16string_view text, const Paint& paint) {
+  if (text.empty()) return {};
+  return *shapeShared(text, paint);
 }
 
 ShapeStats shapeStats() { return shapeCache().stats(); }
@@ -429,6 +476,7 @@ void installTextServices() {
   std::call_once(once, [] {
     auto s = std::make_shared<TextServices>();
     s->shape = [](std::u16string_view t, const Paint& p) { return shape(t, p); };
+    s->shapeShared = [](std::u16string_view t, const Paint& p) { return shapeShared(t, p); };
     s->textOutline = [](const Shaped& sh, const Paint& p, double x, double y, PathData& out) {
       textOutline(sh, p, x, y, out);
     };

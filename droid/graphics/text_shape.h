@@ -2,6 +2,7 @@
 // Text shaping with font fallback: UTF-16 text and a paint become glyph runs,
 // one advance per UTF-16 unit and the total width (HarfBuzz, left to right).
 
+#include <memory>
 #include <string_view>
 
 #include "droid/graphics/gfx.h"
@@ -18,6 +19,10 @@ namespace droid::gfx {
 const Typeface::Impl& resolveTypeface(const Paint& paint);
 
 Shaped shape(std::u16string_view text, const Paint& paint);
+// The same shaping without a copy: a hit of the shaped-text cache hands out
+// the cached result itself, shared and never changed, valid as long as it is
+// held. Looking up makes no allocation; only shaping anew does.
+std::shared_ptr<const Shaped> shapeShared(std::u16string_view text, const Paint& paint);
 
 // Appends the outline of the shaped text with its origin at (x, y), plus the
 // underline and strike-through bars the paint asks for.

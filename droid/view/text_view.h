@@ -161,8 +161,10 @@ class TextView : public View {
 
   // Internal: drops both layouts and asks for a layout pass.
   void relayoutAll();
-  // Internal: one layout of a text for this view.
-  std::shared_ptr<StaticLayout> buildOne(const CharSequence& s, int width, int ellipsisWidth);
+  // Internal: one layout of a text for this view; laid out into `reuse` (and
+  // that returned) when no one else holds it.
+  std::shared_ptr<StaticLayout> buildOne(const CharSequence& s, int width, int ellipsisWidth,
+                                         std::shared_ptr<StaticLayout> reuse = nullptr);
   void ensureHintLayout();
   int contentWidth() const;
   int verticalOffset(bool forceText) const;
@@ -170,7 +172,7 @@ class TextView : public View {
   void autoSizeText();
 
  private:
-  bool fitsAt(float size, float availableWidth, float availableHeight) const;
+  bool fitsAt(const StaticLayout::Builder& trial, float size, float availableHeight) const;
   int alignment() const;
   void applySingleLine(bool single, bool setTransformation);
   DisplayMetrics metrics() const;
@@ -197,6 +199,10 @@ struct TextState : ViewState {
   long long lastDownTime = 0;
   float lastDownX = 0, lastDownY = 0;
   Runnable blink;
+  // The automatic text size's trial paint and layout, kept from one fitting
+  // to the next.
+  TextPaint fitPaint;
+  std::shared_ptr<StaticLayout> fitLayout;
 };
 
 TextState& textState(const TextView* view);

@@ -20,6 +20,7 @@ namespace droid {
 namespace {
 
 constexpr int UNBOUNDED = 1048576;
+constexpr size_t kKeptTrialBytes = 4096;
 constexpr int TOP = 0x30;
 constexpr int BOTTOM = 0x50;
 
@@ -89,7 +90,8 @@ int TextView::contentWidth() const {
 }
 
 std::shared_ptr<StaticLayout> TextView::buildOne(const CharSequence& s, int width,
-                                                 int ellipsisWidth) {
+                                                 int ellipsisWidth,
+                                                 std::shared_ptr<StaticLayout> reuse) {
   int mode;
   auto desired = [&] {
     return std::max(static_cast<int>(std::ceil(Layout::getDesiredWidth(s, paint))), ellipsisWidth);
@@ -108,6 +110,12 @@ std::shared_ptr<StaticLayout> TextView::buildOne(const CharSequence& s, int widt
       .setIncludePad(includeFontPadding)
       .setMaxLines(maxLines);
   if (mode != 0) builder.setEllipsize(mode).setEllipsizedWidth(std::max(0, ellipsisWidth));
+  // A layout of this view's held by no one else is laid out again in place:
+  // it already keeps this view's paint alive.
+  if (reuse && reuse.use_count() == 1 && reuse->impl().paint == &paint) {
+    builder.buildInto(*reuse);
+    return reuse;
+  }
   return keepPaint(paintOwner, builder.build());
 }
 
@@ -122,7 +130,8 @@ void TextView::ensureHintLayout() {
   int width = ts.lastEllipsisWidth >= 0 ? ts.lastEllipsisWidth : std::max(0, contentWidth());
   CharSequence copy = hint;
   if (ts.transformation == 2) std::replace(copy.text.begin(), copy.text.end(), '\n', ' ');
-  ts.hintLayout = buildOne(copy, horizontallyScrolling ? UNBOUNDED : width, width);
+  ts.hintLayout =
+      buildOne(copy, horizontallyScrolling ? UNBOUNDED : width, width, std::move(ts.hintLayout));
   ts.hintLayoutText = hint.text;
 }
 
@@ -449,23 +458,17 @@ void TextView::setupAutoSize() {
   autoSizeTextSizes = std::move(list);
 }
 
-bool TextView::fitsAt(float size, float aw, float ah) const {
-  CharSequence shown = t2::transformedText(this);
-  TextPaint trial(paint);
-  trial.setTextSize(size);
-  int length = jstr::length(shown.text);
-  auto built = StaticLayout::Builder::obtain(shown, 0, length, trial,
-                                             static_cast<int>(std::floor(aw + 0.5f)))
-                   .setAlignment(alignment())
-                   .setLineSpacing(spacingAdd, spacingMult)
-                   .setIncludePad(includeFontPadding)
-                   .setMaxLines(maxLines)
-                   .build();
-  if (maxHeight != INT_MAX) return static_cast<float>(built->getHeight()) <= ah;
-  int lines = built->getLineCount();
+bool TextView::fitsAt(const StaticLayout::Builder& trial, float size, float ah) const {
+  auto& ts = t2::textState(this);
+  ts.fitPaint.setTextSize(size);
+  if (!ts.fitLayout) ts.fitLayout = std::make_shared<StaticLayout>(nullptr);
+  trial.buildInto(*ts.fitLayout);
+  const StaticLayout& built = *ts.fitLayout;
+  if (maxHeight != INT_MAX) return static_cast<float>(built.getHeight()) <= ah;
+  int lines = built.getLineCount();
   if (lines > maxLines) return false;
-  if (lines > 0 && built->getLineEnd(lines - 1) != length) return false;
-  return static_cast<float>(built->getHeight()) <= ah;
+  if (lines > 0 && built.getLineEnd(lines - 1) != trial.end) return false;
+  return static_cast<float>(built.getHeight()) <= ah;
 }
 
 void TextView::autoSizeText() {
@@ -485,11 +488,21 @@ void TextView::autoSizeText() {
   if (autoSizeTextSizes.empty())
     throw IllegalStateException("No available text sizes to choose from.");
   int n = static_cast<int>(autoSizeTextSizes.size());
+  // Every size is tried on one trial paint and layout, kept in the view's
+  // state: trying a size allocates nothing once they hold the text.
+  ts.fitPaint = paint;
+  CharSequence shown = t2::transformedText(this);
+  StaticLayout::Builder trial =
+      StaticLayout::Builder::obtain(shown, 0, jstr::length(shown.text), ts.fitPaint,
+                                    static_cast<int>(std::floor(static_cast<float>(aw) + 0.5f)));
+  trial.setAlignment(alignment())
+      .setLineSpacing(spacingAdd, spacingMult)
+      .setIncludePad(includeFontPadding)
+      .setMaxLines(maxLines);
   int best = 0, low = 1, high = n - 1;
   while (low <= high) {
     int mid = (low + high) / 2;
-    if (fitsAt(autoSizeTextSizes[static_cast<size_t>(mid)], static_cast<float>(aw),
-               static_cast<float>(ah))) {
+    if (fitsAt(trial, autoSizeTextSizes[static_cast<size_t>(mid)], static_cast<float>(ah))) {
       best = low;
       low = mid + 1;
     } else {
@@ -497,6 +510,8 @@ void TextView::autoSizeText() {
       best = high;
     }
   }
+  // A long text's trial layout is not kept.
+  if (shown.text.size() > kKeptTrialBytes) ts.fitLayout.reset();
   float chosen = autoSizeTextSizes[static_cast<size_t>(std::max(best, 0))];
   if (chosen != paint.getTextSize()) {
     paint.setTextSize(chosen);
@@ -513,9 +528,12 @@ namespace t2 {
 void textBuildLayouts(TextView* view, int width, int ellipsisWidth) {
   auto& ts = textState(view);
   ts.lastEllipsisWidth = ellipsisWidth;
-  view->layout = view->buildOne(transformedText(view), std::max(0, width), ellipsisWidth);
+  std::shared_ptr<StaticLayout> old = std::move(view->layout);
+  view->layout =
+      view->buildOne(transformedText(view), std::max(0, width), ellipsisWidth, std::move(old));
   view->layoutWidth = std::max(0, width);
-  ts.hintLayout.reset();
+  // The hint is laid out again too, in its own layout when no one else holds
+  // it.
   ts.hintLayoutText.clear();
   view->ensureHintLayout();
 }

@@ -9,6 +9,7 @@
 #include "droid/graphics/text.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 #include "support/project_fonts.h"
 
 namespace droid {
@@ -287,6 +288,150 @@ TEST_F(StaticLayoutTest, DrawsBackgroundsAndFollowsThePaint) {
   l->draw(canvas);
   EXPECT_GT(countColour(*bmp, 0xFF123456), 5);
   EXPECT_EQ(countColour(*bmp, 0xFF0000FF), 0);
+}
+
+// Every line, run and advance of two layouts, and what they answer.
+void expectSameLayout(const StaticLayout& kept, const StaticLayout& fresh,
+                      const std::string& name) {
+  SCOPED_TRACE(name);
+  const StaticLayout::Impl& a = kept.impl();
+  const StaticLayout::Impl& b = fresh.impl();
+  EXPECT_EQ(a.text.text, b.text.text);
+  EXPECT_EQ(a.text.spans.size(), b.text.spans.size());
+  EXPECT_EQ(a.utf16, b.utf16);
+  EXPECT_EQ(a.advances, b.advances);
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.ellipsizedWidth, b.ellipsizedWidth);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.maxLinesHeight, b.maxLinesHeight);
+  EXPECT_EQ(kept.getHeight(true), fresh.getHeight(true));
+  ASSERT_EQ(a.runs.size(), b.runs.size());
+  for (size_t i = 0; i < a.runs.size(); i++) {
+    EXPECT_EQ(a.runs[i].start, b.runs[i].start);
+    EXPECT_EQ(a.runs[i].end, b.runs[i].end);
+    EXPECT_EQ(a.runs[i].spans.size(), b.runs[i].spans.size());
+    EXPECT_EQ(a.runs[i].paint.textSize, b.runs[i].paint.textSize);
+    EXPECT_EQ(a.runs[i].paint.color, b.runs[i].paint.color);
+    EXPECT_EQ(a.runs[i].paint.flags, b.runs[i].paint.flags);
+    EXPECT_EQ(a.runs[i].paint.typeface, b.runs[i].paint.typeface);
+  }
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (int i = 0; i < fresh.getLineCount(); i++) {
+    const auto &x = a.lines[static_cast<size_t>(i)], &y = b.lines[static_cast<size_t>(i)];
+    EXPECT_EQ(x.start, y.start) << i;
+    EXPECT_EQ(x.end, y.end) << i;
+    EXPECT_EQ(x.top, y.top) << i;
+    EXPECT_EQ(x.descent, y.descent) << i;
+    EXPECT_EQ(x.ascent, y.ascent) << i;
+    EXPECT_EQ(x.extra, y.extra) << i;
+    EXPECT_EQ(x.ellipsisStart, y.ellipsisStart) << i;
+    EXPECT_EQ(x.ellipsisCount, y.ellipsisCount) << i;
+    EXPECT_EQ(x.width, y.width) << i;
+    EXPECT_EQ(x.fullWidth, y.fullWidth) << i;
+    EXPECT_EQ(x.visibleEnd, y.visibleEnd) << i;
+    EXPECT_EQ(kept.getLineLeft(i), fresh.getLineLeft(i)) << i;
+    EXPECT_EQ(kept.getLineRight(i), fresh.getLineRight(i)) << i;
+  }
+}
+
+TEST_F(StaticLayoutTest, ALayoutBuiltAgainInPlaceEqualsAFreshOne) {
+  struct Case {
+    std::string name;
+    CharSequence text;
+    int width;
+    int maxLines;
+    int ellipsize;
+    int alignment;
+    float spacingAdd;
+  };
+  SpannableStringBuilder styled("plain big bold red plain");
+  styled.setSpan(RelativeSizeSpan{1.6f}, 6, 9, 0);
+  styled.setSpan(StyleSpan{Typeface::BOLD}, 10, 14, 0);
+  styled.setSpan(ForegroundColorSpan{static_cast<int>(0xFFFF0000)}, 15, 18, 0);
+  std::string huge;
+  while (huge.size() < 20000) huge += "palavra comprida ";
+  const int none = TextUtils::NONE, end = TextUtils::END;
+  const std::vector<Case> cases = {
+      {"wrap", "abc def ghi jkl mno", 60, 100, none, Layout::ALIGN_NORMAL, 0},
+      {"paragraphs", "um\n\ndois três\n", 80, 100, none, Layout::ALIGN_CENTER, 3},
+      {"end ellipsis", "uma linha longa demais para caber", 90, 1, end, Layout::ALIGN_NORMAL, 0},
+      {"two lines then ellipsis", "uma linha longa demais para caber", 90, 2, end,
+       Layout::ALIGN_OPPOSITE, 0},
+      {"start ellipsis", "começo cortado do texto", 70, 1, TextUtils::START, Layout::ALIGN_NORMAL,
+       0},
+      {"middle ellipsis", "meio cortado do texto", 70, 1, TextUtils::MIDDLE, Layout::ALIGN_NORMAL,
+       0},
+      {"spans", styled, 90, 100, none, Layout::ALIGN_NORMAL, 0},
+      {"spans ellipsized", styled, 90, 1, end, Layout::ALIGN_CENTER, 0},
+      {"right to left", "שלום עולם مرحبا بالعالم", 80, 100, none, Layout::ALIGN_OPPOSITE, 0},
+      {"empty", "", 50, 100, none, Layout::ALIGN_NORMAL, 0},
+      {"very long", CharSequence(huge), 300, 100000, none, Layout::ALIGN_NORMAL, 0},
+      {"60 FPS", "60 FPS", 40, 1, end, Layout::ALIGN_CENTER, 0},
+  };
+  auto builderOf = [&](const Case& c) {
+    auto b = StaticLayout::Builder::obtain(c.text, 0, c.text.length(), paint, c.width);
+    b.setMaxLines(c.maxLines).setEllipsize(c.ellipsize).setAlignment(c.alignment);
+    b.setLineSpacing(c.spacingAdd, 1.0f);
+    return b;
+  };
+  // Each case is built over the one before it, longer and shorter texts
+  // alike: forwards, then backwards.
+  StaticLayout kept(nullptr);
+  for (int pass = 0; pass < 2; pass++) {
+    for (size_t k = 0; k < cases.size(); k++) {
+      const Case& c = cases[pass == 0 ? k : cases.size() - 1 - k];
+      builderOf(c).buildInto(kept);
+      expectSameLayout(kept, *builderOf(c).build(), c.name);
+    }
+  }
+  // The huge text's storage is let go when a short one follows it.
+  builderOf(cases[10]).buildInto(kept);
+  builderOf(cases[11]).buildInto(kept);
+  EXPECT_LT(kept.impl().advances.capacity(), 5000u);
+  EXPECT_LT(kept.impl().utf16.capacity(), 5000u);
+
+  // A layout whose record someone else shares is built into a record of its
+  // own, leaving the other one as it was.
+  StaticLayout shared(nullptr);
+  builderOf(cases[0]).buildInto(shared);
+  StaticLayout other = shared;
+  builderOf(cases[2]).buildInto(shared);
+  expectSameLayout(other, *builderOf(cases[0]).build(), "the other holder");
+  expectSameLayout(shared, *builderOf(cases[2]).build(), "the layout built again");
+
+  // A build that fails leaves an empty layout, not a mix of two texts.
+  auto bad = builderOf(cases[0]);
+  bad.end = 1000;
+  EXPECT_THROW(bad.buildInto(kept), IndexOutOfBoundsException);
+  EXPECT_EQ(kept.getLineCount(), 0);
+  EXPECT_TRUE(kept.impl().advances.empty());
+}
+
+TEST_F(StaticLayoutTest, LayingTheSameLengthOutAgainAllocatesNothing) {
+  SpannableStringBuilder a("ida e volta: 123 ms"), b("ida e volta: 456 ms");
+  a.setSpan(ForegroundColorSpan{static_cast<int>(0xFF00FF00)}, 13, 16, 0);
+  b.setSpan(ForegroundColorSpan{static_cast<int>(0xFF00FF00)}, 13, 16, 0);
+  auto builder = StaticLayout::Builder::obtain(a, 0, a.length(), paint, 70);
+  builder.setMaxLines(2).setEllipsize(TextUtils::END);
+  StaticLayout kept(nullptr);
+  // Warm up: both texts shaped and the kept storage grown to fit them.
+  for (const CharSequence* t : {&a, &b, &a}) {
+    builder.text = *t;
+    builder.buildInto(kept);
+  }
+  ASSERT_GE(kept.getLineCount(), 2);
+  auto again = [&] {
+    for (const CharSequence* t : {&b, &a, &b}) {
+      builder.text = *t;
+      builder.buildInto(kept);
+    }
+  };
+  if (test::AllocationCount::available()) {
+    EXPECT_EQ(test::AllocationCount::of(again), 0);
+  } else {
+    again();
+  }
+  expectSameLayout(kept, *builder.build(), "the last text");
 }
 
 }  // namespace

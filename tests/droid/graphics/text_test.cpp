@@ -11,6 +11,7 @@
 #include "droid/graphics/text_shape.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 #include "support/error_of.h"
 #include "support/project_fonts.h"
 
@@ -215,6 +216,41 @@ TEST_F(TextTest, RedrawingUnchangedTextDoesNotShapeAgain) {
   p.textSize = 13;
   gfx::shape(u"texto repetido", p);
   EXPECT_EQ(gfx::shapeStats().shaped, after.shaped + 1);
+}
+
+TEST_F(TextTest, ACacheHitHandsOutTheCachedShapingWithoutACopy) {
+  Paint p;
+  p.textSize = 17;
+  // Longer than a string's inline room, so that a copied key would allocate.
+  const std::u16string text = u"shaped once, read many times";
+  std::shared_ptr<const gfx::Shaped> first = gfx::shapeShared(text, p);
+  std::shared_ptr<const gfx::Shaped> again;
+  auto lookUp = [&] { again = gfx::shapeShared(text, p); };
+  if (test::AllocationCount::available()) {
+    EXPECT_EQ(test::AllocationCount::of(lookUp), 0);
+  } else {
+    lookUp();
+  }
+  EXPECT_EQ(again.get(), first.get());
+  // The copy served by shape() is the same shaping.
+  gfx::Shaped copy = gfx::shape(text, p);
+  EXPECT_EQ(copy.advance, first->advance);
+  EXPECT_EQ(copy.advances, first->advances);
+  ASSERT_EQ(copy.runs.size(), first->runs.size());
+  for (size_t i = 0; i < copy.runs.size(); i++) {
+    EXPECT_EQ(copy.runs[i].glyphs, first->runs[i].glyphs);
+    EXPECT_EQ(copy.runs[i].font, first->runs[i].font);
+  }
+  // Any other input of the shaping is another entry.
+  Paint spaced = p;
+  spaced.letterSpacing = 0.1f;
+  Paint featured = p;
+  featured.fontFeatureSettings = "'liga' off";
+  for (const Paint* other : {&spaced, &featured}) {
+    EXPECT_NE(gfx::shapeShared(text, *other).get(), first.get());
+  }
+  EXPECT_NE(gfx::shapeShared(u"shaped once, read many time", p).get(), first.get());
+  EXPECT_TRUE(gfx::shapeShared(u"", p)->runs.empty());
 }
 
 // ---- Styled text and spans ----

@@ -14,6 +14,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/fake_host.h"
+#include "support/allocation_count.h"
 #include "support/error_of.h"
 #include "support/project_fonts.h"
 
@@ -215,6 +216,104 @@ TEST_F(TextViewTest, LayoutKeepsItsPaintAfterTheViewIsGone) {
   Canvas canvas(bitmap);
   kept->draw(canvas);  // would read a freed paint without shared ownership
   EXPECT_GT(kept->getLineCount(), 0);
+}
+
+// A fixed-size view with automatic text sizes, as the HUD's pills are.
+std::shared_ptr<TextView> fittedView(bool singleLine) {
+  auto view = std::make_shared<TextView>(nullptr);
+  view->setLayoutParams(std::make_shared<LayoutParams>(120, 40));
+  if (singleLine) {
+    view->setSingleLine(true);
+    view->setEllipsize(TextUtils::END);
+  }
+  view->setGravity(17);
+  view->setAutoSizeTextTypeUniformWithConfiguration(6, 30, 1, 0);
+  return view;
+}
+
+void layOut(TextView& view) {
+  view.measure(spec(120, MeasureSpec::EXACTLY), spec(40, MeasureSpec::EXACTLY));
+  view.View::layout(0, 0, 120, 40);
+}
+
+void expectSameText(TextView& kept, TextView& fresh, const std::string& name) {
+  SCOPED_TRACE(name);
+  EXPECT_EQ(kept.effectiveTextSize(), fresh.effectiveTextSize());
+  ASSERT_NE(kept.layout, nullptr);
+  ASSERT_NE(fresh.layout, nullptr);
+  const StaticLayout &a = *kept.layout, &b = *fresh.layout;
+  EXPECT_EQ(a.getWidth(), b.getWidth());
+  EXPECT_EQ(a.getHeight(), b.getHeight());
+  EXPECT_EQ(a.impl().advances, b.impl().advances);
+  ASSERT_EQ(a.getLineCount(), b.getLineCount());
+  for (int i = 0; i < a.getLineCount(); i++) {
+    EXPECT_EQ(a.getLineStart(i), b.getLineStart(i)) << i;
+    EXPECT_EQ(a.getLineEnd(i), b.getLineEnd(i)) << i;
+    EXPECT_EQ(a.getLineTop(i), b.getLineTop(i)) << i;
+    EXPECT_EQ(a.getEllipsisStart(i), b.getEllipsisStart(i)) << i;
+    EXPECT_EQ(a.getEllipsisCount(i), b.getEllipsisCount(i)) << i;
+    EXPECT_EQ(a.getLineLeft(i), b.getLineLeft(i)) << i;
+    EXPECT_EQ(a.getLineWidth(i), b.getLineWidth(i)) << i;
+  }
+}
+
+TEST_F(TextViewTest, TextSetAgainLaysOutAndFitsAsAFreshView) {
+  SpannableStringBuilder styled("normal grande normal");
+  styled.setSpan(RelativeSizeSpan{1.8f}, 7, 13, 0);
+  std::string longText;
+  while (longText.size() < 6000) longText += "texto muito longo ";
+  const std::vector<std::pair<std::string, CharSequence>> texts = {
+      {"figure", CharSequence("60 FPS")},
+      {"wrapping", CharSequence("um texto que quebra em várias linhas estreitas")},
+      {"spans", styled},
+      {"right to left", CharSequence("שלום עולם مرحبا")},
+      {"empty", CharSequence("")},
+      {"very long", CharSequence(longText)},
+      {"figure again", CharSequence("61 FPS")},
+  };
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(single ? "single line, ellipsized" : "wrapping");
+    auto kept = fittedView(single);
+    kept->setText("x");
+    layOut(*kept);
+    for (int pass = 0; pass < 2; pass++) {
+      for (size_t k = 0; k < texts.size(); k++) {
+        const auto& [name, text] = texts[pass == 0 ? k : texts.size() - 1 - k];
+        kept->setText(text);
+        auto fresh = fittedView(single);
+        fresh->setText(text);
+        layOut(*fresh);
+        expectSameText(*kept, *fresh, name);
+      }
+    }
+  }
+}
+
+TEST_F(TextViewTest, AFigureChangingInAFixedViewAllocatesNothing) {
+  auto view = fittedView(true);
+  view->setText("59 FPS");
+  layOut(*view);
+  for (const char* warm : {"60 FPS", "59 FPS", "60 FPS"}) view->setText(std::string(warm));
+  const StaticLayout* layout = view->layout.get();
+  auto change = [&] {
+    view->setText(std::string("59 FPS"));
+    view->setText(std::string("60 FPS"));
+  };
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(::test::AllocationCount::of(change), 0);
+  } else {
+    change();
+  }
+  EXPECT_EQ(view->layout.get(), layout);  // laid out again in place
+  // A layout someone else holds is left as it was: the next one is new.
+  std::shared_ptr<StaticLayout> held = view->layout;
+  view->setText(std::string("59 FPS"));
+  EXPECT_NE(view->layout, held);
+  EXPECT_EQ(held->impl().text.text, "60 FPS");
+  auto fresh = fittedView(true);
+  fresh->setText("59 FPS");
+  layOut(*fresh);
+  expectSameText(*view, *fresh, "after the changes");
 }
 
 }  // namespace
