@@ -267,7 +267,8 @@ spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
 {key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
 "classId", "level"} for the keys of a scripted player, a character or a
 world.json "friends" entry, which are offline; a new character starts with
-world.json "friendsAtStart"); chaseMode {enabled}; pvp {enabled}; cast {skillId, targetId};
+world.json "friendsAtStart"); chaseMode {enabled} (on, the character walks
+up to the monster it fights); pvp {enabled}; cast {skillId, targetId};
 use {itemId} (an inventory row's "id"); moveItem {itemId, to: {kind "container",
 containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?}
 (into a cell of the main bag, onto a stack of the same stackable item in it,
@@ -417,6 +418,8 @@ RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
+# How far (in steps) a character in chase mode walks after its target.
+CHASE_TILES = 12
 # An enemy tower of a guild war fires this often (ms).
 TOWER_MS = 1500
 # How long a war ping stays, a cave move takes and the result phase lasts.
@@ -762,6 +765,9 @@ class Character:
         self.gold = 0
         self.exp, self.next_level_exp = 40, 100
         self.chase_mode, self.pvp = False, False
+        # Whether chase mode walks after the target now: from an attack until
+        # the player walks on its own.
+        self.chasing = False
         self.name_change_required = False
         self.inventory = []  # rows {"id", "quantity", ...}
         self.equipment = {"bag": MAIN_BAG}  # slot -> worn row id
@@ -1258,6 +1264,50 @@ class World:
             goal = seen[goal]
         return path
 
+    def route_beside(self, c, x, y):
+        """The 4-way shortest path to a cell beside (x, y), diagonals included,
+        within CHASE_TILES steps (excluded: stairs on the way); None when
+        there is none."""
+        start = (c.x, c.y)
+        seen = {start: None}
+        queue = deque([start])
+        end = None
+        while queue:
+            here = queue.popleft()
+            if max(abs(here[0] - x), abs(here[1] - y)) <= 1:
+                end = here
+                break
+            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                there = (here[0] + dx, here[1] + dy)
+                if there in seen or abs(there[0] - c.x) + abs(there[1] - c.y) > CHASE_TILES \
+                        or not self.walkable(c.floor, there[0], there[1], c) \
+                        or self.stair(c.floor, *there):
+                    continue
+                seen[there] = here
+                queue.append(there)
+        if end is None:
+            return None
+        path = deque()
+        while end != start:
+            path.appendleft(end)
+            end = seen[end]
+        return path
+
+    def chase(self, c):
+        """With chase mode on, the character walks up to the monster it
+        attacked, again whenever the monster has moved away from where its
+        path ends, until the player walks on its own."""
+        m = self.monsters.get(c.target)
+        if m is None or m["floor"] != c.floor or c.hp <= 0 or self.war_locked(c):
+            return
+        end = c.path[-1] if c.path else (c.x, c.y)
+        if max(abs(m["x"] - end[0]), abs(m["y"] - end[1])) <= 1:
+            return
+        path = self.route_beside(c, m["x"], m["y"])
+        if path is not None:
+            c.path = path
+            c.next = path[0] if path else (c.x, c.y)
+
     def step(self, c, x, y):
         """Moves one tile (already checked); returns True on a floor change."""
         t = now_ms()
@@ -1585,6 +1635,8 @@ class World:
         changed = False
         if accepted:
             c.path.clear()
+            # A step of the player's own leaves the chase until the next attack.
+            c.chasing = False
             changed = self.step(c, c.x + dx, c.y + dy)
         conn.walk_results.append({"id": conn.current_id, "accepted": bool(accepted), "x": c.x,
                                   "y": c.y, "floor": c.floor})
@@ -1598,6 +1650,7 @@ class World:
         path = self.route(c, (x, y))
         if path is None:
             raise Failure("no_path")
+        c.chasing = False
         c.path = path
         c.next = path[0] if path else (c.x, c.y)
 
@@ -1960,6 +2013,7 @@ class World:
         else:
             self.monster(c, target)
         c.target = target
+        c.chasing = True
         self.fight(c)
 
     # The guild war ------------------------------------------------------------
@@ -3512,6 +3566,8 @@ class World:
         moved = []
         for cid in list(self.online):
             c = self.characters[cid]
+            if c.target and c.chase_mode and c.chasing:
+                self.chase(c)
             if c.path and t - c.move_started >= STEP_MS:
                 x, y = c.path[0]
                 if self.walkable(c.floor, x, y, c):

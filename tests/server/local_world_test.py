@@ -1113,6 +1113,51 @@ class Inventory(unittest.TestCase):
         self.assertNotIn("b1", world.bags)
         self.assertNotEqual(next(r for r in c.inventory if r["id"] == "espada-1")["index"], 7)
 
+    def test_chase_mode_walks_the_character_up_to_the_monster_it_fights(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        world.online[c.id] = None
+        m = world.monsters["m1"]
+        m["hp"] = 10 ** 6  # it outlives the test's hits
+        start, hp = (c.x, c.y), m["hp"]
+        self.assertEqual(max(abs(m["x"] - c.x), abs(m["y"] - c.y)), 3)
+
+        def turns(n):
+            for _ in range(n):
+                c.move_started = c.last_hit = -10 ** 9
+                world.tick()
+
+        # Off (the default), the character fights from where it stands.
+        world.do_attack(c, None, {"targetId": "m1"})
+        turns(6)
+        self.assertEqual(((c.x, c.y), m["hp"]), (start, hp))
+        # On, it walks beside the monster and hits it; off again, it stays.
+        world.do_chaseMode(c, None, {"enabled": True})
+        turns(6)
+        self.assertLessEqual(max(abs(m["x"] - c.x), abs(m["y"] - c.y)), 1)
+        self.assertLess(m["hp"], hp)
+        # The player's own walk leaves the chase until the next attack.
+        m["x"] += 3
+        world.do_move(c, None, {"x": c.x, "y": c.y + 1})
+        turns(4)
+        self.assertEqual((c.x, c.y), (start[0] + 2, start[1] + 1))
+        world.do_attack(c, None, {"targetId": "m1"})
+        turns(6)
+        self.assertLessEqual(max(abs(m["x"] - c.x), abs(m["y"] - c.y)), 1)
+        # Off again, the character stays where it is.
+        world.do_chaseMode(c, None, {"enabled": False})
+        m["x"] += 3
+        here = (c.x, c.y)
+        turns(4)
+        self.assertEqual((c.x, c.y), here)
+
     def test_a_monster_given_a_bag_life_leaves_bags_that_last_that_long(self):
         import local_world
 
