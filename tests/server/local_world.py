@@ -2011,7 +2011,10 @@ class World:
             if other.hp <= 0 or (c.team and other.team == c.team):
                 raise Failure("no_target")
         else:
-            self.monster(c, target)
+            m = self.monster(c, target)
+            if not c.chase_mode and max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1:
+                # The fight waits for the character to stand beside it.
+                self.event(c, type="combat", text=Said("too_far"), feedback={"error": True})
         c.target = target
         c.chasing = True
         self.fight(c)

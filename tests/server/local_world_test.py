@@ -1134,12 +1134,19 @@ class Inventory(unittest.TestCase):
                 c.move_started = c.last_hit = -10 ** 9
                 world.tick()
 
-        # Off (the default), the character fights from where it stands.
+        # Off (the default), the character fights from where it stands, and
+        # is told the monster is out of its reach.
         world.do_attack(c, None, {"targetId": "m1"})
         turns(6)
         self.assertEqual(((c.x, c.y), m["hp"]), (start, hp))
+        told = c.events[-1]
+        self.assertEqual((told["feedback"], world.localized(told["text"], "en")),
+                         ({"error": True}, "You are too far away."))
         # On, it walks beside the monster and hits it; off again, it stays.
         world.do_chaseMode(c, None, {"enabled": True})
+        events = len(c.events)
+        world.do_attack(c, None, {"targetId": "m1"})
+        self.assertEqual(len(c.events), events)
         turns(6)
         self.assertLessEqual(max(abs(m["x"] - c.x), abs(m["y"] - c.y)), 1)
         self.assertLess(m["hp"], hp)
