@@ -345,7 +345,7 @@ void TextView::setCompoundDrawables(std::shared_ptr<Drawable> l, std::shared_ptr
   drawableRight = std::move(r);
   drawableBottom = std::move(b);
   auto& ts = t2::textState(this);
-  auto state = getDrawableState();
+  const auto& state = getDrawableState();
   for (int i = 0; i < 4; ++i) {
     Drawable* d = slots[i]->get();
     if (d) {
@@ -372,7 +372,7 @@ void TextView::setCompoundDrawablesWithIntrinsicBounds(std::shared_ptr<Drawable>
 
 void TextView::drawableStateChanged() {
   View::drawableStateChanged();
-  auto state = getDrawableState();
+  const auto& state = getDrawableState();
   for (auto* d : {drawableLeft.get(), drawableTop.get(), drawableRight.get(), drawableBottom.get()})
     if (d && d->isStateful()) d->setState(state);
   if (textColors && textColors->getColors().size() > 1) invalidate();

@@ -308,7 +308,9 @@ class View : public Drawable::Callback, public std::enable_shared_from_this<View
   const std::shared_ptr<Drawable>& getForeground() const { return foreground; }
   void setBackgroundTintList(std::shared_ptr<ColorStateList> list);
   void setStateListAnimator(std::shared_ptr<StateListAnimator> animator);
-  std::vector<int> getDrawableState() const;
+  // The view's current states, in a fixed order; one shared list per set
+  // of states, valid for the life of the program.
+  const std::vector<int>& getDrawableState() const;
   void refreshDrawableState();
 
   // Position queries.

@@ -3,8 +3,10 @@
 // queries.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -354,21 +356,33 @@ void View::setStateListAnimator(std::shared_ptr<StateListAnimator> animator) {
 // ---------------------------------------------------------------------------
 // Drawable state.
 
-std::vector<int> View::getDrawableState() const {
-  std::vector<int> state;
-  if (enabled) state.push_back(StateSet::ENABLED);
-  if (pressed) state.push_back(StateSet::PRESSED);
-  if (isFocused()) state.push_back(StateSet::FOCUSED);
-  if (selected) state.push_back(StateSet::SELECTED);
-  if (activated) state.push_back(StateSet::ACTIVATED);
-  if (attached && hostWindow && hostWindow->hasInputFocus)
-    state.push_back(StateSet::WINDOW_FOCUSED);
-  if (auto fn = t2::widgetHooks().isChecked; fn && fn(this)) state.push_back(StateSet::CHECKED);
-  return state;
+const std::vector<int>& View::getDrawableState() const {
+  // Seven states make 128 sets: each list is made once and shared, so
+  // that asking for the state while drawing makes nothing.
+  static constexpr int kStates[] = {
+      StateSet::ENABLED,   StateSet::PRESSED,        StateSet::FOCUSED, StateSet::SELECTED,
+      StateSet::ACTIVATED, StateSet::WINDOW_FOCUSED, StateSet::CHECKED};
+  static constexpr unsigned kSets = 1u << std::size(kStates);
+  static const auto* const lists = [] {
+    auto* all = new std::array<std::vector<int>, kSets>();
+    for (unsigned bits = 0; bits < kSets; bits++)
+      for (unsigned i = 0; i < std::size(kStates); i++)
+        if (bits & (1u << i)) (*all)[bits].push_back(kStates[i]);
+    return all;
+  }();
+  unsigned bits = 0;
+  if (enabled) bits |= 1u << 0;
+  if (pressed) bits |= 1u << 1;
+  if (isFocused()) bits |= 1u << 2;
+  if (selected) bits |= 1u << 3;
+  if (activated) bits |= 1u << 4;
+  if (attached && hostWindow && hostWindow->hasInputFocus) bits |= 1u << 5;
+  if (auto fn = t2::widgetHooks().isChecked; fn && fn(this)) bits |= 1u << 6;
+  return (*lists)[bits];
 }
 
 void View::drawableStateChanged() {
-  std::vector<int> state = getDrawableState();
+  const std::vector<int>& state = getDrawableState();
   bool changed = false;
   if (background && background->isStateful()) changed |= background->setState(state);
   if (foreground && foreground->isStateful()) changed |= foreground->setState(state);

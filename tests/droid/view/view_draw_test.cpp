@@ -216,9 +216,30 @@ TEST_F(DrawTest, BackgroundReplacementDamageAndLayout) {
 }
 
 TEST_F(DrawTest, DrawableStateListsFlags) {
-  child->setSelected(true);
-  auto state = child->getDrawableState();
-  EXPECT_EQ(state, (std::vector<int>{0x0101009E, 0x010100A1, 0x0101009D}));
+  constexpr int kEnabled = 0x0101009E, kPressed = 0x010100A7, kSelected = 0x010100A1,
+                kActivated = 0x010102FE, kWindowFocused = 0x0101009D;
+  struct Case {
+    bool enabled, pressed, selected, activated;
+    std::vector<int> state;
+  };
+  const Case cases[] = {
+      {true, false, true, false, {kEnabled, kSelected, kWindowFocused}},
+      {false, false, false, false, {kWindowFocused}},
+      {true, true, true, true, {kEnabled, kPressed, kSelected, kActivated, kWindowFocused}},
+      {false, false, true, true, {kSelected, kActivated, kWindowFocused}},
+      {true, false, false, false, {kEnabled, kWindowFocused}},
+  };
+  for (const Case& c : cases) {
+    child->setEnabled(c.enabled);
+    child->setPressed(c.pressed);
+    child->setSelected(c.selected);
+    child->setActivated(c.activated);
+    EXPECT_EQ(child->getDrawableState(), c.state);
+    // Asking again, as a draw does, makes nothing.
+    if (::test::AllocationCount::available()) {
+      EXPECT_EQ(::test::AllocationCount::of([&] { (void)child->getDrawableState(); }), 0);
+    }
+  }
 }
 
 TEST(GroupDrawTest, ClipsChildrenToPadding) {
