@@ -324,6 +324,9 @@ class GradientDrawable : public Drawable {
     std::vector<float> positions;
   };
   GradientCache cache_;
+  // The fill's gradient of the last draw, refilled in place by the next
+  // draw while nothing else holds it.
+  std::shared_ptr<Shader> shader_;
 };
 
 class NinePatchDrawable : public Drawable {

@@ -52,6 +52,16 @@ Path toPath(const gfx::PathData& data) {
   return out;
 }
 
+// The kept gradient, as a T to refill, when it is one and nothing else holds
+// it (a paint, a copy of the drawable); its local matrix is reset.
+template <class T>
+T* kept(const std::shared_ptr<Shader>& shader) {
+  auto* g = dynamic_cast<T*>(shader.get());
+  if (!g || shader.use_count() != 1) return nullptr;
+  g->localMatrix.reset();
+  return g;
+}
+
 }  // namespace
 
 bool GradientDrawable::fillOpaque() const {
@@ -141,13 +151,34 @@ void GradientDrawable::drawShape(Canvas& canvas) {
           x0 = r.left, y0 = r.top, x1 = s * r.right, y1 = s * r.bottom;
           break;
       }
-      fill.shader =
-          std::make_shared<LinearGradient>(x0, y0, x1, y1, colors, positions, Shader::CLAMP);
+      // Unequal colours and positions: the gradient refuses them.
+      auto* g = positions.empty() || positions.size() == colors.size()
+                    ? kept<LinearGradient>(shader_)
+                    : nullptr;
+      if (g) {
+        g->x0 = x0, g->y0 = y0, g->x1 = x1, g->y1 = y1;
+        g->colors = colors;
+        g->positions = positions;
+        g->tileMode = Shader::CLAMP;
+      } else {
+        shader_ =
+            std::make_shared<LinearGradient>(x0, y0, x1, y1, colors, positions, Shader::CLAMP);
+      }
+      fill.shader = shader_;
     } else if (gradientType == RADIAL_GRADIENT) {
       float radius = gradientRadius * s;
       if (radius <= 0) radius = 0.001f;
-      fill.shader = std::make_shared<RadialGradient>(cx, cy, radius, colors, std::vector<float>{},
-                                                     Shader::CLAMP);
+      auto* g = radius > 0 ? kept<RadialGradient>(shader_) : nullptr;
+      if (g) {
+        g->centerX = cx, g->centerY = cy, g->radius = radius;
+        g->colors = colors;
+        g->positions.clear();
+        g->tileMode = Shader::CLAMP;
+      } else {
+        shader_ = std::make_shared<RadialGradient>(cx, cy, radius, colors, std::vector<float>{},
+                                                   Shader::CLAMP);
+      }
+      fill.shader = shader_;
     } else {
       std::vector<int> c = colors;
       std::vector<float> pos;

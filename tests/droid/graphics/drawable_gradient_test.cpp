@@ -6,6 +6,7 @@
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/drawable_test_util.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 
 namespace droid {
 namespace {
@@ -247,6 +248,99 @@ TEST(GradientDrawableTest, LinearGradientFollowsTheOrientation) {
   // Stop positions that do not match the colours are refused at draw time.
   d.setColors({static_cast<int>(kRed), static_cast<int>(kBlue)}, {0.0f, 0.5f, 1.0f});
   EXPECT_THROW(render(d, 100, 10), IllegalArgumentException);
+}
+
+// One drawable drawn through a run of changes refills its gradient from the
+// draw before; each draw paints what a new drawable of those settings paints.
+TEST(GradientDrawableTest, ADrawableDrawnAgainPaintsAsAFreshOne) {
+  struct Step {
+    int type, orientation;
+    std::vector<int> colours;
+    std::vector<float> positions;
+    Rect bounds;
+    float radius;
+    int stroke;
+  };
+  const int red = static_cast<int>(kRed), blue = static_cast<int>(kBlue);
+  const int grey = static_cast<int>(0x80808080u);
+  const Step steps[] = {
+      {GradientDrawable::LINEAR_GRADIENT,
+       GradientDrawable::LEFT_RIGHT,
+       {red, blue},
+       {},
+       {2, 3, 60, 20},
+       0,
+       0},
+      {GradientDrawable::LINEAR_GRADIENT,
+       GradientDrawable::LEFT_RIGHT,
+       {red, blue},
+       {},
+       {2, 3, 60, 20},
+       0,
+       0},
+      {GradientDrawable::LINEAR_GRADIENT,
+       GradientDrawable::TOP_BOTTOM,
+       {blue, grey, red},
+       {0, 0.2f, 1},
+       {0, 0, 64, 40},
+       6,
+       2},
+      {GradientDrawable::LINEAR_GRADIENT,
+       GradientDrawable::BR_TL,
+       {grey, red},
+       {},
+       {5, 5, 50, 30},
+       0,
+       0},
+      {GradientDrawable::RADIAL_GRADIENT,
+       GradientDrawable::TOP_BOTTOM,
+       {red, blue},
+       {},
+       {0, 0, 40, 40},
+       0,
+       0},
+      {GradientDrawable::RADIAL_GRADIENT,
+       GradientDrawable::TOP_BOTTOM,
+       {blue, grey, red},
+       {},
+       {4, 2, 60, 36},
+       0,
+       3},
+      {GradientDrawable::LINEAR_GRADIENT,
+       GradientDrawable::TL_BR,
+       {red, grey},
+       {},
+       {1, 1, 63, 39},
+       0,
+       0},
+  };
+  const auto configure = [](GradientDrawable& d, const Step& step) {
+    d.setGradientType(step.type);
+    d.setOrientation(step.orientation);
+    d.setColors(step.colours, step.positions);
+    d.setGradientRadius(20);
+    d.setCornerRadius(step.radius);
+    d.setStroke(step.stroke, static_cast<int>(0xFF00FF00u));
+    d.setBounds(step.bounds.left, step.bounds.top, step.bounds.right, step.bounds.bottom);
+  };
+  GradientDrawable kept;
+  auto onto = surface(64, 40);
+  Canvas keptCanvas(onto);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::str(step.bounds));
+    configure(kept, step);
+    GradientDrawable fresh;
+    configure(fresh, step);
+    const auto again = render(kept, 64, 40), expected = render(fresh, 64, 40);
+    for (int y = 0; y < 40; y++) {
+      for (int x = 0; x < 64; x++) ASSERT_EQ(px(again, x, y), px(expected, x, y)) << x << "," << y;
+    }
+    // Drawn again onto a canvas it has drawn on, it makes nothing.
+    kept.draw(keptCanvas);
+    if (::test::AllocationCount::available()) {
+      EXPECT_EQ(::test::AllocationCount::ours([&] { kept.draw(keptCanvas); }), 0);
+    }
+  }
 }
 
 TEST(GradientDrawableTest, RadialRadiusOfZeroStillDraws) {
