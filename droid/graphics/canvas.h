@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/geometry.h"
@@ -75,6 +76,8 @@ class Canvas {
   void drawPaint(const Paint& paint);
 
   void drawText(const std::string& text, float x, float y, const Paint& paint);
+  // The same for UTF-16 text, as layouts hold it.
+  void drawText(std::u16string_view text, float x, float y, const Paint& paint);
   void drawText(const std::string& text, int start, int end, float x, float y, const Paint& paint);
   void drawTextOnPath(const std::string& text, const Path& path, float hOffset, float vOffset,
                       const Paint& paint);

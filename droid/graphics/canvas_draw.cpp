@@ -152,16 +152,18 @@ gfx::Image privateCopy(const gfx::Image& mask) {
 
 }  // namespace
 
-MaskKey Canvas::Impl::maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill,
-                              bool stroke, const Matrix2D& m, const BoxI& n, double sigma) {
-  MaskKey key;
+void Canvas::Impl::maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill,
+                           bool stroke, const Matrix2D& m, const BoxI& n, double sigma,
+                           MaskKey& key) {
   key.route = route;
   key.fill = fill;
   key.stroke = stroke;
+  key.aliased = false;
   key.inverse = g.inverse;
-  if (fill) key.fillRule = g.fillRule;
+  key.fillRule = fill ? g.fillRule : gfx::FillRule::kNonZero;
+  key.blurStyle = 0;
   key.fakeBold = g.fakeBold;
-  if (stroke) key.strokeOptions = strokeOptions(paint);
+  key.strokeOptions = stroke ? strokeOptions(paint) : gfx::StrokeOptions();
   key.sigma = sigma;
   // The placement exactly as coverage() makes it.
   key.matrix = m;
@@ -170,7 +172,6 @@ MaskKey Canvas::Impl::maskKey(uint8_t route, const Geometry& g, const Paint& pai
   key.width = n.width();
   key.height = n.height();
   key.setPath(g.path);
-  return key;
 }
 
 // ---------------------------------------------------------------------------
@@ -230,10 +231,10 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     }
     // A blurred mask is worth keeping: equal draws reuse it.
     const bool keep = blur && sigma > 0;
-    MaskKey key;
+    MaskKey& key = keptKey;
     gfx::Image c;
     if (keep) {
-      key = maskKey(0, g, paint, fill, stroke, m, n, sigma);
+      maskKey(0, g, paint, fill, stroke, m, n, sigma, key);
       key.aliased = aliased;
       key.blurStyle = blur->blurStyle;
       c = maskCache.find(key);
@@ -248,9 +249,10 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
       }
       if (g.inverse) invertMask(c);
       if (blur) applyMaskFilter(c, *blur, sigma);
-      if (keep) maskCache.insert(std::move(key), c);
+      if (keep) maskCache.insert(key, c);
     }
-    gfx::Style st;
+    KeptStyle kept(*this);
+    gfx::Style& st = kept.style;
     double a;
     paintStyle(paint, &lm, st, a);
     if (s.mask) {
@@ -271,7 +273,8 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     int x0 = gfx::roundHalfUp(db.x0), y0 = gfx::roundHalfUp(db.y0);
     int x1 = gfx::roundHalfUp(db.x1), y1 = gfx::roundHalfUp(db.y1);
     if (static_cast<int64_t>(x1) - x0 < 1 || static_cast<int64_t>(y1) - y0 < 1) return;
-    gfx::Style st;
+    KeptStyle kept(*this);
+    gfx::Style& st = kept.style;
     double a;
     paintStyle(paint, &lm, st, a);
     prepareContext(l, s.clip);
@@ -287,7 +290,8 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     return;
   }
 
-  gfx::Style st;
+  KeptStyle kept(*this);
+  gfx::Style& st = kept.style;
   double a;
   paintStyle(paint, nullptr, st, a);
   prepareContext(l, s.clip);
@@ -339,17 +343,17 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
   }
   if (n.empty()) return;
   const bool keep = sigma > 0;
-  MaskKey key;
+  MaskKey& key = keptKey;
   gfx::Image c;
   if (keep) {
-    key = maskKey(1, g, paint, fill, stroke, sm, n, sigma);
+    maskKey(1, g, paint, fill, stroke, sm, n, sigma, key);
     c = maskCache.find(key);
   }
   if (c.empty()) {
     c = coverage(n, sm, paintCallback(g, paint, fill, stroke));
     if (g.inverse) invertMask(c);
     gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
-    if (keep) maskCache.insert(std::move(key), c);
+    if (keep) maskCache.insert(key, c);
   }
   uint32_t sc = static_cast<uint32_t>(paint.shadowColor);
   uint32_t alpha = div255((sc >> 24) * (static_cast<uint32_t>(paint.color) >> 24));
@@ -371,8 +375,8 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
 namespace {
 
 // A drawing's geometry whose path takes the canvas's kept storage and gives
-// it back when the drawing ends, so that steady frames of rectangles, round
-// rectangles and text outlines make no path. A drawing inside a drawing
+// it back when the drawing ends, so that steady frames of plain shapes
+// (rectangles, ovals, lines) and text outlines make no path. A drawing inside a drawing
 // finds no storage kept and makes its own; a path of more than
 // kKeptCommands commands is not kept.
 class KeptGeometry {
@@ -424,7 +428,8 @@ void Canvas::drawRoundRect(const RectF& rect, float rx, float ry, const Paint& p
 
 void Canvas::drawCircle(float cx, float cy, float radius, const Paint& paint) {
   if (!(radius > 0)) return;
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   g.path.addEllipse(cx, cy, radius, radius, true);
   impl_->drawGeometry(g, paint);
 }
@@ -433,7 +438,8 @@ void Canvas::drawOval(const RectF& rect, const Paint& paint) {
   RectF r = rect;
   r.sort();
   if (!(r.right > r.left) || !(r.bottom > r.top)) return;
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   g.path.addEllipse((r.left + r.right) * 0.5f, (r.top + r.bottom) * 0.5f,
                     (static_cast<double>(r.right) - r.left) * 0.5,
                     (static_cast<double>(r.bottom) - r.top) * 0.5, true);
@@ -472,7 +478,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint) {
 }
 
 void Canvas::drawLine(float x0, float y0, float x1, float y1, const Paint& paint) {
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   g.path.moveTo(x0, y0);
   g.path.lineTo(x1, y1);
   g.strokeOnly = true;
@@ -480,7 +487,8 @@ void Canvas::drawLine(float x0, float y0, float x1, float y1, const Paint& paint
 }
 
 void Canvas::drawLines(const float* pts, int count, const Paint& paint) {
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   for (int k = 0; k < count / 4; k++) {
     g.path.moveTo(pts[4 * k], pts[4 * k + 1]);
     g.path.lineTo(pts[4 * k + 2], pts[4 * k + 3]);
@@ -498,7 +506,8 @@ void Canvas::drawPoint(float x, float y, const Paint& paint) {
     double scale = std::sqrt(std::hypot(m.m00, m.m01) * std::hypot(m.m10, m.m11));
     size = scale > 0.000001 ? 1 / scale : 1000000;
   }
-  Geometry g;
+  KeptGeometry kept(*impl_);
+  Geometry& g = kept.g;
   if (paint.strokeCap == Paint::ROUND) {
     g.path.addEllipse(x, y, size / 2, size / 2, true);
   } else {
@@ -544,7 +553,8 @@ void Canvas::drawPaint(const Paint& paint) {
   std::memset(c.data(), 255, static_cast<size_t>(c.stride()) * c.height());
   if (s.mask) Impl::multiplyMask(c, s.clip, *s.mask);
   Matrix2D lm = layerMatrix(s.matrix, l);
-  gfx::Style st;
+  KeptStyle kept(d);
+  gfx::Style& st = kept.style;
   double a;
   paintStyle(paint, &lm, st, a);
   Impl::prepareContext(l, s.clip);
@@ -620,7 +630,8 @@ void Canvas::Impl::drawImage(const Bitmap& bmp, gfx::RectI src, gfx::RectD dst,
       ctx.setFillStyle(st);
       ctx.fillRectD(dst);
     });
-    gfx::Style st;
+    KeptStyle kept(*this);
+    gfx::Style& st = kept.style;
     double a;
     paintStyle(pp, &lm, st, a);
     if (s.mask) multiplyMask(c, r, *s.mask);
@@ -752,9 +763,14 @@ void Canvas::drawBitmap(const Bitmap& bitmap, const Matrix& matrix, const Paint*
 
 void Canvas::drawText(const std::string& text, float x, float y, const Paint& paint) {
   if (text.empty()) return;
+  drawText(std::u16string_view(gfx::toU16(text)), x, y, paint);
+}
+
+void Canvas::drawText(std::u16string_view text, float x, float y, const Paint& paint) {
+  if (text.empty()) return;
   auto services = gfx::textServices();
   if (!services || !services->shape || !services->textOutline) return;
-  gfx::Shaped shaped = services->shape(gfx::toU16(text), paint);
+  gfx::Shaped shaped = services->shape(text, paint);
   float sx = x;
   if (paint.textAlign == Paint::CENTER) {
     sx -= 0.5f * shaped.advance;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "droid/graphics/canvas.h"
@@ -56,9 +57,15 @@ struct Canvas::Impl {
   std::vector<CanvasState> states;
   // Blurred masks of shadows and blur mask filters, reused by equal draws.
   MaskCache maskCache;
+  // The key of the blurred mask a draw looks for, its path's storage kept
+  // from draw to draw (a stored entry takes a copy).
+  MaskKey keptKey;
   // The path storage of the last plain shape or text outline drawn, lent
   // to the next one (KeptGeometry in canvas_draw.cpp).
   gfx::PathData keptPath;
+  // The fill style of the last draw, its gradient stops' storage lent to the
+  // next one (KeptStyle).
+  gfx::Style keptStyle;
 
   Impl();
   ~Impl();
@@ -94,15 +101,34 @@ struct Canvas::Impl {
   // Drawing.
   void drawGeometry(const Geometry& g, const Paint& paint);
   void drawShadow(const Geometry& g, const Paint& paint, bool fill, bool stroke);
-  // The key of a blurred mask of the geometry over box n under matrix m.
-  static MaskKey maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill,
-                         bool stroke, const gfx::Matrix2D& m, const gfx::BoxI& n, double sigma);
+  // The key of a blurred mask of the geometry over box n under matrix m,
+  // into key (every field set).
+  static void maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill, bool stroke,
+                      const gfx::Matrix2D& m, const gfx::BoxI& n, double sigma, MaskKey& key);
   // Draws shaped text through cached glyph masks; false (nothing drawn) when
   // the paint or the transform needs the outline route.
   bool drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, double x, double y,
                      double fakeBold);
   void drawImage(const Bitmap& bitmap, gfx::RectI src, gfx::RectD dst, const gfx::Matrix2D* extra,
                  const Paint* paint);
+};
+
+// A draw's fill style in the canvas's kept storage, given back when the draw
+// ends with its pattern's image let go. A draw inside a draw finds no style
+// kept and makes its own.
+class KeptStyle {
+ public:
+  explicit KeptStyle(Canvas::Impl& impl) : style(std::move(impl.keptStyle)), impl_(impl) {}
+  ~KeptStyle() {
+    style.pattern.image.reset();
+    impl_.keptStyle = std::move(style);
+  }
+  KeptStyle(const KeptStyle&) = delete;
+  KeptStyle& operator=(const KeptStyle&) = delete;
+  gfx::Style style;
+
+ private:
+  Canvas::Impl& impl_;
 };
 
 // Helpers shared by the drawing files.

@@ -170,7 +170,8 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
   Matrix2D lm = m;
   lm.m20 -= l.originX;
   lm.m21 -= l.originY;
-  gfx::Style st;
+  KeptStyle kept(*this);
+  gfx::Style& st = kept.style;
   double alpha;
   paintStyle(paint, &lm, st, alpha);
   prepareContext(l, s.clip);

@@ -226,7 +226,7 @@ int wrap(int v, int n, ExtendMode e) {
 bool renderProcedural(const FillStyle& style, const Matrix2D& g, const BoxI& r, Image& out) {
   Matrix2D inv;
   if (!g.invert(inv)) return false;
-  if (!out.create(r.width(), r.height(), Format::kPRGB32)) return false;
+  if (!out.recreate(r.width(), r.height(), Format::kPRGB32)) return false;
   if (style.kind == FillStyle::kGradient) {
     StopTable lut;
     buildLut(style.gradient.stops, lut);
@@ -352,6 +352,10 @@ struct Context::Impl {
   bool bilinear = true;
   FillStyle fill;
   FillStyle stroke;
+  // A draw's coverage, source and rendered pattern, kept for the next draw
+  // (each let go when it grows past kKeptBytes).
+  static constexpr std::size_t kKeptBytes = 1u << 20;
+  Image keptCoverage, keptSource, keptPattern;
 
   enum Kind { kAll, kRectI, kRectD, kFill, kStroke, kMask, kBlit };
   struct Shape {
@@ -498,7 +502,7 @@ struct Context::Impl {
       }
       bool ok;
       if (st.kind == FillStyle::kPattern && bilinear) {
-        ok = holder.create(r->width(), r->height(), Format::kPRGB32);
+        ok = holder.recreate(r->width(), r->height(), Format::kPRGB32);
         if (ok) renderProceduralBilinear(st.pattern, inv, *r, holder);
       } else {
         ok = renderProcedural(st, g, *r, holder);
@@ -541,7 +545,7 @@ struct Context::Impl {
 
   // Coverage of the shape over box r as an A8 image.
   bool coverageOf(const Shape& s, const BoxI& r, Image& out) {
-    if (!out.create(r.width(), r.height(), Format::kA8)) return false;
+    if (!out.recreate(r.width(), r.height(), Format::kA8)) return false;
     if (s.kind == kMask) {
       for (int y = 0; y < r.height(); y++) {
         std::memcpy(out.row(y), s.image->row(r.y0 + y - s.y) + (r.x0 - s.x), r.width());
@@ -594,7 +598,14 @@ struct Context::Impl {
     bool foldAlpha = alpha >= 1 || (colourOnly && !lerpOp && !here);
     double fold = foldAlpha ? std::min(alpha, 1.0) : 1.0;
 
-    Image holder;
+    struct Release {
+      Impl& d;
+      ~Release() {
+        for (Image* i : {&d.keptCoverage, &d.keptSource, &d.keptPattern})
+          if (i->capacity() > kKeptBytes) i->reset();
+      }
+    } release{*this};
+    Image& holder = keptPattern;
     bool needBox = false;
     cairo_pattern_t* src = nullptr;
     BoxI r;
@@ -633,8 +644,8 @@ struct Context::Impl {
     }
 
     if (here) {
-      Image cov, srcImg;
-      if (coverageOf(s, r, cov) && srcImg.create(r.width(), r.height(), Format::kPRGB32)) {
+      Image &cov = keptCoverage, &srcImg = keptSource;
+      if (coverageOf(s, r, cov) && srcImg.recreate(r.width(), r.height(), Format::kPRGB32)) {
         cairo_surface_t* ss = surfaceOf(srcImg);
         if (ss) {
           cairo_surface_set_device_offset(ss, -r.x0, -r.y0);
@@ -690,7 +701,7 @@ struct Context::Impl {
           break;
       }
     } else {
-      Image cov;
+      Image& cov = keptCoverage;
       if (coverageOf(s, r, cov)) {
         uint32_t a255 = static_cast<uint32_t>(std::lround(std::min(alpha, 1.0) * 255));
         if (!foldAlpha && a255 < 255) {
@@ -772,8 +783,11 @@ void Context::setFillRule(FillRule rule) { d_->rule = rule; }
 void Context::setBilinear(bool bilinear) { d_->bilinear = bilinear; }
 void Context::setFillStyle(const FillStyle& style) { d_->fill = style; }
 void Context::setFillColor(uint32_t argb) {
-  d_->fill = FillStyle();
-  d_->fill.color = argb;
+  // The gradient's stops keep their storage for the next gradient.
+  FillStyle& f = d_->fill;
+  f.kind = FillStyle::kSolid;
+  f.color = argb;
+  f.pattern.image.reset();
 }
 void Context::setStrokeStyle(const FillStyle& style) { d_->stroke = style; }
 

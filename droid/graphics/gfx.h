@@ -92,6 +92,11 @@ class Image {
   // Replaces this image by a new zero-filled one; false when the size is not
   // positive or the memory cannot be had (the image is then empty).
   bool create(int width, int height, Format format);
+  // The same, in the image's own storage when nothing else shares it and the
+  // new size takes between a quarter and all of it (kept scratch images).
+  bool recreate(int width, int height, Format format);
+  // The bytes of the pixels' storage.
+  std::size_t capacity() const { return d_ ? d_->capacity : 0; }
   void reset() { d_.reset(); }
   Image deepCopy() const;
 
@@ -112,6 +117,7 @@ class Image {
     int width = 0, height = 0;
     std::ptrdiff_t stride = 0;
     Format format = Format::kNone;
+    std::size_t capacity = 0;
     std::unique_ptr<uint8_t[], FreeDeleter> pixels;
   };
   std::shared_ptr<Storage> d_;

@@ -100,8 +100,29 @@ bool Image::create(int width, int height, Format format) {
   s->height = height;
   s->stride = stride;
   s->format = format;
+  s->capacity = bytes;
   s->pixels.reset(p);
   d_ = std::move(s);
+  return true;
+}
+
+bool Image::recreate(int width, int height, Format format) {
+  if (!d_ || d_.use_count() != 1 || width <= 0 || height <= 0 || format == Format::kNone) {
+    return create(width, height, format);
+  }
+  std::ptrdiff_t bpp = format == Format::kPRGB32 ? 4 : 1;
+  std::ptrdiff_t stride = (static_cast<std::ptrdiff_t>(width) * bpp + 3) & ~std::ptrdiff_t(3);
+  // Sizes beyond memory: create refuses them.
+  if (static_cast<std::size_t>(stride) > d_->capacity / static_cast<std::size_t>(height)) {
+    return create(width, height, format);
+  }
+  size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (bytes < d_->capacity / 4) return create(width, height, format);
+  d_->width = width;
+  d_->height = height;
+  d_->stride = stride;
+  d_->format = format;
+  std::memset(d_->pixels.get(), 0, bytes);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace droid {
 
@@ -88,13 +89,26 @@ gfx::Image MaskCache::find(const MaskKey& key) {
   return {};
 }
 
-void MaskCache::insert(MaskKey key, const gfx::Image& mask) {
+void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
   if (mask.empty()) return;
   size_t bytes = static_cast<size_t>(mask.stride()) * static_cast<size_t>(mask.height()) +
                  key.cmds.size() * (1 + sizeof(gfx::PointD));
   if (bytes > kMaxEntryBytes) return;
   uint64_t h = key.hash();
-  entries_.push_front({h, std::move(key), mask, bytes});
+  if (entries_.size() >= kMaxEntries) {
+    // The entry that would go first: its node and its key's storage take
+    // the new one (a key's storage much larger than the new path's goes).
+    bytes_ -= entries_.back().bytes;
+    entries_.splice(entries_.begin(), entries_, std::prev(entries_.end()));
+    Entry& e = entries_.front();
+    if (e.key.cmds.capacity() > 2 * key.cmds.size() + 256) e.key = MaskKey();
+    e.hash = h;
+    e.key = key;
+    e.mask = mask;
+    e.bytes = bytes;
+  } else {
+    entries_.push_front({h, key, mask, bytes});
+  }
   bytes_ += bytes;
   while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
     bytes_ -= entries_.back().bytes;

@@ -46,8 +46,9 @@ class MaskCache {
   // The stored mask for the key, or an empty image. The mask is shared:
   // callers that change pixels copy it first.
   gfx::Image find(const MaskKey& key);
-  // Stores a mask made from the key (masks over the entry bound are not kept).
-  void insert(MaskKey key, const gfx::Image& mask);
+  // Stores a mask made from the key (masks over the entry bound are not kept);
+  // a full store gives its least recently used entry's room to the new one.
+  void insert(const MaskKey& key, const gfx::Image& mask);
   void clear();
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }

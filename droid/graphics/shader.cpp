@@ -278,9 +278,12 @@ CompOp compOp(int mode) {
   return static_cast<CompOp>(mode);
 }
 
-std::vector<GradientStop> stops(const std::vector<int>& colors, const std::vector<float>& positions,
-                                const std::shared_ptr<ColorFilter>& filter) {
-  std::vector<GradientStop> out;
+namespace {
+
+// The stops into out, whose storage is kept.
+void fillStops(const std::vector<int>& colors, const std::vector<float>& positions,
+               const std::shared_ptr<ColorFilter>& filter, std::vector<GradientStop>& out) {
+  out.clear();
   out.reserve(colors.size());
   size_t n = colors.size();
   double prev = 0;
@@ -300,6 +303,29 @@ std::vector<GradientStop> stops(const std::vector<int>& colors, const std::vecto
     for (int s = 24; s >= 0; s -= 8) v = (v << 16) | (((c >> s) & 0xFF) * 257u);
     out.push_back({off, v});
   }
+}
+
+// A gradient's every field, into storage kept from the style's last use.
+void setGradient(Style& out, Gradient::Type type, double x0, double y0, double x1, double y1,
+                 double r, ExtendMode extend, const std::vector<int>& colors,
+                 const std::vector<float>& positions, const std::shared_ptr<ColorFilter>& filter,
+                 const Matrix2D& m) {
+  out.kind = FillStyle::kGradient;
+  Gradient& g = out.gradient;
+  g.type = type;
+  g.x0 = x0, g.y0 = y0, g.x1 = x1, g.y1 = y1, g.r = r;
+  g.extend = extend;
+  fillStops(colors, positions, filter, g.stops);
+  g.transform = m;
+  out.pattern.image.reset();
+}
+
+}  // namespace
+
+std::vector<GradientStop> stops(const std::vector<int>& colors, const std::vector<float>& positions,
+                                const std::shared_ptr<ColorFilter>& filter) {
+  std::vector<GradientStop> out;
+  fillStops(colors, positions, filter, out);
   return out;
 }
 
@@ -308,36 +334,14 @@ void shaderStyle(const Shader& shader, const std::shared_ptr<ColorFilter>& filte
   Matrix2D m = shader.localMatrix.toMatrix2D();
   if (matrix) m.postTransform(*matrix);
   if (auto* lg = dynamic_cast<const LinearGradient*>(&shader)) {
-    out.kind = FillStyle::kGradient;
-    Gradient g;
-    g.type = Gradient::kLinear;
-    g.x0 = lg->x0, g.y0 = lg->y0, g.x1 = lg->x1, g.y1 = lg->y1;
-    g.extend = extendMode(lg->tileMode);
-    g.stops = stops(lg->colors, lg->positions, filter);
-    g.transform = m;
-    out.gradient = std::move(g);
+    setGradient(out, Gradient::kLinear, lg->x0, lg->y0, lg->x1, lg->y1, 0, extendMode(lg->tileMode),
+                lg->colors, lg->positions, filter, m);
   } else if (auto* rg = dynamic_cast<const RadialGradient*>(&shader)) {
-    out.kind = FillStyle::kGradient;
-    Gradient g;
-    g.type = Gradient::kRadial;
-    g.x0 = g.x1 = rg->centerX;
-    g.y0 = g.y1 = rg->centerY;
-    g.r = rg->radius;
-    g.extend = extendMode(rg->tileMode);
-    g.stops = stops(rg->colors, rg->positions, filter);
-    g.transform = m;
-    out.gradient = std::move(g);
+    setGradient(out, Gradient::kRadial, rg->centerX, rg->centerY, rg->centerX, rg->centerY,
+                rg->radius, extendMode(rg->tileMode), rg->colors, rg->positions, filter, m);
   } else if (auto* sg = dynamic_cast<const SweepGradient*>(&shader)) {
-    out.kind = FillStyle::kGradient;
-    Gradient g;
-    g.type = Gradient::kConic;
-    g.x0 = sg->centerX;
-    g.y0 = sg->centerY;
-    g.r = 0;
-    g.extend = ExtendMode::kPad;
-    g.stops = stops(sg->colors, sg->positions, filter);
-    g.transform = m;
-    out.gradient = std::move(g);
+    setGradient(out, Gradient::kConic, sg->centerX, sg->centerY, 0, 0, 0, ExtendMode::kPad,
+                sg->colors, sg->positions, filter, m);
   } else if (auto* bs = dynamic_cast<const BitmapShader*>(&shader)) {
     if (!bs->bitmap || bs->bitmap->isRecycled() || bs->bitmap->getWidth() <= 0) {
       throw RuntimeException("Canvas: trying to use a recycled bitmap");

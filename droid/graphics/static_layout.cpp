@@ -546,7 +546,7 @@ void StaticLayout::draw(Canvas& canvas) const {
           q.color = p.bgColor;
           canvas.drawRect(x, static_cast<float>(top), x + w, static_cast<float>(bottom), q);
         }
-        canvas.drawText(gfx::toU8(std::u16string_view(d.utf16).substr(a, b - a)), x, baseline, p);
+        canvas.drawText(std::u16string_view(d.utf16).substr(a, b - a), x, baseline, p);
         x += w;
       }
     };

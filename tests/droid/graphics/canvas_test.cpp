@@ -102,6 +102,74 @@ TEST(CanvasTest, KeptPathStoragePaintsAsAFreshCanvas) {
   }
 }
 
+// A canvas keeps its fill style, the blurred mask's key and its context's
+// coverage, source and pattern images from draw to draw: a run of draws of
+// every kind, each on a cleared target, paints as each drawn on a canvas of
+// its own, and drawing one again makes none of them anew.
+TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
+  const std::vector<int> warm = {static_cast<int>(0xff3a2414u), static_cast<int>(0xfff0c060u),
+                                 static_cast<int>(0x80102030u)};
+  auto tile = target(4, 3);
+  for (int i = 0; i < 12; i++)
+    tile->setPixel(i % 4, i / 4, static_cast<int>(0xff000000u | (i * 0x151515u)));
+  const auto shaded = [](std::shared_ptr<Shader> shader, uint32_t color = 0xff000000u) {
+    Paint p = solid(color, true);
+    p.shader = std::move(shader);
+    return p;
+  };
+  const Paint linear = shaded(std::make_shared<LinearGradient>(
+      5, 5, 60, 40, warm, std::vector<float>{0, 0.3f, 1}, Shader::CLAMP));
+  const Paint radial = shaded(
+      std::make_shared<RadialGradient>(50, 50, 30, warm, std::vector<float>{}, Shader::MIRROR),
+      0x80000000u);
+  const Paint sweep = shaded(std::make_shared<SweepGradient>(50, 50, warm, std::vector<float>{}));
+  const Paint pattern =
+      shaded(std::make_shared<BitmapShader>(tile, Shader::REPEAT, Shader::MIRROR));
+  Paint modulated = shaded(
+      std::make_shared<LinearGradient>(0, 0, 100, 0, warm, std::vector<float>{}, Shader::REPEAT));
+  modulated.xfermode = PorterDuff::DST_ATOP;
+  Paint shadowed = solid(0xff20a040, true);
+  shadowed.setShadowLayer(4, 2, 3, static_cast<int>(0x80000000u));
+  Paint blurred = solid(0xffc03020, true);
+  blurred.maskFilter = std::make_shared<BlurMaskFilter>(3, BlurMaskFilter::OUTER);
+  const std::vector<std::function<void(Canvas&)>> draws = {
+      [&](Canvas& c) { c.drawRoundRect(RectF(5, 5, 60, 40), 8, 8, linear); },
+      [&](Canvas& c) { c.drawRect(10, 20, 90, 80, radial); },
+      [&](Canvas& c) { c.drawOval(RectF(20, 15, 85, 90), sweep); },
+      [&](Canvas& c) { c.drawRoundRect(RectF(12, 30, 70, 95), 6, 6, pattern); },
+      [&](Canvas& c) {
+        c.drawColor(static_cast<int>(0xff808080u));
+        c.drawRoundRect(RectF(2, 2, 98, 60), 10, 10, modulated);
+      },
+      [&](Canvas& c) { c.drawRoundRect(RectF(20, 45, 80, 70), 20, 6, shadowed); },
+      [&](Canvas& c) { c.drawRect(30, 30, 60, 70, blurred); },
+      [&](Canvas& c) { c.drawRoundRect(RectF(0, 0, 30, 95), 4, 12, solid(0x6000ff00, true)); },
+      [&](Canvas& c) {
+        c.drawRoundRect(RectF(25, 25, 75, 75), 5, 5, shadowed);
+        c.drawRoundRect(RectF(25, 25, 75, 75), 5, 5, linear);
+      },
+  };
+  auto kept = target(), fresh = target();
+  Canvas keptCanvas(kept);
+  const int words = kept->getHeight() * kept->stride() / 4;
+  for (size_t i = 0; i < draws.size(); i++) {
+    SCOPED_TRACE(i);
+    keptCanvas.drawColor(0, PorterDuff::CLEAR);
+    draws[i](keptCanvas);
+    fresh->eraseColor(0);
+    Canvas own(fresh);
+    draws[i](own);
+    ASSERT_TRUE(std::equal(kept->pixelsBGRA(), kept->pixelsBGRA() + words, fresh->pixelsBGRA()));
+    if (::test::AllocationCount::available()) {
+      Canvas first(fresh);
+      const long long made = ::test::AllocationCount::ours([&] { draws[i](first); });
+      const long long again = ::test::AllocationCount::ours([&] { draws[i](keptCanvas); });
+      EXPECT_GT(made, 0);
+      EXPECT_EQ(again, 0);
+    }
+  }
+}
+
 TEST(CanvasTest, SaveRestore) {
   Canvas c(target());
   EXPECT_EQ(c.getSaveCount(), 1);
