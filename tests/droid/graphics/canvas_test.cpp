@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,6 +168,51 @@ TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
       EXPECT_GT(made, 0);
       EXPECT_EQ(again, 0);
     }
+  }
+}
+
+// A kept scratch image is made again in its own storage when nothing else
+// shares it and the new size takes between a quarter and all of it; either
+// way it comes back zeroed at the new size, and a copy keeps its pixels.
+TEST(CanvasTest, ARecreatedImageIsZeroedAndKeepsOnlyItsOwnStorage) {
+  using gfx::Format;
+  struct Case {
+    int w0, h0;
+    Format f0;
+    int w1, h1;
+    Format f1;
+    bool shared, sameStorage;
+  };
+  const Case cases[] = {
+      {40, 30, Format::kA8, 40, 30, Format::kA8, false, true},
+      {40, 30, Format::kA8, 30, 20, Format::kA8, false, true},
+      {40, 30, Format::kA8, 10, 30, Format::kPRGB32, false, true},
+      {40, 30, Format::kA8, 41, 30, Format::kA8, false, false},
+      {40, 40, Format::kPRGB32, 10, 10, Format::kPRGB32, false, false},
+      {40, 30, Format::kA8, 40, 30, Format::kA8, true, false},
+      {40, 30, Format::kA8, 0, 30, Format::kA8, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w1) + "x" + std::to_string(c.h1));
+    gfx::Image image;
+    ASSERT_TRUE(image.create(c.w0, c.h0, c.f0));
+    std::memset(image.data(), 0x5a, static_cast<size_t>(image.stride()) * image.height());
+    gfx::Image copy;
+    if (c.shared) copy = image;
+    const uint8_t* before = image.data();
+    const bool made = image.recreate(c.w1, c.h1, c.f1);
+    ASSERT_EQ(made, c.w1 > 0);
+    if (c.shared) {
+      EXPECT_EQ(copy.data()[0], 0x5a);
+    }
+    if (!made) continue;
+    EXPECT_EQ(image.data() == before, c.sameStorage);
+    EXPECT_EQ(image.width(), c.w1);
+    EXPECT_EQ(image.height(), c.h1);
+    EXPECT_EQ(image.format(), c.f1);
+    EXPECT_EQ(image.stride(), c.f1 == Format::kA8 ? (c.w1 + 3) / 4 * 4 : c.w1 * 4);
+    const size_t bytes = static_cast<size_t>(image.stride()) * image.height();
+    EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t v) { return v == 0; }));
   }
 }
 

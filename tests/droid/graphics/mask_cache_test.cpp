@@ -19,6 +19,7 @@
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/canvas_impl.h"
 #include "droid/graphics/shader.h"
+#include "support/allocation_count.h"
 
 namespace droid {
 namespace {
@@ -254,6 +255,44 @@ TEST(MaskCacheTest, StaysWithinItsBounds) {
   cache.clear();
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// A full store gives its oldest entry's node and key storage to the new
+// entry: storing makes nothing when that room holds the new path, and the
+// store finds what it holds and counts its bytes as before.
+TEST(MaskCacheTest, AFullStoreGivesItsOldestRoomToTheNew) {
+  MaskCache cache;
+  auto key = [](int i, int points) {
+    MaskKey k;
+    k.sigma = 2;
+    gfx::PathData path;
+    path.moveTo(i, 0);
+    for (int p = 1; p < points; p++) path.lineTo(i + p, p * 0.5);
+    k.setPath(path);
+    return k;
+  };
+  std::vector<gfx::Image> masks(MaskCache::kMaxEntries + 2);
+  for (size_t i = 0; i < masks.size(); i++)
+    ASSERT_TRUE(masks[i].create(8 + i, 4, gfx::Format::kA8));
+  const int n = static_cast<int>(MaskCache::kMaxEntries);
+  for (int i = 0; i < n; i++) cache.insert(key(i, 6), masks[i]);
+  const size_t full = cache.bytes();
+  const MaskKey next = key(n, 6);
+  const long long made = ::test::AllocationCount::ours([&] { cache.insert(next, masks[n]); });
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(made, 0);
+  }
+  EXPECT_EQ(cache.size(), MaskCache::kMaxEntries);
+  EXPECT_TRUE(cache.find(key(0, 6)).empty());
+  EXPECT_TRUE(cache.find(next).sameAs(masks[n]));
+  EXPECT_TRUE(cache.find(key(1, 6)).sameAs(masks[1]));
+  // The oldest's mask went and the new one's came (rows of whole words).
+  EXPECT_EQ(cache.bytes(), full - 8 * 4 + ((8 + n + 3) / 4 * 4) * 4);
+  // A path longer than the room it takes is stored whole.
+  const MaskKey longer = key(n + 1, 300);
+  cache.insert(longer, masks[n + 1]);
+  EXPECT_TRUE(cache.find(longer).sameAs(masks[n + 1]));
+  EXPECT_TRUE(cache.find(key(n + 1, 6)).empty());
 }
 
 }  // namespace
