@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "droid/graphics/canvas_impl.h"
 #include "droid/lang/exceptions.h"
@@ -234,9 +236,18 @@ gfx::Image Canvas::Impl::newA8(int width, int height) {
 }
 
 gfx::Image Canvas::Impl::coverage(const BoxI& box, const Matrix2D& m, const CoverageFn& draw) {
-  gfx::Image img = newA8(box.width(), box.height());
-  gfx::Context c;
-  if (!c.begin(img)) return img;
+  gfx::Image img;
+  coverageInto(img, box, m, draw);
+  return img;
+}
+
+void Canvas::Impl::coverageInto(gfx::Image& img, const BoxI& box, const Matrix2D& m,
+                                const CoverageFn& draw) {
+  if (!img.recreate(box.width(), box.height(), gfx::Format::kA8)) {
+    throw RuntimeException("Sem memória para a máscara");
+  }
+  gfx::Context& c = coverageContext;
+  if (!c.begin(img)) return;
   Matrix2D t = m;
   t.m20 -= box.x0;
   t.m21 -= box.y0;
@@ -247,7 +258,6 @@ gfx::Image Canvas::Impl::coverage(const BoxI& box, const Matrix2D& m, const Cove
   c.setStrokeStyle(white);
   draw(c);
   c.end();
-  return img;
 }
 
 void Canvas::Impl::multiplyMask(gfx::Image& image, const BoxI& box, const ClipMask& mask) {
@@ -367,7 +377,7 @@ bool Canvas::clipRect(float left, float top, float right, float bottom) {
     return false;
   }
   gfx::RectD r{left, top, static_cast<double>(right - left), static_cast<double>(bottom - top)};
-  gfx::Image c = Impl::coverage(n, m, [&](gfx::Context& ctx) { ctx.fillRectD(r); });
+  gfx::Image c = d.coverage(n, m, [&](gfx::Context& ctx) { ctx.fillRectD(r); });
   d.installCoverage(std::move(c), n);
   return !d.state().clip.empty();
 }
@@ -423,7 +433,7 @@ bool Canvas::clipOutRect(float left, float top, float right, float bottom) {
     }
     BoxI n = s.clip;
     gfx::RectD r{left, top, static_cast<double>(right - left), static_cast<double>(bottom - top)};
-    gfx::Image c = Impl::coverage(n, m, [&](gfx::Context& ctx) { ctx.fillRectD(r); });
+    gfx::Image c = d.coverage(n, m, [&](gfx::Context& ctx) { ctx.fillRectD(r); });
     for (int j = 0; j < c.height(); j++) {
       uint8_t* p = c.row(j);
       for (int i = 0; i < c.width(); i++) p[i] = static_cast<uint8_t>(255 - p[i]);
@@ -491,21 +501,54 @@ bool Canvas::quickReject(float left, float top, float right, float bottom) const
 
 namespace gfx {
 
-std::vector<int32_t> blurWeights(double sigma) {
+namespace {
+
+void weightsInto(double sigma, std::vector<double>& k, std::vector<int32_t>& w) {
   int r = static_cast<int>(std::ceil(3 * sigma));
-  std::vector<double> k(2 * r + 1);
+  k.assign(2 * r + 1, 0);
   double sum = 0;
   for (int i = -r; i <= r; i++) {
     k[i + r] = std::exp(-static_cast<double>(i) * i / (2 * sigma * sigma));
     sum += k[i + r];
   }
-  std::vector<int32_t> w(2 * r + 1);
+  w.assign(2 * r + 1, 0);
   int32_t total = 0;
   for (int i = 0; i <= 2 * r; i++) {
     w[i] = static_cast<int32_t>(std::lround(k[i] / sum * 4096));
     total += w[i];
   }
   w[r] += 4096 - total;
+}
+
+// The blur's working rows, kept on each thread from blur to blur (a new
+// blurred mask is made whenever a shadow's shape is new); past kKeptBytes
+// each is let go.
+struct BlurScratch {
+  static constexpr size_t kKeptBytes = 1 << 20;
+  std::vector<double> kernel;
+  std::vector<int32_t> weights;
+  std::vector<uint16_t> wt, h, padded;
+  std::vector<uint32_t> acc;
+  template <class T>
+  static void bound(std::vector<T>& v) {
+    if (v.capacity() * sizeof(T) > kKeptBytes) std::vector<T>().swap(v);
+  }
+  void release() {
+    bound(kernel);
+    bound(weights);
+    bound(wt);
+    bound(h);
+    bound(padded);
+    bound(acc);
+  }
+};
+
+}  // namespace
+
+std::vector<int32_t> blurWeights(double sigma) {
+  std::vector<double> k;
+  std::vector<int32_t> w;
+  weightsInto(sigma, k, w);
   return w;
 }
 
@@ -513,12 +556,21 @@ void gaussianBlurA8(unsigned char* data, int64_t stride, int width, int height, 
   if (!(sigma > 0) || width <= 0 || height <= 0) return;
   // Beyond this the kernel is wider than any image the canvas makes.
   sigma = std::min(sigma, 100000.0);
-  std::vector<int32_t> w = blurWeights(sigma);
+  thread_local BlurScratch scratch;
+  struct Release {
+    BlurScratch& s;
+    ~Release() { s.release(); }
+  } release{scratch};
+  std::vector<int32_t>& w = scratch.weights;
+  weightsInto(sigma, scratch.kernel, w);
   // Outer weights that round to zero add nothing: dropping them gives the same
   // pixels, and keeps a huge sigma (whose weights are nearly all zero) cheap.
   size_t lead = 0;
   while (lead < w.size() / 2 && w[lead] == 0) lead++;
-  if (lead > 0) w = std::vector<int32_t>(w.begin() + lead, w.end() - lead);
+  if (lead > 0) {
+    w.erase(w.end() - static_cast<std::ptrdiff_t>(lead), w.end());
+    w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(lead));
+  }
   const int r = static_cast<int>(w.size() / 2);
   // Pixels outside the image count as 0: a row padded with zeros gives
   // exactly the sums of the clamped ranges, and taps farther away than the
@@ -529,10 +581,14 @@ void gaussianBlurA8(unsigned char* data, int64_t stride, int width, int height, 
   // Every product is of two 16-bit values (a weight is at most 4096, a pair
   // of pixels at most 510, a pass-one value at most 65280), which vector
   // units multiply eight at a time.
-  std::vector<uint16_t> wt(w.begin(), w.end());
-  std::vector<uint16_t> h(static_cast<size_t>(width) * height);
-  std::vector<uint32_t> acc(width);
-  std::vector<uint16_t> padded(static_cast<size_t>(width) + 2 * rx, 0);
+  std::vector<uint16_t>& wt = scratch.wt;
+  wt.assign(w.begin(), w.end());
+  std::vector<uint16_t>& h = scratch.h;
+  h.assign(static_cast<size_t>(width) * height, 0);
+  std::vector<uint32_t>& acc = scratch.acc;
+  acc.assign(width, 0);
+  std::vector<uint16_t>& padded = scratch.padded;
+  padded.assign(static_cast<size_t>(width) + 2 * rx, 0);
   for (int y = 0; y < height; y++) {
     const unsigned char* src = data + y * stride;
     uint16_t* p = padded.data() + rx;

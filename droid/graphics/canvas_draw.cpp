@@ -61,20 +61,18 @@ void paintStyle(const Paint& paint, const Matrix2D* matrix, gfx::Style& style, d
   }
 }
 
-CoverageFn paintCallback(const Geometry& g, const Paint& paint, bool fill, bool stroke) {
-  return [&g, &paint, fill, stroke](gfx::Context& c) {
-    if (fill) {
-      c.setFillRule(g.fillRule);
-      c.fillPath(g.path);
-      if (g.fakeBold > 0) {
-        gfx::StrokeOptions so;
-        so.width = g.fakeBold;
-        so.join = gfx::StrokeJoin::kMiterBevel;
-        c.strokePath(g.path, so);
-      }
+void PaintCoverage::operator()(gfx::Context& c) const {
+  if (fill) {
+    c.setFillRule(g.fillRule);
+    c.fillPath(g.path);
+    if (g.fakeBold > 0) {
+      gfx::StrokeOptions so;
+      so.width = g.fakeBold;
+      so.join = gfx::StrokeJoin::kMiterBevel;
+      c.strokePath(g.path, so);
     }
-    if (stroke) c.strokePath(g.path, strokeOptions(paint));
-  };
+  }
+  if (stroke) c.strokePath(g.path, strokeOptions(paint));
 }
 
 }  // namespace canvas_detail
@@ -232,15 +230,27 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
     // A blurred mask is worth keeping: equal draws reuse it.
     const bool keep = blur && sigma > 0;
     MaskKey& key = keptKey;
-    gfx::Image c;
+    gfx::Image found;
     if (keep) {
       maskKey(0, g, paint, fill, stroke, m, n, sigma, key);
       key.aliased = aliased;
       key.blurStyle = blur->blurStyle;
-      c = maskCache.find(key);
+      found = maskCache.find(key);
     }
-    if (c.empty()) {
-      c = coverage(n, m, paintCallback(g, paint, fill, stroke));
+    // A mask not kept is drawn in the canvas's scratch mask.
+    gfx::Image& c = keep ? found : keptMask;
+    struct Release {
+      gfx::Image& mask;
+      ~Release() {
+        if (mask.capacity() > kKeptMaskBytes) mask.reset();
+      }
+    } release{keptMask};
+    if (c.empty() || !keep) {
+      if (keep) {
+        c = coverage(n, m, PaintCoverage{g, paint, fill, stroke});
+      } else {
+        coverageInto(c, n, m, PaintCoverage{g, paint, fill, stroke});
+      }
       if (aliased) {
         for (int y = 0; y < c.height(); y++) {
           uint8_t* p = c.row(y);
@@ -350,7 +360,7 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
     c = maskCache.find(key);
   }
   if (c.empty()) {
-    c = coverage(n, sm, paintCallback(g, paint, fill, stroke));
+    c = coverage(n, sm, PaintCoverage{g, paint, fill, stroke});
     if (g.inverse) invertMask(c);
     gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
     if (keep) maskCache.insert(key, c);

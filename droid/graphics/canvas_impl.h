@@ -1,8 +1,9 @@
 #pragma once
 // Internals of the canvas, shared by its source files.
 
-#include <functional>
+#include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -49,7 +50,31 @@ struct Geometry {
   double fakeBold = 0;
 };
 
-using CoverageFn = std::function<void(gfx::Context&)>;
+// A shape drawn into a coverage mask: a borrowed callable, which outlives
+// the call it is handed to (a lambda written at the call), so that drawing
+// a mask makes no function object.
+class CoverageFn {
+ public:
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, CoverageFn>>>
+  CoverageFn(const F& f)  // NOLINT(google-explicit-constructor): lambdas convert at the call
+      : object_(&f),
+        call_([](const void* o, gfx::Context& c) { (*static_cast<const F*>(o))(c); }) {}
+  void operator()(gfx::Context& c) const { call_(object_, c); }
+
+ private:
+  const void* object_;
+  void (*call_)(const void*, gfx::Context&);
+};
+
+namespace gfx {
+struct GlyphMask;
+}
+
+// A glyph's mask placed for drawing text through the glyph cache.
+struct PlacedGlyph {
+  std::shared_ptr<const gfx::GlyphMask> mask;
+  int x = 0, y = 0;  // device position of the mask's top-left pixel
+};
 
 struct Canvas::Impl {
   std::shared_ptr<Bitmap> bitmap;
@@ -66,6 +91,16 @@ struct Canvas::Impl {
   // The fill style of the last draw, its gradient stops' storage lent to the
   // next one (KeptStyle).
   gfx::Style keptStyle;
+  // A text's placed glyphs, sampled rows and coverage, lent to the next text
+  // drawn through the glyph cache (canvas_text.cpp).
+  std::vector<PlacedGlyph> keptGlyphs;
+  std::vector<uint8_t> keptRows;
+  gfx::Image keptTextCoverage;
+  // The context that draws coverage masks, and the mask of a draw that keeps
+  // none (a shape through a clip mask, an aliased shape).
+  gfx::Context coverageContext;
+  static constexpr std::size_t kKeptMaskBytes = 1u << 20;
+  gfx::Image keptMask;
 
   Impl();
   ~Impl();
@@ -92,7 +127,11 @@ struct Canvas::Impl {
 
   // Coverage masks.
   static gfx::Image newA8(int width, int height);
-  static gfx::Image coverage(const gfx::BoxI& box, const gfx::Matrix2D& m, const CoverageFn& draw);
+  // The coverage of the shape over box under matrix m, drawn through the
+  // kept coverage context: a new image, or into out in its own storage.
+  gfx::Image coverage(const gfx::BoxI& box, const gfx::Matrix2D& m, const CoverageFn& draw);
+  void coverageInto(gfx::Image& out, const gfx::BoxI& box, const gfx::Matrix2D& m,
+                    const CoverageFn& draw);
   static void multiplyMask(gfx::Image& image, const gfx::BoxI& box, const ClipMask& mask);
   void installCoverage(gfx::Image c, const gfx::BoxI& n);
   void clipWithCoverage(const CoverageFn& shape, const gfx::BoxI& bounds, bool inverse);
@@ -143,7 +182,13 @@ double strokeOutset(const Paint& paint, bool stroke);
 gfx::StrokeOptions strokeOptions(const Paint& paint);
 // The paint's fill style; with a matrix the shader is placed under it.
 void paintStyle(const Paint& paint, const gfx::Matrix2D* matrix, gfx::Style& style, double& alpha);
-CoverageFn paintCallback(const Geometry& g, const Paint& paint, bool fill, bool stroke);
+// The geometry's fill and stroke as the paint draws them, for a mask.
+struct PaintCoverage {
+  const Geometry& g;
+  const Paint& paint;
+  bool fill, stroke;
+  void operator()(gfx::Context& c) const;
+};
 
 }  // namespace canvas_detail
 

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/canvas_impl.h"
 #include "droid/graphics/glyph_cache.h"
+#include "droid/lang/exceptions.h"
 
 namespace droid {
 
@@ -18,9 +20,32 @@ using gfx::Matrix2D;
 
 namespace {
 
-struct PlacedGlyph {
-  std::shared_ptr<const gfx::GlyphMask> mask;
-  int x = 0, y = 0;  // device position of the mask's top-left pixel
+// The canvas's kept glyph list, sampled rows and coverage, lent to one text
+// and given back when it is drawn, the glyphs let go (a text drawn while
+// another is finds none kept and makes its own). Storage grown past its
+// bound is not kept.
+class TextScratch {
+ public:
+  static constexpr size_t kKeptGlyphs = 4096, kKeptRows = 1 << 16, kKeptBytes = 1 << 20;
+  explicit TextScratch(Canvas::Impl& impl)
+      : placed(std::move(impl.keptGlyphs)),
+        rows(std::move(impl.keptRows)),
+        coverage(std::move(impl.keptTextCoverage)),
+        impl_(impl) {}
+  ~TextScratch() {
+    placed.clear();
+    if (placed.capacity() <= kKeptGlyphs) impl_.keptGlyphs = std::move(placed);
+    if (rows.capacity() <= kKeptRows) impl_.keptRows = std::move(rows);
+    if (coverage.capacity() <= kKeptBytes) impl_.keptTextCoverage = std::move(coverage);
+  }
+  TextScratch(const TextScratch&) = delete;
+  TextScratch& operator=(const TextScratch&) = delete;
+  std::vector<PlacedGlyph> placed;
+  std::vector<uint8_t> rows;
+  gfx::Image coverage;
+
+ private:
+  Canvas::Impl& impl_;
 };
 
 // Adds a glyph, each row from the form the whole text's outline gives it:
@@ -83,7 +108,8 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
     count += std::min(run.glyphs.size(), run.positions.size());
   }
 
-  std::vector<PlacedGlyph> placed;
+  TextScratch scratch(*this);
+  std::vector<PlacedGlyph>& placed = scratch.placed;
   BoxI box;
   bool allRectilinear = true, deferred = false;
   // Looks up (or rasterises) every glyph's mask; false to fill the outline.
@@ -149,7 +175,8 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
   // above (its edges are cut to start there). An outline that reaches past
   // the clip's left or right side is cut into edges along that side, which
   // change how other rows are sampled: such text is filled as outlines.
-  std::vector<uint8_t> sampledRows(static_cast<size_t>(box.height()), 0);
+  std::vector<uint8_t>& sampledRows = scratch.rows;
+  sampledRows.assign(static_cast<size_t>(box.height()), 0);
   for (const auto& g : placed) {
     const int w = g.mask->analytic.width(), h = g.mask->analytic.height();
     // The outline lies within the mask less its margins (columns 0 and
@@ -163,7 +190,10 @@ bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, 
     for (size_t r = 0; r < f.size(); r++)
       if (f[r]) sampledRows[static_cast<size_t>(g.y - box.y0) + r] = 1;
   }
-  gfx::Image cov = newA8(n.width(), n.height());
+  gfx::Image& cov = scratch.coverage;
+  if (!cov.recreate(n.width(), n.height(), gfx::Format::kA8)) {
+    throw RuntimeException("Sem memória para a máscara");
+  }
   for (const auto& g : placed) addGlyph(cov, n, *g.mask, g.x, g.y, sampledRows, box.y0);
   if (s.mask) multiplyMask(cov, n, *s.mask);
 

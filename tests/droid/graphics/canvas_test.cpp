@@ -103,10 +103,10 @@ TEST(CanvasTest, KeptPathStoragePaintsAsAFreshCanvas) {
   }
 }
 
-// A canvas keeps its fill style, the blurred mask's key and its context's
-// coverage, source and pattern images from draw to draw: a run of draws of
-// every kind, each on a cleared target, paints as each drawn on a canvas of
-// its own, and drawing one again makes none of them anew.
+// A canvas keeps its fill style, the blurred mask's key, a mask it does not
+// store and its contexts' coverage, source and pattern images from draw to
+// draw: a run of draws of every kind, each on a cleared target, paints as
+// each drawn on a canvas of its own, and drawing one again makes nothing.
 TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
   const std::vector<int> warm = {static_cast<int>(0xff3a2414u), static_cast<int>(0xfff0c060u),
                                  static_cast<int>(0x80102030u)};
@@ -145,6 +145,8 @@ TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
       [&](Canvas& c) { c.drawRoundRect(RectF(20, 45, 80, 70), 20, 6, shadowed); },
       [&](Canvas& c) { c.drawRect(30, 30, 60, 70, blurred); },
       [&](Canvas& c) { c.drawRoundRect(RectF(0, 0, 30, 95), 4, 12, solid(0x6000ff00, true)); },
+      [&](Canvas& c) { c.drawOval(RectF(8, 12, 92, 70), solid(0xff4080c0)); },
+      [&](Canvas& c) { c.drawLine(3, 90, 97, 7, solid(0xa0ffffff, true)); },
       [&](Canvas& c) {
         c.drawRoundRect(RectF(25, 25, 75, 75), 5, 5, shadowed);
         c.drawRoundRect(RectF(25, 25, 75, 75), 5, 5, linear);

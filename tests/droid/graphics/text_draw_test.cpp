@@ -6,6 +6,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/paint.h"
+#include "droid/graphics/shader.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
 #include "support/project_fonts.h"
@@ -76,6 +77,36 @@ TEST_F(ShapedTextDrawing, RangesCountUtf16Units) {
   auto empty = blank();
   Canvas(empty).drawText("ab", 1, 1, 10, 30, paint);
   EXPECT_EQ(inkColumns(*empty).first, -1);
+}
+
+// Text drawn again on one canvas (through the glyph masks, or as outlines
+// with a shadow, a gradient or a stroke) paints as drawn from its UTF-8
+// form on a canvas of its own.
+TEST_F(ShapedTextDrawing, TextDrawnAgainPaintsAsOnAFreshCanvas) {
+  paint.setAntiAlias(true);
+  Paint shadowed = paint;
+  shadowed.setShadowLayer(2, 1, 1, static_cast<int>(0xC0000000u));
+  Paint shaded = paint;
+  shaded.shader = std::make_shared<LinearGradient>(0, 0, 0, 40, static_cast<int>(0xFF2060C0u),
+                                                   static_cast<int>(0xFFC06020u), Shader::CLAMP);
+  Paint stroked = paint;
+  stroked.paintStyle = Paint::STROKE;
+  stroked.strokeWidth = 1.5f;
+  const Paint paints[] = {paint, shadowed, shaded, stroked};
+  const std::u16string texts[] = {u"FPS 60", u"Ping 123 ms", u"a\xD83D b",
+                                  u"\xD83D\xDE00 ok \u00E9"};
+  auto kept = blank();
+  Canvas keptCanvas(kept);
+  for (const Paint& p : paints) {
+    for (const std::u16string& text : texts) {
+      SCOPED_TRACE(gfx::toU8(text));
+      keptCanvas.drawColor(static_cast<int>(0xFFFFFFFFu), PorterDuff::SRC);
+      keptCanvas.drawText(std::u16string_view(text), 10, 30, p);
+      auto fresh = blank();
+      Canvas(fresh).drawText(gfx::toU8(text), 10, 30, p);
+      EXPECT_TRUE(same(*kept, *fresh));
+    }
+  }
 }
 
 TEST_F(ShapedTextDrawing, TextOnAStraightPathMatchesDrawText) {
