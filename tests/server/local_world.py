@@ -1239,49 +1239,36 @@ class World:
 
     def route(self, c, goal):
         """The 4-way shortest path to `goal` (excluded: stairs on the way)."""
+        return self.route_to(c, lambda cell: cell == goal)
+
+    def route_beside(self, c, x, y):
+        """The 4-way shortest path to a cell beside (x, y), diagonals included,
+        that is not a stair, within CHASE_TILES steps."""
+        return self.route_to(c, lambda cell: max(abs(cell[0] - x), abs(cell[1] - y)) <= 1
+                             and not self.stair(c.floor, *cell), CHASE_TILES)
+
+    def route_to(self, c, arrived, reach=None):
+        """The 4-way shortest path to the nearest cell where `arrived` holds,
+        through at most 4096 cells within `reach` steps of the character (any
+        when None), passing no stair on the way; None when there is none."""
         start = (c.x, c.y)
         seen = {start: None}
         queue = deque([start])
+        end = None
         limit = 4096
         while queue and limit > 0:
             limit -= 1
             here = queue.popleft()
-            if here == goal:
+            if arrived(here):
+                end = here
                 break
             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 there = (here[0] + dx, here[1] + dy)
                 if there in seen or not self.walkable(c.floor, there[0], there[1], c):
                     continue
-                if there != goal and self.stair(c.floor, *there):
+                if reach is not None and abs(there[0] - c.x) + abs(there[1] - c.y) > reach:
                     continue
-                seen[there] = here
-                queue.append(there)
-        if goal not in seen:
-            return None
-        path = deque()
-        while goal != start:
-            path.appendleft(goal)
-            goal = seen[goal]
-        return path
-
-    def route_beside(self, c, x, y):
-        """The 4-way shortest path to a cell beside (x, y), diagonals included,
-        within CHASE_TILES steps (excluded: stairs on the way); None when
-        there is none."""
-        start = (c.x, c.y)
-        seen = {start: None}
-        queue = deque([start])
-        end = None
-        while queue:
-            here = queue.popleft()
-            if max(abs(here[0] - x), abs(here[1] - y)) <= 1:
-                end = here
-                break
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
-                there = (here[0] + dx, here[1] + dy)
-                if there in seen or abs(there[0] - c.x) + abs(there[1] - c.y) > CHASE_TILES \
-                        or not self.walkable(c.floor, there[0], there[1], c) \
-                        or self.stair(c.floor, *there):
+                if not arrived(there) and self.stair(c.floor, *there):
                     continue
                 seen[there] = here
                 queue.append(there)
