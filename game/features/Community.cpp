@@ -3,12 +3,14 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/net/Api.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -22,6 +24,20 @@ namespace orvek {
 namespace {
 
 constexpr const char* kPath = "/api/game/community";
+
+// The most polls, options of a poll and events the window lists, and what it
+// shows of a question and of an event's description.
+constexpr int kPollsShown = 16, kOptionsShown = 8, kEventsShown = 16;
+constexpr int kQuestionUnits = 200, kDescriptionUnits = 500;
+
+// The first `most` objects of the array (other elements are left out).
+std::vector<droid::JSONObject> firstObjects(const droid::JSONArray& array, int most) {
+  std::vector<droid::JSONObject> out;
+  for (int i = 0; array && i < array.length() && static_cast<int>(out.size()) < most; ++i) {
+    if (droid::JSONObject element = array.optJSONObject(i)) out.push_back(std::move(element));
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -78,19 +94,26 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
                                              self->submit(action, body, successKey);
                                          }));
   };
-  for (const droid::JSONObject& poll : Json::list(polls)) {
-    column->addView(activity->words(Json::text(poll, "question"), 18, skin->palette.label));
-    for (const droid::JSONObject& option : Json::list(Json::array(poll, "options"))) {
+  for (const droid::JSONObject& poll : firstObjects(polls, kPollsShown)) {
+    column->addView(activity->words(plaintext::cut(Json::text(poll, "question"), kQuestionUnits),
+                                    18, skin->palette.label));
+    for (const droid::JSONObject& option :
+         firstObjects(Json::array(poll, "options"), kOptionsShown)) {
       droid::JSONObject body;
       body.put("id", Json::text(poll, "id"));
       body.put("choice", option.optInt("choice", 0));
       activity->space(column.get(),
-                      choice(Json::text(option, "label"), "vote", body, "community.vote"), -1, 48);
+                      choice(plaintext::cut(Json::text(option, "label"), plaintext::kNameUnits),
+                             "vote", body, "community.vote"),
+                      -1, 48);
     }
   }
-  for (const droid::JSONObject& event : Json::list(events)) {
-    column->addView(activity->words(Json::text(event, "name"), 18, skin->palette.label));
-    column->addView(activity->words(Json::text(event, "description"), 15, skin->palette.ink));
+  for (const droid::JSONObject& event : firstObjects(events, kEventsShown)) {
+    column->addView(activity->words(
+        plaintext::cut(Json::text(event, "name"), plaintext::kNameUnits), 18, skin->palette.label));
+    column->addView(
+        activity->words(plaintext::cut(Json::text(event, "description"), kDescriptionUnits), 15,
+                        skin->palette.ink));
     const bool joined = event.optBoolean("joined", false);
     droid::JSONObject body;
     body.put("id", Json::text(event, "id"));

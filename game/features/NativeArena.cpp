@@ -131,7 +131,8 @@ void NativeArena::render(CommandContext* activity, const droid::JSONObject& inte
   *cell = button;
   button->setTag(droid::Obj("arena." + operation));
   NpcWindow::add(activity, column.get(), NpcWindow::card(activity, caption, button), 14);
-  activity->windows().show(interaction.optString("name"), activity->scroll(column), "arena");
+  activity->windows().show(plaintext::cut(interaction.optString("name"), plaintext::kNameUnits),
+                           activity->scroll(column), "arena");
 }
 
 void NativeArena::pushed(Shops& shops, const droid::JSONObject& interaction) {

@@ -12,6 +12,7 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
@@ -112,7 +113,7 @@ void NativeRankingBoard::identity(CartoonBoard& board, CommandContext* activity,
   const droid::JSONObject found =
       Json::find(Json::array(activity->state().catalog, "classes"), row.optString("classId"));
   const droid::JSONObject type = found ? found : droid::JSONObject();
-  std::string name = row.optString("name");
+  std::string name = plaintext::cut(row.optString("name"), plaintext::kNameUnits);
   if (own) name = activity->t(guild ? "royal.ranking.own_guild" : "royal.ranking.own_player", name);
   board.card(x, y, w, h - 6, raised);
   I18n& i18n = *activity->i18n;
@@ -196,8 +197,8 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
         place(b, portraitOf(activity, row), centre - frame / 2 + 6, top + 6, frame - 12,
               frame - 12);
       }
-      b.centered(row.optString("name"), 27, b.palette.ink, true, centre - 115, top + frame + 8, 230,
-                 34);
+      b.centered(plaintext::cut(row.optString("name"), plaintext::kNameUnits), 27, b.palette.ink,
+                 true, centre - 115, top + frame + 8, 230, 34);
       std::string score = i18n.integer(row.optLong("score", 0));
       if (mode == "level" || mode == "general")
         score = activity->t("training.characterLevel", score);

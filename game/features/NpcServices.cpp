@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
@@ -52,7 +53,7 @@ droid::Obj tag(const std::string& text) { return droid::Obj(text); }
 
 std::string titleOf(GameContext* activity, const droid::JSONObject& interaction,
                     const std::string& fallback) {
-  const std::string name = interaction.optString("name");
+  const std::string name = plaintext::cut(interaction.optString("name"), plaintext::kNameUnits);
   return name.empty() ? activity->t(fallback) : name;
 }
 

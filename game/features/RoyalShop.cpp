@@ -8,6 +8,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Portrait.h"
 #include "game/features/Shops.h"
@@ -56,7 +57,9 @@ void RoyalShop::render(Shops* shops, const droid::JSONObject& interaction) {
                   }),
                   40, 28, 210, 56, "shop.talk");
   }
-  board->title(kind == Kind::Food ? interaction.optString("name") : activity->t("main.shop.title"));
+  board->title(kind == Kind::Food
+                   ? plaintext::cut(interaction.optString("name"), plaintext::kNameUnits)
+                   : activity->t("main.shop.title"));
   merchant(shops, board.get(), interaction);
   board->field(pick(board.get(), 656, 1225), pick(board.get(), 115, 102),
                pick(board.get(), 327, 384), 104);
@@ -128,8 +131,8 @@ void RoyalShop::merchant(Shops* shops, CartoonBoard* board, const droid::JSONObj
     columnX = pick(board, 216, 206);
     columnW = pick(board, 424, 244);
   }
-  board->label(interaction.optString("name"), 30, board->palette.label, droid::Gravity::START, true,
-               1, columnX, 100, columnW, 40);
+  board->label(plaintext::cut(interaction.optString("name"), plaintext::kNameUnits), 30,
+               board->palette.label, droid::Gravity::START, true, 1, columnX, 100, columnW, 40);
   board
       ->label(NpcWindow::greeting(activity, interaction), 24, board->palette.ink,
               droid::Gravity::START, false, 3, columnX, 142, columnW, pick(board, 114, 84))

@@ -9,6 +9,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/CommandContext.h"
 #include "game/labels/NativeStatusIcons.h"
@@ -18,6 +19,12 @@
 #include "game/ui/HudSkin.h"
 
 namespace orvek {
+
+namespace {
+// What the bonus pill shows of the event's badge, and of its hint.
+constexpr int kBadgeUnits = 16;
+constexpr int kHintUnits = 160;
+}  // namespace
 
 void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
   const droid::JSONObject player = Json::object(snapshot, "player");
@@ -36,7 +43,8 @@ void NativeHud::refreshStatus(const droid::JSONObject& snapshot) {
     hasteKnown = true;
   }
   StatusSignature signature{NativeStatusIcons::active(player, hasteSkills, now),
-                            Json::text(player, "eventBadge"), Json::text(player, "eventHint")};
+                            plaintext::cut(Json::text(player, "eventBadge"), kBadgeUnits),
+                            plaintext::cut(Json::text(player, "eventHint"), kHintUnits)};
   if (statusSignature == signature) return;
   statusSignature = signature;
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "droid/content/assets.h"
@@ -18,6 +19,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -50,10 +52,14 @@ bool terrainKeyValid(const std::string& key) {
          });
 }
 
-// Each unknown value is logged once per process.
-void logOnce(const std::string& message) {
+// Each unknown value is logged once per process, cut to a line; past the
+// first few values nothing more is kept or logged.
+constexpr size_t kLoggedValues = 16;
+void logOnce(const std::string& what, const std::string& value) {
   static std::set<std::string> seen;
-  if (seen.insert(message).second) droid::Log::w("OrvekHud", message);
+  const std::string message = what + plaintext::cut(value, plaintext::kNameUnits);
+  if (seen.size() >= kLoggedValues || !seen.insert(message).second) return;
+  droid::Log::w("OrvekHud", message);
 }
 
 }  // namespace
@@ -283,7 +289,7 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
   const std::string terrain = map.has("terrain") ? map.optString("terrain") : terrainKey;
   if (terrain != terrainKey) {
     if (!terrainKeyValid(terrain)) {
-      logOnce("Minimap terrain key refused: " + terrain);
+      logOnce("Minimap terrain key refused: ", terrain);
     } else if (!Terrain::atHand(Json::obj("terrain", terrain))) {
       // Only terrain that the world entry already synced is read here; the
       // next snapshot tries again.

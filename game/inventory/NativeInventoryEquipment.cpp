@@ -13,6 +13,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -176,8 +177,8 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     params->leftMargin = u(10);
     panel->addView(details, params);
   }
-  std::shared_ptr<droid::TextView> name =
-      label(player.optString("name"), 13, skin->palette.ink, true);
+  std::shared_ptr<droid::TextView> name = label(
+      plaintext::cut(player.optString("name"), plaintext::kNameUnits), 13, skin->palette.ink, true);
   name->setSingleLine(true);
   name->setEllipsize(droid::TextUtils::END);
   name->setTag(droid::Obj(std::string("inventory.name")));

@@ -21,6 +21,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
@@ -38,6 +39,9 @@ namespace {
 
 constexpr const char* kPath = "/api/game/shop";
 constexpr size_t kPaidBound = 512;
+// The most orders a list reply shows claims for; the rest show once these
+// are claimed.
+constexpr size_t kOrdersShown = 64;
 
 std::shared_ptr<droid::LinearLayout::LayoutParams> wrapWidth() {
   return std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT,
@@ -157,32 +161,37 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
     add(activity, column.get(), strip, 14);
   }
 
-  for (const droid::JSONObject& order : Json::list(Json::array(reply, "orders"))) {
+  const droid::JSONArray orders = Json::array(reply, "orders");
+  size_t ordersShown = 0;
+  for (int i = 0; orders && i < orders.length() && ordersShown < kOrdersShown; ++i) {
+    const droid::JSONObject order = orders.optJSONObject(i);
+    if (!order) continue;
+    ++ordersShown;
     const std::string id = order.optString("id");
     const droid::JSONObject offer = Json::find(source, order.optString("item"));
     // A claim runs once at a time; an order the server reported paid is
     // never claimed again.
     const auto running = std::make_shared<bool>(false);
-    std::shared_ptr<droid::Button> claim =
-        skin->button((offer ? offer.optString("name") : std::string()) + " \u00B7 " +
-                         activity->t("realmShop.claim"),
-                     CartoonSkin::Kind::Base, droid::Runnable([merchants, id, running] {
-                       if (*running || merchants->paid.count(id)) return;
-                       *running = true;
-                       request(
-                           merchants, Json::obj("operation", "claim", "order", id),
-                           [merchants, id](const droid::JSONObject& answer) {
-                             GameContext* activity = merchants->activity;
-                             if (!answer.optBoolean("paid", false)) {
-                               activity->notices().toast(activity->t("realmShop.pending"), false);
-                               return;
-                             }
-                             if (merchants->paid.size() >= kPaidBound) merchants->paid.clear();
-                             merchants->paid.insert(id);
-                             merchants->merchants();
-                           },
-                           droid::Runnable([running] { *running = false; }));
-                     }));
+    std::shared_ptr<droid::Button> claim = skin->button(
+        (offer ? plaintext::cut(offer.optString("name"), plaintext::kNameUnits) : std::string()) +
+            " \u00B7 " + activity->t("realmShop.claim"),
+        CartoonSkin::Kind::Base, droid::Runnable([merchants, id, running] {
+          if (*running || merchants->paid.count(id)) return;
+          *running = true;
+          request(
+              merchants, Json::obj("operation", "claim", "order", id),
+              [merchants, id](const droid::JSONObject& answer) {
+                GameContext* activity = merchants->activity;
+                if (!answer.optBoolean("paid", false)) {
+                  activity->notices().toast(activity->t("realmShop.pending"), false);
+                  return;
+                }
+                if (merchants->paid.size() >= kPaidBound) merchants->paid.clear();
+                merchants->paid.insert(id);
+                merchants->merchants();
+              },
+              droid::Runnable([running] { *running = false; }));
+        }));
     claim->setTag(droid::Obj("realmShop.claim." + id));
     add(activity, column.get(), claim, 10);
   }
@@ -257,7 +266,7 @@ std::string RealmShop::price(long long cents) {
 }
 
 std::string RealmShop::title(const droid::JSONObject& offer) {
-  std::string title = offer.optString("name");
+  std::string title = plaintext::cut(offer.optString("name"), plaintext::kNameUnits);
   if (offer.optString("use") == "hunt-ticket") title += " \u00B7 1 h";
   return title;
 }
@@ -296,7 +305,7 @@ void RealmShop::activate(GameContext* activity, const droid::JSONObject& item,
                          droid::Runnable done) {
   const std::string id = item.optString("id");
   droid::AlertDialog::Builder builder(activity);
-  builder.setTitle(item.optString("name"));
+  builder.setTitle(plaintext::cut(item.optString("name"), plaintext::kNameUnits));
   if (GameState::baseOf(item) == "name-change") {
     const std::shared_ptr<droid::EditText> input =
         activity->input(activity->t("realmShop.newName"), false);

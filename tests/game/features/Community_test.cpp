@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "droid/view/buttons.h"
+#include "game/common/Json.h"
 #include "game/core/activity_fixture.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
@@ -171,6 +173,54 @@ TEST_F(CommunityTest, ARepliesForAnotherCharacterOrOutsideTheWorldChangeNothing)
   activity->community->cards(true);
   advance(100);
   EXPECT_EQ(sent("/api/game/community").size(), 2u);
+}
+
+// A reply with thousands of polls, options and events, megabyte texts and
+// elements that are no objects between the good ones.
+std::string hostileOffer() {
+  droid::JSONObject good(kOffer);
+  droid::JSONArray polls;
+  polls.put(7);
+  polls.put(good.optJSONArray("polls").optJSONObject(0));
+  droid::JSONArray options;
+  for (int i = 0; i < 5000; ++i) options.put(Json::obj("label", "L" + std::to_string(i)));
+  polls.put(Json::obj("id", "p2", "question", std::string(1 << 20, 'Q'), "options", options));
+  for (int i = 0; i < 2000; ++i) polls.put(Json::obj("id", "q" + std::to_string(i)));
+  droid::JSONArray events;
+  events.put(good.optJSONArray("events").optJSONObject(0));
+  events.put("x");
+  events.put(Json::obj("id", "e2", "name", std::string(1 << 20, 'N'), "description",
+                       std::string(1 << 20, 'D')));
+  for (int i = 0; i < 5000; ++i) events.put(Json::obj("id", "f" + std::to_string(i)));
+  return Json::obj("polls", polls, "events", events).toString();
+}
+
+class HostileCommunityTest : public CommunityTest {
+ protected:
+  std::vector<droid::JSONObject> fetches() const override { return {reply(200, hostileOffer())}; }
+};
+
+TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
+  activity->community->cards(true);
+  answered("/api/game/community", 1);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText("Qual festa?"));
+  EXPECT_TRUE(hasText("No prado."));
+  EXPECT_NE(captioned("Colheita"), nullptr);
+  EXPECT_NE(captioned("L7"), nullptr);
+  EXPECT_EQ(captioned("L8"), nullptr);
+  EXPECT_TRUE(hasText(std::string(64, 'N') + "\u2026"));
+  EXPECT_TRUE(hasText(std::string(500, 'D') + "\u2026"));
+  EXPECT_TRUE(hasText(std::string(200, 'Q') + "\u2026"));
+  int views = 0;
+  std::function<void(droid::View*)> count = [&](droid::View* v) {
+    ++views;
+    if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+      for (int i = 0; i < g->getChildCount(); ++i) count(g->getChildAt(i));
+    }
+  };
+  count(root());
+  EXPECT_LT(views, 400);
 }
 
 class EmptyCommunityTest : public CommunityTest {

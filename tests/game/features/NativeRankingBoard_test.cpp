@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -206,6 +207,27 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
   activity->closeDialog();
   page(data(3, 3, "general", rows(7, 41)));
   EXPECT_TRUE(hasText(label(3, 3)));
+}
+
+TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {
+  // A megabyte of name on the podium, in the table and on the own line.
+  const std::string huge(1 << 20, 'W');
+  JSONObject given(data(1, 1, "general", rows(11, 1), R"("self": {"rank": 5})"));
+  for (int at : {0, 5}) given.optJSONArray("rows").optJSONObject(at).put("name", huge);
+  given.optJSONObject("self").put("name", huge);
+  activity->feature(Json::obj("view", "ranking", "data", given));
+  settle();
+  ASSERT_EQ(activity->windowKey, "ranking");
+  size_t longest = 0;
+  walk(root(), [&](droid::View* each) {
+    if (auto* t = dynamic_cast<droid::TextView*>(each)) {
+      longest = std::max(longest, t->text.toString().size());
+    }
+  });
+  EXPECT_LE(longest, 256u);
+  EXPECT_TRUE(hasText("P2"));
+  EXPECT_TRUE(hasText("P5"));
+  EXPECT_TRUE(hasText("P7"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and their refresh in place, and the travel master's grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -138,6 +139,35 @@ TEST_F(NpcServices, AMillionCharacterGreetingOrBodyIsLaidOutCut) {
     EXPECT_EQ(droid::jstr::length(laid), c.units - 1);
     EXPECT_EQ(laid, std::string(static_cast<size_t>(c.units - 1), 'a'));
     EXPECT_GT(shown->getHeight(), 0);
+  }
+}
+
+TEST_F(NpcServices, AMegabyteNameTitlesEachServiceWindowCut) {
+  // Each service character's window, and a food merchant's, titled by a
+  // name a megabyte long: it opens with the name cut to a line.
+  const std::string huge(1 << 20, 'N');
+  const JSONObject cases[] = {
+      bankOf(), monk(kTwo), JSONObject(R"({"entityId": "npc-viagem", "role": "travel",
+          "destinations": [{"id": 1, "name": "Porto", "price": 10}]})"),
+      JSONObject(R"({"entityId": "npc-arena", "role": "arena", "arena": {"queue": 0}})"),
+      merchant("npc-food", "food", {"pocao_vida"})};
+  for (const JSONObject& interaction : cases) {
+    SCOPED_TRACE(interaction.optString("role"));
+    activity->closeDialog();
+    settle();
+    JSONObject named = Json::copy(interaction);
+    named.put("name", huge);
+    open(named);
+    ASSERT_FALSE(activity->windowKey.empty());
+    bool titled = false;
+    walk(root(), [&](droid::View* each) {
+      if (auto* t = dynamic_cast<droid::TextView*>(each)) {
+        const std::string text = t->text.toString();
+        EXPECT_LE(text.size(), 256u);
+        titled = titled || text.rfind("NNNNNNNN", 0) == 0;
+      }
+    });
+    EXPECT_TRUE(titled);
   }
 }
 

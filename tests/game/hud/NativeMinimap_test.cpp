@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
@@ -134,6 +136,30 @@ TEST_F(MinimapTest, TilesComeOnlyFromTheSyncedTerrain) {
   EXPECT_EQ(map.tiles, tiles);
   Terrain::files = nullptr;
   Terrain::release();
+}
+
+// Refused terrain keys are told in the log a few at a time, each cut to a
+// line, however many and however long the keys a server sends.
+TEST_F(MinimapTest, RefusedTerrainKeysCostTheLogAFewShortLines) {
+  auto hud = build("{}");
+  auto& map = *hud->minimap;
+  const std::string logPath = droid::core::dataFolder() + "/logs/orvek-devizu.log";
+  const auto logSize = [&] {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(logPath, error);
+    return error ? 0 : static_cast<long long>(size);
+  };
+  const long long before = logSize();
+  for (int i = 0; i < 200; ++i) {
+    droid::JSONObject state(R"({"player": {"x": 5, "y": 6, "floor": 7}, "map": {}})");
+    state.getJSONObject("map").put("terrain", std::to_string(i) + std::string(2000, 'z'));
+    activity->snapshot = state;
+    map.update(activity->snapshot);
+  }
+  EXPECT_LE(logSize() - before, 16 * 1024);
+  EXPECT_EQ(map.terrainKey, "");
+  EXPECT_EQ(map.coordinateView->text.toString(),
+            activity->i18n->tv("minimap.coordinates", {droid::Obj(5), droid::Obj(6)}));
 }
 
 // The map is painted into its bitmap once per thing it shows: frames that

@@ -188,6 +188,18 @@ TEST_F(StatusRowTest, TheBonusPillShowsOnlyABadge) {
   EXPECT_EQ(hud->bonusPill->text.toString(), "x3");
 }
 
+TEST_F(StatusRowTest, AHugeBadgeAndHintAreCutBeforeThePillShowsThem) {
+  auto hud = build("{}");
+  droid::JSONObject player(R"({"protectionZone": true})");
+  player.put("eventBadge", "x" + std::string(1 << 20, '2'));
+  player.put("eventHint", std::string(1 << 20, 'h'));
+  state(*hud, player.toString());
+  EXPECT_EQ(hud->bonusPill->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(hud->bonusPill->text.toString(), "x" + std::string(15, '2') + "\u2026");
+  EXPECT_EQ(hud->bonusPill->tooltipText, std::string(160, 'h') + "\u2026");
+  EXPECT_EQ(tags(*hud), std::vector<std::string>{"hud.status.pz"});
+}
+
 TEST_F(StatusRowTest, HasteFollowsTheCatalogue) {
   activity->catalog = droid::JSONObject(R"({"skills": [{"id": "corrida", "support": "speed"}]})");
   auto hud = build("{}");

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/diag/Diagnostics.h"
 #include "game/inventory/inventory_fixture.h"
 #include "game/trade/MoneyView.h"
@@ -51,6 +53,16 @@ TEST_F(InventoryWindow, MeasuresPerScreen) {
     activity->closeDialog();
     advance(0);
   }
+}
+
+TEST_F(InventoryWindow, AHugeNameIsCutBeforeTheHeadingShowsIt) {
+  player(Json::obj("name", std::string(1 << 20, 'A')).toString());
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  auto* name = dynamic_cast<droid::TextView*>(tagged(*inventory, "inventory.name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text.toString(), std::string(64, 'A') + "\u2026");
+  EXPECT_NE(tagged(*inventory, "inventory.capacity"), nullptr);
 }
 
 TEST_F(InventoryWindow, BesideWindowsAndTheDepot) {

@@ -154,6 +154,29 @@ TEST_F(RealmShopTest, TheWindowLaysOffersInRowsOfThree) {
             activity->t("realmShop.skinBoxes"));
 }
 
+TEST_F(RealmShopTest, HugeNamesAreCutAndAHugeOrderListShowsAPageOfClaims) {
+  catalog();
+  JSONObject offer = activity->catalog.optJSONArray("realmShop").optJSONObject(0);
+  offer.put("name", std::string(1 << 20, 'N'));
+  EXPECT_EQ(RealmShop::title(offer), std::string(64, 'N') + "\u2026");
+  droid::JSONArray orders;
+  for (int i = 0; i < 100000; ++i) {
+    if (i == 1) orders.put(droid::JSONArray());  // not an order: skipped
+    orders.put(Json::obj("id", "o" + std::to_string(i), "item", i % 2 ? "of0" : "of3"));
+  }
+  RealmShop::show(merchants(), Json::obj("orders", orders));
+  settle();
+  ASSERT_EQ(activity->windowKey, "merchants");
+  auto* named = dynamic_cast<droid::TextView*>(view("realmShop.claim.o1"));
+  ASSERT_TRUE(named);
+  EXPECT_EQ(named->text.toString(),
+            std::string(64, 'N') + "\u2026 \u00B7 " + activity->t("realmShop.claim"));
+  EXPECT_TRUE(view("realmShop.claim.o2"));
+  EXPECT_TRUE(view("realmShop.claim.o63"));
+  EXPECT_FALSE(view("realmShop.claim.o64"));
+  EXPECT_TRUE(view("realmShop.buy.of3"));
+}
+
 // Pages of the local world's payment host are payable only in a build for it.
 #ifdef ORVEK_LOCAL_WORLD_BUILD
 TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
