@@ -2,6 +2,7 @@
 // ("skinBoxes"), one card per box on offer in a single row, the lines about
 // what was received, and the confirmation of a purchase. The server judges
 // the price, the balance and the ticket; the window only hands them back.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,7 @@
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -44,6 +46,8 @@ constexpr int CENTER = 17;
 constexpr const char* kTag = "SkinBoxes";
 // The most box ids whose missing picture is remembered as told.
 constexpr size_t kToldLimit = 256;
+// The most offers the row holds, and boxes the window tells were received.
+constexpr int kOffersShown = 6, kReceivedShown = 8;
 
 // One formatter per language, made on first use.
 const droid::NumberFormat& formatter(CommandContext* activity) {
@@ -136,10 +140,16 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
   const std::string shop = data.optString("shop");
   const std::string ticket = data.optString("ticket");
   bool first = true;
-  for (const droid::JSONObject& offer : Json::list(Json::array(data, "offers"))) {
+  const droid::JSONArray offers = Json::array(data, "offers");
+  int shown = 0;
+  for (int i = 0; offers && i < offers.length() && shown < kOffersShown; ++i) {
+    const droid::JSONObject offer = offers.optJSONObject(i);
+    if (!offer) continue;
+    ++shown;
     Purchase purchase;
     purchase.offer = offer.optInt("id", 0);
-    purchase.name = I18nCatalog::text(offer.optString("name"), activity->i18n);
+    purchase.name = plaintext::cut(I18nCatalog::text(offer.optString("name"), activity->i18n),
+                                   plaintext::kNameUnits);
     purchase.price = price(activity, view, offer.optLong("cost", 0));
     purchase.shop = shop;
     purchase.ticket = ticket;
@@ -180,12 +190,13 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
   }
 
   const droid::JSONArray received = Json::array(data, "received");
-  for (int i = 0; i < received.length(); ++i) {
-    NpcWindow::add(
-        activity, column.get(),
-        skin->help(activity->t("plunder.box_received",
-                               I18nCatalog::text(received.optString(i), activity->i18n))),
-        12);
+  for (int i = 0; i < std::min(received.length(), kReceivedShown); ++i) {
+    NpcWindow::add(activity, column.get(),
+                   skin->help(activity->t(
+                       "plunder.box_received",
+                       plaintext::cut(I18nCatalog::text(received.optString(i), activity->i18n),
+                                      plaintext::kNameUnits))),
+                   12);
   }
 
   NativeGameplayWindows::open(activity, diamonds ? "Vaza" : activity->t("plunder.skin_boxes"),

@@ -16,6 +16,7 @@
 #include "game/common/Json.h"
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/support/hostile.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -93,6 +94,36 @@ TEST_F(FeatureWindowsTest, FiveOffersShareTheRowAndAMissingPictureIsLoggedOnce) 
   boxes("skinBoxes", offers);
   EXPECT_EQ(logged("No picture of skin box " + missing + ":"), 1);
   EXPECT_EQ(logged("No picture of skin box 1:"), 0);
+}
+
+TEST_F(FeatureWindowsTest, AHugeOfferListShowsARowOfCutNamesAndAFewReceivedLines) {
+  droid::JSONArray offers;
+  offers.put(Json::obj("id", 1, "name", "A"));
+  offers.put("not an offer");
+  offers.put(Json::obj("id", 2, "name", std::string(1 << 20, 'N')));
+  for (int i = 0; i < 100000; ++i) offers.put(Json::obj("id", 3 + i, "name", "More"));
+  droid::JSONArray received;
+  received.put(std::string(1 << 20, 'R'));
+  for (int i = 0; i < 100000; ++i) received.put("Caixa Azul");
+  FeatureWindows::survivalFeature(activity.get(), "skinBoxes",
+                                  Json::obj("offers", offers, "received", received));
+  settle();
+  ASSERT_EQ(activity->windowKey, "survival");
+  EXPECT_EQ(prices().size(), 6u);
+  EXPECT_TRUE(hasText(root(), "A"));
+  EXPECT_TRUE(hasText(root(), std::string(64, 'N') + "\u2026"));
+  EXPECT_TRUE(view("survival.offer.6"));
+  EXPECT_FALSE(view("survival.offer.7"));
+  EXPECT_TRUE(
+      hasText(root(), activity->t("plunder.box_received", std::string(64, 'R') + "\u2026")));
+  const std::string blue = I18nCatalog::text("Caixa Azul", activity->i18n);
+  EXPECT_EQ(all(root(),
+                [&](droid::View* v) {
+                  auto* t = dynamic_cast<droid::TextView*>(v);
+                  return t && t->text.toString() == activity->t("plunder.box_received", blue);
+                })
+                .size(),
+            7u);
 }
 
 TEST_F(FeatureWindowsTest, AnOfferWithoutIdShowsBoxZero) {
