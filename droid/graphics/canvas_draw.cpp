@@ -246,11 +246,8 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
       }
     } release{keptMask};
     if (c.empty() || !keep) {
-      if (keep) {
-        c = coverage(n, m, PaintCoverage{g, paint, fill, stroke});
-      } else {
-        coverageInto(c, n, m, PaintCoverage{g, paint, fill, stroke});
-      }
+      if (keep) c = maskCache.reclaim();
+      coverageInto(c, n, m, PaintCoverage{g, paint, fill, stroke});
       if (aliased) {
         for (int y = 0; y < c.height(); y++) {
           uint8_t* p = c.row(y);
@@ -360,7 +357,8 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
     c = maskCache.find(key);
   }
   if (c.empty()) {
-    c = coverage(n, sm, PaintCoverage{g, paint, fill, stroke});
+    if (keep) c = maskCache.reclaim();
+    coverageInto(c, n, sm, PaintCoverage{g, paint, fill, stroke});
     if (g.inverse) invertMask(c);
     gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
     if (keep) maskCache.insert(key, c);
@@ -779,8 +777,17 @@ void Canvas::drawText(const std::string& text, float x, float y, const Paint& pa
 void Canvas::drawText(std::u16string_view text, float x, float y, const Paint& paint) {
   if (text.empty()) return;
   auto services = gfx::textServices();
-  if (!services || !services->shape || !services->textOutline) return;
-  gfx::Shaped shaped = services->shape(text, paint);
+  if (!services || !services->textOutline || (!services->shape && !services->shapeShared)) return;
+  // The shaping cache's own result when the text layer shares it, else a copy.
+  std::shared_ptr<const gfx::Shaped> shared;
+  gfx::Shaped copy;
+  if (services->shapeShared) {
+    shared = services->shapeShared(text, paint);
+    if (!shared) return;
+  } else {
+    copy = services->shape(text, paint);
+  }
+  const gfx::Shaped& shaped = shared ? *shared : copy;
   float sx = x;
   if (paint.textAlign == Paint::CENTER) {
     sx -= 0.5f * shaped.advance;

@@ -93,7 +93,7 @@ class Image {
   // positive or the memory cannot be had (the image is then empty).
   bool create(int width, int height, Format format);
   // The same, in the image's own storage when nothing else shares it and the
-  // new size takes between a quarter and all of it (kept scratch images).
+  // new size fits it (kept scratch images, which bound their own storage).
   bool recreate(int width, int height, Format format);
   // The bytes of the pixels' storage.
   std::size_t capacity() const { return d_ ? d_->capacity : 0; }

@@ -117,7 +117,6 @@ bool Image::recreate(int width, int height, Format format) {
     return create(width, height, format);
   }
   size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  if (bytes < d_->capacity / 4) return create(width, height, format);
   d_->width = width;
   d_->height = height;
   d_->stride = stride;

@@ -95,11 +95,16 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
                  key.cmds.size() * (1 + sizeof(gfx::PointD));
   if (bytes > kMaxEntryBytes) return;
   uint64_t h = key.hash();
-  if (entries_.size() >= kMaxEntries) {
-    // The entry that would go first: its node and its key's storage take
-    // the new one (a key's storage much larger than the new path's goes).
-    bytes_ -= entries_.back().bytes;
-    entries_.splice(entries_.begin(), entries_, std::prev(entries_.end()));
+  if (!spare_.empty() || entries_.size() >= kMaxEntries) {
+    // A reclaimed entry, or the one that would go first: its node and its
+    // key's storage take the new one (a key's storage much larger than the
+    // new path's goes).
+    if (!spare_.empty()) {
+      entries_.splice(entries_.begin(), spare_, spare_.begin());
+    } else {
+      bytes_ -= entries_.back().bytes;
+      entries_.splice(entries_.begin(), entries_, std::prev(entries_.end()));
+    }
     Entry& e = entries_.front();
     if (e.key.cmds.capacity() > 2 * key.cmds.size() + 256) e.key = MaskKey();
     e.hash = h;
@@ -116,8 +121,16 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
   }
 }
 
+gfx::Image MaskCache::reclaim() {
+  if (entries_.size() < kMaxEntries || !spare_.empty()) return {};
+  bytes_ -= entries_.back().bytes;
+  spare_.splice(spare_.begin(), entries_, std::prev(entries_.end()));
+  return std::move(spare_.front().mask);
+}
+
 void MaskCache::clear() {
   entries_.clear();
+  spare_.clear();
   bytes_ = 0;
 }
 

@@ -49,6 +49,11 @@ class MaskCache {
   // Stores a mask made from the key (masks over the entry bound are not kept);
   // a full store gives its least recently used entry's room to the new one.
   void insert(const MaskKey& key, const gfx::Image& mask);
+  // A full store takes out its least recently used entry, whose room the
+  // next insert takes, and hands over that entry's mask to draw the new one
+  // in (Image::recreate keeps its pixels' storage when no one else holds it).
+  // Otherwise an empty image.
+  gfx::Image reclaim();
   void clear();
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }
@@ -63,6 +68,7 @@ class MaskCache {
     size_t bytes;
   };
   std::list<Entry> entries_;  // most recently used first
+  std::list<Entry> spare_;    // a reclaimed entry's node, at most one
   size_t bytes_ = 0;
   uint64_t hits_ = 0;
 };

@@ -174,8 +174,8 @@ TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
 }
 
 // A kept scratch image is made again in its own storage when nothing else
-// shares it and the new size takes between a quarter and all of it; either
-// way it comes back zeroed at the new size, and a copy keeps its pixels.
+// shares it and the new size fits it; either way it comes back zeroed at the
+// new size, and a copy keeps its pixels.
 TEST(CanvasTest, ARecreatedImageIsZeroedAndKeepsOnlyItsOwnStorage) {
   using gfx::Format;
   struct Case {
@@ -190,7 +190,8 @@ TEST(CanvasTest, ARecreatedImageIsZeroedAndKeepsOnlyItsOwnStorage) {
       {40, 30, Format::kA8, 30, 20, Format::kA8, false, true},
       {40, 30, Format::kA8, 10, 30, Format::kPRGB32, false, true},
       {40, 30, Format::kA8, 41, 30, Format::kA8, false, false},
-      {40, 40, Format::kPRGB32, 10, 10, Format::kPRGB32, false, false},
+      {40, 40, Format::kPRGB32, 3, 2, Format::kA8, false, true},
+      {40, 40, Format::kPRGB32, 40, 41, Format::kPRGB32, false, false},
       {40, 30, Format::kA8, 40, 30, Format::kA8, true, false},
       {40, 30, Format::kA8, 0, 30, Format::kA8, false, false},
   };

@@ -293,6 +293,34 @@ TEST(MaskCacheTest, AFullStoreGivesItsOldestRoomToTheNew) {
   cache.insert(longer, masks[n + 1]);
   EXPECT_TRUE(cache.find(longer).sameAs(masks[n + 1]));
   EXPECT_TRUE(cache.find(key(n + 1, 6)).empty());
+
+  // Reclaimed, the oldest entry leaves the store and hands over its mask;
+  // the next store takes its room.
+  masks.clear();
+  const MaskKey oldest = key(3, 6);
+  const size_t before = cache.bytes();
+  gfx::Image mask = cache.reclaim();
+  EXPECT_EQ(mask.width(), 11);
+  EXPECT_TRUE(cache.find(oldest).empty());
+  EXPECT_EQ(cache.size(), MaskCache::kMaxEntries - 1);
+  EXPECT_EQ(cache.bytes(), before - 12 * 4 - 6 * (1 + sizeof(gfx::PointD)));
+  EXPECT_TRUE(cache.reclaim().empty());  // one at a time
+  const uint8_t* pixels = mask.data();
+  const MaskKey drawn = key(n + 2, 6);
+  const long long stored = ::test::AllocationCount::ours([&] {
+    ASSERT_TRUE(mask.recreate(9, 4, gfx::Format::kA8));
+    cache.insert(drawn, mask);
+  });
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(stored, 0);
+  }
+  EXPECT_EQ(mask.data(), pixels);
+  EXPECT_TRUE(cache.find(drawn).sameAs(mask));
+  EXPECT_EQ(cache.size(), MaskCache::kMaxEntries);
+  // A store with room reclaims nothing.
+  cache.clear();
+  cache.insert(drawn, mask);
+  EXPECT_TRUE(cache.reclaim().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "droid/graphics/shader.h"
 #include "droid/graphics/typeface.h"
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 #include "support/project_fonts.h"
 
 namespace droid {
@@ -81,7 +82,7 @@ TEST_F(ShapedTextDrawing, RangesCountUtf16Units) {
 
 // Text drawn again on one canvas (through the glyph masks, or as outlines
 // with a shadow, a gradient or a stroke) paints as drawn from its UTF-8
-// form on a canvas of its own.
+// form on a canvas of its own, and a second draw of the same makes nothing.
 TEST_F(ShapedTextDrawing, TextDrawnAgainPaintsAsOnAFreshCanvas) {
   paint.setAntiAlias(true);
   Paint shadowed = paint;
@@ -105,6 +106,13 @@ TEST_F(ShapedTextDrawing, TextDrawnAgainPaintsAsOnAFreshCanvas) {
       auto fresh = blank();
       Canvas(fresh).drawText(gfx::toU8(text), 10, 30, p);
       EXPECT_TRUE(same(*kept, *fresh));
+      if (::test::AllocationCount::available()) {
+        // The glyph cache makes a glyph's mask on its second sight.
+        keptCanvas.drawText(std::u16string_view(text), 10, 30, p);
+        EXPECT_EQ(::test::AllocationCount::ours(
+                      [&] { keptCanvas.drawText(std::u16string_view(text), 10, 30, p); }),
+                  0);
+      }
     }
   }
 }
