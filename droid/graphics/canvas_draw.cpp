@@ -141,6 +141,14 @@ bool deviceBox(const Geometry& g, double outset, const Matrix2D& m, BoxI& out) {
   return true;
 }
 
+// Lets the canvas's scratch mask go when a draw grew it past its bound.
+struct ScratchMask {
+  gfx::Image& mask;
+  ~ScratchMask() {
+    if (mask.capacity() > Canvas::Impl::kKeptMaskBytes) mask.reset();
+  }
+};
+
 // A copy of a mask that the cache shares, for changing its pixels.
 gfx::Image privateCopy(const gfx::Image& mask) {
   gfx::Image c = mask.deepCopy();
@@ -237,16 +245,14 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
       key.blurStyle = blur->blurStyle;
       found = maskCache.find(key);
     }
-    // A mask not kept is drawn in the canvas's scratch mask.
-    gfx::Image& c = keep ? found : keptMask;
-    struct Release {
-      gfx::Image& mask;
-      ~Release() {
-        if (mask.capacity() > kKeptMaskBytes) mask.reset();
-      }
-    } release{keptMask};
-    if (c.empty() || !keep) {
-      if (keep) c = maskCache.reclaim();
+    const bool stored = !found.empty();
+    // Stored on its second sight; until then, and when not kept at all,
+    // drawn in the canvas's scratch mask.
+    const bool store = !stored && keep && maskCache.seenBefore(key);
+    gfx::Image& c = stored || store ? found : keptMask;
+    ScratchMask release{keptMask};
+    if (!stored) {
+      if (store) c = maskCache.reclaim();
       coverageInto(c, n, m, PaintCoverage{g, paint, fill, stroke});
       if (aliased) {
         for (int y = 0; y < c.height(); y++) {
@@ -256,14 +262,14 @@ void Canvas::Impl::drawGeometry(const Geometry& g, const Paint& paint) {
       }
       if (g.inverse) invertMask(c);
       if (blur) applyMaskFilter(c, *blur, sigma);
-      if (keep) maskCache.insert(key, c);
+      if (store) maskCache.insert(key, c);
     }
     KeptStyle kept(*this);
     gfx::Style& st = kept.style;
     double a;
     paintStyle(paint, &lm, st, a);
     if (s.mask) {
-      if (keep) c = privateCopy(c);
+      if (stored || store) c = privateCopy(c);
       multiplyMask(c, n, *s.mask);
     }
     prepareContext(l, s.clip);
@@ -351,22 +357,27 @@ void Canvas::Impl::drawShadow(const Geometry& g, const Paint& paint, bool fill, 
   if (n.empty()) return;
   const bool keep = sigma > 0;
   MaskKey& key = keptKey;
-  gfx::Image c;
+  gfx::Image found;
   if (keep) {
     maskKey(1, g, paint, fill, stroke, sm, n, sigma, key);
-    c = maskCache.find(key);
+    found = maskCache.find(key);
   }
-  if (c.empty()) {
-    if (keep) c = maskCache.reclaim();
+  const bool stored = !found.empty();
+  // Stored on its second sight; until then drawn in the scratch mask.
+  const bool store = !stored && keep && maskCache.seenBefore(key);
+  gfx::Image& c = stored || store ? found : keptMask;
+  ScratchMask release{keptMask};
+  if (!stored) {
+    if (store) c = maskCache.reclaim();
     coverageInto(c, n, sm, PaintCoverage{g, paint, fill, stroke});
     if (g.inverse) invertMask(c);
     gfx::gaussianBlurA8(c.data(), c.stride(), c.width(), c.height(), sigma);
-    if (keep) maskCache.insert(key, c);
+    if (store) maskCache.insert(key, c);
   }
   uint32_t sc = static_cast<uint32_t>(paint.shadowColor);
   uint32_t alpha = div255((sc >> 24) * (static_cast<uint32_t>(paint.color) >> 24));
   if (s.mask) {
-    if (keep) c = privateCopy(c);
+    if (stored || store) c = privateCopy(c);
     multiplyMask(c, n, *s.mask);
   }
   CanvasLayer& l = *layer();

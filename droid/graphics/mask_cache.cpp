@@ -128,9 +128,22 @@ gfx::Image MaskCache::reclaim() {
   return std::move(spare_.front().mask);
 }
 
+bool MaskCache::seenBefore(const MaskKey& key) {
+  const uint64_t h = key.hash();
+  for (uint64_t& r : recent_) {
+    if (r != h) continue;
+    r = 0;
+    return true;
+  }
+  recent_[nextRecent_] = h;
+  nextRecent_ = (nextRecent_ + 1) % kRecent;
+  return false;
+}
+
 void MaskCache::clear() {
   entries_.clear();
   spare_.clear();
+  recent_.fill(0);
   bytes_ = 0;
 }
 

@@ -5,6 +5,7 @@
 // instead of rasterising and blurring again (a window of like widgets draws
 // the same elevation shadow many times per frame).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -54,6 +55,11 @@ class MaskCache {
   // in (Image::recreate keeps its pixels' storage when no one else holds it).
   // Otherwise an empty image.
   gfx::Image reclaim();
+  // Whether a mask of the key was missed before, among the last kRecent
+  // misses: a mask is stored on its second sight, so that one drawn once (a
+  // figure that changes) takes no room. Notes the key when it was not.
+  bool seenBefore(const MaskKey& key);
+  static constexpr size_t kRecent = 64;
   void clear();
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }
@@ -67,8 +73,10 @@ class MaskCache {
     gfx::Image mask;
     size_t bytes;
   };
-  std::list<Entry> entries_;  // most recently used first
-  std::list<Entry> spare_;    // a reclaimed entry's node, at most one
+  std::list<Entry> entries_;                // most recently used first
+  std::list<Entry> spare_;                  // a reclaimed entry's node, at most one
+  std::array<uint64_t, kRecent> recent_{};  // hashes of missed keys
+  size_t nextRecent_ = 0;
   size_t bytes_ = 0;
   uint64_t hits_ = 0;
 };

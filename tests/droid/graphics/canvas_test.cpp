@@ -157,18 +157,23 @@ TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
   const int words = kept->getHeight() * kept->stride() / 4;
   for (size_t i = 0; i < draws.size(); i++) {
     SCOPED_TRACE(i);
-    keptCanvas.drawColor(0, PorterDuff::CLEAR);
-    draws[i](keptCanvas);
     fresh->eraseColor(0);
-    Canvas own(fresh);
-    draws[i](own);
-    ASSERT_TRUE(std::equal(kept->pixelsBGRA(), kept->pixelsBGRA() + words, fresh->pixelsBGRA()));
-    if (::test::AllocationCount::available()) {
-      Canvas first(fresh);
-      const long long made = ::test::AllocationCount::ours([&] { draws[i](first); });
+    long long made = 0;
+    {
+      Canvas own(fresh);
+      made = ::test::AllocationCount::ours([&] { draws[i](own); });
+    }
+    // Seen once a blurred mask is drawn in scratch storage, seen twice it
+    // is stored, then it comes from the store.
+    for (int sight = 1; sight <= 3; sight++) {
+      keptCanvas.drawColor(0, PorterDuff::CLEAR);
       const long long again = ::test::AllocationCount::ours([&] { draws[i](keptCanvas); });
-      EXPECT_GT(made, 0);
-      EXPECT_EQ(again, 0);
+      ASSERT_TRUE(std::equal(kept->pixelsBGRA(), kept->pixelsBGRA() + words, fresh->pixelsBGRA()))
+          << "sight " << sight;
+      if (::test::AllocationCount::available() && sight == 3) {
+        EXPECT_GT(made, 0);
+        EXPECT_EQ(again, 0);
+      }
     }
   }
 }

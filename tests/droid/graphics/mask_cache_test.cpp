@@ -323,5 +323,27 @@ TEST(MaskCacheTest, AFullStoreGivesItsOldestRoomToTheNew) {
   EXPECT_TRUE(cache.reclaim().empty());
 }
 
+// A mask is stored on its second sight among the last kRecent misses.
+TEST(MaskCacheTest, AKeyIsSeenBeforeOnceAmongTheRecentMisses) {
+  MaskCache cache;
+  auto key = [](int i) {
+    MaskKey k;
+    k.sigma = 1;
+    k.width = i;
+    return k;
+  };
+  EXPECT_FALSE(cache.seenBefore(key(1)));
+  EXPECT_TRUE(cache.seenBefore(key(1)));
+  EXPECT_FALSE(cache.seenBefore(key(1)));  // a second sight is used up
+  const int n = static_cast<int>(MaskCache::kRecent);
+  for (int i = 2; i < n + 1; i++) EXPECT_FALSE(cache.seenBefore(key(i)));
+  EXPECT_TRUE(cache.seenBefore(key(1)));  // still among the last kRecent
+  EXPECT_FALSE(cache.seenBefore(key(0)));
+  EXPECT_FALSE(cache.seenBefore(key(n + 1)));
+  EXPECT_FALSE(cache.seenBefore(key(2)));  // the oldest miss was forgotten
+  cache.clear();
+  EXPECT_FALSE(cache.seenBefore(key(n)));
+}
+
 }  // namespace
 }  // namespace droid
