@@ -31,6 +31,8 @@ using Linear = droid::LinearLayout::LayoutParams;
 
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int TOP = 48;
+// The most rewards the window lists.
+constexpr int kRewardsShown = 100;
 
 }  // namespace
 
@@ -49,7 +51,10 @@ void FeatureWindows::pass(CommandContext* activity) {
 
   std::shared_ptr<droid::LinearLayout> row;
   int count = 0;
-  for (const droid::JSONObject& reward : Json::list(Json::array(pass, "rewards"))) {
+  const droid::JSONArray rewards = Json::array(pass, "rewards");
+  for (int i = 0; rewards && i < rewards.length() && count < kRewardsShown; ++i) {
+    const droid::JSONObject reward = rewards.optJSONObject(i);
+    if (!reward) continue;
     const int index = count % columns;
     ++count;
     if (index == 0) {

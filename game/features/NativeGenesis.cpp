@@ -39,6 +39,8 @@ constexpr const char* kTag = "Genesis";
 constexpr size_t kNotedLimit = 64;
 // The most units of a server text shaped for a caption and for a body.
 constexpr int kCaptionLimit = 200;
+// The most answers a conversation offers at once.
+constexpr int kOptionsShown = 12;
 constexpr int kBodyLimit = 4000;
 
 // A server text cut to `limit` UTF-16 units before it is shaped, never inside
@@ -80,7 +82,9 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     body->setTag(droid::Obj(std::string("genesis.body")));
     add(*skin, column.get(), body, column->getChildCount() == 0 ? 0 : 12);
   }
+  int options = 0;
   for (const droid::JSONObject& option : Json::list(Json::array(genesis, "options"))) {
+    if (options++ >= kOptionsShown) break;
     const std::string id = option.optString("id");
     auto answer = skin->button(cut(option.optString("title"), kCaptionLimit),
                                CartoonSkin::Kind::Base, droid::Runnable([this, source, option] {

@@ -48,6 +48,8 @@ constexpr int END_CENTER_VERTICAL = 8388629;
 constexpr int INPUT_NUMBER = 2;
 // Enough digits for any 64-bit amount.
 constexpr int kCoinDigits = 19;
+// The most destinations the travel master's grid lists.
+constexpr int kDestinationsShown = 64;
 
 droid::Obj tag(const std::string& text) { return droid::Obj(text); }
 
@@ -349,6 +351,7 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
   std::shared_ptr<droid::LinearLayout> row;
   int count = 0;
   for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "destinations"))) {
+    if (count >= kDestinationsShown) break;
     const bool starts = count % columns == 0;
     if (starts) {
       row = activity->row();
@@ -378,7 +381,8 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
                                                     const droid::JSONObject& destination) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const std::string id = destination.optString("id");
-  const std::string name = I18nCatalog::text(destination.optString("name"), activity->i18n);
+  const std::string name = plaintext::cut(
+      I18nCatalog::text(destination.optString("name"), activity->i18n), plaintext::kNameUnits);
   const long long price = destination.optLong("price", 0);
   auto cell = activity->col();
   cell->setBackground(skin->card());

@@ -175,6 +175,19 @@ TEST_F(FeatureWindowsTest, PassRowsFollowTheOrientation) {
   EXPECT_EQ(params(b).leftMargin, 0);
 }
 
+TEST_F(FeatureWindowsTest, AHugeRewardListShowsItsFirstHundred) {
+  droid::JSONArray rewards;
+  rewards.put(7);
+  for (int i = 0; i < 100000; ++i) rewards.put(Json::obj("id", "r" + std::to_string(i)));
+  snapshot(Json::obj("social", Json::obj("pass", Json::obj("rewards", rewards))).toString());
+  FeatureWindows::pass(activity.get());
+  settle();
+  ASSERT_EQ(activity->windowKey, "pass");
+  EXPECT_TRUE(view("pass.reward.r0"));
+  EXPECT_TRUE(view("pass.reward.r99"));
+  EXPECT_FALSE(view("pass.reward.r100"));
+}
+
 TEST_F(FeatureWindowsTest, HostilePassNumbersShowAtTheirNearestEnd) {
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     for (const char* key : {"level", "gold"}) {

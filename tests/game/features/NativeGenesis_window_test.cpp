@@ -11,6 +11,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
+#include "game/common/Json.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/genesis_fixture.h"
 
@@ -39,6 +40,21 @@ TEST(GenesisSources, OnlyASlashAfterSignMakesASign) {
   } cases[] = {{"sign/", true},   {"sign/7/10/8", true}, {"sign", false},    {"signs/1", false},
                {"Sign/1", false}, {"", false},           {"npc-guia", false}};
   for (const auto& c : cases) EXPECT_EQ(NativeGenesis::sign(c.source), c.sign) << c.source;
+}
+
+TEST_F(GenesisWindow, AHugeOptionListOffersItsFirstTwelveAnswers) {
+  droid::JSONArray options;
+  options.put("not an answer");
+  for (int i = 0; i < 100000; ++i) {
+    options.put(Json::obj("id", "o" + std::to_string(i), "title", "T" + std::to_string(i)));
+  }
+  show(Json::obj("source", "npc-guia", "body", "Ola", "options", options).toString());
+  ASSERT_EQ(activity->windowKey, "genesis");
+  const std::vector<std::string> shown = answers();
+  ASSERT_EQ(shown.size(), 12u);
+  EXPECT_EQ(shown.front(), "T0");
+  EXPECT_EQ(shown.back(), "T11");
+  EXPECT_NE(keywordField(), nullptr);
 }
 
 TEST_F(GenesisWindow, ASectionWithEntriesOpensTheJournalAlone) {

@@ -415,6 +415,19 @@ TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
 
 // --- Travel -----------------------------------------------------------------------------
 
+TEST_F(NpcServices, AHugeDestinationListShowsItsFirstCellsWithNamesCut) {
+  droid::JSONArray destinations;
+  destinations.put(Json::obj("id", "d0", "name", "A", "price", 10));
+  destinations.put(Json::obj("id", "d1", "name", std::string(1 << 20, 'N')));
+  for (int i = 2; i < 100000; ++i) destinations.put(Json::obj("id", "d" + std::to_string(i)));
+  open(Json::obj("entityId", "npc-viagem", "role", "travel", "destinations", destinations));
+  ASSERT_EQ(activity->windowKey, "travel");
+  EXPECT_TRUE(view("travel.d0"));
+  EXPECT_TRUE(view("travel.d63"));
+  EXPECT_FALSE(view("travel.d64"));
+  EXPECT_TRUE(hasText(std::string(64, 'N') + "\u2026"));
+}
+
 TEST_F(NpcServices, DestinationsFillRowsOfFourOrTwoWithFillers) {
   const JSONObject five(R"({"entityId": "npc-viagem", "role": "travel", "destinations": [
       {"id": "a", "name": "A", "price": 10}, {"id": "b", "name": "B"}, {"id": "c", "name": "C"},
