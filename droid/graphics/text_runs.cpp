@@ -120,10 +120,7 @@ void measure(const std::u16string& text, const std::vector<CharSequence::SpanRan
       }
       int b = a;
       while (b < q && text[static_cast<size_t>(b)] != u'\n') b++;
-      std::shared_ptr<const gfx::Shaped> shaped =
-          gfx::shapeShared(all.substr(static_cast<size_t>(a), b - a), run.paint);
-      std::copy(shaped->advances.begin(), shaped->advances.end(),
-                advances.begin() + static_cast<std::ptrdiff_t>(a));
+      gfx::shapeAdvances(all.substr(static_cast<size_t>(a), b - a), run.paint, advances.data() + a);
       a = b;
     }
   }

@@ -7,6 +7,7 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -249,6 +250,11 @@ class ShapeCache {
     std::lock_guard<std::mutex> lock(mutex_);
     return stats_;
   }
+  // Counts a shaping that was not kept.
+  void countShaped() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stats_.shaped++;
+  }
 
  private:
   using Entry = std::pair<ShapeKey, std::shared_ptr<const Shaped>>;
@@ -264,10 +270,28 @@ ShapeCache& shapeCache() {
   return *c;
 }
 
-Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typeface::Impl& impl) {
-  Shaped out;
+// The thread's working lists of a shaping, kept from one to the next (a list
+// past kScratchUnits is let go after use).
+constexpr size_t kScratchUnits = 4096;
+struct ShapeScratch {
+  std::vector<int> fontOf;
+  std::vector<hb_feature_t> features;
+  Shaped trial;  // a trial measurement's result
+  int trialDepth = 0;
+};
+
+ShapeScratch& shapeScratch() {
+  thread_local ShapeScratch scratch;
+  return scratch;
+}
+
+// Shapes into out, reusing its lists. Without glyph sources the runs carry no
+// font: enough for measuring, not for drawing.
+void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Impl& impl,
+               Shaped& out, bool glyphSources) {
   size_t n = text.size();
   out.advances.assign(n, 0.0f);
+  size_t runsUsed = 0;
   double size = paint.textSize < 0 ? 0 : paint.textSize;
   int effectiveWeight = impl.fakeBold ? 700 : impl.weight;
 
@@ -287,7 +311,9 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
   const std::vector<FallbackFace>* fallbacks = nullptr;
 
   // Font index per unit: 0 the primary face, i > 0 fallback entry i - 1.
-  std::vector<int> fontOf(n, 0);
+  ShapeScratch& scratch = shapeScratch();
+  std::vector<int>& fontOf = scratch.fontOf;
+  fontOf.assign(n, 0);
   int carried = 0;
   for (size_t i = 0; i < n;) {
     int units = 1;
@@ -310,7 +336,8 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
     i += units;
   }
 
-  std::vector<hb_feature_t> features;
+  std::vector<hb_feature_t>& features = scratch.features;
+  features.clear();
   if (!paint.fontFeatureSettings.empty()) parseFeatures(paint.fontFeatureSettings, features);
   if (paint.letterSpacing != 0) {
     setFeature(features, HB_TAG('l', 'i', 'g', 'a'), 0);
@@ -328,7 +355,10 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
         index == 0 ? impl.face : (*fallbacks)[static_cast<size_t>(index - 1)].face;
     if (!face || !face->font()) throw RuntimeException("Falha ao criar a fonte");
 
-    GlyphRun run;
+    if (runsUsed == out.runs.size()) out.runs.emplace_back();
+    GlyphRun& run = out.runs[runsUsed];
+    run.glyphs.clear();
+    run.positions.clear();
     if (paint.flags & Paint::FAKE_BOLD_TEXT_FLAG) {
       run.fakeBold = true;
       run.skewX = paint.textSkewX - (index == 0 && impl.fakeItalic ? 0.25 : 0.0);
@@ -341,7 +371,7 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
     }
     run.scaleX = paint.textScaleX;
     double u = size / face->unitsPerEm();
-    run.font = std::make_shared<FaceGlyphs>(face, u);
+    run.font = glyphSources ? std::make_shared<FaceGlyphs>(face, u) : nullptr;
 
     hb_buffer_clear_contents(buf);
     hb_buffer_set_flags(buf,
@@ -389,11 +419,28 @@ Shaped shapeUncached(std::u16string_view text, const Paint& paint, const Typefac
       out.advances[static_cast<size_t>(prev)] += static_cast<float>(trail);
       pen += trail;
     }
-    if (!run.glyphs.empty()) out.runs.push_back(std::move(run));
+    if (!run.glyphs.empty()) runsUsed++;
     a = b;
   }
+  out.runs.resize(runsUsed);
   out.advance = static_cast<float>(pen);
-  return out;
+  if (fontOf.capacity() > kScratchUnits) std::vector<int>().swap(fontOf);
+}
+
+ShapeKeyView keyOf(std::u16string_view text, const Paint& paint, const Typeface::Impl& impl) {
+  ShapeKeyView key;
+  key.text = text;
+  key.face = impl.face->uniqueId();
+  key.weight = impl.weight;
+  key.fakeBold = impl.fakeBold;
+  key.fakeItalic = impl.fakeItalic;
+  key.flags = paint.flags & (Paint::FAKE_BOLD_TEXT_FLAG | Paint::LINEAR_TEXT_FLAG);
+  key.size = paint.textSize;
+  key.scaleX = paint.textScaleX;
+  key.skewX = paint.textSkewX;
+  key.spacing = paint.letterSpacing;
+  key.features = paint.fontFeatureSettings;
+  return key;
 }
 
 }  // namespace
@@ -413,24 +460,40 @@ std::shared_ptr<const Shaped> shapeShared(std::u16string_view text, const Paint&
     return *empty;
   }
   const Typeface::Impl& impl = resolveTypeface(paint);
-  ShapeKeyView key;
-  key.text = text;
-  key.face = impl.face->uniqueId();
-  key.weight = impl.weight;
-  key.fakeBold = impl.fakeBold;
-  key.fakeItalic = impl.fakeItalic;
-  key.flags = paint.flags & (Paint::FAKE_BOLD_TEXT_FLAG | Paint::LINEAR_TEXT_FLAG);
-  key.size = paint.textSize;
-  key.scaleX = paint.textScaleX;
-  key.skewX = paint.textSkewX;
-  key.spacing = paint.letterSpacing;
-  key.features = paint.fontFeatureSettings;
+  ShapeKeyView key = keyOf(text, paint, impl);
   ShapeCache& cache = shapeCache();
   if (auto hit = cache.find(key)) return hit;
-  auto out = std::make_shared<const Shaped>(shapeUncached(text, paint, impl));
+  auto out = std::make_shared<Shaped>();
+  shapeInto(text, paint, impl, *out, true);
   cache.put(key, out);
   return out;
 }
+
+float shapeAdvances(std::u16string_view text, const Paint& paint, float* advances) {
+  ShapeScratch& scratch = shapeScratch();
+  if (scratch.trialDepth == 0 || text.empty()) {
+    std::shared_ptr<const Shaped> shaped = shapeShared(text, paint);
+    std::copy(shaped->advances.begin(), shaped->advances.end(), advances);
+    return shaped->advance;
+  }
+  const Typeface::Impl& impl = resolveTypeface(paint);
+  ShapeKeyView key = keyOf(text, paint, impl);
+  ShapeCache& cache = shapeCache();
+  if (auto hit = cache.find(key)) {
+    std::copy(hit->advances.begin(), hit->advances.end(), advances);
+    return hit->advance;
+  }
+  Shaped& trial = scratch.trial;
+  shapeInto(text, paint, impl, trial, false);
+  cache.countShaped();
+  std::copy(trial.advances.begin(), trial.advances.end(), advances);
+  float total = trial.advance;
+  if (trial.advances.capacity() > kScratchUnits) trial = Shaped();
+  return total;
+}
+
+TrialShaping::TrialShaping() { shapeScratch().trialDepth++; }
+TrialShaping::~TrialShaping() { shapeScratch().trialDepth--; }
 
 Shaped shape(std::u16string_view text, const Paint& paint) {
   if (text.empty()) return {};

@@ -24,6 +24,22 @@ Shaped shape(std::u16string_view text, const Paint& paint);
 // held. Looking up makes no allocation; only shaping anew does.
 std::shared_ptr<const Shaped> shapeShared(std::u16string_view text, const Paint& paint);
 
+// The text's advances written to advances (one per UTF-16 unit), and its
+// total advance, as shape() gives them.
+float shapeAdvances(std::u16string_view text, const Paint& paint, float* advances);
+
+// While one lives, measurements on this thread (shapeAdvances) that miss the
+// cache of shaped texts shape into the thread's kept storage and are not
+// cached: for trials, such as the sizes that automatic text sizing tries,
+// that would fill the cache with results no one draws. Hits are still read.
+class TrialShaping {
+ public:
+  TrialShaping();
+  ~TrialShaping();
+  TrialShaping(const TrialShaping&) = delete;
+  TrialShaping& operator=(const TrialShaping&) = delete;
+};
+
 // Appends the outline of the shaped text with its origin at (x, y), plus the
 // underline and strike-through bars the paint asks for.
 void textOutline(const Shaped& shaped, const Paint& paint, double x, double y, PathData& path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "droid/graphics/text_shape.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/view/buttons.h"
@@ -500,14 +501,19 @@ void TextView::autoSizeText() {
       .setIncludePad(includeFontPadding)
       .setMaxLines(maxLines);
   int best = 0, low = 1, high = n - 1;
-  while (low <= high) {
-    int mid = (low + high) / 2;
-    if (fitsAt(trial, autoSizeTextSizes[static_cast<size_t>(mid)], static_cast<float>(ah))) {
-      best = low;
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-      best = high;
+  {
+    // The sizes tried are not kept in the shaping cache: only the chosen
+    // one is drawn.
+    gfx::TrialShaping trialShaping;
+    while (low <= high) {
+      int mid = (low + high) / 2;
+      if (fitsAt(trial, autoSizeTextSizes[static_cast<size_t>(mid)], static_cast<float>(ah))) {
+        best = low;
+        low = mid + 1;
+      } else {
+        high = mid - 1;
+        best = high;
+      }
     }
   }
   // A long text's trial layout is not kept.

@@ -253,6 +253,43 @@ TEST_F(TextTest, ACacheHitHandsOutTheCachedShapingWithoutACopy) {
   EXPECT_TRUE(gfx::shapeShared(u"", p)->runs.empty());
 }
 
+TEST_F(TextTest, TrialMeasurementsShapeAsTheCacheWouldAndKeepNothing) {
+  Paint p;
+  // A size of its own each time the test runs in a process: nothing cached.
+  static int runs = 0;
+  p.textSize = 23 + 0.125f * static_cast<float>(runs++);
+  p.letterSpacing = 0.05f;
+  const std::u16string texts[] = {u"tried at 23 px", u"a\U0001F600b fi", u"tried at 23 pz"};
+  std::vector<float> measured(32, -1.0f);
+  {
+    gfx::TrialShaping trial;
+    for (const auto& text : texts) {
+      SCOPED_TRACE(gfx::toU8(text));
+      auto before = gfx::shapeStats();
+      float total = gfx::shapeAdvances(text, p, measured.data());
+      EXPECT_EQ(gfx::shapeStats().shaped, before.shaped + 1);
+      // Shaped for drawing, the same text is shaped again: the trial kept
+      // nothing; and the two agree.
+      gfx::Shaped kept = gfx::shape(text, p);
+      EXPECT_EQ(gfx::shapeStats().shaped, before.shaped + 2);
+      EXPECT_EQ(total, kept.advance);
+      EXPECT_EQ(std::vector<float>(measured.begin(), measured.begin() + text.size()),
+                kept.advances);
+    }
+    // A miss shapes in the thread's kept storage, a hit reads the cache:
+    // neither allocates.
+    auto measureAgain = [&] {
+      gfx::shapeAdvances(u"tried at 23 px", p, measured.data());  // cached by shape()
+      gfx::shapeAdvances(u"tried at 23 py", p, measured.data());  // never cached
+    };
+    if (test::AllocationCount::available()) {
+      EXPECT_EQ(test::AllocationCount::of(measureAgain), 0);
+    } else {
+      measureAgain();
+    }
+  }
+}
+
 // ---- Styled text and spans ----
 
 TEST(Spans, InsertionsMoveBoundariesByMode) {
