@@ -4240,6 +4240,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             wardrobe = w.class_look(body["classId"])
         c = w.add_character(session["account"], name, body["classId"], body["sex"], wardrobe)
         session["character"] = c.id
+        w.log.write("event", event="character.create", character=c.id, name=name)
         return 200, w.entry(c), []
 
     def new_name(self, body):

@@ -69,7 +69,13 @@ TEST_F(LocalLobby, CreatesACharacterAndLeavesTheLobbyForTheWorld) {
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].optInt("status", 0), 200);
   EXPECT_EQ(made[0].getJSONObject("body").optString("name"), "Sombra");
-  EXPECT_EQ(activity->characterId, "c3");
+  // The world enters with the character it made, under the id it gave it.
+  std::string created;
+  for (const droid::JSONObject& entry : world->log()) {
+    if (entry.optString("event") == "character.create") created = entry.optString("character");
+  }
+  EXPECT_FALSE(created.empty());
+  EXPECT_EQ(activity->characterId, created);
 }
 
 TEST_F(LocalLobby, DeletingTheLastCharacterOpensCreation) {
