@@ -165,8 +165,9 @@ constexpr double kNearestRadius = 8;
 constexpr size_t kKinds = 16;
 // A kind with fewer lights is lit one by one.
 constexpr int kCrowdFrom = 64;
-// The most cells a crowd's search looks through (a view of 256 units square).
-constexpr long long kCrowdCells = 1 << 16;
+// The most cells a crowd's search looks through (a view of 256 units square
+// at two grid points a unit).
+constexpr long long kCrowdCells = 1 << 18;
 
 // A crowd's light: its centre and the grid points it reaches.
 struct CrowdLight {
@@ -215,18 +216,24 @@ void lightOne(std::vector<double>& grid, const double* light, int gx0, int gy0, 
 // The same for `count` lights of one radius and intensity (indices into
 // `list`), each grid point evaluated for the lights nearest to it only;
 // false (nothing done) for a view too large for the search's cells.
+//
+// The search's cells are one grid step wide, each centred on its grid
+// point, so that the lights outside the k-th ring of cells around a point
+// stand at least k + 1/2 steps from it. Lights of one place give a point
+// the same value: a cell keeps one light of each place (a crowd standing
+// on its cells lights them many times over).
 bool lightCrowd(std::vector<double>& grid, Room& space, const std::vector<double>& list,
                 const int* members, int count, int gx0, int gy0, int gx1, int gy1, size_t stride,
                 int resolution) {
   const double r = resolution;
   const double radius = list[static_cast<size_t>(members[0]) * 4 + 2];
-  // Cells of one unit over the view and as far around it as a light that
-  // reaches into the view can stand.
-  const int around = static_cast<int>(std::ceil(radius)) + 1;
-  const long long left = static_cast<long long>(std::floor(gx0 / r)) - around;
-  const long long top = static_cast<long long>(std::floor(gy0 / r)) - around;
-  const long long wide = static_cast<long long>(std::floor(gx1 / r)) + around - left + 1;
-  const long long high = static_cast<long long>(std::floor(gy1 / r)) + around - top + 1;
+  // Cells over the view and as far around it as a light that reaches into
+  // the view can stand.
+  const int around = static_cast<int>(std::ceil(radius * r)) + 1;
+  const long long left = static_cast<long long>(gx0) - around;
+  const long long top = static_cast<long long>(gy0) - around;
+  const long long wide = static_cast<long long>(gx1) + around - left + 1;
+  const long long high = static_cast<long long>(gy1) + around - top + 1;
   if (wide * high > kCrowdCells) return false;
   const size_t cells = static_cast<size_t>(wide * high);
   if (space.cellStart.size() < cells + 1) space.cellStart.resize(cells + 1);
@@ -241,8 +248,8 @@ bool lightCrowd(std::vector<double>& grid, Room& space, const std::vector<double
     const double* light = list.data() + static_cast<size_t>(members[m]) * 4;
     const Reach at = reach(light, gx0, gy0, gx1, gy1, r);
     if (at.i0 > at.i1 || at.j0 > at.j1) continue;
-    const double column = std::floor(light[0]) - static_cast<double>(left);
-    const double row = std::floor(light[1]) - static_cast<double>(top);
+    const double column = std::floor(light[0] * r + 0.5) - static_cast<double>(left);
+    const double row = std::floor(light[1] * r + 0.5) - static_cast<double>(top);
     if (!(column >= 0 && column < static_cast<double>(wide) && row >= 0 &&
           row < static_cast<double>(high))) {
       lightOne(grid, light, gx0, gy0, gx1, gy1, stride, resolution);
@@ -265,16 +272,43 @@ bool lightCrowd(std::vector<double>& grid, Room& space, const std::vector<double
     space.crowdSorted[static_cast<size_t>(
         space.cellFill[space.crowdCell[static_cast<size_t>(k)]]++)] =
         space.crowd[static_cast<size_t>(k)];
+  // One light of each place in a cell (the places are numbers here, and
+  // a light's reach follows from its place).
+  {
+    const auto before = [](const CrowdLight& a, const CrowdLight& b) {
+      return a.x < b.x || (a.x == b.x && a.y < b.y);
+    };
+    int written = 0, from = 0;
+    for (size_t c = 0; c < cells; ++c) {
+      const int to = space.cellStart[c + 1];
+      space.cellStart[c] = written;
+      if (to - from > 1) {
+        CrowdLight* first = space.crowdSorted.data() + from;
+        std::sort(first, space.crowdSorted.data() + to, before);
+      }
+      for (int n = from; n < to; ++n) {
+        const CrowdLight& light = space.crowdSorted[static_cast<size_t>(n)];
+        if (written > space.cellStart[c]) {
+          const CrowdLight& last = space.crowdSorted[static_cast<size_t>(written - 1)];
+          if (last.x == light.x && last.y == light.y) continue;
+        }
+        space.crowdSorted[static_cast<size_t>(written++)] = light;
+      }
+      from = to;
+    }
+    space.cellStart[cells] = written;
+  }
 
   const double intensity = list[static_cast<size_t>(members[0]) * 4 + 3];
   for (int j = gy0; j <= gy1; ++j) {
     double* line = grid.data() + static_cast<size_t>(j - gy0) * stride;
-    const long long pointRow = static_cast<long long>(std::floor(j / r)) - top;
+    const long long pointRow = static_cast<long long>(j) - top;
     for (int i = gx0; i <= gx1; ++i) {
-      const long long pointColumn = static_cast<long long>(std::floor(i / r)) - left;
-      // The lights of ring k around the point's cell stand at least k - 1
-      // away: the search ends when the next ring cannot hold a light within
-      // the bound, or past the farthest a light that reaches it can stand.
+      const long long pointColumn = static_cast<long long>(i) - left;
+      // The lights outside ring k around the point's cell stand at least
+      // k + 1/2 steps away: the search ends when they cannot hold a light
+      // within the bound, or past the farthest a light that reaches it can
+      // stand.
       double nearest = std::numeric_limits<double>::infinity();
       const auto ring = [&](long long k, auto&& visit) {
         for (long long dy = -k; dy <= k; ++dy) {
@@ -297,8 +331,8 @@ bool lightCrowd(std::vector<double>& grid, Room& space, const std::vector<double
       long long rings = 0;
       for (; rings <= around; ++rings) {
         ring(rings, [&](double squared) { nearest = squared < nearest ? squared : nearest; });
-        const double next = static_cast<double>(rings * rings);
-        if (nearBound(nearest) < next * (1 - 1e-12)) break;
+        const double outside = (static_cast<double>(rings) + 0.5) / r;
+        if (nearBound(nearest) < outside * outside * (1 - 1e-9)) break;
       }
       if (!(nearest < std::numeric_limits<double>::infinity())) continue;
       const double bound = nearBound(nearest);

@@ -235,18 +235,27 @@ std::vector<double> eachLightAlone(const std::vector<double>& lights, int count,
 TEST(Daylight, ACrowdsLightIsEachLightsOwnToTheLastBit) {
   // Crowds of players standing and stepping (many on one cell, some a bit
   // apart, in and out of view), the tile kinds, more kinds than are told
-  // apart, wide lights and lights that are not numbers.
+  // apart, wide lights and lights that are not numbers; from round 40 on a
+  // crowd stacked a dozen deep on a few cells, on the grid's points and
+  // between them, with lights of one place listed many times (one at -0).
   std::mt19937 random(107);
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 50; ++round) {
     Daylight d;
     d.beginLights();
+    const bool stacked = round >= 40;
     std::uniform_real_distribution<double> across(-6, 46), fraction(0, 1);
-    std::uniform_int_distribution<int> cell(-6, 46), pick(0, 9);
-    const int crowd = round < 20 ? 300 : 3000;
+    std::uniform_int_distribution<int> cell(-6, 46), near(-1, 8), quarter(0, 3), pick(0, 9);
+    const int crowd = round < 20 ? 300 : round < 40 ? 3000 : 6000;
     for (int k = 0; k < crowd; ++k) {
       const int how = pick(random);
-      const double x = cell(random), y = cell(random) / 2;
+      const double x = stacked ? near(random) : cell(random);
+      const double y = stacked ? near(random) + quarter(random) / 4.0 : cell(random) / 2;
+      if (stacked && how == 9) {
+        d.addPlayer(-0.5, y);
+        d.lights[4 * static_cast<size_t>(d.lightCount - 1)] = -0.0;
+        continue;
+      }
       if (how < 4) {
         d.addPlayer(x, y);
       } else if (how < 7) {
