@@ -711,16 +711,33 @@ class WorldView : public droid::View, public platform::FrameSource {
       return read;
     }
   };
-  std::vector<SceneActor> sceneActors;
+  // Each held on its own, so that the states move handles, not actors.
+  std::vector<std::unique_ptr<SceneActor>> sceneActors;
+  // What the frames' passes over every scene actor read of it, in the
+  // order of sceneActors and made with it at each state: its floor and
+  // flags, and the box its track spans (the larger and the smaller of its
+  // ends, as CellBounds::holds compares them) and where the track ends.
+  struct SceneSpan {
+    float highX = 0, lowX = 0, highY = 0, lowY = 0;
+    float toX = 0, toY = 0;
+    int floor = 0;
+    bool kept = false;
+    bool lit = false;
+    bool refused = false;
+    bool tracked = false;
+  };
+  std::vector<SceneSpan> sceneSpans;
   // The scene actors of the state before, found by their rows' identity
-  // (open addressing; kept for its room).
+  // (open addressing; kept for its room): the place of each in the list.
   class RowIndex {
    public:
-    void assign(std::vector<SceneActor>& actors);
-    SceneActor* find(const droid::JSONObject::Impl* row) const;
+    void assign(const std::vector<std::unique_ptr<SceneActor>>& actors);
+    // The place of the row's scene actor (the first of a repeated row); -1
+    // for none.
+    long find(const droid::JSONObject::Impl* row) const;
 
    private:
-    std::vector<std::pair<const droid::JSONObject::Impl*, SceneActor*>> slots_;
+    std::vector<std::pair<const droid::JSONObject::Impl*, std::uint32_t>> slots_;
     size_t mask_ = 0;
   };
   RowIndex rowIndex;
@@ -733,16 +750,19 @@ class WorldView : public droid::View, public platform::FrameSource {
   SceneActor* sceneOf(const droid::JSONObject::Impl* row);
   // The scene actors of a state's rows as the state before left them, found
   // where the rows before them were (rows keep their order), then a few
-  // places around, then, past a run of misses, through rowIndex; nullptr
-  // for a row it had not (or whose scene actor was taken already).
+  // places around, then, past a run of misses, through rowIndex: the
+  // holder of the row's scene actor, nullptr for a row it had not; the
+  // holder is empty once its scene actor was taken.
   struct PreviousRows {
-    std::vector<SceneActor>* actors = nullptr;
+    std::vector<std::unique_ptr<SceneActor>>* actors = nullptr;
     RowIndex* index = nullptr;
     size_t cursor = 0;
     int misses = 0;
     bool indexed = false;
-    SceneActor* find(const droid::JSONObject::Impl* row);
+    std::unique_ptr<SceneActor>* find(const droid::JSONObject::Impl* row);
   };
+  // Makes sceneSpans from sceneActors.
+  void spanScene();
   // The player row of frameState, read once per frame (see framePlayerRow).
   droid::JSONObject framePlayer_{nullptr};
   droid::JSONObject framePlayerOf_{nullptr};
@@ -756,7 +776,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   // new one is read, its actors and pets, and its player's id (all kept for
   // their room).
   unsigned long long stateSerial = 0;
-  std::vector<SceneActor> previousActors;
+  std::vector<std::unique_ptr<SceneActor>> previousActors;
   std::vector<droid::JSONObject> stateActors, statePets;
   std::string previousSelf;
   // The rows of the latest states whose kind or type has no drawing in the
@@ -775,6 +795,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   struct CellBounds {
     float left = 0, right = 0, top = 0, bottom = 0;
     bool holds(const Track& track) const;
+    bool holds(const SceneSpan& span) const;
   };
   CellBounds frameCells;
   // Tiles around the view inside which an actor is drawn: its sprite, name

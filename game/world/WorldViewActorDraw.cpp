@@ -106,6 +106,10 @@ bool WorldView::CellBounds::holds(const Track& track) const {
          std::min(a.y, b.y) <= bottom;
 }
 
+bool WorldView::CellBounds::holds(const SceneSpan& span) const {
+  return span.highX >= left && span.lowX <= right && span.highY >= top && span.lowY <= bottom;
+}
+
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
   // The spares are taken from the back: the frame's labels come back in the
   // order they were made, so that a row drawn in the same place as in the
@@ -121,27 +125,33 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   frameActors.clear();
   nearness.clear();
   const PointF at = position(player, now);
-  // The rows themselves are taken only for the actors kept.
-  for (size_t listed = 0; listed < sceneActors.size(); ++listed) {
-    SceneActor& scene = sceneActors[listed];
-    if (refusalsToMark && !scene.refused)
-      scene.refused = refusedRows.count(scene.actor.identity()) != 0;
-    if (scene.refused || scene.floor != floor) continue;
-    if (!scene.kept && !frameCells.holds(*scene.track)) continue;
+  if (refusalsToMark) {
+    for (size_t listed = 0; listed < sceneActors.size(); ++listed) {
+      SceneActor& scene = *sceneActors[listed];
+      if (!scene.refused) scene.refused = refusedRows.count(scene.actor.identity()) != 0;
+      sceneSpans[listed].refused = scene.refused;
+    }
+    refusalsToMark = false;
+  }
+  // The scene actors themselves are read only for the actors kept.
+  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
+    const SceneSpan& span = sceneSpans[listed];
+    if (span.refused || span.floor != floor) continue;
+    if (!span.kept && !frameCells.holds(span)) continue;
     // The player and the actors drawn wherever they stand count as nearest.
     float distance = 0;
-    if (!scene.kept && scene.track) {
-      const float dx = scene.track->to.x - at.x, dy = scene.track->to.y - at.y;
+    if (!span.kept && span.tracked) {
+      const float dx = span.toX - at.x, dy = span.toY - at.y;
       distance = dx * dx + dy * dy;
     }
     nearness.push_back({distance, static_cast<std::uint32_t>(listed)});
   }
-  refusalsToMark = false;
   if (nearness.size() > kDrawnActors) keepNearest();
   frameScenes.clear();
   for (const Nearness& n : nearness) {
-    frameActors.push_back(sceneActors[n.index].actor);
-    frameScenes.push_back(&sceneActors[n.index]);
+    const SceneActor* scene = sceneActors[n.index].get();
+    frameActors.push_back(scene->actor);
+    frameScenes.push_back(scene);
   }
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {

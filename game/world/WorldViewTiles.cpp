@@ -264,9 +264,11 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   // The other players of the floor whose light can reach the view, in the
   // state's order, from the list the actor pass culled by (no list of a
   // frame's own).
-  for (const SceneActor& scene : sceneActors) {
-    if (!scene.lit || scene.floor != floor) continue;
-    if (scene.track && !frameCells.holds(*scene.track)) continue;
+  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
+    const SceneSpan& span = sceneSpans[listed];
+    if (!span.lit || span.floor != floor) continue;
+    if (span.tracked && !frameCells.holds(span)) continue;
+    const SceneActor& scene = *sceneActors[listed];
     const PointF p = positionOf(scene.actor, &scene, now);
     dayCycle.addPlayer(p.x, p.y);
   }

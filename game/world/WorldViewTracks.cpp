@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
@@ -98,17 +99,18 @@ size_t rowHash(const droid::JSONObject::Impl* row) {
 
 }  // namespace
 
-void WorldView::RowIndex::assign(std::vector<SceneActor>& actors) {
+void WorldView::RowIndex::assign(const std::vector<std::unique_ptr<SceneActor>>& actors) {
   size_t size = 16;
   while (size < actors.size() * 2) size *= 2;
-  slots_.assign(size, {nullptr, nullptr});
+  slots_.assign(size, {nullptr, 0});
   mask_ = size - 1;
-  for (SceneActor& scene : actors) {
-    const droid::JSONObject::Impl* row = scene.actor.identity();
+  for (size_t place = 0; place < actors.size(); ++place) {
+    if (!actors[place]) continue;
+    const droid::JSONObject::Impl* row = actors[place]->actor.identity();
     if (!row) continue;
     for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
       if (!slots_[i].first) {
-        slots_[i] = {row, &scene};
+        slots_[i] = {row, static_cast<std::uint32_t>(place)};
         break;
       }
       if (slots_[i].first == row) break;  // the first of a repeated row
@@ -116,11 +118,11 @@ void WorldView::RowIndex::assign(std::vector<SceneActor>& actors) {
   }
 }
 
-WorldView::SceneActor* WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
-  if (!row || slots_.empty()) return nullptr;
+long WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
+  if (!row || slots_.empty()) return -1;
   for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
-    if (slots_[i].first == row) return slots_[i].second;
-    if (!slots_[i].first) return nullptr;
+    if (slots_[i].first == row) return static_cast<long>(slots_[i].second);
+    if (!slots_[i].first) return -1;
   }
 }
 
@@ -129,25 +131,51 @@ WorldView::SceneActor* WorldView::sceneOf(const droid::JSONObject::Impl* row) {
     sceneIndex.assign(sceneActors);
     sceneIndexed = true;
   }
-  return sceneIndex.find(row);
+  const long at = sceneIndex.find(row);
+  return at >= 0 ? sceneActors[static_cast<size_t>(at)].get() : nullptr;
 }
 
-WorldView::SceneActor* WorldView::PreviousRows::find(const droid::JSONObject::Impl* row) {
+std::unique_ptr<WorldView::SceneActor>* WorldView::PreviousRows::find(
+    const droid::JSONObject::Impl* row) {
   if (row == nullptr) return nullptr;
-  std::vector<SceneActor>& list = *actors;
+  std::vector<std::unique_ptr<SceneActor>>& list = *actors;
   if (!indexed) {
     // A row not found near is taken for a new one in the place of the one
     // there, until misses run long.
-    const long at = findNearCursor(list.size(), cursor, misses,
-                                   [&](size_t k) { return list[k].actor.identity() == row; });
+    const long at = findNearCursor(list.size(), cursor, misses, [&](size_t k) {
+      return list[k] && list[k]->actor.identity() == row;
+    });
     if (at >= 0) return &list[static_cast<size_t>(at)];
     if (misses < kMissesBeforeIndex) return nullptr;
     index->assign(list);
     indexed = true;
   }
-  SceneActor* found = index->find(row);
-  if (found != nullptr) cursor = static_cast<size_t>(found - list.data()) + 1;
-  return found;
+  const long found = index->find(row);
+  if (found < 0) return nullptr;
+  cursor = static_cast<size_t>(found) + 1;
+  return &list[static_cast<size_t>(found)];
+}
+
+void WorldView::spanScene() {
+  sceneSpans.resize(sceneActors.size());
+  for (size_t k = 0; k < sceneActors.size(); ++k) {
+    const SceneActor& scene = *sceneActors[k];
+    SceneSpan& span = sceneSpans[k];
+    span.floor = scene.floor;
+    span.kept = scene.kept;
+    span.lit = scene.lit;
+    span.refused = scene.refused;
+    span.tracked = scene.track != nullptr;
+    if (!span.tracked) continue;
+    const PointF& a = scene.track->from;
+    const PointF& b = scene.track->to;
+    span.highX = std::max(a.x, b.x);
+    span.lowX = std::min(a.x, b.x);
+    span.highY = std::max(a.y, b.y);
+    span.lowY = std::min(a.y, b.y);
+    span.toX = b.x;
+    span.toY = b.y;
+  }
 }
 
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
@@ -212,8 +240,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     const size_t owners = stateActors.size();
     statePets.clear();
     for (size_t i = 0; i < owners; ++i) {
-      const SceneActor* had = petsBefore.find(stateActors[i].identity());
-      statePets.push_back(had ? had->pet : stateActors[i].optJSONObject("pet"));
+      const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i].identity());
+      statePets.push_back(had && *had ? (*had)->pet : stateActors[i].optJSONObject("pet"));
       if (statePets.back()) stateActors.push_back(statePets.back());
     }
     // The index the pets' lookups made, if any, serves the rows' too.
@@ -221,12 +249,11 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     size_t seen = 0;
     for (size_t listed = 0; listed < stateActors.size(); ++listed) {
       droid::JSONObject& actor = stateActors[listed];
-      SceneActor* had = sameSelf ? before.find(actor.identity()) : nullptr;
-      if (had && had->track && actor.identity() != player.identity()) {
+      std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
+      if (had && *had && (*had)->track && actor.identity() != player.identity()) {
         // The scene actor of the state before is not needed again: a row
         // listed twice finds it taken and is read anew.
-        SceneActor& scene = sceneActors.emplace_back(std::move(*had));
-        had->track.reset();
+        SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
         if (scene.track->seenIn != serial) ++seen;
         scene.track->seenIn = serial;
         scene.refused = false;
@@ -239,7 +266,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
         }
         continue;
       }
-      SceneActor& scene = sceneActors.emplace_back();
+      SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
       if (listed < owners) scene.pet = statePets[listed];
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
@@ -271,6 +298,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     stateActors.clear();
     statePets.clear();
     previousActors.clear();
+    spanScene();
     sceneIndexed = false;
     refusedRows.swap(refused);
     refusalsToMark = false;

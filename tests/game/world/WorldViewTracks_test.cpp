@@ -1,5 +1,7 @@
 // Actor tracks, step durations, effect sprites and the frame-rate choices.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -168,7 +170,7 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   draw();
   const auto sceneOf = [&](const std::string& id) -> const WorldView::SceneActor* {
     for (const auto& scene : world->sceneActors)
-      if (scene.actor.optString("id") == id) return &scene;
+      if (scene->actor.optString("id") == id) return scene.get();
     return nullptr;
   };
   const WorldView::SceneActor* first = sceneOf("p2");
@@ -241,7 +243,7 @@ TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {
     ASSERT_EQ(world->sceneActors.size(), list.size() + 1);
   };
   take(rows, 1000);
-  for (const auto& scene : world->sceneActors) scene.reads();
+  for (const auto& scene : world->sceneActors) scene->reads();
   std::vector<droid::JSONObject> fresh;
   for (int i = 0; i < 12; ++i) fresh.push_back(Json::copy(rows[static_cast<size_t>(i)]));
   struct Case {
@@ -263,16 +265,110 @@ TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {
   long long time = 1100;
   for (const Case& c : cases) {
     take(rows, time++);
-    for (const auto& scene : world->sceneActors) scene.reads();
+    for (const auto& scene : world->sceneActors) scene->reads();
     take(c.list, time++);
     size_t kept = 0;
     for (const auto& scene : world->sceneActors) {
-      if (scene.actor.identity() == world->latestState.optJSONObject("player").identity()) continue;
-      EXPECT_NE(scene.track, nullptr) << c.name;
-      if (scene.readDone) ++kept;
+      if (scene->actor.identity() == world->latestState.optJSONObject("player").identity())
+        continue;
+      EXPECT_NE(scene->track, nullptr) << c.name;
+      if (scene->readDone) ++kept;
     }
     EXPECT_EQ(kept, c.kept) << c.name;
   }
+}
+
+TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
+  // The frames cull by what each state leaves beside its scene actors; it
+  // must be what the scene actors and their tracks say at every step: rows
+  // kept, moved, gone and new, two rows of one id (one track, moved by the
+  // later), places past a float and not a number, a row refused by a
+  // frame, and a state of another player.
+  const auto expectFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_EQ(world->sceneSpans.size(), world->sceneActors.size());
+    for (size_t k = 0; k < world->sceneActors.size(); ++k) {
+      const WorldView::SceneActor& scene = *world->sceneActors[k];
+      const WorldView::SceneSpan& span = world->sceneSpans[k];
+      SCOPED_TRACE(scene.actor.optString("id"));
+      EXPECT_EQ(span.floor, scene.floor);
+      EXPECT_EQ(span.kept, scene.kept);
+      EXPECT_EQ(span.lit, scene.lit);
+      EXPECT_EQ(span.refused, scene.refused);
+      ASSERT_EQ(span.tracked, scene.track != nullptr);
+      if (!scene.track) continue;
+      const WorldView::PointF& to = scene.track->to;
+      EXPECT_EQ(std::memcmp(&span.toX, &to.x, sizeof(float)), 0);
+      EXPECT_EQ(std::memcmp(&span.toY, &to.y, sizeof(float)), 0);
+      // The same verdict as the track's own, about the track's ends and
+      // between them.
+      const float nan = std::nanf("");
+      for (const WorldView::CellBounds& bounds :
+           {WorldView::CellBounds{0, 30, 0, 30}, WorldView::CellBounds{9, 9, 8, 8},
+            WorldView::CellBounds{14.5f, 14.5f, 0, 30}, WorldView::CellBounds{-5, 3, -5, 3},
+            WorldView::CellBounds{nan, 30, 0, 30}}) {
+        EXPECT_EQ(bounds.holds(span), bounds.holds(*scene.track))
+            << bounds.left << " " << bounds.right << " " << bounds.top << " " << bounds.bottom;
+      }
+    }
+  };
+  const auto row = [](const std::string& id, const char* kind, const char* type, double x,
+                      double y) {
+    auto r = Json::obj("id", id, "kind", kind, "x", x, "y", y, "floor", 7, "hp", 10);
+    if (type) r.put("typeId", type);
+    return r;
+  };
+  const auto take = [&](const std::vector<droid::JSONObject>& rows, long long time) {
+    auto s = unlit(state());
+    droid::JSONArray entities;
+    for (const auto& r : rows) entities.put(r);
+    s.put("entities", entities);
+    at(time);
+    world->accept(s, false, time);
+    draw();
+    return s;
+  };
+  std::vector<droid::JSONObject> rows = {
+      row("m1", "monster", "rat", 14, 9),         row("m2", "monster", "rat", 3, 4),
+      row("twin", "monster", "rat", 5, 5),        row("twin", "monster", "rat", 6, 5),
+      row("p2", "player", nullptr, 9, 8),         row("odd", "monster", "rat", 1e39, 2),
+      row("shrine", "teleport", nullptr, 12, 12), row("gone", "npc", "guard", 11, 6),
+  };
+  // A place that is not a number (read from a text).
+  rows.push_back(row("nan", "monster", "rat", 0, 3));
+  rows.back().put("x", "NaN");
+  take(rows, 1000);
+  expectFresh("first");
+  // m1 steps (a new row), the later twin steps, one row goes, a new one
+  // comes, the rest are the same rows.
+  rows[0] = row("m1", "monster", "rat", 15, 9);
+  rows[3] = row("twin", "monster", "rat", 7, 5);
+  rows.erase(rows.begin() + 7);  // "gone"
+  rows.push_back(row("new", "monster", "rat", 20, 20));
+  take(rows, 1100);
+  expectFresh("second");
+  // A creature the catalogue cannot draw: refused by the frame, marked by
+  // the next one.
+  rows.push_back(row("stranger", "monster", "nothing-like-it", 10, 9));
+  take(rows, 1200);
+  draw();
+  expectFresh("refused");
+  const auto refused =
+      std::find_if(world->sceneActors.begin(), world->sceneActors.end(),
+                   [](const auto& scene) { return scene->actor.optString("id") == "stranger"; });
+  ASSERT_NE(refused, world->sceneActors.end());
+  EXPECT_TRUE((*refused)->refused);
+  // The same rows again, then for another player (every row read anew).
+  take(rows, 1300);
+  expectFresh("same rows");
+  auto other = unlit(state());
+  Json::object(other, "player").put("id", "p9");
+  droid::JSONArray entities;
+  for (const auto& r : rows) entities.put(r);
+  other.put("entities", entities);
+  world->accept(other, false, 1400);
+  draw();
+  expectFresh("another player");
 }
 
 TEST_F(WorldTest, PositionsAndFeet) {
