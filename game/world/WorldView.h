@@ -718,6 +718,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   // flags, and the box its track spans (the larger and the smaller of its
   // ends, as CellBounds::holds compares them) and where the track ends.
   struct SceneSpan {
+    // The row's identity.
+    const droid::JSONObject::Impl* row = nullptr;
     float highX = 0, lowX = 0, highY = 0, lowY = 0;
     float toX = 0, toY = 0;
     int floor = 0;
@@ -728,10 +730,11 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   std::vector<SceneSpan> sceneSpans;
   // The scene actors of the state before, found by their rows' identity
-  // (open addressing; kept for its room): the place of each in the list.
+  // (open addressing; kept for its room): the place of each in the list,
+  // from the rows of its spans (a span without a row is left out).
   class RowIndex {
    public:
-    void assign(const std::vector<std::unique_ptr<SceneActor>>& actors);
+    void assign(const std::vector<SceneSpan>& spans);
     // The place of the row's scene actor (the first of a repeated row); -1
     // for none.
     long find(const droid::JSONObject::Impl* row) const;
@@ -755,14 +758,18 @@ class WorldView : public droid::View, public platform::FrameSource {
   // holder is empty once its scene actor was taken.
   struct PreviousRows {
     std::vector<std::unique_ptr<SceneActor>>* actors = nullptr;
+    // Their spans, whose rows are what the search compares: a span whose
+    // scene actor was taken has none.
+    std::vector<SceneSpan>* spans = nullptr;
     RowIndex* index = nullptr;
     size_t cursor = 0;
     int misses = 0;
     bool indexed = false;
     std::unique_ptr<SceneActor>* find(const droid::JSONObject::Impl* row);
   };
-  // Makes sceneSpans from sceneActors.
+  // Makes sceneSpans from sceneActors, and one span.
   void spanScene();
+  static void span(const SceneActor& scene, SceneSpan& span);
   // The player row of frameState, read once per frame (see framePlayerRow).
   droid::JSONObject framePlayer_{nullptr};
   droid::JSONObject framePlayerOf_{nullptr};
@@ -777,7 +784,11 @@ class WorldView : public droid::View, public platform::FrameSource {
   // their room).
   unsigned long long stateSerial = 0;
   std::vector<std::unique_ptr<SceneActor>> previousActors;
-  std::vector<droid::JSONObject> stateActors, statePets;
+  std::vector<SceneSpan> previousSpans;
+  // A state's rows and their pets while it is read, where their handles are
+  // held, and the pets read anew.
+  std::vector<const droid::JSONObject*> stateActors, statePets;
+  std::vector<droid::JSONObject> freshPets;
   std::string previousSelf;
   // The rows of the latest states whose kind or type has no drawing in the
   // catalogue, each held so that its identity stays its own: a frame passes

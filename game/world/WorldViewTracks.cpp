@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "droid/data/json_build.h"
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/common/RowReads.h"
@@ -99,14 +100,13 @@ size_t rowHash(const droid::JSONObject::Impl* row) {
 
 }  // namespace
 
-void WorldView::RowIndex::assign(const std::vector<std::unique_ptr<SceneActor>>& actors) {
+void WorldView::RowIndex::assign(const std::vector<SceneSpan>& spans) {
   size_t size = 16;
-  while (size < actors.size() * 2) size *= 2;
+  while (size < spans.size() * 2) size *= 2;
   slots_.assign(size, {nullptr, 0});
   mask_ = size - 1;
-  for (size_t place = 0; place < actors.size(); ++place) {
-    if (!actors[place]) continue;
-    const droid::JSONObject::Impl* row = actors[place]->actor.identity();
+  for (size_t place = 0; place < spans.size(); ++place) {
+    const droid::JSONObject::Impl* row = spans[place].row;
     if (!row) continue;
     for (size_t i = rowHash(row) & mask_;; i = (i + 1) & mask_) {
       if (!slots_[i].first) {
@@ -128,7 +128,7 @@ long WorldView::RowIndex::find(const droid::JSONObject::Impl* row) const {
 
 WorldView::SceneActor* WorldView::sceneOf(const droid::JSONObject::Impl* row) {
   if (!sceneIndexed) {
-    sceneIndex.assign(sceneActors);
+    sceneIndex.assign(sceneSpans);
     sceneIndexed = true;
   }
   const long at = sceneIndex.find(row);
@@ -142,12 +142,12 @@ std::unique_ptr<WorldView::SceneActor>* WorldView::PreviousRows::find(
   if (!indexed) {
     // A row not found near is taken for a new one in the place of the one
     // there, until misses run long.
-    const long at = findNearCursor(list.size(), cursor, misses, [&](size_t k) {
-      return list[k] && list[k]->actor.identity() == row;
-    });
+    const std::vector<SceneSpan>& rows = *spans;
+    const long at =
+        findNearCursor(list.size(), cursor, misses, [&](size_t k) { return rows[k].row == row; });
     if (at >= 0) return &list[static_cast<size_t>(at)];
     if (misses < kMissesBeforeIndex) return nullptr;
-    index->assign(list);
+    index->assign(rows);
     indexed = true;
   }
   const long found = index->find(row);
@@ -158,24 +158,25 @@ std::unique_ptr<WorldView::SceneActor>* WorldView::PreviousRows::find(
 
 void WorldView::spanScene() {
   sceneSpans.resize(sceneActors.size());
-  for (size_t k = 0; k < sceneActors.size(); ++k) {
-    const SceneActor& scene = *sceneActors[k];
-    SceneSpan& span = sceneSpans[k];
-    span.floor = scene.floor;
-    span.kept = scene.kept;
-    span.lit = scene.lit;
-    span.refused = scene.refused;
-    span.tracked = scene.track != nullptr;
-    if (!span.tracked) continue;
-    const PointF& a = scene.track->from;
-    const PointF& b = scene.track->to;
-    span.highX = std::max(a.x, b.x);
-    span.lowX = std::min(a.x, b.x);
-    span.highY = std::max(a.y, b.y);
-    span.lowY = std::min(a.y, b.y);
-    span.toX = b.x;
-    span.toY = b.y;
-  }
+  for (size_t k = 0; k < sceneActors.size(); ++k) span(*sceneActors[k], sceneSpans[k]);
+}
+
+void WorldView::span(const SceneActor& scene, SceneSpan& span) {
+  span.row = scene.actor.identity();
+  span.floor = scene.floor;
+  span.kept = scene.kept;
+  span.lit = scene.lit;
+  span.refused = scene.refused;
+  span.tracked = scene.track != nullptr;
+  if (!span.tracked) return;
+  const PointF& a = scene.track->from;
+  const PointF& b = scene.track->to;
+  span.highX = std::max(a.x, b.x);
+  span.lowX = std::min(a.x, b.x);
+  span.highY = std::max(a.y, b.y);
+  span.lowY = std::min(a.y, b.y);
+  span.toX = b.x;
+  span.toY = b.y;
 }
 
 std::vector<droid::JSONObject> WorldView::actorsWithPets(const droid::JSONObject& state) {
@@ -219,40 +220,60 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     // follow to where it already is.
     const unsigned long long serial = ++stateSerial;
     previousActors.swap(sceneActors);
+    previousSpans.swap(sceneSpans);
     sceneActors.clear();
-    PreviousRows before{&previousActors, &rowIndex};
-    PreviousRows petsBefore{&previousActors, &rowIndex};
+    sceneSpans.clear();
+    PreviousRows before{&previousActors, &previousSpans, &rowIndex};
+    PreviousRows petsBefore{&previousActors, &previousSpans, &rowIndex};
     std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject> refused;
     const droid::JSONObject player = Json::object(state, "player");
     const std::string self = player.optString("id", "");
     const bool sameSelf = self == previousSelf;
     if (!sameSelf) previousSelf = self;
-    // The rows and their pets (as actorsWithPets lists them): a row the
-    // state before had keeps the pet read then.
+    // The rows and their pets (as actorsWithPets lists them), as the
+    // handles where they are held (the state's, the player's, a pet's in
+    // its owner's scene actor of the state before or one read now), so
+    // that a row kept is not touched: a row the state before had keeps the
+    // pet read then.
     stateActors.clear();
     const droid::JSONArray entities = Json::array(state, "entities");
-    stateActors.reserve(static_cast<size_t>(entities.length()) * 2 + 2);
-    for (int i = 0; i < entities.length(); ++i) {
-      droid::JSONObject entity = entities.optJSONObject(i);
-      if (entity) stateActors.push_back(std::move(entity));
+    const size_t listedRows = static_cast<size_t>(std::max(entities.length(), 0));
+    stateActors.reserve(listedRows * 2 + 2);
+    for (size_t i = 0; i < listedRows; ++i) {
+      const droid::JSONObject* entity = droid::detail::JsonBuild::objectAt(entities, i);
+      if (entity && *entity) stateActors.push_back(entity);
     }
-    if (!GuildScene::spectator(player)) stateActors.push_back(player);
+    if (!GuildScene::spectator(player)) stateActors.push_back(&player);
     const size_t owners = stateActors.size();
     statePets.clear();
+    freshPets.clear();
+    // Never moved while the pointers to its handles are in use.
+    freshPets.reserve(owners);
     for (size_t i = 0; i < owners; ++i) {
-      const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i].identity());
-      statePets.push_back(had && *had ? (*had)->pet : stateActors[i].optJSONObject("pet"));
-      if (statePets.back()) stateActors.push_back(statePets.back());
+      const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i]->identity());
+      const droid::JSONObject* pet = nullptr;
+      if (had && *had) {
+        pet = &(*had)->pet;
+      } else {
+        pet = &freshPets.emplace_back(stateActors[i]->optJSONObject("pet"));
+      }
+      statePets.push_back(pet);
+      if (*pet) stateActors.push_back(pet);
     }
     // The index the pets' lookups made, if any, serves the rows' too.
     before.indexed = petsBefore.indexed;
     size_t seen = 0;
+    // Whether a track was followed after a row before it in the list had
+    // been spanned with it (two rows of one id).
+    bool spanAgain = false;
+    sceneSpans.reserve(stateActors.size());
     for (size_t listed = 0; listed < stateActors.size(); ++listed) {
-      droid::JSONObject& actor = stateActors[listed];
+      const droid::JSONObject& actor = *stateActors[listed];
       std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
       if (had && *had && (*had)->track && actor.identity() != player.identity()) {
         // The scene actor of the state before is not needed again: a row
         // listed twice finds it taken and is read anew.
+        previousSpans[static_cast<size_t>(had - previousActors.data())].row = nullptr;
         SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
         if (scene.track->seenIn != serial) ++seen;
         scene.track->seenIn = serial;
@@ -264,10 +285,11 @@ droid::JSONObject WorldView::updateTracks(long long now) {
             refused.insert(refusedRows.extract(kept));
           }
         }
+        span(scene, sceneSpans.emplace_back());
         continue;
       }
       SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
-      if (listed < owners) scene.pet = statePets[listed];
+      if (listed < owners) scene.pet = *statePets[listed];
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
@@ -281,7 +303,9 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       // A row whose track cannot follow it is left out like one that cannot
       // be drawn; the other tracks still follow theirs.
       try {
+        const size_t seenBefore = seen;
         scene.track = receiveActor(actor, acceptTime, seen);
+        if (seen == seenBefore) spanAgain = true;
       } catch (const std::exception& e) {
         scene.kept = true;
         skipped("Actor " + actor.optString("kind"), e);
@@ -293,12 +317,15 @@ droid::JSONObject WorldView::updateTracks(long long now) {
           refused.insert(refusedRows.extract(kept));
         }
       }
-      scene.actor = std::move(actor);
+      scene.actor = actor;
+      span(scene, sceneSpans.emplace_back());
     }
     stateActors.clear();
     statePets.clear();
+    freshPets.clear();
     previousActors.clear();
-    spanScene();
+    previousSpans.clear();
+    if (spanAgain) spanScene();
     sceneIndexed = false;
     refusedRows.swap(refused);
     refusalsToMark = false;

@@ -291,6 +291,7 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
       const WorldView::SceneActor& scene = *world->sceneActors[k];
       const WorldView::SceneSpan& span = world->sceneSpans[k];
       SCOPED_TRACE(scene.actor.optString("id"));
+      EXPECT_EQ(span.row, scene.actor.identity());
       EXPECT_EQ(span.floor, scene.floor);
       EXPECT_EQ(span.kept, scene.kept);
       EXPECT_EQ(span.lit, scene.lit);
