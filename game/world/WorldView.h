@@ -723,10 +723,13 @@ class WorldView : public droid::View, public platform::FrameSource {
     float highX = 0, lowX = 0, highY = 0, lowY = 0;
     float toX = 0, toY = 0;
     int floor = 0;
+    // The scene actor's track (held by it), and whether it has a pet.
+    Track* track = nullptr;
     bool kept = false;
     bool lit = false;
     bool refused = false;
     bool tracked = false;
+    bool pet = false;
   };
   std::vector<SceneSpan> sceneSpans;
   // The scene actors of the state before, found by their rows' identity
@@ -770,6 +773,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   // Makes sceneSpans from sceneActors, and one span.
   void spanScene();
   static void span(const SceneActor& scene, SceneSpan& span);
+  static void spanTrack(const Track& track, SceneSpan& span);
   // The player row of frameState, read once per frame (see framePlayerRow).
   droid::JSONObject framePlayer_{nullptr};
   droid::JSONObject framePlayerOf_{nullptr};

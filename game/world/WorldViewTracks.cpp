@@ -167,10 +167,15 @@ void WorldView::span(const SceneActor& scene, SceneSpan& span) {
   span.kept = scene.kept;
   span.lit = scene.lit;
   span.refused = scene.refused;
-  span.tracked = scene.track != nullptr;
-  if (!span.tracked) return;
-  const PointF& a = scene.track->from;
-  const PointF& b = scene.track->to;
+  span.pet = static_cast<bool>(scene.pet);
+  span.track = scene.track.get();
+  span.tracked = span.track != nullptr;
+  if (span.tracked) spanTrack(*span.track, span);
+}
+
+void WorldView::spanTrack(const Track& track, SceneSpan& span) {
+  const PointF& a = track.from;
+  const PointF& b = track.to;
   span.highX = std::max(a.x, b.x);
   span.lowX = std::min(a.x, b.x);
   span.highY = std::max(a.y, b.y);
@@ -252,13 +257,17 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     for (size_t i = 0; i < owners; ++i) {
       const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i]->identity());
       const droid::JSONObject* pet = nullptr;
+      bool petted = false;
       if (had && *had) {
+        // Where the pet's handle is, without a look at the scene actor.
         pet = &(*had)->pet;
+        petted = previousSpans[static_cast<size_t>(had - previousActors.data())].pet;
       } else {
         pet = &freshPets.emplace_back(stateActors[i]->optJSONObject("pet"));
+        petted = static_cast<bool>(*pet);
       }
       statePets.push_back(pet);
-      if (*pet) stateActors.push_back(pet);
+      if (petted) stateActors.push_back(pet);
     }
     // The index the pets' lookups made, if any, serves the rows' too.
     before.indexed = petsBefore.indexed;
@@ -270,22 +279,34 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     for (size_t listed = 0; listed < stateActors.size(); ++listed) {
       const droid::JSONObject& actor = *stateActors[listed];
       std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
-      if (had && *had && (*had)->track && actor.identity() != player.identity()) {
+      SceneSpan* was =
+          had && *had ? &previousSpans[static_cast<size_t>(had - previousActors.data())] : nullptr;
+      if (was && was->tracked && actor.identity() != player.identity()) {
         // The scene actor of the state before is not needed again: a row
-        // listed twice finds it taken and is read anew.
-        previousSpans[static_cast<size_t>(had - previousActors.data())].row = nullptr;
+        // listed twice finds it taken and is read anew. Its span stands
+        // as the state before left it, unless a row before it in this
+        // state followed its track; the scene actor itself is not looked
+        // at unless a refusal is to be said.
+        SceneSpan& kept = sceneSpans.emplace_back(*was);
+        was->row = nullptr;
         SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
-        if (scene.track->seenIn != serial) ++seen;
-        scene.track->seenIn = serial;
-        scene.refused = false;
-        if (!refusedRows.empty()) {
-          const auto kept = refusedRows.find(actor.identity());
-          if (kept != refusedRows.end()) {
-            scene.refused = true;
-            refused.insert(refusedRows.extract(kept));
+        Track& track = *kept.track;
+        if (track.seenIn != serial)
+          ++seen;
+        else
+          spanTrack(track, kept);
+        track.seenIn = serial;
+        if (kept.refused || !refusedRows.empty()) {
+          scene.refused = false;
+          if (!refusedRows.empty()) {
+            const auto refusal = refusedRows.find(actor.identity());
+            if (refusal != refusedRows.end()) {
+              scene.refused = true;
+              refused.insert(refusedRows.extract(refusal));
+            }
           }
+          kept.refused = scene.refused;
         }
-        span(scene, sceneSpans.emplace_back());
         continue;
       }
       SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());

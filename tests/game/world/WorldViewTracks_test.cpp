@@ -292,6 +292,8 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
       const WorldView::SceneSpan& span = world->sceneSpans[k];
       SCOPED_TRACE(scene.actor.optString("id"));
       EXPECT_EQ(span.row, scene.actor.identity());
+      EXPECT_EQ(span.track, scene.track.get());
+      EXPECT_EQ(span.pet, static_cast<bool>(scene.pet));
       EXPECT_EQ(span.floor, scene.floor);
       EXPECT_EQ(span.kept, scene.kept);
       EXPECT_EQ(span.lit, scene.lit);
@@ -348,6 +350,11 @@ TEST_F(WorldTest, TheSpansOfAStateAreWhatItsSceneActorsAndTracksSay) {
   rows.push_back(row("new", "monster", "rat", 20, 20));
   take(rows, 1100);
   expectFresh("second");
+  // Now the earlier twin steps and the later one is the same row: the
+  // track it was spanned with moved before it in the list.
+  rows[2] = row("twin", "monster", "rat", 8, 5);
+  take(rows, 1150);
+  expectFresh("twin before");
   // A creature the catalogue cannot draw: refused by the frame, marked by
   // the next one.
   rows.push_back(row("stranger", "monster", "nothing-like-it", 10, 9));
