@@ -1,5 +1,6 @@
 #include "game/trade/RealmShop.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ constexpr size_t kPaidBound = 512;
 // The most orders a list reply shows claims for; the rest show once these
 // are claimed.
 constexpr size_t kOrdersShown = 64;
+// The most catalogue offers the window lays out as cards.
+constexpr int kOffersShown = 96;
 
 std::shared_ptr<droid::LinearLayout::LayoutParams> wrapWidth() {
   return std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT,
@@ -132,7 +135,7 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
 
   const droid::JSONArray source = offers(activity);
   const std::vector<droid::JSONObject> list = Json::list(source);
-  const int count = static_cast<int>(list.size());
+  const int count = static_cast<int>(std::min<size_t>(list.size(), kOffersShown));
   for (int i = 0; i < count; i += 3) {
     const std::shared_ptr<droid::LinearLayout> row = activity->row();
     row->setGravity(0x30);
@@ -142,7 +145,13 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
       if (k > 0) params->leftMargin = skin->u(12);
       std::shared_ptr<droid::View> cell;  // NOLINT
       if (i + k < count) {
-        cell = card(merchants, list[i + k], foreign);
+        // An offer whose card fails is an empty cell; the others still show.
+        try {
+          cell = card(merchants, list[i + k], foreign);
+        } catch (const std::exception& e) {
+          merchants->badRows.skipped(activity, "game", "Realm shop offer", e);
+          cell = std::make_shared<droid::View>(activity);
+        }
       } else {
         cell = std::make_shared<droid::View>(activity);
       }

@@ -17,6 +17,7 @@
 
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
+#include "game/diag/KindLog.h"
 
 namespace droid {
 class CheckBox;
@@ -39,6 +40,8 @@ class Merchants {
   GameContext* activity;
   // Orders the server reported paid; held to a few hundred.
   std::unordered_set<std::string> paid;
+  // Offers whose card failed, told once per kind.
+  KindLog badRows{"OrvekRealmShop"};
 };
 
 class RealmShop {

@@ -177,6 +177,30 @@ TEST_F(RealmShopTest, HugeNamesAreCutAndAHugeOrderListShowsAPageOfClaims) {
   EXPECT_TRUE(view("realmShop.buy.of3"));
 }
 
+TEST_F(RealmShopTest, AnOfferWhoseIconFailsIsAnEmptyCellAndAHugeCatalogueShowsItsFirstCards) {
+  catalog(5000);
+  droid::JSONArray offers = activity->catalog.optJSONArray("realmShop");
+  // Pictures not in any installed manifest: their icons fail.
+  offers.optJSONObject(1).put("icon", "/game-assets/items/missing.webp");
+  offers.optJSONObject(4).put("icon", "/game-assets/items/also-missing.webp");
+  RealmShop::show(merchants(), JSONObject());
+  settle();
+  ASSERT_EQ(activity->windowKey, "merchants");
+  EXPECT_TRUE(view("realmShop.buy.of0"));
+  EXPECT_FALSE(view("realmShop.buy.of1"));
+  EXPECT_TRUE(view("realmShop.buy.of2"));
+  EXPECT_TRUE(view("realmShop.buy.of3"));
+  EXPECT_FALSE(view("realmShop.buy.of4"));
+  EXPECT_TRUE(view("realmShop.buy.of5"));
+  auto* row = dynamic_cast<droid::LinearLayout*>(view("realmShop.row.0"));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->getChildCount(), 3);
+  EXPECT_FALSE(dynamic_cast<droid::LinearLayout*>(row->getChildAt(1))) << "an empty cell";
+  EXPECT_TRUE(view("realmShop.buy.of95"));
+  EXPECT_FALSE(view("realmShop.buy.of96"));
+  EXPECT_FALSE(view("realmShop.row.32"));
+}
+
 // Pages of the local world's payment host are payable only in a build for it.
 #ifdef ORVEK_LOCAL_WORLD_BUILD
 TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
