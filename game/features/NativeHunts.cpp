@@ -12,6 +12,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
@@ -109,8 +110,7 @@ std::string NativeHunts::t(const std::string& key) { return activity->t("hunt." 
 std::string NativeHunts::serverText(const std::string& key, const std::string& raw) {
   if (!key.empty() && activity->i18n->has(key)) return activity->t(key);
   // No translation: the server's own text, cut to what a line shows.
-  const std::string shown =
-      droid::jstr::substring(raw, 0, std::min(kServerTextLimit, droid::jstr::length(raw)));
+  const std::string shown = plaintext::shown(raw, kServerTextLimit);
   noteOnce("Untranslated hunting text: \"" + shown + "\"");
   return shown;
 }

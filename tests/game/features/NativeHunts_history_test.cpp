@@ -117,5 +117,29 @@ TEST_F(HuntsHistory, UntranslatedServerTextsShowAsTheyCame) {
   EXPECT_EQ(logged("Untranslated hunting text: \"hunt-zapped\""), 1);
 }
 
+TEST_F(HuntsHistory, AnUntranslatedTextIsCutBeforeAPairItWouldSplit) {
+  // Texts whose 80th UTF-16 unit starts a surrogate pair, ends one, or is
+  // plain: the line holds whole characters only.
+  const std::string face = "\U0001F600";
+  const struct {
+    std::string action;
+    std::string shown;
+  } cases[] = {
+      {std::string(79, 'a') + face + "tail", std::string(79, 'a')},
+      {std::string(78, 'b') + face + "tail", std::string(78, 'b') + face},
+      {std::string(200, 'c'), std::string(80, 'c')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    droid::JSONObject data = full(species({"c0"}), R"("history": [])");
+    data.optJSONArray("history").put(Json::obj("id", "c0", "stage", 1, "action", c.action));
+    hunts().receive(data);
+    hunts().history();
+    ASSERT_EQ(activity->windowKey, "huntHistory");
+    EXPECT_TRUE(
+        hasText(root(), "Creature 0 \u00B7 " + activity->t("hunt.stage") + " 1 \u00B7 " + c.shown));
+  }
+}
+
 }  // namespace
 }  // namespace orvek
