@@ -39,6 +39,9 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int CENTER = 17;
 constexpr int kStagesPerRow = 6;
+// The most rows each reward list of a stage shows (titles, achievements,
+// items).
+constexpr int kRewardRowsShown = 16;
 constexpr float kLockedAlpha = 0.55f;
 constexpr const char* kCoins = "/game-assets/reference-ui-v3/icon-coins-light.webp";
 
@@ -187,12 +190,21 @@ void NativeHunts::showContract() {
   contract->addView(tiles);
   const std::string language = a->i18n->code();
   for (const char* key : {"titles", "achievements"}) {
-    for (const droid::JSONObject& reward : Json::list(Json::array(offer, key))) {
+    const droid::JSONArray rewards = Json::array(offer, key);
+    for (int i = 0, shown = 0; rewards && i < rewards.length() && shown < kRewardRowsShown; ++i) {
+      const droid::JSONObject reward = rewards.optJSONObject(i);
+      if (!reward) continue;
+      ++shown;
       label(contract.get(), reward.optString(language));
     }
   }
   const droid::JSONArray items = Json::array(catalog, "items");
-  for (const droid::JSONObject& item : Json::list(Json::array(offer, "items"))) {
+  const droid::JSONArray rewardItems = Json::array(offer, "items");
+  for (int i = 0, shown = 0; rewardItems && i < rewardItems.length() && shown < kRewardRowsShown;
+       ++i) {
+    const droid::JSONObject item = rewardItems.optJSONObject(i);
+    if (!item) continue;
+    ++shown;
     label(contract.get(), std::to_string(whole(item, "quantity")) + " \u00D7 " +
                               Json::find(items, item.optString("id")).optString("name"));
   }

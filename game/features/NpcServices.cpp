@@ -50,6 +50,8 @@ constexpr int INPUT_NUMBER = 2;
 constexpr int kCoinDigits = 19;
 // The most destinations the travel master's grid lists.
 constexpr int kDestinationsShown = 64;
+// The most blessings the monk's window lists.
+constexpr size_t kBlessingsShown = 32;
 
 droid::Obj tag(const std::string& text) { return droid::Obj(text); }
 
@@ -83,10 +85,21 @@ std::string buyCaption(GameContext* activity, bool owned) {
   return activity->t(owned ? "main.blessings.active" : "main.blessings.buy");
 }
 
+// The first blessing entries of the interaction, in order.
+std::vector<droid::JSONObject> blessingsOf(const droid::JSONObject& interaction) {
+  std::vector<droid::JSONObject> out;
+  const droid::JSONArray entries = Json::array(interaction, "blessings");
+  for (int i = 0; entries && i < entries.length() && out.size() < kBlessingsShown; ++i) {
+    droid::JSONObject entry = entries.optJSONObject(i);
+    if (entry) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
 // The ids of the blessing entries, in order.
 std::vector<std::string> blessingIds(const droid::JSONObject& interaction) {
   std::vector<std::string> ids;
-  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "blessings"))) {
+  for (const droid::JSONObject& entry : blessingsOf(interaction)) {
     ids.push_back(std::to_string(entry.optLong("id", 0)));
   }
   return ids;
@@ -264,7 +277,7 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
   status->setTag(tag("blessings.status"));
   add(activity, column.get(), status, 14);
   const std::string entityId = interaction.optString("entityId");
-  for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "blessings"))) {
+  for (const droid::JSONObject& entry : blessingsOf(interaction)) {
     const long long id = entry.optLong("id", 0);
     const std::string key = std::to_string(id);
     const bool owned = entry.optBoolean("owned", false);
@@ -320,7 +333,7 @@ void NpcWindow::refreshBlessings(CommandContext* activity, const droid::JSONObje
     if (status->text.toString() != text) status->setText(text);
   }
   const droid::JSONArray earlier = Json::array(before, "blessings");
-  for (const droid::JSONObject& entry : Json::list(Json::array(current, "blessings"))) {
+  for (const droid::JSONObject& entry : blessingsOf(current)) {
     const std::string key = std::to_string(entry.optLong("id", 0));
     droid::JSONObject old = Json::find(earlier, key);
     if (!old) old = droid::JSONObject();

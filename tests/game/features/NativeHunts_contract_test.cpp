@@ -63,6 +63,36 @@ TEST_F(HuntsContract, WithoutAContractTheNextStageToClaimIsShown) {
   EXPECT_FALSE(command("hunt.collect")->isEnabled());
 }
 
+TEST_F(HuntsContract, HugeRewardListsShowTheirFirstRows) {
+  // Titles, achievements and items by the ten thousand, a non-object
+  // between the first rows: each list shows its first sixteen rows.
+  const std::string language = activity->i18n->code();
+  droid::JSONArray titles, achievements, items;
+  for (int i = 0; i < 10000; ++i) {
+    if (i == 1) {
+      titles.put(3);
+      achievements.put("x");
+      items.put(droid::JSONArray());
+    }
+    titles.put(Json::obj(language, "Title " + std::to_string(i)));
+    achievements.put(Json::obj(language, "Deed " + std::to_string(i)));
+    items.put(Json::obj("id", "none", "quantity", i + 1));
+  }
+  droid::JSONObject stage = Json::obj("goal", 1, "titles", titles, "achievements", achievements);
+  stage.put("items", items);
+  droid::JSONArray stageList;
+  stageList.put(stage);
+  open(Json::obj("difficulty", 1, "offers", stageList).toString());
+  for (const char* kind : {"Title ", "Deed "}) {
+    SCOPED_TRACE(kind);
+    EXPECT_TRUE(hasText(hunts().contract.get(), kind + std::string("0")));
+    EXPECT_TRUE(hasText(hunts().contract.get(), kind + std::string("15")));
+    EXPECT_FALSE(hasText(hunts().contract.get(), kind + std::string("16")));
+  }
+  EXPECT_TRUE(hasText(hunts().contract.get(), "16 \u00D7 "));
+  EXPECT_FALSE(hasText(hunts().contract.get(), "17 \u00D7 "));
+}
+
 TEST_F(HuntsContract, TheRegionsOfTheWorldReadInThePlayersLanguage) {
   // The world names its places in pt-BR, as its catalogue.
   for (const auto& [code, line] : {std::pair{"en", "Orvek Meadow \u00B7 Cellar"},

@@ -340,6 +340,29 @@ TEST_F(NpcServices, ARefreshChangesOnlyWhatChanged) {
   EXPECT_EQ(texts(view("npc.wallet")), coins(250));
 }
 
+TEST_F(NpcServices, AHugeBlessingListShowsItsFirstEntriesBuiltAndRefreshed) {
+  droid::JSONArray entries;
+  for (int i = 1; i <= 100000; ++i) {
+    if (i == 2) entries.put(7);  // not an entry: skipped
+    entries.put(Json::obj("id", i, "name", "B" + std::to_string(i), "price", 10));
+  }
+  JSONObject many = monk("[]");
+  many.put("blessings", entries);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass ? "refreshed" : "built");
+    if (pass) {
+      shops().shop(many);
+    } else {
+      open(many);
+    }
+    settle();
+    ASSERT_EQ(activity->windowKey, "blessings");
+    EXPECT_TRUE(view("blessings.buy.1"));
+    EXPECT_TRUE(view("blessings.buy.32"));
+    EXPECT_FALSE(view("blessings.buy.33"));
+  }
+}
+
 TEST_F(NpcServices, AHostilePriceOrGoldOpensAndRefreshesTheBlessings) {
   // A blessing's price and the monk's gold, when the window is built and
   // when it is refreshed in place: coins never show below none, and the
