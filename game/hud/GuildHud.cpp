@@ -93,14 +93,18 @@ void GuildHud::guard(const char* stage, const std::function<void()>& step) {
   try {
     step();
   } catch (const std::exception& e) {
-    if (recorded_.insert(std::string(typeid(e).name()) + ": " + e.what()).second) {
+    // The texts kept are few and short: a server text in a failure message
+    // costs no more than a line, and past the bound nothing more is kept.
+    if (recorded_.size() <= kRecordedBound &&
+        recorded_.insert(FailureLog::cut(std::string(typeid(e).name()) + ": " + e.what(), 160))
+            .second) {
       FailureLog::record(activity, stage, e);
     }
   }
 }
 
 void GuildHud::unknown(const std::string& what) {
-  if (recorded_.size() > 64 || !recorded_.insert("unknown: " + what).second) return;
+  if (recorded_.size() > kRecordedBound || !recorded_.insert("unknown: " + what).second) return;
   FailureLog::record(activity, "game", droid::IllegalStateException("Unknown war value: " + what));
 }
 

@@ -132,6 +132,8 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   // Records an unusable server value once per overlay.
   void unknown(const std::string& what);
 
+  // The most failure texts and unknown values told apart.
+  static constexpr size_t kRecordedBound = 64;
   std::set<std::string> recorded_;
   std::shared_ptr<GuildHud*> self_;
 };
