@@ -18,6 +18,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NativeHunts.h"
 #include "game/features/Portrait.h"
@@ -116,10 +117,10 @@ void NativeHunts::render() {
     const droid::JSONObject& creature = passed[static_cast<size_t>(i)];
     const std::string id = creature.optString("id");
     const droid::JSONObject entry = species.optJSONObject(id);
-    const std::string text = creature.optString("name") + " \u00B7 \u25C6 " +
-                             std::to_string(entry.optLong("difficulty", 0)) + "\n" + t("stage") +
-                             " " + std::to_string(currentStage(id)) + "   \u00B7   " +
-                             a->i18n->integer(currentOffer(id).optLong("goal", 0));
+    const std::string text = plaintext::cut(creature.optString("name"), plaintext::kNameUnits) +
+                             " \u00B7 \u25C6 " + std::to_string(entry.optLong("difficulty", 0)) +
+                             "\n" + t("stage") + " " + std::to_string(currentStage(id)) +
+                             "   \u00B7   " + a->i18n->integer(currentOffer(id).optLong("goal", 0));
     auto button = Windows::button(a, text, id == selected, droid::Runnable([this, id] {
                                     selected = id;
                                     stage = 0;

@@ -62,6 +62,14 @@ TEST_F(HuntsList, ElevenCreaturesPageByTheScreenShape) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"c9", "c10"}));
 }
 
+TEST_F(HuntsList, AMegabyteCreatureNameIsCutOnItsButton) {
+  catalogue({creature("c0", std::string(1 << 20, 'N'), 1)});
+  openList(full(species(ids(1))));
+  EXPECT_TRUE(hasText(root(), std::string(64, 'N') + "\u2026 \u00B7 \u25C6 1\n" +
+                                  activity->t("hunt.stage") + " 1   \u00B7   " +
+                                  activity->i18n->integer(10)));
+}
+
 TEST_F(HuntsList, APagerArrowRedrawsTheListFromItsOwnClick) {
   catalogue(creatures(6));
   openList(full(species(ids(6))));
