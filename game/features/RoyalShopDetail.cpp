@@ -16,6 +16,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -90,7 +91,8 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   board->field(ix - 5, y + 19, S, S);
   icon(board, row, ix, y + 24, S - 10);
   std::shared_ptr<droid::Button> inspect =
-      board->hit(row.optString("name"), droid::Runnable(), ix, y + 24, S - 10, S - 10);
+      board->hit(plaintext::cut(row.optString("name"), plaintext::kNameUnits), droid::Runnable(),
+                 ix, y + 24, S - 10, S - 10);
   inspect->setTag(droid::Obj(std::string("shop.inspect")));
   // The card opens beside the icon, the item looked up among the shop's rows.
   inspect->setOnClickListener([activity, row](droid::View* view) {
@@ -98,7 +100,9 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   });
   const ItemPresentation presentation(row, activity->state().player(), activity->state().catalog,
                                       localizer(activity));
-  board->centered(row.optString("name"), 36, palette.ink, true, tx, ty, tw, 49)
+  board
+      ->centered(plaintext::cut(row.optString("name"), plaintext::kNameUnits), 36, palette.ink,
+                 true, tx, ty, tw, 49)
       ->setTag(droid::Obj(std::string("shop.name")));
   // A rarity the bundles do not know shows as the server wrote it.
   const std::string rarityKey = "item.rarity." + presentation.rarity;

@@ -10,6 +10,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/RoyalShop.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -239,7 +240,7 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
                   y + 13 + s - 30, s + 4, 30)
           ->setTag(droid::Obj("shop.count." + id));
     }
-    const std::string name = row.optString("name");
+    const std::string name = plaintext::cut(row.optString("name"), plaintext::kNameUnits);
     // The name's two lines end where the price row starts: in a short cell
     // they shrink into the room left between the icon and the price.
     const int nameY = y + ch / 2 - 4;

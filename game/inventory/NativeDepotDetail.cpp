@@ -14,6 +14,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -109,7 +110,9 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   // Art and name.
   const std::vector<float> art = ReferenceWindow::box(ReferenceWindow::list(detail, "icon"));
   w->icon(entry, art[0], art[1], art[2], art[3]);
-  w->label(entry.optString("name"), ReferenceWindow::o(detail, "name"))->setTag(tag("depot.name"));
+  w->label(plaintext::cut(entry.optString("name"), plaintext::kNameUnits),
+           ReferenceWindow::o(detail, "name"))
+      ->setTag(tag("depot.name"));
 
   // Pills.
   const JSONObject pills = ReferenceWindow::o(detail, "pills");

@@ -10,6 +10,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
@@ -336,7 +337,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
       label->setTag(tag("depot.count." + id));
     }
     std::shared_ptr<droid::View> hit;
-    const std::string name = entry.optString("name");
+    const std::string name = plaintext::cut(entry.optString("name"), plaintext::kNameUnits);
     if (marking) {
       hit = w->hit(x, y, c, c, context->t(isMarked ? "main.depot.unmark" : "main.depot.mark", name),
                    act(activity, [id](Shops& sh) {

@@ -9,6 +9,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -144,7 +145,8 @@ std::shared_ptr<droid::View> NativeUpgrade::quotePanel(const droid::JSONObject& 
   box->setClickable(true);
   box->setTag(droid::Obj(std::string("upgrade.panel")));
 
-  box->addView(inv.label(kSign + item.optString("name"), 13, palette.ink, true),
+  box->addView(inv.label(kSign + plaintext::cut(item.optString("name"), plaintext::kNameUnits), 13,
+                         palette.ink, true),
                linear(MATCH, WRAP));
   const I18n& i18n = *activity->i18n;
   std::shared_ptr<droid::TextView> cost =

@@ -13,6 +13,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -321,13 +322,14 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
       const std::weak_ptr<ReferenceWindow::Check> checkWeak = check;
       w.markRarity(*frameView, I);
       w.icon(I, ir[0], ir[1], ir[2], ir[3]);
-      const auto iconHit =
-          w.hit(ir, I.optString("name"), guarded(context, [activity, E, checkWeak] {
-                  activity->lootInspected = E;
-                  if (const auto c = checkWeak.lock()) c->toggle();
-                }));
+      const auto iconHit = w.hit(ir, plaintext::cut(I.optString("name"), plaintext::kNameUnits),
+                                 guarded(context, [activity, E, checkWeak] {
+                                   activity->lootInspected = E;
+                                   if (const auto c = checkWeak.lock()) c->toggle();
+                                 }));
       const std::vector<float> nr = moved(rectOf(name, "rect"), ox, oy);
-      const auto nameLabel = w.label(I.optString("name"), name, nr[0], nr[1], nr[2], nr[3]);
+      const auto nameLabel = w.label(plaintext::cut(I.optString("name"), plaintext::kNameUnits),
+                                     name, nr[0], nr[1], nr[2], nr[3]);
       nameLabel->setOnClickListener([activity, E, checkWeak](droid::View*) {
         activity->lootInspected = E;
         if (const auto c = checkWeak.lock()) c->toggle();

@@ -17,6 +17,7 @@
 #include "droid/view/popup.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/itemcard/ItemCardHost.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -392,7 +393,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     const droid::Obj effect = item.opt("specialEffect");
     if (const droid::JSONObject object = effect.asObject()) {
       if (!object.optString("name").empty())
-        box->addView(text(object.optString("name"), 23, palette.ink, 900));
+        box->addView(text(plaintext::cut(object.optString("name"), plaintext::kNameUnits), 23,
+                          palette.ink, 900));
       box->addView(text(object.optString("description"), 20, palette.ink, 700));
     } else if (effect.index() == 5) {
       box->addView(text(std::get<5>(effect), 20, palette.ink, 700));

@@ -318,6 +318,35 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
   }
 }
 
+TEST_F(RoyalShopTest, AMegabyteItemNameIsCutInTheListAndTheDetail) {
+  JSONObject catalog(kCatalog);
+  droid::JSONArray equipment = catalog.optJSONArray("equipment");
+  const std::string huge(1 << 20, 'W');
+  equipment.put(Json::obj("id", "huge", "name", huge, "slot", "weapon"));
+  equipment.put(Json::obj("id", "fine", "name", "Short Sword", "slot", "weapon"));
+  activity->catalog = catalog;
+  for (const char* selected : {"", "huge"}) {
+    activity->closeDialog();
+    screen(1280, 720);
+    open(merchant("npc-seller", "seller", {"huge", "fine"}));
+    if (*selected) click(std::string("shop.item.") + selected);
+    bool fine = false, cut = false;
+    size_t longest = 0;
+    walk(root(), [&](droid::View* v) {
+      auto* t = dynamic_cast<droid::TextView*>(v);
+      if (!t) return;
+      const std::string text = t->text.toString();
+      longest = std::max(longest, text.size());
+      fine = fine || text == "Short Sword";
+      cut = cut || text.starts_with("WWWW");
+    });
+    EXPECT_TRUE(fine) << selected;
+    EXPECT_TRUE(cut) << selected;
+    // The name's first line's worth and an ellipsis, never the megabyte.
+    EXPECT_LE(longest, 200u) << selected;
+  }
+}
+
 TEST_F(RoyalShopTest, MarkingModeTogglesMarksAndNeverSelects) {
   open(dealer());
   click("shop.tab.sell");
