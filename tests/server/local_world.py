@@ -351,7 +351,9 @@ The world (tests/server/world/world.json): the demo account "orvek" /
 "npc-mercador" (8,12) and "npc-caixas" (6,10); the passive rats "m1" (13,10) and "m2" (14,12), 20 hp,
 back 30 s after they die; the boss "m3" (4,14), a "rei_rato" of 200 hp; the hatch (9,8) down to the 8x8 cellar
 (8..15, 8..15) on floor 8, a room of the 24x24 map.
-An attack on an adjacent monster takes 10 hp at once and every 1000 ms after;
+An attack on a monster within the basic attack's reach (BASIC_REACH: 4 cells for
+the mage, priest, archer and god, else the cells beside) takes 10 hp at once
+and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
 Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
 
@@ -418,6 +420,12 @@ RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
+# The cells a class's basic attack reaches (the others hit the cells beside
+# them) and what its skill id says of it: magic from afar with a wand, the
+# archer's arrows.
+BASIC_REACH = {"mago": 4, "sacerdote": 4, "deus": 4, "arqueiro": 4}
+BASIC_FORM = {"mago": "magic:ranged", "sacerdote": "magic:ranged", "deus": "magic:ranged",
+              "arqueiro": "physical:ranged"}
 # How far (in steps) a character in chase mode walks after its target.
 CHASE_TILES = 12
 # An enemy tower of a guild war fires this often (ms).
@@ -1241,11 +1249,16 @@ class World:
         """The 4-way shortest path to `goal` (excluded: stairs on the way)."""
         return self.route_to(c, lambda cell: cell == goal)
 
-    def route_beside(self, c, x, y):
-        """The 4-way shortest path to a cell beside (x, y), diagonals included,
-        that is not a stair, within CHASE_TILES steps."""
-        return self.route_to(c, lambda cell: max(abs(cell[0] - x), abs(cell[1] - y)) <= 1
+    def route_beside(self, c, x, y, reach=1):
+        """The 4-way shortest path to a cell within `reach` of (x, y), diagonals
+        included, that is not a stair, within CHASE_TILES steps."""
+        return self.route_to(c, lambda cell: max(abs(cell[0] - x), abs(cell[1] - y)) <= reach
                              and not self.stair(c.floor, *cell), CHASE_TILES)
+
+    @staticmethod
+    def basic_reach(c):
+        """The cells the character's basic attack reaches."""
+        return BASIC_REACH.get(c.class_id, 1)
 
     def route_to(self, c, arrived, reach=None):
         """The 4-way shortest path to the nearest cell where `arrived` holds,
@@ -1288,9 +1301,10 @@ class World:
         if m is None or m["floor"] != c.floor or c.hp <= 0 or self.war_locked(c):
             return
         end = c.path[-1] if c.path else (c.x, c.y)
-        if max(abs(m["x"] - end[0]), abs(m["y"] - end[1])) <= 1:
+        reach = self.basic_reach(c)
+        if max(abs(m["x"] - end[0]), abs(m["y"] - end[1])) <= reach:
             return
-        path = self.route_beside(c, m["x"], m["y"])
+        path = self.route_beside(c, m["x"], m["y"], reach)
         if path is not None:
             c.path = path
             c.next = path[0] if path else (c.x, c.y)
@@ -1999,8 +2013,9 @@ class World:
                 raise Failure("no_target")
         else:
             m = self.monster(c, target)
-            if not c.chase_mode and max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1:
-                # The fight waits for the character to stand beside it.
+            if not c.chase_mode and \
+                    max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > self.basic_reach(c):
+                # The fight waits for the character to stand within reach.
                 self.event(c, type="combat", text=Said("too_far"), feedback={"error": True})
         c.target = target
         c.chasing = True
@@ -2459,7 +2474,8 @@ class World:
         c.pvp = a.get("enabled") is True
 
     def fight(self, c):
-        """One combat turn when one is due: 10 hp per 1000 ms to an adjacent target."""
+        """One combat turn when one is due: 10 hp per 1000 ms to a target within
+        the basic attack's reach."""
         if self.siege(c):
             return
         if c.target.startswith("p-"):
@@ -2470,7 +2486,8 @@ class World:
             if m is None and not (isinstance(c.target, str) and c.target.startswith("p-")):
                 c.target = ""
             return
-        if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > 1 or now_ms() - c.last_hit < HIT_MS:
+        if max(abs(m["x"] - c.x), abs(m["y"] - c.y)) > self.basic_reach(c) or \
+                now_ms() - c.last_hit < HIT_MS:
             return
         c.last_hit = now_ms()
         c.battle_until = round((c.last_hit - self.epoch_ms) / 1000.0 + 10, 3)
@@ -2480,7 +2497,8 @@ class World:
         m = self.monsters[mid]
         c.hits += 1
         event = {"type": "damage", "sourceId": c.id, "targetId": mid, "x": m["x"], "y": m["y"],
-                 "skillId": skill["id"] if skill else "$basic:%s:physical:melee" % c.class_id,
+                 "skillId": skill["id"] if skill else "$basic:%s:%s" % (
+                     c.class_id, BASIC_FORM.get(c.class_id, "physical:melee")),
                  "element": skill.get("element", "physical") if skill else "physical"}
         if c.hits % 4 == 0:
             bonus = damage // 2

@@ -1165,6 +1165,47 @@ class Inventory(unittest.TestCase):
         turns(4)
         self.assertEqual((c.x, c.y), here)
 
+    def test_a_ranged_class_hits_from_four_cells_and_chases_only_into_reach(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        world = local_world.World(Log())
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        m = world.monsters["m1"]
+        m["hp"] = 10 ** 6
+        # (class, monster's distance, whether the first attack lands, skill id's form)
+        for class_id, far, lands, form in (("mago", 3, True, "magic:ranged"),
+                                           ("arqueiro", 4, True, "physical:ranged"),
+                                           ("sacerdote", 5, False, "magic:ranged"),
+                                           ("ladino", 2, False, "physical:melee")):
+            with self.subTest(class_id=class_id, far=far):
+                c = world.add_character("orvek", "Ayla", class_id, "female", {})
+                world.online[c.id] = None
+                c.x, c.y = m["x"] - far, m["y"]
+                c.last_hit, hp = -10 ** 9, m["hp"]
+                events = len(c.events)
+                world.do_attack(c, None, {"targetId": "m1"})
+                self.assertEqual(m["hp"] < hp, lands)
+                told = [e for e in list(c.events)[events:] if e.get("feedback")]
+                self.assertEqual(bool(told), not lands)
+                if lands:
+                    hit = [e for _, e in world.combat_log if e["type"] == "damage"][-1]
+                    self.assertEqual((hit["sourceId"], hit["skillId"]),
+                                     (c.id, "$basic:%s:%s" % (class_id, form)))
+                # With chase on, it walks only until the monster is within its reach.
+                world.do_chaseMode(c, None, {"enabled": True})
+                world.do_attack(c, None, {"targetId": "m1"})
+                for _ in range(8):
+                    c.move_started = c.last_hit = -10 ** 9
+                    world.tick()
+                distance = max(abs(m["x"] - c.x), abs(m["y"] - c.y))
+                reach = local_world.BASIC_REACH.get(class_id, 1)
+                self.assertEqual(distance, min(far, reach))
+                del world.online[c.id]
+
     def test_a_monster_given_a_bag_life_leaves_bags_that_last_that_long(self):
         import local_world
 
