@@ -170,7 +170,7 @@ State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map
 "teleport"; npcs and monsters name their catalogue entry in "typeId", monsters
 carry their "level" and players their "characterId", a fallen
 monster stays 5 s as a corpse "corpse-<id>" with "hp" 0, players carry their
-"wardrobe" look and their "pet"; "item" rows are the world's "groundItems",
+"sex", "wardrobe" look and their "pet"; "item" rows are the world's "groundItems",
 "teleport" rows its stairs), "player",
 "combatEvents" (the events of the last 3 s on the floor: "damage" of attacks
 and skills, with a critical breakdown every fourth hit, "cast" and
@@ -1412,7 +1412,7 @@ class World:
                 self.refigure(other)
                 rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
                              "name": other.name, "level": other.level, "classId": other.class_id,
-                             "x": other.x, "y": other.y, "floor": other.floor,
+                             "sex": other.sex, "x": other.x, "y": other.y, "floor": other.floor,
                              "direction": other.direction, "hp": other.hp, "maxHp": other.max_hp,
                              "wardrobe": other.look(), "pet": other.pet(self),
                              "staffGroup": other.staff_group,

@@ -3017,12 +3017,13 @@ class Data(unittest.TestCase):
         self.assertEqual(player["staffGroup"], 1)
         self.assertEqual(player["originTitle"], {"owned": True, "active": False, "bonus": {
             "attack": 10, "drop": 5, "experience": 12.5}})
-        # Another player on the floor shows its group and whether it wears the title.
+        # Another player on the floor shows its group, whether it wears the
+        # title, and its sex (the target card names its class in its gender).
         other = world.add_character("orvek", "Outra", "mago", "female", {})
         other.staff_group, other.origin_title["active"] = 4, True
         world.online[other.id] = object()
         row = next(r for r in world.entities(c) if r.get("characterId") == other.id)
-        self.assertEqual((row["staffGroup"], row["originTitle"]), (4, True))
+        self.assertEqual((row["staffGroup"], row["originTitle"], row["sex"]), (4, True, "female"))
         self.assertFalse(world.characters["c1"].origin_title["active"])
 
         look = {"character": 11, "hue": 359, "saturation": 0, "brightness": 150}
