@@ -355,7 +355,9 @@ An attack on a monster within the basic attack's reach (BASIC_REACH: 4 cells for
 the mage, priest, archer and god, else the cells beside) takes 10 hp at once
 and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
-Interactions reach 3 tiles; skills cool down for their catalogue "cooldown".
+Interactions reach 3 tiles; skills cool down for their catalogue "cooldown" and
+need its "mana" ("no_mana"); a living character regains health and mana every
+second (REGEN_MS).
 
 Teaching the world a new key or action: add it to `Character.record` /
 `World.view` (state) or a `do_<type>` method of `World` (action), its texts to
@@ -420,6 +422,10 @@ RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
+# A living character regains health (the sheet's "hpRegen" a second, else 1)
+# and mana (MANA_REGEN a second) once a second, also in a fight.
+REGEN_MS = 1000
+MANA_REGEN = 2
 # The cells a class's basic attack reaches (the others hit the cells beside
 # them) and what its skill id says of it: magic from afar with a wand, the
 # archer's arrows.
@@ -788,6 +794,7 @@ class Character:
         self.hits = 0
         self.level = 1
         self.battle_until = 0.0  # world time (s) until which the character is in battle
+        self.regen_at = None  # when (now_ms) its next second of regeneration falls
         self.vip = set()  # character keys on the friends list
         # Letters, newest first, and the nonces of the letters sent.
         self.mail = {"inbox": [], "sent": [], "nonces": []}
@@ -2682,6 +2689,8 @@ class World:
         t = (now_ms() - self.epoch_ms) / 1000.0
         if c.cooldowns.get(skill["id"], 0) > t:
             raise Failure("cooldown")
+        if c.mp < skill.get("mana", 0):
+            raise Failure("no_mana")
         if "heal" in skill:
             healed = min(c.max_hp, c.hp + skill["heal"]) - c.hp
             c.hp += healed
@@ -3567,9 +3576,29 @@ class World:
 
     # Time -------------------------------------------------------------------
 
+    def regenerate(self, c, t):
+        """A second's health and mana for a living character, each whole second
+        since the last; the fallen regain nothing."""
+        if c.hp <= 0:
+            c.regen_at = t + REGEN_MS
+            return
+        if c.regen_at is None or t - c.regen_at > 60 * REGEN_MS:
+            c.regen_at = t + REGEN_MS  # a character just online starts its clock
+            return
+        if t < c.regen_at:
+            return
+        seconds = 1 + int((t - c.regen_at) // REGEN_MS)
+        c.regen_at += seconds * REGEN_MS
+        effect = self.data["sheet"].get("equipmentEffects", {}).get("hpRegen", {})
+        per_second = effect.get("value", 1) if isinstance(effect, dict) else 1
+        per_second = per_second if isinstance(per_second, int) and \
+            not isinstance(per_second, bool) and per_second > 0 else 1
+        c.hp = min(c.max_hp, c.hp + seconds * per_second)
+        c.mp = min(c.max_mp, c.mp + seconds * MANA_REGEN)
+
     def tick(self):
-        """Walks the server-driven paths, runs combat turns, respawns and ages bags.
-        Returns the characters whose floor changed."""
+        """Walks the server-driven paths, runs combat turns, regenerates, respawns
+        and ages bags. Returns the characters whose floor changed."""
         t = now_ms()
         moved = []
         for cid in list(self.online):
@@ -3591,6 +3620,7 @@ class World:
                 self.towers(c)
             if c.target:
                 self.fight(c)
+            self.regenerate(c, t)
         for due, spawn in list(self.respawns):
             if t >= due and not self.occupied(spawn["floor"], spawn["x"], spawn["y"]):
                 self.respawns.remove((due, spawn))

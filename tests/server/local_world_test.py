@@ -1206,6 +1206,48 @@ class Inventory(unittest.TestCase):
                 self.assertEqual(distance, min(far, reach))
                 del world.online[c.id]
 
+    def test_health_and_mana_come_back_each_second_and_a_spell_needs_its_mana(self):
+        import local_world
+
+        class Log:
+            def write(self, *args, **kwargs):
+                pass
+
+        clock = [1000000.0]
+        real = local_world.now_ms
+        local_world.now_ms = lambda: clock[0]
+        try:
+            world = local_world.World(Log())
+            c = world.add_character("orvek", "Ayla", "mago", "female", {})
+            world.online[c.id] = None
+            world.refigure(c)
+            c.hp, c.mp = 10, 9
+            world.tick()  # online now: the clock starts, nothing yet
+            self.assertEqual((c.hp, c.mp), (10, 9))
+            # Fireball costs 10 mana: refused with the world's word, nothing spent.
+            with self.assertRaises(local_world.Failure) as refused:
+                world.do_cast(c, None, {"skillId": "bola_de_fogo", "targetId": "m1"})
+            self.assertEqual(refused.exception.name, "no_mana")
+            self.assertEqual((c.mp, c.cooldowns.get("bola_de_fogo")), (9, None))
+            per_second = world.data["sheet"]["equipmentEffects"]["hpRegen"]["value"]
+            clock[0] += 999
+            world.tick()
+            self.assertEqual((c.hp, c.mp), (10, 9))
+            clock[0] += 1 + 2000  # three whole seconds, taken in one tick
+            world.tick()
+            self.assertEqual((c.hp, c.mp),
+                             (10 + 3 * per_second, 9 + 3 * local_world.MANA_REGEN))
+            # Never past the bounds; the fallen regain nothing.
+            clock[0] += 50000
+            world.tick()
+            self.assertEqual((c.hp, c.mp), (c.max_hp, c.max_mp))
+            c.hp = 0
+            clock[0] += 5000
+            world.tick()
+            self.assertEqual(c.hp, 0)
+        finally:
+            local_world.now_ms = real
+
     def test_a_monster_given_a_bag_life_leaves_bags_that_last_that_long(self):
         import local_world
 
