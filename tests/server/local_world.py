@@ -356,8 +356,8 @@ the mage, priest, archer and god, else the cells beside) takes 10 hp at once
 and every 1000 ms after;
 a dead rat leaves a bag "b<n>" (reach 4, 15 gold, two "pocao_vida") for 120 s.
 Interactions reach 3 tiles; skills cool down for their catalogue "cooldown" and
-need its "mana" ("no_mana"); a living character regains health and mana every
-second (REGEN_MS).
+need its "mana" ("no_mana"); a living character out of battle (10 s after its
+last blow or spell) regains health and mana every second (REGEN_MS).
 
 Teaching the world a new key or action: add it to `Character.record` /
 `World.view` (state) or a `do_<type>` method of `World` (action), its texts to
@@ -422,8 +422,8 @@ RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
-# A living character regains health (the sheet's "hpRegen" a second, else 1)
-# and mana (MANA_REGEN a second) once a second, also in a fight.
+# A living character out of battle regains health (the sheet's "hpRegen" a
+# second, else 1) and mana (MANA_REGEN a second) once a second.
 REGEN_MS = 1000
 MANA_REGEN = 2
 # The cells a class's basic attack reaches (the others hit the cells beside
@@ -2708,6 +2708,7 @@ class World:
                 self.combat(c.floor, type="cast", duration=0.2, **shot)
                 self.combat(c.floor, type="projectile", duration=0.3,
                             effectId="pj%d" % self.event_counter, **shot)
+            c.battle_until = round((now_ms() - self.epoch_ms) / 1000.0 + 10, 3)
             self.hurt(c, a["targetId"], skill["damage"], skill)
         c.mp = max(0, c.mp - skill.get("mana", 0))
         c.cooldowns[skill["id"]] = round(t + skill["cooldown"], 3)
@@ -3577,9 +3578,10 @@ class World:
     # Time -------------------------------------------------------------------
 
     def regenerate(self, c, t):
-        """A second's health and mana for a living character, each whole second
-        since the last; the fallen regain nothing."""
-        if c.hp <= 0:
+        """A second's health and mana for a living character out of battle,
+        each whole second since the last; the fallen and the fighting regain
+        nothing."""
+        if c.hp <= 0 or (t - self.epoch_ms) / 1000.0 < c.battle_until:
             c.regen_at = t + REGEN_MS
             return
         if c.regen_at is None or t - c.regen_at > 60 * REGEN_MS:

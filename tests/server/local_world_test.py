@@ -1245,6 +1245,20 @@ class Inventory(unittest.TestCase):
             clock[0] += 5000
             world.tick()
             self.assertEqual(c.hp, 0)
+            # In battle (a spell cast, for ten seconds) neither comes back.
+            c.hp, c.mp = 10, 10
+            world.tick()
+            c.x, c.y = world.monsters["m1"]["x"] - 2, world.monsters["m1"]["y"]
+            world.do_cast(c, None, {"skillId": "bola_de_fogo", "targetId": "m1"})
+            self.assertEqual(c.mp, 0)
+            clock[0] += 9000
+            world.tick()
+            self.assertEqual((c.hp, c.mp), (10, 0))
+            clock[0] += 2000
+            world.tick()
+            clock[0] += 1000
+            world.tick()
+            self.assertGreater(c.hp, 10)
         finally:
             local_world.now_ms = real
 
