@@ -1784,6 +1784,8 @@ class World:
             raise Failure("bad_request")
         if len(text) > MAIL_POINTS:
             raise Failure("mail_too_long")
+        if not text.strip():
+            raise Failure("mail_empty")
         to = next((k for k in self.known(c) if k["id"] == recipient), None) or \
             next((k for k in self.known(c) if k["name"].lower() == recipient.strip().lower()),
                  None)

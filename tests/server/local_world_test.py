@@ -2643,10 +2643,13 @@ class Data(unittest.TestCase):
                    ("mailSend", {"recipient": "Ivo", "subject": "a", "text": "a",
                                  "nonce": "n1"}),
                    ("mailSend", {"recipient": "bruna", "subject": "a", "text": 5,
+                                 "nonce": "n1"}),
+                   ("mailSend", {"recipient": "bruna", "subject": "a", "text": " \n ",
                                  "nonce": "n1"})]
         for kind, action in refused:
             with self.assertRaises(local_world.Failure, msg=action):
                 getattr(world, "do_" + kind)(c, None, action)
+        self.assertEqual(mail()["data"]["sent"], [])  # nothing filed, not even a blank letter
         # By id and by name in any case; 1000 emoji are 1000 code points.
         world.do_mailSend(c, None, {"recipient": "bruna", "subject": "Re: Oi",
                                     "text": "\U0001F600" * 1000, "nonce": "n1"})
