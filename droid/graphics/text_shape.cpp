@@ -8,11 +8,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
-#include <list>
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "droid/graphics/geometry.h"
 #include "droid/graphics/paint.h"
@@ -36,6 +37,7 @@ bool invisible(uint32_t c) { return c != 32 && layoutNeutral(c); }
 
 // A font at a size as the canvas needs it: glyph outlines from the face's
 // outline cache, scaled from design units (y up) to user units (y down).
+// The cache's slots keep theirs faceless while unused.
 class FaceGlyphs final : public GlyphSource {
  public:
   FaceGlyphs(std::shared_ptr<FontFace> face, double scale)
@@ -82,6 +84,13 @@ class FaceGlyphs final : public GlyphSource {
     id = face_->uniqueId();
     scale = scale_;
     return true;
+  }
+  // Another face or scale for a source no one else holds. Its identity is
+  // the face's, never reused by another face, so that caches of its glyphs
+  // see a new source.
+  void reset(std::shared_ptr<FontFace> face, double scale) {
+    face_ = std::move(face);
+    scale_ = scale;
   }
 
  private:
@@ -152,100 +161,209 @@ struct BufferHolder {
 
 // ---- Shaped-text cache ----
 
-// What a shaping depends on, as a view of the text and features being
-// looked up; the cache's keys own their copies.
+// What a shaping depends on besides its text and features.
+struct ShapeParams {
+  uint64_t face = 0;
+  int weight = 0;
+  bool fakeBold = false, fakeItalic = false;
+  int flags = 0;
+  float size = 0, scaleX = 0, skewX = 0, spacing = 0;
+  bool operator==(const ShapeParams&) const = default;
+};
+
+// A shaping's inputs as looked up: views of the text and features (the
+// cache's slots own their copies) and their hash.
 struct ShapeKeyView {
   std::u16string_view text;
-  uint64_t face = 0;
-  int weight = 0;
-  bool fakeBold = false, fakeItalic = false;
-  int flags = 0;
-  float size = 0, scaleX = 0, skewX = 0, spacing = 0;
   std::string_view features;
-  bool operator==(const ShapeKeyView&) const = default;
+  ShapeParams params;
+  size_t hash = 0;
 };
 
-struct ShapeKey {
+size_t hashOf(std::u16string_view text, std::string_view features, const ShapeParams& p) {
+  size_t h = std::hash<std::u16string_view>()(text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<uint64_t>()(p.face));
+  mix(static_cast<size_t>(p.weight) * 4 + p.fakeBold * 2 + p.fakeItalic);
+  mix(static_cast<size_t>(p.flags));
+  mix(std::hash<float>()(p.size));
+  mix(std::hash<float>()(p.scaleX));
+  mix(std::hash<float>()(p.skewX));
+  mix(std::hash<float>()(p.spacing));
+  mix(std::hash<std::string_view>()(features));
+  // Spread over the low bits, which pick the index's cell.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// The UTF-16 units of text whose shaping fits a slot's storage as made.
+constexpr size_t kSlotRoom = 24;
+
+// A run's storage kept aside while the slot's shaping needs fewer runs.
+struct SpareRun {
+  GlyphRun run;
+  bool held = false;
+};
+
+// The glyphs a run holds without growing.
+size_t roomOf(const GlyphRun& run) {
+  return std::min(run.glyphs.capacity(), run.positions.capacity());
+}
+
+// One entry's storage: the copy of its key and its shaping, made with room
+// for a short text and shaped into again for every text it holds after.
+struct ShapeSlot {
+  std::shared_ptr<Shaped> shaped;
+  SpareRun spare;
   std::u16string text;
-  uint64_t face = 0;
-  int weight = 0;
-  bool fakeBold = false, fakeItalic = false;
-  int flags = 0;
-  float size = 0, scaleX = 0, skewX = 0, spacing = 0;
   std::string features;
+  ShapeParams params;
+  size_t hash = 0;
+  size_t bytes = 0;  // what its lists hold, as counted when it was last entered
+};
 
-  explicit ShapeKey(const ShapeKeyView& v)
-      : text(v.text),
-        face(v.face),
-        weight(v.weight),
-        fakeBold(v.fakeBold),
-        fakeItalic(v.fakeItalic),
-        flags(v.flags),
-        size(v.size),
-        scaleX(v.scaleX),
-        skewX(v.skewX),
-        spacing(v.spacing),
-        features(v.features) {}
-  ShapeKeyView view() const {
-    return {text, face,   weight, fakeBold, fakeItalic, flags,
-            size, scaleX, skewX,  spacing,  features};
+GlyphRun roomyRun() {
+  GlyphRun run;
+  run.font = std::make_shared<FaceGlyphs>(nullptr, 0.0);
+  run.glyphs.reserve(kSlotRoom);
+  run.positions.reserve(kSlotRoom);
+  return run;
+}
+
+std::shared_ptr<Shaped> roomyShaped() {
+  auto shaped = std::make_shared<Shaped>();
+  shaped->runs.reserve(1);
+  shaped->advances.reserve(kSlotRoom);
+  return shaped;
+}
+
+// The slot's storage made as new: room for a short text in one run.
+void makeRoom(ShapeSlot& slot) {
+  slot.shaped = roomyShaped();
+  slot.spare = {roomyRun(), true};
+  std::u16string().swap(slot.text);
+  slot.text.reserve(kSlotRoom);
+  std::string().swap(slot.features);
+}
+
+size_t bytesOf(const ShapeSlot& slot) {
+  auto runBytes = [](const GlyphRun& r) {
+    return r.glyphs.capacity() * sizeof(uint32_t) + r.positions.capacity() * sizeof(PointD);
+  };
+  size_t bytes = slot.text.capacity() * sizeof(char16_t) + slot.features.capacity();
+  if (slot.spare.held) bytes += runBytes(slot.spare.run);
+  if (slot.shaped) {
+    bytes += slot.shaped->advances.capacity() * sizeof(float) +
+             slot.shaped->runs.capacity() * sizeof(GlyphRun);
+    for (const auto& run : slot.shaped->runs) bytes += runBytes(run);
   }
-};
+  return bytes;
+}
 
-// Hashes and compares stored keys and looked-up views alike, so that a
-// lookup copies neither the text nor the features.
-struct ShapeKeyHash {
-  using is_transparent = void;
-  size_t operator()(const ShapeKey& k) const { return (*this)(k.view()); }
-  size_t operator()(const ShapeKeyView& k) const {
-    size_t h = std::hash<std::u16string_view>()(k.text);
-    auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
-    mix(std::hash<uint64_t>()(k.face));
-    mix(static_cast<size_t>(k.weight) * 4 + k.fakeBold * 2 + k.fakeItalic);
-    mix(static_cast<size_t>(k.flags));
-    mix(std::hash<float>()(k.size));
-    mix(std::hash<float>()(k.scaleX));
-    mix(std::hash<float>()(k.skewX));
-    mix(std::hash<float>()(k.spacing));
-    mix(std::hash<std::string_view>()(k.features));
-    return h;
-  }
-};
-
-struct ShapeKeyEqual {
-  using is_transparent = void;
-  bool operator()(const ShapeKey& a, const ShapeKey& b) const { return a.view() == b.view(); }
-  bool operator()(const ShapeKeyView& a, const ShapeKey& b) const { return a == b.view(); }
-  bool operator()(const ShapeKey& a, const ShapeKeyView& b) const { return a.view() == b; }
-};
-
+// The cache of shaped texts: kEntries slots made with the cache, an
+// open-addressed index of slot numbers, and the entries in order of use by
+// links between slots. A miss shapes into a slot taken out of the cache (a
+// free one, else the least recently used entry), so that shaping short
+// texts anew makes no allocation once the cache exists.
 class ShapeCache {
  public:
-  static constexpr size_t kEntries = 4096;
-  static constexpr size_t kLongestText = 4096;
-  static constexpr size_t kUnits = 1 << 18;  // UTF-16 units held in all entries
+  static constexpr uint32_t kEntries = kShapeCacheEntries;
+  static constexpr size_t kLongestText = kShapeCacheLongestText;
+  static constexpr size_t kUnits = kShapeCacheUnits;
+  // What the slots may hold in all beyond their storage as made; past it, a
+  // slot that grew is made anew when it is taken.
+  static constexpr size_t kGrownBytes = size_t{8} << 20;
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  ShapeCache() : slots_(kEntries), cells_(kCells, kNone) {
+    for (auto& slot : slots_) makeRoom(slot);
+    baseBytes_ = bytesOf(slots_[0]);
+    for (auto& slot : slots_) slot.bytes = baseBytes_;
+    for (uint32_t list : {kLru, kFree}) next_[list] = prev_[list] = list;
+    for (uint32_t s = kEntries; s-- > 0;) pushFront(kFree, s);
+  }
 
   std::shared_ptr<const Shaped> find(const ShapeKeyView& key) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = map_.find(key);
-    if (it == map_.end()) return nullptr;
-    lru_.splice(lru_.begin(), lru_, it->second);
+    const uint32_t s = locate(key);
+    if (s == kNone) return nullptr;
+    unlink(s);
+    pushFront(kLru, s);
     stats_.cached++;
-    return it->second->second;
+    return slots_[s].shaped;
   }
-  void put(const ShapeKeyView& key, std::shared_ptr<const Shaped> value) {
+
+  // A slot taken out of the cache to shape into: no other thread reaches it
+  // until put() or giveBack(). slot is kNone when every slot is being
+  // shaped into.
+  struct Taken {
+    uint32_t slot = kNone;
+    bool held = false;   // its shaping is held by a caller: shape into a new one
+    bool renew = false;  // its storage grew and is let go
+  };
+  Taken take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Taken t;
+    if (next_[kFree] != kFree) {
+      t.slot = next_[kFree];
+      unlink(t.slot);
+    } else if (prev_[kLru] != kLru) {
+      // The least recently used entry no caller holds, among the last few;
+      // else the last.
+      t.slot = prev_[kLru];
+      uint32_t s = t.slot;
+      for (int i = 0; i < kScan && s != kLru; i++, s = prev_[s]) {
+        if (slots_[s].shaped.use_count() == 1) {
+          t.slot = s;
+          break;
+        }
+      }
+      drop(t.slot);
+    } else {
+      return t;
+    }
+    ShapeSlot& slot = slots_[t.slot];
+    t.held = slot.shaped.use_count() != 1;
+    // Whoever let go of it last is done with it before it is shaped again.
+    if (!t.held) std::atomic_thread_fence(std::memory_order_acquire);
+    t.renew = grown_ > kGrownBytes && slot.bytes > baseBytes_;
+    return t;
+  }
+
+  ShapeSlot& slot(uint32_t s) { return slots_[s]; }
+
+  // Enters the taken slot, which holds key and its shaping, and hands out
+  // the shaping. A key entered meanwhile by another thread stays; the slot
+  // is then free.
+  std::shared_ptr<const Shaped> put(uint32_t s, const ShapeKeyView& key) {
+    ShapeSlot& slot = slots_[s];
+    const size_t bytes = bytesOf(slot);
     std::lock_guard<std::mutex> lock(mutex_);
     stats_.shaped++;
-    if (key.text.size() > kLongestText || map_.find(key) != map_.end()) return;
-    units_ += key.text.size();
-    lru_.emplace_front(ShapeKey(key), std::move(value));
-    map_.emplace(lru_.front().first, lru_.begin());
-    while (map_.size() > kEntries || units_ > kUnits) {
-      units_ -= lru_.back().first.text.size();
-      map_.erase(lru_.back().first);
-      lru_.pop_back();
+    grown_ = grown_ - grownOf(slot.bytes) + grownOf(bytes);
+    slot.bytes = bytes;
+    std::shared_ptr<const Shaped> out = slot.shaped;
+    if (locate(key) != kNone) {
+      pushFront(kFree, s);
+      return out;
     }
+    enter(s);
+    while (units_ > kUnits && prev_[kLru] != s) {
+      const uint32_t last = prev_[kLru];
+      drop(last);
+      pushFront(kFree, last);
+    }
+    return out;
   }
+
+  // Frees a taken slot whose shaping failed.
+  void giveBack(uint32_t s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pushFront(kFree, s);
+  }
+
   ShapeStats stats() {
     std::lock_guard<std::mutex> lock(mutex_);
     return stats_;
@@ -257,12 +375,69 @@ class ShapeCache {
   }
 
  private:
-  using Entry = std::pair<ShapeKey, std::shared_ptr<const Shaped>>;
+  static constexpr size_t kCells = 2 * kEntries;  // the index is at most half full
+  static constexpr uint32_t kLru = kEntries, kFree = kEntries + 1;  // the lists' heads
+  static constexpr int kScan = 8;
+
+  size_t grownOf(size_t bytes) const { return bytes > baseBytes_ ? bytes - baseBytes_ : 0; }
+
+  uint32_t locate(const ShapeKeyView& key) const {
+    for (size_t i = key.hash & (kCells - 1);; i = (i + 1) & (kCells - 1)) {
+      const uint32_t s = cells_[i];
+      if (s == kNone) return kNone;
+      const ShapeSlot& e = slots_[s];
+      if (e.hash == key.hash && e.params == key.params && e.text == key.text &&
+          e.features == key.features) {
+        return s;
+      }
+    }
+  }
+  // Indexes the slot as the most recently used entry.
+  void enter(uint32_t s) {
+    size_t i = slots_[s].hash & (kCells - 1);
+    while (cells_[i] != kNone) i = (i + 1) & (kCells - 1);
+    cells_[i] = s;
+    pushFront(kLru, s);
+    units_ += slots_[s].text.size();
+  }
+  // Takes the entry out of the index and the order of use.
+  void drop(uint32_t s) {
+    size_t i = slots_[s].hash & (kCells - 1);
+    while (cells_[i] != s) i = (i + 1) & (kCells - 1);
+    // Later cells of the probe sequence move back into the gap, unless their
+    // home cell lies after it.
+    for (size_t j = (i + 1) & (kCells - 1); cells_[j] != kNone; j = (j + 1) & (kCells - 1)) {
+      const size_t home = slots_[cells_[j]].hash & (kCells - 1);
+      if (((j - home) & (kCells - 1)) >= ((j - i) & (kCells - 1))) {
+        cells_[i] = cells_[j];
+        i = j;
+      }
+    }
+    cells_[i] = kNone;
+    unlink(s);
+    units_ -= slots_[s].text.size();
+  }
+  void unlink(uint32_t s) {
+    next_[prev_[s]] = next_[s];
+    prev_[next_[s]] = prev_[s];
+  }
+  void pushFront(uint32_t list, uint32_t s) {
+    next_[s] = next_[list];
+    prev_[s] = list;
+    prev_[next_[list]] = s;
+    next_[list] = s;
+  }
+
   std::mutex mutex_;
-  std::list<Entry> lru_;
-  std::unordered_map<ShapeKey, std::list<Entry>::iterator, ShapeKeyHash, ShapeKeyEqual> map_;
+  std::vector<ShapeSlot> slots_;
+  std::vector<uint32_t> cells_;  // slot numbers, kNone where empty
+  // Two lists linked through the slots: the entries, most recently used
+  // first, and the free slots. A taken slot is in neither.
+  std::array<uint32_t, kEntries + 2> next_{}, prev_{};
   ShapeStats stats_;
   size_t units_ = 0;
+  size_t baseBytes_ = 0;
+  size_t grown_ = 0;
 };
 
 ShapeCache& shapeCache() {
@@ -285,10 +460,25 @@ ShapeScratch& shapeScratch() {
   return scratch;
 }
 
-// Shapes into out, reusing its lists. Without glyph sources the runs carry no
-// font: enough for measuring, not for drawing.
+// The run's glyph source for the face at the scale: its own, changed, when no
+// one else holds it.
+void placeGlyphs(std::shared_ptr<const GlyphSource>& font, std::shared_ptr<FontFace> face,
+                 double scale) {
+  if (font && font.use_count() == 1) {
+    // Whoever let go of it last is done with it before it changes.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    // Every source in a shaping is a FaceGlyphs made here.
+    const_cast<FaceGlyphs&>(static_cast<const FaceGlyphs&>(*font)).reset(std::move(face), scale);
+    return;
+  }
+  font = face ? std::make_shared<FaceGlyphs>(std::move(face), scale) : nullptr;
+}
+
+// Shapes into out, reusing its lists, and its spare run's when given (which
+// takes the first run out lets go of). Without glyph sources the runs carry
+// no font: enough for measuring, not for drawing.
 void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Impl& impl,
-               Shaped& out, bool glyphSources) {
+               Shaped& out, bool glyphSources, SpareRun* spare) {
   size_t n = text.size();
   out.advances.assign(n, 0.0f);
   size_t runsUsed = 0;
@@ -355,7 +545,17 @@ void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Imp
         index == 0 ? impl.face : (*fallbacks)[static_cast<size_t>(index - 1)].face;
     if (!face || !face->font()) throw RuntimeException("Falha ao criar a fonte");
 
-    if (runsUsed == out.runs.size()) out.runs.emplace_back();
+    if (runsUsed == out.runs.size()) {
+      if (spare && spare->held) {
+        out.runs.push_back(std::move(spare->run));
+        spare->held = false;
+      } else {
+        out.runs.emplace_back();
+      }
+    } else if (spare && spare->held && roomOf(spare->run) > roomOf(out.runs[runsUsed])) {
+      std::swap(spare->run, out.runs[runsUsed]);  // the roomier storage in use
+      placeGlyphs(spare->run.font, nullptr, 0);
+    }
     GlyphRun& run = out.runs[runsUsed];
     run.glyphs.clear();
     run.positions.clear();
@@ -371,7 +571,11 @@ void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Imp
     }
     run.scaleX = paint.textScaleX;
     double u = size / face->unitsPerEm();
-    run.font = glyphSources ? std::make_shared<FaceGlyphs>(face, u) : nullptr;
+    if (glyphSources) {
+      placeGlyphs(run.font, face, u);
+    } else {
+      run.font = nullptr;
+    }
 
     hb_buffer_clear_contents(buf);
     hb_buffer_set_flags(buf,
@@ -386,6 +590,8 @@ void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Imp
     unsigned count = 0;
     hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
+    run.glyphs.reserve(count);
+    run.positions.reserve(count);
 
     long prev = -1;
     for (unsigned g = 0; g < count; g++) {
@@ -422,6 +628,14 @@ void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Imp
     if (!run.glyphs.empty()) runsUsed++;
     a = b;
   }
+  // The roomiest of the runs let go is kept aside, holding no face.
+  for (size_t i = runsUsed; spare && i < out.runs.size(); i++) {
+    if (!spare->held || roomOf(out.runs[i]) > roomOf(spare->run)) {
+      spare->run = std::move(out.runs[i]);
+      spare->held = true;
+      placeGlyphs(spare->run.font, nullptr, 0);
+    }
+  }
   out.runs.resize(runsUsed);
   out.advance = static_cast<float>(pen);
   if (fontOf.capacity() > kScratchUnits) std::vector<int>().swap(fontOf);
@@ -430,17 +644,51 @@ void shapeInto(std::u16string_view text, const Paint& paint, const Typeface::Imp
 ShapeKeyView keyOf(std::u16string_view text, const Paint& paint, const Typeface::Impl& impl) {
   ShapeKeyView key;
   key.text = text;
-  key.face = impl.face->uniqueId();
-  key.weight = impl.weight;
-  key.fakeBold = impl.fakeBold;
-  key.fakeItalic = impl.fakeItalic;
-  key.flags = paint.flags & (Paint::FAKE_BOLD_TEXT_FLAG | Paint::LINEAR_TEXT_FLAG);
-  key.size = paint.textSize;
-  key.scaleX = paint.textScaleX;
-  key.skewX = paint.textSkewX;
-  key.spacing = paint.letterSpacing;
   key.features = paint.fontFeatureSettings;
+  ShapeParams& p = key.params;
+  p.face = impl.face->uniqueId();
+  p.weight = impl.weight;
+  p.fakeBold = impl.fakeBold;
+  p.fakeItalic = impl.fakeItalic;
+  p.flags = paint.flags & (Paint::FAKE_BOLD_TEXT_FLAG | Paint::LINEAR_TEXT_FLAG);
+  p.size = paint.textSize;
+  p.scaleX = paint.textScaleX;
+  p.skewX = paint.textSkewX;
+  p.spacing = paint.letterSpacing;
+  key.hash = hashOf(key.text, key.features, p);
   return key;
+}
+
+// Shapes a text the cache has not got into a slot taken from it, and enters
+// it; a text too long to keep, or no slot to take, is shaped apart.
+std::shared_ptr<const Shaped> shapeAnew(const ShapeKeyView& key, const Paint& paint,
+                                        const Typeface::Impl& impl) {
+  ShapeCache& cache = shapeCache();
+  const ShapeCache::Taken taken =
+      key.text.size() <= ShapeCache::kLongestText ? cache.take() : ShapeCache::Taken{};
+  if (taken.slot == ShapeCache::kNone) {
+    auto out = std::make_shared<Shaped>();
+    shapeInto(key.text, paint, impl, *out, true, nullptr);
+    cache.countShaped();
+    return out;
+  }
+  ShapeSlot& slot = cache.slot(taken.slot);
+  try {
+    if (taken.renew) {
+      makeRoom(slot);
+    } else if (taken.held) {
+      slot.shaped = roomyShaped();
+    }
+    shapeInto(key.text, paint, impl, *slot.shaped, true, &slot.spare);
+    slot.text.assign(key.text);
+    slot.features.assign(key.features);
+  } catch (...) {
+    cache.giveBack(taken.slot);
+    throw;
+  }
+  slot.params = key.params;
+  slot.hash = key.hash;
+  return cache.put(taken.slot, key);
 }
 
 }  // namespace
@@ -461,12 +709,8 @@ std::shared_ptr<const Shaped> shapeShared(std::u16string_view text, const Paint&
   }
   const Typeface::Impl& impl = resolveTypeface(paint);
   ShapeKeyView key = keyOf(text, paint, impl);
-  ShapeCache& cache = shapeCache();
-  if (auto hit = cache.find(key)) return hit;
-  auto out = std::make_shared<Shaped>();
-  shapeInto(text, paint, impl, *out, true);
-  cache.put(key, out);
-  return out;
+  if (auto hit = shapeCache().find(key)) return hit;
+  return shapeAnew(key, paint, impl);
 }
 
 float shapeAdvances(std::u16string_view text, const Paint& paint, float* advances) {
@@ -484,7 +728,7 @@ float shapeAdvances(std::u16string_view text, const Paint& paint, float* advance
     return hit->advance;
   }
   Shaped& trial = scratch.trial;
-  shapeInto(text, paint, impl, trial, false);
+  shapeInto(text, paint, impl, trial, false, nullptr);
   cache.countShaped();
   std::copy(trial.advances.begin(), trial.advances.end(), advances);
   float total = trial.advance;

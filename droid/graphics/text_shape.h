@@ -2,6 +2,8 @@
 // Text shaping with font fallback: UTF-16 text and a paint become glyph runs,
 // one advance per UTF-16 unit and the total width (HarfBuzz, left to right).
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +48,12 @@ void textOutline(const Shaped& shaped, const Paint& paint, double x, double y, P
 
 // Installs shape and textOutline as the canvas's text services (once).
 void installTextServices();
+
+// The limits of the cache of shaped texts: its entries, the longest text it
+// keeps, and the UTF-16 units its entries hold in all.
+inline constexpr uint32_t kShapeCacheEntries = 4096;
+inline constexpr size_t kShapeCacheLongestText = 4096;
+inline constexpr size_t kShapeCacheUnits = size_t{1} << 18;
 
 // Shaping counters, for tests and benchmarks: how many texts were shaped
 // (cache misses) and served from the shaped-text cache.
