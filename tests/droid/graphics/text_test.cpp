@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "droid/content/assets.h"
@@ -30,10 +31,18 @@ class TextTest : public ::testing::Test {
 };
 
 TEST(TextBeforeInit, MeasuringNeedsTheDefaultFamily) {
-  Paint p;
-  EXPECT_EQ(p.measureText(""), 0);
-  EXPECT_EQ(errorOf([&] { p.measureText("a"); }),
-            "Typeface::initialize não foi chamado (fontes Roboto não carregadas)");
+  // Before any font is loaded: in a process of its own, whatever the tests
+  // before this one loaded.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Paint p;
+        EXPECT_EQ(p.measureText(""), 0);
+        EXPECT_EQ(errorOf([&] { p.measureText("a"); }),
+                  "Typeface::initialize não foi chamado (fontes Roboto não carregadas)");
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextTest, PlainTextIsOneRunWithAdvancesPerUnit) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -30,17 +31,26 @@ class TypefaceTest : public ::testing::Test {
 };
 
 TEST(TypefaceBeforeInit, EveryDefaultPathFails) {
-  const std::string msg = "Typeface::initialize não foi chamado (fontes Roboto não carregadas)";
-  EXPECT_EQ(errorOf([] { Typeface::defaultFromStyle(0); }), msg);
-  EXPECT_EQ(errorOf([] { Typeface::create("sans-serif", 0); }), msg);
-  EXPECT_EQ(errorOf([] { Typeface::create(std::shared_ptr<Typeface>(), 1); }), msg);
-  // A font asset works without the default family.
-  AssetManager assets(kAssets);
-  auto t = Typeface::createFromAsset(assets, "fonts/LuckiestGuy-Regular.ttf");
-  EXPECT_EQ(t->weight, 400);
-  auto bold = Typeface::create(t, 1);
-  EXPECT_EQ(bold->weight, 700);
-  EXPECT_TRUE(bold->impl->fakeBold);
+  // Before any font is loaded: in a process of its own, whatever the tests
+  // before this one loaded.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string msg =
+            "Typeface::initialize não foi chamado (fontes Roboto não carregadas)";
+        EXPECT_EQ(errorOf([] { Typeface::defaultFromStyle(0); }), msg);
+        EXPECT_EQ(errorOf([] { Typeface::create("sans-serif", 0); }), msg);
+        EXPECT_EQ(errorOf([] { Typeface::create(std::shared_ptr<Typeface>(), 1); }), msg);
+        // A font asset works without the default family.
+        AssetManager assets(kAssets);
+        auto t = Typeface::createFromAsset(assets, "fonts/LuckiestGuy-Regular.ttf");
+        EXPECT_EQ(t->weight, 400);
+        auto bold = Typeface::create(t, 1);
+        EXPECT_EQ(bold->weight, 700);
+        EXPECT_TRUE(bold->impl->fakeBold);
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TypefaceTest, StylesAndWeightsPickFaces) {
