@@ -11,6 +11,7 @@
 #include "droid/content/context.h"
 #include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/pooled_copy.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
 
@@ -172,9 +173,9 @@ void UiHost::Impl::removeWindow(Window* w) {
   if (!live(w)) return;
   w->removed = true;
 
-  std::vector<Window*> children;
+  PooledCopy<Window*> children;
   for (const auto& record : stack)
-    if (record->parent == w && !record->removed) children.push_back(record.get());
+    if (record->parent == w && !record->removed) children.list().push_back(record.get());
   for (Window* child : children) {
     if (!live(child)) continue;
     if (child->onParentRemoved) {
@@ -247,9 +248,9 @@ void UiHost::Impl::updateWindowVisibility() {
   if (effective == windowVisible) return;
   windowVisible = effective;
   // Over a copy: a view's notice may add or remove windows.
-  std::vector<std::shared_ptr<View>> decors;
+  PooledCopy<std::shared_ptr<View>> decors;
   for (auto& w : stack)
-    if (w->attached && w->decor && w->decor->attached) decors.push_back(w->decor);
+    if (w->attached && w->decor && w->decor->attached) decors.list().push_back(w->decor);
   for (auto& decor : decors)
     if (decor->attached) t2::applyWindowVisibility(decor.get(), effective);
   if (effective) dirtyAll();

@@ -306,9 +306,14 @@ bool UiHost::render(std::vector<Rect>& out) {
   Impl& im = *impl_;
   {
     // Freeing a record may free its decor, whose views may close other
-    // windows (which retires them into the fresh list).
-    std::vector<std::unique_ptr<Window>> freed = std::move(im.retired);
-    im.retired.clear();
+    // windows (which retires them into the fresh list). The two lists trade
+    // their storage, so that retiring a window allocates nothing.
+    std::vector<std::unique_ptr<Window>> freed;
+    freed.swap(im.freeing);
+    freed.swap(im.retired);
+    freed.clear();
+    if (im.freeing.capacity() == 0 && freed.capacity() <= Impl::kKeptRecords)
+      im.freeing.swap(freed);
   }
   im.runFrameCallbacks();
   im.attachPass();

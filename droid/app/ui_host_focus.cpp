@@ -10,6 +10,7 @@
 #include "droid/content/looper.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/typeface.h"
+#include "droid/lang/pooled_copy.h"
 #include "droid/lang/system.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
@@ -45,7 +46,7 @@ void UiHost::Impl::dispatchWindowFocus(View* v, bool focused) {
   v->onWindowFocusChanged(focused);
   v->refreshDrawableState();
   if (auto* group = dynamic_cast<ViewGroup*>(v)) {
-    auto children = group->children;
+    PooledCopy children(group->children);
     for (auto& child : children) dispatchWindowFocus(child.get(), focused);
   }
 }
@@ -59,8 +60,8 @@ void UiHost::Impl::updateFocus() {
     if (w->attached) focus = w;
     break;
   }
-  std::vector<Window*> order;
-  for (auto& w : stack) order.push_back(w.get());
+  PooledCopy<Window*> order;
+  for (auto& w : stack) order.list().push_back(w.get());
   for (Window* w : order) {
     if (!live(w) || !w->attached) continue;
     const bool focused = w == focus;
@@ -72,7 +73,7 @@ void UiHost::Impl::updateFocus() {
       decor->onWindowFocusChanged(focused);
       decor->refreshDrawableState();
       if (auto* group = dynamic_cast<ViewGroup*>(decor.get())) {
-        auto children = group->children;
+        PooledCopy children(group->children);
         for (auto& child : children) dispatchWindowFocus(child.get(), focused);
       }
       if (decor->treeObserver) decor->treeObserver->dispatchOnWindowFocusChange(focused);

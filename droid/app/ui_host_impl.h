@@ -23,6 +23,10 @@ struct UiHost::Impl {
 
   std::vector<std::unique_ptr<Window>> stack;    // bottom first; owns the records
   std::vector<std::unique_ptr<Window>> retired;  // removed, freed at the next render
+  // The storage `retired` trades with at each render (empty between renders);
+  // kept up to kKeptRecords entries.
+  std::vector<std::unique_ptr<Window>> freeing;
+  static constexpr size_t kKeptRecords = 256;
   int width = 0;
   int height = 0;
   float density = 1.0f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "droid/lang/pooled_copy.h"
+
 namespace droid {
 
 namespace {
@@ -430,7 +432,7 @@ void LinearLayout::layoutVertical(int l, int t, int r, int b) {
       childTop = paddingTop;
       break;
   }
-  const auto copy = children;
+  const PooledCopy copy(children);
   for (size_t i = 0; i < copy.size(); ++i) {
     View* child = copy[i].get();
     if (!shown(child)) continue;
@@ -474,7 +476,7 @@ void LinearLayout::layoutHorizontal(int l, int t, int r, int b) {
       childLeft = paddingLeft;
       break;
   }
-  const auto copy = children;
+  const PooledCopy copy(children);
   for (size_t i = 0; i < copy.size(); ++i) {
     View* child = copy[i].get();
     if (!shown(child)) continue;

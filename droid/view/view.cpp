@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/pooled_copy.h"
 #include "droid/lang/system.h"
 #include "droid/view/animator.h"
 #include "droid/view/view_group.h"
@@ -58,7 +59,7 @@ void applyWindowVisibilityTree(View* view, int value) {
   view->onWindowVisibilityChanged(value);
   viewDrawableVisibility(view);
   if (auto* group = dynamic_cast<ViewGroup*>(view)) {
-    auto copy = group->children;
+    PooledCopy copy(group->children);
     for (auto& child : copy) applyWindowVisibilityTree(child.get(), value);
   }
 }
@@ -454,7 +455,7 @@ void View::layout(int l, int t, int r, int b) {
   onLayout(changed, l, t, r, b);
   measuredDimensionSet = false;
   if (!layoutChangeListeners.empty()) {
-    auto copy = layoutChangeListeners;
+    PooledCopy copy(layoutChangeListeners);
     for (auto& record : copy)
       if (record && record->fn) record->fn(this, l, t, r, b, oldL, oldT, oldR, oldB);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/pooled_copy.h"
 
 namespace droid {
 
@@ -218,7 +219,7 @@ void ViewGroup::measureChild(View* child, int widthSpec, int heightSpec) {
 }
 
 void ViewGroup::measureChildren(int widthSpec, int heightSpec) {
-  auto copy = children;
+  PooledCopy copy(children);
   for (auto& child : copy)
     if (child->visibility != GONE) measureChild(child.get(), widthSpec, heightSpec);
 }
@@ -283,8 +284,8 @@ void frameMeasure(FrameLayout* frame, int widthSpec, int heightSpec, ScrollAxis 
                    MeasureSpec::getMode(heightSpec) == MeasureSpec::EXACTLY);
   Rect pad = framePadding(frame);
   int maxWidth = 0, maxHeight = 0, childState = 0;
-  std::vector<std::shared_ptr<View>> matchParent;
-  auto copy = frame->children;
+  PooledCopy<std::shared_ptr<View>> matchParent;
+  PooledCopy copy(frame->children);
   for (auto& child : copy) {
     if (child->visibility == View::GONE && !frame->measureAllChildren) continue;
     measureChildMargins(frame, child.get(), widthSpec, 0, heightSpec, 0, axis);
@@ -297,7 +298,7 @@ void frameMeasure(FrameLayout* frame, int widthSpec, int heightSpec, ScrollAxis 
                    (View::MEASURED_STATE_MASK >> View::MEASURED_HEIGHT_STATE_SHIFT));
     if (collect && lp &&
         (lp->width == LayoutParams::MATCH_PARENT || lp->height == LayoutParams::MATCH_PARENT))
-      matchParent.push_back(child);
+      matchParent.list().push_back(child);
   }
   maxWidth += pad.left + pad.right;
   maxHeight += pad.top + pad.bottom;
@@ -337,7 +338,7 @@ void frameLayoutChildren(FrameLayout* frame, int left, int top, int right, int b
   Rect pad = framePadding(frame);
   int parentLeft = pad.left, parentRight = (right - left) - pad.right;
   int parentTop = pad.top, parentBottom = (bottom - top) - pad.bottom;
-  auto copy = frame->children;
+  PooledCopy copy(frame->children);
   for (auto& child : copy) {
     if (child->visibility == View::GONE) continue;
     int w = child->getMeasuredWidth(), h = child->getMeasuredHeight();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "droid/lang/pooled_copy.h"
 #include "droid/view/view_group.h"
 
 namespace droid {
@@ -237,13 +238,13 @@ bool ViewGroup::hasFocus() const { return const_cast<ViewGroup*>(this)->findFocu
 
 void ViewGroup::dispatchAttachedToWindow(ViewHost::Window* window) {
   View::dispatchAttachedToWindow(window);
-  auto copy = children;
+  PooledCopy copy(children);
   for (auto& child : copy)
     if (child->parent == this && !child->attached) child->dispatchAttachedToWindow(window);
 }
 
 void ViewGroup::dispatchDetachedFromWindow() {
-  auto copy = children;
+  PooledCopy copy(children);
   for (auto& child : copy)
     if (child->attached) child->dispatchDetachedFromWindow();
   touchTarget = nullptr;
@@ -252,7 +253,7 @@ void ViewGroup::dispatchDetachedFromWindow() {
 
 void ViewGroup::dispatchVisibilityChanged(View* changedView, int value) {
   View::dispatchVisibilityChanged(changedView, value);
-  auto copy = children;
+  PooledCopy copy(children);
   for (auto& child : copy) child->dispatchVisibilityChanged(changedView, value);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "droid/lang/pooled_copy.h"
 #include "droid/view/animator.h"
 #include "droid/view/view.h"
 #include "droid/view/view_group.h"
@@ -324,7 +325,7 @@ bool takeFocus(View* view) {
 }
 
 bool focusChildren(ViewGroup* group) {
-  auto copy = group->children;
+  PooledCopy copy(group->children);
   for (auto& child : copy)
     if (child->visibility == View::VISIBLE && child->requestFocus()) return true;
   return false;
@@ -452,7 +453,7 @@ void View::setSelected(bool value) {
   invalidate();
   drawableStateChanged();
   if (auto* group = dynamic_cast<ViewGroup*>(this)) {
-    auto copy = group->children;
+    PooledCopy copy(group->children);
     for (auto& child : copy) child->setSelected(value);
   }
 }
@@ -463,7 +464,7 @@ void View::setActivated(bool value) {
   invalidate();
   drawableStateChanged();
   if (auto* group = dynamic_cast<ViewGroup*>(this)) {
-    auto copy = group->children;
+    PooledCopy copy(group->children);
     for (auto& child : copy) child->setActivated(value);
   }
 }
@@ -473,7 +474,7 @@ void View::setPressed(bool value) {
   pressed = value;
   if (changed) drawableStateChanged();
   if (auto* group = dynamic_cast<ViewGroup*>(this)) {
-    auto copy = group->children;
+    PooledCopy copy(group->children);
     for (auto& child : copy) {
       if (value) {
         if (!child->clickable && !child->longClickable) child->setPressed(true);
@@ -499,7 +500,7 @@ void View::dispatchAttachedToWindow(ViewHost::Window* window) {
     for (auto& l : own->windowFocusListeners) target.windowFocusListeners.push_back(l);
   }
   onAttachedToWindow();
-  auto copy = attachStateListeners;
+  PooledCopy copy(attachStateListeners);
   for (auto& listener : copy)
     if (listener) listener->onViewAttachedToWindow(this);
   t2::viewDrawableVisibility(this);
@@ -522,7 +523,7 @@ void View::dispatchDetachedFromWindow() {
     withdraw(press->clickStep);
   }
   onDetachedFromWindow();
-  auto copy = attachStateListeners;
+  PooledCopy copy(attachStateListeners);
   for (auto& listener : copy)
     if (listener) listener->onViewDetachedFromWindow(this);
   if (background && background->isVisible()) background->setVisible(false, false);

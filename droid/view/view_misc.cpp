@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "droid/lang/pooled_copy.h"
 #include "droid/view/view.h"
 
 namespace droid {
@@ -189,13 +190,13 @@ void ViewTreeObserver::removeOnWindowFocusChangeListener(const WindowFocusListen
 }
 
 void ViewTreeObserver::dispatchOnGlobalLayout() {
-  auto copy = globalLayoutListeners;
+  PooledCopy copy(globalLayoutListeners);
   for (auto& listener : copy)
     if (!listener.empty()) listener.run();
 }
 
 bool ViewTreeObserver::dispatchOnPreDraw() {
-  auto copy = preDrawListeners;
+  PooledCopy copy(preDrawListeners);
   bool cancel = false;
   for (auto& listener : copy)
     if (listener && *listener && !(*listener)()) cancel = true;
@@ -203,7 +204,7 @@ bool ViewTreeObserver::dispatchOnPreDraw() {
 }
 
 void ViewTreeObserver::dispatchOnWindowFocusChange(bool focused) {
-  auto copy = windowFocusListeners;
+  PooledCopy copy(windowFocusListeners);
   for (auto& listener : copy)
     if (listener && *listener) (*listener)(focused);
 }

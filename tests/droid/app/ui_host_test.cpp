@@ -347,6 +347,56 @@ TEST_F(UiHostTest, TheKeptDamageListsHoldEachFramesOwnRectangles) {
   }
 }
 
+// A notice window shown and taken away again and again, as the game's
+// feedback line does: hiding its views, taking the window away and the next
+// frame (its record freed, the window focus handed back) reach every view of
+// the nested tree each time and, once a first notice went the same way,
+// allocate nothing.
+TEST_F(UiHostTest, TakingANoticeWindowAwayAllocatesNothingOnceWarm) {
+  class Told : public View {
+   public:
+    Told() : View(nullptr) {}
+    void onVisibilityChanged(View*, int) override { ++hidden; }
+    void onDetachedFromWindow() override { ++detached; }
+    int hidden = 0, detached = 0;
+  };
+  auto base = std::make_shared<Probe>();
+  add(base, LP(), 0);
+  frame();
+  std::vector<Rect> drawn;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    auto layer = std::make_shared<Probe>();
+    auto notice = std::make_shared<FrameLayout>(nullptr);
+    auto inner = std::make_shared<FrameLayout>(nullptr);
+    std::vector<std::shared_ptr<Told>> leaves;
+    for (int i = 0; i < 4; ++i) leaves.push_back(std::make_shared<Told>());
+    notice->addView(leaves[0]);
+    notice->addView(inner);
+    for (int i = 1; i < 4; ++i) inner->addView(leaves[i]);
+    layer->addView(notice);
+    auto* w = add(layer, LP(), 2);
+    frame();
+    ASSERT_EQ(base->windowFocus, (std::vector<bool>{true, false}));
+    const long long made = ::test::AllocationCount::of([&] {
+      notice->setVisibility(View::GONE);
+      host->removeWindow(w);
+      host->render(drawn);
+    });
+    for (const auto& leaf : leaves) {
+      EXPECT_EQ(leaf->hidden, 1);
+      EXPECT_EQ(leaf->detached, 1);
+      EXPECT_FALSE(leaf->attached);
+    }
+    EXPECT_EQ(base->windowFocus, (std::vector<bool>{true, false, true}));
+    base->windowFocus = {true};
+    EXPECT_EQ(host->windows().size(), 1u);
+    if (round > 0 && ::test::AllocationCount::available()) {
+      EXPECT_EQ(made, 0);
+    }
+  }
+}
+
 TEST_F(UiHostTest, ClearedAreasBecomeTransparentWhenAWindowGoes) {
   auto decor = std::make_shared<Probe>(100, 100);
   decor->setBackgroundColor(static_cast<int>(0xff00ff00u));
