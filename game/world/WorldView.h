@@ -601,6 +601,14 @@ class WorldView : public droid::View, public platform::FrameSource {
   // The labels of the frame before, whose texts keep their room for the
   // next frame's (a steady frame makes its labels without allocating).
   std::vector<Label> spareLabels;
+  // The room a label made anew gives the texts that may pass the short-string
+  // length (a speech key, a type, an id, a name), so that the spares it
+  // becomes take the next frames' texts as they come without allocating.
+  static constexpr size_t kLabelTextRoom = 31;
+  static void giveRoom(Label& label);
+  // The spares left over from frames with more labels than the last one
+  // that are kept (the rest are freed).
+  static constexpr size_t kKeptSpareLabels = 256;
   // A label at the end of `out`: one of the spares made over when there is
   // one, a new one otherwise.
   Label& newLabel(std::vector<Label>& out, const std::string& id, const std::string& name, float x,

@@ -113,7 +113,12 @@ bool WorldView::CellBounds::holds(const SceneSpan& span) const {
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
   // The spares are taken from the back: the frame's labels come back in the
   // order they were made, so that a row drawn in the same place as in the
-  // frame before finds its label there (see copyLabel).
+  // frame before finds its label there (see copyLabel). Of the spares the
+  // last frame left over (from a frame with more labels), kKeptSpareLabels
+  // stay.
+  if (spareLabels.size() > kKeptSpareLabels)
+    spareLabels.erase(spareLabels.begin(),
+                      spareLabels.end() - static_cast<std::ptrdiff_t>(kKeptSpareLabels));
   for (auto label = labels.rbegin(); label != labels.rend(); ++label)
     spareLabels.push_back(std::move(*label));
   labels.clear();

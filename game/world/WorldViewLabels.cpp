@@ -57,10 +57,19 @@ WorldView::Label::Label(std::string idIn, std::string nameIn, float xIn, float y
       maxHp(maxHpIn),
       npc(npcIn) {}
 
+void WorldView::giveRoom(Label& label) {
+  for (std::string* text : {&label.speechKey, &label.typeId, &label.id, &label.name})
+    if (text->capacity() < kLabelTextRoom) text->reserve(kLabelTextRoom);
+}
+
 WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string& id,
                                       const std::string& name, float x, float y, float hp,
                                       float maxHp, bool npc) {
-  if (spareLabels.empty()) return out.emplace_back(id, name, x, y, hp, maxHp, npc);
+  if (spareLabels.empty()) {
+    Label& label = out.emplace_back(id, name, x, y, hp, maxHp, npc);
+    giveRoom(label);
+    return label;
+  }
   Label& label = out.emplace_back(std::move(spareLabels.back()));
   spareLabels.pop_back();
   // As the constructor and the members' defaults make it, the texts in
@@ -88,6 +97,7 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   Label* label = nullptr;
   if (spareLabels.empty()) {
     label = &out.emplace_back(made);
+    giveRoom(*label);
   } else {
     label = &out.emplace_back(std::move(spareLabels.back()));
     spareLabels.pop_back();

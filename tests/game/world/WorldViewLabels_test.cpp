@@ -14,6 +14,7 @@
 #include "game/art/NameFont.h"
 #include "game/i18n/I18n.h"
 #include "game/world/NativeNameRenderer.h"
+#include "support/allocation_count.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -196,6 +197,56 @@ TEST_F(WorldLabels, AFramesLabelsAreThoseOfItsRowsWhateverTheFrameBeforeLeft) {
   EXPECT_FALSE(out[0].npc);
   EXPECT_EQ(out[0].x, 9);
   EXPECT_EQ(out[0].y, 10);
+}
+
+// A label made anew has room for the texts of another row (a crowd member's
+// speech key and type pass the short-string length): the spare it becomes
+// takes them, when the rows' order shifts, as a fresh copy holds them and
+// without allocating.
+TEST_F(WorldLabels, ASpareTakesAnotherRowsLongerTextsInItsOwnRoom) {
+  std::vector<WorldView::Label> made;
+  made.reserve(1);
+  world->newLabel(made, "m1", "Rato", 1, 2, 3, 4, false);
+  world->spareLabels.clear();
+  world->spareLabels.reserve(1);
+  world->spareLabels.push_back(std::move(made.front()));
+
+  WorldView::Label other("crowd-m12345", "Andarilho 12345", 5, 6, 7, 8, false);
+  other.kind = "monster";
+  other.speechKey = "monster:crowd-m12345";
+  other.typeId = "esqueleto_guerreiro_do_norte";
+  other.keptVersion = world->labelVersions + 1;
+  std::vector<WorldView::Label> out;
+  out.reserve(1);
+  const long long allocations =
+      ::test::AllocationCount::of([&] { world->copyLabel(out, other, 9, 10); });
+  ASSERT_EQ(out.size(), 1u);
+  WorldView::Label fresh = other;
+  fresh.x = 9;
+  fresh.y = 10;
+  for (const auto& [taken, expected] :
+       {std::pair{&out[0].id, &fresh.id}, std::pair{&out[0].name, &fresh.name},
+        std::pair{&out[0].kind, &fresh.kind}, std::pair{&out[0].speechKey, &fresh.speechKey},
+        std::pair{&out[0].typeId, &fresh.typeId}})
+    EXPECT_EQ(*taken, *expected);
+  EXPECT_EQ(out[0].x, fresh.x);
+  EXPECT_EQ(out[0].y, fresh.y);
+  EXPECT_EQ(out[0].keptVersion, fresh.keptVersion);
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(allocations, 0);
+  }
+}
+
+// The spares a frame with many labels left over are kept only up to a bound:
+// a crowd that came and went does not hold its labels' room for good.
+TEST_F(WorldLabels, TheSparesOfAFrameWithManyLabelsAreBounded) {
+  world->accept(unlit(state()), false, now());
+  world->labels.clear();
+  world->spareLabels.assign(WorldView::kKeptSpareLabels + 300,
+                            WorldView::Label("s", "Spare", 5, 6, 7, 8, true));
+  draw();
+  ASSERT_FALSE(world->labels.empty());
+  EXPECT_EQ(world->spareLabels.size() + world->labels.size(), WorldView::kKeptSpareLabels);
 }
 
 TEST_F(WorldLabels, WarLabelsCarryOnlyTheirSide) {
