@@ -235,7 +235,10 @@ void UiHost::setSurfaceSize(int width, int height, float density) {
 
   if (im.width > 0 && im.height > 0) {
     im.layer = Bitmap::createBitmap(im.width, im.height, Bitmap::ARGB_8888);
-    if (!im.canvas) im.canvas = std::make_unique<Canvas>();
+    if (!im.canvas) {
+      im.canvas = std::make_unique<Canvas>();
+      im.canvas->makeMaskRoom();
+    }
     im.canvas->setBitmap(im.layer);
   }
   for (auto& w : im.stack) w->layoutPending = true;

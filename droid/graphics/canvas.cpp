@@ -74,6 +74,7 @@ Canvas::Canvas(std::shared_ptr<Bitmap> bitmap) : impl_(std::make_unique<Impl>())
 Canvas::~Canvas() = default;
 
 void Canvas::setBitmap(std::shared_ptr<Bitmap> bitmap) { impl_->attach(std::move(bitmap)); }
+void Canvas::makeMaskRoom() { impl_->maskCache.makeRoom(); }
 int Canvas::getWidth() const { return impl_->bitmap ? impl_->bitmap->getWidth() : 0; }
 int Canvas::getHeight() const { return impl_->bitmap ? impl_->bitmap->getHeight() : 0; }
 

@@ -23,6 +23,10 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   void setBitmap(std::shared_ptr<Bitmap> bitmap);
+  // Makes the whole room of the store of blurred masks (shadows) at once: for
+  // a canvas that lives long and draws on every frame, so that storing masks
+  // as its frames go allocates nothing.
+  void makeMaskRoom();
   int getWidth() const;
   int getHeight() const;
 

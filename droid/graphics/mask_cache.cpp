@@ -1,5 +1,6 @@
 #include "droid/graphics/mask_cache.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -105,8 +106,9 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
       bytes_ -= entries_.back().bytes;
       entries_.splice(entries_.begin(), entries_, std::prev(entries_.end()));
     }
+    reclaimed_ = false;
     Entry& e = entries_.front();
-    if (e.key.cmds.capacity() > 2 * key.cmds.size() + 256) e.key = MaskKey();
+    if (e.key.cmds.capacity() > std::max(kRoomPoints, 2 * key.cmds.size() + 256)) e.key = MaskKey();
     e.hash = h;
     e.key = key;
     e.mask = mask;
@@ -122,10 +124,23 @@ void MaskCache::insert(const MaskKey& key, const gfx::Image& mask) {
 }
 
 gfx::Image MaskCache::reclaim() {
-  if (entries_.size() < kMaxEntries || !spare_.empty()) return {};
-  bytes_ -= entries_.back().bytes;
-  spare_.splice(spare_.begin(), entries_, std::prev(entries_.end()));
+  if (reclaimed_) return {};
+  if (spare_.empty()) {
+    if (entries_.size() < kMaxEntries) return {};
+    bytes_ -= entries_.back().bytes;
+    spare_.splice(spare_.begin(), entries_, std::prev(entries_.end()));
+  }
+  reclaimed_ = true;
   return std::move(spare_.front().mask);
+}
+
+void MaskCache::makeRoom() {
+  while (entries_.size() + spare_.size() < kMaxEntries) {
+    Entry& e = spare_.emplace_back();
+    e.key.cmds.reserve(kRoomPoints);
+    e.key.pts.reserve(kRoomPoints);
+    e.mask.create(static_cast<int>(kRoomMaskBytes), 1, gfx::Format::kA8);
+  }
 }
 
 bool MaskCache::seenBefore(const MaskKey& key) {
@@ -143,6 +158,7 @@ bool MaskCache::seenBefore(const MaskKey& key) {
 void MaskCache::clear() {
   entries_.clear();
   spare_.clear();
+  reclaimed_ = false;
   recent_.fill(0);
   bytes_ = 0;
 }

@@ -60,6 +60,14 @@ class MaskCache {
   // figure that changes) takes no room. Notes the key when it was not.
   bool seenBefore(const MaskKey& key);
   static constexpr size_t kRecent = 64;
+  // Makes the room of a full store at once, for a canvas that lives long and
+  // stores masks as the frames go (the UI host's): kMaxEntries entries, each
+  // key with room for kRoomPoints commands and points and each mask for
+  // kRoomMaskBytes, so that storing allocates nothing while the store fills
+  // (a larger key or mask still grows its entry's room). Taken back by clear.
+  static constexpr size_t kRoomPoints = 384;
+  static constexpr size_t kRoomMaskBytes = 4096;
+  void makeRoom();
   void clear();
   size_t size() const { return entries_.size(); }
   size_t bytes() const { return bytes_; }
@@ -73,8 +81,11 @@ class MaskCache {
     gfx::Image mask;
     size_t bytes;
   };
-  std::list<Entry> entries_;                // most recently used first
-  std::list<Entry> spare_;                  // a reclaimed entry's node, at most one
+  std::list<Entry> entries_;  // most recently used first
+  // Entries out of the store whose room the next ones take: a reclaimed one,
+  // or those makeRoom made (first the one reclaim handed out, if any).
+  std::list<Entry> spare_;
+  bool reclaimed_ = false;                  // spare_'s first entry's mask was handed out
   std::array<uint64_t, kRecent> recent_{};  // hashes of missed keys
   size_t nextRecent_ = 0;
   size_t bytes_ = 0;

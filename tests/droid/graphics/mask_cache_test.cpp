@@ -323,6 +323,55 @@ TEST(MaskCacheTest, AFullStoreGivesItsOldestRoomToTheNew) {
   EXPECT_TRUE(cache.reclaim().empty());
 }
 
+// A store whose room was made at once fills without allocating: each store
+// draws in a made entry's mask (reclaimed) and takes its key's room, and each
+// entry holds exactly what was drawn for its key; once full, the oldest
+// entry's room goes on serving.
+TEST(MaskCacheTest, AStoreWithItsRoomMadeFillsWithoutAllocating) {
+  MaskCache cache;
+  cache.makeRoom();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+  const int n = static_cast<int>(MaskCache::kMaxEntries);
+  std::vector<MaskKey> keys;
+  for (int i = 0; i <= n; i++) {
+    MaskKey k;
+    k.sigma = 2;
+    gfx::PathData path;
+    path.moveTo(i, 0);
+    for (int p = 1; p < 300; p++) path.lineTo(i + p, p * 0.5);
+    k.setPath(path);
+    keys.push_back(std::move(k));
+  }
+  const auto store = [&](int i) {
+    return ::test::AllocationCount::ours([&] {
+      gfx::Image mask = cache.reclaim();
+      ASSERT_TRUE(mask.recreate(20 + i % 7, 30, gfx::Format::kA8));
+      mask.data()[0] = static_cast<uint8_t>(i);
+      cache.insert(keys[static_cast<size_t>(i)], mask);
+    });
+  };
+  long long made = 0;
+  for (int i = 0; i < n; i++) made += store(i);
+  ASSERT_EQ(cache.size(), MaskCache::kMaxEntries);
+  for (int i = 0; i < n; i++) {
+    SCOPED_TRACE(i);
+    const gfx::Image found = cache.find(keys[static_cast<size_t>(i)]);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.width(), 20 + i % 7);
+    EXPECT_EQ(found.height(), 30);
+    EXPECT_EQ(found.data()[0], i);
+    EXPECT_EQ(found.data()[1], 0);
+  }
+  made += store(n);
+  EXPECT_EQ(cache.size(), MaskCache::kMaxEntries);
+  EXPECT_TRUE(cache.find(keys[0]).empty());
+  EXPECT_EQ(cache.find(keys[static_cast<size_t>(n)]).data()[0], n);
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(made, 0);
+  }
+}
+
 // A mask is stored on its second sight among the last kRecent misses.
 TEST(MaskCacheTest, AKeyIsSeenBeforeOnceAmongTheRecentMisses) {
   MaskCache cache;
