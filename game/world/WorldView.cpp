@@ -78,6 +78,9 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
       motion([this](int x, int y, int floor) { return canWalk(x, y, floor); },
              [this](droid::JSONObject step) { return host ? host->walkStep(std::move(step)) : 0; }),
       quads(static_cast<size_t>(kQuadRecords) * kFloats, 0.0f) {
+  // Room in the texture cache's index for a world's sheets, so that taking
+  // in a texture seldom grows it.
+  textures.reserve(512);
   for (const char* section : {"npcs", "monsters"}) {
     for (const droid::JSONObject& entry : Json::list(Json::array(catalog, section))) {
       const std::string id = entry.optString("id");

@@ -133,12 +133,20 @@ class WorldView : public droid::View, public platform::FrameSource {
     int height = 0;
   };
 
+  using TextureMap = std::unordered_map<std::string, std::shared_ptr<Texture>>;
+  // A finished decode: the image or its failure, and the texture cache's
+  // entry made ready for it on the decoding thread, so that taking in a
+  // texture on the UI thread allocates nothing there.
+  struct Decoded {
+    std::shared_ptr<droid::Bitmap> bitmap;
+    std::exception_ptr failure;
+    TextureMap::node_type entry;
+  };
   // Pending and finished background decodes; shared with every decode task.
   struct TextureDecodes {
     std::mutex mutex;
     std::unordered_set<std::string> pending;
-    std::unordered_map<std::string, std::pair<std::shared_ptr<droid::Bitmap>, std::exception_ptr>>
-        finished;
+    std::unordered_map<std::string, Decoded> finished;
     std::condition_variable ready;
   };
 
@@ -497,7 +505,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   float characterHeight = 0;
   render::Backend* backend = nullptr;
   CharacterArt characterArt;
-  std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
+  TextureMap textures;
   std::shared_ptr<TextureDecodes> decodes;
   std::unique_ptr<droid::Executor> decoder;
   std::unordered_map<std::string, std::shared_ptr<Track>> tracks;

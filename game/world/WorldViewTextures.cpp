@@ -35,16 +35,23 @@ std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) 
     std::unique_lock<std::mutex> lock(decodes->mutex);
     const auto done = decodes->finished.find(path);
     if (done != decodes->finished.end()) {
-      bitmap = std::move(done->second.first);
-      failure = done->second.second;
+      bitmap = std::move(done->second.bitmap);
+      failure = done->second.failure;
+      TextureMap::node_type entry = std::move(done->second.entry);
       decodes->finished.erase(done);
       lock.unlock();
       if (failure) throw droid::IllegalStateException(kUnreadable + path, failure);
       if (!bitmap) return nullptr;
-      auto made = std::make_shared<Texture>(
-          Texture{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()});
+      const Texture uploaded{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()};
       bitmap->recycle();
-      textures[path] = made;
+      if (entry.empty() || !entry.mapped() || entry.key() != path) {
+        auto made = std::make_shared<Texture>(uploaded);
+        textures[path] = made;
+        return made;
+      }
+      std::shared_ptr<Texture> made = entry.mapped();
+      *made = uploaded;
+      textures.insert(std::move(entry));
       return made;
     }
     inserted = decodes->pending.insert(path).second;
@@ -94,10 +101,17 @@ void WorldView::submitDecode(const std::string& path) {
       bitmap.reset();
       failure = std::current_exception();
     }
+    // The cache's entry, made here rather than on the UI thread.
+    TextureMap::node_type entry;
+    if (bitmap) {
+      TextureMap made;
+      made.emplace(path, std::make_shared<Texture>());
+      entry = made.extract(made.begin());
+    }
     {
       std::lock_guard<std::mutex> lock(table->mutex);
       table->pending.erase(path);
-      table->finished[path] = {std::move(bitmap), failure};
+      table->finished[path] = Decoded{std::move(bitmap), failure, std::move(entry)};
     }
     table->ready.notify_all();
     platform::requestFrame();

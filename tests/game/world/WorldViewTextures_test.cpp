@@ -2,6 +2,7 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "support/allocation_count.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -13,12 +14,15 @@ class CountingBackend : public render::Backend {
   explicit CountingBackend(render::Backend& real) : real_(real) {}
   unsigned texture(const std::uint8_t* p, int w, int h, int stride) override {
     ++uploads;
+    if (stand_in) return kStandIn + static_cast<unsigned>(uploads);
     return real_.texture(p, w, h, stride);
   }
   void update(unsigned id, const std::uint8_t* p, int s, int x, int y, int w, int h) override {
     real_.update(id, p, s, x, y, w, h);
   }
-  void release(unsigned id) override { real_.release(id); }
+  void release(unsigned id) override {
+    if (id < kStandIn) real_.release(id);
+  }
   bool draw(const float* q, int n, int w, int h, bool r) override {
     return real_.draw(q, n, w, h, r);
   }
@@ -26,6 +30,10 @@ class CountingBackend : public render::Backend {
   const char* api() const override { return real_.api(); }
   std::string deviceName() const override { return real_.deviceName(); }
   int uploads = 0;
+  // Uploads answered with ids of their own instead of the presenter's, to
+  // count what the world view does without what the presenter does.
+  bool stand_in = false;
+  static constexpr unsigned kStandIn = 1u << 30;
 
  private:
   render::Backend& real_;
@@ -55,6 +63,30 @@ class WorldTextures : public WorldTest {
   }
   std::unique_ptr<CountingBackend> counting;
 };
+
+// A texture whose decode has finished is taken in on the UI thread without
+// an allocation of ours: its cache entry was made on the decoding thread.
+TEST_F(WorldTextures, TakingInADecodedTextureAllocatesNothingOfOurs) {
+  EXPECT_FALSE(world->texture(kSpark));
+  {
+    std::unique_lock<std::mutex> lock(world->decodes->mutex);
+    world->decodes->ready.wait(lock, [&] { return world->decodes->finished.count(kSpark) != 0; });
+  }
+  std::shared_ptr<WorldView::Texture> t;
+  const std::string path = kSpark;
+  counting->stand_in = true;
+  const long long made = ::test::AllocationCount::ours([&] { t = world->texture(path); });
+  counting->stand_in = false;
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->height, 64);
+  EXPECT_EQ(t->width, 128);
+  EXPECT_NE(t->id, 0u);
+  EXPECT_EQ(world->texture(kSpark), t);
+  EXPECT_EQ(counting->uploads, 1);
+  if (::test::AllocationCount::available()) {
+    EXPECT_EQ(made, 0);
+  }
+}
 
 TEST_F(WorldTextures, DecodeOnceThenUpload) {
   EXPECT_FALSE(world->texture(kSpark));
