@@ -7,6 +7,13 @@
 // intake of the same states. Allocations are counted by a replaced operator
 // new.
 //
+// BM_HandOutOfAMovingCrowd hands out states of the full crowd below as a
+// connection brings them: each a new state whose rows are the state
+// before's but for one in twenty, new rows of the same ids a tile on (the
+// local world's crowd moves that many a turn), with the HUD refreshed by
+// every state (the local world sends a few a second); the time is the
+// hand-out's thread CPU time.
+//
 // BM_FullStateIntake takes a full state of 5,000 entity rows (players and
 // monsters 5 to 2, with the fields the local world's crowd rows carry) as
 // the client does, every row new each time: the reader's decode of the
@@ -245,5 +252,44 @@ void BM_FullStateIntake(benchmark::State& state) {
   countAllocations(state, before);
 }
 BENCHMARK(BM_FullStateIntake)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HandOutOfAMovingCrowd(benchmark::State& state) {
+  Game& g = game();
+  if (!g.activity->hud) {
+    state.SkipWithError("no HUD was built");
+    return;
+  }
+  const droid::JSONObject base = fullCrowd();
+  const droid::JSONArray crowd = Json::array(base, "entities");
+  std::vector<droid::JSONObject> rows;
+  for (int i = 0; i < crowd.length(); ++i) rows.push_back(crowd.getJSONObject(i));
+  long long hand = 0, time = 0, handAllocations = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    ++turn;
+    for (size_t i = static_cast<size_t>(turn % 20); i < rows.size(); i += 20) {
+      droid::JSONObject moved = Json::copy(rows[i]);
+      moved.put("x", moved.optInt("x", 0) + (turn % 40 < 20 ? 1 : -1));
+      rows[i] = moved;
+    }
+    droid::JSONArray entities;
+    for (const droid::JSONObject& row : rows) entities.put(droid::Obj(row));
+    droid::JSONObject next = Json::copy(base);
+    next.put("entities", droid::Obj(entities));
+    g.activity->lastHudUpdate = 0;
+    const long long counted = allocations.load();
+    const long long start = threadNanos();
+    g.activity->handOut(next, g.message, droid::SystemClock::elapsedRealtime(), time += 16);
+    const long long took = threadNanos() - start;
+    handAllocations += allocations.load() - counted;
+    hand += took;
+    state.SetIterationTime(static_cast<double>(took) * 1e-9);
+    g.activity->releases().drain();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["hand_out_ms"] = static_cast<double>(hand) * 1e-6 / n;
+  state.counters["allocs"] = static_cast<double>(handAllocations) / n;
+}
+BENCHMARK(BM_HandOutOfAMovingCrowd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
