@@ -7,9 +7,12 @@
 //
 // A row is looked for where the rows before it were found (rows keep their
 // order), then a few places around, then, once many rows in a row are not
-// found there, in a table of the kept rows by identity. Elements that are no
+// found there, in a table of the kept rows by identity. A list of as many
+// rows as the one before, each the row at its place or a new one, is taken
+// in place: only the new rows' entries are written. Elements that are no
 // objects are left out, as `Json::list` does.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,13 +64,104 @@ class RowReads {
 
   // Takes the object rows of `rows` in order; `read(row)` gives the value of
   // a row not kept from the list before. A null handle is an empty list.
+  // True when each entry stands at the place of the entry before that it
+  // keeps, or, read anew, of one for which `same(before, now)` holds of the
+  // values (so that what follows from the values and their places alone,
+  // such as an index of them, stays as it was).
+  template <class Read, class Same>
+  bool assign(const droid::JSONArray& rows, Read&& read, Same&& same) {
+    table_.clear();
+    if (assignInPlace(rows, read, same)) return unmoved_;
+    assignMoved(rows, read);
+    return false;
+  }
   template <class Read>
-  void assign(const droid::JSONArray& rows, Read&& read) {
+  bool assign(const droid::JSONArray& rows, Read&& read) {
+    return assign(rows, read, [](const Value&, const Value&) { return false; });
+  }
+
+  // Forgets every row (the next list is read whole).
+  void clear() {
+    entries_.clear();
+    table_.clear();
+  }
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  // How many new rows ahead a row's block, then its members, are fetched.
+  static constexpr size_t kFetchBlock = 8, kFetchMembers = 4;
+
+  // The common case of a state: as many rows as before, each the row of the
+  // entry at its place or a row the list before does not hold at any of
+  // the places that changed. Those places are read again where they stand
+  // and every other entry stays untouched. False (nothing changed) when
+  // the list is not of that shape.
+  template <class Read, class Same>
+  bool assignInPlace(const droid::JSONArray& rows, Read& read, Same& same) {
+    const size_t n = rows ? static_cast<size_t>(rows.length()) : 0;
+    const size_t count = entries_.size();
+    fresh_.clear();
+    places_.clear();
+    size_t at = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const droid::JSONObject* row = droid::detail::JsonBuild::objectAt(rows, i);
+      if (row == nullptr || !*row) continue;
+      if (at == count) return false;
+      if (entries_[at].row.identity() == row->identity()) {
+        entries_[at].fresh = false;
+      } else {
+        // Past a quarter of the list changed, the walk that finds moved
+        // rows costs less than the places' checks.
+        if (fresh_.size() >= count / 4 + 1) return false;
+        fresh_.push_back(static_cast<uint32_t>(at));
+        places_.push_back(static_cast<uint32_t>(i));
+      }
+      ++at;
+    }
+    if (at != count) return false;
+    // A row that stands at another changed place of the list before moved:
+    // it is kept, by the walk.
+    gone_.clear();
+    for (const uint32_t k : fresh_) gone_.push_back(entries_[k].row.identity());
+    std::sort(gone_.begin(), gone_.end());
+    for (const uint32_t i : places_) {
+      const droid::JSONObject* row = droid::detail::JsonBuild::objectAt(rows, i);
+      if (std::binary_search(gone_.begin(), gone_.end(), row->identity())) return false;
+    }
+    unmoved_ = true;
+    const size_t changed = fresh_.size();
+    for (size_t j = 0; j < changed; ++j) {
+      if (j + kFetchBlock < changed) {
+        droid::detail::JsonBuild::prefetch(
+            *droid::detail::JsonBuild::objectAt(rows, places_[j + kFetchBlock]), false);
+      }
+      if (j + kFetchMembers < changed) {
+        droid::detail::JsonBuild::prefetch(
+            *droid::detail::JsonBuild::objectAt(rows, places_[j + kFetchMembers]), true);
+      }
+      const droid::JSONObject& row = *droid::detail::JsonBuild::objectAt(rows, places_[j]);
+      Entry& entry = entries_[fresh_[j]];
+      Value value = read(row);
+      unmoved_ = unmoved_ &&
+                 same(static_cast<const Value&>(entry.value), static_cast<const Value&>(value));
+      entry.row = row;
+      entry.value = std::move(value);
+      entry.fresh = true;
+    }
+    return true;
+  }
+
+  // Any other list: each row is looked for among the entries before (see
+  // findKept), the kept entries are moved to their new places and the new
+  // rows read.
+  template <class Read>
+  void assignMoved(const droid::JSONArray& rows, Read& read) {
     next_.clear();
     fresh_.clear();
     const size_t n = rows ? static_cast<size_t>(rows.length()) : 0;
     next_.reserve(n);
-    table_.clear();
     size_t cursor = 0;
     int misses = 0;
     // First the rows kept are told from the new ones, by identity alone: a
@@ -99,19 +193,6 @@ class RowReads {
     entries_.swap(next_);
     next_.clear();
   }
-
-  // Forgets every row (the next list is read whole).
-  void clear() {
-    entries_.clear();
-    table_.clear();
-  }
-
-  const std::vector<Entry>& entries() const { return entries_; }
-  size_t size() const { return entries_.size(); }
-
- private:
-  // How many new rows ahead a row's block, then its members, are fetched.
-  static constexpr size_t kFetchBlock = 8, kFetchMembers = 4;
 
   static size_t hashOf(const void* identity) {
     auto bits = reinterpret_cast<uintptr_t>(identity);
@@ -172,8 +253,13 @@ class RowReads {
   static uint64_t tagOf(size_t hash) { return (static_cast<uint64_t>(hash) >> 32) << 32; }
 
   std::vector<Entry> entries_, next_;
-  // The places in next_ of the rows read anew, while a list is taken.
-  std::vector<uint32_t> fresh_;
+  // The places in next_ (or in entries_, in place) of the rows read anew,
+  // and in place the rows' places in the list, while a list is taken.
+  std::vector<uint32_t> fresh_, places_;
+  // In place, the rows before at the places that changed, by identity.
+  std::vector<const droid::JSONObject::Impl*> gone_;
+  // In place, whether `same` held for every row read anew.
+  bool unmoved_ = false;
   // The kept entries by identity, while a list is taken, each as its tag
   // and its position plus one; empty until it is needed.
   std::vector<uint64_t> table_;

@@ -2,7 +2,8 @@
 // The rows of a state's row list by their "id" text (as `optString` reads
 // it), with what a receiver reads of each row, kept from one state to the
 // next (see RowReads): a row the state before shared is not read again, and
-// a lookup by id costs a probe instead of a walk over the list. Where ids
+// a lookup by id costs a probe instead of a walk over the list. A list whose
+// rows all keep their places and ids keeps its index as it was. Where ids
 // repeat, `find` gives the first row of the id and `next` the ones after it
 // in list order.
 
@@ -36,14 +37,17 @@ class RowsById {
   // Takes the rows; `read(row)` gives the value of a row read anew.
   template <class ReadValue>
   void assign(const droid::JSONArray& rows, ReadValue&& read) {
-    memo_.assign(rows, [&read](const droid::JSONObject& row) {
-      Read out;
-      out.id = row.optString(kId);
-      out.hash = std::hash<std::string_view>()(out.id);
-      out.value = read(row);
-      return out;
-    });
-    index();
+    const bool unmoved = memo_.assign(
+        rows,
+        [&read](const droid::JSONObject& row) {
+          Read out;
+          out.id = row.optString(kId);
+          out.hash = std::hash<std::string_view>()(out.id);
+          out.value = read(row);
+          return out;
+        },
+        sameId);
+    if (!unmoved) index();
   }
   void assign(const droid::JSONArray& rows) {
     assign(rows, [](const droid::JSONObject&) { return Value{}; });
@@ -52,13 +56,16 @@ class RowsById {
   // `optString("id")` reads it, in the same look at the row.
   template <class ReadValue>
   void assignWithIds(const droid::JSONArray& rows, ReadValue&& read) {
-    memo_.assign(rows, [&read](const droid::JSONObject& row) {
-      Read out;
-      out.value = read(row, out.id);
-      out.hash = std::hash<std::string_view>()(out.id);
-      return out;
-    });
-    index();
+    const bool unmoved = memo_.assign(
+        rows,
+        [&read](const droid::JSONObject& row) {
+          Read out;
+          out.value = read(row, out.id);
+          out.hash = std::hash<std::string_view>()(out.id);
+          return out;
+        },
+        sameId);
+    if (!unmoved) index();
   }
   void clear() {
     memo_.clear();
@@ -94,12 +101,22 @@ class RowsById {
   }
   // Whether the entry is the last of its id.
   bool last(const Entry* entry) const { return next(entry) == nullptr; }
+  // Whether the entry is the only one of its id.
+  bool only(const Entry* entry) const {
+    const auto at = static_cast<size_t>(entry - memo_.entries().data());
+    return tail_[at] == at + 1;
+  }
 
   const std::vector<Entry>& entries() const { return memo_.entries(); }
   size_t size() const { return memo_.size(); }
 
  private:
   static inline const std::string kId = "id";
+
+  // Where every entry keeps its place and its id, the index stays as it is.
+  static bool sameId(const Read& before, const Read& now) {
+    return before.hash == now.hash && before.id == now.id;
+  }
 
   void index() {
     const std::vector<Entry>& entries = memo_.entries();

@@ -34,7 +34,11 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
   const std::string selfId = player.optString("id");
   const int floor = player.optInt("floor", 0);
   const std::optional<Camera> view = camera ? camera() : std::nullopt;
-  for (const auto& entry : entitiesById(snapshot).entries()) {
+  const EntityRows& entities = entitiesById(snapshot);
+  // Folded, an id of one row counts once as it is met; only the ids of
+  // several rows are sorted to be counted once.
+  int once = 0;
+  for (const auto& entry : entities.entries()) {
     const EntityRead& read = entry.value.value;
     const int bit = read.kind == EntityRead::Kind::Monster  ? MONSTERS
                     : read.kind == EntityRead::Kind::Player ? PLAYERS
@@ -44,8 +48,15 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
     const std::string& id = entry.value.id;
     if (partyOnly ? (bit != PLAYERS || partyIds.count(id) == 0) : (filters & bit) == 0) continue;
     if (!visible(read, id, bit, selfId, floor, view)) continue;
+    if (collapsed) {
+      if (entities.only(&entry)) {
+        ++once;
+      } else {
+        shownIds.push_back(id);
+      }
+      continue;
+    }
     shownIds.push_back(id);
-    if (collapsed) continue;
     const droid::JSONObject& entity = entry.row;
     auto found = std::find_if(rows.begin(), rows.end(),
                               [&id](const auto& pair) { return pair.first == id; });
@@ -79,7 +90,7 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
     it = rows.erase(it);
   }
 
-  const int n = static_cast<int>(shownIds.size());
+  const int n = once + static_cast<int>(shownIds.size());
   shownIds.clear();
   if (n != shownCount) {
     shownCount = n;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -123,6 +124,106 @@ TEST(RowsById, ManyRowsOfOneIdStayLinear) {
   RowsById<> index;
   index.assign(rows);
   EXPECT_EQ(index.findLast("")->row.optInt("hp", 0), 19999);
+}
+
+// Each entry's first and last of its id, its next, whether it is the only
+// one, its value, and a lookup of an id the list lacks, by place.
+std::vector<std::string> layout(const RowsById<int>& rows) {
+  std::vector<std::string> out;
+  const auto place = [&rows](const RowsById<int>::Entry* entry) {
+    return entry == nullptr ? std::string("-") : std::to_string(entry - rows.entries().data());
+  };
+  for (const auto& entry : rows.entries()) {
+    const std::string& id = entry.value.id;
+    out.push_back(id + " first " + place(rows.find(id)) + " last " + place(rows.findLast(id)) +
+                  " next " + place(rows.next(&entry)) + (rows.only(&entry) ? " only" : "") +
+                  " value " + std::to_string(entry.value.value));
+  }
+  out.push_back("absent " + place(rows.find("absent")));
+  return out;
+}
+
+TEST(RowsById, AnIndexKeptFromListToListIsTheIndexMadeAnew) {
+  const auto hp = [](const JSONObject& r) { return r.optInt("hp", 0); };
+  std::vector<JSONObject> base;
+  for (int i = 0; i < 40; ++i) base.push_back(row("r" + std::to_string(i), i));
+  // Each change is made to the list before it; the kept index follows them
+  // all in turn.
+  struct Change {
+    const char* what;
+    std::function<void(std::vector<JSONObject>&)> apply;
+    // The ids of the rows read anew, in list order.
+    std::vector<std::string> read;
+  };
+  std::vector<std::string> evens;
+  for (int i = 0; i < 40; i += 2) evens.push_back("t" + std::to_string(i));
+  const std::vector<Change> changes = {
+      {"the same rows", [](auto&) {}, {}},
+      {"a row of the same id anew", [](auto& r) { r[3] = row("r3", 103); }, {"r3"}},
+      {"two rows anew",
+       [](auto& r) { r[0] = row("r0", 100), r[39] = row("r39", 139); },
+       {"r0", "r39"}},
+      {"an id changed", [](auto& r) { r[5] = row("s5", 105); }, {"s5"}},
+      {"an id taken by a second row", [](auto& r) { r[7] = row("r9", 107); }, {"r9"}},
+      {"the first row of a repeated id changed", [](auto& r) { r[7] = row("r7", 7); }, {"r7"}},
+      {"a row without an id", [](auto& r) { r[8] = Json::obj("hp", 108); }, {""}},
+      {"a second row without an id", [](auto& r) { r[20] = Json::obj("hp", 120); }, {""}},
+      {"a row removed", [](auto& r) { r.erase(r.begin() + 11); }, {}},
+      {"a row added", [](auto& r) { r.insert(r.begin() + 4, row("new", 200)); }, {"new"}},
+      {"two rows swapped", [](auto& r) { std::swap(r[12], r[13]); }, {}},
+      {"two rows swapped, one anew",
+       [](auto& r) {
+         std::swap(r[14], r[15]);
+         r[14] = row(r[14].optString("id"), 214);
+       },
+       {"r15"}},
+      {"a row listed twice", [](auto& r) { r[16] = r[17]; }, {"r17"}},
+      {"most rows anew",
+       [](auto& r) {
+         for (size_t i = 0; i < r.size(); i += 2) r[i] = row("t" + std::to_string(i), 300);
+       },
+       evens},
+      {"the last row gone and one added at the end",
+       [](auto& r) {
+         r.pop_back();
+         r.push_back(row("end", 400));
+       },
+       {"end"}},
+      {"the same rows again", [](auto&) {}, {}},
+  };
+  RowsById<int> kept;
+  std::vector<JSONObject> rows = base;
+  kept.assign(list(rows), hp);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply(rows);
+    std::vector<std::string> read;
+    kept.assign(list(rows), [&read](const JSONObject& r) {
+      read.push_back(r.optString("id"));
+      return r.optInt("hp", 0);
+    });
+    RowsById<int> fresh;
+    fresh.assign(list(rows), hp);
+    EXPECT_EQ(layout(kept), layout(fresh));
+    EXPECT_EQ(read, change.read);
+  }
+  // A list with an element that is no object, in place of a row and
+  // beside the rows.
+  JSONArray mixed = list(rows);
+  mixed.put(droid::Obj(std::string("not a row")));
+  kept.assign(mixed, hp);
+  RowsById<int> fresh;
+  fresh.assign(mixed, hp);
+  EXPECT_EQ(layout(kept), layout(fresh));
+  EXPECT_EQ(kept.size(), rows.size());
+  JSONArray replaced;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    replaced.put(i == 6 ? droid::Obj(std::string("not a row")) : droid::Obj(rows[i]));
+  }
+  kept.assign(replaced, hp);
+  fresh.assign(replaced, hp);
+  EXPECT_EQ(layout(kept), layout(fresh));
+  EXPECT_EQ(kept.size(), rows.size() - 1);
 }
 
 TEST(EntitiesById, AStateAskedForAgainKeepsItsIndexAndANewStateGetsItsOwn) {

@@ -233,6 +233,49 @@ TEST_F(BattleListPanel, CountsListsAndSorts) {
   EXPECT_EQ(shown(), std::vector<std::string>{"p-2"});
 }
 
+TEST_F(BattleListPanel, AnIdOfSeveralRowsCountsOnceFoldedAndUnfolded) {
+  const std::string far = R"(, "x": 60)";  // off the view
+  const std::string noId = R"({"kind": "monster", "hp": 5, "x": 10, "y": 10, "floor": 7})";
+  struct Case {
+    const char* what;
+    std::string rows;
+    int count;
+  } cases[] = {
+      {"ids of one row each",
+       monster("a", 10) + ", " + monster("b", 10) + ", " + monster("c", 10, far), 2},
+      {"an id twice in view", monster("a", 10) + ", " + monster("a", 20) + ", " + monster("b", 10),
+       2},
+      {"an id twice, the first off the view",
+       monster("a", 10, far) + ", " + monster("a", 20) + ", " + monster("b", 10), 2},
+      {"an id twice, the second off the view",
+       monster("a", 10) + ", " + monster("b", 10) + ", " + monster("a", 20, far), 2},
+      {"an id twice, both off the view",
+       monster("a", 10, far) + ", " + monster("a", 20, far) + ", " + monster("b", 10), 1},
+      {"an id three times and rows without an id",
+       monster("a", 10) + ", " + noId + ", " + monster("a", 0) + ", " + noId + ", " +
+           monster("a", 30) + ", " + monster("c", 10),
+       3},
+      {"the player's own id among them",
+       R"({"id": "c1", "kind": "player", "hp": 5, "x": 10,
+           "y": 10, "floor": 7}, )" +
+           monster("c1", 10) + ", " + monster("a", 10),
+       1},
+  };
+  for (const bool folded : {true, false}) {
+    panel->collapsed = folded;
+    panel->styles();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (folded ? ", folded" : ", unfolded"));
+      panel->update(snapshot("[" + c.rows + "]"), nullptr);
+      const std::string unfolded = c.count == 1
+                                       ? activity->t("battle.one")
+                                       : activity->t("battle.count", std::to_string(c.count));
+      EXPECT_EQ(panel->countLabel->text.toString(), folded ? std::to_string(c.count) : unfolded);
+      EXPECT_EQ(panel->rowsList->getChildCount(), folded ? 0 : c.count);
+    }
+  }
+}
+
 TEST_F(BattleListPanel, Placement) {
   panel->update(snapshot("[]"), nullptr);
   EXPECT_EQ(panel->getVisibility(), droid::View::VISIBLE);
