@@ -366,6 +366,8 @@ void MainActivity::handOut(droid::JSONObject snapshot, droid::JSONObject message
   // over the states it stops keeping itself. (The frame shares its rows
   // with the stored state.)
   if (!entitiesKept(h.previous)) releases_->release(std::move(h.previous));
+  // So is the message: the rows of a delta end with it.
+  releases_->release(std::move(h.message));
 }
 
 void MainActivity::runSteps(HandOut& h, bool thin) {

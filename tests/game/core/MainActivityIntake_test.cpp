@@ -501,6 +501,23 @@ TEST_F(IntakeTest, TheStatesAHandOutIsDoneWithEndOffTheUiThread) {
   EXPECT_NE(ended(4), std::this_thread::get_id());
   EXPECT_EQ(ended(5), std::thread::id());
   EXPECT_EQ(Json::array(activity->snapshot, "entities").optJSONObject(0).optInt("hp", 0), 20);
+
+  // The message of a state ends off this thread as well: the hand-out
+  // holds its only handle.
+  JSONObject plain = message("plain");
+  droid::JSONArray rows;
+  rows.put(droid::Obj(Json::obj("id", "m1", "set", Json::obj("hp", 10))));
+  seen.push_back(std::make_shared<EndWitness::Seen>());
+  droid::detail::JsonBuild::keep(rows, std::make_shared<EndWitness>(seen.back()));
+  plain.put("upsert", rows);
+  rows = droid::JSONArray(nullptr);
+  advance(101);
+  activity->message(watched(10), std::move(plain));
+  advance(0);
+  advance(0);
+  activity->releases().drain();
+  EXPECT_NE(ended(6), std::thread::id());
+  EXPECT_NE(ended(6), std::this_thread::get_id());
 }
 
 TEST_F(IntakeTest, DeathIsDueOnlyOutsideAGuildWar) {
