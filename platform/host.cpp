@@ -726,6 +726,7 @@ void shutdown() {
   s.started = false;
   s.paused = false;
   s.focused = false;
+  s.input = Input{};  // a later run starts with no key or button held
   SDL_Quit();
 }
 

@@ -372,6 +372,12 @@ void flushPreferences() { Writer::get().flush(); }
 
 void shutdownPreferences() { Writer::get().stop(); }
 
+void forgetPreferencesForTests() {
+  Writer::get().flush();
+  std::lock_guard<std::mutex> lock(registryMutex);
+  registry().clear();
+}
+
 void setPreferencesWriteHookForTests(std::function<void(const std::string& path)> hook) {
   std::lock_guard<std::mutex> lock(writeHookMutex());
   writeHook() = std::move(hook);

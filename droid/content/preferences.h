@@ -80,6 +80,9 @@ std::string preferencesText(const std::vector<std::pair<std::string, Obj>>& valu
 // Test seam: called on the writing thread just before each file is written,
 // with the store's file path.
 void setPreferencesWriteHookForTests(std::function<void(const std::string& path)> hook);
+// Test seam: waits for the queued writes, then drops every open store, so that
+// the next request of a name reads its file anew.
+void forgetPreferencesForTests();
 }  // namespace detail
 
 }  // namespace droid

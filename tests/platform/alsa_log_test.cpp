@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,15 +49,20 @@ void openUnknownDeviceTwice(const std::string& errors) {
 TEST(AlsaLog, MessagesGoIntoTheLogOnceEachInsteadOfStandardError) {
   testing_support::TempDir home("orvek-alsa-log");
   const std::string errors = home.path() + "/stderr.txt";
-  const std::string log = home.path() + "/Orvek Devizu/logs/orvek-devizu.log";
+  // The process's own log, which an earlier test may already have open: the
+  // child writes where its parent would, and only what it adds is read.
+  const std::string log =
+      std::string(std::getenv("XDG_DATA_HOME")) + "/Orvek Devizu/logs/orvek-devizu.log";
   for (const bool routed : {false, true}) {
     SCOPED_TRACE(routed ? "routed" : "as libasound does");
-    const auto r =
-        testing_support::runInChild({{"XDG_DATA_HOME", home.path().c_str()}}, [&errors, routed] {
-          if (routed) platform::routeAlsaMessages();
-          openUnknownDeviceTwice(errors);
-          return std::string();
-        });
+    const std::size_t logBefore = read(log).size();
+    const auto r = testing_support::runInChild({}, [&errors, routed] {
+      // The child inherits the handler an earlier test of this process set.
+      snd_lib_error_set_handler(nullptr);
+      if (routed) platform::routeAlsaMessages();
+      openUnknownDeviceTwice(errors);
+      return std::string();
+    });
     ASSERT_EQ(r.status, 0);
     const std::string said = read(errors);
     if (!routed) {
@@ -65,7 +71,7 @@ TEST(AlsaLog, MessagesGoIntoTheLogOnceEachInsteadOfStandardError) {
       continue;
     }
     EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
-    const std::string logged = read(log);
+    const std::string logged = read(log).substr(logBefore);
     EXPECT_NE(logged.find(" ALSA: "), std::string::npos) << logged;
     // The second opening said the same: logged once.
     EXPECT_EQ(mentions(logged), 1) << logged;

@@ -106,15 +106,19 @@ TEST(HostRun, WindowOptionAndTimedExit) {
 
 TEST(HostRun, AWindowLargerThanTheScreenTakesTheUsableArea) {
   int drawable[2] = {0, 0};
+  SDL_Rect usable{0, 0, 0, 0};  // the test server's screen, whatever its size
   int code = platform::run({"--opengl", "--window=4000x3000", "--qa-exit-after=0.5"}, [&] {
     auto c = std::make_unique<TestClient>();
     c->onStart = [&] {
       SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &drawable[0], &drawable[1]);
+      SDL_GetDisplayUsableBounds(0, &usable);
     };
     return c;
   });
   EXPECT_EQ(code, 0);
-  SDL_Rect usable{0, 0, 1920, 1080};  // the test server's screen
+  ASSERT_GT(usable.w, 0);
+  ASSERT_LT(usable.w, 4000);
+  ASSERT_LT(usable.h, 3000);
   EXPECT_EQ(drawable[0], usable.w);
   EXPECT_EQ(drawable[1], usable.h);
 }
@@ -366,9 +370,11 @@ TEST(HostRun, FullScreenTwiceReturnsToTheWindow) {
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
     sizes.emplace_back(w, h);
   });
+  SDL_DisplayMode screen{};  // the test server's whole screen, whatever its size
   int code = platform::run({"--opengl", "--window=320x200", "--qa-exit-after=3.5"}, [&] {
     auto c = std::make_unique<TestClient>();
     c->onStart = [&] {
+      SDL_GetDesktopDisplayMode(0, &screen);
       droid::Handler handler;
       handler.postDelayed(droid::Runnable([] { platform::toggleFullscreen(); }), 200);
       handler.postDelayed(measure, 800);
@@ -379,7 +385,8 @@ TEST(HostRun, FullScreenTwiceReturnsToTheWindow) {
   });
   EXPECT_EQ(code, 0);
   ASSERT_EQ(sizes.size(), 2u);
-  EXPECT_EQ(sizes[0], std::make_pair(1920, 1080));  // the test server's whole screen
+  ASSERT_GT(screen.w, 320);
+  EXPECT_EQ(sizes[0], std::make_pair(screen.w, screen.h));
   EXPECT_EQ(sizes[1], std::make_pair(320, 200));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,14 +92,24 @@ TEST_F(AssetsTest, ReadingFilesAndFolders) {
 }
 
 TEST(Assets, ProcessManagerUsesTheInstallFolder) {
-  TempDir dir;
-  writeText(dir.file("assets/ui/window.webp"), "w");
-  droid::detail::setInstallDirForTesting(dir.path());
-  EXPECT_EQ(droid::detail::installDir(), dir.path());
-  const AssetManager& a = droid::detail::assets();
-  EXPECT_EQ(&a, &droid::detail::assets());
-  EXPECT_EQ(a.root(), dir.file("assets"));
-  EXPECT_EQ(a.readText("ui/window.webp"), "w");
+  // The process's manager is made once, at its first use: in a process of its
+  // own, whatever the tests before this one used.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          TempDir dir;
+          writeText(dir.file("assets/ui/window.webp"), "w");
+          droid::detail::setInstallDirForTesting(dir.path());
+          EXPECT_EQ(droid::detail::installDir(), dir.path());
+          const AssetManager& a = droid::detail::assets();
+          EXPECT_EQ(&a, &droid::detail::assets());
+          EXPECT_EQ(a.root(), dir.file("assets"));
+          EXPECT_EQ(a.readText("ui/window.webp"), "w");
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Assets, InstallFolderIsTheProgramsFolder) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +81,9 @@ TEST(ContextTest, FoldersLieInTheDataFolderAndAreMadePrivate) {
 TEST(ContextTest, FolderMadeAgainAfterRemoval) {
   Context context;
   std::string files = context.getFilesDir().getPath();
-  ASSERT_EQ(::rmdir(files.c_str()), 0);
+  // Whatever earlier tests stored there goes with it.
+  std::filesystem::remove_all(files);
+  ASSERT_FALSE(std::filesystem::exists(files));
   EXPECT_TRUE(context.getFilesDir().isDirectory());
 }
 

@@ -32,6 +32,16 @@ unsigned modeOf(const std::string& path) {
   return st.st_mode & 0777;
 }
 
+// Every test starts with no store open and no store file, whatever the tests
+// before it left.
+class Preferences : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    droid::detail::forgetPreferencesForTests();
+    std::filesystem::remove_all(prefsFolder());
+  }
+};
+
 // Opens a store whose file already holds the text.
 SharedPreferences openWith(const std::string& name, const std::string& text) {
   std::filesystem::create_directories(prefsFolder());
@@ -39,7 +49,7 @@ SharedPreferences openWith(const std::string& name, const std::string& text) {
   return preferences(name);
 }
 
-TEST(Preferences, WritesTheExactFileText) {
+TEST_F(Preferences, WritesTheExactFileText) {
   SharedPreferences prefs = preferences("preferences");
   ASSERT_TRUE(prefs.edit()
                   .putString("language", "pt-BR")
@@ -63,7 +73,7 @@ TEST(Preferences, WritesTheExactFileText) {
   EXPECT_FALSE(std::filesystem::exists(fileOf("preferences") + ".tmp"));
 }
 
-TEST(Preferences, KindsAndNumberText) {
+TEST_F(Preferences, KindsAndNumberText) {
   SharedPreferences prefs = preferences("kinds");
   prefs.edit()
       .putFloat("f", 0.1f)
@@ -93,7 +103,7 @@ TEST(Preferences, KindsAndNumberText) {
   EXPECT_EQ(again.getStringSet("set", {}), (std::vector<std::string>{"x", "x", "y"}));
 }
 
-TEST(Preferences, WrongKindFailsWithTheClassCastText) {
+TEST_F(Preferences, WrongKindFailsWithTheClassCastText) {
   SharedPreferences prefs = preferences("wrong");
   prefs.edit().putFloat("k", 0.1f).putString("s", "v").apply();
   auto failure = [&](auto read) -> std::string {
@@ -115,7 +125,7 @@ TEST(Preferences, WrongKindFailsWithTheClassCastText) {
   EXPECT_EQ(prefs.getString("s", ""), "v");  // unchanged
 }
 
-TEST(Preferences, EditSemantics) {
+TEST_F(Preferences, EditSemantics) {
   SharedPreferences a = preferences("edits");
   SharedPreferences b = preferences("edits");
   EXPECT_TRUE(a.getAll().empty());
@@ -143,7 +153,7 @@ TEST(Preferences, EditSemantics) {
   EXPECT_EQ(all[3].first, "n");
 }
 
-TEST(Preferences, NonFiniteFloatIsRefusedWhenPut) {
+TEST_F(Preferences, NonFiniteFloatIsRefusedWhenPut) {
   SharedPreferences prefs = preferences("finite");
   auto editor = prefs.edit();
   editor.putFloat("ok", 1.5f);
@@ -161,7 +171,7 @@ TEST(Preferences, NonFiniteFloatIsRefusedWhenPut) {
   EXPECT_NE(readText(fileOf("finite")).find("later"), std::string::npos);
 }
 
-TEST(Preferences, OnlyTheNewestOfQueuedTextsIsWritten) {
+TEST_F(Preferences, OnlyTheNewestOfQueuedTextsIsWritten) {
   std::mutex mutex;
   std::condition_variable cv;
   bool blocking = true;
@@ -194,19 +204,30 @@ TEST(Preferences, OnlyTheNewestOfQueuedTextsIsWritten) {
   EXPECT_NE(readText(fileOf("five")).find("\"integer\": 5"), std::string::npos);
 }
 
-TEST(Preferences, ApplyAfterShutdownWritesAtOnce) {
-  droid::detail::flushPreferences();  // nothing queued: returns at once
-  SharedPreferences prefs = preferences("gameResume");
-  prefs.edit().putString("account", "a").apply();
-  droid::detail::shutdownPreferences();
-  EXPECT_NE(readText(fileOf("gameResume")).find("\"a\""), std::string::npos);  // queue finished
-  prefs.edit().putString("account", "b").apply();
-  EXPECT_NE(readText(fileOf("gameResume")).find("\"b\""), std::string::npos);
-  prefs.edit().clear().apply();
-  EXPECT_EQ(readText(fileOf("gameResume")), "{}");
+TEST_F(Preferences, ApplyAfterShutdownWritesAtOnce) {
+  // The writer stays stopped for the rest of the process: in a process of its
+  // own, so that the tests after this one still queue their writes.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          droid::detail::flushPreferences();  // nothing queued: returns at once
+          SharedPreferences prefs = preferences("gameResume");
+          prefs.edit().putString("account", "a").apply();
+          droid::detail::shutdownPreferences();
+          EXPECT_NE(readText(fileOf("gameResume")).find("\"a\""),
+                    std::string::npos);  // queue finished
+          prefs.edit().putString("account", "b").apply();
+          EXPECT_NE(readText(fileOf("gameResume")).find("\"b\""), std::string::npos);
+          prefs.edit().clear().apply();
+          EXPECT_EQ(readText(fileOf("gameResume")), "{}");
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
-TEST(Preferences, UnreadableFilesNameTheFailureNotTheText) {
+TEST_F(Preferences, UnreadableFilesNameTheFailureNotTheText) {
   testing_support::LogLines log;
   SharedPreferences array = openWith("array", "[\"sealed-session-token\"]");
   SharedPreferences empty = openWith("empty", "");
@@ -227,7 +248,7 @@ TEST(Preferences, UnreadableFilesNameTheFailureNotTheText) {
   for (const auto& line : lines) EXPECT_EQ(line.find("sealed"), std::string::npos);
 }
 
-TEST(Preferences, ReadingPicksKindsAndSkipsBadValues) {
+TEST_F(Preferences, ReadingPicksKindsAndSkipsBadValues) {
   testing_support::LogLines log;
   SharedPreferences prefs = openWith("mixed", R"({
     "both": {"integer": 3, "string": "s"},
@@ -260,7 +281,7 @@ TEST(Preferences, ReadingPicksKindsAndSkipsBadValues) {
   EXPECT_TRUE(prefs.edit().commit());  // and the store writes again
 }
 
-TEST(Preferences, KeysWithEscapesRoundTrip) {
+TEST_F(Preferences, KeysWithEscapesRoundTrip) {
   const std::string key = std::string("q\"b\\s/t\tc") + '\x01' + "\xC3\xA9";
   SharedPreferences prefs = preferences("escapes");
   prefs.edit().putString(key, "v/1").commit();
@@ -271,7 +292,7 @@ TEST(Preferences, KeysWithEscapesRoundTrip) {
   EXPECT_EQ(again.getString(key, ""), "v/1");
 }
 
-TEST(Preferences, ApplyWithoutChangesRewritesTheFile) {
+TEST_F(Preferences, ApplyWithoutChangesRewritesTheFile) {
   SharedPreferences prefs = preferences("same");
   prefs.edit().putInt("x", 1).commit();
   std::filesystem::remove(fileOf("same"));
@@ -284,7 +305,7 @@ TEST(Preferences, ApplyWithoutChangesRewritesTheFile) {
 
 namespace {
 
-TEST(Preferences, WriteFailuresAreLoggedAndReported) {
+TEST_F(Preferences, WriteFailuresAreLoggedAndReported) {
   SharedPreferences prefs = preferences("blocked");
   prefs.edit().putInt("x", 1).commit();
   testing_support::LogLines log;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -205,15 +206,26 @@ TEST(ResourcesTest, SurfaceUpdatesFollowTheWindow) {
 }
 
 TEST(ResourcesTest, ProcessResourcesLieBesideTheProgram) {
-  TempDir dir;
-  droid::detail::setInstallDirForTesting(dir.path());
-  droid::Resources& resources = droid::detail::resources();
-  EXPECT_EQ(resources.root(), dir.path() + "/res");
-  EXPECT_EQ(resources.getConfiguration().locale, droid::Locale::getDefault());
-  droid::Context a, b;
-  EXPECT_EQ(&a.getResources(), &resources);
-  EXPECT_EQ(&b.getResources(), &resources);
-  droid::detail::setInstallDirForTesting("");
+  // The process's resources are made once, at their first use: in a process
+  // of its own, whatever the tests before this one used.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          TempDir dir;
+          droid::detail::setInstallDirForTesting(dir.path());
+          droid::Resources& resources = droid::detail::resources();
+          EXPECT_EQ(resources.root(), dir.path() + "/res");
+          EXPECT_EQ(resources.getConfiguration().locale, droid::Locale::getDefault());
+          droid::Context a;
+          droid::Context b;
+          EXPECT_EQ(&a.getResources(), &resources);
+          EXPECT_EQ(&b.getResources(), &resources);
+          droid::detail::setInstallDirForTesting("");
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,22 +251,33 @@ TEST_F(SoundPoolTest, BuilderWithNoStreamsHoldsOne) {
 }
 
 // Without manual output the engine opens the device (the dummy driver in CI),
-// and plays still hand out ids.
+// and plays still hand out ids. The process's engine is made once, with the
+// output chosen then: in a process of its own, whatever the tests before this
+// one made.
 TEST(SoundPoolDevice, PlaysThroughTheOutputDevice) {
-  droid::Looper::getMainLooper();
-  TempDir dir;
-  auto pool = SoundPool::Builder().setMaxStreams(2).build();
-  EXPECT_TRUE(droid::detail::audioDeviceOpen());
-  std::string path = dir.file("d.wav");
-  testing_support::writeBytes(path, wave16(1, 44100, std::vector<std::int16_t>(4410, 1000)));
-  int status = -1;
-  pool->setOnLoadCompleteListener([&](SoundPool*, int, int s) { status = s; });
-  int id = pool->load(path, 1);
-  ASSERT_TRUE(pumpUntil([&] { return status == 0; }));
-  EXPECT_GT(pool->play(id, 1, 1, 1, 0, 1.0f), 0);
-  pool->release();
-  droid::detail::shutdownAudio();
-  EXPECT_FALSE(droid::detail::audioDeviceOpen());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        [] {
+          droid::Looper::getMainLooper();
+          TempDir dir;
+          auto pool = SoundPool::Builder().setMaxStreams(2).build();
+          EXPECT_TRUE(droid::detail::audioDeviceOpen());
+          std::string path = dir.file("d.wav");
+          testing_support::writeBytes(path,
+                                      wave16(1, 44100, std::vector<std::int16_t>(4410, 1000)));
+          int status = -1;
+          pool->setOnLoadCompleteListener([&](SoundPool*, int, int s) { status = s; });
+          int id = pool->load(path, 1);
+          ASSERT_TRUE(pumpUntil([&] { return status == 0; }));
+          EXPECT_GT(pool->play(id, 1, 1, 1, 0, 1.0f), 0);
+          pool->release();
+          droid::detail::shutdownAudio();
+          EXPECT_FALSE(droid::detail::audioDeviceOpen());
+        }();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -779,6 +779,7 @@ class BoxFont : public gfx::GlyphSource {
 class CanvasTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    previous = gfx::textServices();
     auto s = std::make_shared<gfx::TextServices>();
     auto font = std::make_shared<BoxFont>();
     s->shape = [font](std::u16string_view text, const Paint&) {
@@ -805,7 +806,9 @@ class CanvasTextTest : public ::testing::Test {
     };
     gfx::setTextServices(s);
   }
-  void TearDown() override { gfx::setTextServices(nullptr); }
+  // The services a test before this one installed (the fonts' own) come back.
+  void TearDown() override { gfx::setTextServices(previous); }
+  std::shared_ptr<const gfx::TextServices> previous;
 };
 
 TEST_F(CanvasTextTest, AlignmentAndRanges) {

@@ -209,13 +209,17 @@ TEST(JregexTranslate, EngineErrorsAreSyntaxErrors) {
 // Cache
 
 TEST(JregexCache, KeysArePatternAndFlagsArgument) {
-  Pattern::compile("cache-key-a+", 0);
-  EXPECT_TRUE(detail::isCached("cache-key-a+", 0));
-  EXPECT_FALSE(detail::isCached("cache-key-a+", 2));
-  Pattern::compile("cache-key-a+", 2);
-  EXPECT_TRUE(detail::isCached("cache-key-a+", 2));
-  Pattern::compile("(?i)cache-key-a+", 0);
-  EXPECT_TRUE(detail::isCached("(?i)cache-key-a+", 0));
+  // A pattern no earlier run of this test compiled: the process's cache keeps
+  // what the last run put in it.
+  static int run = 0;
+  const std::string key = "cache-key-" + std::to_string(++run) + "-a+";
+  Pattern::compile(key, 0);
+  EXPECT_TRUE(detail::isCached(key, 0));
+  EXPECT_FALSE(detail::isCached(key, 2));
+  Pattern::compile(key, 2);
+  EXPECT_TRUE(detail::isCached(key, 2));
+  Pattern::compile("(?i)" + key, 0);
+  EXPECT_TRUE(detail::isCached("(?i)" + key, 0));
 }
 
 TEST(JregexCache, LeastRecentlyUsedIsEvicted) {
