@@ -71,6 +71,12 @@ class DialogActivity : public droid::Activity {
     for (int y = 0; y < height; ++y)
       layer.insert(layer.end(), px + y * stride, px + y * stride + width);
   }
+  // The dialog's window would outlast the run, on top of the next run's
+  // activity in this process.
+  void onDestroy() override {
+    if (dialog) dialog->dismiss();
+    droid::Activity::onDestroy();
+  }
 };
 
 // Both presenters draw the same frame.
