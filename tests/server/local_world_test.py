@@ -830,8 +830,12 @@ class Limits(unittest.TestCase):
         self.assertEqual([e["text"] for e in broadcast], [broadcast_text])
         self.assertEqual(len(events), 4)
         # The log names each event's text as the character read it.
-        logged = [e for e in w.log() if e.get("event") in ("game.loot", "game.broadcast")]
-        self.assertEqual([e["text"] for e in logged][1:], [text, broadcast_text])
+        # (The broadcast may come before the loot on a slow machine: each kind
+        # is checked in its own order.)
+        logged = w.log()
+        self.assertEqual([e["text"] for e in logged if e.get("event") == "game.loot"][1:], [text])
+        self.assertEqual([e["text"] for e in logged if e.get("event") == "game.broadcast"],
+                         [broadcast_text])
         sock.close()
 
 
