@@ -27,6 +27,13 @@ struct UiHost::Impl {
   // kept up to kKeptRecords entries.
   std::vector<std::unique_ptr<Window>> freeing;
   static constexpr size_t kKeptRecords = 256;
+  // Both made with room for a few records, so that the first window taken
+  // away (a notice's, in the middle of play) allocates nothing either.
+  static constexpr size_t kRecordsAtStart = 8;
+  Impl() {
+    retired.reserve(kRecordsAtStart);
+    freeing.reserve(kRecordsAtStart);
+  }
   int width = 0;
   int height = 0;
   float density = 1.0f;
