@@ -15,17 +15,25 @@ void Immersive::keep(droid::Window* window) {
   if (activity == nullptr) return;
   droid::View* decor = window->getDecorView();
   if (decor == nullptr) return;
-  // The decor view lives no longer than the activity's windows, and the
-  // detach post goes through the activity's handler, which its end empties.
-  decor->addOnLayoutChangeListener([activity](droid::View*, int, int, int, int, int, int, int,
-                                              int) { activity->notices().reflowNotice(); });
+  // The decor's listeners may outlive the activity (a window it left open
+  // is taken away later): they point back at it weakly.
+  const std::weak_ptr<GameContext> owner = activity->weak_from_this();
+  decor->addOnLayoutChangeListener([owner](droid::View*, int, int, int, int, int, int, int, int) {
+    if (auto self = owner.lock()) self->notices().reflowNotice();
+  });
   decor->addOnAttachStateChangeListener(std::make_shared<droid::View::LambdaAttachListener>(
-      [activity](droid::View*) {
-        activity->notices().raiseNotice();
-        activity->notices().reflowNotice();
+      [owner](droid::View*) {
+        if (auto self = owner.lock()) {
+          self->notices().raiseNotice();
+          self->notices().reflowNotice();
+        }
       },
-      [activity](droid::View*) {
-        activity->handler.post(droid::Runnable([activity] { activity->notices().reflowNotice(); }));
+      [owner](droid::View*) {
+        auto self = owner.lock();
+        if (!self) return;
+        self->handler.post(droid::Runnable([owner] {
+          if (auto again = owner.lock()) again->notices().reflowNotice();
+        }));
       }));
 }
 

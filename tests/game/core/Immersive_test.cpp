@@ -49,6 +49,25 @@ TEST_F(ImmersiveTest, ADialogOfTheActivityGetsThemOncePerCall) {
   advance(0);
 }
 
+// A dialog the activity left open, taken away after the activity is gone:
+// its hooks find no activity and do nothing (under the sanitizer, a hook
+// that reached the freed activity fails the test).
+TEST_F(ImmersiveTest, AWindowTakenAwayAfterItsActivityIsGoneRunsItsHooksHarmlessly) {
+  auto dialog = std::make_shared<droid::Dialog>(activity.get(), 0);
+  Immersive::show(dialog.get());
+  ASSERT_TRUE(dialog->isShowing());
+  frame();
+  const std::weak_ptr<MainActivity> gone = activity;
+  release();
+  ASSERT_TRUE(gone.expired());
+  droid::View* decor = dialog->getWindow()->getDecorView();
+  ASSERT_TRUE(decor->attached);
+  host->removeWindow(static_cast<droid::UiHost::Window*>(decor->hostWindow));
+  EXPECT_FALSE(decor->attached);
+  advance(0);
+  frame();
+}
+
 TEST_F(ImmersiveTest, AWindowOfAnotherContextGetsNone) {
   droid::Activity other;
   auto dialog = std::make_shared<droid::Dialog>(&other, 0);
