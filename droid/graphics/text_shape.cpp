@@ -358,6 +358,21 @@ class ShapeCache {
     return out;
   }
 
+  // Empties the cache, every slot free with its storage as made (a test's
+  // start, whatever earlier tests left in it or still hold).
+  void resetForTesting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::fill(cells_.begin(), cells_.end(), kNone);
+    for (uint32_t list : {kLru, kFree}) next_[list] = prev_[list] = list;
+    for (uint32_t s = kEntries; s-- > 0;) {
+      makeRoom(slots_[s]);
+      slots_[s].bytes = baseBytes_;
+      pushFront(kFree, s);
+    }
+    units_ = 0;
+    grown_ = 0;
+  }
+
   // Frees a taken slot whose shaping failed.
   void giveBack(uint32_t s) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -745,6 +760,9 @@ Shaped shape(std::u16string_view text, const Paint& paint) {
 }
 
 ShapeStats shapeStats() { return shapeCache().stats(); }
+
+// For tests only (declared where they use it): the cache emptied.
+void resetShapeCacheForTesting() { shapeCache().resetForTesting(); }
 
 void textOutline(const Shaped& shaped, const Paint& paint, double x, double y, PathData& path) {
   for (const auto& run : shaped.runs) {

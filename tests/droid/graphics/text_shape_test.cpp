@@ -17,6 +17,11 @@
 #include "support/allocation_count.h"
 #include "support/project_fonts.h"
 
+namespace droid::gfx {
+// The shaped-text cache emptied (text_shape.cpp; for tests only).
+void resetShapeCacheForTesting();
+}  // namespace droid::gfx
+
 namespace droid {
 namespace {
 
@@ -120,6 +125,9 @@ class ShapeCacheTest : public ::testing::Test {
 };
 
 TEST_F(ShapeCacheTest, AMissOnceTheCacheIsFullShapesIntoKeptStorage) {
+  // From an empty cache: entries that earlier tests of the process still
+  // hold would otherwise gather at its least recently used end.
+  gfx::resetShapeCacheForTesting();
   Paint p;
   p.textSize = 15;
   churn(p, "full ");
