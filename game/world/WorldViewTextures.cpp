@@ -44,7 +44,7 @@ std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) 
       if (!bitmap) return nullptr;
       const Texture uploaded{upload(backend, bitmap), bitmap->getWidth(), bitmap->getHeight()};
       bitmap->recycle();
-      if (entry.empty() || !entry.mapped() || entry.key() != path) {
+      if (entry.empty()) {
         auto made = std::make_shared<Texture>(uploaded);
         textures[path] = made;
         return made;
