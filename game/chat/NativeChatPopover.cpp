@@ -234,6 +234,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
   if (previous) {
     tab = previous->tab;
     recipient = previous->recipient;
+    lastWhisper = previous->lastWhisper;
     for (const auto& [key, value] : previous->records) records.put(key, value);
   } else if (const auto it = SELECTION.find(host); it != SELECTION.end()) {
     const GameState& state = activity->state();
@@ -381,6 +382,7 @@ void NativeChatPopover::update() {
   trimToNewest(records, kRecords);
 
   refillRecipients(social);
+  answerWhisper(selfId);
 
   const std::string key = tab + "/" + recordsToString(records);
   if (key != listKey) {

@@ -90,6 +90,8 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   std::string blockMessage;
   std::string lastTab;
   bool refilling = false;
+  // The record key of the newest received private line taken up.
+  std::string lastWhisper;
   // The list waits for its layout to show its bottom (set by a rebuild that
   // jumps, cleared by the first layout after it).
   std::shared_ptr<bool> bottomPending = std::make_shared<bool>(false);
@@ -113,6 +115,9 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
  private:
   void buildComposer();
   void refillRecipients(const droid::JSONObject& social);
+  // With no recipient chosen, a private line received since the last one
+  // taken up chooses its sender (while that player is online).
+  void answerWhisper(const std::string& selfId);
   static std::string makeSizeKey(ChatHost* host);
 };
 
