@@ -52,6 +52,10 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   static void dismiss(ChatHost* host);
   static void refresh(ChatHost* host);
   static void focusFromKeyboard(ChatHost* host, bool openedNow);
+  // A press on the game at (x, y), in the pixels of the frame the chat lies
+  // in: outside the open chat it takes the caret from the composer, so that
+  // the keys are the game's again.
+  static void pressedAt(ChatHost* host, float x, float y);
   // Opens the chat on the "private" tab writing to the key.
   static void openPrivate(ChatHost* host, const std::string& key);
   // Forgets everything kept for the host (it goes away).

@@ -17,6 +17,7 @@
 #include "droid/view/spinner.h"
 #include "game/chat/chat_fixture.h"
 #include "game/core/FeedbackQueue.h"
+#include "game/core/GameFrame.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
@@ -388,6 +389,34 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
     activity->dismissChat();
   }
   EXPECT_EQ(NativeChatPopover::ENTER.count(activity.get()), 0u);
+}
+
+TEST_F(ChatPopover, APressOutsideTheChatGivesTheKeysBackToTheGame) {
+  // The frame the world's entry shows the game in.
+  auto game = std::make_shared<GameFrame>(activity.get(), std::weak_ptr<ChatHost>(activity));
+  activity->contentFrame = game;
+  activity->setContentView(game);
+  activity->buildHud(1280, 720);
+  frame();
+  const auto p = openChat();
+  ASSERT_TRUE(p->input->isFocused());
+  droid::UiHost* host = droid::UiHost::get();
+  const auto press = [&](float x, float y) {
+    for (const int action : {droid::MotionEvent::ACTION_DOWN, droid::MotionEvent::ACTION_UP}) {
+      auto event = droid::MotionEvent::obtain(0, 0, action, x, y, 0);
+      host->dispatchMotion(*event);
+    }
+  };
+  int at[2] = {0, 0};
+  p->root->getLocationOnScreen(at);
+  // In the chat (its frame, beside the tabs) the composer keeps the caret.
+  press(static_cast<float>(at[0] + 3), static_cast<float>(at[1] + 3));
+  EXPECT_TRUE(p->input->isFocused());
+  // On the world it lets it go; the chat stays open and the keys act again.
+  press(640, 300);
+  EXPECT_FALSE(p->input->isFocused());
+  EXPECT_TRUE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_TRUE(key(33));
 }
 
 TEST_F(ChatPopover, AResizeOrALanguageSwitchKeepsTabRecipientTextAndFocus) {
