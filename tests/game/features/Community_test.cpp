@@ -204,8 +204,9 @@ class HostileCommunityTest : public CommunityTest {
 
 TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
   activity->community->cards(true);
-  answered("/api/game/community", 1);
-  ASSERT_EQ(activity->windowKey, "community-cards");
+  // Megabytes of reply take their time on a loaded machine: the window is
+  // waited for, not a fixed number of turns after the request.
+  ASSERT_TRUE(waitFor([&] { return activity->windowKey == "community-cards"; }));
   EXPECT_TRUE(hasText("Qual festa?"));
   EXPECT_TRUE(hasText("No prado."));
   EXPECT_NE(captioned("Colheita"), nullptr);
