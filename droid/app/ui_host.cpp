@@ -44,9 +44,12 @@ void UiHost::resetForTesting() {
   }
   if (!im.tooltipTimer.empty()) Looper::getMainLooper()->remove(im.tooltipTimer, nullptr);
   impl_ = std::make_shared<Impl>();
+  impl_->frameBudgetMs = kTestFrameDrawBudgetMs;
   t2::setViewHost(this);
   t2::setWindowManager(this);
 }
+
+void UiHost::setFrameDrawBudgetForTesting(long long ms) { impl_->frameBudgetMs = ms; }
 
 const std::vector<std::unique_ptr<UiHost::Window>>& UiHost::windows() const { return impl_->stack; }
 

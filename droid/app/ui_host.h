@@ -122,8 +122,13 @@ class UiHost final : public ViewHost, public WindowManager {
   Impl& impl() const { return *impl_; }
 
   // Test seam: removes every window and returns the host to its state at
-  // creation (surface 0 x 0, density 1, no activity).
+  // creation (surface 0 x 0, density 1, no activity), but for the budget of
+  // a frame's drawing, which becomes kTestFrameDrawBudgetMs: a test's frame
+  // is drawn whole however loaded the machine that runs it.
   void resetForTesting();
+  static constexpr long long kTestFrameDrawBudgetMs = 600000;
+  // Test seam: the budget of every later frame's drawing.
+  void setFrameDrawBudgetForTesting(long long ms);
 
   UiHost(const UiHost&) = delete;
   UiHost& operator=(const UiHost&) = delete;

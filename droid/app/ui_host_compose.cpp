@@ -270,7 +270,7 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
   dirty.clear();
   Canvas& c = *canvas;
   // However costly the views, the frame's drawing ends within its budget.
-  beginFrameDraw();
+  beginFrameDraw(frameBudgetMs);
   struct FrameDraw {
     ~FrameDraw() { endFrameDraw(); }
   } frameDraw;
@@ -294,6 +294,11 @@ bool UiHost::Impl::compose(std::vector<Rect>& out) {
       c.restoreToCount(count);
     }
     c.restoreToCount(base);
+  }
+  // What a frame cut short left out is drawn by the next one: the whole area
+  // it was to draw stays dirty.
+  if (frameDrawCut()) {
+    for (const Rect& d : rects) addDirty(d);
   }
   layer->touched();
   out.assign(rects.begin(), rects.end());

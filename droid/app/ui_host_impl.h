@@ -8,6 +8,7 @@
 
 #include "droid/app/ui_host.h"
 #include "droid/graphics/canvas.h"
+#include "droid/view/draw_guard.h"
 
 namespace droid {
 
@@ -63,6 +64,8 @@ struct UiHost::Impl {
   bool tooltipRearm = false;
   Runnable tooltipTimer;
   Window* tooltipWindow = nullptr;
+  // The budget of one frame's drawing (droid/view/draw_guard.h).
+  long long frameBudgetMs = kFrameDrawBudgetMs;
 
   // --- Stack (ui_host.cpp).
 

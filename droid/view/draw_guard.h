@@ -9,7 +9,8 @@
 //
 // A frame's drawing has a budget of time: once it is spent, the views not
 // yet drawn are left out of that frame, so that however costly a window a
-// server lays out, the client keeps answering between frames. The first
+// server lays out, the client keeps answering between frames; the UI host
+// draws the area of a frame cut short again in the next one. The first
 // frame cut short is logged.
 //
 // UI thread only.
@@ -34,5 +35,7 @@ void beginFrameDraw(long long budgetMs = kFrameDrawBudgetMs);
 void endFrameDraw();
 // Whether the open frame's budget is spent.
 bool frameDrawSpent();
+// Whether the open frame has left a view out because its budget was spent.
+bool frameDrawCut();
 
 }  // namespace droid

@@ -61,6 +61,8 @@ std::optional<std::chrono::steady_clock::time_point>& frameDeadline() {
   return deadline;
 }
 bool frameCutLogged = false;
+// Whether the open frame left a view out.
+bool frameCut = false;
 
 void releaseDrawable(View* view, const std::shared_ptr<Drawable>& drawable) {
   if (!drawable) return;
@@ -76,7 +78,10 @@ void releaseDrawable(View* view, const std::shared_ptr<Drawable>& drawable) {
 
 void View::drawWithTransform(Canvas& canvas) {
   if (visibility != VISIBLE || !(alpha > 0)) return;
-  if (frameDrawSpent()) return;
+  if (frameDrawSpent()) {
+    frameCut = true;
+    return;
+  }
   int save = canvas.save();
   canvas.translate(static_cast<float>(left), static_cast<float>(top));
   if (hasTransform()) canvas.concat(viewMatrix());
@@ -169,16 +174,23 @@ void View::drawWithTransform(Canvas& canvas) {
 
 void beginFrameDraw(long long budgetMs) {
   frameDeadline() = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+  frameCut = false;
 }
 
-void endFrameDraw() { frameDeadline().reset(); }
+void endFrameDraw() {
+  frameDeadline().reset();
+  frameCut = false;
+}
+
+bool frameDrawCut() { return frameCut; }
 
 bool frameDrawSpent() {
   const auto& deadline = frameDeadline();
   if (!deadline || std::chrono::steady_clock::now() < *deadline) return false;
   if (!frameCutLogged) {
     frameCutLogged = true;
-    Log::w("View", "A frame's drawing ran past its budget: the views left are drawn no more.");
+    Log::w("View",
+           "A frame's drawing ran past its budget: the views left wait for the next frame.");
   }
   return true;
 }

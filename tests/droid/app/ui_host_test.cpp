@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "droid/lang/exceptions.h"
@@ -472,6 +474,41 @@ TEST_F(UiHostTest, CancelledPreDrawKeepsTheDamage) {
   EXPECT_TRUE(host->render(out));
   EXPECT_EQ(out, (std::vector<Rect>{Rect(0, 0, 10, 10)}));
   EXPECT_EQ(decor->draws, draws + 1);
+}
+
+// A view that takes a while to draw while `slow` holds, as on a loaded machine.
+class SlowView : public View {
+ public:
+  SlowView() : View(nullptr) {}
+  void onDraw(Canvas&) override {
+    ++draws;
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  static inline bool slow = true;
+  int draws = 0;
+};
+
+TEST_F(UiHostTest, WhatAFrameCutShortLeftOutIsDrawnByTheNext) {
+  auto decor = std::make_shared<Probe>(200, 100);
+  std::vector<std::shared_ptr<SlowView>> cells;
+  for (int i = 0; i < 20; ++i) {
+    cells.push_back(std::make_shared<SlowView>());
+    decor->addView(cells.back(), std::make_shared<FrameLayout::LayoutParams>(10, 10));
+  }
+  add(decor, params(LP::WRAP_CONTENT, LP::WRAP_CONTENT), 0);
+  SlowView::slow = true;
+  // 20 views of 20 ms each: a budget of 100 ms leaves some out.
+  host->setFrameDrawBudgetForTesting(100);
+  const std::vector<Rect> first = frame();
+  EXPECT_EQ(cells.back()->draws, 0);
+  EXPECT_TRUE(host->needsFrame());
+  EXPECT_EQ(host->dirtyRects(), first);
+  // Once drawing is quick again the next frame draws that area whole.
+  SlowView::slow = false;
+  host->setFrameDrawBudgetForTesting(UiHost::kTestFrameDrawBudgetMs);
+  EXPECT_EQ(frame(), first);
+  for (const auto& cell : cells) EXPECT_GE(cell->draws, 1);
+  EXPECT_FALSE(host->needsFrame());
 }
 
 TEST_F(UiHostTest, RenderWithoutDamageStillRunsTheFrame) {

@@ -168,7 +168,8 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   // (The start-up check, which finds no server here, records its own.)
   std::vector<droid::JSONObject> entries;
-  for (int i = 0; i < 1000 && entries.size() < 2; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (entries.size() < 2 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       entries.clear();

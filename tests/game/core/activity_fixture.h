@@ -5,6 +5,7 @@
 // the typefaces of the project's fonts.
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -35,9 +36,12 @@ class ActivityTest : public droid::test::UiHostTest {
     activity->performResume();
     // The start-up check answers on the activity's worker and then sets the
     // content (sign-in, or the failure and its retry): a test starts once it
-    // has, so that the content does not change under it.
+    // has, so that the content does not change under it. Its progress shows
+    // before it ends (the content found current, then stored), so a test
+    // waits for the worker's end.
     if (settleStartUp()) {
-      ASSERT_TRUE(waitFor([this] { return checkAnswered(); }));
+      ASSERT_TRUE(startUpEnded());
+      ASSERT_TRUE(checkAnswered());
     }
   }
   // False for a test that looks at the start-up road before it answers.
@@ -46,6 +50,20 @@ class ActivityTest : public droid::test::UiHostTest {
   // failure with its retry.
   bool checkAnswered() const {
     return !activity->updateProgress || !activity->updateProgress->isIndeterminate();
+  }
+  // Runs the main looper until what the activity's worker was given so far
+  // (the start-up check first) has ended and what it handed the looper has
+  // run: the worker runs one task at a time and the looper runs in turn, so
+  // once a task given now has handed its own, theirs have run. False after
+  // `ms` (60 s).
+  bool startUpEnded(int ms = 60000) {
+    auto ended = std::make_shared<bool>(false);
+    const std::weak_ptr<MainActivity> weak = activity;
+    activity->loader.execute(droid::Runnable([weak, ended] {
+      if (const std::shared_ptr<MainActivity> self = weak.lock())
+        self->ui(droid::Runnable([ended] { *ended = true; }));
+    }));
+    return waitFor([ended] { return *ended; }, ms);
   }
   // Runs the main looper until the condition holds; false after `ms` (20 s).
   bool waitFor(const std::function<bool()>& done, int ms = 20000) {
@@ -56,6 +74,16 @@ class ActivityTest : public droid::test::UiHostTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+  }
+  // Runs the main looper until every reply of the web API asked for so far
+  // has been taken in on the UI thread: the API's worker answers in turn and
+  // the looper runs what it is handed in turn, so once a request asked now
+  // has been answered, so have they. False after `ms` (60 s).
+  bool repliesTakenIn(int ms = 60000) {
+    auto answered = std::make_shared<bool>(false);
+    activity->request("/api/test/replies-taken-in", droid::JSONObject(nullptr),
+                      [answered](droid::JSONObject, std::exception_ptr) { *answered = true; });
+    return waitFor([answered] { return *answered; }, ms);
   }
   void TearDown() override {
     // A test may have ended and released the activity itself.

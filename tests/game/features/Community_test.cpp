@@ -63,13 +63,11 @@ class CommunityTest : public test::ActivityTest {
     ActivityTest::TearDown();
   }
   // Runs the looper until the server has seen `count` requests of the path
-  // and their replies are in.
+  // and their replies are in, then 400 ms on.
   void answered(const std::string& path, size_t count) {
-    ASSERT_TRUE(waitFor([&] { return sent(path).size() >= count; }, 10000));
-    for (int i = 0; i < 20; ++i) {
-      advance(20);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(waitFor([&] { return sent(path).size() >= count; }));
+    ASSERT_TRUE(repliesTakenIn());
+    for (int i = 0; i < 20; ++i) advance(20);
   }
   std::vector<droid::JSONObject> sent(const std::string& path) const {
     std::vector<droid::JSONObject> out;

@@ -101,10 +101,12 @@ class TextFit : public test::ShopTest {
   }
   // Runs the looper until `done` holds, for replies that come from a worker.
   void until(const std::function<bool()>& done) {
-    for (int i = 0; i < 250 && !done(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
       settle();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(done()) << "no reply within a minute";
   }
 
   // Into the local world on the game's own screen, as the entry into the

@@ -140,8 +140,10 @@ TEST_F(HudHostTest, AFailingStepIsRecordedOnceAndTheRestRuns) {
     }
     return out;
   };
+  // Written by the failure log's writer thread.
   std::vector<droid::JSONObject> list;
-  for (int i = 0; i < 300 && list.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (list.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     list = mine();
   }

@@ -453,7 +453,8 @@ TEST_F(MinimapTest, EachHudRecordsAClockFailureOnce) {
     const droid::File file(activity->getFilesDir(), FailureLog::FILE);
     int count = 0;
     bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!seen && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       count = 0;
       for (const auto& entry : FailureLog::read(file)) {

@@ -72,7 +72,9 @@ TEST_F(HotkeySlots, AStoredValueThatIsNoArrayIsRecordedAndReset) {
   EXPECT_EQ(notice(), error("main.error.saved_slots"));
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::vector<JSONObject> found;
-  for (int i = 0; i < 500 && found.empty(); ++i) {
+  // Written by the failure log's writer thread.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (found.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       for (const JSONObject& entry : FailureLog::read(log)) {

@@ -26,7 +26,15 @@ class LootTest : public InventoryTest {
     activity->socket = world->socket;
     activity->setCatalog(droid::JSONObject(droid::Files::readString(droid::File(
         std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/catalog.json"))));
-    activity->snapshot = world->first;
+    // The world's day runs on its own clock from its start (0.35 of the
+    // day): the first state keeps a day time of the start's minute (the
+    // minimap's 08:24 of the goldens), however long a loaded machine took
+    // to send it.
+    droid::JSONObject first = Json::copy(world->first);
+    droid::JSONObject daylight = Json::copy(Json::object(first, "daylight"));
+    daylight.put("dayTime", 0.3503);
+    first.put("daylight", droid::Obj(daylight));
+    activity->snapshot = first;
     me = activity->state().player();
   }
   void TearDown() override {

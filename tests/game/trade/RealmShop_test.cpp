@@ -293,11 +293,8 @@ class RealmShopLocalWorld : public RealmShopTest {
   // The answers of the API worker have all come back to the UI thread.
   void drain(const std::string& operation, size_t count) {
     ASSERT_TRUE(waitForRequests(operation, count)) << operation;
-    // The reply hop: the worker posts, the looper runs it.
-    for (int i = 0; i < 20; ++i) {
-      settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    ASSERT_TRUE(repliesTakenIn()) << operation;
+    settle();
   }
 
   test::ContentStore store;

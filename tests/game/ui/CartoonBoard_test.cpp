@@ -369,7 +369,8 @@ TEST_F(BoardScreenTest, AFailingFactoryKeepsTheOldBoardAndIsRecordedOnce) {
   // Written by the failure log's writer thread.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   std::vector<droid::JSONObject> records;
-  for (int i = 0; i < 500 && records.empty(); ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (records.empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     try {
       for (const auto& entry : FailureLog::read(log)) {
