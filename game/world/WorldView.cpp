@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -681,6 +682,10 @@ void WorldView::writeCameraLog(long long now, PointF at) {
       ::close(fd);
       return;
     }
+    // The log is read while the client runs (a QA driver taps the cells it
+    // tells): a line held back in a buffer would show a camera seconds old
+    // on a slow machine.
+    std::setvbuf(cameraLog, nullptr, _IOLBF, 0);
   }
   char line[160];
   std::snprintf(line, sizeof line, "%lld %.4f %.4f %.2f %.2f\n", now, static_cast<double>(at.x),

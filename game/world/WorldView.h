@@ -886,7 +886,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   unsigned long long rateStartFrames = 0;
   std::atomic<unsigned long long> surfaceGeneration{0};
   float measuredRate = 0;
-  // The QA camera log (buffered), null unless enabled.
+  // The QA camera log, null unless enabled; each line goes out whole as the
+  // frame writes it.
   std::FILE* cameraLog = nullptr;
   std::recursive_mutex sceneLock;
   std::vector<float>* frameQuads = nullptr;

@@ -357,7 +357,7 @@ TEST_F(WorldTest, CameraLogLines) {
   draw();
   at(1000016);
   draw();
-  std::fflush(world->cameraLog);
+  // Read while the view still writes it: each frame's line is there whole.
   std::ifstream in(path);
   std::string first, second;
   std::getline(in, first);
