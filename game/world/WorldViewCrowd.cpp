@@ -14,8 +14,14 @@ namespace orvek {
 
 namespace {
 
-// The tile of a place (a finite float well within a long long).
-long long tileOf(float at) { return static_cast<long long>(std::floor(at)); }
+// The tile of a place, held within 10^15 tiles (a place that is not a number
+// as the lowest).
+long long tileOf(float at) {
+  constexpr float kFar = 1e15f;
+  if (!(at > -kFar)) return -static_cast<long long>(kFar);
+  if (!(at < kFar)) return static_cast<long long>(kFar);
+  return static_cast<long long>(std::floor(at));
+}
 
 bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -136,19 +142,17 @@ void WorldView::cullCrowd(int floor, PointF at) {
   const bool cellsInView = std::isfinite(frameCells.left) && std::isfinite(frameCells.right) &&
                            std::isfinite(frameCells.top) && std::isfinite(frameCells.bottom) &&
                            c0 <= c1 && r0 <= r1;
-  // Rings of cells around the player's: one k rings out stands at least
-  // k - 1 tiles away. With no place for the player, the one ring holds all.
+  // Rings of cells around the player's, while the player's cell lies among
+  // those cells (else they are all looked at): an actor past ring k stands
+  // more than k tiles away.
   const bool placed = finite(at.x, at.y) && std::fabs(at.x) < 1e15f && std::fabs(at.y) < 1e15f;
   const long long pc = placed ? tileOf(at.x) - grid.left : c0;
   const long long pr = placed ? tileOf(at.y) - grid.top : r0;
-  long long rings = 0;
-  if (cellsInView) {
-    rings = std::max({pc - c0, c1 - pc, pr - r0, r1 - pr, 0LL});
-    if (!placed) rings = 0;
-  }
+  const bool ringed = placed && cellsInView && pc >= c0 && pc <= c1 && pr >= r0 && pr <= r1;
+  const long long rings = ringed ? std::max({pc - c0, c1 - pc, pr - r0, r1 - pr}) : 0;
   // The found actors by the first ring past which none nearer can stand;
   // those past every ring in the last place.
-  const auto most = static_cast<std::uint32_t>(std::min<long long>(rings + 2, 1 << 20));
+  const auto most = static_cast<std::uint32_t>(rings + 2);
   std::vector<std::uint32_t>& byRing = crowdGrid.byRing;
   byRing.assign(static_cast<size_t>(most) + 1, 0);
   crowdLooked = 0;
@@ -158,30 +162,32 @@ void WorldView::cullCrowd(int floor, PointF at) {
     if (!culledIn(span, floor)) return;
     const float distance = distanceTo(span, at);
     nearness.push_back({distance, listed});
-    ++byRing[placed ? ringOf(distance, most) : most];
+    ++byRing[ringed ? ringOf(distance, most) : most];
   };
   for (const std::uint32_t listed : grid.always) take(listed);
-  const auto cell = [&](long long column, long long row) {
-    if (column < c0 || column > c1 || row < r0 || row > r1) return;
-    const size_t c = static_cast<size_t>(row * grid.columns + column);
-    for (std::uint32_t m = grid.start[c]; m < grid.start[c + 1]; ++m) take(grid.members[m]);
+  const auto cells = [&](long long row, long long from, long long to) {
+    const size_t line = static_cast<size_t>(row * grid.columns);
+    for (long long column = std::max(from, c0); column <= std::min(to, c1); ++column) {
+      const size_t c = line + static_cast<size_t>(column);
+      for (std::uint32_t m = grid.start[c]; m < grid.start[c + 1]; ++m) take(grid.members[m]);
+    }
   };
+  if (cellsInView && !ringed) {
+    for (long long row = r0; row <= r1; ++row) cells(row, c0, c1);
+  }
   size_t sure = 0;
-  for (long long k = 0; cellsInView && k <= rings; ++k) {
-    if (!placed) {
-      for (long long row = r0; row <= r1; ++row)
-        for (long long column = c0; column <= c1; ++column) cell(column, row);
-      break;
+  for (long long k = 0; ringed && k <= rings; ++k) {
+    for (long long row = std::max(pr - k, r0); row <= std::min(pr + k, r1); ++row) {
+      if (row == pr - k || row == pr + k) {
+        cells(row, pc - k, pc + k);
+      } else {
+        cells(row, pc - k, pc - k);
+        cells(row, pc + k, pc + k);
+      }
     }
-    for (long long dy = -k; dy <= k; ++dy) {
-      const long long row = pr + dy;
-      if (row < r0 || row > r1) continue;
-      const long long step = dy == -k || dy == k ? 1 : 2 * k;
-      for (long long dx = -k; dx <= k; dx += std::max(step, 1LL)) cell(pc + dx, row);
-    }
-    // Past ring k every actor stands at least k tiles away: those found
+    // Past ring k every actor stands more than k tiles away: those found
     // nearer are all there are that near.
-    sure += byRing[static_cast<size_t>(std::min<long long>(k, most))];
+    sure += byRing[static_cast<size_t>(k)];
     if (sure >= kDrawnActors) break;
   }
   if (nearness.size() > kDrawnActors) {

@@ -162,6 +162,12 @@ TEST_F(WorldCrowd, TheActorsAndLightsOfACrowdAreThoseOfEveryRowInView) {
   world->accept(scene(fewer, 14, 8), false, start + 5000);
   for (const long long t : {5000, 5060, 9000}) expectEverySpansFrame(start + t);
   EXPECT_LT(world->frameActors.size(), WorldView::kDrawnActors);
+
+  // The player far off the map, and at a place past a float.
+  world->accept(scene(rows, 1e9, 8), false, start + 10000);
+  expectEverySpansFrame(start + 10000);
+  world->accept(scene(rows, 1e39, 8), false, start + 11000);
+  expectEverySpansFrame(start + 11000);
 }
 
 }  // namespace
