@@ -30,8 +30,11 @@
 //   steady frame (no state taken) on the UI thread and the share of steady
 //   frames that allocated at all, each state's intake on
 //   the reader (decode, merge) and the UI thread (hand-out), the peak
-//   resident set. Run the counts in order of size (as registered): the
-//   JSON pool keeps the most memory an earlier client took.
+//   resident set; the first full state (the connection's welcome) and,
+//   after the player went back to the roster and entered again, the second
+//   connection's. Run the counts in order of size (as registered): the
+//   JSON pool keeps the most memory an earlier client took; a count alone
+//   in its process (a filter) is a fresh client's first state.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <execinfo.h>
@@ -198,6 +201,22 @@ class Client {
     // A few frames for the crowd to arrive and settle, then the fight.
     for (int i = 0; i < 60; ++i) frame();
     activity->commands().attackSelected();
+  }
+
+  // Leaves the world for the roster and enters it again, as a player going
+  // back to the character list does: a new connection, whose first state is
+  // full again. Until that state is taken.
+  void reenterWorld() {
+    activity->characters();
+    std::shared_ptr<orvek::LoginUI> ui = activity->accountUI();
+    framesUntil("the roster again",
+                [&] { return !activity->gameBuilt && ui->mode == "characters" && !ui->busy; });
+    ui->selectCharacter("c1");
+    ui->primaryButton->performClick();
+    framesUntil("the second connection's first state", [&] {
+      const orvek::GameSocket* s = activity->gameBuilt ? socket() : nullptr;
+      return s && s->fullStates.states > 0;
+    });
   }
 
   // One frame paced at 60 Hz, as the host makes it.
@@ -544,7 +563,7 @@ void BM_Crowd(benchmark::State& state) {
   const char* stacksWanted = std::getenv("ORVEK_STEADY_ALLOC_STACKS");
   int stacksLeft = stacksWanted ? std::atoi(stacksWanted) : 0;
   c->recordStacks(stacksLeft > 0);
-  std::vector<double> ui, scene, handOut, present;
+  std::vector<double> ui, scene, handOut, present, steadyFrameUi, stateFrameUi;
   long long steadyFrames = 0, steadyAllocations = 0, steadyScene = 0, steadyUi = 0, drawn = 0,
             quads = 0, steadyAllocating = 0;
   for (auto _ : state) {
@@ -554,6 +573,7 @@ void BM_Crowd(benchmark::State& state) {
     ui.push_back(cost.uiThread() * 1e3);
     scene.push_back(cost.scene * 1e3);
     present.push_back(cost.present * 1e3);
+    (cost.tookState ? stateFrameUi : steadyFrameUi).push_back(cost.uiThread() * 1e3);
     if (cost.tookState) {
       handOut.push_back(cost.looper * 1e3);
     } else {
@@ -573,6 +593,9 @@ void BM_Crowd(benchmark::State& state) {
   state.counters["ui_median_ms"] = uiMedian;
   state.counters["ui_p99_ms"] = percentile(ui, 0.99);
   state.counters["scene_median_ms"] = percentile(scene, 0.5);
+  // The frames that took no state and those that took one, apart.
+  state.counters["steady_median_ms"] = percentile(steadyFrameUi, 0.5);
+  state.counters["state_frame_median_ms"] = percentile(stateFrameUi, 0.5);
   state.counters["scene_share"] = uiMedian > 0 ? percentile(scene, 0.5) / uiMedian : 0;
   state.counters["actors_drawn"] = actors;
   state.counters["world_quads"] =
@@ -599,12 +622,26 @@ void BM_Crowd(benchmark::State& state) {
       mean(static_cast<double>(socket->fullStates.mergeNanos) * 1e-6, socket->fullStates.states);
   state.counters["entities"] = c->entities();
   state.counters["peak_rss_mb"] = statusKb("VmHWM") / 1024.0;
+  // The second full state: the world entered again on a new connection.
+  try {
+    c->reenterWorld();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    return;
+  }
+  const orvek::GameSocket* again = c->socket();
+  state.counters["second_full_decode_ms"] =
+      mean(static_cast<double>(again->fullStates.decodeNanos) * 1e-6, again->fullStates.states);
+  state.counters["second_full_merge_ms"] =
+      mean(static_cast<double>(again->fullStates.mergeNanos) * 1e-6, again->fullStates.states);
 }
 // 10 s of frames at 60 Hz at each size.
 BENCHMARK(BM_Crowd)
     ->ArgNames({"crowd", "far"})
     ->Args({220, 0})
+    ->Args({500, 0})
     ->Args({1000, 0})
+    ->Args({2000, 0})
     ->Args({5000, 0})
     ->Args({220, 20000})
     ->Iterations(600)

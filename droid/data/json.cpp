@@ -11,6 +11,7 @@
 
 #include "droid/data/json_build.h"
 #include "droid/data/json_impl.h"
+#include "droid/data/json_pool.h"
 #include "droid/lang/exceptions.h"
 
 namespace droid {
@@ -177,6 +178,8 @@ const Obj& present(const JSONArray::Impl& d, int index) {
 namespace {
 thread_local bool quietFailures = false;
 }  // namespace
+
+void readyJsonMemory(std::size_t bytes) { detail::JsonPool::ready(bytes); }
 
 JSONQuietScope::JSONQuietScope() noexcept : previous_(quietFailures) { quietFailures = true; }
 JSONQuietScope::~JSONQuietScope() { quietFailures = previous_; }

@@ -268,6 +268,12 @@ class JSONQuietScope {
   bool previous_;
 };
 
+// Makes the memory of trees of about `bytes` (at most 64 MiB) ready ahead,
+// on the calling thread: touched now, so that a tree of that size built
+// later, on any thread, waits on no new page of memory. As slow as those
+// page faults; for a worker thread, before a large tree is due.
+void readyJsonMemory(std::size_t bytes);
+
 namespace jstr {
 // The text of a JSON value (`Obj::toString`).
 std::string valueOf(const Obj& value);

@@ -76,6 +76,12 @@ struct Batch {
 struct Shared {
   std::mutex lock;
   std::vector<void*> slabs;
+  std::size_t slabBytes = 0;
+  // Large-page slabs touched ahead and not yet taken (see JsonPool::ready),
+  // and the rest of the one being handed out in ordinary slabs' sizes.
+  std::vector<char*> stock;
+  char* pieces = nullptr;
+  char* piecesEnd = nullptr;
   std::array<std::vector<Batch>, kClasses> batches;
 };
 
@@ -170,6 +176,40 @@ void endedRelease(void* p, std::size_t cls) {
   ++batches.back().count;
 }
 
+// Keeps a new slab where a leak check finds it; the memory is never given
+// back.
+void keepSlab(void* slab, std::size_t bytes) {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  all.slabs.push_back(slab);
+  all.slabBytes += bytes;
+}
+
+// A slab of the stock (poisoned, every page touched), null when the stock is
+// empty: a whole large page for a thread that holds a large tree, else an
+// ordinary slab's size cut from one, so that a thread that makes a few
+// blocks and ends takes no more of it than it would have made.
+char* takeStock(bool large, std::size_t& bytes) {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  if (!large && all.pieces == all.piecesEnd && !all.stock.empty()) {
+    all.pieces = all.stock.back();
+    all.piecesEnd = all.pieces + core::kLargePage;
+    all.stock.pop_back();
+  }
+  if (!large && all.pieces != all.piecesEnd) {
+    char* slab = all.pieces;
+    all.pieces += kSlab;
+    bytes = kSlab;
+    return slab;
+  }
+  if (all.stock.empty()) return nullptr;
+  char* slab = all.stock.back();
+  all.stock.pop_back();
+  bytes = core::kLargePage;
+  return slab;
+}
+
 void* carve(Lists& lists, std::size_t cls) {
   const std::size_t size = blockSize(cls);
   if (static_cast<std::size_t>(lists.end - lists.cursor) < size) {
@@ -183,21 +223,21 @@ void* carve(Lists& lists, std::size_t cls) {
       ++lists.count[fit];
       lists.cursor += blockSize(fit);
     }
-    std::size_t bytes = kSlab;
-    char* slab = nullptr;
-    if (lists.slabs >= kSmallSlabs) {
-      slab = static_cast<char*>(core::largePageMemory(core::kLargePage));
-      if (slab != nullptr) bytes = core::kLargePage;
-    }
-    if (slab == nullptr) slab = static_cast<char*>(::operator new(kSlab));
-    {
-      // Kept where a leak check finds them; the memory is never given back.
-      Shared& all = shared();
-      std::lock_guard<std::mutex> hold(all.lock);
-      all.slabs.push_back(slab);
+    // A slab of the stock made ready ahead first: its pages are in place.
+    const bool large = lists.slabs >= kSmallSlabs;
+    std::size_t bytes = 0;
+    char* slab = takeStock(large, bytes);
+    if (slab == nullptr) {
+      bytes = core::kLargePage;
+      if (large) slab = static_cast<char*>(core::largePageMemory(bytes));
+      if (slab == nullptr) {
+        bytes = kSlab;
+        slab = static_cast<char*>(::operator new(kSlab));
+      }
+      keepSlab(slab, bytes);
+      ORVEK_POOL_POISON(slab, bytes);
     }
     ++lists.slabs;
-    ORVEK_POOL_POISON(slab, bytes);
     lists.cursor = slab;
     lists.end = slab + bytes;
   }
@@ -233,6 +273,38 @@ void* JsonPool::allocate(std::size_t bytes) {
     }
   }
   return block;
+}
+
+void JsonPool::ready(std::size_t bytes) {
+  if (bytes > kMostReady) bytes = kMostReady;
+  Shared& all = shared();
+  for (;;) {
+    if (readyBytes() >= bytes) return;
+    auto* slab = static_cast<char*>(core::largePageMemory(core::kLargePage));
+    if (slab == nullptr) return;
+    // One store a page brings the page in (the whole large page where the
+    // system gives one).
+    for (std::size_t at = 0; at < core::kLargePage; at += 4096) {
+      *static_cast<volatile char*>(slab + at) = 0;
+    }
+    ORVEK_POOL_POISON(slab, core::kLargePage);
+    std::lock_guard<std::mutex> hold(all.lock);
+    all.slabs.push_back(slab);
+    all.slabBytes += core::kLargePage;
+    all.stock.push_back(slab);
+  }
+}
+
+std::size_t JsonPool::readyBytes() {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  return all.stock.size() * core::kLargePage + static_cast<std::size_t>(all.piecesEnd - all.pieces);
+}
+
+std::size_t JsonPool::slabBytes() {
+  Shared& all = shared();
+  std::lock_guard<std::mutex> hold(all.lock);
+  return all.slabBytes;
 }
 
 void JsonPool::release(void* p, std::size_t bytes) noexcept {

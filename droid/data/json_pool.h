@@ -6,8 +6,9 @@
 // containers costs a list push or pop per block instead of a trip through
 // the general allocator. A block freed on another thread joins that
 // thread's lists; the lists of a thread that ends pass to a shared reserve
-// that the others draw on. Slabs stay with the process. Not for use outside
-// droid/data.
+// that the others draw on. Slabs stay with the process; a stock of slabs
+// touched ahead (`ready`) goes first, before a thread makes a new one. Not
+// for use outside droid/data.
 
 #include <cstddef>
 #include <new>
@@ -20,6 +21,18 @@ struct JsonPool {
 
   static void* allocate(std::size_t bytes);
   static void release(void* block, std::size_t bytes) noexcept;
+
+  // Tops the stock of slabs made ready ahead up to `bytes` (at most
+  // kMostReady): large-page slabs, each page touched now, that a thread
+  // takes before it makes a slab of its own. So a large tree built later
+  // (a game state decoded on a fresh connection's thread) waits on no page
+  // of new memory, whose first touch (the system's page faults) can cost
+  // several times the decode itself.
+  static void ready(std::size_t bytes);
+  static constexpr std::size_t kMostReady = std::size_t{64} << 20;
+  // The bytes in the stock, and of every slab made so far.
+  static std::size_t readyBytes();
+  static std::size_t slabBytes();
 };
 
 // An allocator over the pool, for the containers' contents and vectors.

@@ -15,6 +15,7 @@
 // without a window or a connection.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -229,7 +230,13 @@ class MainActivity : public CommandContext,
 
   // Shows the loading board, fetches the world document and builds the game
   // on the first presented state; a failure shows the start-error board.
+  // Before the connection starts, `loader` makes the JSON memory of the
+  // connection's first full state ready: kStateRowBytes for each row of this
+  // one (see droid::readyJsonMemory).
   void begin(droid::JSONObject first) override;
+  // What a row of the game state takes of the JSON memory once decoded, with
+  // room: the crowd's rows (look, pet, origin title) take about 2.3 KiB.
+  static constexpr std::size_t kStateRowBytes = 3 * 1024;
   // Starts the character again from "/api/game/start" (the board's retry).
   void enterCharacter(const std::string& id) override;
   // Builds the sound player, the world view, the HUD and the content frame;

@@ -1,6 +1,8 @@
 // Entering and leaving the world: from the first presented state to a built
 // game with its connection, and back to the character list.
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <string>
@@ -60,6 +62,12 @@ int storedInt(MainActivity& activity, const std::string& key, int fallback, int 
 
 void MainActivity::begin(droid::JSONObject first) {
   NativeLoading::show(this);
+  // The game connection's first full state holds about the rows of this
+  // one: the memory of its tree is made ready now, before the terrain's
+  // task on the same worker and so before the connection, so that its
+  // decode on the connection's new thread waits on no new page.
+  const auto rows = static_cast<std::size_t>(std::max(Json::array(first, "entities").length(), 0));
+  loader.execute(droid::Runnable([rows] { droid::readyJsonMemory(rows * kStateRowBytes); }));
   snapshot = first;
   snapshotReceivedAt = droid::SystemClock::elapsedRealtime();
   request("/api/game/world", droid::JSONObject(nullptr),

@@ -847,8 +847,96 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   std::vector<Nearness> nearness;
   // Keeps the kDrawnActors entries of `nearness` nearest to the player, in
-  // their order.
-  void keepNearest();
+  // their order; `inView` is the number of scene actors in view, for the log.
+  void keepNearest(size_t inView);
+  // Whether `a` comes before `b` among the nearest: the smaller distance (one
+  // that is not a number as the farthest), then the earlier in the list.
+  static bool nearer(const Nearness& a, const Nearness& b);
+
+  // The scene actors of a state by the tile where their tracks end, so that
+  // a frame looks at those nearest the player first and stops once it holds
+  // the kDrawnActors nearest of those in view, instead of passing over every
+  // row in view (WorldViewCrowd.cpp). Made by the first frame after each
+  // state, in storage kept from state to state. A span that the grid does
+  // not place is looked at by every frame (`always`): one kept or without a
+  // track, whose track ends at a place that is not a finite number, reaches
+  // further than kCrowdReach from where it ends, or ends farther than
+  // kCrowdWindow tiles from the player.
+  struct CrowdGrid {
+    // The state it was made for (stateSerial; 0 for none).
+    unsigned long long state = 0;
+    // The tile of its first cell, and its cells across and down.
+    long long left = 0, top = 0;
+    long long columns = 0, rows = 0;
+    // The spans (their places in sceneSpans) of each cell, cell by cell:
+    // those of cell c are members[start[c]] to members[start[c + 1]].
+    std::vector<std::uint32_t> start, members, always;
+    // A frame's count of the actors found by the ring of cells past which
+    // no nearer one can stand (see cullCrowd).
+    std::vector<std::uint32_t> byRing;
+  };
+  CrowdGrid crowdGrid;
+  static constexpr float kCrowdReach = 2;
+  static constexpr long long kCrowdWindow = 256;
+  // Makes crowdGrid for the current spans, the player at `at`.
+  void indexCrowd(PointF at);
+  // Fills `nearness` with the scene actors of the floor in frameCells (the
+  // player and the kept ones among them) as the pass over every span would:
+  // the kDrawnActors nearest to `at`, all when fewer, in their order.
+  void cullCrowd(int floor, PointF at);
+  // Whether the span is drawn on the floor of this frame (frameCells).
+  bool culledIn(const SceneSpan& span, int floor) const {
+    return !span.refused && span.floor == floor && (span.kept || frameCells.holds(span));
+  }
+  // Its squared distance to `at` among the nearest (0 for the kept).
+  static float distanceTo(const SceneSpan& span, PointF at);
+  // The scene actors of the floor in frameCells, every span looked at.
+  size_t countInView(int floor) const;
+
+  // The other players' lights (WorldViewCrowd.cpp): each place where some of
+  // their tracks have come to rest once, with the box around those tracks
+  // that the view's cells are compared with; the tracks still on their way,
+  // sampled each frame. Lights at one place give every point the same value
+  // (a point takes the largest any light gives it), so a crowd standing a
+  // dozen deep on its cells costs the frame its places, not its rows. Made
+  // by the first frame after each state, in storage kept from state to state.
+  struct CrowdLights {
+    unsigned long long state = 0;
+    // The latest frame time for which the places hold (a frame before it
+    // makes them again).
+    long long settled = 0;
+    struct Place {
+      float x = 0, y = 0;
+      int floor = 0;
+      // The box around its tracks' boxes, and its first track's span (the
+      // others follow through `next`).
+      float lowX = 0, highX = 0, lowY = 0, highY = 0;
+      std::uint32_t first = 0;
+    };
+    std::vector<Place> places;
+    // The next span of the same place, by span; kNone for the last.
+    std::vector<std::uint32_t> next;
+    // The lit spans still on their way, or sampled each frame.
+    std::vector<std::uint32_t> moving;
+    // The places by floor and place (open addressing: the place's number
+    // plus one, 0 for a free slot).
+    std::vector<std::uint32_t> slots;
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  };
+  CrowdLights crowdLights;
+  // The spans the last frame's cull looked at, and the tracks and places its
+  // light pass looked at.
+  size_t crowdLooked = 0, lightsLooked = 0;
+  // Makes crowdLights for the current spans at `now`.
+  void indexLights(long long now);
+  // The span's track at rest at `now`, where it rests (what its sample
+  // gives from then on); false while it is on its way.
+  static bool restsAt(const SceneSpan& span, long long now, PointF& at);
+  // Adds a lit span at rest at `at` to its place.
+  void settleLight(std::uint32_t listed, PointF at);
+  // Adds to dayCycle the light of every other player of the floor whose
+  // track's box meets frameCells, as the pass over every lit span would.
+  void crowdLightsOf(int floor, long long now);
   // The sheet path of each catalogue sprite record drawn so far (the record
   // is held, so its identity stays its own).
   std::unordered_map<const droid::JSONObject::Impl*, std::pair<droid::JSONObject, std::string>>

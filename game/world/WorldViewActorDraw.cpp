@@ -138,20 +138,9 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
     }
     refusalsToMark = false;
   }
-  // The scene actors themselves are read only for the actors kept.
-  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
-    const SceneSpan& span = sceneSpans[listed];
-    if (span.refused || span.floor != floor) continue;
-    if (!span.kept && !frameCells.holds(span)) continue;
-    // The player and the actors drawn wherever they stand count as nearest.
-    float distance = 0;
-    if (!span.kept && span.tracked) {
-      const float dx = span.toX - at.x, dy = span.toY - at.y;
-      distance = dx * dx + dy * dy;
-    }
-    nearness.push_back({distance, static_cast<std::uint32_t>(listed)});
-  }
-  if (nearness.size() > kDrawnActors) keepNearest();
+  // The scene actors themselves are read only for the actors kept, found
+  // nearest first through the grid of the state's tracks.
+  cullCrowd(floor, at);
   frameScenes.clear();
   for (const Nearness& n : nearness) {
     const SceneActor* scene = sceneActors[n.index].get();
@@ -185,23 +174,17 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   }
 }
 
-void WorldView::keepNearest() {
+void WorldView::keepNearest(size_t inView) {
   const long long generation = static_cast<long long>(surfaceGeneration.load());
   if (crowdLogged_ != generation) {
     crowdLogged_ = generation;
-    droid::Log::w(kTag, "Cena com " + std::to_string(nearness.size()) +
-                            " atores em vista: desenhados os " + std::to_string(kDrawnActors) +
-                            " mais próximos do jogador.");
+    droid::Log::w(kTag, "Cena com " + std::to_string(inView) + " atores em vista: desenhados os " +
+                            std::to_string(kDrawnActors) + " mais próximos do jogador.");
   }
-  // Nearest first, the earlier of equals; the kept ones keep their order.
-  const auto nearer = [](const Nearness& a, const Nearness& b) {
-    return a.distance < b.distance || (a.distance == b.distance && a.index < b.index);
-  };
+  // Nearest first, the earlier of equals; the caller puts them in order.
   const auto last = nearness.begin() + static_cast<std::ptrdiff_t>(kDrawnActors);
   std::nth_element(nearness.begin(), last, nearness.end(), nearer);
   nearness.erase(last, nearness.end());
-  std::sort(nearness.begin(), nearness.end(),
-            [](const Nearness& a, const Nearness& b) { return a.index < b.index; });
 }
 
 void WorldView::actor(const droid::JSONObject& actor, long long now, std::vector<Label>& out) {

@@ -200,9 +200,9 @@ void WorldView::orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::ui
                                 std::vector<OrderKey>& spare, unsigned long long previous,
                                 size_t previousCount) {
   // Last call's order first: the keys of the rows it placed go to their
-  // places, the rest after them in list order; the keys then move only as
-  // far as they stand out of order. Past a budget of moves (many rows moved
-  // or came) the keys are sorted whole.
+  // places, the rest after them in list order; then only the keys out of
+  // order are sorted. With fewer than half of the rows placed the keys are
+  // sorted whole.
   places.assign(previousCount, 0);
   size_t placed = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -228,21 +228,28 @@ void WorldView::orderKeysSorted(std::vector<OrderKey>& keys, std::vector<std::ui
       continue;
     spare.push_back(key);
   }
-  size_t budget = 8 * spare.size() + 64;
-  for (size_t i = 1; i < spare.size(); ++i) {
-    if (!OrderKey::before(spare[i], spare[i - 1])) continue;
-    const OrderKey moved = spare[i];
-    size_t at = i;
-    while (at > 0 && OrderKey::before(moved, spare[at - 1])) {
-      spare[at] = spare[at - 1];
-      --at;
-      if (budget-- == 0) break;
+  // The keys standing in order stay where they are; a key that comes before
+  // the one kept last takes that one out with it (one of the two moved).
+  // The keys taken out are sorted and merged back, from the end: a crowd
+  // where a few rows moved costs a pass and the sort of those few.
+  size_t kept = 0;
+  keys.clear();
+  for (size_t i = 0; i < spare.size(); ++i) {
+    const OrderKey key = spare[i];
+    if (kept > 0 && OrderKey::before(key, spare[kept - 1])) {
+      keys.push_back(spare[--kept]);
+      keys.push_back(key);
+    } else {
+      spare[kept++] = key;
     }
-    spare[at] = moved;
-    if (budget == 0 || budget > 8 * spare.size() + 64) {
-      std::sort(spare.begin(), spare.end(), OrderKey::before);
-      break;
-    }
+  }
+  std::sort(keys.begin(), keys.end(), OrderKey::before);
+  size_t from = kept, taken = keys.size();
+  for (size_t at = spare.size(); taken > 0;) {
+    if (from > 0 && OrderKey::before(keys[taken - 1], spare[from - 1]))
+      spare[--at] = spare[--from];
+    else
+      spare[--at] = keys[--taken];
   }
   keys.swap(spare);
 }

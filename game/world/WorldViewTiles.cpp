@@ -261,17 +261,10 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   }
   dayCycle.beginLights();
   if (!GuildScene::spectator(player)) dayCycle.addPlayer(at.x, at.y);
-  // The other players of the floor whose light can reach the view, in the
-  // state's order, from the list the actor pass culled by (no list of a
-  // frame's own).
-  for (size_t listed = 0; listed < sceneSpans.size(); ++listed) {
-    const SceneSpan& span = sceneSpans[listed];
-    if (!span.lit || span.floor != floor) continue;
-    if (span.tracked && !frameCells.holds(span)) continue;
-    const SceneActor& scene = *sceneActors[listed];
-    const PointF p = positionOf(scene.actor, &scene, now);
-    dayCycle.addPlayer(p.x, p.y);
-  }
+  // The other players of the floor whose light can reach the view, culled
+  // by the cells the actor pass culled by, one light for each place where
+  // some of them stand.
+  crowdLightsOf(floor, now);
   combatVisuals->lights(dayCycle, now, floor);
   const std::shared_ptr<Texture> white = whiteTexture();
   quadCount =

@@ -276,7 +276,15 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     // been spanned with it (two rows of one id).
     bool spanAgain = false;
     sceneSpans.reserve(stateActors.size());
+    constexpr size_t kAhead = 8;
     for (size_t listed = 0; listed < stateActors.size(); ++listed) {
+      // The rows come in the order of the state before, whose tracks a kept
+      // row stamps: those of the rows a few places on, and the handles of
+      // the pets a few places on, are fetched ahead.
+      if (listed + kAhead < stateActors.size()) __builtin_prefetch(stateActors[listed + kAhead]);
+      if (before.cursor + kAhead < previousSpans.size())
+        if (Track* ahead = previousSpans[before.cursor + kAhead].track)
+          __builtin_prefetch(ahead, 1);
       const droid::JSONObject& actor = *stateActors[listed];
       std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
       SceneSpan* was =

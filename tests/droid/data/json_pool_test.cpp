@@ -148,4 +148,38 @@ TEST(JsonPoolTest, BlocksFreedOnAnotherThreadFlowBack) {
   EXPECT_GE(reused, 4000u);
 }
 
+TEST(JsonPoolTest, AFreshThreadsTreeTakesTheMemoryMadeReadyAhead) {
+  // Memory made ready ahead is topped up, not added to, and a fresh thread
+  // building a large tree (its ordinary slabs, then large ones) takes it
+  // instead of new slabs; its blocks keep their bytes.
+  constexpr std::size_t kReady = std::size_t{8} << 20;
+  droid::readyJsonMemory(kReady);
+  ASSERT_GE(JsonPool::readyBytes(), kReady);
+  const std::size_t slabs = JsonPool::slabBytes(), ready = JsonPool::readyBytes();
+  droid::readyJsonMemory(kReady);
+  EXPECT_EQ(JsonPool::slabBytes(), slabs);
+  EXPECT_EQ(JsonPool::readyBytes(), ready);
+
+  // Blocks of one size on a fresh thread until 4 MiB of the stock is taken
+  // (after what earlier threads passed on of that size).
+  std::thread([ready] {
+    constexpr std::size_t kSize = 944;
+    constexpr std::size_t kTaken = std::size_t{4} << 20, kMost = std::size_t{64} << 20;
+    std::vector<unsigned char*> blocks;
+    while (ready - JsonPool::readyBytes() < kTaken && blocks.size() * kSize < kMost) {
+      auto* p = static_cast<unsigned char*>(JsonPool::allocate(kSize));
+      std::memset(p, static_cast<int>(blocks.size() & 0xFF), kSize);
+      blocks.push_back(p);
+    }
+    EXPECT_GE(ready - JsonPool::readyBytes(), kTaken);
+    const droid::JSONObject made = tree(500);
+    EXPECT_EQ(made.toString(), tree(500).toString());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      ASSERT_EQ(blocks[i][kSize - 1], static_cast<unsigned char>(i & 0xFF)) << i;
+      JsonPool::release(blocks[i], kSize);
+    }
+  }).join();
+  EXPECT_EQ(JsonPool::slabBytes(), slabs);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "activity_fixture.h"
+#include "droid/data/json_pool.h"
 #include "droid/view/view_group.h"
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
@@ -294,6 +296,35 @@ TEST_F(ReEntry, TheReportOfAReplacedConnectionLeavesTheNewGameRunning) {
   // Neither game failed; the world was left by the hang-up alone.
   for (const std::string& stage : stages()) EXPECT_EQ(stage, "connection");
   EXPECT_TRUE(rosterAnswered());
+}
+
+// A crowded place: the start state lists 3,000 players besides the player.
+class CrowdedEntry : public WorldEntry {
+ protected:
+  static constexpr int kRows = 3000;
+  std::vector<std::string> gamePorts() const override { return {"stay"}; }
+  droid::JSONObject routes() const override {
+    droid::JSONObject r = WorldEntry::routes();
+    droid::JSONObject start(kStart);
+    droid::JSONArray rows;
+    for (int i = 0; i < kRows; ++i) {
+      rows.put(droid::Obj(droid::JSONObject(R"({"id":"crowd-)" + std::to_string(i) +
+                                            R"(","kind":"player","x":3,"y":4,"floor":0})")));
+    }
+    start.getJSONObject("state").put("entities", droid::Obj(rows));
+    r.put("/api/game/start", replies({reply(200, start.toString())}));
+    return r;
+  }
+};
+
+TEST_F(CrowdedEntry, TheMemoryOfTheFirstFullStateIsReadyBeforeTheConnectionStarts) {
+  // The connection's first full state holds about the start state's rows:
+  // the memory of its tree is ready by the time the connection exists (a
+  // fresh thread may have taken a few ordinary slabs of it since).
+  activity->enterCharacter("c1");
+  ASSERT_TRUE(inWorld());
+  EXPECT_GE(droid::detail::JsonPool::readyBytes() + (std::size_t{1} << 20),
+            std::size_t{kRows} * MainActivity::kStateRowBytes);
 }
 
 // Failed starts: each is recorded under its stage and shows the start-error
