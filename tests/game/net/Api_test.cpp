@@ -88,12 +88,14 @@ TEST(ApiCall, FailedReplies) {
       EXPECT_EQ(api->localizedError(f), c.key);
     }
   }
-  // A success without a JSON body is still the parser's failure.
+  // A success without a JSON body is still the parser's failure, under its
+  // class name, and tells the player the reply could not be read.
   try {
     api->call("/e", nullptr);
     ADD_FAILURE();
   } catch (const droid::JSONException& e) {
-    EXPECT_EQ(api->localizedError(e), "transport.request_failed");
+    EXPECT_STREQ(e.javaName(), "org.json.JSONException");
+    EXPECT_EQ(api->localizedError(e), "transport.unreadable_reply");
   }
 }
 
