@@ -19,6 +19,7 @@
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
@@ -70,10 +71,12 @@ droid::View* shown(CommandContext* activity, const std::string& name) {
 }
 
 std::string blessingStatus(GameContext* activity, const droid::JSONObject& interaction) {
-  const double reduction = interaction.optDouble("reductionPercent", std::nan(""));
+  // The server's figures as the window shows them: a count of none or
+  // more, a percentage from 0 to 100.
+  const double reduction = interaction.optDouble("reductionPercent", 0);
   return activity->t("npc.blessings.status",
-                     activity->i18n->integer(interaction.optLong("blessingCount", 0)),
-                     activity->i18n->number(reduction));
+                     activity->i18n->integer(sane::count(interaction.optLong("blessingCount", 0))),
+                     activity->i18n->number(sane::percent(reduction)));
 }
 
 // An amount of coins the server gives; one below none shows as none.
@@ -236,9 +239,12 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
   add(activity, column.get(), panel, 14);
 
   if (interaction.optJSONArray("depot")) {
-    const std::string summary = activity->t(
-        "main.depot.summary", activity->i18n->integer(interaction.optLong("depotUsed", 0)),
-        activity->i18n->integer(interaction.optLong("depotLimit", 0)));
+    // The cells in use are at most the depot's cells, both none or more.
+    const long long limit = sane::count(interaction.optLong("depotLimit", 0));
+    const std::string summary =
+        activity->t("main.depot.summary",
+                    activity->i18n->integer(sane::used(interaction.optLong("depotUsed", 0), limit)),
+                    activity->i18n->integer(limit));
     auto side = activity->col();
     auto open = skin->button(activity->t("main.depot.open"), CartoonSkin::Kind::Gold,
                              droid::Runnable([shops] {
@@ -281,7 +287,7 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
     const long long id = entry.optLong("id", 0);
     const std::string key = std::to_string(id);
     const bool owned = entry.optBoolean("owned", false);
-    auto title = caption(activity, I18nCatalog::text(entry.optString("name"), activity->i18n), "");
+    auto title = caption(activity, I18nCatalog::name(entry, "name", activity->i18n), "");
     auto price = MoneyView::window(activity, coinsOf(entry, "price"), 15);
     price->setTag(tag("blessings.price." + key));
     auto priceParams = std::make_shared<Linear>(WRAP, WRAP);

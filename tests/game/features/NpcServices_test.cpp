@@ -20,6 +20,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
@@ -117,7 +118,8 @@ TEST_F(NpcServices, AMillionCharacterGreetingOrBodyIsLaidOutCut) {
   struct Case {
     const char* tag;
     int units;
-  } cases[] = {{"npc.greeting", NpcWindow::kGreetingUnits}, {"genesis.body", 4000}};
+  } cases[] = {{"npc.greeting", NpcWindow::kGreetingUnits},
+               {"genesis.body", plaintext::kTextUnits}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     activity->closeDialog();
@@ -262,7 +264,8 @@ TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
 
 TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
   // What each hostile number reads as: an amount of coins is never below
-  // none, a count is held at the ends of the 64-bit range, a text is none.
+  // none, a count is held at the ends of the 64-bit range (and shown as
+  // none or more), a text is none.
   const std::map<std::string, std::pair<long long, long long>> reads = {
       {"1e300", {LLONG_MAX, LLONG_MAX}},
       {"-1e300", {0, LLONG_MIN}},
@@ -285,11 +288,15 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
       EXPECT_EQ(texts(view("bank.balance")),
                 coins(key == "balance" || key == "bank" ? amount : 777));
       EXPECT_EQ(texts(view("npc.wallet")), coins(key == "gold" ? amount : 5));
-      const auto shown = [&](const char* name, long long given) {
-        return activity->i18n->integer(key == name ? count : given);
+      // The cells in use are shown as none or more and at most the depot's
+      // cells, which are none or more.
+      const auto read = [&](const char* name, long long given) {
+        return std::max(key == name ? count : given, 0LL);
       };
-      EXPECT_TRUE(hasText(
-          activity->t("main.depot.summary", shown("depotUsed", 1), shown("depotLimit", 2))));
+      const long long limit = read("depotLimit", 2);
+      EXPECT_TRUE(hasText(activity->t(
+          "main.depot.summary", activity->i18n->integer(std::min(read("depotUsed", 1), limit)),
+          activity->i18n->integer(limit))));
     }
   }
 }
@@ -410,7 +417,7 @@ TEST_F(NpcServices, ANewReductionOrANewBlessingShowsOnRefresh) {
   EXPECT_EQ(texts(view("blessings.price.3")), coins(9));
 }
 
-TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
+TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionShowsNone) {
   open(monk(kTwo));
   droid::View* built = root();
   JSONObject other = monk(kTwo);
@@ -421,19 +428,25 @@ TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
   ASSERT_TRUE(button("blessings.buy.1"));
   activity->closeDialog();
   settle();
-  JSONObject broken = monk(kTwo);
-  broken.remove("reductionPercent");
-  EXPECT_THROW(
-      {
-        try {
-          shops().shop(broken);
-        } catch (const droid::IllegalArgumentException& e) {
-          EXPECT_STREQ(e.what(), "Nonfinite localized number");
-          throw;
-        }
-      },
-      droid::IllegalArgumentException);
-  EXPECT_EQ(activity->windowKey, "");
+  // A reduction that is missing, or past the ends of a percentage, costs the
+  // monk no window: it shows within 0 to 100.
+  for (const auto& [given, shown] : {std::pair<const char*, double>{nullptr, 0},
+                                     {"1e300", 100},
+                                     {"-1e300", 0},
+                                     {"\"muita\"", 0}}) {
+    SCOPED_TRACE(given ? given : "missing");
+    activity->closeDialog();
+    settle();
+    JSONObject monkey = monk(kTwo);
+    monkey.remove("reductionPercent");
+    if (given)
+      monkey.put("reductionPercent", JSONObject(std::string(R"({"v": )") + given + "}").opt("v"));
+    shops().shop(monkey);
+    settle();
+    ASSERT_EQ(activity->windowKey, "blessings");
+    EXPECT_TRUE(hasText(activity->t("npc.blessings.status", activity->i18n->integer(1),
+                                    activity->i18n->number(shown))));
+  }
 }
 
 // --- Travel -----------------------------------------------------------------------------
