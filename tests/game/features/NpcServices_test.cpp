@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
@@ -29,6 +31,7 @@
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -299,6 +302,63 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
           activity->i18n->integer(limit))));
     }
   }
+}
+
+TEST_F(NpcServices, LongListsAndGreetingsStayInsideAWindowShownAtFullSize) {
+  // A greeting of 2,000 characters, 100,000 blessings of long names, 64
+  // destinations: each window shows at full size at 1280 x 720 (its list
+  // scrolls inside it, its greeting wraps inside its card), as a window of
+  // the local world's few rows does.
+  const auto scale = [&] {
+    std::vector<droid::Rect> damage;
+    host->render(damage);
+    float found = -1;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(v)) found = fit->scale;
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+      }
+    };
+    walk(root());
+    return found;
+  };
+  const std::string greeting(2000, 'g');
+  droid::JSONArray blessings;
+  for (int i = 0; i < 100000; ++i) {
+    blessings.put(Json::obj("id", i, "name", std::string(300, 'N'), "price", 5));
+  }
+  JSONObject monkey = monk("[]");
+  monkey.put("blessings", blessings);
+  monkey.put("text", greeting);
+  droid::JSONArray destinations;
+  for (int i = 0; i < 64; ++i) {
+    destinations.put(Json::obj("id", "d" + std::to_string(i), "name", "Porto", "price", 5));
+  }
+  const JSONObject windows[] = {
+      bankOf(), monkey,
+      Json::obj("entityId", "npc-viagem", "role", "travel", "destinations", destinations)};
+  for (JSONObject interaction : windows) {
+    SCOPED_TRACE(interaction.optString("role"));
+    if (interaction.optString("role") == "bank") interaction.put("text", greeting);
+    activity->closeDialog();
+    settle();
+    open(interaction);
+    ASSERT_TRUE(root());
+    EXPECT_EQ(scale(), 1.0f);
+    auto* said = dynamic_cast<droid::TextView*>(view("npc.greeting"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_LE(said->getLineCount(), NpcWindow::kGreetingLines);
+  }
+  // The monk's last card is reached by scrolling the list.
+  activity->closeDialog();
+  settle();
+  open(monkey);
+  droid::View* last = view("blessings.buy.31");
+  ASSERT_NE(last, nullptr);
+  droid::ViewGroup* up = last->getParent();
+  while (up && !dynamic_cast<droid::ScrollView*>(up)) up = up->getParent();
+  ASSERT_NE(up, nullptr);
+  EXPECT_TRUE(static_cast<droid::ScrollView*>(up)->canScrollVertically(1));
 }
 
 // --- Blessings --------------------------------------------------------------------------
