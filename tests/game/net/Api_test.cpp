@@ -14,6 +14,7 @@
 #include "game/common/Json.h"
 #include "game/net/NetErrors.h"
 #include "support/error_of.h"
+#include "support/heap_peak.h"
 
 namespace orvek {
 namespace {
@@ -107,6 +108,29 @@ TEST(ApiCall, ReplySizeLimit) {
   EXPECT_EQ(api->call("/big", nullptr).optString("a").size(), 33554432u - 8);
   EXPECT_EQ(failure<droid::IOException>([&] { api->call("/big", nullptr); }),
             "Resposta excedeu o limite.");
+}
+
+TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
+  // A reply of 32 MiB of empty objects: refused by the JSON reader's
+  // budget, having held less than the budget says at any time.
+  constexpr long long kObjects = 33554432 / 3 - 3;
+  droid::JSONObject routes;
+  routes.put("/bomb", replies("[{\"emptyObjects\":" + std::to_string(kObjects) + "}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  std::string refused;
+  const size_t peak = ::test::HeapPeak::of([&] {
+    try {
+      api->call("/bomb", nullptr);
+    } catch (const droid::JSONException& e) {
+      refused = e.what();
+    }
+  });
+  EXPECT_NE(refused, "");
+  if (!::test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
+  const size_t size = 33554432;
+  RecordProperty("peak_bytes", std::to_string(peak));
+  EXPECT_LT(peak, 8 * size + (size_t{8} << 20));
 }
 
 TEST(ApiCall, TransportFailuresAndTheirTexts) {
