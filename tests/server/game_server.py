@@ -11,6 +11,7 @@ usage: game_server.py SCENARIO RECORD_FILE
 import http.server
 import json
 import os
+import select
 import socket
 import struct
 import sys
@@ -155,7 +156,12 @@ def run(scenario, peer):
         peer.serve(1, timeout=10)
     elif scenario == "stall":
         peer.send(16, welcome("e1", 1))
-        time.sleep(4)  # reads nothing: the client's writes back up
+        # Reads nothing, so that the client's writes back up, until the client
+        # ends the connection (at most 20 s): a client slowed by a busy
+        # machine still fills its queue before the server goes.
+        poller = select.poll()
+        poller.register(peer.conn, select.POLLRDHUP)
+        poller.poll(20000)
     elif scenario == "terrain":
         body = dict(BASE, map={"name": "m", "terrain": "t1"})
         peer.send(16, state("e1", 1, body, welcome=True, protocol=3))
