@@ -5,30 +5,75 @@
 // 200,000 characters, opened and drawn; the party window and the HUD's
 // party list with 5,000 members, opened or updated and drawn. Each
 // iteration builds the window anew and draws one whole frame of the UI host.
+//
+// Beside each of the newer cases, the same window with the local world's
+// own input, in the same run: the monk's blessings and the hunts window
+// with megabyte texts (as the game connection decodes them, and handed to
+// the window as sent), a minute of chat states whose new lines carry
+// megabyte channel and sender names (the process's resident memory after
+// the first and the last state), and the world view taking in and drawing
+// states of 20,000 rows resent each time, of a kind it draws or of one it
+// has no drawing for.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/game_activity.h"
 #include "droid/app/ui_host.h"
 #include "droid/content/looper.h"
+#include "droid/data/io.h"
 #include "droid/lang/system.h"
+#include "droid/view/progress.h"
 #include "droid/view/view_group.h"
+#include "game/chat/NativeChatPopover.h"
+#include "game/common/Json.h"
 #include "game/core/MainActivity.h"
+#include "game/features/Shops.h"
+#include "game/net/Wire.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/NativePartyList.h"
+#include "game/support/content_store.h"
 #include "game/windows/PlunderWindow.h"
+#include "game/world/WorldView.h"
+#include "render/backend.h"
 
 namespace {
 
 struct Game {
   Game() {
     host = bench_support::typefacesOnHost();
-    activity = bench_support::startActivity(orvek::MainActivity::Setup());
+    // The local world's catalogue and art, for the windows that look their
+    // rows up and draw their portraits.
+    const std::string world = ORVEK_SOURCE_DIR "/tests/server/world/generated";
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(world + "/game-assets")) {
+      if (!entry.is_regular_file()) continue;
+      store.put(entry.path().string().substr(world.size()),
+                droid::Files::readAllBytes(droid::File(entry.path().string())));
+    }
+    orvek::MainActivity::Setup setup;
+    setup.updater = store.install();
+    setup.catalog =
+        droid::JSONObject(droid::Files::readString(droid::File(world + "/catalog.json")));
+    activity = bench_support::startActivity(std::move(setup));
+    // The start-up check answers on the activity's worker (at once, with no
+    // server) and shows the sign-in; the game is laid over it.
+    for (int i = 0;
+         i < 2000 && activity->updateProgress && activity->updateProgress->isIndeterminate(); ++i) {
+      settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     content = std::make_shared<droid::FrameLayout>(activity.get());
     activity->contentFrame = content;
     activity->setContentView(content);
@@ -44,6 +89,7 @@ struct Game {
   }
 
   bench_support::InstallFolder install{"orvek-hostile-bench"};
+  orvek::test::ContentStore store;
   droid::UiHost* host = nullptr;
   std::shared_ptr<orvek::MainActivity> activity;
   std::shared_ptr<droid::FrameLayout> content;
@@ -163,5 +209,275 @@ void BM_HostilePartyListFrame(benchmark::State& state) {
   g.content->removeView(overlay.get());
 }
 BENCHMARK(BM_HostilePartyListFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Megabyte texts in the service windows and the hunts -----------------------------
+
+droid::JSONObject seed(const std::string& name) {
+  return droid::JSONObject(droid::Files::readString(
+      droid::File(std::string(ORVEK_SOURCE_DIR) + "/fuzz/corpus/world_state_fuzz/" + name)));
+}
+
+const std::string& megabyte() {
+  static const std::string* text = new std::string(1000000, 'W');
+  return *text;
+}
+
+// The object as the game connection hands it over: encoded and decoded.
+droid::JSONObject decoded(const droid::JSONObject& message) {
+  const std::vector<uint8_t> frame = orvek::Wire::frame(16, message);
+  return orvek::Wire::unpack(std::vector<uint8_t>(frame.begin() + 6, frame.end()));
+}
+
+// The local world's monk, or the same monk with its name, its greeting and
+// its three blessings' names a megabyte long.
+droid::JSONObject monk(bool hostile) {
+  droid::JSONObject interaction = seed("interact-npc-monge-0.json").getJSONObject("interaction");
+  if (!hostile) return interaction;
+  interaction.put("name", megabyte());
+  interaction.put("text", megabyte());
+  for (const droid::JSONObject& blessing :
+       orvek::Json::list(interaction.getJSONArray("blessings"))) {
+    droid::JSONObject(blessing).put("name", megabyte());
+  }
+  return interaction;
+}
+
+// Opens the window of `open` anew each iteration and draws one frame.
+void windowFrames(benchmark::State& state, const std::function<void(Game&)>& open) {
+  Game& g = game();
+  for (auto _ : state) {
+    try {
+      open(g);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+    g.settle();
+    g.frame();
+    state.PauseTiming();
+    g.activity->closeDialog();
+    g.settle();
+    state.ResumeTiming();
+  }
+}
+
+void BM_PlainBlessingsFrame(benchmark::State& state) {
+  const droid::JSONObject interaction = monk(false);
+  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+}
+BENCHMARK(BM_PlainBlessingsFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HostileBlessingsFrameSent(benchmark::State& state) {
+  const droid::JSONObject interaction = decoded(monk(true));
+  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+}
+BENCHMARK(BM_HostileBlessingsFrameSent)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HostileBlessingsFrameGiven(benchmark::State& state) {
+  const droid::JSONObject interaction = monk(true);
+  windowFrames(state, [&](Game& g) { g.activity->shops->shop(interaction); });
+}
+BENCHMARK(BM_HostileBlessingsFrameGiven)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The local world's hunts window, or the same with the rank, the first
+// species' region, its offers' reward titles and their reward items a
+// megabyte long.
+droid::JSONObject hunts(bool hostile) {
+  droid::JSONObject feature = seed("social-hunts-0.json").getJSONObject("feature");
+  if (!hostile) return feature;
+  droid::JSONObject data = feature.getJSONObject("data");
+  data.put("rank", megabyte());
+  const droid::JSONObject species = data.getJSONObject("species");
+  for (const std::string& id : species.keys()) {
+    droid::JSONObject one = species.getJSONObject(id);
+    droid::JSONArray regions;
+    regions.put(droid::Obj(megabyte()));
+    one.put("regions", regions);
+    for (const droid::JSONObject& offer : orvek::Json::list(one.optJSONArray("offers"))) {
+      droid::JSONArray titles;
+      titles.put(orvek::Json::obj("pt-BR", megabyte(), "en", megabyte(), "es", megabyte()));
+      droid::JSONObject(offer).put("titles", titles);
+      droid::JSONArray items;
+      items.put(orvek::Json::obj("id", megabyte(), "quantity", 1));
+      droid::JSONObject(offer).put("items", items);
+    }
+  }
+  return feature;
+}
+
+void huntsFrames(benchmark::State& state, const droid::JSONObject& feature) {
+  windowFrames(state, [&](Game& g) {
+    g.activity->feature(feature);
+    if (g.activity->windowKey != "hunts") throw std::runtime_error("no hunts window");
+  });
+}
+void BM_PlainHuntsFrame(benchmark::State& state) { huntsFrames(state, hunts(false)); }
+BENCHMARK(BM_PlainHuntsFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_HostileHuntsFrameSent(benchmark::State& state) { huntsFrames(state, decoded(hunts(true))); }
+BENCHMARK(BM_HostileHuntsFrameSent)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_HostileHuntsFrameGiven(benchmark::State& state) { huntsFrames(state, hunts(true)); }
+BENCHMARK(BM_HostileHuntsFrameGiven)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// --- A minute of hostile chat ---------------------------------------------------------
+
+// The process's resident memory in megabytes.
+double residentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * 4096.0 / 1e6;
+}
+
+// The state of turn `n` of the chat: the 200 newest lines, of which the
+// three new ones carry a megabyte channel, sender name and text; as the
+// game connection hands it over (decoded), or as given.
+droid::JSONObject chatState(int n, bool hostile, bool sent) {
+  droid::JSONArray messages;
+  for (int i = std::max(0, n * 3 - 197); i < n * 3 + 3; ++i) {
+    const bool fresh = hostile && i >= n * 3;
+    const std::string text = fresh ? megabyte() : "linha " + std::to_string(i);
+    droid::JSONObject m = orvek::Json::obj(
+        "id", "m" + std::to_string(i), "channel", fresh ? megabyte() : std::string("global"),
+        "senderId", "p-b/b", "senderName", fresh ? megabyte() : "Bruna", "text", text);
+    m.put("time", 1000.0 + i);
+    messages.put(droid::Obj(m));
+  }
+  droid::JSONObject s =
+      orvek::Json::obj("player", orvek::Json::obj("id", "c1", "team", ""), "social",
+                       orvek::Json::obj("selfId", "c1/c1", "epoch", "7", "messages", messages),
+                       "entities", droid::JSONArray());
+  return sent ? decoded(s) : s;
+}
+
+// 600 states, a minute at ten a second, each taken in by the open chat and
+// drawn.
+void chatMinute(benchmark::State& state, bool hostile, bool sent) {
+  Game& g = game();
+  g.activity->snapshot = chatState(0, false, true);
+  g.activity->state().gameBuilt = true;
+  g.activity->buildHud(1280, 720);
+  g.settle();
+  if (!g.activity->hud) {
+    state.SkipWithError("no HUD");
+    return;
+  }
+  if (!orvek::NativeChatPopover::isOpen(g.activity.get())) g.activity->chat();
+  g.settle();
+  g.frame();
+  if (!orvek::NativeChatPopover::isOpen(g.activity.get())) {
+    state.SkipWithError("the chat did not open");
+    return;
+  }
+  int n = 0;
+  double first = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    g.activity->snapshot = chatState(++n, hostile, sent);
+    state.ResumeTiming();
+    g.activity->refreshChat();
+    g.settle();
+    g.frame();
+    if (n == 1) first = residentMegabytes();
+  }
+  state.counters["rss_first_MB"] = first;
+  state.counters["rss_last_MB"] = residentMegabytes();
+  orvek::NativeChatPopover::closePanel(g.activity.get());
+  g.settle();
+}
+void BM_PlainChatMinute(benchmark::State& state) { chatMinute(state, false, true); }
+BENCHMARK(BM_PlainChatMinute)->Unit(benchmark::kMillisecond)->Iterations(600);
+void BM_HostileChatMinuteSent(benchmark::State& state) { chatMinute(state, true, true); }
+BENCHMARK(BM_HostileChatMinuteSent)->Unit(benchmark::kMillisecond)->Iterations(600);
+void BM_HostileChatMinuteGiven(benchmark::State& state) { chatMinute(state, true, false); }
+BENCHMARK(BM_HostileChatMinuteGiven)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// --- Rows of a kind without a drawing ---------------------------------------------------
+
+class NullBackend : public render::Backend {
+ public:
+  unsigned texture(const std::uint8_t*, int, int, int) override { return ++last_; }
+  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
+  void release(unsigned) override {}
+  bool draw(const float*, int, int, int, bool) override { return true; }
+  void setVsync(bool) override {}
+  const char* api() const override { return "null"; }
+  std::string deviceName() const override { return "null"; }
+
+ private:
+  unsigned last_ = 0;
+};
+
+struct NoHost : orvek::WorldView::Host {
+  void tap(int, int, const std::string&) override {}
+  void failure(const std::exception&) override {}
+  int walkStep(droid::JSONObject) override { return 0; }
+  std::string selectedTarget() override { return {}; }
+};
+
+droid::JSONObject worldFixture(const std::string& name) {
+  return droid::JSONObject(droid::Files::readString(
+      droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/game/world/fixture/" + name)));
+}
+
+// The fixture's state with 20,000 rows of the kind on a field of 200 by
+// 100 cells around the player, each row a new object.
+droid::JSONObject rowsOfKind(const char* kind) {
+  droid::JSONObject s = worldFixture("state.json");
+  droid::JSONArray entities;
+  for (int i = 0; i < 20000; ++i) {
+    entities.put(orvek::Json::obj("id", "r" + std::to_string(i), "kind", kind, "typeId", "rat", "x",
+                                  i % 200, "y", i / 200, "floor", 7, "hp", 10, "maxHp", 10,
+                                  "direction", "S", "name", "Linha"));
+  }
+  s.put("entities", entities);
+  return s;
+}
+
+// Each iteration takes in the next of two states of the same rows (each
+// state's rows new objects, as a server that resends them makes them) and
+// draws a frame.
+void kindFrames(benchmark::State& state, const char* kind) {
+  // The process's install folder, with the packaged effects and fonts.
+  game();
+  droid::Context context;
+  NoHost host;
+  orvek::test::ContentStore store;
+  for (const char* path : {"/game-assets/characters/bodies.webp", "/game-assets/monsters/rat.webp",
+                           "/game-assets/npcs/guard.webp", "/game-assets/topdown-fx/spark.webp",
+                           orvek::WorldView::kReadingMarker}) {
+    store.putFixture(path);
+  }
+  auto world = std::make_shared<orvek::WorldView>(
+      &context, store.install(), worldFixture("catalog.json"), worldFixture("world.json"), &host);
+  world->layout(0, 0, 1280, 720);
+  world->surfaceCreated();
+  NullBackend backend;
+  std::vector<float> quads;
+  quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
+  const droid::JSONObject states[2] = {rowsOfKind(kind), rowsOfKind(kind)};
+  long long t = 1000000;
+  droid::SystemClock::setUptimeForTesting(t);
+  world->accept(states[0], true, t);
+  world->frame(backend, quads, 1280, 720, 0);
+  int i = 0;
+  for (auto _ : state) {
+    t += 100;
+    droid::SystemClock::setUptimeForTesting(t);
+    world->accept(states[++i & 1], false, t);
+    quads.clear();
+    world->frame(backend, quads, 1280, 720, 0);
+    benchmark::DoNotOptimize(quads.data());
+  }
+  state.counters["tracks"] = static_cast<double>(world->tracks.size());
+  droid::SystemClock::setUptimeForTesting(1000000);
+}
+void BM_WorldRowsOfAKnownKindResent(benchmark::State& state) { kindFrames(state, "monster"); }
+BENCHMARK(BM_WorldRowsOfAKnownKindResent)->Unit(benchmark::kMillisecond);
+void BM_WorldRowsOfAKindWithoutADrawingResent(benchmark::State& state) {
+  kindFrames(state, "totem");
+}
+BENCHMARK(BM_WorldRowsOfAKindWithoutADrawingResent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

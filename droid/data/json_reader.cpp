@@ -27,8 +27,9 @@ constexpr int kMaxDepth = 512;
 // every object its block header and every array its record, every text that
 // does not fit inside its value its bytes, and the gathering stack and a
 // large object's members each new block they grow into. A text may take
-// kBytesPerByte for each byte of its length plus kBudgetFloor: one whose
-// decoded form stays within that decodes, and one that would take more
+// kBytesPerByte for each byte of its length plus kBudgetFloor, its own bytes
+// among them: one whose decoded form stays within that decodes, and one that
+// would take more
 // (millions of empty objects, or of single digits, each a whole value) is
 // refused as over the decoding budget, before the memory is taken. Real
 // documents stay below: a game state takes about seven times its length,
@@ -211,7 +212,9 @@ class Parser {
         n_(text.size()),
         pos_(position),
         position_(position),
-        budget_(static_cast<std::int64_t>(text.size()) * kBytesPerByte + kBudgetFloor) {}
+        // The text itself is held while it is read: it takes its share of
+        // the budget first, so that text and values together keep to it.
+        budget_(static_cast<std::int64_t>(text.size()) * (kBytesPerByte - 1) + kBudgetFloor) {}
   // The position goes back to the tokener also when a read fails: it is
   // kept here meanwhile, where no store through another pointer can touch it.
   ~Parser() { position_ = pos_; }

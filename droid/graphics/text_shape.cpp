@@ -341,7 +341,7 @@ class ShapeCache {
     ShapeSlot& slot = slots_[s];
     const size_t bytes = bytesOf(slot);
     std::lock_guard<std::mutex> lock(mutex_);
-    stats_.shaped++;
+    count(key.text.size());
     grown_ = grown_ - grownOf(slot.bytes) + grownOf(bytes);
     slot.bytes = bytes;
     std::shared_ptr<const Shaped> out = slot.shaped;
@@ -371,6 +371,7 @@ class ShapeCache {
     }
     units_ = 0;
     grown_ = 0;
+    stats_.longest = 0;
   }
 
   // Frees a taken slot whose shaping failed.
@@ -384,15 +385,22 @@ class ShapeCache {
     return stats_;
   }
   // Counts a shaping that was not kept.
-  void countShaped() {
+  void countShaped(size_t units) {
     std::lock_guard<std::mutex> lock(mutex_);
-    stats_.shaped++;
+    count(units);
   }
 
  private:
   static constexpr size_t kCells = 2 * kEntries;  // the index is at most half full
   static constexpr uint32_t kLru = kEntries, kFree = kEntries + 1;  // the lists' heads
   static constexpr int kScan = 8;
+
+  // Counts one text shaped anew, under the lock.
+  void count(size_t units) {
+    stats_.shaped++;
+    stats_.units += static_cast<long long>(units);
+    stats_.longest = std::max(stats_.longest, static_cast<long long>(units));
+  }
 
   size_t grownOf(size_t bytes) const { return bytes > baseBytes_ ? bytes - baseBytes_ : 0; }
 
@@ -684,7 +692,7 @@ std::shared_ptr<const Shaped> shapeAnew(const ShapeKeyView& key, const Paint& pa
   if (taken.slot == ShapeCache::kNone) {
     auto out = std::make_shared<Shaped>();
     shapeInto(key.text, paint, impl, *out, true, nullptr);
-    cache.countShaped();
+    cache.countShaped(key.text.size());
     return out;
   }
   ShapeSlot& slot = cache.slot(taken.slot);
@@ -744,7 +752,7 @@ float shapeAdvances(std::u16string_view text, const Paint& paint, float* advance
   }
   Shaped& trial = scratch.trial;
   shapeInto(text, paint, impl, trial, false, nullptr);
-  cache.countShaped();
+  cache.countShaped(text.size());
   std::copy(trial.advances.begin(), trial.advances.end(), advances);
   float total = trial.advance;
   if (trial.advances.capacity() > kScratchUnits) trial = Shaped();

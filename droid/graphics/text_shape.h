@@ -56,10 +56,14 @@ inline constexpr size_t kShapeCacheLongestText = 4096;
 inline constexpr size_t kShapeCacheUnits = size_t{1} << 18;
 
 // Shaping counters, for tests and benchmarks: how many texts were shaped
-// (cache misses) and served from the shaped-text cache.
+// (cache misses) and served from the shaped-text cache, the UTF-16 units
+// shaped in all, and the longest text shaped since the cache was last
+// emptied for a test.
 struct ShapeStats {
   long long shaped = 0;
   long long cached = 0;
+  long long units = 0;
+  long long longest = 0;
 };
 ShapeStats shapeStats();
 

@@ -44,6 +44,8 @@ class LinkedHashMap {
     return entry ? entry->second : V{};
   }
 
+  bool containsKey(const K& key) const { return find(key) != nullptr; }
+
   size_t size() const { return entries.size(); }
 
   auto begin() { return entries.begin(); }

@@ -16,6 +16,7 @@
 #include "game/chat/ChatHost.h"
 #include "game/chat/ChatText.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -83,17 +84,66 @@ int prefixColour(const std::string& channel) {
   return static_cast<int>(0xFFEBC66Cu);
 }
 
-std::string recordsToString(const droid::LinkedHashMap<std::string, droid::JSONObject>& records) {
-  std::string out = "{";
-  bool first = true;
-  for (const auto& [key, value] : records) {
-    if (!first) out += ", ";
-    first = false;
-    out += key;
-    out += '=';
-    out += value.toString();
+// How deep and how wide a kept record copies what the server nested in it.
+constexpr int kKeptDepth = 4;
+constexpr int kKeptMembers = 64;
+
+// A value as a kept record holds it: a text cut to what a line shows of it
+// (the longest part of a line, the message); an object or a list copied
+// the same way, to its first kKeptMembers members or elements, kKeptDepth
+// levels deep.
+droid::Obj kept(const droid::Obj& value, int depth) {
+  switch (value.index()) {
+    case 5:
+      return droid::Obj(chattext::shown(std::get<5>(value), chattext::kMessageUnits));
+    case 6: {
+      droid::JSONObject out;
+      if (depth >= kKeptDepth) return droid::Obj(out);
+      const droid::JSONObject& from = std::get<6>(value);
+      int members = 0;
+      for (const std::string& key : from.keys()) {
+        if (members++ == kKeptMembers) break;
+        out.put(key, kept(from.opt(key), depth + 1));
+      }
+      return droid::Obj(out);
+    }
+    case 7: {
+      droid::JSONArray out;
+      if (depth >= kKeptDepth) return droid::Obj(out);
+      const droid::JSONArray& from = std::get<7>(value);
+      for (int i = 0; i < from.length() && i < kKeptMembers; ++i) {
+        out.put(kept(from.opt(i), depth + 1));
+      }
+      return droid::Obj(out);
+    }
+    default:
+      return value;
   }
-  out += '}';
+}
+
+// The rows of a list that can be among the `keep` newest: those of the
+// greatest times (`time` of each), in list order.
+std::vector<droid::JSONObject> newest(const droid::JSONArray& list, size_t keep, const char* time) {
+  std::vector<droid::JSONObject> rows = Json::list(list);
+  if (rows.size() <= keep) return rows;
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto at = [&](size_t i) {
+    const double t = rows[i].optDouble(time, 0.0);
+    return std::isnan(t) ? 0.0 : t;
+  };
+  std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep - 1),
+                   order.end(), [&](size_t a, size_t b) {
+                     const double ta = at(a), tb = at(b);
+                     return ta != tb ? ta > tb : a > b;
+                   });
+  std::vector<bool> taken(rows.size(), false);
+  for (size_t i = 0; i < keep; ++i) taken[order[i]] = true;
+  std::vector<droid::JSONObject> out;
+  out.reserve(keep);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (taken[i]) out.push_back(std::move(rows[i]));
+  }
   return out;
 }
 
@@ -271,7 +321,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
     auto button = NativeHud::button(activity, activity->t("chat.channel." + key),
                                     droid::Runnable([this, key] {
                                       tab = key;
-                                      listKey.clear();
+                                      listStale = true;
                                       update();
                                     }));
     button->setTextSize(0, static_cast<float>(u(10)));
@@ -379,24 +429,47 @@ void NativeChatPopover::update() {
   const droid::JSONObject social = Json::object(snapshot, "social");
   const std::string selfId = Json::text(social, "selfId");
 
-  for (const droid::JSONObject& m : Json::list(Json::array(social, "messages"))) {
-    records.put("message/" + Json::text(m, "id"), m);
+  // What is kept is cut to what its line shows; a record that comes again
+  // as it was kept changes nothing. The list is stale when a record it
+  // shows changed or the records kept are others than before.
+  std::vector<std::string> keysBefore;
+  keysBefore.reserve(records.size());
+  for (const auto& entry : records) keysBefore.push_back(entry.first);
+  bool changed = false;
+  const auto keep = [this, &changed](const std::string& key, droid::JSONObject record) {
+    const bool held = records.containsKey(key);
+    if (held && records.get(key).toString() == record.toString()) return;
+    records.put(key, std::move(record));
+    if (held) changed = true;
+  };
+  for (const droid::JSONObject& m : newest(Json::array(social, "messages"), kRecords, "time")) {
+    keep("message/" + plaintext::cut(Json::text(m, "id"), chattext::kMessageUnits),
+         std::get<6>(kept(droid::Obj(m), 0)));
   }
-  const std::string epoch = Json::text(social, "epoch");
-  for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "events"))) {
-    droid::JSONObject record = Json::copy(e);
+  const std::string epoch = plaintext::cut(Json::text(social, "epoch"), chattext::kMessageUnits);
+  for (const droid::JSONObject& e :
+       newest(Json::array(snapshot, "events"), kRecords, "createdAt")) {
+    droid::JSONObject record = std::get<6>(kept(droid::Obj(e), 0));
     record.put("kind", "event");
     record.put("time", e.optDouble("createdAt", 0.0));
-    records.put(epoch + "/event/" + Json::text(e, "id"), record);
+    keep(epoch + "/event/" + plaintext::cut(Json::text(e, "id"), chattext::kMessageUnits),
+         std::move(record));
   }
   trimToNewest(records, kRecords);
+  if (!changed) {
+    changed = records.size() != keysBefore.size();
+    for (size_t i = 0; !changed && i < keysBefore.size(); ++i) {
+      changed = records.entries[i].first != keysBefore[i];
+    }
+  }
+  if (changed) listStale = true;
 
   refillRecipients(social);
   answerWhisper(selfId);
 
-  const std::string key = tab + "/" + recordsToString(records);
-  if (key != listKey) {
-    listKey = key;
+  if (listStale || tab != listTab) {
+    listStale = false;
+    listTab = tab;
     const bool jump = !scrollView->canScrollVertically(1) || lastTab != tab;
     lastTab = tab;
     messageList->removeAllViews();

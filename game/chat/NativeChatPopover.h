@@ -87,9 +87,13 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   int savedInputMode = 0;
   std::string tab = "all";
   std::string recipient;
+  // The newest records, each as its line shows it (cut), at most kRecords.
   droid::LinkedHashMap<std::string, droid::JSONObject> records;
   std::vector<std::string> recipientIds;
-  std::string listKey;
+  // The message list shows the records and tab as they are (set by a
+  // change of the records, cleared by the list's rebuild), and its tab.
+  bool listStale = true;
+  std::string listTab;
   std::string devizuKey;
   std::string blockMessage;
   std::string lastTab;

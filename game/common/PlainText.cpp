@@ -106,6 +106,27 @@ std::string cut(const std::string& text, int maxUnits) {
   return out;
 }
 
+namespace {
+
+// The member as the JSON values give it as text; nothing for a missing row.
+std::string member(const droid::JSONObject& row, const std::string& key) {
+  return row ? row.optString(key, "") : std::string();
+}
+
+}  // namespace
+
+std::string name(const droid::JSONObject& row, const std::string& key) {
+  return cut(member(row, key), kNameUnits);
+}
+
+std::string line(const droid::JSONObject& row, const std::string& key) {
+  return cut(member(row, key), kLineUnits);
+}
+
+std::string paragraph(const droid::JSONObject& row, const std::string& key) {
+  return shown(member(row, key), kTextUnits, true);
+}
+
 int codePoints(const std::string& text) {
   int n = 0;
   for (const char c : text) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "droid/data/json.h"
+
 namespace orvek::plaintext {
 
 // What a window shows of `text`, at most `maxUnits` UTF-16 units long.
@@ -16,6 +18,21 @@ std::string shown(const std::string& text, int maxUnits, bool keepLineBreaks = f
 std::string cut(const std::string& text, int maxUnits);
 // The longest name the client lays out (overhead labels, cards, lists).
 constexpr int kNameUnits = 64;
+// The longest line of a server's text (a caption, a reward, a title).
+constexpr int kLineUnits = 200;
+// The longest text the client lays out (a greeting, a letter, a
+// conversation's body); the game connection cuts every text it decodes to it.
+constexpr int kTextUnits = 2000;
+
+// The typed readers of a server row's texts: the member under `key` as a
+// window shows it, cut as it is read (`optString`'s text of the member;
+// empty for a missing row). A window reads every server text it lays out through one of them.
+// A name: kNameUnits, ending in "…" when cut.
+std::string name(const droid::JSONObject& row, const std::string& key);
+// A line: kLineUnits, ending in "…" when cut.
+std::string line(const droid::JSONObject& row, const std::string& key);
+// A paragraph: kTextUnits, its line breaks kept.
+std::string paragraph(const droid::JSONObject& row, const std::string& key);
 // The number of code points (UTF-8 bytes that do not continue a sequence).
 int codePoints(const std::string& text);
 // The first `count` code points of the text.

@@ -4,6 +4,7 @@
 // end. The double is cut toward zero (floor or round it first). Arithmetic
 // on such integers saturates too.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -34,5 +35,29 @@ inline long long saturatedSub(long long a, long long b) {
 }
 // The whole seconds that cover a non-negative count of milliseconds.
 inline long long ceilSeconds(long long ms) { return ms / 1000 + (ms % 1000 > 0 ? 1 : 0); }
+
+// Server numbers held to the range a window shows them in, where the
+// server's own range says no more: a count (or an amount) is 0 or more, a
+// used count at most its capacity, a percentage from 0 to 100, a time under
+// a day.
+namespace sane {
+
+inline constexpr long long kDaySeconds = 86400;
+
+inline long long count(long long value) { return value < 0 ? 0 : value; }
+inline long long used(long long value, long long capacity) {
+  return std::clamp(value, 0LL, count(capacity));
+}
+// Not a number is 0.
+inline double percent(double value) {
+  return std::isnan(value) ? 0 : std::clamp(value, 0.0, 100.0);
+}
+// Whole seconds under a day, in milliseconds.
+inline long long millis(long long value) {
+  return std::clamp(value, 0LL, (kDaySeconds - 1) * 1000);
+}
+inline long long seconds(long long value) { return std::clamp(value, 0LL, kDaySeconds - 1); }
+
+}  // namespace sane
 
 }  // namespace orvek

@@ -320,8 +320,11 @@ class MainActivity : public CommandContext,
   std::string eventLine(const droid::Obj& event);
   // The events log: the events of the latest snapshot as the notices said them.
   void events() override;
-  // One page of the events log over the rows it opened with.
-  void eventsPage(const droid::JSONArray& rows, int page);
+  // One page of the events log over the rows it opened with, the pages
+  // starting at `starts` (the last the end of the rows).
+  void eventsPage(const droid::JSONArray& rows, const std::vector<int>& starts, int page);
+  // The view of an events log row.
+  std::shared_ptr<droid::TextView> eventRow(const droid::JSONArray& rows, int i);
   // The real-money shop (the game menu, a server window's "shop" press and
   // a paid claim).
   void merchants() override;

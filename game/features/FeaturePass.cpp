@@ -2,6 +2,7 @@
 // cards a row in landscape and one in portrait, each with a claim button
 // that is enabled when the server says the reward may be claimed now; an
 // accepted claim draws the pass again.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,10 +69,11 @@ void FeatureWindows::pass(CommandContext* activity) {
     card->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(14));
     card->setTag(droid::Obj("pass.reward." + id));
 
-    card->addView(skin->label(
-        activity->t("main.pass.reward", activity->i18n->integer(reward.optLong("level", 0)),
-                    activity->i18n->integer(reward.optLong("gold", 0))),
-        15, skin->palette.ink, 900));
+    card->addView(
+        skin->label(activity->t("main.pass.reward",
+                                activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
+                                activity->i18n->integer(std::max(reward.optLong("gold", 0), 0LL))),
+                    15, skin->palette.ink, 900));
 
     auto claim = NativeGameplayWindows::button(
         activity,

@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
+#include "game/diag/KindLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
@@ -31,6 +32,12 @@ namespace {
 constexpr int64_t kTickMs = 1000;
 
 int64_t now() { return droid::SystemClock::elapsedRealtime(); }
+
+// Tells a wrongly typed arena member once per kind (log and failure log).
+void told(CommandContext* activity, const std::string& kind, const std::string& what) {
+  static KindLog* log = new KindLog("OrvekArena");
+  log->skipped(activity, "game", kind, droid::IllegalStateException(what));
+}
 
 // Refreshes the duel line once a second until the duel ends or the line
 // leaves its window.
@@ -67,12 +74,12 @@ std::string NativeArena::duel(CommandContext* activity, const droid::JSONObject&
   const std::string b = plaintext::cut(duel.optString("b"), plaintext::kNameUnits);
   const int64_t elapsed = saturatedSub(now(), base);
   const int64_t untilStart = saturatedSub(duel.optLong("startsInMs", 0), elapsed);
+  // Both times are shown under a day, whatever the server counts.
   if (untilStart > 0) {
     return activity->t("main.arena.duel_starting", a, b,
-                       activity->i18n->integer(ceilSeconds(untilStart)));
+                       activity->i18n->integer(ceilSeconds(sane::millis(untilStart))));
   }
-  int64_t rest = saturatedSub(duel.optLong("endsInMs", 0), elapsed);
-  if (rest < 0) rest = 0;
+  const int64_t rest = sane::millis(saturatedSub(duel.optLong("endsInMs", 0), elapsed));
   const int64_t total = ceilSeconds(rest);
   char clock[48];
   std::snprintf(clock, sizeof clock, "%lld:%02lld", static_cast<long long>(total / 60),
@@ -81,8 +88,17 @@ std::string NativeArena::duel(CommandContext* activity, const droid::JSONObject&
 }
 
 void NativeArena::render(CommandContext* activity, const droid::JSONObject& interaction) {
-  const droid::JSONObject arena = interaction.optJSONObject("arena");
-  if (!arena) throw droid::IllegalStateException("Arena window without its arena state");
+  if (!interaction.has("arena")) {
+    throw droid::IllegalStateException("Arena window without its arena state");
+  }
+  // A member of the wrong type takes its default, told once: an arena state
+  // that is no object is an empty one, a registration without its place
+  // in the queue shows the place's default; the rest of the window shows.
+  droid::JSONObject arena = interaction.optJSONObject("arena");
+  if (!arena) {
+    arena = droid::JSONObject();
+    told(activity, "arena state", "Arena state that is not an object");
+  }
   if (!received || received.identity() != interaction.identity()) {
     received = interaction;
     receivedAt = now();
@@ -90,20 +106,24 @@ void NativeArena::render(CommandContext* activity, const droid::JSONObject& inte
   const int64_t base = receivedAt;
   const bool registered = arena.optBoolean("registered", false);
   if (registered && (!arena.has("position") || arena.isNull("position"))) {
-    throw droid::IllegalStateException("Registered in the arena without a queue position");
+    told(activity, "arena position", "Registered in the arena without a queue position");
   }
   I18n& i18n = *activity->i18n;
-  const std::string rules =
-      activity->t("main.arena.rules", i18n.integer(arena.optLong("countdownSeconds", 0)),
-                  i18n.number(static_cast<double>(arena.optLong("limitSeconds", 0)) / 60.0));
+  // The server's numbers as a window shows them: times under a day, counts
+  // of none or more, the place at most the queue's length.
+  const std::string rules = activity->t(
+      "main.arena.rules", i18n.integer(sane::seconds(arena.optLong("countdownSeconds", 0))),
+      i18n.number(static_cast<double>(sane::seconds(arena.optLong("limitSeconds", 0))) / 60.0));
   auto column =
       NpcWindow::body(activity, interaction, NpcWindow::service(activity, "arena"), rules, false);
-  const std::string queue = i18n.integer(arena.optLong("queue", 0));
+  const long long length = sane::count(arena.optLong("queue", 0));
+  const std::string queue = i18n.integer(length);
   const droid::JSONObject duelState = arena.optJSONObject("duel");
   const std::string duelText = duel(activity, duelState, base);
   const std::string status =
       registered
-          ? activity->t("main.arena.registered", i18n.integer(arena.optLong("position", 0)), queue)
+          ? activity->t("main.arena.registered",
+                        i18n.integer(sane::used(arena.optLong("position", 0), length)), queue)
           : activity->t("main.arena.unregistered", queue);
   auto caption = NpcWindow::caption(activity, status, duelText);
   caption->getChildAt(0)->setTag(droid::Obj(std::string("arena.status")));

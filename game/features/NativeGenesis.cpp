@@ -38,10 +38,10 @@ constexpr const char* kTag = "Genesis";
 // The most texts logged and portraits recorded once per activity.
 constexpr size_t kNotedLimit = 64;
 // The most units of a server text shaped for a caption and for a body.
-constexpr int kCaptionLimit = 200;
+constexpr int kCaptionLimit = plaintext::kLineUnits;
 // The most answers a conversation offers at once.
 constexpr int kOptionsShown = 12;
-constexpr int kBodyLimit = 4000;
+constexpr int kBodyLimit = plaintext::kTextUnits;
 
 // A server text cut to `limit` UTF-16 units before it is shaped, never inside
 // a surrogate pair, its line breaks kept.

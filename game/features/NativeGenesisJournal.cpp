@@ -35,7 +35,7 @@ constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
 constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int ELLIPSIZE_END = 3;
 // The most units of a server text shaped for a caption and for a body.
-constexpr int kCaptionLimit = 200;
+constexpr int kCaptionLimit = plaintext::kLineUnits;
 constexpr int kBodyLimit = 4000;
 // The most units of an untranslated category shown on its tab.
 constexpr int kCategoryLimit = 40;

@@ -17,6 +17,7 @@
 #include "droid/view/progress.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NativeHunts.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -68,7 +69,7 @@ void NativeHunts::showContract() {
   const droid::JSONObject& catalog = a->state().catalog;
 
   const droid::JSONObject creature = Json::find(Json::array(catalog, "monsters"), selected);
-  const std::string name = creature.optString("name");
+  const std::string name = plaintext::name(creature, "name");
   const droid::JSONObject species = Json::object(Json::object(data, "species"), selected);
   const droid::JSONObject active = Json::object(latest, "active");
   const droid::JSONObject held = contractOf(selected);
@@ -116,11 +117,17 @@ void NativeHunts::showContract() {
   }
   contract->addView(card);
 
+  // The regions on one line: each a name, the line cut as a line is.
   std::vector<std::string> regions;
   const droid::JSONArray regionList = Json::array(species, "regions");
-  for (int i = 0; i < regionList.length(); ++i)
-    regions.push_back(I18nCatalog::text(regionList.optString(i), a->i18n));
-  if (!regions.empty()) label(contract.get(), droid::jstr::join(" \u00B7 ", regions));
+  for (int i = 0; i < regionList.length() && i < kRewardRowsShown; ++i) {
+    regions.push_back(
+        plaintext::cut(I18nCatalog::text(regionList.optString(i), a->i18n), plaintext::kNameUnits));
+  }
+  if (!regions.empty()) {
+    label(contract.get(),
+          plaintext::cut(droid::jstr::join(" \u00B7 ", regions), plaintext::kLineUnits));
+  }
 
   // The stages, six to a row.
   section(contract.get(), t("chooseTier"));
@@ -195,7 +202,7 @@ void NativeHunts::showContract() {
       const droid::JSONObject reward = rewards.optJSONObject(i);
       if (!reward) continue;
       ++shown;
-      label(contract.get(), reward.optString(language));
+      label(contract.get(), plaintext::line(reward, language));
     }
   }
   const droid::JSONArray items = Json::array(catalog, "items");
@@ -206,7 +213,7 @@ void NativeHunts::showContract() {
     if (!item) continue;
     ++shown;
     label(contract.get(), std::to_string(whole(item, "quantity")) + " \u00D7 " +
-                              Json::find(items, item.optString("id")).optString("name"));
+                              plaintext::name(Json::find(items, item.optString("id")), "name"));
   }
 
   // What the shown stage is to the player.

@@ -8,6 +8,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NativeHunts.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
@@ -30,9 +31,9 @@ void NativeHunts::showHistory() {
        ++i) {
     const droid::JSONObject& row = rows[static_cast<size_t>(i)];
     const std::string action = row.optString("action");
-    label(column.get(), Json::find(monsters, row.optString("id")).optString("name") + " \u00B7 " +
-                            t("stage") + " " + std::to_string(whole(row, "stage")) + " \u00B7 " +
-                            serverText("hunt." + action, action));
+    label(column.get(), plaintext::name(Json::find(monsters, row.optString("id")), "name") +
+                            " \u00B7 " + t("stage") + " " + std::to_string(whole(row, "stage")) +
+                            " \u00B7 " + serverText("hunt." + action, action));
   }
   if (pages > 1) {
     NativeGameplayWindows::full(a, column.get(),

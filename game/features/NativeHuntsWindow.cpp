@@ -20,6 +20,7 @@
 #include "droid/view/spinner.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/features/NativeHunts.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -232,7 +233,8 @@ void NativeHunts::show() {
   const std::string rank = latest.optString("rank");
   info->addView(Windows::text(a,
                               serverText(rank, rank) + "  \u25C6  " +
-                                  a->i18n->integer(latest.optLong("points", 0)) + " " + t("points"),
+                                  a->i18n->integer(sane::count(latest.optLong("points", 0))) + " " +
+                                  t("points"),
                               13, skin->palette.label, 800));
   // Read as 32-bit values (saturated), so that the differences fit.
   const long long start = whole(latest, "rankStart");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/Shops.h"
@@ -33,6 +35,7 @@
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -70,10 +73,12 @@ droid::View* shown(CommandContext* activity, const std::string& name) {
 }
 
 std::string blessingStatus(GameContext* activity, const droid::JSONObject& interaction) {
-  const double reduction = interaction.optDouble("reductionPercent", std::nan(""));
+  // The server's figures as the window shows them: a count of none or
+  // more, a percentage from 0 to 100.
+  const double reduction = interaction.optDouble("reductionPercent", 0);
   return activity->t("npc.blessings.status",
-                     activity->i18n->integer(interaction.optLong("blessingCount", 0)),
-                     activity->i18n->number(reduction));
+                     activity->i18n->integer(sane::count(interaction.optLong("blessingCount", 0))),
+                     activity->i18n->number(sane::percent(reduction)));
 }
 
 // An amount of coins the server gives; one below none shows as none.
@@ -103,6 +108,17 @@ std::vector<std::string> blessingIds(const droid::JSONObject& interaction) {
     ids.push_back(std::to_string(entry.optLong("id", 0)));
   }
   return ids;
+}
+
+// The list in a view that scrolls inside the window in the room that the
+// views beside it (laid out at the window's width) leave it.
+std::shared_ptr<droid::View> listIn(GameContext* activity,
+                                    const std::shared_ptr<droid::LinearLayout>& list,
+                                    std::initializer_list<droid::View*> beside) {
+  const NativeGameplayWindows::Room room = NativeGameplayWindows::room(activity);
+  int rest = activity->windows().cartoon()->u(26);
+  for (droid::View* view : beside) rest += NativeGameplayWindows::heightAt(view, room.width);
+  return NativeGameplayWindows::bounded(activity, list, room.height - rest);
 }
 
 // A travel cell's go button: its caption and the fare side by side while
@@ -236,9 +252,12 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
   add(activity, column.get(), panel, 14);
 
   if (interaction.optJSONArray("depot")) {
-    const std::string summary = activity->t(
-        "main.depot.summary", activity->i18n->integer(interaction.optLong("depotUsed", 0)),
-        activity->i18n->integer(interaction.optLong("depotLimit", 0)));
+    // The cells in use are at most the depot's cells, both none or more.
+    const long long limit = sane::count(interaction.optLong("depotLimit", 0));
+    const std::string summary =
+        activity->t("main.depot.summary",
+                    activity->i18n->integer(sane::used(interaction.optLong("depotUsed", 0), limit)),
+                    activity->i18n->integer(limit));
     auto side = activity->col();
     auto open = skin->button(activity->t("main.depot.open"), CartoonSkin::Kind::Gold,
                              droid::Runnable([shops] {
@@ -277,11 +296,13 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
   status->setTag(tag("blessings.status"));
   add(activity, column.get(), status, 14);
   const std::string entityId = interaction.optString("entityId");
+  // The cards scroll inside the window, in the room the rest leaves them.
+  auto list = activity->col();
   for (const droid::JSONObject& entry : blessingsOf(interaction)) {
     const long long id = entry.optLong("id", 0);
     const std::string key = std::to_string(id);
     const bool owned = entry.optBoolean("owned", false);
-    auto title = caption(activity, I18nCatalog::text(entry.optString("name"), activity->i18n), "");
+    auto title = caption(activity, I18nCatalog::name(entry, "name", activity->i18n), "");
     auto price = MoneyView::window(activity, coinsOf(entry, "price"), 15);
     price->setTag(tag("blessings.price." + key));
     auto priceParams = std::make_shared<Linear>(WRAP, WRAP);
@@ -305,9 +326,11 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
     *cell = buy;
     buy->setTag(tag("blessings.buy." + key));
     buy->setEnabled(!owned);
-    add(activity, column.get(), card(activity, title, buy), 12);
+    add(activity, list.get(), card(activity, title, buy), 12);
   }
-  add(activity, column.get(), skin->help(activity->t("main.blessings.description")), 12);
+  auto help = skin->help(activity->t("main.blessings.description"));
+  add(activity, column.get(), listIn(activity, list, {column.get(), help.get()}), 0);
+  add(activity, column.get(), help, 12);
   activity->windows().show(titleOf(activity, interaction, "main.blessings.monk"),
                            activity->scroll(column), "blessings");
 }
@@ -361,6 +384,8 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
                      greeting(activity, interaction), true);
   const auto [width, height] = activity->contentSize();
   const int columns = height <= width ? 4 : 2;
+  // The grid scrolls inside the window, in the room the rest leaves it.
+  auto grid = activity->col();
   std::shared_ptr<droid::LinearLayout> row;
   int count = 0;
   for (const droid::JSONObject& entry : Json::list(Json::array(interaction, "destinations"))) {
@@ -368,7 +393,7 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
     const bool starts = count % columns == 0;
     if (starts) {
       row = activity->row();
-      add(activity, column.get(), row, count == 0 ? 14 : 12);
+      add(activity, grid.get(), row, count == 0 ? 0 : 12);
     }
     auto params = std::make_shared<Linear>(0, MATCH, 1.0f);
     if (!starts) params->leftMargin = skin->u(12);
@@ -385,6 +410,7 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
       row->addView(std::make_shared<droid::View>(activity), params);
     }
   }
+  if (count > 0) add(activity, column.get(), listIn(activity, grid, {column.get()}), 14);
   activity->windows().show(titleOf(activity, interaction, "main.travel.title"),
                            activity->scroll(column), "travel");
 }

@@ -124,6 +124,10 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::intro(CommandContext* activity,
   auto greeting = skin->label(text, 15, skin->palette.ink, 700);
   greeting->setTag(droid::Obj(std::string("npc.greeting")));
   greeting->setLineSpacing(0, 1.2f);
+  // However long, the greeting wraps inside its card: it never makes the
+  // window taller than the screen, which would shrink the whole window.
+  greeting->setMaxLines(kGreetingLines);
+  greeting->setEllipsize(3);
   auto greetingParams = std::make_shared<Linear>(MATCH, WRAP);
   greetingParams->topMargin = skin->u(4);
   column->addView(greeting, greetingParams);

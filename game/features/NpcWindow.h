@@ -48,8 +48,10 @@ class NpcWindow {
   // The translated name of a service role ("npc.service.other" for a role
   // of no service window).
   static std::string service(GameContext* activity, const std::string& role);
-  // The most UTF-16 units of a greeting that are laid out.
+  // The most UTF-16 units of a greeting that are laid out, and the most
+  // lines it takes (the rest ends in "…").
   static constexpr int kGreetingUnits = 2000;
+  static constexpr int kGreetingLines = 6;
   // The interaction's "text" when not empty (cut to kGreetingUnits, line
   // breaks kept), else t("npc.greeting").
   static std::string greeting(GameContext* activity, const droid::JSONObject& interaction);

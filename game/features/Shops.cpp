@@ -15,6 +15,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/trade/ShopWindow.h"
+#include "game/trade/TradePresentation.h"
 
 namespace orvek {
 
@@ -38,6 +39,32 @@ droid::JSONObject Shops::shopCatalogSource(const droid::JSONObject& interaction)
   }
   return source;
 }
+
+namespace {
+
+// Leaves out of the resolved window each offer and sale row whose price
+// the money rules refuse (negative, fractional, not finite, past their
+// top, no number at all): that row alone, told under its list's kind.
+void priced(droid::JSONObject window, const ShopWindow::Skip& skip) {
+  for (const char* kind : {"shop", "sellItems"}) {
+    const droid::JSONArray rows = window.optJSONArray(kind);
+    if (!rows) continue;
+    const bool sell = std::string(kind) == "sellItems";
+    droid::JSONArray kept;
+    for (int i = 0; i < rows.length(); ++i) {
+      const droid::JSONObject row = rows.optJSONObject(i);
+      try {
+        TradePresentation::unit(row, sell);
+        kept.put(droid::Obj(row));
+      } catch (const droid::IllegalArgumentException& e) {
+        skip(kind, e);
+      }
+    }
+    if (kept.length() != rows.length()) window.put(kind, droid::Obj(kept));
+  }
+}
+
+}  // namespace
 
 void Shops::shop(droid::JSONObject interaction) {
   if (!interaction) throw droid::IllegalArgumentException("Window and catalog are required");
@@ -64,6 +91,8 @@ void Shops::shop(droid::JSONObject interaction) {
           return I18nCatalog::localizeInteraction(row, i18n);
         },
         skip);
+    priced(source, skip);
+    priced(shown, skip);
   }
   const bool same = state.rawInteraction &&
                     state.rawInteraction.optString("entityId") == interaction.optString("entityId");

@@ -5,6 +5,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
+#include "game/common/PlainText.h"
 #include "game/net/Sha256.h"
 
 namespace orvek {
@@ -59,6 +60,18 @@ std::string I18nCatalog::text(const std::string& source, const std::shared_ptr<I
   if (source.empty()) return {};
   const std::string k = key(source);
   return i18n->has(k) ? i18n->tv(k, {}) : source;
+}
+
+std::string I18nCatalog::name(const droid::JSONObject& row, const std::string& key,
+                              const std::shared_ptr<I18n>& i18n) {
+  return plaintext::cut(text(row ? row.optString(key, "") : std::string(), i18n),
+                        plaintext::kNameUnits);
+}
+
+std::string I18nCatalog::line(const droid::JSONObject& row, const std::string& key,
+                              const std::shared_ptr<I18n>& i18n) {
+  return plaintext::cut(text(row ? row.optString(key, "") : std::string(), i18n),
+                        plaintext::kLineUnits);
 }
 
 void I18nCatalog::project(const droid::Obj& value, const std::shared_ptr<I18n>& i18n, bool strict) {

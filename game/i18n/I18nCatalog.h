@@ -33,6 +33,13 @@ class I18nCatalog {
   static std::string key(const std::string& text);
   // The translation of one server text, or the text itself when it has none.
   static std::string text(const std::string& source, const std::shared_ptr<I18n>& i18n);
+  // The typed readers of a server row's translated texts: the translation
+  // of the member under `key` (its own text without one), cut as a name
+  // or a line is (plaintext::name, plaintext::line).
+  static std::string name(const droid::JSONObject& row, const std::string& key,
+                          const std::shared_ptr<I18n>& i18n);
+  static std::string line(const droid::JSONObject& row, const std::string& key,
+                          const std::shared_ptr<I18n>& i18n);
   // Translates in place the fields of every object inside the value: strict
   // ("name" and "description"; a missing entry fails with "Unknown
   // translation key: catalog.…") or lenient (also "text", "displayName",

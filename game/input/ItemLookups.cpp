@@ -87,7 +87,15 @@ droid::JSONObject PlayerCommands::pile(const std::string& baseId) {
 
 droid::JSONObject PlayerCommands::item(const std::string& id) {
   droid::JSONObject row = backpackIndex()->owned(id);
-  if (row && row.length() > 1) return I18nCatalog::localizeOwnedItem(row, activity.i18n);
+  if (row && row.length() > 1) {
+    // A row the language cannot be put on (a text the bundles do not hold)
+    // is the player's item as sent: it costs no window its other rows.
+    try {
+      return I18nCatalog::localizeOwnedItem(row, activity.i18n);
+    } catch (const std::exception&) {
+      return row;
+    }
+  }
   droid::JSONObject hit = findIn(state.catalog, id, kItemSections.size());
   if (hit) return hit;
   return row ? row : droid::JSONObject();

@@ -45,11 +45,22 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     }
     return;
   }
+  const int floor = me.optInt("floor", 0);
   if (!speaker.empty()) {
-    action("interact", Json::obj("entityId", speaker));
+    // A character's name and hints stand above its head, over the cell of
+    // whoever stands there: a tap on that cell talks to the one standing
+    // on it, whose body is what the tap is on; elsewhere to the label's.
+    std::string standing;
+    for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
+      if (e.optString("kind") == "npc" && e.optInt("x", 0) == x && e.optInt("y", 0) == y &&
+          e.optInt("floor", 0) == floor) {
+        standing = e.optString("id");
+        break;
+      }
+    }
+    action("interact", Json::obj("entityId", standing.empty() ? speaker : standing));
     return;
   }
-  const int floor = me.optInt("floor", 0);
   if (GuildScene::tap(activity, x, y)) return;
   const std::string tile =
       std::to_string(floor) + "/" + std::to_string(x) + "/" + std::to_string(y);

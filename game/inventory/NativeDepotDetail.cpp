@@ -129,8 +129,8 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
                    py, ph, pad, std::nullopt);
 
   // Description.
-  auto description =
-      w->label(entry.optString("description"), ReferenceWindow::o(detail, "description"));
+  auto description = w->label(plaintext::paragraph(entry, "description"),
+                              ReferenceWindow::o(detail, "description"));
   description->setLineSpacing(0, 1.0f);
 
   // Requirements, cut at the first that no longer fits.

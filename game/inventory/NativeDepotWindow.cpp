@@ -11,6 +11,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/Shops.h"
 #include "game/hud/NativeHud.h"
@@ -224,10 +225,13 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   // Space used.
   const JSONObject balance = ReferenceWindow::o(L, "balance");
   w->label(context->t("main.depot.space") + ":", ReferenceWindow::o(balance, "label"));
-  auto space =
-      w->label(context->t("main.shop.page", context->i18n->integer(count(interaction, "depotUsed")),
-                          context->i18n->integer(count(interaction, "depotLimit"))),
-               ReferenceWindow::o(balance, "amount"));
+  // The cells in use are at most the depot's cells, both none or more.
+  const long long limit = sane::count(count(interaction, "depotLimit"));
+  auto space = w->label(
+      context->t("main.shop.page",
+                 context->i18n->integer(sane::used(count(interaction, "depotUsed"), limit)),
+                 context->i18n->integer(limit)),
+      ReferenceWindow::o(balance, "amount"));
   space->setTag(tag("depot.space"));
 
   // Search.

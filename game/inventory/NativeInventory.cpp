@@ -17,6 +17,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
@@ -465,12 +466,13 @@ void NativeInventory::sync() {
     render();
     return;
   }
-  if (player.optLong("gold", 0) != shownGold) footer();
+  if (std::max(player.optLong("gold", 0), 0LL) != shownGold) footer();
 }
 
 void NativeInventory::footer() {
   const droid::JSONObject player = context->state().player();
-  const long long gold = player ? player.optLong("gold", 0) : 0;
+  // The server's gold: one below none shows as none.
+  const long long gold = player ? std::max(player.optLong("gold", 0), 0LL) : 0;
   if (gold != shownGold && money) {
     shownGold = gold;
     money->setAmount(gold);
@@ -651,7 +653,7 @@ std::shared_ptr<droid::View> NativeInventory::bagTitle() {
   }
   const I18n& i18n = *context->i18n;
   const std::string title =
-      t("inventory.bagTitle", {droid::Obj(context->commands().item(open).optString("name")),
+      t("inventory.bagTitle", {droid::Obj(plaintext::name(context->commands().item(open), "name")),
                                droid::Obj(i18n.integer(backpack->used(open))),
                                droid::Obj(i18n.integer(capacityOf(open)))});
   std::shared_ptr<droid::TextView> view = label(title, 14, skin->palette.label, true);

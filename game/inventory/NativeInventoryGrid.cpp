@@ -150,7 +150,7 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
   }
   layout->addView(rule(), linear(MATCH, std::max(1, u(1.5f))));
 
-  const long long gold = context->state().player().optLong("gold", 0);
+  const long long gold = std::max(context->state().player().optLong("gold", 0), 0LL);
   if (portraitLayout) {
     shownGold = gold;
     money = std::make_shared<MoneyView>(context, gold, 11, skin->unit(), skin->palette.ink,

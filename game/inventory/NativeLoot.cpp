@@ -1,5 +1,6 @@
 #include "game/inventory/NativeLoot.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -115,7 +116,7 @@ void NativeLoot::submit(InventoryHost* activity, const std::string& id, bool eve
     }
     if (items.length() == 0 && !activity->lootGold) return;
     payload.put("items", droid::Obj(items));
-    payload.put("gold", activity->lootGold ? found.optLong("gold", 0) : 0LL);
+    payload.put("gold", activity->lootGold ? std::max(found.optLong("gold", 0), 0LL) : 0LL);
   }
   context.commands().actionAfter("collectLoot", payload, droid::Runnable([activity, id] {
                                    activity->lootSelected = {};

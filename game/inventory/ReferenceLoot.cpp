@@ -223,7 +223,8 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
       localized.push_back(I);
     }
   }
-  const int64_t gold = bag.optLong("gold", 0);
+  // The bag's gold is the server's: one below none shows as none.
+  const int64_t gold = std::max<int64_t>(bag.optLong("gold", 0), 0);
 
   // The page.
   const JSONObject rows = ReferenceWindow::o(L, "rows");

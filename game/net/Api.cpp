@@ -125,8 +125,12 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
     throw HttpFailure(status, message);
   }
   // A success is a JSON object: an empty 204 fails with the parser's
-  // exception, never as an empty object.
-  return droid::JSONObject(text);
+  // failure, never as an empty object, told as a reply that cannot be read.
+  try {
+    return droid::JSONObject(text);
+  } catch (const droid::JSONException& e) {
+    throw UnreadableReplyException(e.what(), std::current_exception());
+  }
 }
 
 void Api::request(const std::string& path, const droid::JSONObject& body, Callback callback) {
@@ -298,6 +302,17 @@ std::string Api::localizedError(const std::exception& e) const {
   std::vector<std::exception_ptr> holders;  // keeps every visited cause alive
   const std::exception* current = &e;
   while (current && visited.insert(current).second) {
+    // The causes a server gives before those of the player's connection.
+    if (dynamic_cast<const UnreadableStateException*>(current)) {
+      return i18n->t("transport.unreadable_state");
+    }
+    if (dynamic_cast<const UnreadableReplyException*>(current)) {
+      return i18n->t("transport.unreadable_reply");
+    }
+    if (dynamic_cast<const ClosedByServerException*>(current) ||
+        dynamic_cast<const ReplyEndedException*>(current)) {
+      return i18n->t("transport.server_closed");
+    }
     if (dynamic_cast<const droid::SocketTimeoutException*>(current)) {
       return i18n->t("transport.timeout");
     }

@@ -11,6 +11,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/net/NetErrors.h"
 #include "game/net/Protocol2.h"
 #include "game/net/Wire.h"
 
@@ -64,7 +65,8 @@ class FrameReader {
                             static_cast<int>(std::min<long long>(left, kReceiveTimeoutMillis)));
         }
         tail_ = receiveSome(connection_, buffer_.data(), buffer_.size());
-        if (tail_ == 0) throw droid::EOFException("");
+        // The game server ended the connection.
+        if (tail_ == 0) throw ClosedByServerException("");
       }
       const size_t take = std::min(count, tail_ - head_);
       std::copy_n(buffer_.data() + head_, take, out);
@@ -189,7 +191,7 @@ void GameSocket::readFrames(const std::shared_ptr<Connection>& connection) {
     const Wire::Header head = Wire::header(header);
     const int type = head.type;
     const uint64_t length = head.length;
-    if (length > MAX_INCOMING) throw droid::IOException("Mensagem excessiva.");
+    if (length > MAX_INCOMING) throw UnreadableStateException("Mensagem excessiva.");
     std::vector<uint8_t> payload(static_cast<size_t>(length));
     if (length > 0) reader.read(payload.data(), payload.size());
     lastReceive.store(droid::System::nanoTime());

@@ -91,7 +91,7 @@ void throwTransportError(int code, const std::string& host) {
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_WEIRD_SERVER_REPLY:
-      throw droid::IOException("unexpected end of stream on " + host);
+      throw ReplyEndedException("unexpected end of stream on " + host);
     default:
       throw droid::IOException("libcurl error " + std::to_string(code));
   }

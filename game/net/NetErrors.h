@@ -12,4 +12,16 @@ DROID_DECLARE_EXCEPTION(SocketException, droid::IOException, "java.net.SocketExc
 DROID_DECLARE_EXCEPTION(UnknownHostException, droid::IOException, "java.net.UnknownHostException");
 DROID_DECLARE_EXCEPTION(URISyntaxException, droid::Exception, "java.net.URISyntaxException");
 
+// The causes a refusal names to the player, each under the class name of the
+// failure it refines (so that the failure log keeps what it kept):
+// a game frame this client cannot read (malformed, nested too deeply, over
+// the decoding budget, a number that is none);
+DROID_DECLARE_EXCEPTION(UnreadableStateException, droid::IOException, "java.io.IOException");
+// a web API success whose body is no JSON object (an empty 204, a page);
+DROID_DECLARE_EXCEPTION(UnreadableReplyException, droid::JSONException, "org.json.JSONException");
+// the game server's end of the game connection once it was reached;
+DROID_DECLARE_EXCEPTION(ClosedByServerException, droid::EOFException, "java.io.EOFException");
+// a web API reply the server ended before it was whole (nothing, or part).
+DROID_DECLARE_EXCEPTION(ReplyEndedException, droid::IOException, "java.io.IOException");
+
 }  // namespace orvek

@@ -11,12 +11,15 @@
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
+#include "game/net/NetErrors.h"
 
 namespace orvek {
 
 namespace {
 
 [[noreturn]] void fail(const char* message) { throw droid::IOException(message); }
+// A payload that cannot be read.
+[[noreturn]] void refuse(const char* message) { throw UnreadableStateException(message); }
 
 // True when no byte has its top bit set; eight bytes at a time.
 bool isAscii(const uint8_t* p, size_t n) {
@@ -42,6 +45,29 @@ bool isAsciiShort(const uint8_t* p, size_t n) {
   };
   const uint64_t any = (low & keep(n)) | (n > 8 ? high & keep(n - 8) : 0);
   return (any & 0x8080808080808080ULL) == 0;
+}
+
+// The bytes of a UTF-8 text's first `units` UTF-16 units (all of them when it
+// has no more), never ending inside a sequence. A whole sequence of four
+// bytes is two units, any other whole sequence one; a byte of no whole
+// sequence is one, as its repair gives it.
+size_t unitsPrefix(const uint8_t* p, size_t n, size_t units) {
+  size_t count = 0;
+  size_t i = 0;
+  while (i < n) {
+    const uint8_t b = p[i];
+    const size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                          : b >= 0xE0 && b <= 0xEF ? 3
+                          : b >= 0xF0 && b <= 0xF4 ? 4
+                                                   : 1;
+    size_t k = 1;
+    while (k < length && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
+    const size_t width = k < length ? k : length == 4 ? 2 : 1;
+    if (count + width > units) return i;
+    count += width;
+    i += k;
+  }
+  return n;
 }
 
 // The longest text a std::string holds inside itself (libstdc++'s 15 bytes).
@@ -219,7 +245,7 @@ Wire::Header Wire::header(const uint8_t* bytes) {
 void Wire::In::need(uint64_t count) const {
   // In 64 bits: a forged 32-bit length never wraps the comparison.
   const uint64_t left = bytes.size() - static_cast<uint64_t>(position);
-  if (count > left) fail("Mensagem truncada.");
+  if (count > left) refuse("Mensagem truncada.");
 }
 
 uint64_t Wire::In::number(int size) {
@@ -256,21 +282,21 @@ size_t Wire::In::charge(long long count, int64_t slotBytes, int64_t ownBytes) {
   // The count is known before any member is read: the whole container is
   // charged at once, so that a payload cannot reserve more than its budget.
   const int64_t room = budget_ - ownBytes;
-  if (room < 0 || count > room / slotBytes) fail(OVER_BUDGET);
+  if (room < 0 || count > room / slotBytes) refuse(OVER_BUDGET);
   budget_ = room - count * slotBytes;
   return static_cast<size_t>(count);
 }
 
 void Wire::In::chargeText(uint64_t length) {
   if (length <= kShortText) return;
-  if (length >= static_cast<uint64_t>(budget_)) fail(OVER_BUDGET);
+  if (length >= static_cast<uint64_t>(budget_)) refuse(OVER_BUDGET);
   budget_ -= static_cast<int64_t>(length) + 1;
 }
 
 void Wire::In::value(int depth, droid::Obj& out) {
   // Values are made in their final place (a member or element slot), so
   // that no value is moved on its way into its container.
-  if (depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
+  if (depth > MAX_DEPTH) refuse("Mensagem aninhada demais.");
   need(1);
   const uint8_t type = bytes[static_cast<size_t>(position++)];
   if (type <= 0x7F) {
@@ -346,14 +372,26 @@ void Wire::In::value(int depth, droid::Obj& out) {
     case 0xDF:
       return map(static_cast<long long>(number(4)), depth + 1, out);
     default:
-      fail("Campo de tipo desconhecido.");
+      refuse("Campo de tipo desconhecido.");
   }
 }
 
 void Wire::In::string(uint64_t length, droid::Obj& out) {
   need(length);
-  chargeText(length);
   const uint8_t* p = bytes.data() + position;
+  // A text longer than any window lays out is cut as it is read: only what
+  // is kept is made (and charged).
+  if (length > static_cast<uint64_t>(TEXT_UNITS) &&
+      unitsPrefix(p, static_cast<size_t>(length), TEXT_UNITS) < length) {
+    const size_t kept = unitsPrefix(p, static_cast<size_t>(length), TEXT_UNITS - 1);
+    chargeText(kept + 3);
+    std::string text = droid::jstr::fromUtf8Bytes(p, kept);
+    text += "\u2026";
+    position += static_cast<int32_t>(length);
+    make(out, std::move(text));
+    return;
+  }
+  chargeText(length);
   // Most texts are short and have the next 16 bytes of the payload at hand.
   if (length <= kShortText && bytes.size() - static_cast<size_t>(position) >= 16) {
     if (isAsciiShort(p, static_cast<size_t>(length))) {
@@ -384,7 +422,7 @@ void Wire::In::map(long long count, int depth, droid::Obj& out) {
   make(out, droid::detail::JsonBuild::object(charge(count, MEMBER_COST, own)));
   droid::JSONObject& object = std::get<6>(out);
   droid::detail::JsonFill fill(object);
-  if (count > 0 && depth > MAX_DEPTH) fail("Mensagem aninhada demais.");
+  if (count > 0 && depth > MAX_DEPTH) refuse("Mensagem aninhada demais.");
   const uint8_t* const data = bytes.data();
   const size_t size = bytes.size();
   // The position is kept here while the members are read and handed back
@@ -471,7 +509,7 @@ droid::Obj& Wire::In::slot(droid::detail::JsonFill& fill, int depth) {
     // and only then refused for not being a text.
     droid::Obj key;
     value(depth, key);
-    fail("Campo sem nome.");
+    refuse("Campo sem nome.");
   }
   need(length);
   chargeText(length);
@@ -489,7 +527,7 @@ void Wire::In::check(const droid::Obj& number) {
   try {
     droid::detail::JsonBuild::check(number);
   } catch (const droid::JSONException& e) {
-    throw droid::IOException(e.what(), std::current_exception());
+    throw UnreadableStateException(e.what(), std::current_exception());
   }
 }
 
@@ -507,12 +545,12 @@ void Wire::In::array(long long count, int depth, droid::Obj& out) {
 
 droid::JSONObject Wire::unpack(const std::vector<uint8_t>& payload) {
   // The reader's position is 32-bit; the connection's own limit is far below.
-  if (payload.size() > static_cast<size_t>(INT32_MAX)) fail("Mensagem excessiva.");
+  if (payload.size() > static_cast<size_t>(INT32_MAX)) refuse("Mensagem excessiva.");
   In in(payload);
   droid::Obj value;
   in.value(0, value);
   if (value.index() != 6 || static_cast<size_t>(in.position) != payload.size()) {
-    fail("Mensagem inválida.");
+    refuse("Mensagem inválida.");
   }
   return std::get<6>(std::move(value));
 }

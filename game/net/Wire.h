@@ -12,6 +12,7 @@
 
 #include "droid/data/json.h"
 #include "droid/data/streams.h"
+#include "game/common/PlainText.h"
 
 namespace droid::detail {
 class JsonFill;
@@ -37,6 +38,10 @@ class Wire {
 
   // The deepest level a value may be read at: the payload's map is level 0.
   static constexpr int MAX_DEPTH = 64;
+  // The most UTF-16 units of a text value a payload yields: the longest
+  // text a window lays out. A longer one is cut to TEXT_UNITS - 1 units
+  // (never inside a character) and ends in "…"; member names stay whole.
+  static constexpr size_t TEXT_UNITS = plaintext::kTextUnits;
 
   // Appends MessagePack encodings to its byte vector.
   class Out : public droid::ByteArrayOutputStream {

@@ -17,6 +17,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "droid/view/window_manager.h"
@@ -121,6 +122,57 @@ void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
   content->setPivotY(0);
   content->setScaleX(scale);
   content->setScaleY(scale);
+}
+
+// --- Room and bounded lists -----------------------------------------------------------
+
+namespace {
+
+// A scroll view as tall as its content up to a most.
+class BoundedScroll : public droid::ScrollView {
+ public:
+  BoundedScroll(droid::Context* context, int most) : droid::ScrollView(context), most_(most) {}
+  void onMeasure(int widthSpec, int heightSpec) override {
+    droid::ScrollView::onMeasure(widthSpec, unspecified());
+    const int height = std::min(getMeasuredHeight(), std::max(most_, 0));
+    droid::ScrollView::onMeasure(widthSpec, exactly(height));
+    (void)heightSpec;
+  }
+
+ private:
+  int most_;
+};
+
+}  // namespace
+
+NativeGameplayWindows::Room NativeGameplayWindows::room(GameContext* activity) {
+  // The arithmetic of `open` for a window other than the skills and the
+  // attributes: its width, the frame's inset and paddings, the most height.
+  const auto [W, H] = activity->contentSize();
+  const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
+  const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
+  const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
+  const int w = std::min(std::min(std::max(activity->hu(690), activity->dp(1120)),
+                                  std::max(activity->dp(680), nearest(0.64f * W))),
+                         W - activity->dp(32));
+  const int o = activity->hu(g.inset);
+  const int c = std::max(0, o - skin->u(8));
+  const int top = std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
+  const int maximum = H - std::max(activity->dp(48), nearest(0.12f * static_cast<float>(H)));
+  return Room{w - 2 * activity->hu(g.side), maximum - o - top - activity->hu(g.bottom)};
+}
+
+std::shared_ptr<droid::ScrollView> NativeGameplayWindows::bounded(
+    GameContext* activity, std::shared_ptr<droid::View> content, int most) {
+  auto scroll = std::make_shared<BoundedScroll>(activity, most);
+  scroll->addView(std::move(content),
+                  std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  return scroll;
+}
+
+int NativeGameplayWindows::heightAt(droid::View* view, int width) {
+  view->measure(exactly(width), unspecified());
+  return view->getMeasuredHeight();
 }
 
 // --- The shell ----------------------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "droid/view/view_group.h"
 
 namespace droid {
+class ScrollView;
 class Button;
 class CompoundButton;
 class GradientDrawable;
@@ -142,6 +143,23 @@ class NativeGameplayWindows {
                                                     const std::string& prefix);
   // Swells the view a little and lets it settle back.
   static void pulse(droid::View* view);
+
+  // The room of a window's content on the screen of now, as `open` lays a
+  // window out (not the skills or the attributes window): its width, and
+  // the most height it shows at full size (a taller content shrinks the
+  // whole window to fit).
+  struct Room {
+    int width;
+    int height;
+  };
+  static Room room(GameContext* activity);
+  // A list that scrolls inside its window: as tall as its content up to
+  // `most` pixels, scrolling past them, so that a long server list never
+  // shrinks its window.
+  static std::shared_ptr<droid::ScrollView> bounded(GameContext* activity,
+                                                    std::shared_ptr<droid::View> content, int most);
+  // How tall the view is laid out at the width (with any height).
+  static int heightAt(droid::View* view, int width);
 };
 
 }  // namespace orvek

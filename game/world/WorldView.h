@@ -960,6 +960,12 @@ class WorldView : public droid::View, public platform::FrameSource {
   // kLoggedKinds), and whether the line past the bound was written.
   std::unordered_set<std::string> unknownLogged;
   bool unknownCapped = false;
+  // The row kinds without a drawing seen so far (at most kLoggedKinds).
+  std::unordered_set<std::string> drawlessKinds;
+  // Whether a state's row is of a kind without a drawing (not the player's
+  // own, not a structure of the guild war); the kind told once.
+  bool drawless(const droid::JSONObject& actor, const std::string& kind,
+                const droid::JSONObject& player);
   // Support-effect anchors of this frame by actor record.
   std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;

@@ -161,6 +161,25 @@ void WorldView::spanScene() {
   for (size_t k = 0; k < sceneActors.size(); ++k) span(*sceneActors[k], sceneSpans[k]);
 }
 
+bool WorldView::drawless(const droid::JSONObject& actor, const std::string& kind,
+                         const droid::JSONObject& player) {
+  static const char* const kDrawn[] = {"player",    "monster",  "npc",  "pet",
+                                       "magicWall", "teleport", "item", "loot"};
+  for (const char* drawn : kDrawn) {
+    if (kind == drawn) return false;
+  }
+  // The player's own row, and a structure of the guild war, are drawn
+  // whatever their kind.
+  if (actor.identity() == player.identity() || (actor.has("slot") && actor.has("side"))) {
+    return false;
+  }
+  if (drawlessKinds.count(kind) == 0 && drawlessKinds.size() < kLoggedKinds) {
+    drawlessKinds.insert(kind);
+    unknown("Actor kind without a drawing: " + kind);
+  }
+  return true;
+}
+
 void WorldView::span(const SceneActor& scene, SceneSpan& span) {
   span.row = scene.actor.identity();
   span.floor = scene.floor;
@@ -322,6 +341,15 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       scene.floor = actor.optInt("floor", 0);
       // Only a creature, a character or an item stands where its track says.
       const std::string kind = actor.optString("kind");
+      // A row of a kind with no drawing is told once per kind and passed over
+      // by every frame at the price of this lookup: no track follows it.
+      if (drawless(actor, kind, player)) {
+        scene.refused = true;
+        scene.kept = true;
+        scene.actor = actor;
+        span(scene, sceneSpans.emplace_back());
+        continue;
+      }
       scene.wall = kind == "magicWall";
       scene.plane = actorPlane(actor);
       scene.lit = kind == "player" && actor.identity() != player.identity() &&

@@ -11,6 +11,7 @@ usage: game_server.py SCENARIO RECORD_FILE
 import http.server
 import json
 import os
+import select
 import socket
 import struct
 import sys
@@ -155,7 +156,12 @@ def run(scenario, peer):
         peer.serve(1, timeout=10)
     elif scenario == "stall":
         peer.send(16, welcome("e1", 1))
-        time.sleep(4)  # reads nothing: the client's writes back up
+        # Reads nothing, so that the client's writes back up, until the client
+        # ends the connection (at most 20 s): a client slowed by a busy
+        # machine still fills its queue before the server goes.
+        poller = select.poll()
+        poller.register(peer.conn, select.POLLRDHUP)
+        poller.poll(20000)
     elif scenario == "terrain":
         body = dict(BASE, map={"name": "m", "terrain": "t1"})
         peer.send(16, state("e1", 1, body, welcome=True, protocol=3))
@@ -198,13 +204,23 @@ def run(scenario, peer):
         peer.serve(1, timeout=10 if scenario == "stay" else 1)
     elif scenario.startswith("end-"):
         # A first state the world can show; a second later the connection
-        # ends by a superseding login, a NaN in a monster's "hp" or a member
-        # nested 65 deep that the client never reads.
+        # ends by a superseding login, a frame over the decoding budget, a NaN
+        # in a monster's "hp" or a member nested 65 deep that the client never
+        # reads.
         peer.send(16, state("e1", 1, {"time": 100, "map": WALK_MAP, "player": walker(10, 1, []),
                                       "entities": []}, welcome=True, protocol=3))
         peer.serve(1, timeout=1)
         if scenario == "end-superseded":
             peer.send(18, {})
+        elif scenario == "end-budget":
+            # Two million empty lists in two megabytes: far more memory than
+            # the decoding budget gives a payload of that size.
+            junk = b"\xdd" + struct.pack(">I", 2000000) + b"\x90" * 2000000
+            head = msgpack.packb({"epoch": "e1", "sequence": 2}, use_bin_type=True)
+            body = msgpack.packb({"time": 101}, use_bin_type=True)
+            payload = bytes([head[0] + 1]) + head[1:] + msgpack.packb("state") + \
+                bytes([body[0] + 1]) + body[1:] + msgpack.packb("junk") + junk
+            peer.conn.sendall(struct.pack(">HI", 16, len(payload)) + payload)
         elif scenario == "end-nan":
             peer.send(16, state("e1", 2, {"time": 101, "entities": [
                 {"id": "m1", "kind": "monster", "x": 11, "y": 8, "hp": float("nan")}]}))

@@ -137,6 +137,10 @@ class Handler(BaseHTTPRequestHandler):
         if "jsonSize" in reply:
             n = reply["jsonSize"]
             body = b'{"a":"' + b"x" * (n - 8) + b'"}'
+        elif "emptyObjects" in reply:
+            # A list of that many empty objects: far more memory decoded
+            # than its bytes.
+            body = b'{"a":[' + b"{}," * (reply["emptyObjects"] - 1) + b'{}]}'
         else:
             body = reply.get("body", "").encode("utf-8")
         if mode in ("trickle", "trickleHead"):

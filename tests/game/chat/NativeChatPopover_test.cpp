@@ -13,9 +13,11 @@
 
 #include "droid/app/ui_host.h"
 #include "droid/lang/datetime.h"
+#include "droid/lang/jstr.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/spinner.h"
 #include "game/chat/chat_fixture.h"
+#include "game/common/Json.h"
 #include "game/core/FeedbackQueue.h"
 #include "game/core/GameFrame.h"
 #include "game/hud/NativeHudTargetCard.h"
@@ -241,6 +243,53 @@ TEST_F(ChatPopover, OtherPlayersTextsShowOnOneLineCutAt480Units) {
   // 480 units before the ellipsis, the emoji's pair left whole.
   EXPECT_LE(droid::CharSequence(shown).length() - 1, 480);
   EXPECT_GE(droid::CharSequence(shown).length() - 1, 479);
+}
+
+TEST_F(ChatPopover, WhatIsKeptIsCutToWhatALineShowsWhateverTheServerSends) {
+  // A long channel, sender and text on each of 300 messages (the newest a
+  // megabyte each), and an event whose text and nested list are as long:
+  // every record kept holds texts of at most a message's length and lists
+  // of a few members, and the lines show the names cut.
+  const std::string huge(1 << 20, 'Z');
+  droid::JSONArray list;
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = i >= 297 ? huge : std::string(4096, 'z');
+    JSONObject m = Json::obj("id", "m" + std::to_string(i), "channel", text, "senderId", "p-b/b",
+                             "senderName", text, "text", text);
+    m.put("time", 1000.0 + i);
+    list.put(droid::Obj(m));
+  }
+  droid::JSONArray many;
+  for (int i = 0; i < 5000; ++i) many.put(droid::Obj(std::string(100, 'i')));
+  droid::JSONArray events;
+  events.put(droid::Obj(Json::obj("id", "e1", "kind", "feedback", "text", huge, "items", many)));
+  activity->snapshot = Json::obj("player", Json::obj("team", ""), "events", events, "social",
+                                 Json::obj("selfId", "c1/c1", "epoch", "7", "messages", list));
+  const auto p = openChat();
+  ASSERT_EQ(p->records.size(), 200u);
+  std::function<void(const droid::Obj&)> bounded = [&](const droid::Obj& value) {
+    if (value.index() == 5) {
+      EXPECT_LE(droid::jstr::length(std::get<5>(value)), 481);
+    }
+    if (value.index() == 6) {
+      for (const std::string& key : std::get<6>(value).keys()) bounded(std::get<6>(value).opt(key));
+    }
+    if (value.index() == 7) {
+      EXPECT_LE(std::get<7>(value).length(), 64);
+      for (int i = 0; i < std::get<7>(value).length(); ++i) bounded(std::get<7>(value).opt(i));
+    }
+  };
+  for (const auto& [key, record] : p->records) bounded(droid::Obj(record));
+  // The 200 newest messages, as lines of a name's length and a message's.
+  EXPECT_EQ(p->records.entries.front().first, "message/m100");
+  ASSERT_EQ(lines().size(), 100u);
+  for (const std::string& line : lines()) {
+    EXPECT_LE(droid::jstr::length(line), 2 * 65 + 481 + 40) << line.substr(0, 80);
+  }
+  // The same state again rebuilds nothing.
+  const droid::View* first = p->messageList->getChildAt(0);
+  activity->refreshChat();
+  EXPECT_EQ(p->messageList->getChildAt(0), first);
 }
 
 TEST_F(ChatPopover, TabsMarkUnreadCountsAndTheShownTabCountsAsRead) {

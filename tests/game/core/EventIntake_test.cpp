@@ -16,6 +16,7 @@
 #include "game/core/FeedbackQueue.h"
 #include "game/core/intake_fixture.h"
 #include "game/social/BroadcastBanner.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -167,10 +168,22 @@ void texts(droid::View* view, std::vector<std::string>& out) {
   }
 }
 
-TEST_F(EventIntakeTest, TheEventsLogPagesAndCutsWhatItLaysOut) {
+// The window's fit: its content's scale, 1 when it shows at full size.
+float windowScale(droid::View* view) {
+  if (auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(view)) return fit->scale;
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      const float found = windowScale(group->getChildAt(i));
+      if (found >= 0) return found;
+    }
+  }
+  return -1;
+}
+
+TEST_F(EventIntakeTest, TheEventsLogPagesWhatFitsAndCutsWhatItLaysOut) {
   droid::JSONArray rows;
   for (int i = 0; i < 10000; ++i) {
-    const std::string text = i % 2000 == 0 ? std::string(200000, 'x') : "E" + std::to_string(i);
+    const std::string text = i % 200 == 1 ? std::string(200000, 'x') : "E" + std::to_string(i);
     rows.put(droid::Obj(info("e" + std::to_string(i), text)));
   }
   activity->snapshot = withEvents(rows);
@@ -181,16 +194,31 @@ TEST_F(EventIntakeTest, TheEventsLogPagesAndCutsWhatItLaysOut) {
     texts(activity->openDialog->getWindow()->getDecorView(), out);
     return out;
   };
-  std::vector<std::string> page = shown();
-  const auto has = [&](const std::string& text) {
-    return std::find(page.begin(), page.end(), text) != page.end();
+  // The rows of the page, in order from `from`; how many.
+  const auto rowsFrom = [&](int from) {
+    const std::vector<std::string> page = shown();
+    int n = 0;
+    for (int i = from;; ++i) {
+      const std::string text =
+          i % 200 == 1 ? plaintext::cut(std::string(200000, 'x'), 400) : "E" + std::to_string(i);
+      if (std::find(page.begin(), page.end(), text) == page.end()) break;
+      ++n;
+    }
+    for (const std::string& text : page) EXPECT_LE(text.size(), 404u);
+    return n;
   };
-  EXPECT_TRUE(has("E1"));
-  EXPECT_TRUE(has("E49"));
-  EXPECT_FALSE(has("E50"));
-  for (const std::string& text : page) EXPECT_LE(text.size(), 404u);
-  EXPECT_TRUE(has(plaintext::cut(std::string(200000, 'x'), 400)));
-  // The next page is of the rows the window opened with.
+  const auto frame = [&] {
+    std::vector<droid::Rect> damage;
+    host->render(damage);
+    return windowScale(activity->openDialog->getWindow()->getDecorView());
+  };
+  // A page holds what the window shows at full size: a readable page,
+  // never a shrunken one of fifty rows.
+  const int first = rowsFrom(0);
+  EXPECT_GE(first, 5);
+  EXPECT_EQ(frame(), 1.0f);
+  // The next page is of the rows the window opened with, from where the
+  // first ended.
   activity->snapshot = withEvents(droid::JSONArray());
   droid::View* next =
       activity->openDialog->getWindow()->getDecorView()->findViewWithTag(droid::Obj("events.next"));
@@ -198,11 +226,8 @@ TEST_F(EventIntakeTest, TheEventsLogPagesAndCutsWhatItLaysOut) {
   next->performClick();
   advance(0);
   ASSERT_EQ(activity->windowKey, "events");
-  page = shown();
-  EXPECT_TRUE(has("E50"));
-  EXPECT_TRUE(has("E99"));
-  EXPECT_FALSE(has("E49"));
-  EXPECT_FALSE(has("E100"));
+  EXPECT_GE(rowsFrom(first), 5);
+  EXPECT_EQ(frame(), 1.0f);
   activity->closeDialog();
   advance(0);
 }

@@ -14,6 +14,7 @@
 
 #include "activity_fixture.h"
 #include "droid/data/json_pool.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
@@ -62,6 +63,8 @@ class WorldEntry : public ActivityTest {
   // The scenarios of tests/server/game_server.py, one connection each; the
   // ticket route hands their ports out in this order.
   virtual std::vector<std::string> gamePorts() const { return {}; }
+  // Replies of the ticket route after those of the game ports.
+  virtual std::vector<droid::JSONObject> ticketsAfter() const { return {}; }
   // The scripted routes besides the ticket.
   virtual droid::JSONObject routes() const {
     droid::JSONObject r;
@@ -81,6 +84,7 @@ class WorldEntry : public ActivityTest {
       const int port = std::atoi(games.back()->firstLine.c_str());
       tickets.put(reply(200, R"({"port":)" + std::to_string(port) + R"(,"ticket":"t-secret"})"));
     }
+    for (const droid::JSONObject& after : ticketsAfter()) tickets.put(after);
     if (tickets.length() > 0) r.put("/api/game/ticket", tickets);
     script.put("routes", r);
     server = std::make_unique<TestServer>(script);
@@ -203,7 +207,11 @@ TEST_F(ConnectedEntry, TheStartReplyBuildsTheGameAndTheLostConnectionLeavesIt) {
 class EndedEntry : public WorldEntry {
  protected:
   std::vector<std::string> gamePorts() const override {
-    return {"end-superseded", "end-nan", "end-deep", "hangup"};
+    return {"end-superseded", "end-nan", "end-deep", "end-budget", "hangup"};
+  }
+  // The last entry's ticket request: the server ends it without a reply.
+  std::vector<droid::JSONObject> ticketsAfter() const override {
+    return {Json::obj("mode", "close")};
   }
   droid::JSONObject routes() const override {
     droid::JSONObject r = WorldEntry::routes();
@@ -215,11 +223,14 @@ class EndedEntry : public WorldEntry {
 };
 
 TEST_F(EndedEntry, TheRosterTellsWhyTheConnectionEnded) {
+  // Each in the player's words, none blaming the player's own connection.
   const std::string why[] = {
       "Personagem conectado em outro dispositivo.",  // superseded
-      activity->t("transport.request_failed"),       // a NaN refused by the decoder
-      "Mensagem aninhada demais.",                   // nesting past 64
-      activity->t("transport.network"),              // the server's close
+      activity->t("transport.unreadable_state"),     // a NaN refused by the decoder
+      activity->t("transport.unreadable_state"),     // nesting past 64
+      activity->t("transport.unreadable_state"),     // a frame over the decoding budget
+      activity->t("transport.server_closed"),        // the server's close
+      activity->t("transport.server_closed"),        // the ticket request ended unanswered
   };
   for (const std::string& text : why) {
     SCOPED_TRACE(text);
@@ -344,6 +355,7 @@ class FailedStart : public WorldEntry {
     // Not a presented state: the reply itself is at fault.
     if (name == "AMalformedStartReply") start = reply(200, R"({"state":5})");
     if (name == "AFailedWorldDocument") world = reply(503, R"({"error":"fora"})");
+    if (name == "AnEmptyWorldDocument") world = reply(204, "");
     WorldEntry::configure(setup);
   }
   void expectBoardAndRetry(const std::string& stage, const std::string& repeated) {
@@ -367,6 +379,13 @@ class FailedStart : public WorldEntry {
 TEST_F(FailedStart, AStartRefusedByTheServer) { expectBoardAndRetry("start", "/api/game/start"); }
 TEST_F(FailedStart, AMalformedStartReply) { expectBoardAndRetry("start", "/api/game/start"); }
 TEST_F(FailedStart, AFailedWorldDocument) { expectBoardAndRetry("world", "/api/game/world"); }
+TEST_F(FailedStart, AnEmptyWorldDocument) {
+  expectBoardAndRetry("world", "/api/game/world");
+  // The card says the reply could not be read, not only that the start failed.
+  const auto* text = dynamic_cast<droid::TextView*>(board("startError.diagnostic"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text.toString(), activity->t("transport.unreadable_reply"));
+}
 
 TEST_F(WorldEntry, AFailedTerrainFetchIsAFailedWorldRequest) {
   // The first state names a terrain file that the content store cannot give.

@@ -43,6 +43,11 @@ void layOut(testing_support::TempDir& dir) {
   testing_support::linkFromSource(dir, "assets/i18n/tutorial.json");
   // The event texts and the events log's title.
   testing_support::linkFromSource(dir, "assets/i18n/feature.json");
+  // The texts of every window a server's data opens (HostileTexts).
+  for (const char* name :
+       {"chat", "hunt", "npc", "party", "ranking", "inventory", "shop", "social", "trade"}) {
+    testing_support::linkFromSource(dir, std::string("assets/i18n/") + name + ".json");
+  }
 }
 
 // gtest owns the environment and sets it up once tests start.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,7 @@ TEST_F(FeatureWindowsTest, AHugeRewardListShowsItsFirstHundred) {
   EXPECT_FALSE(view("pass.reward.r100"));
 }
 
-TEST_F(FeatureWindowsTest, HostilePassNumbersShowAtTheirNearestEnd) {
+TEST_F(FeatureWindowsTest, HostilePassNumbersShowInTheirRange) {
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     for (const char* key : {"level", "gold"}) {
       SCOPED_TRACE(std::string(hostile.name) + " as " + key);
@@ -201,10 +202,11 @@ TEST_F(FeatureWindowsTest, HostilePassNumbersShowAtTheirNearestEnd) {
       settle();
       ASSERT_EQ(activity->windowKey, "pass");
       ASSERT_TRUE(view("pass.reward.a"));
-      EXPECT_TRUE(hasText(
-          view("pass.reward.a"),
-          activity->t("main.pass.reward", activity->i18n->integer(reward.optLong("level", 0)),
-                      activity->i18n->integer(reward.optLong("gold", 0)))));
+      EXPECT_TRUE(
+          hasText(view("pass.reward.a"),
+                  activity->t("main.pass.reward",
+                              activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
+                              activity->i18n->integer(std::max(reward.optLong("gold", 0), 0LL)))));
     }
   }
 }

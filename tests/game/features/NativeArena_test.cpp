@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -14,6 +15,7 @@
 #include "droid/view/buttons.h"
 #include "game/common/Json.h"
 #include "game/features/npc_fixture.h"
+#include "game/i18n/I18n.h"
 #include "game/session/GameState.h"
 #include "game/support/hostile.h"
 
@@ -54,25 +56,15 @@ class ArenaTest : public test::NpcTest {
       R"({"queue": 2, "duel": {"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 3000}})";
 };
 
-TEST_F(ArenaTest, RefusesAStateItCannotShowBeforeBuildingAnything) {
-  struct Case {
-    const char* interaction;
-    const char* message;
-  } cases[] = {
-      {R"({"entityId": "npc-arena", "role": "arena"})", "Arena window without its arena state"},
-      {R"({"entityId": "npc-arena", "role": "arena", "arena": {"registered": true,
-           "position": null}})",
-       "Registered in the arena without a queue position"},
-  };
-  for (const Case& c : cases) {
-    try {
-      NativeArena::render(activity.get(), JSONObject(c.interaction));
-      ADD_FAILURE() << c.message;
-    } catch (const droid::IllegalStateException& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-    EXPECT_EQ(activity->windowKey, "");
+TEST_F(ArenaTest, AnInteractionWithoutItsArenaStateIsRefusedBeforeAnythingIsBuilt) {
+  try {
+    NativeArena::render(activity.get(),
+                        JSONObject(R"({"entityId": "npc-arena", "role": "arena"})"));
+    ADD_FAILURE() << "rendered";
+  } catch (const droid::IllegalStateException& e) {
+    EXPECT_STREQ(e.what(), "Arena window without its arena state");
   }
+  EXPECT_EQ(activity->windowKey, "");
   NativeArena::render(activity.get(), master(R"({"registered": false, "queue": 3})"));
   settle();
   EXPECT_EQ(activity->windowKey, "arena");
@@ -133,18 +125,36 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
       settle();
       ASSERT_EQ(activity->windowKey, "arena");
       EXPECT_FALSE(line().empty());
+      // Counts of none or more, the place at most the queue's length, times
+      // under a day.
+      const I18n& i18n = *activity->i18n;
+      const long long queue = std::max(arena.optLong("queue", 0), 0LL);
+      EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
+                activity->t("main.arena.registered",
+                            i18n.integer(std::clamp(arena.optLong("position", 0), 0LL, queue)),
+                            i18n.integer(queue)));
+      const auto day = [&](const char* name) {
+        return std::clamp(arena.optLong(name, 0), 0LL, 86399LL);
+      };
+      EXPECT_EQ(dynamic_cast<droid::TextView*>(view("npc.greeting"))->text.toString(),
+                activity->t("main.arena.rules", i18n.integer(day("countdownSeconds")),
+                            i18n.number(static_cast<double>(day("limitSeconds")) / 60.0)));
       pass(1000);
       EXPECT_NO_THROW(NativeArena::duel(activity.get(), arena.optJSONObject("duel"), base));
     }
   }
   // Not a number never reaches a reader: the JSON values refuse it.
   EXPECT_FALSE(test::put(JSONObject(), "endsInMs", std::nan("")));
-  // The far end of the clock: a duel of 2^63 - 1 ms runs for its whole seconds.
+  // The far end of the clock: a duel of 2^63 - 1 ms shows under a day, as
+  // does its start.
   const long long most = std::numeric_limits<long long>::max();
   const long long now = droid::SystemClock::elapsedRealtime();
   EXPECT_EQ(
       NativeArena::duel(activity.get(), Json::obj("a", "Ana", "b", "Bia", "endsInMs", most), now),
-      running("153722867280912:56"));
+      running("1439:59"));
+  EXPECT_EQ(
+      NativeArena::duel(activity.get(), Json::obj("a", "Ana", "b", "Bia", "startsInMs", most), now),
+      activity->t("main.arena.duel_starting", "Ana", "Bia", activity->i18n->integer(86399)));
   // The sum held at the end of the range, less the time on the clock.
   EXPECT_EQ(NativeArena::left(most, most), most - droid::SystemClock::elapsedRealtime());
   EXPECT_EQ(NativeArena::left(std::numeric_limits<long long>::min(), -1), 0);
@@ -162,6 +172,11 @@ TEST_F(ArenaTest, WronglyTypedMembersOpenTheWindowAtTheirDefaults) {
        "none"},
       {R"({"queue": 4, "duel": {"a": "Ana", "b": "Bia", "startsInMs": "logo", "endsInMs": [1]}})",
        "unregistered", "0:00"},
+      // An arena state that is no object is an empty one; a registration
+      // without its place takes the place's default.
+      {R"("texto")", "unregistered", "none"},
+      {R"({"registered": true, "position": null, "queue": 4})", "registered", "none"},
+      {R"({"registered": true, "duel": 5})", "registered", "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arena);

@@ -3,6 +3,7 @@
 // the live progress and its road from the state hand-out, and the reflow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -228,6 +229,13 @@ TEST_F(HuntsState, HostileNumbersOpenTheContractWithItsBar) {
       EXPECT_FALSE(hunts().progressText->text.toString().empty());
       hunts().update();
       EXPECT_TRUE(hasText(root(), activity->t("hunt.history")));
+      // The points are a count: none or more.
+      if (key == "points") {
+        EXPECT_TRUE(
+            hasText(root(), activity->t("hunt.rank.novice") + "  \u25C6  " +
+                                activity->i18n->integer(std::max(given.optLong("points", 0), 0LL)) +
+                                " " + activity->t("hunt.points")));
+      }
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,8 +19,10 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/features/NativeGenesis.h"
 #include "game/features/NpcWindow.h"
 #include "game/features/npc_fixture.h"
@@ -28,6 +31,7 @@
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -117,7 +121,8 @@ TEST_F(NpcServices, AMillionCharacterGreetingOrBodyIsLaidOutCut) {
   struct Case {
     const char* tag;
     int units;
-  } cases[] = {{"npc.greeting", NpcWindow::kGreetingUnits}, {"genesis.body", 4000}};
+  } cases[] = {{"npc.greeting", NpcWindow::kGreetingUnits},
+               {"genesis.body", plaintext::kTextUnits}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     activity->closeDialog();
@@ -262,7 +267,8 @@ TEST_F(NpcServices, AnEmptyDepotStillShowsItsCardUsedBeforeLimit) {
 
 TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
   // What each hostile number reads as: an amount of coins is never below
-  // none, a count is held at the ends of the 64-bit range, a text is none.
+  // none, a count is held at the ends of the 64-bit range (and shown as
+  // none or more), a text is none.
   const std::map<std::string, std::pair<long long, long long>> reads = {
       {"1e300", {LLONG_MAX, LLONG_MAX}},
       {"-1e300", {0, LLONG_MIN}},
@@ -285,13 +291,74 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
       EXPECT_EQ(texts(view("bank.balance")),
                 coins(key == "balance" || key == "bank" ? amount : 777));
       EXPECT_EQ(texts(view("npc.wallet")), coins(key == "gold" ? amount : 5));
-      const auto shown = [&](const char* name, long long given) {
-        return activity->i18n->integer(key == name ? count : given);
+      // The cells in use are shown as none or more and at most the depot's
+      // cells, which are none or more.
+      const auto read = [&](const char* name, long long given) {
+        return std::max(key == name ? count : given, 0LL);
       };
-      EXPECT_TRUE(hasText(
-          activity->t("main.depot.summary", shown("depotUsed", 1), shown("depotLimit", 2))));
+      const long long limit = read("depotLimit", 2);
+      EXPECT_TRUE(hasText(activity->t(
+          "main.depot.summary", activity->i18n->integer(std::min(read("depotUsed", 1), limit)),
+          activity->i18n->integer(limit))));
     }
   }
+}
+
+TEST_F(NpcServices, LongListsAndGreetingsStayInsideAWindowShownAtFullSize) {
+  // A greeting of 2,000 characters, 100,000 blessings of long names, 64
+  // destinations: each window shows at full size at 1280 x 720 (its list
+  // scrolls inside it, its greeting wraps inside its card), as a window of
+  // the local world's few rows does.
+  const auto scale = [&] {
+    std::vector<droid::Rect> damage;
+    host->render(damage);
+    float found = -1;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(v)) found = fit->scale;
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+      }
+    };
+    walk(root());
+    return found;
+  };
+  const std::string greeting(2000, 'g');
+  droid::JSONArray blessings;
+  for (int i = 0; i < 100000; ++i) {
+    blessings.put(Json::obj("id", i, "name", std::string(300, 'N'), "price", 5));
+  }
+  JSONObject monkey = monk("[]");
+  monkey.put("blessings", blessings);
+  monkey.put("text", greeting);
+  droid::JSONArray destinations;
+  for (int i = 0; i < 64; ++i) {
+    destinations.put(Json::obj("id", "d" + std::to_string(i), "name", "Porto", "price", 5));
+  }
+  const JSONObject windows[] = {
+      bankOf(), monkey,
+      Json::obj("entityId", "npc-viagem", "role", "travel", "destinations", destinations)};
+  for (JSONObject interaction : windows) {
+    SCOPED_TRACE(interaction.optString("role"));
+    if (interaction.optString("role") == "bank") interaction.put("text", greeting);
+    activity->closeDialog();
+    settle();
+    open(interaction);
+    ASSERT_TRUE(root());
+    EXPECT_EQ(scale(), 1.0f);
+    auto* said = dynamic_cast<droid::TextView*>(view("npc.greeting"));
+    ASSERT_NE(said, nullptr);
+    EXPECT_LE(said->getLineCount(), NpcWindow::kGreetingLines);
+  }
+  // The monk's last card is reached by scrolling the list.
+  activity->closeDialog();
+  settle();
+  open(monkey);
+  droid::View* last = view("blessings.buy.31");
+  ASSERT_NE(last, nullptr);
+  droid::ViewGroup* up = last->getParent();
+  while (up && !dynamic_cast<droid::ScrollView*>(up)) up = up->getParent();
+  ASSERT_NE(up, nullptr);
+  EXPECT_TRUE(static_cast<droid::ScrollView*>(up)->canScrollVertically(1));
 }
 
 // --- Blessings --------------------------------------------------------------------------
@@ -410,7 +477,7 @@ TEST_F(NpcServices, ANewReductionOrANewBlessingShowsOnRefresh) {
   EXPECT_EQ(texts(view("blessings.price.3")), coins(9));
 }
 
-TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
+TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionShowsNone) {
   open(monk(kTwo));
   droid::View* built = root();
   JSONObject other = monk(kTwo);
@@ -421,19 +488,25 @@ TEST_F(NpcServices, AnotherMonkRebuildsAndAMissingReductionOpensNothing) {
   ASSERT_TRUE(button("blessings.buy.1"));
   activity->closeDialog();
   settle();
-  JSONObject broken = monk(kTwo);
-  broken.remove("reductionPercent");
-  EXPECT_THROW(
-      {
-        try {
-          shops().shop(broken);
-        } catch (const droid::IllegalArgumentException& e) {
-          EXPECT_STREQ(e.what(), "Nonfinite localized number");
-          throw;
-        }
-      },
-      droid::IllegalArgumentException);
-  EXPECT_EQ(activity->windowKey, "");
+  // A reduction that is missing, or past the ends of a percentage, costs the
+  // monk no window: it shows within 0 to 100.
+  for (const auto& [given, shown] : {std::pair<const char*, double>{nullptr, 0},
+                                     {"1e300", 100},
+                                     {"-1e300", 0},
+                                     {"\"muita\"", 0}}) {
+    SCOPED_TRACE(given ? given : "missing");
+    activity->closeDialog();
+    settle();
+    JSONObject monkey = monk(kTwo);
+    monkey.remove("reductionPercent");
+    if (given)
+      monkey.put("reductionPercent", JSONObject(std::string(R"({"v": )") + given + "}").opt("v"));
+    shops().shop(monkey);
+    settle();
+    ASSERT_EQ(activity->windowKey, "blessings");
+    EXPECT_TRUE(hasText(activity->t("npc.blessings.status", activity->i18n->integer(1),
+                                    activity->i18n->number(shown))));
+  }
 }
 
 // --- Travel -----------------------------------------------------------------------------

@@ -347,6 +347,32 @@ TEST_F(RoyalShopTest, AMegabyteItemNameIsCutInTheListAndTheDetail) {
   }
 }
 
+TEST_F(RoyalShopTest, AnOfferOrSaleAtAPriceTheMoneyRulesRefuseCostsOnlyItsRow) {
+  // One offer (and one sale) at each price the money rules refuse, beside
+  // good ones: the shop opens with the good rows, the bad one left out.
+  int merchants = 0;
+  for (const char* price : {"-1", "9223372036854775807", "1e300", "2.5", "\"dez\""}) {
+    SCOPED_TRACE(price);
+    activity->closeDialog();
+    screen(1280, 720);
+    // Another merchant each time: each opens on its buy tab.
+    JSONObject offer =
+        merchant("npc-seller-" + std::to_string(++merchants), "seller", {"espada", "elmo"},
+                 std::string(R"("sellItems": [{"id": "inv-1", "sellPrice": )") + price +
+                     R"(}, {"id": "inv-2", "sellPrice": 1}])");
+    offer.getJSONArray("shop").getJSONObject(0).put(
+        "price", JSONObject(std::string(R"({"v": )") + price + "}").opt("v"));
+    open(offer);
+    ASSERT_EQ(activity->windowKey, "shop");
+    EXPECT_EQ(view("shop.item.espada"), nullptr);
+    EXPECT_NE(view("shop.item.elmo"), nullptr);
+    EXPECT_NE(view("shop.price.elmo"), nullptr);
+    click("shop.tab.sell");
+    EXPECT_EQ(view("shop.item.inv-1"), nullptr);
+    EXPECT_NE(view("shop.item.inv-2"), nullptr);
+  }
+}
+
 TEST_F(RoyalShopTest, MarkingModeTogglesMarksAndNeverSelects) {
   open(dealer());
   click("shop.tab.sell");

@@ -1,5 +1,6 @@
 // Every translation key the code looks up with a literal key is in the
-// packaged bundles, with the argument count that the call passes.
+// packaged bundles, with the argument count that the call passes; every
+// refusal the network client words for the player has its key.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "droid/content/assets.h"
 #include "game/i18n/I18n.h"
+#include "game/net/Api.h"
 
 namespace {
 
@@ -450,6 +452,77 @@ TEST(KeyCoverage, EveryLiteralKeyIsInTheBundles) {
       }
     }
   }
+}
+
+// The refusals of a source: the texts that an exception of the network
+// client is made with whole, or that a constant of it holds, which are a
+// sentence (a capital first, a full stop last). The platform's own English
+// failures carry no full stop: they are told by their class.
+std::vector<std::pair<int, std::string>> refusalsIn(const fs::path& path) {
+  // A sentence: a capital first (an accented one among them), a full stop
+  // last, no quote or escape inside.
+  const auto sentence = [](const std::string& text) {
+    if (text.size() < 2 || text.back() != '.') return false;
+    if (text.find('\\') != std::string::npos) return false;
+    const auto first = static_cast<unsigned char>(text[0]);
+    return (first >= 'A' && first <= 'Z') || first == 0xC3;
+  };
+  std::vector<std::pair<int, std::string>> out;
+  std::ifstream in(path);
+  std::string text;
+  for (int line = 1; std::getline(in, text); ++line) {
+    // The literal that starts at `from`, when `end` follows its closing quote.
+    const auto literal = [&](size_t from, const char* end) {
+      const size_t close = text.find('"', from);
+      if (close == std::string::npos || text.compare(close + 1, std::strlen(end), end) != 0) return;
+      const std::string found = text.substr(from, close - from);
+      if (sentence(found)) out.emplace_back(line, found);
+    };
+    for (const char* call : {"Exception(\"", "fail(\"", "refuse(\""}) {
+      for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        literal(at + std::strlen(call), ")");
+      }
+    }
+    const size_t constant = text.find("constexpr const char* ");
+    if (constant != std::string::npos) {
+      const size_t value = text.find("= \"", constant);
+      if (value != std::string::npos) literal(value + 3, ";");
+    }
+  }
+  return out;
+}
+
+TEST(KeyCoverage, TheScannerFindsRefusalsAndOnlyThem) {
+  const fs::path file =
+      fs::temp_directory_path() / ("i18n-refusals-" + std::to_string(::getpid()) + ".cpp");
+  std::ofstream(file) << "throw droid::IOException(\"Mensagem truncada.\");\n"
+                         "fail(\"Campo sem nome.\"); refuse(\"Ótimo.\");\n"
+                         "throw SocketException(\"Socket closed\");\n"
+                         "throw IOException(\"Caminho inválido: \" + path);\n"
+                         "static constexpr const char* OVER = \"Acima do orçamento.\";\n";
+  std::vector<std::string> seen;
+  for (const auto& [line, text] : refusalsIn(file)) seen.push_back(std::to_string(line) + text);
+  fs::remove(file);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1Mensagem truncada.", "2Campo sem nome.", "2Ótimo.",
+                                            "5Acima do orçamento."}));
+}
+
+TEST(KeyCoverage, EveryRefusalOfTheNetworkClientIsWorded) {
+  const auto table = orvek::I18n::parse(
+      orvek::I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets")));
+  const fs::path root(ORVEK_SOURCE_DIR);
+  int found = 0;
+  for (const auto& file : fs::recursive_directory_iterator(root / "game" / "net")) {
+    const std::string ext = file.path().extension().string();
+    if (!file.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    for (const auto& [line, text] : refusalsIn(file.path())) {
+      ++found;
+      EXPECT_TRUE(table.count(orvek::Api::errorKey(text)))
+          << fs::relative(file.path(), root).string() << ":" << line << ": \"" << text
+          << "\" has no key";
+    }
+  }
+  EXPECT_GT(found, 20);
 }
 
 }  // namespace

@@ -237,6 +237,9 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
       {3, 4, "", "rune:r1", R"(use {"itemId":"r1","x":3,"y":4})"},
       {3, 4, "", "fogo", R"(cast {"skillId":"fogo","x":3,"y":4})"},
       {120, 45, "n9", "", R"(interact {"entityId":"n9"})"},
+      // Another's label over the cell of a character standing there.
+      {8, 9, "n9", "", R"(interact {"entityId":"n3"})"},
+      {8, 8, "n9", "", R"(interact {"entityId":"n9"})"},
       {120, 45, "", "", R"(campfireOpen {"x":120,"y":45,"floor":0})"},
       {5, 5, "", "", R"(collectLoot {"bagId":"b1","all":true})"},
       {8, 8, "", "", R"(interact {"entityId":"n3"})"},

@@ -226,13 +226,17 @@ TEST_F(NativeDepotWindow, HostileNumbersOpenTheListAndTheDetail) {
       }
       redraw();
       ASSERT_EQ(activity->windowKey, "depot");
-      // The counts are read as 32-bit numbers, held at their ends.
+      // The counts are read as 32-bit numbers and shown as none or more, the
+      // cells in use at most the depot's cells.
       const auto count = [&](const char* name, long long given) {
         const long long read = key == name ? interaction.optLong(name, 0) : given;
-        return activity->i18n->integer(std::clamp<long long>(read, INT32_MIN, INT32_MAX));
+        return std::clamp<long long>(read, 0, INT32_MAX);
       };
+      const long long limit = count("depotLimit", 50);
       EXPECT_EQ(label("depot.space"),
-                activity->t("main.shop.page", count("depotUsed", 3), count("depotLimit", 50)));
+                activity->t("main.shop.page",
+                            activity->i18n->integer(std::min(count("depotUsed", 3), limit)),
+                            activity->i18n->integer(limit)));
       press("depot.item.s");
       EXPECT_NE(amount(), nullptr);
       EXPECT_NE(view("depot.trade"), nullptr);

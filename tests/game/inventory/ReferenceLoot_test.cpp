@@ -350,11 +350,30 @@ TEST_F(ReferenceLootTest, AFailedBuildIsRecordedAndTheWindowCloses) {
   // The layout as it was opens again.
   open("b1");
   EXPECT_EQ(activity->windowKey, "loot");
-  lay({bag("b1", potions(1), -5)});
-  screen(1280, 720);
-  open("b1");
-  EXPECT_EQ(activity->windowKey, "");
-  EXPECT_GE(failuresWith("game", "Negative money"), 1);
+}
+
+TEST_F(ReferenceLootTest, ABagOfNegativeGoldOpensWithItsRowsAndNoGold) {
+  // One gold value below none costs the bag no window: it shows as none, in
+  // both orientations, and every entry shows.
+  for (const long long gold : {-5LL, std::numeric_limits<long long>::min()}) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+      SCOPED_TRACE(std::to_string(gold) + " at " + std::to_string(width));
+      activity->closeDialog();
+      advance(0);
+      screen(width, height);
+      lay({bag("b1", potions(2), gold)});
+      open("b1");
+      ASSERT_EQ(activity->windowKey, "loot");
+      EXPECT_NE(view("loot.item.e1"), nullptr);
+      EXPECT_NE(view("loot.item.e2"), nullptr);
+      // No gold row of its own in portrait; the landscape block counts none.
+      if (width < height) {
+        EXPECT_EQ(view("loot.gold"), nullptr);
+      } else {
+        EXPECT_EQ(coinText("loot.coin.copper"), "0");
+      }
+    }
+  }
 }
 
 TEST_F(ReferenceLootTest, ABadEntryCostsOnlyItself) {

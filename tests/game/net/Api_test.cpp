@@ -14,6 +14,7 @@
 #include "game/common/Json.h"
 #include "game/net/NetErrors.h"
 #include "support/error_of.h"
+#include "support/heap_peak.h"
 
 namespace orvek {
 namespace {
@@ -88,12 +89,14 @@ TEST(ApiCall, FailedReplies) {
       EXPECT_EQ(api->localizedError(f), c.key);
     }
   }
-  // A success without a JSON body is still the parser's failure.
+  // A success without a JSON body is still the parser's failure, under its
+  // class name, and tells the player the reply could not be read.
   try {
     api->call("/e", nullptr);
     ADD_FAILURE();
   } catch (const droid::JSONException& e) {
-    EXPECT_EQ(api->localizedError(e), "transport.request_failed");
+    EXPECT_STREQ(e.javaName(), "org.json.JSONException");
+    EXPECT_EQ(api->localizedError(e), "transport.unreadable_reply");
   }
 }
 
@@ -105,6 +108,29 @@ TEST(ApiCall, ReplySizeLimit) {
   EXPECT_EQ(api->call("/big", nullptr).optString("a").size(), 33554432u - 8);
   EXPECT_EQ(failure<droid::IOException>([&] { api->call("/big", nullptr); }),
             "Resposta excedeu o limite.");
+}
+
+TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
+  // A reply of 32 MiB of empty objects: refused by the JSON reader's
+  // budget, having held less than the budget says at any time.
+  constexpr long long kObjects = 33554432 / 3 - 3;
+  droid::JSONObject routes;
+  routes.put("/bomb", replies("[{\"emptyObjects\":" + std::to_string(kObjects) + "}]"));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base());
+  std::string refused;
+  const size_t peak = ::test::HeapPeak::of([&] {
+    try {
+      api->call("/bomb", nullptr);
+    } catch (const droid::JSONException& e) {
+      refused = e.what();
+    }
+  });
+  EXPECT_NE(refused, "");
+  if (!::test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
+  const size_t size = 33554432;
+  RecordProperty("peak_bytes", std::to_string(peak));
+  EXPECT_LT(peak, 8 * size + (size_t{8} << 20));
 }
 
 TEST(ApiCall, TransportFailuresAndTheirTexts) {

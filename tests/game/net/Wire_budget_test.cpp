@@ -85,11 +85,15 @@ TEST(WireBudgetTest, RealStatesAndSmallDenseListsDecodeUntouched) {
   // nothing but empty containers, are below the floor.
   EXPECT_EQ(Wire::unpack(bomb(100000, {0x01})).getJSONArray("a").length(), 100000);
   EXPECT_EQ(Wire::unpack(bomb(1000, {0x90})).getJSONArray("a").length(), 1000);
-  // A text longer than its slot counts its bytes: eight of 1 MiB pass.
+  // A text longer than its slot counts the bytes it keeps: eight of 1 MiB
+  // pass, each cut to the longest text a window shows.
   droid::JSONArray texts;
   for (int i = 0; i < 8; ++i) texts.put(droid::Obj(std::string(1 << 20, 'a' + i)));
-  const droid::JSONObject long_texts = Json::obj("a", texts);
-  EXPECT_EQ(Wire::unpack(payloadOf(long_texts)).toString(), long_texts.toString());
+  const droid::JSONArray decoded = Wire::unpack(payloadOf(Json::obj("a", texts))).getJSONArray("a");
+  ASSERT_EQ(decoded.length(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(decoded.optString(i), std::string(Wire::TEXT_UNITS - 1, 'a' + i) + "\u2026");
+  }
 }
 
 TEST(WireBudgetTest, StatesTheFrameLimitAdmitsDecodeWithinTheirBound) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
 #include "game/common/Json.h"
 
 namespace orvek {
@@ -258,6 +259,63 @@ TEST(WireTest, RepeatedNamesInSmallMapsLetTheEarlierValueGo) {
   EXPECT_EQ(o.getInt("s"), 42);
   EXPECT_EQ(o.getString(longName), "now short");
   EXPECT_EQ(o.getInt("n7"), 7);
+}
+
+TEST(WireTest, TextsPastTheLongestAWindowShowsAreCutAsTheyAreRead) {
+  // The text as decoded from a payload of {"t": text}, and the first
+  // member's name of {name: 1}.
+  const auto decoded = [](const std::string& text) {
+    const Bytes frame = Wire::frame(16, Json::obj("t", text));
+    return Wire::unpack(Bytes(frame.begin() + 6, frame.end())).getString("t");
+  };
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const std::string ellipsis = "\u2026";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"at the bound", std::string(Wire::TEXT_UNITS, 'a'), std::string(Wire::TEXT_UNITS, 'a')},
+      {"emoji at the bound",
+       [&] {
+         std::string t;
+         for (size_t i = 0; i < Wire::TEXT_UNITS / 2; ++i) t += emoji;
+         return t;
+       }(),
+       "whole"},
+      {"a unit past it", std::string(Wire::TEXT_UNITS + 1, 'a'),
+       std::string(Wire::TEXT_UNITS - 1, 'a') + ellipsis},
+      {"a megabyte", std::string(1 << 20, 'a'), std::string(Wire::TEXT_UNITS - 1, 'a') + ellipsis},
+      // A pair is never split: the odd unit left at the cut is dropped.
+      {"emoji past it",
+       [&] {
+         std::string t;
+         for (size_t i = 0; i < Wire::TEXT_UNITS; ++i) t += emoji;
+         return t;
+       }(),
+       ""},
+      // Stray continuation bytes are repaired one by one: each is a unit.
+      {"continuation bytes", std::string(1 << 20, '\x80'), ""},
+  };
+  for (const Case& c : cases) {
+    const std::string got = decoded(c.text);
+    const int units = droid::jstr::length(got);
+    EXPECT_LE(units, static_cast<int>(Wire::TEXT_UNITS)) << c.what;
+    if (c.shown == "whole") {
+      EXPECT_EQ(got, c.text) << c.what;
+      continue;
+    }
+    if (!c.shown.empty()) {
+      EXPECT_EQ(got, c.shown) << c.what;
+    }
+    if (c.text.size() <= Wire::TEXT_UNITS * 2) continue;
+    EXPECT_EQ(got.substr(got.size() - ellipsis.size()), ellipsis) << c.what;
+    EXPECT_EQ(units, static_cast<int>(Wire::TEXT_UNITS) - (c.text[0] == '\xF0' ? 1 : 0)) << c.what;
+  }
+  // Member names are no texts a window shows: they stay whole.
+  const std::string name(3 * Wire::TEXT_UNITS, 'n');
+  const Bytes frame = Wire::frame(16, Json::obj(name, 1));
+  EXPECT_EQ(Wire::unpack(Bytes(frame.begin() + 6, frame.end())).optInt(name, 0), 1);
 }
 
 TEST(WireTest, RandomValuesReadBackAsWritten) {

@@ -39,6 +39,31 @@ TEST_F(WorldExtremes, ActorsFarAwayArePassedOverAndTheNearOnesDraw) {
   }
 }
 
+TEST_F(WorldExtremes, RowsOfAKindWithoutADrawingAreToldOnceAndFollowedByNoTrack) {
+  // 2,000 rows of a kind the view has no drawing for, beside the player,
+  // sent anew in each of three states: none gets a track or a label, the
+  // kind is told once, and the rows of known kinds draw as before.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    JSONObject s = unlit(state());
+    droid::JSONArray entities = Json::array(s, "entities");
+    for (int i = 0; i < 2000; ++i) {
+      entities.put(Json::obj("id", "t" + std::to_string(i), "kind", "totem", "x", 10 + i % 4, "y",
+                             8, "floor", 7, "hp", 5, "maxHp", 5, "name", "Totem"));
+    }
+    world->accept(s, false, now());
+    draw();
+    EXPECT_EQ(world->tracks.count("t0"), 0u);
+    EXPECT_EQ(world->tracks.count("t1999"), 0u);
+    std::vector<std::string> labelled;
+    for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
+    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "t0"), 0);
+    EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "p2"), 1);
+    EXPECT_EQ(world->drawlessKinds.size(), 1u);
+    EXPECT_EQ(world->unknownLogged.count("Actor kind without a drawing: totem"), 1u);
+  }
+}
+
 TEST_F(WorldExtremes, AHugeNameIsCutBeforeItIsLaidOut) {
   // 4 MB of name: laid out whole it took seconds and hundreds of megabytes.
   JSONObject s = unlit(state());
