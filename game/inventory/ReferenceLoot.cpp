@@ -224,6 +224,19 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
     }
   }
   const int64_t gold = bag.optLong("gold", 0);
+  // The entry the details show is the bag's as it is now: what was taken of
+  // it is no longer counted, and an entry taken whole is no longer shown.
+  if (activity->lootInspected) {
+    const std::string inspected = activity->lootInspected.optString("id");
+    JSONObject now(nullptr);
+    for (const JSONObject& E : items) {
+      if (E.optString("id") == inspected) {
+        now = E;
+        break;
+      }
+    }
+    activity->lootInspected = now;
+  }
 
   // The page.
   const JSONObject rows = ReferenceWindow::o(L, "rows");
