@@ -340,7 +340,7 @@ void WorldView::render(long long now) {
   // 10. Effect sprites.
   drawEffects(now);
   // 11. War effects.
-  guildScene.effects(war(), player, now);
+  guildScene.effects(war(), player, now, floor);
   // 12. Combat upper pass with the floating numbers.
   combatVisuals->draw(false, now, floor);
   // 13. Reading markers.

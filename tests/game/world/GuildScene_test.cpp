@@ -118,6 +118,38 @@ TEST_F(WorldGuildScene, OneWarAcrossSnapshotsAndTheNext) {
   EXPECT_TRUE(recorder.failures.empty());
 }
 
+// The war map lies on its own floor: down a hatch the player sees nothing
+// of it (no structure, circle, shot or label), while the war and its shots
+// are still followed; back up, it shows as it stands.
+TEST_F(WorldGuildScene, TheWarShowsOnlyOnItsFloor) {
+  const auto on = [](JSONObject s, int floor) {
+    Json::object(s, "player").put("floor", floor);
+    return s;
+  };
+  at(70000);
+  show(on(scene(war("w1", 1)), GuildScene::kFloor));
+  world->guildScene.selectedSlot = 4;
+  draw();
+  ASSERT_FALSE(drawnWith(GuildScene::kSprites).empty());
+  ASSERT_FALSE(drawnWith(GuildScene::kOtherCircle).empty());
+  ASSERT_NE(labelOf("gvg-4"), nullptr);
+
+  at(70100);
+  show(on(scene(war("w1", 2)), GuildScene::kFloor + 1));
+  EXPECT_TRUE(drawnWith(GuildScene::kSprites).empty());
+  EXPECT_TRUE(drawnWith(GuildScene::kOtherCircle).empty());
+  EXPECT_EQ(labelOf("gvg-4"), nullptr);
+  EXPECT_EQ(labelOf("gvg-master"), nullptr);
+  EXPECT_EQ(firedAt(4), 70100) << "the shot is still seen";
+  EXPECT_EQ(world->guildScene.selectedSlot, 4);
+
+  at(70200);
+  show(on(scene(war("w1", 2)), GuildScene::kFloor));
+  EXPECT_FALSE(drawnWith(GuildScene::kSprites).empty());
+  EXPECT_NE(labelOf("gvg-4"), nullptr);
+  EXPECT_TRUE(recorder.failures.empty());
+}
+
 TEST_F(WorldGuildScene, PropsLabelsAndTheCircleTexture) {
   at(60000);
   show(scene(war("w1", 0)));
