@@ -203,6 +203,37 @@ namespace {
 // construction with its label, the master and the portal.
 TEST_F(WorldGuildScene, GoldenWarMap) { warMap(); }
 
+// A fallen player waiting for the rebirth: not drawn, the respawn marker on
+// its cell; beside it a cannon ball's blast and a tower falling into a ruin.
+TEST_F(WorldGuildScene, GoldenFallenPlayerAndBlasts) {
+  auto structure = [](int slot, int side, const char* kind, int x, int y) {
+    return Json::obj("slot", slot, "side", side, "kind", kind, "level", 1, "hp", 40, "maxHp", 100,
+                     "x", x, "y", y, "range", 0, "shot", 0);
+  };
+  const auto record = [&](bool fallen) {
+    JSONObject cannon = structure(3, 1, "cannon", 15, 9);
+    cannon.put("shot", fallen ? 1 : 0).put("tx", 11).put("ty", 9);
+    JSONObject war = Json::obj(
+        "id", "w1", "side", 0, "respawn", fallen ? 8 : 0, "teams",
+        droid::JSONArray().put(Json::obj("name", "Lobos")).put(Json::obj("name", "Corvos")),
+        "structures",
+        droid::JSONArray().put(cannon).put(structure(4, 1, fallen ? "ruin" : "arrow", 7, 11)));
+    return war;
+  };
+  at(80000);
+  show(scene(record(false)));
+  at(80100);
+  show(scene(record(true)));
+  // 400 ms after the shot and the fall: the blast's second frame, the
+  // collapse's fifth.
+  at(80500);
+  draw();
+  settle("/game-assets/classic/effects/fire-impact.webp");
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  expectGolden("guild-war-fallen");
+}
+
 // The same picture through Vulkan (lavapipe with the validation layer).
 class WorldGuildSceneVulkan : public WorldGuildScene {
  protected:
