@@ -348,7 +348,11 @@ void WorldView::render(long long now) {
   // 14. Names and bubbles.
   {
     const std::shared_ptr<const NativeNameRendererNames> table = displayNames();
-    nameRenderer->separate(labels, *table);
+    // The player's own label and the target's first, then the nearest.
+    const std::string self = player.optString("id");
+    std::string target = player.optString("target");
+    if (target.empty() && host) target = host->selectedTarget();
+    nameRenderer->separate(labels, *table, self, target);
     covered_.clear();
     if (labelCover) {
       labelCover(covered_);
