@@ -221,9 +221,17 @@ const std::array<NamedStep, 24> kSteps = {{
        if (h.route == MainActivity::InteractionRoute::Shop) {
          a.shops->shop(h.message.optJSONObject("interaction"));
        } else if (h.route == MainActivity::InteractionRoute::Arena) {
-         // The open arena window follows what the state says of its master.
-         NativeArena::pushed(*a.shops,
-                             Json::object(h.message, "state").optJSONObject("interaction"));
+         // The open arena window follows what the state says of its master:
+         // the frame's own, else a new one the state took in a frame that a
+         // later one replaced on its way (such a frame keeps no state).
+         droid::JSONObject pushed =
+             Json::object(h.message, "state").optJSONObject("interaction");
+         if (!pushed && h.snapshot && h.previous) {
+           const droid::JSONObject now = h.snapshot.optJSONObject("interaction");
+           const droid::JSONObject before = h.previous.optJSONObject("interaction");
+           if (now && now.identity() != before.identity()) pushed = now;
+         }
+         NativeArena::pushed(*a.shops, pushed);
        }
      },
      true},

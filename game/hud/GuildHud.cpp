@@ -216,6 +216,25 @@ void GuildHud::setPanels(bool panels, bool treasury) {
     hud->battleList->setGuildOffset(dy, hud->partyList.get());
     hud->partyList->setTranslationY(static_cast<float>(dy));
   }
+  // The battle list keeps clear of the panel column as it now stands.
+  if (war) {
+    const droid::RectF c = column();
+    hud->battleList->setGuildPanel(hud->px(c.left), hud->px(c.right), hud->px(c.bottom),
+                                   hud->partyList.get());
+  } else {
+    hud->battleList->setGuildPanel(0, 0, 0, hud->partyList.get());
+  }
+}
+
+droid::RectF GuildHud::column() const {
+  const bool watching = spectating();
+  const float top = watching ? 13.0f : panelY;
+  float bottom = treasuryOpen ? panelY + 241
+                 : panelsOpen ? top + (watching ? 89.0f : 119.0f)
+                              : top + 43;
+  droid::RectF out(panelX - 2, top - 3, panelX + panelWidth + 2, bottom);
+  if (watching && Json::text(war, "phase") != "result") out.unionWith(exitButton());
+  return out;
 }
 
 // --- Fade ---------------------------------------------------------------------------

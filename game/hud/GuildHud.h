@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "droid/data/json.h"
 #include "droid/graphics/geometry.h"
@@ -68,6 +69,13 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   // only on release.
   bool touch(float x, float y, bool released);
   droid::RectF exitButton() const;
+  // The areas the overlay paints over the world now, in HUD units: its
+  // score panel with what is open under it, the map, the death box, the
+  // result screen and the spectator's exit button. Empty outside a war.
+  std::vector<droid::RectF> painted() const;
+  // The score panel's column as it stands (HUD units): the panel, what is
+  // open under it and a spectator's exit button.
+  droid::RectF column() const;
 
   // The translation of "gvg." + key.
   std::string label(const std::string& key) const;

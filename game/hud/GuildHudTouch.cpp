@@ -33,6 +33,37 @@ droid::RectF GuildHud::exitButton() const {
   return droid::RectF(X + W + 10, 20, X + W + 72, 46);
 }
 
+std::vector<droid::RectF> GuildHud::painted() const {
+  std::vector<droid::RectF> out;
+  if (!war) return out;
+  const float W = panelWidth, X = panelX, CX = X + W / 2;
+  const bool watching = spectating();
+  const bool result = Json::text(war, "phase") == "result";
+  // A spectator's score panel stands at the top; its shadow and border reach
+  // a little past its rectangle.
+  const float Y = watching ? 13.0f : panelY;
+  out.emplace_back(X - 2, Y - 3, X + W + 2, Y + (panelsOpen ? 89.0f : 43.0f));
+  if (panelsOpen && !watching && !result) out.emplace_back(CX - 92, Y + 89, CX + 92, Y + 119);
+  if (treasuryOpen) out.emplace_back(X - 1, panelY + 124, X + W + 1, panelY + 241);
+  if (war.optLong("respawn", 0) > 0) {
+    const float DX = hudWidth / 2, DY = hudHeight / 2 + 88;
+    out.emplace_back(DX - 126, DY - 52, DX + 126, DY + 53);
+  }
+  if (watching && !result) out.push_back(exitButton());
+  if (result) {
+    const float top = hudHeight / 2 - 112, DX = hudWidth / 2;
+    out.emplace_back(DX - 175, top - 1, DX + 175, top + 246);
+  } else if (bigMap) {
+    const float G = std::min((hudHeight - 112) * 4 / 3, hudWidth - 40);
+    const float left = (hudWidth - G) / 2, top = (hudHeight - 0.75f * G) / 2 - 8;
+    out.emplace_back(left - 8, top - 33, left + G + 8, top + 0.75f * G + 53);
+  } else {
+    const auto& M = hud->geometry.minimap;
+    out.emplace_back(M.x, M.y, M.x + M.width, M.y + M.height);
+  }
+  return out;
+}
+
 bool GuildHud::touch(float x, float y, bool released) {
   if (!war) return false;
   auto send = [this](const droid::JSONObject& body) {

@@ -179,6 +179,11 @@ class NativeBattleList : public droid::LinearLayout {
   // fractions of the free space), then shows it.
   void position(NativePartyList::Overlay* partyOverlay);
   void setGuildOffset(int offset, NativePartyList::Overlay* partyOverlay);
+  // The war overlay's panel column in HUD pixels (left, right, bottom; an
+  // empty one outside a war): a list that would stand under it stands below
+  // it, so that the panel covers none of the list and its buttons take
+  // their presses.
+  void setGuildPanel(int left, int right, int bottom, NativePartyList::Overlay* partyOverlay);
   // Folds or unfolds, stores it and runs the settings step.
   void fold();
   // The settings step: the look again, every row redrawn, a sort at the
@@ -230,6 +235,7 @@ class NativeBattleList : public droid::LinearLayout {
   float xFraction = -1;
   float yFraction = -1;
   int guildOffset = 0;
+  int guildLeft = 0, guildRight = 0, guildBottom = 0;
 
   std::shared_ptr<droid::LinearLayout> header;
   std::shared_ptr<droid::View> divider;

@@ -204,6 +204,9 @@ void NativeBattleList::position(NativePartyList::Overlay* partyOverlay) {
     y = static_cast<int>(std::floor(maxY * yFraction + 0.5f));
     if (guildOffset > 0) y = std::min(std::max(y, baseTop + guildOffset), maxY);
   }
+  // Never under the war's panel.
+  if (guildRight > guildLeft && x < guildRight && x + width > guildLeft && y < guildBottom)
+    y = std::min(guildBottom + px(3), maxY);
 
   auto current = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(getLayoutParams());
   if (current && (current->width != width || current->height != height ||
@@ -214,6 +217,15 @@ void NativeBattleList::position(NativePartyList::Overlay* partyOverlay) {
     setLayoutParams(params);
   }
   if (getVisibility() != VISIBLE) setVisibility(VISIBLE);
+}
+
+void NativeBattleList::setGuildPanel(int left, int right, int bottom,
+                                     NativePartyList::Overlay* partyOverlay) {
+  if (left == guildLeft && right == guildRight && bottom == guildBottom) return;
+  guildLeft = left;
+  guildRight = right;
+  guildBottom = bottom;
+  position(partyOverlay);
 }
 
 void NativeBattleList::setGuildOffset(int offset, NativePartyList::Overlay* partyOverlay) {

@@ -142,6 +142,35 @@ std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
                                    card.y + bossBar->offset, bossBar->barWidth, card.height};
 }
 
+void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
+  const auto add = [&out](const droid::View* view) {
+    if (!view || !view->isShown() || view->getWidth() <= 0 || view->getHeight() <= 0) return;
+    int at[2] = {0, 0};
+    view->getLocationOnScreen(at);
+    out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
+  };
+  // The control layer's views (hidden for a spectator, whose layer is); a
+  // view as large as the layer would be a layer itself, not something shown.
+  if (content) {
+    for (int i = 0; i < content->getChildCount(); ++i) {
+      const droid::View* child = content->getChildAt(i);
+      if (child->getWidth() >= content->getWidth() && child->getHeight() >= content->getHeight())
+        continue;
+      add(child);
+    }
+  }
+  if (guildHud && guildHud->isShown()) {
+    int at[2] = {0, 0};
+    guildHud->getLocationOnScreen(at);
+    for (const droid::RectF& r : guildHud->painted()) {
+      out.emplace_back(at[0] + static_cast<int>(std::floor(r.left * unit)),
+                       at[1] + static_cast<int>(std::floor(r.top * unit)),
+                       at[0] + static_cast<int>(std::ceil(r.right * unit)),
+                       at[1] + static_cast<int>(std::ceil(r.bottom * unit)));
+    }
+  }
+}
+
 void NativeHud::cancelTarget() {
   activity->state().targetId.clear();
   if (sendAction) sendAction("cancelAttack", droid::JSONObject());

@@ -322,6 +322,10 @@ class NativeHud : public HudFrame, public HudControls {
   // The boss bar's rectangle as the HUD lays it out (HUD units), over the
   // card's place or below the card; nothing while the bar is hidden.
   std::optional<NativeHudGeometry::Bounds> bossBarBounds() const;
+  // Adds the screen rectangles (pixels) of what the HUD shows over the world:
+  // each control, bar, card and list on screen, and what the war overlay
+  // paints. The world's labels are not drawn under them.
+  void labelCover(std::vector<droid::Rect>& out) const;
   // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
   void cancelTarget();
   // The status icon row, the event bonus pill and the status timer.

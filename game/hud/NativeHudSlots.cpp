@@ -160,7 +160,8 @@ void NativeHud::Slot::update(int index, const Backpack& backpack) {
   double cooldown = 0;
   bool grey = true;
   if (row) {
-    count = row.optLong("quantity", 0);
+    // The slot uses one stack and counts what every stack of the kind holds.
+    count = backpack.count(base);
     if (count > 0) {
       cooldown = commands.bindingCooldown(binding, row);
       grey = commands.itemUseBlock(row, cooldown).reason != 0;

@@ -225,6 +225,19 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   }
   // The bag's gold is the server's: one below none shows as none.
   const int64_t gold = std::max<int64_t>(bag.optLong("gold", 0), 0);
+  // The entry the details show is the bag's as it is now: what was taken of
+  // it is no longer counted, and an entry taken whole is no longer shown.
+  if (activity->lootInspected) {
+    const std::string inspected = activity->lootInspected.optString("id");
+    JSONObject now(nullptr);
+    for (const JSONObject& E : items) {
+      if (E.optString("id") == inspected) {
+        now = E;
+        break;
+      }
+    }
+    activity->lootInspected = now;
+  }
 
   // The page.
   const JSONObject rows = ReferenceWindow::o(L, "rows");

@@ -1,5 +1,7 @@
 #include "game/items/Backpack.h"
 
+#include <limits>
+
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 
@@ -58,6 +60,10 @@ Backpack::Backpack(const droid::JSONObject& player)
     items.push_back(entry);
     const std::string baseId = entry.has("baseId") ? entry.optString("baseId") : id;
     piles.emplace(baseId, entry);
+    long long& total = totals[baseId];
+    total = total > std::numeric_limits<long long>::max() - free
+                ? std::numeric_limits<long long>::max()
+                : total + free;
   }
 }
 
@@ -74,6 +80,11 @@ droid::JSONObject Backpack::owned(const std::string& id) const {
 droid::JSONObject Backpack::pile(const std::string& baseId) const {
   const auto found = piles.find(baseId);
   return found == piles.end() ? droid::JSONObject(nullptr) : found->second;
+}
+
+long long Backpack::count(const std::string& baseId) const {
+  const auto found = totals.find(baseId);
+  return found == totals.end() ? 0 : found->second;
 }
 
 int Backpack::used(const std::string& bag) const {

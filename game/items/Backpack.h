@@ -3,8 +3,8 @@
 // array (every owned item, bags and what lies in them) and the "equipment"
 // map (one worn item per slot, "bag" being the main bag). It answers which
 // row has an instance id, which bag and cell hold it, how full a bag is,
-// which bags the main bag reaches, and which unequipped stack of a catalogue
-// item the hotbar counts and uses.
+// which bags the main bag reaches, which unequipped stack of a catalogue
+// item the hotbar uses, and how many of that item all its stacks hold.
 //
 // Rows are the snapshot's own objects, shared, except the copies whose
 // quantity is reduced by the times that instance is worn. An index never
@@ -28,6 +28,9 @@ class Backpack {
 
   droid::JSONObject owned(const std::string& id) const;
   droid::JSONObject pile(const std::string& baseId) const;
+  // What every unequipped stack of a catalogue item holds together (0 for
+  // none), saturated.
+  long long count(const std::string& baseId) const;
   int used(const std::string& bag) const;
   droid::JSONObject cell(const std::string& bag, int index) const;
   std::string holder(const std::string& id) const;
@@ -39,6 +42,7 @@ class Backpack {
   std::vector<droid::JSONObject> items;
   std::unordered_map<std::string, droid::JSONObject> byId;
   std::unordered_map<std::string, droid::JSONObject> piles;
+  std::unordered_map<std::string, long long> totals;
   std::string mainBag;
   std::unordered_map<std::string, std::unordered_map<int, droid::JSONObject>> cells;
   std::unordered_map<std::string, std::string> holders;

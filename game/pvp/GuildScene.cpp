@@ -48,7 +48,7 @@ const std::string kCastle = "castle", kCannon = "cannon", kArrow = "arrow", kDep
 }  // namespace
 
 bool GuildScene::cameraCell(const droid::JSONObject& area, int column, int row, int floor) {
-  if (floor != 7) return false;
+  if (floor != kFloor) return false;
   const long long x = num(area, "x"), y = num(area, "y");
   const long long width = num(area, "width"), height = num(area, "height");
   return x <= column && column < x + width && y <= row && row < y + height;
@@ -84,7 +84,7 @@ void GuildScene::sprite(Canvas& view, int row, int column, float x, float y, flo
 }
 
 void GuildScene::prepare(Canvas& view, const droid::JSONObject& record,
-                         std::vector<droid::JSONObject>& out, long long now) {
+                         std::vector<droid::JSONObject>& out, long long now, int floor) {
   if (record.identity() != state_.identity()) {
     if (!record || !state_ || record.optString("id") != state_.optString("id")) {
       selectedSlot = -1;
@@ -121,7 +121,8 @@ void GuildScene::prepare(Canvas& view, const droid::JSONObject& record,
       }
     }
   }
-  if (!state_) return;
+  // Off the war map's floor (down a hatch, in a cave) nothing of it shows.
+  if (!state_ || floor != kFloor) return;
   const Canvas::Geometry g = view.geometry();
   const int side = num(state_, "side");
   for (const droid::JSONObject& actor : actors_) {
@@ -246,7 +247,8 @@ void GuildScene::cosmetics(Canvas& view, const droid::JSONObject& style, long lo
   }
 }
 
-void GuildScene::effects(Canvas& view, const droid::JSONObject& player, long long now) const {
+void GuildScene::effects(Canvas& view, const droid::JSONObject& player, long long now,
+                         int floor) const {
   if (!state_) return;
   const Canvas::Geometry g = view.geometry();
   const float t = g.tile;
@@ -255,6 +257,7 @@ void GuildScene::effects(Canvas& view, const droid::JSONObject& player, long lon
     sprite(view, 37, frameOf(now, 140, 6), (px + 0.5f) * t + g.originX, (py + 0.5f) * t + g.originY,
            0.8f);
   }
+  if (floor != kFloor) return;
   static const std::string stone = "stone", arrow = "arrow", fire = "fire-impact",
                            physical = "physical";
   for (const droid::JSONObject& actor : actors_) {

@@ -84,6 +84,8 @@ class GuildScene {
   };
 
   static constexpr const char* kSprites = "gvg/sprites.webp";
+  // The floor the war map lies on.
+  static constexpr int kFloor = 7;
   static constexpr const char* kOwnCircle = "#guild-blue";
   static constexpr const char* kOtherCircle = "#guild-red";
   // The structures the scene follows in one war; a slot past them is drawn
@@ -130,10 +132,11 @@ class GuildScene {
                   ActionSender& actions, int column, int row);
 
   // Holds the frame's war record (rebuilding the war actors for a new
-  // object), draws the selected structure's range circle and adds the war
-  // actors in view to `actors`.
+  // object); on the war map's floor (the `floor` the player is on), draws
+  // the selected structure's range circle and adds the war actors in view
+  // to `actors`.
   void prepare(Canvas& view, const droid::JSONObject& record,
-               std::vector<droid::JSONObject>& actors, long long now);
+               std::vector<droid::JSONObject>& actors, long long now, int floor = kFloor);
   // Whether the actor belongs to the war scene: a structure, or the held
   // record's own master or portal object.
   bool prop(const droid::JSONObject& actor) const;
@@ -143,8 +146,10 @@ class GuildScene {
   // body (`mountPass`) or the ornaments over it.
   void cosmetics(Canvas& view, const droid::JSONObject& style, long long now, float x, float y,
                  const std::string& direction, bool mountPass) const;
-  // Draws the respawn marker, the shots in flight and their impacts.
-  void effects(Canvas& view, const droid::JSONObject& player, long long now) const;
+  // Draws the respawn marker over the player and, on the war map's floor,
+  // the shots in flight and their impacts.
+  void effects(Canvas& view, const droid::JSONObject& player, long long now,
+               int floor = kFloor) const;
   // One cell of the sprite sheet, centred on x with its bottom half a cell
   // (times `scale`) below y.
   static void sprite(Canvas& view, int row, int column, float x, float y, float scale);

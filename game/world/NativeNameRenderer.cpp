@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "droid/content/assets.h"
@@ -81,6 +82,7 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   hitBoxes.clear();
   flowCount_ = 0;
   for (const Label& label : labels) {
+    if (label.hidden) continue;
     const std::string& kind = label.kind;
     if (kind == "warPlayer") {
       warBar(label);
@@ -194,51 +196,119 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   return first;
 }
 
-void NativeNameRenderer::separate(std::vector<Label>& labels,
-                                  const NativeNameRendererNames& names) {
+void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
+                                  const std::string& selfId, const std::string& targetId) {
   placedAreas_.clear();
   placedGrid_.clear();
-  for (Label& label : labels) {
-    const std::string& kind = label.kind;
-    if (kind == "warPlayer" || kind == "warSelf" || kind == "pet") continue;
+  placing_.clear();
+  // The player's anchor, when the player's own label is among them.
+  const Label* self = nullptr;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    Label& label = labels[i];
+    label.hidden = false;
+    const bool own = !selfId.empty() && label.id == selfId;
+    if (own && !self) self = &label;
+    if (label.kind == "warPlayer" || label.kind == "warSelf") continue;
+    const int rank = own ? 0 : !targetId.empty() && label.id == targetId ? 1 : 2;
+    placing_.push_back({rank, 0, static_cast<std::uint32_t>(i)});
+  }
+  if (self) {
+    for (Placing& p : placing_) {
+      const float dx = labels[p.index].x - self->x, dy = labels[p.index].y - self->y;
+      const float d = dx * dx + dy * dy;
+      p.distance = std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
+    }
+    std::sort(placing_.begin(), placing_.end(), [](const Placing& a, const Placing& b) {
+      if (a.rank != b.rank) return a.rank < b.rank;
+      if (a.distance != b.distance) return a.distance < b.distance;
+      return a.index < b.index;
+    });
+  }
+
+  const int scale = NativeNameLayout::scale(view->tileSize.load());
+  const float viewWidth = static_cast<float>(view->getWidth());
+  const float margin = 4 * density;
+  for (const Placing& p : placing_) {
+    Label& label = labels[p.index];
+    const bool pet = label.kind == "pet";
     const std::string* name = &label.name;
-    if (kind == "monster" || kind == "npc") {
+    if (label.kind == "monster" || label.kind == "npc") {
       try {
         name = &displayName(label, names);
       } catch (const std::exception&) {
         continue;  // the drawing reports it
       }
     }
-    // Its name, the lines and hints above it and its bar, with a pixel of
-    // air below; left, top, right, bottom. Only its height changes from
-    // one step up to the next: what else the line reads is read once.
-    const NameFont& font = bitmapFont();
-    const int width = font.width(codesOf(*name)), textHeight = font.textHeight();
-    const int percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
-    const int scale = NativeNameLayout::scale(view->tileSize.load());
-    const bool npc = kind == "npc";
-    const int lines = npc ? 0 : titles(label);
-    for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
-      const NameLine line =
-          NativeNameLayout::nameLine(label.x, label.y, width, textHeight, percent, scale);
+    // The label's area at a height: its name, the lines and hints above it
+    // and its bar, with a pixel of air below (an outlined pet name: its
+    // text box); left, top, right, bottom. What the line reads besides its
+    // height is read once.
+    int width = 0, textHeight = 0, percent = 0;
+    float runWidth = 0;
+    if (pet) {
+      runWidth = run(label.name)->width;
+    } else {
+      const NameFont& font = bitmapFont();
+      width = font.width(codesOf(*name));
+      textHeight = font.textHeight();
+      percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
+    }
+    const bool npc = label.kind == "npc";
+    const int lines = npc || pet ? 0 : titles(label);
+    const auto areaAt = [&](float x, float y) -> Area {
+      if (pet) return {x - runWidth / 2, y - 16 * density, x + runWidth / 2, y + 1};
+      const NameLine line = NativeNameLayout::nameLine(x, y, width, textHeight, percent, scale);
       const float above = npc ? (label.hint >= 0 ? 26 * density : 0)
                               : static_cast<float>(line.nameTop - line.titleY(lines));
-      const Area area = {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
-                         static_cast<float>(line.nameTop) - above,
-                         static_cast<float>(std::max(line.nameLeft + line.nameWidth,
-                                                     line.barLeft + line.barWidth)),
-                         static_cast<float>(line.barTop + line.barHeight) + 1};
-      // A label pushed wholly above the view shows nothing wherever it
-      // goes on: it stops there, so that a tall crowd's stacks cost what
-      // the view holds.
+      return {static_cast<float>(std::min(line.nameLeft, line.barLeft)),
+              static_cast<float>(line.nameTop) - above,
+              static_cast<float>(
+                  std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
+              static_cast<float>(line.barTop + line.barHeight) + 1};
+    };
+
+    // How far it may stand above its own place: two of its name lines (its
+    // name and bar, or the pet's text).
+    float reach = 2 * (16 * density + 1);
+    if (!pet) {
+      const NameLine line =
+          NativeNameLayout::nameLine(label.x, label.y, width, textHeight, percent, scale);
+      reach = 2.0f * static_cast<float>(line.barTop + line.barHeight + 1 - line.nameTop);
+    }
+
+    // Never cut at the view's edge: a label that reaches into the view is
+    // moved inside it, by whole pixels, across and down from the top edge
+    // (a war structure's picture stands in view well past its own cell).
+    if (const Area rest = areaAt(label.x, label.y); rest[2] > 0 && rest[0] < viewWidth) {
+      float shift = 0;
+      if (rest[0] < margin || rest[2] - rest[0] > viewWidth - 2 * margin) {
+        shift = std::ceil(margin - rest[0]);
+      } else if (rest[2] > viewWidth - margin) {
+        shift = std::floor(viewWidth - margin - rest[2]);
+      }
+      label.x += shift;
+      if (rest[1] < margin && rest[3] > 0) label.y += std::ceil(margin - rest[1]);
+    }
+
+    const float home = label.y;
+    float lift = 0;
+    for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
+      const Area area = areaAt(label.x, home - lift);
+      // A label wholly above the view shows nothing wherever it goes: it
+      // stays there, so that a tall crowd costs what the view holds.
       const long long met = area[3] <= 0 ? -1 : placedGrid_.firstMet(area, placedAreas_);
       if (met < 0) {
         placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
         placedAreas_.push_back(area);
+        label.y = home - lift;
         break;
       }
-      // Stand on top of the one it meets.
-      label.y -= area[3] - placedAreas_[static_cast<size_t>(met)][1];
+      // Stand on top of the one it meets, while that is still by its owner.
+      lift += area[3] - placedAreas_[static_cast<size_t>(met)][1];
+      if (!(lift <= reach)) {
+        label.hidden = true;
+        break;
+      }
     }
   }
 }

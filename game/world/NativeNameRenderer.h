@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -92,11 +93,20 @@ class NativeNameRenderer {
   NativeNameRenderer(const NativeNameRenderer&) = delete;
   NativeNameRenderer& operator=(const NativeNameRenderer&) = delete;
 
-  // Moves labels whose name lines would cover an earlier label's up, one
-  // above the other, so that every name reads whole: a label keeps its
-  // place unless it meets one before it in the list. War bars and pets keep
-  // theirs.
-  void separate(std::vector<Label>& labels, const NativeNameRendererNames& names);
+  // Places the frame's labels so that none covers another and each stays by
+  // its owner: a label that reaches into the view is kept wholly inside it
+  // (4 dp from its sides and top); one that meets a label placed before it stands
+  // on top of that one, at most two name lines above its own place; with no
+  // room there it is hidden (its speech still shows). The player's own
+  // label (`selfId`) is placed first, then the selected target's
+  // (`targetId`), then the others from the nearest to the player; without
+  // the player's label, in list order. War bars and the war marker keep
+  // their places.
+  void separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
+                const std::string& selfId, const std::string& targetId);
+  void separate(std::vector<Label>& labels, const NativeNameRendererNames& names) {
+    separate(labels, names, std::string(), std::string());
+  }
   // The frame's overhead layer.
   void draw(const std::vector<Label>& labels, const NativeNameRendererNames& names,
             OverheadSpeech& speech, long long now, bool animated);
@@ -149,6 +159,14 @@ class NativeNameRenderer {
   // The areas that separate() has given to labels this frame.
   using Area = std::array<float, 4>;
   std::vector<Area> placedAreas_;
+  // The order in which separate() places the labels: rank (0 the player's
+  // own, 1 the target, 2 the others), distance from the player, index.
+  struct Placing {
+    int rank;
+    float distance;
+    std::uint32_t index;
+  };
+  std::vector<Placing> placing_;
   // The placed areas by the squares of a grid they cover, so that finding
   // the first placed area a label meets looks at its neighbours only.
   class AreaGrid {

@@ -341,7 +341,7 @@ void WorldView::render(long long now) {
   // 10. Effect sprites.
   drawEffects(now);
   // 11. War effects.
-  guildScene.effects(war(), player, now);
+  guildScene.effects(war(), player, now, floor);
   // 12. Combat upper pass with the floating numbers.
   combatVisuals->draw(false, now, floor);
   // 13. Reading markers.
@@ -349,7 +349,11 @@ void WorldView::render(long long now) {
   // 14. Names and bubbles.
   {
     const std::shared_ptr<const NativeNameRendererNames> table = displayNames();
-    nameRenderer->separate(labels, *table);
+    // The player's own label and the target's first, then the nearest.
+    const std::string self = player.optString("id");
+    std::string target = player.optString("target");
+    if (target.empty() && host) target = host->selectedTarget();
+    nameRenderer->separate(labels, *table, self, target);
     covered_.clear();
     if (labelCover) {
       labelCover(covered_);

@@ -112,6 +112,9 @@ class WorldView : public droid::View, public platform::FrameSource {
     float maxHp;
     bool npc;
     bool originTitle = false;
+    // No room by its owner this frame (NativeNameRenderer::separate): its
+    // name and bar are not drawn, its speech still is.
+    bool hidden = false;
     // The kept label this one was copied from (see KeptLabel::version); 0
     // for one made anew.
     unsigned long long keptVersion = 0;

@@ -151,7 +151,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   for (const droid::JSONObject& wall : combatVisuals->walls) {
     if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
   }
-  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now);
+  guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now, floor);
   actorOrder(frameActors, now, player.optString("id"), frameScenes);
   const TargetFrames frames = targetFrames(player, frameActors, &orderedScenes);
   for (size_t i = 0; i < frameActors.size(); ++i) {

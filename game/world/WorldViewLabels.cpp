@@ -88,6 +88,7 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
   label.maxHp = maxHp;
   label.npc = npc;
   label.originTitle = false;
+  label.hidden = false;
   label.keptVersion = 0;
   return label;
 }
@@ -106,6 +107,7 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   }
   label->x = x;
   label->y = y;
+  label->hidden = false;
   return *label;
 }
 

@@ -3581,6 +3581,12 @@ class World:
 
     # Time -------------------------------------------------------------------
 
+    @staticmethod
+    def arrive(c):
+        """A character coming online: its regeneration clock starts again, so
+        that the time it was away gives it nothing."""
+        c.regen_at = None
+
     def regenerate(self, c, t):
         """A second's health and mana for a living character out of battle,
         each whole second since the last; the fallen and the fighting regain
@@ -3846,6 +3852,8 @@ class GameConnection:
             previous = self.world.online.get(owner[1])
             self.character = self.world.characters[owner[1]]
             self.world.online[owner[1]] = self
+            if previous is None:
+                self.world.arrive(self.character)
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
             self.world.event(self.character, type="info", text=WELCOME_EVENT_TEXT)

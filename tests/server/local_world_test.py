@@ -1263,6 +1263,19 @@ class Inventory(unittest.TestCase):
             clock[0] += 1000
             world.tick()
             self.assertGreater(c.hp, 10)
+            # Away for a few seconds and back: the time away gives nothing; the
+            # clock starts again from the return.
+            c.hp, c.mp = 10, 10
+            del world.online[c.id]
+            clock[0] += 5000
+            world.tick()
+            world.arrive(c)
+            world.online[c.id] = None
+            world.tick()
+            self.assertEqual((c.hp, c.mp), (10, 10))
+            clock[0] += 1000
+            world.tick()
+            self.assertEqual((c.hp, c.mp), (10 + per_second, 10 + local_world.MANA_REGEN))
         finally:
             local_world.now_ms = real
 

@@ -27,6 +27,8 @@
 // Deterministic: the same build writes the same bytes. Usage:
 //   make-skin <assets folder> <world content folder>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -365,9 +367,56 @@ void warPicture(droid::Canvas& canvas, int row, int column, float x, float y) {
              {cx - 20, foot - 56},
              {cx - 30, foot - 56}},
             side, 2);
+  } else if (row == 35) {
+    // The one-shot burst (a structure's collapse, a cannon ball's blast):
+    // a fireball that swells over the first frames and thins into dust, with
+    // chunks flying out; each frame wider and fainter than the one before.
+    const float f = static_cast<float>(frame);
+    // Its middle well above the foot, so that the widest frame still fits
+    // the cell.
+    const float cy = foot - 36;
+    const auto tone = [](uint32_t rgb, float alpha) {
+      return (static_cast<uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f) << 24) | rgb;
+    };
+    const float fade = 1.0f - f / 6.0f;
+    canvas.drawCircle(cx, cy, 10 + 4.5f * f, fill(tone(0x8A8078u, 0.85f * fade)));
+    if (frame < 4) {
+      canvas.drawCircle(cx, cy, 8 + 3.5f * f, fill(tone(0xF2702Au, fade)));
+      canvas.drawCircle(cx, cy, 5 + 2 * f, fill(tone(0xFFE08Au, fade)));
+    }
+    for (int i = 0; i < 6; ++i) {
+      const float a = 1.0472f * static_cast<float>(i) + 0.4f;
+      const float d = 10 + 7 * f;
+      const float px = cx + d * std::cos(a), py = cy - 4 + d * std::sin(a) * 0.7f;
+      canvas.drawRect(droid::RectF(px - 2.5f, py - 2.5f, px + 2.5f, py + 2.5f),
+                      fill(tone(0x4A3A2Eu, fade)));
+    }
+    return;
+  } else if (row == 37) {
+    // The respawn marker over a fallen player: a headstone on the player's
+    // cell, and the spirit rising above it and fading as it goes, one step
+    // a frame.
+    const float f = static_cast<float>(frame);
+    droid::Path stone;
+    stone.moveTo(cx - 11, foot);
+    stone.lineTo(cx - 11, foot - 18);
+    stone.arcTo(droid::RectF(cx - 11, foot - 29, cx + 11, foot - 7), 180, 180, false);
+    stone.lineTo(cx + 11, foot);
+    stone.close();
+    canvas.drawPath(stone, fill(0xFF9AA0ABu));
+    canvas.drawPath(stone, stroke(kInk, 2));
+    canvas.drawLine(cx, foot - 22, cx, foot - 8, stroke(0xFF5C6270u, 2.5f));
+    canvas.drawLine(cx - 5, foot - 17, cx + 5, foot - 17, stroke(0xFF5C6270u, 2.5f));
+    canvas.drawRect(droid::RectF(cx - 15, foot - 3, cx + 15, foot), fill(0xFF6E5638u));
+    const float rise = foot - 40 - 4 * f;
+    const uint32_t glow = (static_cast<uint32_t>(200 - 24 * frame) << 24) | 0xBFE8FFu;
+    canvas.drawCircle(cx, rise, 7, fill(glow));
+    canvas.drawCircle(cx - 4, rise + 7, 4, fill(glow));
+    canvas.drawCircle(cx + 3, rise + 12, 3, fill(glow));
+    return;
   } else {
-    // Free place, ruin, construction, portal, master, one-shots, depot,
-    // respawn marker and damage marks: one colour each.
+    // Free place, ruin, construction, portal, master, depot and damage
+    // marks: one colour each.
     static const uint32_t tones[] = {0xFF9C8A6Au, 0xFF6A5E52u, 0xFFE0B050u, 0xFF8A4AE0u,
                                      0xFFF6B73Cu, 0xFFFF7A2Au, 0xFF8A6A3Au, 0xFFEFEFEFu,
                                      0xFF3A3A3Au, 0xFF1A1A1Au, 0xFF7A7A7Au};

@@ -255,6 +255,43 @@ TEST_F(ArenaTest, APushedInteractionOfAnotherMasterRoleOrNoneChangesNothing) {
   EXPECT_TRUE(view("arena.leave"));
 }
 
+// The window follows the master's state the client holds: a frame that
+// brought the new state and was replaced on its way (the UI thread behind
+// the connection) keeps none of it, and the frames after it say nothing new
+// of the master; the window still shows what the state says.
+TEST_F(ArenaTest, TheWindowFollowsTheStateThroughReplacedFrames) {
+  activity->gameBuilt = true;
+  const JSONObject queued = master(
+      R"({"registered": true, "position": 1, "queue": 1,
+          "duel": {"a": "Ana", "b": "Bia", "startsInMs": 5000, "endsInMs": 125000}})");
+  JSONObject before = Json::obj("player", Json::obj(), "interaction", queued);
+  activity->snapshot = before;
+  open(queued);
+  ASSERT_EQ(activity->windowKey, "arena");
+  EXPECT_TRUE(view("arena.leave"));
+  // The duel has begun: out of the queue, the duel's clock running.
+  const JSONObject started = master(
+      R"({"registered": false, "queue": 0,
+          "duel": {"a": "Ana", "b": "Bia", "startsInMs": 0, "endsInMs": 120000}})");
+  activity->message(Json::obj("player", Json::obj(), "interaction", started),
+                    Json::obj("state", Json::obj("interaction", started)));
+  for (int i = 0; i < 4; ++i)
+    activity->message(Json::obj("player", Json::obj("x", i), "interaction", started),
+                      Json::obj("state", Json::obj("player", Json::obj("x", i))));
+  settle();
+  EXPECT_TRUE(view("arena.join")) << "still queued";
+  auto* status = dynamic_cast<droid::TextView*>(view("arena.status"));
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->text.toString(), activity->t("main.arena.unregistered", "0"));
+  EXPECT_EQ(line(), running("2:00"));
+  // Later states that say nothing new of it leave it as it is.
+  droid::View* built = view("arena.status");
+  activity->message(Json::obj("player", Json::obj("x", 9), "interaction", started),
+                    Json::obj("state", Json::obj("player", Json::obj("x", 9))));
+  settle();
+  EXPECT_EQ(view("arena.status"), built);
+}
+
 TEST_F(ArenaTest, JoiningOfflineLeavesTheButtonEnabled) {
   activity->gameBuilt = true;
   open(master(R"({"queue": 0})"));

@@ -23,6 +23,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
+#include "game/hud/NativeBattleList.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/hud/NativeMinimap.h"
@@ -280,6 +281,99 @@ TEST_F(GuildHudTest, TimesAndPanelOffsets) {
       EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(treasury)));
     }
   }
+}
+
+// The battle list and the boss bar never stand under the war's panel
+// column: opened panels and the treasury push them below, and the list's
+// fold button then takes its press (the overlay lets it through); without a
+// war the list goes back.
+TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    SCOPED_TRACE(w);
+    auto hud = shown(w, h);
+    GuildHud& g = *hud->guildHud;
+    NativeBattleList& list = *hud->battleList;
+    list.collapsed = false;
+    list.widthChoice = 2;
+    list.styles();
+    list.xFraction = 0.5f;  // across the middle, under the panel column
+    list.position(hud->partyList.get());
+    frame();
+    const int before = list.getTop();
+    g.accept(player(war()));
+    for (const auto& [panels, treasury] :
+         {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+      g.setPanels(panels, treasury);
+      frame();
+      const droid::RectF column = g.column();
+      EXPECT_GE(list.getTop(), hud->px(column.bottom)) << panels << treasury;
+      hud->bossBar->setVisibility(droid::View::VISIBLE);
+      frame();
+      int bar[2] = {0, 0}, top[2] = {0, 0};
+      hud->bossBar->getLocationOnScreen(bar);
+      hud->getLocationOnScreen(top);
+      EXPECT_GE(bar[1] - top[1], hud->px(column.bottom)) << panels << treasury;
+      hud->bossBar->setVisibility(droid::View::GONE);
+      int at[2] = {0, 0}, origin[2] = {0, 0};
+      list.foldButton->getLocationOnScreen(at);
+      hud->getLocationOnScreen(origin);
+      const float x = (static_cast<float>(at[0] - origin[0]) +
+                       static_cast<float>(list.foldButton->getWidth()) / 2) /
+                      hud->unit;
+      const float y = (static_cast<float>(at[1] - origin[1]) +
+                       static_cast<float>(list.foldButton->getHeight()) / 2) /
+                      hud->unit;
+      EXPECT_FALSE(g.touch(x, y, false)) << "the overlay keeps the fold button's press";
+      EXPECT_FALSE(g.touch(x, y, true));
+    }
+    g.accept(player(droid::JSONObject(nullptr)));
+    frame();
+    EXPECT_EQ(list.getTop(), before);
+  }
+}
+
+// What the HUD shows covers the world's labels: its controls and bars on
+// screen (the boss bar whole, from its title to its bar), not what is
+// hidden, and the war's panels as they stand.
+TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
+  auto hud = shown();
+  const auto covered = [&](float x, float y) {
+    std::vector<droid::Rect> out;
+    hud->labelCover(out);
+    int origin[2] = {0, 0};
+    hud->getLocationOnScreen(origin);
+    const int px = origin[0] + hud->px(x), py = origin[1] + hud->px(y);
+    for (const droid::Rect& r : out)
+      if (r.contains(px, py)) return true;
+    return false;
+  };
+  const auto& g = hud->geometry;
+  const auto middle = [](const NativeHudGeometry::Bounds& b) {
+    return std::pair{b.x + b.width / 2, b.y + b.height / 2};
+  };
+  const auto [profileX, profileY] = middle(g.profile);
+  EXPECT_TRUE(covered(profileX, profileY));
+  const auto [minimapX, minimapY] = middle(g.minimap);
+  EXPECT_TRUE(covered(minimapX, minimapY));
+  // Nothing at the target's place while no target and no boss show.
+  const float barX = g.target.x + g.target.width / 2;
+  EXPECT_FALSE(covered(barX, g.target.y + 17));
+  // The boss bar: between its title (17 units) and its track.
+  hud->bossBar->setVisibility(droid::View::VISIBLE);
+  frame();
+  EXPECT_TRUE(covered(barX, g.target.y + 17));
+  hud->bossBar->setVisibility(droid::View::GONE);
+  frame();
+  // The war's score panel, and its rows once open.
+  GuildHud& war = *hud->guildHud;
+  war.accept(player(GuildHudTest::war()));
+  frame();
+  const float CX = war.panelX + war.panelWidth / 2;
+  EXPECT_TRUE(covered(CX, war.panelY + 20));
+  EXPECT_FALSE(covered(CX, war.panelY + 70));
+  war.setPanels(true, false);
+  EXPECT_TRUE(covered(CX, war.panelY + 70));
+  EXPECT_TRUE(covered(CX - 50, war.panelY + 100)) << "the plate row";
 }
 
 TEST_F(GuildHudTest, TouchesOfAParticipant) {

@@ -132,6 +132,24 @@ TEST_F(HudSlots, EachSlotShowsWhatItsBindingHolds) {
   EXPECT_EQ(notice(), "error:" + activity->t("hotkey.empty_stack"));
 }
 
+// A slot counts every stack of its kind in the backpack, but what is worn;
+// a click uses one stack.
+TEST_F(HudSlots, ASlotCountsEveryStackOfItsKind) {
+  activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
+  auto hud = build(
+      R"({"classId": "mago", "level": 7, "hp": 50, "maxHp": 100,
+          "inventory": [{"id": "p1", "baseId": "pocao", "kind": "consumable", "use": "health",
+                         "quantity": 6},
+                        {"id": "p2", "baseId": "pocao", "kind": "consumable", "use": "health",
+                         "quantity": 1},
+                        {"id": "p3", "baseId": "pocao", "kind": "consumable", "use": "health",
+                         "quantity": 2}],
+          "equipment": {"belt": "p3"}})");
+  EXPECT_EQ(text(hud->slots[0]->quantityLabel), integer(8));
+  EXPECT_EQ(hud->slots[0]->button->contentDescription,
+            activity->t("main.item_quantity", "Poção", integer(8)));
+}
+
 TEST_F(HudSlots, CountdownsAgeFromTheSnapshot) {
   activity->commands().slots = {"i:pocao", "", "", "", "", "", "", "", "", "", ""};
   auto hud = build(kMage);

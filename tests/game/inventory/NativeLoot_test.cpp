@@ -27,7 +27,10 @@ TEST_F(NativeLootTest, AnotherBagStartsAfreshTheSameBagKeepsItsChoice) {
   open("b1");
   EXPECT_EQ(activity->lootSelected.size(), 1u);
   EXPECT_TRUE(activity->lootGold);
-  EXPECT_EQ(activity->lootInspected.optString("marker"), "old");
+  // The entry inspected stays, as the bag holds it now.
+  EXPECT_EQ(activity->lootInspected.optString("id"), "e1");
+  EXPECT_EQ(activity->lootInspected.optString("marker"), "");
+  EXPECT_EQ(activity->lootInspected.optInt("quantity", 0), 20);
   EXPECT_EQ(ReferenceLoot::pages[key], 1);
   EXPECT_EQ(ReferenceLoot::invalid[key]->count("e3"), 1u);
   open("b2");

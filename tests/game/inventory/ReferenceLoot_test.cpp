@@ -11,8 +11,10 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "game/diag/FailureLog.h"
+#include "game/i18n/I18n.h"
 #include "game/inventory/golden_shots.h"
 #include "game/inventory/loot_fixture.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/trade/NativeShop.h"
 #include "game/ui/ReferenceWindow.h"
 
@@ -185,6 +187,51 @@ TEST_F(ReferenceLootTest, StepsTypedTextAndTheCollectSelectedButton) {
   ASSERT_EQ(activity->lootSelected.size(), 2u);
   EXPECT_EQ(activity->lootSelected.entries[0].first, "e2");
   EXPECT_EQ(activity->lootSelected.entries[1].first, "e1");
+}
+
+// With the item card's art, to open the details.
+class ReferenceLootDetailsTest : public ReferenceLootTest {
+ protected:
+  void configure(MainActivity::Setup& setup) override {
+    store.putWorldArt({"item-tooltip-v2/stats", "item-tooltip-v2/types", "equipment"});
+    ReferenceLootTest::configure(setup);
+  }
+};
+
+// The details show the entry as the bag holds it now: after part of it is
+// taken they count what is left; an entry taken whole is shown no more.
+TEST_F(ReferenceLootDetailsTest, TheDetailsCountWhatTheBagStillHolds) {
+  const auto weighed = [](const std::string& id, int quantity) {
+    return R"({"id": ")" + id + R"(", "baseId": "pocao_vida", "quantity": )" +
+           std::to_string(quantity) +
+           R"(, "weight": 0.5, "icon": "/game-assets/items/pocao_vida.webp",
+               "name": "Poção de Vida"})";
+  };
+  const auto weight = [&]() -> std::string {
+    const auto card = NativeItemCard::shown;
+    droid::View* row =
+        card ? card->holder->findViewWithTag(droid::Obj(std::string("item.weight"))) : nullptr;
+    if (!row) return "<no card>";
+    return text(find(row, [](droid::View* v) { return dynamic_cast<droid::TextView*>(v); }));
+  };
+  const I18n& i18n = *activity->i18n;
+  lay({bag("b1", {weighed("e1", 2), weighed("e2", 1)}, 0)});
+  open("b1");
+  click("loot.details");
+  EXPECT_EQ(weight(),
+            i18n.tv("item.weight", {}) + ": " +
+                i18n.tv("item.totalWeight", {i18n.number(0.5), "oz", i18n.number(1), "oz"}));
+  // One of the two is taken: the bag comes again with the other.
+  lay({bag("b1", {weighed("e1", 1), weighed("e2", 1)}, 0)});
+  open("b1");
+  EXPECT_EQ(activity->lootInspected.optInt("quantity", 0), 1);
+  click("loot.details");
+  EXPECT_EQ(weight(), i18n.tv("item.weight", {}) + ": " + i18n.number(0.5) + " oz");
+  // Taken whole, the details turn to what the bag still holds.
+  lay({bag("b1", {weighed("e2", 1)}, 0)});
+  open("b1");
+  EXPECT_EQ(activity->lootInspected.optString("id"), "e2");
+  if (NativeItemCard::shown) NativeItemCard::shown->dismiss();
 }
 
 TEST_F(ReferenceLootTest, AnIconTogglesItsRowAnEmptyBagDisablesTheButtons) {

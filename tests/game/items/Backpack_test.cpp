@@ -55,6 +55,20 @@ TEST(Backpack, FirstRowWinsForIdsAndPilesLastForCellsAndHolders) {
   EXPECT_EQ(index.used("none"), 0);
 }
 
+TEST(Backpack, CountsEveryFreeStackOfAKind) {
+  const Backpack index(player(
+      R"([{"id":"a","baseId":"gem","quantity":2},{"id":"b","baseId":"gem","quantity":5},
+          {"id":"c","baseId":"gem","quantity":3},{"id":"d","baseId":"gem","quantity":1},
+          {"id":"e","quantity":4},{"id":"f","baseId":"gem","quantity":2147483647},
+          {"id":"g","baseId":"gem","quantity":2147483647}])",
+      R"({"ring":"c","hat":"d"})"));
+  // c gives two of its three, d none; f and g's sum stands as it is.
+  EXPECT_EQ(index.count("gem"), 2 + 5 + 2 + 2LL * 2147483647);
+  EXPECT_EQ(index.pile("gem").optString("id"), "a");
+  EXPECT_EQ(index.count("e"), 4);
+  EXPECT_EQ(index.count("none"), 0);
+}
+
 TEST(Backpack, Reachability) {
   const Backpack index(player(
       R"([{"id":"inner","container":"mid"},{"id":"mid","container":"main"},

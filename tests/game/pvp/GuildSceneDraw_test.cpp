@@ -296,6 +296,31 @@ TEST_F(GuildSceneDraw, RangeCircles) {
   EXPECT_EQ(canvas.keptWidth, 256);
 }
 
+// Off the war map's floor the war is followed but not drawn: no actor, no
+// circle, no shot; the respawn marker still stands over the player.
+TEST_F(GuildSceneDraw, OffTheWarFloorNothingOfTheWarIsDrawn) {
+  JSONObject cannon = structure(4, 1, "cannon", 1);
+  cannon.put("shot", 1).put("range", 3);
+  JSONObject record = warOf({cannon});
+  record.put("respawn", 3);
+  std::vector<JSONObject> actors;
+  scene.prepare(canvas, record, actors, 1000, GuildScene::kFloor + 1);
+  scene.selectedSlot = 4;
+  scene.prepare(canvas, record, actors, 1000, GuildScene::kFloor + 1);
+  EXPECT_TRUE(actors.empty());
+  EXPECT_TRUE(canvas.quads.empty());
+  EXPECT_EQ(scene.shots().at(4).firedAt, 1000);
+  scene.effects(canvas, Json::obj("x", 3, "y", 4), 1150, GuildScene::kFloor + 1);
+  EXPECT_TRUE(canvas.sheets.empty());
+  EXPECT_EQ(canvas.cells(), (Cells{{37, static_cast<int>(1150 / 140 % 6)}}));
+  // Back on its floor, all of it.
+  scene.prepare(canvas, record, actors, 1200, GuildScene::kFloor);
+  EXPECT_EQ(actors.size(), 1u);
+  EXPECT_EQ(canvas.quads.size(), 1u) << "the range circle";
+  scene.effects(canvas, Json::obj("x", 3, "y", 4), 1200, GuildScene::kFloor);
+  EXPECT_EQ(canvas.sheets.size(), 1u);
+}
+
 TEST_F(GuildSceneDraw, ShotsInFlightAndImpacts) {
   JSONObject cannon = structure(4, 1, "cannon", 1);
   cannon.put("shot", 1);

@@ -118,6 +118,38 @@ TEST_F(WorldGuildScene, OneWarAcrossSnapshotsAndTheNext) {
   EXPECT_TRUE(recorder.failures.empty());
 }
 
+// The war map lies on its own floor: down a hatch the player sees nothing
+// of it (no structure, circle, shot or label), while the war and its shots
+// are still followed; back up, it shows as it stands.
+TEST_F(WorldGuildScene, TheWarShowsOnlyOnItsFloor) {
+  const auto on = [](JSONObject s, int floor) {
+    Json::object(s, "player").put("floor", floor);
+    return s;
+  };
+  at(70000);
+  show(on(scene(war("w1", 1)), GuildScene::kFloor));
+  world->guildScene.selectedSlot = 4;
+  draw();
+  ASSERT_FALSE(drawnWith(GuildScene::kSprites).empty());
+  ASSERT_FALSE(drawnWith(GuildScene::kOtherCircle).empty());
+  ASSERT_NE(labelOf("gvg-4"), nullptr);
+
+  at(70100);
+  show(on(scene(war("w1", 2)), GuildScene::kFloor + 1));
+  EXPECT_TRUE(drawnWith(GuildScene::kSprites).empty());
+  EXPECT_TRUE(drawnWith(GuildScene::kOtherCircle).empty());
+  EXPECT_EQ(labelOf("gvg-4"), nullptr);
+  EXPECT_EQ(labelOf("gvg-master"), nullptr);
+  EXPECT_EQ(firedAt(4), 70100) << "the shot is still seen";
+  EXPECT_EQ(world->guildScene.selectedSlot, 4);
+
+  at(70200);
+  show(on(scene(war("w1", 2)), GuildScene::kFloor));
+  EXPECT_FALSE(drawnWith(GuildScene::kSprites).empty());
+  EXPECT_NE(labelOf("gvg-4"), nullptr);
+  EXPECT_TRUE(recorder.failures.empty());
+}
+
 TEST_F(WorldGuildScene, PropsLabelsAndTheCircleTexture) {
   at(60000);
   show(scene(war("w1", 0)));
@@ -170,6 +202,37 @@ namespace {
 // with its ball in flight and its range circle, a ruin, a structure under
 // construction with its label, the master and the portal.
 TEST_F(WorldGuildScene, GoldenWarMap) { warMap(); }
+
+// A fallen player waiting for the rebirth: not drawn, the respawn marker on
+// its cell; beside it a cannon ball's blast and a tower falling into a ruin.
+TEST_F(WorldGuildScene, GoldenFallenPlayerAndBlasts) {
+  auto structure = [](int slot, int side, const char* kind, int x, int y) {
+    return Json::obj("slot", slot, "side", side, "kind", kind, "level", 1, "hp", 40, "maxHp", 100,
+                     "x", x, "y", y, "range", 0, "shot", 0);
+  };
+  const auto record = [&](bool fallen) {
+    JSONObject cannon = structure(3, 1, "cannon", 15, 9);
+    cannon.put("shot", fallen ? 1 : 0).put("tx", 11).put("ty", 9);
+    JSONObject war = Json::obj(
+        "id", "w1", "side", 0, "respawn", fallen ? 8 : 0, "teams",
+        droid::JSONArray().put(Json::obj("name", "Lobos")).put(Json::obj("name", "Corvos")),
+        "structures",
+        droid::JSONArray().put(cannon).put(structure(4, 1, fallen ? "ruin" : "arrow", 7, 11)));
+    return war;
+  };
+  at(80000);
+  show(scene(record(false)));
+  at(80100);
+  show(scene(record(true)));
+  // 400 ms after the shot and the fall: the blast's second frame, the
+  // collapse's fifth.
+  at(80500);
+  draw();
+  settle("/game-assets/classic/effects/fire-impact.webp");
+  draw();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  expectGolden("guild-war-fallen");
+}
 
 // The same picture through Vulkan (lavapipe with the validation layer).
 class WorldGuildSceneVulkan : public WorldGuildScene {

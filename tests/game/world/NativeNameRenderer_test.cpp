@@ -235,6 +235,89 @@ TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
   EXPECT_LE(top.barTop + top.barHeight, middle.nameTop);
 }
 
+// A pet's name takes part too: a name over it stands above it, not on it.
+// No label stands more than two of its lines above its own place: one with
+// no room by its owner is hidden (its speech still shows), and which one
+// keeps its place goes by the player's own label, then the target, then the
+// nearest to the player.
+TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
+  world->tileSize = 32;
+  const auto areaOf = [&](const Label& l, const std::string& name) {
+    const NativeNameLayout::NameLine line = renderer().nameLine(l, name);
+    return std::pair{static_cast<float>(line.nameTop), static_cast<float>(line.barTop + 4)};
+  };
+  Label pet("pet-1", "Rubi", 400, 300, 0, 0, false);
+  pet.kind = "pet";
+  std::vector<Label> two = list(std::move(pet), npc("n1", "smith", -1, -1));
+  two[1].y = 300 + 8;
+  renderer().separate(two, names);
+  EXPECT_EQ(two[0].y, 300) << "the pet's text keeps its place";
+  const auto [top, bottom] = areaOf(two[1], "Ferreiro");
+  (void)top;
+  EXPECT_LE(bottom, 300 - 16) << "the name stands above the pet's text box";
+  EXPECT_FALSE(two[1].hidden);
+
+  // Four on one spot: three stack, the fourth has no room by its owner.
+  std::vector<Label> four = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1),
+                                 npc("n3", "smith", -1, -1), npc("n4", "smith", -1, -1));
+  renderer().separate(four, names);
+  const float line = 300 - areaOf(four[0], "Ferreiro").first + 1;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(four[static_cast<size_t>(i)].hidden) << i;
+    EXPECT_GE(four[static_cast<size_t>(i)].y, 300 - 2 * line) << i;
+  }
+  EXPECT_TRUE(four[3].hidden);
+  EXPECT_EQ(four[3].y, 300) << "a hidden label's speech stays by its owner";
+  const size_t before = glyphsOf(drawLabels(list(copy(four[0])), now())).size();
+  EXPECT_EQ(glyphsOf(drawLabels(four, now())).size(), 3 * before) << "the hidden one draws nothing";
+
+  // The player's label keeps its place, the target's next; the nearest to
+  // the player after them, whatever the list's order.
+  std::vector<Label> crowd = list(npc("far", "smith", -1, -1), npc("target", "smith", -1, -1),
+                                  player("Ana"), npc("nearer", "smith", -1, -1));
+  crowd[2].id = "self";
+  for (Label& l : crowd) l.y = 300;
+  crowd[0].x = 410;
+  crowd[1].x = 400;
+  crowd[2].x = 400;
+  crowd[3].x = 402;
+  renderer().separate(crowd, names, "self", "target");
+  EXPECT_EQ(crowd[2].y, 300);
+  EXPECT_FALSE(crowd[1].hidden);
+  EXPECT_LT(crowd[1].y, 300);
+  EXPECT_FALSE(crowd[3].hidden);
+  EXPECT_LT(crowd[3].y, crowd[1].y);
+  EXPECT_TRUE(crowd[0].hidden);
+}
+
+// A label that reaches into the view is kept wholly inside it, 4 dp from
+// its sides and its top; one wholly out of view is left where it is.
+TEST_F(NameTest, LabelsOfOwnersInViewStayInsideIt) {
+  world->tileSize = 32;
+  const float margin = 4 * renderer().density;
+  struct Case {
+    float x, y;
+    bool inside;
+  } cases[] = {
+      {2, 300, true}, {-40, 300, true}, {1278, 300, true}, {640, 6, true}, {-200, 300, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    std::vector<Label> one = list(player("Lobos do Prado · 1"));
+    one[0].x = c.x;
+    one[0].y = c.y;
+    renderer().separate(one, names);
+    const NativeNameLayout::NameLine line = renderer().nameLine(one[0], one[0].name);
+    if (!c.inside) {
+      EXPECT_EQ(one[0].x, c.x);
+      continue;
+    }
+    EXPECT_GE(std::min(line.nameLeft, line.barLeft), margin);
+    EXPECT_LE(std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth),
+              world->getWidth() - margin);
+    EXPECT_GE(line.nameTop, margin);
+  }
+}
+
 // The stacking grid keeps its lists from frame to frame: a crowd stacks
 // the same after a larger crowd as on a grid never used, and a crowd of no
 // more areas lists them without allocating.
@@ -271,12 +354,15 @@ TEST_F(NameTest, ACrowdStacksAlikeOnAKeptGridAndOnAFreshOne) {
   renderer().separate(kept, names);
   EXPECT_EQ(heights(kept), heights(fresh));
   EXPECT_NE(heights(fresh), heights(small)) << "the crowd stacks";
-  // The same crowd 32 squares to the right lists as many areas, in other
-  // squares: it stacks the same and allocates nothing.
+  // The same crowd 32 squares further down (where no view edge holds its
+  // labels in) lists as many areas, in other squares: it stacks the same
+  // and allocates nothing.
   std::vector<Label> moved = copies(small);
-  for (Label& l : moved) l.x += 1024;
+  for (Label& l : moved) l.y += 1024;
   const long long made = ::test::AllocationCount::of([&] { renderer().separate(moved, names); });
-  EXPECT_EQ(heights(moved), heights(fresh));
+  std::vector<float> raised = heights(fresh);
+  for (float& y : raised) y += 1024;
+  EXPECT_EQ(heights(moved), raised);
   if (::test::AllocationCount::available()) {
     EXPECT_EQ(made, 0);
   }
