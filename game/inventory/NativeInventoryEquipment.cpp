@@ -111,13 +111,23 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     } else {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
-      // The caption reaches into the padding, to the box's inner edge.
+      // The caption reaches into the padding, to the box's inner edge, and
+      // its text is never smaller than a readable size: a long name takes
+      // half the gap to each neighbour.
       empty->setClipToPadding(false);
-      auto params = std::make_shared<Framed>(MATCH, u(8), 80);
-      params->leftMargin = -u(3);
-      params->rightMargin = -u(3);
+      empty->setClipChildren(false);
+      std::shared_ptr<droid::TextView> named = caption(name, 6);
+      const int readable = NativeGameplayWindows::readable(context);
+      const bool small = named->effectiveTextSize() < static_cast<float>(readable);
+      if (small) named->setTextSize(0, static_cast<float>(readable));
+      named->setSingleLine(true);
+      named->setEllipsize(droid::TextUtils::END);
+      const int side = small ? u(5) : u(3);
+      auto params = std::make_shared<Framed>(MATCH, std::max(u(8), readable + u(2)), 80);
+      params->leftMargin = -side;
+      params->rightMargin = -side;
       params->bottomMargin = -u(3);
-      empty->addView(caption(name, 6), params);
+      empty->addView(named, params);
       empty->contentDescription = t("inventory.emptySlot", {droid::Obj(name)});
       view = empty;
     }
