@@ -955,7 +955,7 @@ class Run:
         # The journal button stands where the answer's page puts it: wait
         # until that page is drawn (on a loaded machine the world's answer
         # and the new page come well after the click).
-        button = {"x": 272, "y": 432, "width": 735, "height": 56}
+        button = {"x": 272, "y": 441, "width": 735, "height": 66}
         self.poll(lambda: region_changes(talk, read_png(self.new_capture()), button)[0] > 0.02,
                   "the answer's page never showed")
         self.click("genesis.journal")
