@@ -71,7 +71,8 @@ void NativeGameplayWindows::WindowFit::onMeasure(int widthSpec, int) {
   const int w = MeasureSpec::getSize(widthSpec);
   content->measure(exactly(w), unspecified());
   int h = std::max(1, content->getMeasuredHeight());
-  scale = std::min(static_cast<float>(maxHeight) / static_cast<float>(h), 1.0f);
+  scale =
+      forced > 0 ? forced : std::min(static_cast<float>(maxHeight) / static_cast<float>(h), 1.0f);
   if (fill && maxHeight > h) {
     content->measure(exactly(w), exactly(maxHeight));
     h = maxHeight;
@@ -127,6 +128,29 @@ void NativeGameplayWindows::Pages::onLayout(bool, int, int, int, int) {
 
 // --- The shell ----------------------------------------------------------------------
 
+namespace {
+
+// The smallest text size in pixels among the view's shown texts; 0 when it
+// shows none.
+float smallestText(droid::View* view) {
+  if (view == nullptr || view->getVisibility() != droid::View::VISIBLE) return 0;
+  float least = 0;
+  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
+    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
+      least = text->effectiveTextSize();
+    }
+  }
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      const float child = smallestText(group->getChildAt(i));
+      if (child > 0) least = least > 0 ? std::min(least, child) : child;
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
 bool NativeGameplayWindows::portrait(GameContext* activity) {
   const auto [width, height] = activity->contentSize();
   return width < height;
@@ -162,9 +186,11 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   // tab, another page, a rebuild after an answer) keeps the height the
   // player saw, growing only when its new content needs room: it never
   // shrinks or moves under the next click.
+  // Its scale is kept as well, so that nothing in it changes size either.
   int keptHeight = 0;
   int keptWidth = 0;
   int keptMaximum = 0;
+  float keptScale = 1.0f;
   {
     WindowShell& windows = activity->windows();
     if (windows.openDialog && windows.windowKey == key && windows.openDialog->isShowing()) {
@@ -173,9 +199,11 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
         keptHeight = fit->getMeasuredHeight();
         keptWidth = fit->getMeasuredWidth();
         keptMaximum = fit->maxHeight;
+        keptScale = fit->scale;
       } else if (auto* docked = dynamic_cast<NativeFit*>(shell)) {
         keptHeight = docked->requestedHeight;
         keptWidth = docked->requestedWidth;
+        keptScale = docked->scale;
       }
     }
   }
@@ -233,7 +261,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // the docked skills window stands at the edge clear of that toggle too.
     const int closeOffset = c;
     int placedTop = 0;
-    int maximum = 0;
+    int room = 0;
     float widthScale = 1.0f;
     if (skills) {
       widthScale = NativeFit::ratio(activity, w, 1);
@@ -244,25 +272,56 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
                                          activity->hu(8) + closeOffset) -
                         closeOffset;
       placedTop = std::max(activity->hu(8), clear);
-      const int room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
-      maximum = static_cast<int>(std::floor(static_cast<float>(std::max(1, room)) / widthScale));
+      room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
     } else {
       const int closeRight = (W + w) / 2 - skin->u(4);
       placedTop = clearOfMapToggle(activity, closeRight - skin->u(44), closeRight,
                                    topLine(activity) + closeOffset) -
                   closeOffset;
-      maximum = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
+      room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
     }
-    maximum = std::max(maximum, chrome + 1);
-    const bool kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == maximum);
+    room = std::max(room, 1);
+
+    // The scale: content taller than the room is shrunk only as far as its
+    // smallest text stays readable; what is still too tall scrolls. A
+    // window opened again under its key keeps its scale and its height,
+    // growing downwards only where the room allows.
+    const bool kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == room);
+    // Content with a scrolling part of its own (a tab strip over a panel)
+    // keeps its size on every tab: its panel scrolls.
+    const bool ownScroll =
+        inner && inner->findViewWithTag(droid::Obj(std::string(SCROLLS_TAG))) != nullptr;
+    const float smallest = ownScroll ? 0.0f : smallestText(inner.get());
+    const float readableScale =
+        smallest > 0 ? std::min(1.0f, static_cast<float>(readable(activity)) / smallest) : 0.0f;
+    const float widest = skills ? widthScale : 1.0f;
+    float scale = 1.0f;
+    if (kept && keptScale > 0) {
+      scale = std::min(keptScale, widest);
+    } else if (ownScroll) {
+      scale = widest;
+    } else {
+      const float fits =
+          std::min(widest, static_cast<float>(room) / static_cast<float>(natural + chrome));
+      scale = std::min(widest, std::max(fits, readableScale));
+    }
+    // Heights below are before the scale.
+    const int unscaledRoom =
+        std::max(chrome + 1, static_cast<int>(std::floor(static_cast<float>(room) / scale)));
+    int least = 0;
+    if (kept) {
+      least =
+          skills ? keptHeight : static_cast<int>(std::ceil(static_cast<float>(keptHeight) / scale));
+    }
     const int windowHeight =
-        std::clamp(natural + chrome, kept ? std::min(keptHeight, maximum) : 0, maximum);
+        std::clamp(natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
+    const int maximum = room;
 
     // The content scrolls inside the frame when it is taller than the
     // window: its text keeps its size. Content with a scrolling part of its
     // own (below a tab strip that stays) gets the room and scrolls that.
     std::shared_ptr<droid::FrameLayout> area;
-    if (inner && inner->findViewWithTag(droid::Obj(std::string(SCROLLS_TAG))) != nullptr) {
+    if (ownScroll) {
       area = std::make_shared<droid::FrameLayout>(activity);
       area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
     } else {
@@ -302,7 +361,9 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     if (skills) {
       dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
     } else {
-      dialog->setContentView(std::make_shared<WindowFit>(activity, root, maximum, false));
+      auto fit = std::make_shared<WindowFit>(activity, root, maximum, false);
+      fit->forced = scale;
+      dialog->setContentView(fit);
     }
 
     droid::Dialog* identity = dialog.get();
@@ -321,7 +382,8 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     droid::Window* window = dialog->getWindow();
     window->setBackgroundDrawableResource(TRANSPARENT);
     if (skills) {
-      NativeFit::size(activity, window, w, windowHeight);
+      window->setLayout(nearest(static_cast<float>(w) * scale),
+                        nearest(static_cast<float>(windowHeight) * scale));
     } else {
       window->setLayout(w, WRAP);
     }

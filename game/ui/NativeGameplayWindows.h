@@ -14,11 +14,12 @@
 // neither Back nor a touch around it closes it).
 //
 // Windows keep still under the player's clicks: every plain window's top
-// edge stands on one line of the screen whatever its height, content taller
-// than the window scrolls inside the frame (its text keeps its size), and a
-// window opened again under the key of the one it replaces keeps that
-// window's height, growing only where its new content needs room. No close
-// button covers the minimap's fold toggle.
+// edge stands on one line of the screen whatever its height; content taller
+// than the room is shrunk only as far as its smallest text stays readable,
+// and what is still too tall scrolls inside the frame; a window opened
+// again under the key of the one it replaces keeps that window's scale and
+// height, growing only where its new content needs room. No close button
+// covers the minimap's fold toggle.
 //
 // Everything here runs on the UI thread; nothing keeps state between calls
 // except the window font cache (one typeface per weight).
@@ -67,8 +68,10 @@ class NativeGameplayWindows {
     int maxHeight;
     // Stretch a shorter child to the maximum height.
     bool fill;
-    // Recomputed by every measure pass.
+    // Recomputed by every measure pass, unless forced.
     float scale = 1.0f;
+    // The scale to draw at whatever the child's height; 0 to fit it.
+    float forced = 0;
   };
 
   // Two children: a content view shrunk from its top-left corner to the

@@ -16,6 +16,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/core/activity_fixture.h"
@@ -175,36 +176,56 @@ TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
   }
 }
 
-TEST_F(WindowShellTest, TallContentScrollsInsideTheFrameAtItsOwnSize) {
+// Content taller than the room is shrunk only as far as its smallest text
+// stays readable (11 pixels at 1280 x 720); what is still too tall scrolls
+// inside the frame. The caller's own scroll views are taken away.
+TEST_F(WindowShellTest, TallContentShrinksOnlyToReadableTextAndScrollsTheRest) {
   screen(1280, 720);
-  auto tall = std::make_shared<Probe>(300, 2000);
-  auto outer = std::make_shared<droid::ScrollView>(activity.get());
-  auto inner = std::make_shared<droid::ScrollView>(activity.get());
-  inner->addView(tall);
-  outer->addView(inner);
-  droid::Dialog* dialog = show(outer, "mail");
-  ASSERT_NE(dialog, nullptr);
-  // The caller's scroll views are gone; the frame's own holds the content.
-  auto* area = dynamic_cast<droid::ScrollView*>(tall->getParent());
-  ASSERT_NE(area, nullptr);
-  EXPECT_EQ(dialog->getWindow()->getDecorView()->findViewWithTag(
-                droid::Obj(std::string(NativeGameplayWindows::CONTENT_TAG))),
-            area);
-  EXPECT_EQ(area->getParent()->getParent(), rootOf(dialog));
+  struct Case {
+    float text;
+    float scale;
+  };
+  for (const Case& c : {Case{11, 1.0f}, Case{22, 0.5f}, Case{16.5f, 11.0f / 16.5f}}) {
+    SCOPED_TRACE(c.text);
+    auto column = std::make_shared<droid::LinearLayout>(activity.get());
+    column->setOrientation(droid::LinearLayout::VERTICAL);
+    auto words = std::make_shared<droid::TextView>(activity.get());
+    words->setText("Texto");
+    words->setTextSize(0, c.text);
+    column->addView(words);
+    auto tall = std::make_shared<Probe>(300, 2000);
+    column->addView(tall);
+    auto outer = std::make_shared<droid::ScrollView>(activity.get());
+    auto inner = std::make_shared<droid::ScrollView>(activity.get());
+    inner->addView(column);
+    outer->addView(inner);
+    droid::Dialog* dialog = show(outer, "mail");
+    ASSERT_NE(dialog, nullptr);
+    auto* area = dynamic_cast<droid::ScrollView*>(column->getParent());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(dialog->getWindow()->getDecorView()->findViewWithTag(
+                  droid::Obj(std::string(NativeGameplayWindows::CONTENT_TAG))),
+              area);
+    EXPECT_EQ(area->getParent()->getParent(), rootOf(dialog));
 
-  // Nothing is shrunk: the content keeps its size and scrolls in a window
-  // from the top line (nearest(0.12 × 720)) down to 14 pixels above the
-  // bottom (nearest(0.02 × 720)).
-  auto* fit = fitOf(dialog);
-  ASSERT_NE(fit, nullptr);
-  EXPECT_EQ(fit->maxHeight, 720 - 86 - 14);
-  EXPECT_FLOAT_EQ(fit->scale, 1.0f);
-  EXPECT_FLOAT_EQ(tall->getScaleY(), 1.0f);
-  EXPECT_EQ(tall->getHeight(), 2000);
-  EXPECT_EQ(frameOf(dialog).top, 86);
-  EXPECT_EQ(frameOf(dialog).height(), 720 - 86 - 14);
-  EXPECT_LT(area->getHeight(), 2000);
-  EXPECT_TRUE(area->canScrollVertically(1));
+    // The window takes the room from the top line (nearest(0.12 × 720)) to
+    // 14 pixels above the bottom (nearest(0.02 × 720)).
+    auto* fit = fitOf(dialog);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->maxHeight, 720 - 86 - 14);
+    EXPECT_FLOAT_EQ(fit->scale, c.scale);
+    EXPECT_GE(words->effectiveTextSize() * fit->scale, 11.0f - 0.01f);
+    EXPECT_EQ(tall->getHeight(), 2000);
+    EXPECT_EQ(frameOf(dialog).top, 86);
+    EXPECT_LE(frameOf(dialog).height(), 720 - 86 - 14);
+    EXPECT_GE(frameOf(dialog).height(), 720 - 86 - 14 - 1);
+    EXPECT_TRUE(area->canScrollVertically(1));
+    activity->closeDialog();
+    advance(0);
+  }
+  // Content without text may shrink to fit, as before.
+  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 1240), "mail");
+  EXPECT_NEAR(fitOf(dialog)->scale, 0.5f, 0.05f);
 }
 
 // Tabs, pages and rebuilds open a window again under its key: it stays
