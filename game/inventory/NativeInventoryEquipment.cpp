@@ -112,22 +112,15 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
       // The caption reaches into the padding, to the box's inner edge, and
-      // its text is never smaller than a readable size: a long name takes
-      // half the gap to each neighbour.
+      // half the gap to each neighbour, where a long name at its readable
+      // size needs it.
       empty->setClipToPadding(false);
       empty->setClipChildren(false);
-      std::shared_ptr<droid::TextView> named = caption(name, 6);
-      const int readable = NativeGameplayWindows::readable(context);
-      const bool small = named->effectiveTextSize() < static_cast<float>(readable);
-      if (small) named->setTextSize(0, static_cast<float>(readable));
-      named->setSingleLine(true);
-      named->setEllipsize(droid::TextUtils::END);
-      const int side = small ? u(5) : u(3);
-      auto params = std::make_shared<Framed>(MATCH, std::max(u(8), readable + u(2)), 80);
-      params->leftMargin = -side;
-      params->rightMargin = -side;
+      auto params = std::make_shared<Framed>(MATCH, captionHeight(8), 80);
+      params->leftMargin = -u(5);
+      params->rightMargin = -u(5);
       params->bottomMargin = -u(3);
-      empty->addView(named, params);
+      empty->addView(caption(name, 6), params);
       empty->contentDescription = t("inventory.emptySlot", {droid::Obj(name)});
       view = empty;
     }
@@ -158,7 +151,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       cell->addView(icon, std::make_shared<Framed>(MATCH, MATCH));
     }
     const std::string petName = t("inventory.slot.pet");
-    auto params = std::make_shared<Framed>(MATCH, u(11), 80);
+    auto params = std::make_shared<Framed>(MATCH, captionHeight(11), 80);
     cell->addView(caption(petName, 8), params);
     cell->contentDescription = petId.empty() ? petName : petName + ": " + pet.optString("name");
     cell->setClickable(true);
