@@ -402,6 +402,9 @@ struct Obstacle {
   // Text or a control: the strip may not meet it at all. Otherwise a panel
   // or picture, which the strip may lie on wholly but not cross.
   bool hard;
+  // Where on a panel the strip may lie: inside its padding, clear of the
+  // border its background draws there.
+  droid::Rect inner;
 };
 
 void collect(droid::View* view, const droid::Rect& clip, std::vector<Obstacle>& out) {
@@ -419,10 +422,15 @@ void collect(droid::View* view, const droid::Rect& clip, std::vector<Obstacle>& 
     const auto* label = dynamic_cast<const droid::TextView*>(view);
     const bool words =
         label != nullptr && (!label->text.toString().empty() || !label->hint.toString().empty());
-    out.push_back({rect, words || view->isClickable()});
+    out.push_back({rect, words || view->isClickable(), rect});
     return;
   }
-  if (view->getBackground()) out.push_back({rect, view->isClickable()});
+  if (view->getBackground()) {
+    const droid::Rect inner{rect.left + view->getPaddingLeft(), rect.top + view->getPaddingTop(),
+                            rect.right - view->getPaddingRight(),
+                            rect.bottom - view->getPaddingBottom()};
+    out.push_back({rect, view->isClickable(), inner});
+  }
   for (int i = 0; i < group->getChildCount(); ++i) collect(group->getChildAt(i), rect, out);
 }
 
@@ -445,8 +453,8 @@ int HudNotice::clearTop(droid::View* window, int left, int width, int height, in
     for (const Obstacle& o : obstacles) {
       if (strip.bottom <= o.rect.top || strip.top >= o.rect.bottom) continue;
       if (o.hard) return false;
-      const bool inside = o.rect.left <= strip.left && o.rect.right >= strip.right &&
-                          o.rect.top <= strip.top && o.rect.bottom >= strip.bottom;
+      const bool inside = o.inner.left <= strip.left && o.inner.right >= strip.right &&
+                          o.inner.top <= strip.top && o.inner.bottom >= strip.bottom;
       if (!inside) return false;
     }
     return true;

@@ -75,7 +75,8 @@ TEST_F(NoticeTest, MarksAndLooks) {
 }
 
 // Where a strip may stand over a window laid out on the screen: not on text
-// or a control, not across a panel's edge, wholly on a panel is fine;
+// or a control, not across a panel's edge or on its border (its padding),
+// wholly on a panel is fine;
 // hidden views are no obstacles; with no clear height it keeps its place.
 TEST_F(NoticeTest, AStripOverAWindowFindsTheNearestClearHeight) {
   layOut(400, 400);
@@ -87,6 +88,8 @@ TEST_F(NoticeTest, AStripOverAWindowFindsTheNearestClearHeight) {
   };
   auto panel = std::make_shared<droid::FrameLayout>(activity.get());
   panel->setBackground(std::make_shared<droid::ColorDrawable>(static_cast<int>(0xFF336699u)));
+  // Its border: the strip lies on it only inside its padding.
+  panel->setPadding(10, 10, 10, 10);
   at(panel, 0, 100, 400, 200);
   auto label = std::make_shared<droid::TextView>(activity.get());
   label->setText("Texto");
@@ -102,11 +105,11 @@ TEST_F(NoticeTest, AStripOverAWindowFindsTheNearestClearHeight) {
     int preferred, expected;
     const char* why;
   };
-  for (const Case& c :
-       {Case{40, 40, "on nothing"}, Case{120, 120, "wholly on the panel"},
-        Case{185, 210, "on the text: below it, as near as above"},
-        Case{165, 160, "on the text: above it, nearer"},
-        Case{90, 100, "across the panel's top edge"}, Case{290, 300, "across its bottom edge"}}) {
+  for (const Case& c : {Case{40, 40, "on nothing"}, Case{120, 120, "wholly on the panel"},
+                        Case{185, 210, "on the text: below it, as near as above"},
+                        Case{165, 160, "on the text: above it, nearer"},
+                        Case{90, 110, "across the panel's top edge: inside its padding"},
+                        Case{290, 300, "across its bottom edge"}}) {
     EXPECT_EQ(HudNotice::clearTop(window.get(), 100, 200, 20, c.preferred, 0, 380), c.expected)
         << c.why;
   }
