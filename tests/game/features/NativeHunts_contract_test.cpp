@@ -235,8 +235,7 @@ TEST_F(HuntsContract, AcceptSendsTheSpeciesAndTheShownStage) {
   // The server's success names the contract in a notice.
   activity->gameBuilt = true;
   test::takeNotice(*activity);
-  activity->handOut(activity->snapshot,
-                    droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"), 0, 0);
+  activity->runReply(droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"));
   advance(0);
   EXPECT_EQ(test::takeNotice(*activity),
             "info:" + activity->t("hunt.contract_accepted", "Creature 0"));

@@ -267,16 +267,18 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
 // attacks, and talked to once the player stands beside it; walking by hand
 // or the character leaving gives the walk up.
 TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArrival) {
-  std::string cells;
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x)
-      cells += (cells.empty() ? "" : ",") + std::string("[") + std::to_string(x) + "," +
-               std::to_string(y) + ",true]";
-  const std::string map = R"("map": {"terrainKey": "k-7", "navigation": [)" + cells + "]}";
+  // A meadow of floor 7 where every cell may be walked, as the world view
+  // reads it from a state; the characters stand on it.
   const auto at = [&](int x, int y, const std::string& entities) {
     state(R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "floor": 7})",
-          map + R"(, "entities": )" + entities);
-    activity->worldView->accept(activity->snapshot);
+          R"("entities": )" + entities);
+    WorldView& view = *activity->worldView;
+    view.navigationCells.clear();
+    for (int row = 0; row < 24; ++row)
+      for (int column = 0; column < 24; ++column)
+        view.navigationCells.insert(WorldView::cell(column, row));
+    view.navigationFloor = 7;
+    view.latestState = activity->snapshot;
   };
   const std::string dealer = R"([{"kind": "npc", "id": "n3", "x": 8, "y": 12, "floor": 7},
                                   {"kind": "npc", "id": "n4", "x": 9, "y": 11, "floor": 7}])";
