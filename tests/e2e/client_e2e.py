@@ -102,24 +102,29 @@ import select
 import shutil
 import signal
 import ssl
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.request
-import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 WORLD = os.path.join(ROOT, "tests", "server", "local_world.py")
 PORT = 47210
 STEP_SECONDS = 20.0
-RUN_SECONDS = 360.0
+# The whole road takes about three minutes on a quiet machine and twice that
+# with the machine's cores all busy with other work.
+RUN_SECONDS = 720.0
 POLL = 0.1
 # A notice shows for 2.4 s, so a dropped capture is asked for again well
 # within that.
 CAPTURE_RETRY = 1.0
+# How long the world is watched after its entry for a window that would open
+# by itself: the community's reply takes milliseconds on the loopback.
+SETTLE_SECONDS = 1.0
 TITLE = "Orvek Devizu"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -135,66 +140,21 @@ def now():
 
 
 # ---------------------------------------------------------------------------
-# PNG reading (8-bit RGB or RGBA, not interlaced: what the client writes)
+# PNG reading
 
 
 def read_png(path):
-    """(width, height, bytes per pixel, rows) of a PNG file."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, idat = 8, []
-    width = height = bpp = 0
-    while pos + 8 <= len(data):
-        length, kind = struct.unpack_from(">I4s", data, pos)
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise ValueError("unsupported PNG layout")
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat.append(body)
-        elif kind == b"IEND":
-            break
-        pos += 12 + length
-    if not bpp:
-        raise ValueError("PNG without a header")
-    raw = zlib.decompress(b"".join(idat))
+    """(width, height, bytes per pixel, rows) of a PNG file, decoded by
+    Pillow: a capture is read in milliseconds, so that a notice of a few
+    seconds is seen on a loaded machine too."""
+    with Image.open(path) as image:
+        if image.mode not in ("RGB", "RGBA"):
+            raise ValueError("unsupported PNG layout %s" % image.mode)
+        width, height = image.size
+        bpp = 3 if image.mode == "RGB" else 4
+        data = image.tobytes()
     stride = width * bpp
-    if len(raw) != height * (stride + 1):
-        raise ValueError("truncated PNG")
-    rows = []
-    prev = bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind = raw[start]
-        row = bytearray(raw[start + 1:start + 1 + stride])
-        if kind == 1:
-            for i in range(bpp, stride):
-                row[i] = (row[i] + row[i - bpp]) & 255
-        elif kind == 2:
-            row = bytearray((a + b) & 255 for a, b in zip(row, prev))
-        elif kind == 3:
-            for i in range(stride):
-                left = row[i - bpp] if i >= bpp else 0
-                row[i] = (row[i] + ((left + prev[i]) >> 1)) & 255
-        elif kind == 4:
-            for i in range(stride):
-                if i >= bpp:
-                    a, c = row[i - bpp], prev[i - bpp]
-                else:
-                    a = c = 0
-                b = prev[i]
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        elif kind != 0:
-            raise ValueError("bad PNG filter")
-        rows.append(row)
-        prev = row
-    return width, height, bpp, rows
+    return width, height, bpp, [data[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def differing_fraction(a, b):
@@ -685,18 +645,25 @@ class Run:
         # The world view is up once it tells the world its size.
         start = self.cursor
         self.logged('the world view\'s "viewport"', lambda e: e.get("type") == "viewport")
-        # At entry the community's polls and events open over the world;
-        # Escape closes them. Their request may come before the viewport or
-        # after it.
+        # At entry the welcome refreshes the community's polls and events,
+        # which opens no window: the world shows with nothing over it. Their
+        # request may come before the viewport or after it.
         viewport = self.cursor
         self.cursor = start
         self.http("GET", "/api/game/community")
         self.cursor = max(self.cursor, viewport)
-        self.screen("community")
-        self.key("Escape")
-        self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
-                  "Escape left the community window open")
+        self.nothing_opens("the community window opened by itself at the world's entry")
         self.step_capture()
+
+    def nothing_opens(self, what):
+        """Captures for a while after the world's entry: none may show a
+        window over the world (the community's, or any centred one over a
+        tutorial card that shows)."""
+        until = now() + SETTLE_SECONDS
+        while now() < until:
+            picture = read_png(self.new_capture())
+            if self.shows(picture, "community"):
+                raise StepFailed(what)
 
     def tutorial(self):
         # A new character meets the HUD tutorial's first card at entry. The
@@ -780,7 +747,35 @@ class Run:
         time.sleep(0.5)
 
     def chat(self):
-        # Enter opens the chat focused; Enter in it sends and closes it again.
+        # The HUD's chat button opens the chat with the keyboard in its
+        # composer: a line typed with spaces around it goes once, trimmed,
+        # and leaves the composer empty (the chat the button opened stays
+        # open); none of its letters is a game key. Escape closes it.
+        start = self.cursor
+        self.click("hud.chat")
+        self.screen("chat")
+        opened = read_png(self.new_capture())
+        self.type("  ola todos  ")
+        self.key("Return")
+        self.logged('"chat" {"channel":"local","text":"ola todos"}',
+                    lambda e: e.get("type") == "chat" and
+                    e["action"].get("channel") == "local" and
+                    e["action"].get("text") == "ola todos" and e["result"] == "ok")
+        composer = self.regions["chat.composer"]
+        changed = [1.0]
+
+        def emptied():
+            picture = read_png(self.new_capture())
+            changed[0] = region_changes(opened, picture, composer)[0]
+            return changed[0] < 0.05
+        self.poll(emptied, lambda: "the composer kept the line sent (%.0f %% of it differs "
+                  "from the empty composer)" % (changed[0] * 100))
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open")
+        # Enter opens the chat focused; the line typed there goes alone
+        # (nothing of the line before came back), and Enter in it sends and
+        # closes it again.
         self.key("Return")
         time.sleep(0.3)
         self.type("oi mundo")
@@ -789,6 +784,11 @@ class Run:
                     lambda e: e.get("type") == "chat" and
                     e["action"].get("channel") == "local" and
                     e["action"].get("text") == "oi mundo" and e["result"] == "ok")
+        sent = self.actions_since(start)
+        if [(e["type"], e["action"].get("text")) for e in sent] != \
+                [("chat", "ola todos"), ("chat", "oi mundo")]:
+            raise StepFailed("the chat's letters reached the world as %s" % [
+                (e["type"], e["action"].get("text")) for e in sent])
         self.step_capture()
 
     def attack(self):
@@ -845,6 +845,10 @@ class Run:
     def loot(self):
         self.before_loot = self.previous_picture
         self.click("hud.loot")
+        # Its receipt in the notice band above the hotbar, while it shows: looked
+        # for first, since it shows for a few seconds only and the world's log
+        # stays.
+        self.notice_shows(self.before_loot, name="loot-receipt")
         # The world notes the receipt's event while it runs the action.
         self.logged('the loot\'s receipt event', lambda e: e.get("event") == "game.loot" and
                     e["character"] == self.character)
@@ -859,8 +863,6 @@ class Run:
         receipt = next(e for e in reversed(self.world.entries) if e.get("event") == "game.loot")
         if receipt.get("text") != self.said("Saque coletado.", "Loot collected."):
             raise StepFailed("the receipt's text is %r" % receipt.get("text"))
-        # Its receipt in the notice band above the hotbar, while it shows.
-        self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
 
     def bag_gone(self):
@@ -1820,11 +1822,12 @@ class Run:
         self.window_opens(plain, "the shop never opened again")
         waiting = self.step_capture()
         self.click("realshop.claim")
+        # The delivery is told: the purchase's notice over the shop (looked for
+        # first: it shows for a few seconds, the world's log stays).
+        self.previous_picture = self.notice_shows(waiting, "delivered")
         self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
-        # The delivery is told: the purchase's notice over the shop.
-        self.previous_picture = self.notice_shows(waiting, "delivered")
         self.key("Escape")
         self.window_closes(self.previous_picture, "Escape left the shop open")
 
