@@ -1129,9 +1129,10 @@ class Run:
         return marked
 
     def select_bruna(self):
-        """A tap on Bruna's cell selects her; her target card comes with the
-        state that answers the selection."""
-        self.click("world.bruna")
+        """A tap on Bruna's cell (11, 12) selects her, wherever the player
+        stands; her target card comes with the state that answers the
+        selection."""
+        self.tap_cell(11, 12)
         self.logged('"selectTarget" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "selectTarget" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
@@ -1546,8 +1547,9 @@ class Run:
         xdotool("click", 1)
 
     def war(self):
-        # The herald at (11, 7) starts the meadow's war; the enemy arrow tower
-        # at (14, 9) is attacked by a tap on its body, a row above its foot.
+        # The herald at (11, 7) starts the meadow's war: a tap on it walks the
+        # player up beside it, then talks. The enemy arrow tower at (14, 9) is
+        # attacked by a tap on its body, a row above its foot.
         self.tap_cell(11, 7)
         # The world notes the war's start while it runs the action.
         self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
