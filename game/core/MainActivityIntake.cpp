@@ -172,7 +172,10 @@ const std::array<NamedStep, 24> kSteps = {{
        if (a.windowKey == "hunts") a.hunts->update();
      }},
     {"off-screen target",
-     [](MainActivity& a, MainActivity::HandOut&) { a.commands().dropTargetOffScreen(); }},
+     [](MainActivity& a, MainActivity::HandOut&) {
+       a.commands().dropTargetOffScreen();
+       a.commands().approachStep();
+     }},
     {"receipt time",
      [](MainActivity& a, MainActivity::HandOut& h) { a.snapshotReceivedAt = h.receivedAt; }},
     {"sound cues",

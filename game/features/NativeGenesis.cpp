@@ -22,6 +22,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -69,9 +70,25 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     return;
   }
   CommandContext* a = activity;
+  const std::string source = genesis.optString("source");
+  // The speaker's last words after an answer, with nothing more to answer,
+  // end the conversation: the window closes and they stay a moment in the
+  // notice, as "Goodbye." or "Walk on." lead a player to expect.
+  const bool ending = !answered_.empty() && answered_ == source && !genesis.has("options");
+  answered_.clear();
+  if (ending) {
+    if (a->windows().windowKey == "genesis") a->windows().closeDialog();
+    const std::string said = cut(genesis.optString("body"), kCaptionLimit);
+    if (!said.empty()) {
+      const std::string speaker = genesis.has("title")
+                                      ? cut(genesis.optString("title"), kCaptionLimit)
+                                      : a->t("genesis.talk");
+      a->notices().toast(speaker.empty() ? said : a->t("genesis.farewell", speaker, said), false);
+    }
+    return;
+  }
   const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
   const std::shared_ptr<droid::LinearLayout> column = a->col();
-  const std::string source = genesis.optString("source");
 
   if (genesis.has("portraitId") || !genesis.optString("profession").empty()) {
     add(*skin, column.get(), header(genesis), 0);
@@ -88,6 +105,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     const std::string id = option.optString("id");
     auto answer = skin->button(cut(option.optString("title"), kCaptionLimit),
                                CartoonSkin::Kind::Base, droid::Runnable([this, source, option] {
+                                 answered_ = source;
                                  activity->commands().genesisRequest("genesisChoose", source,
                                                                      option.optString("id"), "");
                                }));
@@ -106,6 +124,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     auto ask = skin->button(
         a->t("genesis.ask"), CartoonSkin::Kind::Gold, droid::Runnable([this, source, typed] {
           const std::shared_ptr<droid::EditText> keyword = typed.lock();
+          answered_ = source;
           activity->commands().genesisRequest("genesisChoose", source, "",
                                               keyword ? keyword->text.toString() : std::string());
         }));

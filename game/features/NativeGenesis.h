@@ -10,6 +10,9 @@
 // windows' buttons copy. Every "genesis" section of a state message comes
 // in through genesisWindow(); the buttons answer through the command
 // layer's genesisRequest and the server's next section replaces the window.
+// A section that answers the player's answer and offers nothing more to
+// answer ends the conversation: the window closes and the speaker's words
+// show as a notice.
 // Browsing the journal rebuilds it locally from the same section.
 //
 // One object per game activity, made with it. UI thread only. The
@@ -71,6 +74,9 @@ class NativeGenesis {
   // Logs a text once per activity (a bounded set).
   void noteOnce(const std::string& text);
 
+  // The source of the conversation whose answer was sent last, until the
+  // next section comes; empty when none waits.
+  std::string answered_;
   std::unordered_set<std::string> noted_;
   std::unordered_set<std::string> failedPortraits_;
 };

@@ -24,6 +24,7 @@
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
@@ -233,13 +234,23 @@ void NativeHunts::showContract() {
   const int chosen = stage;
   const long long token = held ? held.optLong("token", 0) : 0;
   auto commands = a->row();
-  auto accept =
-      Windows::button(a, t("accept"), true, droid::Runnable([this, id, chosen] {
-                        confirm("accept", droid::Runnable([this, id, chosen] {
-                                  activity->actions().action(
-                                      "huntAccept", Json::obj("species", id, "stage", chosen));
-                                }));
-                      }));
+  auto accept = Windows::button(
+      a, t("accept"), true, droid::Runnable([this, id, chosen] {
+        confirm(
+            "accept", droid::Runnable([this, id, chosen] {
+              // The contract named, once the server took it.
+              const std::string creature =
+                  plaintext::cut(Json::find(Json::array(activity->state().catalog, "monsters"), id)
+                                     .optString("name"),
+                                 plaintext::kNameUnits);
+              CommandContext* context = activity;
+              activity->actions().actionAfter(
+                  "huntAccept", Json::obj("species", id, "stage", chosen),
+                  droid::Runnable([context, creature] {
+                    context->notices().toast(context->t("hunt.contract_accepted", creature), false);
+                  }));
+            }));
+      }));
   accept->setEnabled(acceptable);
   auto cancel =
       skin->button(t("cancel"), CartoonSkin::Kind::Red, droid::Runnable([this, id, token] {

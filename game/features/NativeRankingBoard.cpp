@@ -31,6 +31,8 @@ constexpr int CENTER = 17;
 constexpr int START_CENTER_VERTICAL = 8388627;
 constexpr int kSection = 7;
 constexpr int kDefaultPerPage = 20;
+// The most rows per page the label counts with.
+constexpr long long kMostPerPage = 10000;
 constexpr const char* kTag = "OrvekRanking";
 
 int pick(const CartoonBoard& board, int portrait, int landscape) {
@@ -206,9 +208,9 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
       b.centered(score, 21, b.palette.label, true, centre - 115, top + frame + 42, 230, 28);
       ++podium;
     }
-  } else {
-    b.group(contentX, pick(b, 250, 138), contentW, pick(b, 376, 253));
   }
+  // A later page has no podium; its place stays open rather than framing
+  // an empty box.
   if (count == 0) {
     b.centered(activity->t("royal.ranking.empty"), 30, b.palette.help, true, contentX,
                pick(b, 736, 487), contentW, 65);
@@ -271,9 +273,28 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     }
   }
 
-  std::string label =
-      paged ? activity->t("main.ranking.page", i18n.integer(pageNumber), i18n.integer(pages))
-            : std::string();
+  // The label counts what the arrows turn: each section of seven rows is
+  // one screen, numbered across the pages (the pages not shown counted
+  // full), so that every arrow press moves it on by one.
+  std::string label;
+  if (paged) {
+    long long perPage = data.optLong("perPage", kDefaultPerPage);
+    if (perPage < 1) perPage = kDefaultPerPage;
+    // More rows than a page could be read in count as that many.
+    perPage = std::min<long long>(perPage, kMostPerPage);
+    const auto sections = [](long long rowsOnPage, long long podiumPlaces) {
+      const long long table = std::max<long long>(0, rowsOnPage - podiumPlaces);
+      return std::max<long long>(1, (table + kSection - 1) / kSection);
+    };
+    const long long first = sections(perPage, std::min<long long>(3, perPage));
+    const long long later = sections(perPage, 0);
+    const long long before = pageNumber == 1 ? 0 : first + (pageNumber - 2LL) * later;
+    const long long estimated = first + (pages - 1LL) * later;
+    const long long screens =
+        estimated - (pageNumber == 1 ? first : later) + static_cast<long long>(last) + 1;
+    label = activity->t("main.ranking.page", i18n.integer(before + section + 1),
+                        i18n.integer(std::max(screens, before + section + 1)));
+  }
   if (start < end && last > 0) {
     label = i18n.integer(rows[start].optLong("rank", 0)) + "\u2013" +
             i18n.integer(rows[end - 1].optLong("rank", 0)) + (paged ? "  \u00b7  " : "") + label;

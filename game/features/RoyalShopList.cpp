@@ -204,8 +204,16 @@ void RoyalShop::placeList(Shops* shops, CartoonBoard* board, const List& list) {
       hit->setTag(droid::Obj("shop.category." + key));
       hit->setSelected(selected);
     }
-    // The column's names read in one size.
+    // The column's names read in one size, never below a readable one: a
+    // name too long for its line at that size takes a second line.
     CartoonBoard::sameSize(captions, board->px(static_cast<float>(cardW - 23 - pictureSize)));
+    const int readable = NativeGameplayWindows::readable(activity);
+    for (const std::shared_ptr<droid::View>& caption : captions) {
+      auto* text = dynamic_cast<droid::TextView*>(caption.get());
+      if (!text || text->autoSizeMaxTextSize >= static_cast<float>(readable)) continue;
+      text->setMaxLines(2);
+      text->setAutoSizeTextTypeUniformWithConfiguration(readable, readable + 1, 1, 0);
+    }
   }
 
   // Marks of rows no longer listed go for good.

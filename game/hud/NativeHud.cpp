@@ -191,6 +191,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
     owner->commands().action(name, payload);
   };
+  sendActionAfter = [owner](const std::string& name, const droid::JSONObject& payload,
+                            droid::Runnable onSuccess) {
+    owner->commands().actionAfter(name, payload, std::move(onSuccess));
+  };
   targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
     return TargetSelection::target(snapshot, key);
   };

@@ -441,6 +441,10 @@ class NativeHud : public HudFrame, public HudControls {
       targetOf;
   // Sends a game action; by default through the activity's action sender.
   std::function<void(const std::string& name, const droid::JSONObject& payload)> sendAction;
+  // The same with a runnable for the server's success reply.
+  std::function<void(const std::string& name, const droid::JSONObject& payload,
+                     droid::Runnable onSuccess)>
+      sendActionAfter;
 
   // --- Members ----------------------------------------------------------------------
 

@@ -65,7 +65,19 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
     const droid::JSONObject target = current();
     if (!target) return;
     const std::string key = TargetSelection::characterKey(target);
-    send(h->targetCard->inVip(key) ? "vipRemove" : "vipAdd", Json::obj("key", key));
+    if (h->targetCard->inVip(key)) {
+      send("vipRemove", Json::obj("key", key));
+      return;
+    }
+    if (!h->sendActionAfter) return;
+    // The friend named once the server took the addition.
+    const std::string name = plaintext::cut(target.optString("name"), plaintext::kNameUnits);
+    const std::weak_ptr<CommandContext> owner = h->activity->sharedCommandContext();
+    h->sendActionAfter("vipAdd", Json::obj("key", key), droid::Runnable([owner, name] {
+                         if (const std::shared_ptr<CommandContext> self = owner.lock()) {
+                           self->notices().toast(self->t("vip.added", name), false);
+                         }
+                       }));
   });
   partyButton = small(activity->t("hud.target.party"), [h, send, current](droid::View*) {
     const GameState& state = h->activity->state();

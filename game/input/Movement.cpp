@@ -50,6 +50,8 @@ void PlayerCommands::keyboardIntent() {
     dy = 0;
   }
   const bool held_ = dx != 0 || dy != 0;
+  // Walking by hand gives up the walk up to a character.
+  if (held_) approach = {};
   if (heldDirection == std::make_pair(dx, dy) && moving == held_) return;
   heldDirection = {dx, dy};
   moving = held_;
@@ -67,6 +69,7 @@ void PlayerCommands::sendIntent() {
 }
 
 void PlayerCommands::stopMoving() {
+  approach = {};
   controller->stopWalking();
   HudControls* hud = activity.hudControls();
   if (hud) hud->resetJoystick();
@@ -78,6 +81,11 @@ void PlayerCommands::stopMoving() {
 }
 
 void PlayerCommands::walkTo(int x, int y) {
+  approach = {};
+  walk(x, y, droid::Runnable());
+}
+
+void PlayerCommands::walk(int x, int y, droid::Runnable onError) {
   controller->stopWalking();
   HudControls* hud = activity.hudControls();
   if (hud) hud->resetJoystick();
@@ -88,7 +96,7 @@ void PlayerCommands::walkTo(int x, int y) {
   droid::JSONObject body;
   body.put("x", x);
   body.put("y", y);
-  action("move", body);
+  actionAfter("move", body, droid::Runnable(), std::move(onError));
 }
 
 int PlayerCommands::walkStep(droid::JSONObject step) {

@@ -224,6 +224,9 @@ class PlayerCommands : public ActionSender {
   void sendIntent();
   // Asks the server to walk to a tile; no intent is held.
   void walkTo(int x, int y);
+  // The same, keeping a walk up to a character; `onError` runs when the
+  // server refuses the walk.
+  void walk(int x, int y, droid::Runnable onError);
   void onWindowFocusChanged(bool hasFocus);
 
   // --- Rune crafting -----------------------------------------------------------------
@@ -282,6 +285,14 @@ class PlayerCommands : public ActionSender {
 
   // A released touch on the world: the tile and the speaker label under it.
   void tap(int x, int y, const std::string& speaker);
+  // Talks to the character of the id: at once when it stands beside the
+  // player (or where nothing beside it is free), else after walking to the
+  // free cell beside it nearest the player.
+  void talkTo(const std::string& id);
+  // A new state: the character being walked up to is talked to once the
+  // player stands beside it or at the cell walked to; the walk is given up
+  // when the character is gone or the player changed floors.
+  void approachStep();
   // Sends a predicted step over the game connection with the interface
   // language and the current terrain key; its sequence, 0 without a
   // connection.
@@ -317,6 +328,16 @@ class PlayerCommands : public ActionSender {
   // The preference key the keybind table was loaded from.
   std::string keybindsKey;
   droid::JSONObject keybinds{nullptr};
+  // The character the player walks up to, to talk on arrival; an empty id
+  // for none. Another walk, a held direction, a tap, a window or a refused
+  // walk gives it up.
+  struct Approach {
+    std::string id;
+    int x = 0;
+    int y = 0;
+    int floor = 0;
+  };
+  Approach approach;
   // The viewport last sent (columns, rows); (0, 0) = never.
   std::pair<int32_t, int32_t> lastViewport{0, 0};
   // Posted 200 ms after the world view's size changes; sends the viewport.

@@ -1,11 +1,15 @@
-// What a tap on the world does (an armed ground target, talking, a
-// campfire, a loot bag or ground item, a creature, a sign, walking), the E key's
+// What a tap on the world does (an armed ground target, talking, walking up
+// to a character out of reach first, a campfire, a loot bag or ground item,
+// a creature, a sign, walking), the E key's
 // nearest character, the quick loot preference and the viewport report.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/audio/NativeAudio.h"
@@ -35,6 +39,7 @@ constexpr int kMostTiles = 64;
 void PlayerCommands::tap(int x, int y, const std::string& speaker) {
   const droid::JSONObject me = state.player();
   if (GuildScene::spectator(me)) return;
+  approach = {};
   if (!areaSelection.empty()) {
     const std::string armed = areaSelection;
     areaSelection.clear();
@@ -58,7 +63,7 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
         break;
       }
     }
-    action("interact", Json::obj("entityId", standing.empty() ? speaker : standing));
+    talkTo(standing.empty() ? speaker : standing);
     return;
   }
   if (GuildScene::tap(activity, x, y)) return;
@@ -76,7 +81,7 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     if (!at(e, y)) continue;
     const std::string kind = e.optString("kind");
     if (kind == "npc") {
-      action("interact", Json::obj("entityId", e.optString("id")));
+      talkTo(e.optString("id"));
       return;
     }
     if (kind == "loot") {
@@ -98,7 +103,7 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     if (!at(e, y + 1)) continue;
     const std::string kind = e.optString("kind");
     if (kind == "npc") {
-      action("interact", Json::obj("entityId", e.optString("id")));
+      talkTo(e.optString("id"));
       return;
     }
     if (kind == "loot" || kind == "item") continue;
@@ -111,6 +116,77 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     return;
   }
   walkTo(x, y);
+}
+
+namespace {
+
+// Steps between two cells, diagonals counting one.
+int apart(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
+
+// The entity of the id on the floor, or an empty handle.
+droid::JSONObject onFloor(const droid::JSONObject& snapshot, const std::string& id, int floor) {
+  for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
+    if (e.optString("id") == id) return e.optInt("floor", 0) == floor ? e : droid::JSONObject();
+  }
+  return droid::JSONObject();
+}
+
+}  // namespace
+
+void PlayerCommands::talkTo(const std::string& id) {
+  approach = {};
+  const droid::JSONObject me = state.player();
+  const int floor = me.optInt("floor", 0);
+  const int px = me.optInt("x", 0);
+  const int py = me.optInt("y", 0);
+  const droid::JSONObject npc = onFloor(state.snapshot, id, floor);
+  WorldView* scene = activity.scene();
+  if (!npc || !scene || apart(px, py, npc.optInt("x", 0), npc.optInt("y", 0)) <= 1) {
+    action("interact", Json::obj("entityId", id));
+    return;
+  }
+  // Out of reach: walk to the free cell beside it nearest the player, as a
+  // chase walks up to what it attacks, and talk on arrival.
+  const int nx = npc.optInt("x", 0);
+  const int ny = npc.optInt("y", 0);
+  std::optional<std::pair<int, int>> best;
+  int bestSteps = std::numeric_limits<int>::max();
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if ((dx == 0 && dy == 0) || !scene->canWalk(nx + dx, ny + dy, floor)) continue;
+      const int steps = std::abs(nx + dx - px) + std::abs(ny + dy - py);
+      if (steps < bestSteps) {
+        bestSteps = steps;
+        best = std::make_pair(nx + dx, ny + dy);
+      }
+    }
+  }
+  if (!best) {
+    // Nowhere to stand beside it: the server decides whether this reaches.
+    action("interact", Json::obj("entityId", id));
+    return;
+  }
+  walk(best->first, best->second, droid::Runnable([this] { approach = {}; }));
+  approach = Approach{id, best->first, best->second, floor};
+}
+
+void PlayerCommands::approachStep() {
+  if (approach.id.empty()) return;
+  const droid::JSONObject me = state.player();
+  const int floor = me.optInt("floor", 0);
+  const droid::JSONObject npc = onFloor(state.snapshot, approach.id, floor);
+  if (!npc || floor != approach.floor) {
+    approach = {};
+    return;
+  }
+  const int px = me.optInt("x", 0);
+  const int py = me.optInt("y", 0);
+  const bool beside = apart(px, py, npc.optInt("x", 0), npc.optInt("y", 0)) <= 1;
+  const bool arrived = px == approach.x && py == approach.y;
+  if (!beside && !arrived) return;
+  const std::string id = approach.id;
+  approach = {};
+  action("interact", Json::obj("entityId", id));
 }
 
 bool PlayerCommands::groundTouch(droid::View* view, droid::MotionEvent& event) {

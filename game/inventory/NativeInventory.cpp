@@ -37,6 +37,7 @@
 #include "game/ui/CartoonPalette.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -535,7 +536,18 @@ std::shared_ptr<droid::TextView> NativeInventory::caption(const std::string& tex
   std::shared_ptr<droid::TextView> view = label(text, size, skin->palette.paper, true);
   view->setGravity(17);
   view->setBackgroundColor(CartoonPalette::alpha(skin->palette.ink, 0.78f));
+  // A cell's name is never drawn smaller than a readable size.
+  const int readable = NativeGameplayWindows::readable(context);
+  if (view->effectiveTextSize() < static_cast<float>(readable)) {
+    view->setTextSize(PIXELS, static_cast<float>(readable));
+  }
+  view->setSingleLine(true);
+  view->setEllipsize(droid::TextUtils::END);
   return view;
+}
+
+int NativeInventory::captionHeight(float units) const {
+  return std::max(u(units), NativeGameplayWindows::readable(context) + u(2));
 }
 
 std::shared_ptr<droid::TextView> NativeInventory::button(const std::string& text,

@@ -143,6 +143,9 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour,
                                          bool heavy);
   std::shared_ptr<droid::TextView> caption(const std::string& text, float size);
+  // The height of a caption strip of `units` inventory units, enough for
+  // the caption's readable text size.
+  int captionHeight(float units) const;
   std::shared_ptr<droid::TextView> button(const std::string& text, droid::Runnable action,
                                           bool primary);
   std::shared_ptr<droid::View> heading(const std::string& text, bool withCapacity);

@@ -111,11 +111,14 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     } else {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
-      // The caption reaches into the padding, to the box's inner edge.
+      // The caption reaches into the padding, to the box's inner edge, and
+      // half the gap to each neighbour, where a long name at its readable
+      // size needs it.
       empty->setClipToPadding(false);
-      auto params = std::make_shared<Framed>(MATCH, u(8), 80);
-      params->leftMargin = -u(3);
-      params->rightMargin = -u(3);
+      empty->setClipChildren(false);
+      auto params = std::make_shared<Framed>(MATCH, captionHeight(8), 80);
+      params->leftMargin = -u(5);
+      params->rightMargin = -u(5);
       params->bottomMargin = -u(3);
       empty->addView(caption(name, 6), params);
       empty->contentDescription = t("inventory.emptySlot", {droid::Obj(name)});
@@ -148,7 +151,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       cell->addView(icon, std::make_shared<Framed>(MATCH, MATCH));
     }
     const std::string petName = t("inventory.slot.pet");
-    auto params = std::make_shared<Framed>(MATCH, u(11), 80);
+    auto params = std::make_shared<Framed>(MATCH, captionHeight(11), 80);
     cell->addView(caption(petName, 8), params);
     cell->contentDescription = petId.empty() ? petName : petName + ": " + pet.optString("name");
     cell->setClickable(true);

@@ -370,9 +370,10 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
   }
   if (!caption.empty()) {
     cell->setClipToPadding(false);
-    auto params = framed(MATCH, u(9), 80);
-    params->leftMargin = -u(4);
-    params->rightMargin = -u(4);
+    cell->setClipChildren(false);
+    auto params = framed(MATCH, captionHeight(9), 80);
+    params->leftMargin = -u(5);
+    params->rightMargin = -u(5);
     params->bottomMargin = -u(4);
     cell->addView(this->caption(caption, 7), params);
   }

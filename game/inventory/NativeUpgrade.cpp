@@ -237,9 +237,21 @@ void NativeUpgrade::apply(const std::string& itemId, const Quote& q) {
   const std::shared_ptr<NativeInventory> held = inventory->shared_from_this();
   NativeUpgrade* self = this;
   const droid::Runnable done([held, self] { self->pending = false; });
-  const droid::Runnable ok([held, done] {
+  CommandContext* context = activity;
+  const int32_t before = q.level;
+  const droid::Runnable ok([held, done, context, itemId, before] {
     done.run();
     held->refresh();
+    // The state this reply came with holds the item's new level: the
+    // player is told how the attempt went.
+    const droid::JSONObject upgraded = context->commands().item(itemId);
+    const long long level = std::max(0LL, upgraded.optLong("enhancement", 0));
+    const bool raised = level > before;
+    context->notices().toast(
+        context->t(raised ? "upgrade.succeeded" : "upgrade.failed",
+                   plaintext::cut(upgraded.optString("name"), plaintext::kNameUnits),
+                   context->i18n->integer(level)),
+        !raised);
   });
   const int sent = activity->commands().actionAfter(
       "upgrade",

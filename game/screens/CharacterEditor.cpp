@@ -14,6 +14,7 @@
 #include "game/session/ActionSender.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/ShownWindow.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -318,6 +319,7 @@ void CharacterEditor::open(GameContext* activity) {
             droid::Runnable([owner, saved] {
               if (const std::shared_ptr<GameContext> context = owner.lock()) {
                 closeIfShown(context->windows(), saved, "appearance");
+                context->notices().toast(context->t("character.pc.saved"), false);
               }
             }));
       });

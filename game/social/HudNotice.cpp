@@ -1,10 +1,14 @@
 #include "game/social/HudNotice.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
 #include "droid/content/support.h"
 #include "droid/graphics/drawable.h"
 #include "droid/graphics/text.h"
@@ -14,6 +18,7 @@
 #include "game/diag/FailureLog.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
+#include "game/session/WindowShell.h"
 #include "game/social/SocialFont.h"
 
 namespace orvek {
@@ -204,7 +209,21 @@ void HudNotice::overGame(droid::FrameLayout* root, const NativeHudGeometry& geom
   const int width = round(band.width * u);
   const int height = round(band.height * u);
   const int x = origin[0] + round(band.x * u);
-  const int y = origin[1] + round(band.y * u);
+  int y = origin[1] + round(band.y * u);
+  // Over an open window the strip moves off the window's controls and text.
+  const WindowShell& windows = activity->windows();
+  if (windows.openDialog && windows.openDialog->isShowing()) {
+    int left = x;
+    int shown = width;
+    if (auto* params = dynamic_cast<droid::MarginLayoutParams*>(getLayoutParams().get())) {
+      left = x + params->leftMargin;
+      shown = params->width > 0 ? params->width : width;
+    }
+    const auto [screenWidth, screenHeight] = activity->contentSize();
+    (void)screenWidth;
+    y = clearTop(windows.openDialog->getWindow()->getDecorView(), left, shown, height, y, origin[1],
+                 origin[1] + screenHeight - height);
+  }
   const bool moved = x != layerParams.x || y != layerParams.y || width != layerParams.width;
   const bool taller = height != layerParams.height;
   layerParams.width = width;
@@ -295,11 +314,11 @@ void HudNotice::style(float scale, bool failed, bool hud) {
     text->setMaxLines(2);
   }
   text->setEllipsize(droid::TextUtils::END);
+  // An opaque band of its own, so that the light text reads over any window
+  // or scene behind it.
   auto background = std::make_shared<droid::GradientDrawable>();
-  const unsigned fill =
-      hud ? (failed ? 0x66451F29u : 0x55201829u) : (failed ? 0x88451F29u : 0x78201829u);
-  const unsigned stroke =
-      hud ? (failed ? 0x66D8828Cu : 0x55C8A66Bu) : (failed ? 0x99D8828Cu : 0x88C8A66Bu);
+  const unsigned fill = failed ? 0xFF451F29u : 0xFF201829u;
+  const unsigned stroke = failed ? 0xFFD8828Cu : 0xFFC8A66Bu;
   background->setColor(static_cast<int>(fill));
   background->setCornerRadius((hud ? 8 : 9) * s);
   background->setStroke(std::max(1, round(s)), static_cast<int>(stroke));
@@ -372,6 +391,80 @@ void HudNotice::receiptLabel(const std::string& message, float scale, int leftMa
   params->setMargins(leftMargin, 0, 0, 0);
   params->gravity = -1;
   receiptRow->addView(label, params);
+}
+
+// --- Room over a window --------------------------------------------------------
+
+namespace {
+
+struct Obstacle {
+  droid::Rect rect;
+  // Text or a control: the strip may not meet it at all. Otherwise a panel
+  // or picture, which the strip may lie on wholly but not cross.
+  bool hard;
+  // Where on a panel the strip may lie: inside its padding, clear of the
+  // border its background draws there.
+  droid::Rect inner;
+};
+
+void collect(droid::View* view, const droid::Rect& clip, std::vector<Obstacle>& out) {
+  if (view == nullptr || view->getVisibility() != droid::View::VISIBLE || view->getWidth() <= 0 ||
+      view->getHeight() <= 0) {
+    return;
+  }
+  int at[2] = {0, 0};
+  view->getLocationOnScreen(at);
+  droid::Rect rect{at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight()};
+  if (!rect.intersect(clip)) return;
+  auto* group = dynamic_cast<droid::ViewGroup*>(view);
+  const bool leaf = group == nullptr || group->getChildCount() == 0;
+  if (leaf) {
+    const auto* label = dynamic_cast<const droid::TextView*>(view);
+    const bool words =
+        label != nullptr && (!label->text.toString().empty() || !label->hint.toString().empty());
+    out.push_back({rect, words || view->isClickable(), rect});
+    return;
+  }
+  if (view->getBackground()) {
+    const droid::Rect inner{rect.left + view->getPaddingLeft(), rect.top + view->getPaddingTop(),
+                            rect.right - view->getPaddingRight(),
+                            rect.bottom - view->getPaddingBottom()};
+    out.push_back({rect, view->isClickable(), inner});
+  }
+  for (int i = 0; i < group->getChildCount(); ++i) collect(group->getChildAt(i), rect, out);
+}
+
+}  // namespace
+
+int HudNotice::clearTop(droid::View* window, int left, int width, int height, int preferred,
+                        int lowest, int highest) {
+  if (window == nullptr || window->getWidth() <= 0 || height <= 0 || highest < lowest) {
+    return preferred;
+  }
+  std::vector<Obstacle> obstacles;
+  collect(window, droid::Rect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
+          obstacles);
+  // Only what shares the strip's columns can be in its way.
+  std::erase_if(obstacles, [&](const Obstacle& o) {
+    return o.rect.right <= left || o.rect.left >= left + width;
+  });
+  const auto clear = [&](int top) {
+    const droid::Rect strip{left, top, left + width, top + height};
+    for (const Obstacle& o : obstacles) {
+      if (strip.bottom <= o.rect.top || strip.top >= o.rect.bottom) continue;
+      if (o.hard) return false;
+      const bool inside = o.inner.left <= strip.left && o.inner.right >= strip.right &&
+                          o.inner.top <= strip.top && o.inner.bottom >= strip.bottom;
+      if (!inside) return false;
+    }
+    return true;
+  };
+  const int start = std::clamp(preferred, lowest, highest);
+  for (int step = 0; start + step <= highest || start - step >= lowest; ++step) {
+    if (start + step <= highest && clear(start + step)) return start + step;
+    if (step > 0 && start - step >= lowest && clear(start - step)) return start - step;
+  }
+  return preferred;
 }
 
 // --- View ----------------------------------------------------------------------

@@ -8,7 +8,9 @@
 //   layer) that takes no input, in the notice band above the hotbar, as wide
 //   as its content and centred in the band; every fresh notice brings the
 //   layer above the windows opened since. Receipts show only here. The
-//   feedback queue decides how long it stays and clears it.
+//   feedback queue decides how long it stays and clears it. While a window
+//   is open, the notice stands clear of its controls and text: in the band
+//   when the band is free of them, else at the nearest height that is.
 // - on the screen, before the world: a card at the top of the content root,
 //   at most 520 dp wide, that hides itself after its display time.
 //
@@ -80,6 +82,13 @@ class HudNotice : public droid::FrameLayout {
   static int duration(bool error) { return error ? 4200 : 2400; }
   // The text after its mark.
   std::string marked(const std::string& text, bool error) const;
+  // The top (screen pixels) nearest `preferred`, between `lowest` and
+  // `highest`, at which a strip of the given place and size lies clear of
+  // the window's views: it meets no text or control and crosses no edge of
+  // a panel or picture (lying wholly on one is fine). `preferred` when no
+  // height is clear or the window is not laid out.
+  static int clearTop(droid::View* window, int left, int width, int height, int preferred,
+                      int lowest, int highest);
 
   // The steps of the modes.
   void present(const std::string& text, bool error);

@@ -244,17 +244,25 @@ std::shared_ptr<droid::LinearLayout> RealmShop::card(
   // One order at a time per card: clicks while its "create" runs are ignored.
   const auto running = std::make_shared<bool>(false);
   const std::weak_ptr<droid::CheckBox> box = foreign;
-  std::shared_ptr<droid::Button> button = skin->button(
-      text, CartoonSkin::Kind::Gold, droid::Runnable([merchants, id, box, running] {
-        if (*running) return;
-        const auto checkBox = box.lock();
-        const bool abroad = checkBox && checkBox->checked;
-        *running = true;
-        request(
-            merchants, Json::obj("operation", "create", "item", id, "foreign", abroad),
-            [merchants](const droid::JSONObject& reply) { pay(merchants->activity, reply); },
-            droid::Runnable([running] { *running = false; }));
-      }));
+  std::shared_ptr<droid::Button> button =
+      skin->button(text, CartoonSkin::Kind::Gold, droid::Runnable([merchants, id, box, running] {
+                     if (*running) return;
+                     const auto checkBox = box.lock();
+                     const bool abroad = checkBox && checkBox->checked;
+                     *running = true;
+                     request(
+                         merchants, Json::obj("operation", "create", "item", id, "foreign", abroad),
+                         [merchants](const droid::JSONObject& reply) {
+                           // The order waits in the list at once, its claim row ready for
+                           // when the page reports it paid.
+                           if (pay(merchants->activity, reply)) {
+                             merchants->activity->notices().toast(
+                                 merchants->activity->t("realmShop.ordered"), false);
+                             merchants->merchants();
+                           }
+                         },
+                         droid::Runnable([running] { *running = false; }));
+                   }));
   button->setTypeface(skin->text(900));
   button->setTextSize(0, static_cast<float>(skin->u(15)));
   button->setSingleLine(true);
@@ -297,7 +305,7 @@ bool RealmShop::payable(const std::string& url, const std::string& hosts) {
   return false;
 }
 
-void RealmShop::pay(GameContext* activity, const droid::JSONObject& reply) {
+bool RealmShop::pay(GameContext* activity, const droid::JSONObject& reply) {
   const std::string url = reply.optString("url");
   if (!payable(url, BuildInfo::PAYMENT_HOSTS)) {
     const droid::Uri uri = droid::Uri::parse(url);
@@ -305,9 +313,10 @@ void RealmShop::pay(GameContext* activity, const droid::JSONObject& reply) {
     droid::Log::w("RealmShop", "Payment address refused: scheme '" + uri.getScheme() + "', host '" +
                                    uri.getHost() + "'");
     activity->notices().toast(activity->t("realmShop.badLink"), true);
-    return;
+    return false;
   }
   activity->startActivity(droid::Intent(droid::Intent::ACTION_VIEW, droid::Uri::parse(url)));
+  return true;
 }
 
 void RealmShop::activate(GameContext* activity, const droid::JSONObject& item,

@@ -75,9 +75,9 @@ class RealmShop {
   // Whether the address may open as a payment page: https, no user
   // information, and a host of the ";"-separated list.
   static bool payable(const std::string& url, const std::string& hosts);
-  // The reply of "create": opens the payment page, or tells the player that
-  // the address was refused.
-  static void pay(GameContext* activity, const droid::JSONObject& reply);
+  // The reply of "create": opens the payment page (true), or tells the
+  // player that the address was refused (false).
+  static bool pay(GameContext* activity, const droid::JSONObject& reply);
 };
 
 }  // namespace orvek

@@ -23,6 +23,7 @@
 #include "droid/view/window_manager.h"
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
+#include "game/session/NativeHudGeometry.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
@@ -70,7 +71,8 @@ void NativeGameplayWindows::WindowFit::onMeasure(int widthSpec, int) {
   const int w = MeasureSpec::getSize(widthSpec);
   content->measure(exactly(w), unspecified());
   int h = std::max(1, content->getMeasuredHeight());
-  scale = std::min(static_cast<float>(maxHeight) / static_cast<float>(h), 1.0f);
+  scale =
+      forced > 0 ? forced : std::min(static_cast<float>(maxHeight) / static_cast<float>(h), 1.0f);
   if (fill && maxHeight > h) {
     content->measure(exactly(w), exactly(maxHeight));
     h = maxHeight;
@@ -177,9 +179,54 @@ int NativeGameplayWindows::heightAt(droid::View* view, int width) {
 
 // --- The shell ----------------------------------------------------------------------
 
+namespace {
+
+// The smallest text size in pixels among the view's shown texts; 0 when it
+// shows none.
+float smallestText(droid::View* view) {
+  if (view == nullptr || view->getVisibility() != droid::View::VISIBLE) return 0;
+  float least = 0;
+  if (auto* text = dynamic_cast<droid::TextView*>(view)) {
+    if (!text->text.toString().empty() || !text->hint.toString().empty()) {
+      least = text->effectiveTextSize();
+    }
+  }
+  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
+    for (int i = 0; i < group->getChildCount(); ++i) {
+      const float child = smallestText(group->getChildAt(i));
+      if (child > 0) least = least > 0 ? std::min(least, child) : child;
+    }
+  }
+  return least;
+}
+
+}  // namespace
+
 bool NativeGameplayWindows::portrait(GameContext* activity) {
   const auto [width, height] = activity->contentSize();
   return width < height;
+}
+
+int NativeGameplayWindows::topLine(GameContext* activity) {
+  return nearest(0.12f * static_cast<float>(activity->contentSize().second));
+}
+
+int NativeGameplayWindows::readable(GameContext* activity) {
+  const auto [W, H] = activity->contentSize();
+  return std::max(1, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
+}
+
+int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int right, int top) {
+  const auto [W, H] = activity->contentSize();
+  const float density = activity->getResources().getDisplayMetrics().density;
+  if (W < 1 || H < 1 || !(density > 0)) return top;
+  const NativeHudGeometry hud(W, H, density);
+  const NativeHudGeometry::Bounds toggle = hud.mapToggleBounds();
+  const int toggleLeft = nearest(toggle.x * hud.unit);
+  const int toggleRight = nearest((toggle.x + toggle.width) * hud.unit);
+  const int toggleBottom = nearest((toggle.y + toggle.height) * hud.unit);
+  if (right <= toggleLeft || left >= toggleRight) return top;
+  return std::max(top, toggleBottom + activity->dp(4));
 }
 
 void NativeGameplayWindows::open(GameContext* activity, const std::string& title,
@@ -187,16 +234,27 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
                                  const std::string& key) {
   activity->stopMoving();
   // A window opened again under the key of the one it replaces (another
-  // tab, another page) keeps the top edge the player saw, so that the next
-  // click lands where it aimed; it is centred when it would not fit below.
-  int keptTop = -1;
+  // tab, another page, a rebuild after an answer) keeps the height the
+  // player saw, growing only when its new content needs room: it never
+  // shrinks or moves under the next click.
+  // Its scale is kept as well, so that nothing in it changes size either.
+  int keptHeight = 0;
+  int keptWidth = 0;
+  int keptMaximum = 0;
+  float keptScale = 1.0f;
   {
     WindowShell& windows = activity->windows();
     if (windows.openDialog && windows.windowKey == key && windows.openDialog->isShowing()) {
-      if (droid::View* decor = windows.openDialog->getWindow()->getDecorView()) {
-        int at[2] = {0, 0};
-        decor->getLocationOnScreen(at);
-        if (decor->getHeight() > 0) keptTop = std::max(0, at[1]);
+      droid::View* shell = shellOf(windows.openDialog.get());
+      if (auto* fit = dynamic_cast<WindowFit*>(shell)) {
+        keptHeight = fit->getMeasuredHeight();
+        keptWidth = fit->getMeasuredWidth();
+        keptMaximum = fit->maxHeight;
+        keptScale = fit->scale;
+      } else if (auto* docked = dynamic_cast<NativeFit*>(shell)) {
+        keptHeight = docked->requestedHeight;
+        keptWidth = docked->requestedWidth;
+        keptScale = docked->scale;
       }
     }
   }
@@ -210,6 +268,9 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   const auto opened = std::make_shared<bool>(false);
   try {
     const bool skills = key == "skills";
+    // The death window is closed by coming back to life alone: it offers no
+    // close button, and neither Back nor a touch around it closes it.
+    const bool closable = key != "death";
     const auto [W, H] = activity->contentSize();
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
@@ -233,25 +294,98 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     const int top = skills ? activity->hu(g.top)
                            : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
     column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));
+    // What the frame adds around the content: the overhang and the
+    // column's paddings.
+    const int chrome = o + column->getPaddingTop() + column->getPaddingBottom();
 
+    // The content's natural height at the window's width.
     std::shared_ptr<droid::View> inner = NativeFit::content(content);
+    int natural = 0;
     if (inner) {
-      column->addView(inner, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP));
+      inner->measure(exactly(w - column->getPaddingLeft() - column->getPaddingRight()),
+                     unspecified());
+      natural = inner->getMeasuredHeight();
     }
 
-    int columnHeight = WRAP;
-    int windowHeight = WRAP;
+    // Where the window stands and how high it may be. A plain window's top
+    // edge is the same line for every window, below the map's fold toggle;
+    // the docked skills window stands at the edge clear of that toggle too.
+    const int closeOffset = c;
+    int placedTop = 0;
+    int room = 0;
+    float widthScale = 1.0f;
     if (skills) {
-      int measured = 0;
-      if (inner) {
-        inner->measure(exactly(w - column->getPaddingLeft() - column->getPaddingRight()),
-                       unspecified());
-        measured = inner->getMeasuredHeight();
-      }
-      columnHeight = measured + column->getPaddingTop() + column->getPaddingBottom();
-      windowHeight = columnHeight + o;
+      widthScale = NativeFit::ratio(activity, w, 1);
+      const int shownWidth = nearest(static_cast<float>(w) * widthScale);
+      const int right = W < H ? (W + shownWidth) / 2 : W - activity->hu(8);
+      const int closeRight = right - skin->u(4);
+      const int clear = clearOfMapToggle(activity, closeRight - skin->u(44), closeRight,
+                                         activity->hu(8) + closeOffset) -
+                        closeOffset;
+      placedTop = std::max(activity->hu(8), clear);
+      room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
+    } else {
+      const int closeRight = (W + w) / 2 - skin->u(4);
+      placedTop = clearOfMapToggle(activity, closeRight - skin->u(44), closeRight,
+                                   topLine(activity) + closeOffset) -
+                  closeOffset;
+      room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
     }
-    auto columnParams = frameParams(MATCH, columnHeight, -1);
+    room = std::max(room, 1);
+
+    // The scale: content taller than the room is shrunk only as far as its
+    // smallest text stays readable; what is still too tall scrolls. A
+    // window opened again under its key keeps its scale and its height,
+    // growing downwards only where the room allows.
+    const bool kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == room);
+    // Content with a scrolling part of its own (a tab strip over a panel)
+    // keeps its size on every tab: its panel scrolls.
+    const bool ownScroll =
+        inner && inner->findViewWithTag(droid::Obj(std::string(SCROLLS_TAG))) != nullptr;
+    const float smallest = ownScroll ? 0.0f : smallestText(inner.get());
+    const float readableScale =
+        smallest > 0 ? std::min(1.0f, static_cast<float>(readable(activity)) / smallest) : 0.0f;
+    const float widest = skills ? widthScale : 1.0f;
+    float scale = 1.0f;
+    if (kept && keptScale > 0) {
+      scale = std::min(keptScale, widest);
+    } else if (ownScroll) {
+      scale = widest;
+    } else {
+      const float fits =
+          std::min(widest, static_cast<float>(room) / static_cast<float>(natural + chrome));
+      scale = std::min(widest, std::max(fits, readableScale));
+    }
+    // Heights below are before the scale.
+    const int unscaledRoom =
+        std::max(chrome + 1, static_cast<int>(std::floor(static_cast<float>(room) / scale)));
+    int least = 0;
+    if (kept) {
+      least =
+          skills ? keptHeight : static_cast<int>(std::ceil(static_cast<float>(keptHeight) / scale));
+    }
+    const int windowHeight =
+        std::clamp(natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
+    const int maximum = room;
+
+    // The content scrolls inside the frame when it is taller than the
+    // window: its text keeps its size. Content with a scrolling part of its
+    // own (below a tab strip that stays) gets the room and scrolls that.
+    std::shared_ptr<droid::FrameLayout> area;
+    if (ownScroll) {
+      area = std::make_shared<droid::FrameLayout>(activity);
+      area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+    } else {
+      area = std::make_shared<droid::ScrollView>(activity);
+      if (inner) {
+        area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+      }
+    }
+    area->setTag(droid::Obj(std::string(CONTENT_TAG)));
+    column->addView(
+        area, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, windowHeight - chrome));
+
+    auto columnParams = frameParams(MATCH, skills ? windowHeight - o : WRAP, -1);
     columnParams->topMargin = o;
     root->addView(column, columnParams);
 
@@ -263,23 +397,23 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // The window's listeners are held by the dialog, which the activity
     // holds: they point back at it weakly.
     const std::weak_ptr<GameContext> owner = activity->weak_from_this();
-    auto close = skin->close(droid::Runnable([owner] {
-      if (auto self = owner.lock()) self->windows().closeDialog();
-    }));
-    auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
-    closeParams->topMargin = c;
-    closeParams->rightMargin = skin->u(4);
-    root->addView(close, closeParams);
+    if (closable) {
+      auto close = skin->close(droid::Runnable([owner] {
+        if (auto self = owner.lock()) self->windows().closeDialog();
+      }));
+      auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
+      closeParams->topMargin = c;
+      closeParams->rightMargin = skin->u(4);
+      root->addView(close, closeParams);
+    } else {
+      dialog->setCancelable(false);
+    }
 
     if (skills) {
       dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
     } else {
-      const int maximum = H - std::max(activity->dp(48), nearest(0.12f * static_cast<float>(H)));
       auto fit = std::make_shared<WindowFit>(activity, root, maximum, false);
-      if (keptTop >= 0) {
-        fit->measure(exactly(w), unspecified());
-        if (keptTop + fit->getMeasuredHeight() > H - activity->dp(8)) keptTop = -1;
-      }
+      fit->forced = scale;
       dialog->setContentView(fit);
     }
 
@@ -299,7 +433,8 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     droid::Window* window = dialog->getWindow();
     window->setBackgroundDrawableResource(TRANSPARENT);
     if (skills) {
-      NativeFit::size(activity, window, w, windowHeight);
+      window->setLayout(nearest(static_cast<float>(w) * scale),
+                        nearest(static_cast<float>(windowHeight) * scale));
     } else {
       window->setLayout(w, WRAP);
     }
@@ -312,7 +447,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       if (W < H) {
         attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
         attributes.x = 0;
-        attributes.y = activity->hu(8);
+        attributes.y = placedTop;
       } else {
         attributes.gravity = Gravity::RIGHT | Gravity::CENTER_VERTICAL;
         attributes.x = activity->hu(8);
@@ -320,11 +455,8 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       }
     } else {
       attributes.dimAmount = key == "pass" ? 0.14f : 0.42f;
-      attributes.y = -activity->hu(g.inset * 0.5f);
-      if (keptTop >= 0) {
-        attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
-        attributes.y = keptTop;
-      }
+      attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
+      attributes.y = placedTop;
     }
     window->setAttributes(attributes);
     *opened = true;
@@ -338,6 +470,15 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     dialog->dismiss();
     throw;
   }
+}
+
+droid::View* NativeGameplayWindows::shellOf(droid::Dialog* dialog) {
+  if (dialog == nullptr) return nullptr;
+  auto* decor = dynamic_cast<droid::ViewGroup*>(dialog->getWindow()->getDecorView());
+  auto* frame = decor && decor->getChildCount() > 0
+                    ? dynamic_cast<droid::ViewGroup*>(decor->getChildAt(0))
+                    : nullptr;
+  return frame && frame->getChildCount() > 0 ? frame->getChildAt(0) : nullptr;
 }
 
 // --- Helpers ------------------------------------------------------------------------

@@ -7,10 +7,19 @@
 // content in the skin's window frame with a title ribbon and a round close
 // button, sizes and places the dialog on the screen and records it in the
 // activity; the dialog's dismissal clears that record (only while it still
-// names this dialog) and reports the closed key to the activity. Three keys
+// names this dialog) and reports the closed key to the activity. Four keys
 // are treated on their own: "skills" (docked at the edge, no dimming,
 // touches outside reach the game), "attributes" (the window geometry's
-// width) and "pass" (a lighter frame and veil).
+// width), "pass" (a lighter frame and veil) and "death" (no close button;
+// neither Back nor a touch around it closes it).
+//
+// Windows keep still under the player's clicks: every plain window's top
+// edge stands on one line of the screen whatever its height; content taller
+// than the room is shrunk only as far as its smallest text stays readable,
+// and what is still too tall scrolls inside the frame; a window opened
+// again under the key of the one it replaces keeps that window's scale and
+// height, growing only where its new content needs room. No close button
+// covers the minimap's fold toggle.
 //
 // Everything here runs on the UI thread; nothing keeps state between calls
 // except the window font cache (one typeface per weight).
@@ -27,6 +36,7 @@
 namespace droid {
 class ScrollView;
 class Button;
+class Dialog;
 class CompoundButton;
 class GradientDrawable;
 class ImageView;
@@ -59,8 +69,10 @@ class NativeGameplayWindows {
     int maxHeight;
     // Stretch a shorter child to the maximum height.
     bool fill;
-    // Recomputed by every measure pass.
+    // Recomputed by every measure pass, unless forced.
     float scale = 1.0f;
+    // The scale to draw at whatever the child's height; 0 to fit it.
+    float forced = 0;
   };
 
   // Two children: a content view shrunk from its top-left corner to the
@@ -90,6 +102,26 @@ class NativeGameplayWindows {
   // The activity's content frame is narrower than it is tall (a square one
   // is landscape).
   static bool portrait(GameContext* activity);
+  // The line of the screen on which every plain window's top edge stands,
+  // in pixels from the content frame's top.
+  static int topLine(GameContext* activity);
+  // The least top (pixels) of a close button spanning left to right that
+  // leaves the minimap's fold toggle free: `top` itself when the two do not
+  // share a column.
+  static int clearOfMapToggle(GameContext* activity, int left, int right, int top);
+  // The shell's view in the dialog's content frame (a WindowFit, or the
+  // docked window's NativeFit); null when there is none.
+  static droid::View* shellOf(droid::Dialog* dialog);
+  // The smallest text size in pixels that the player reads with ease: 11
+  // pixels on a screen whose short side is 720, in proportion elsewhere.
+  static int readable(GameContext* activity);
+  // The tag of the view that holds a window's content in its frame: a
+  // scroll view, unless the content has a scrolling part of its own.
+  static constexpr const char* CONTENT_TAG = "window.content";
+  // The tag of a content's own scroll view (weighted to take the room the
+  // window leaves): the rest of the content, such as a tab strip above it,
+  // stays in place while it scrolls.
+  static constexpr const char* SCROLLS_TAG = "window.scrolls";
 
   // --- Helpers ------------------------------------------------------------------
 

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "droid/app/dialog.h"
 #include "droid/content/looper.h"
+#include "droid/content/resources.h"
 #include "droid/graphics/drawable.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/image_view.h"
@@ -321,6 +323,22 @@ void NativeGameMenu::dismiss(CommandContext* activity) {
   }
 }
 
+void NativeGameMenu::askCharacters(CommandContext* activity) {
+  droid::AlertDialog::Builder builder(activity);
+  builder.setTitle(activity->t("menu.characters.confirm"));
+  // The dialog holds its listener: it reaches the activity weakly.
+  const std::weak_ptr<CommandContext> owner = activity->sharedCommandContext();
+  builder.setPositiveButton(activity->t("main.characters.back"), [owner](droid::Dialog*, int) {
+    if (const std::shared_ptr<CommandContext> self = owner.lock()) {
+      self->windows().closeDialog();
+      self->characters();
+    }
+  });
+  builder.setNegativeButton(droid::Resources::STRING_CANCEL, nullptr);
+  const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
+  Immersive::show(dialog.get());
+}
+
 void NativeGameMenu::reopenCommunity(CommandContext* activity) {
   auto column = activity->col();
   CommandContext* a = activity;
@@ -329,11 +347,7 @@ void NativeGameMenu::reopenCommunity(CommandContext* activity) {
       {"menu.events", [a] { a->windows().events(); }},
       {"menu.mail",
        [a] { a->actions().action("socialView", Json::obj("view", std::string("mail"))); }},
-      {"menu.characters",
-       [a] {
-         a->windows().closeDialog();
-         a->characters();
-       }},
+      {"menu.characters", [a] { askCharacters(a); }},
       {"community.title", [a] { a->windows().communityCards(true); }},
   };
   for (const auto& [key, action] : buttons) {

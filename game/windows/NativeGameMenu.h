@@ -69,6 +69,9 @@ class NativeGameMenu : public std::enable_shared_from_this<NativeGameMenu> {
   static void dismiss(CommandContext* activity);
   // The community window: party, events log, mail, character list, polls.
   static void reopenCommunity(CommandContext* activity);
+  // Asks whether to leave the world for the character list; the answer yes
+  // closes the open window and leaves, no leaves everything as it was.
+  static void askCharacters(CommandContext* activity);
   // The geometry of a root view of width x height HUD units.
   static Geometry geometry_(float width, float height, bool diamonds);
   static droid::JSONObject menuIcon(const std::string& name);

@@ -20,6 +20,7 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -338,7 +339,10 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
           const int sent = commands(self)->commands().actionAfter(
               "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
                 mode = "list";
-                if (const auto back = strong(owner)) reload(commands(back));
+                if (const auto back = strong(owner)) {
+                  back->notices().toast(back->t("mail.deleted"), false);
+                  reload(commands(back));
+                }
               }),
               failed);
           if (sent == 0) failed.run();

@@ -12,6 +12,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "game/audio/NativeAudio.h"
 #include "game/diag/StoredSetting.h"
@@ -26,6 +27,7 @@
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeGameMenu.h"
 #include "game/windows/NativeSkillsBook.h"
 #include "game/windows/SupportReport.h"
 #include "game/world/WorldView.h"
@@ -185,10 +187,7 @@ void controls(CommandContext* activity, droid::LinearLayout* panel) {
   bindings->setTag(droid::Obj(std::string("settings.bindings")));
   Windows::full(activity, panel, bindings, 14);
   auto leave = Windows::button(activity, activity->t("window.choose_character"), false,
-                               weakly(activity, [](CommandContext* self) {
-                                 self->windows().closeDialog();
-                                 self->characters();
-                               }));
+                               weakly(activity, NativeGameMenu::askCharacters));
   leave->setTag(droid::Obj(std::string("settings.characters")));
   Windows::full(activity, panel, leave, 10);
   Windows::full(activity, panel, skin->help(activity->t("main.settings.controls_help")), 12);
@@ -231,7 +230,12 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
   auto panel = activity->col();
   panel->setBackground(skin->group());
   panel->setPadding(skin->u(14), skin->u(16), skin->u(14), skin->u(16));
-  Windows::full(activity, column.get(), panel, 14);
+  // The tab's panel scrolls under the tab strip, which stays in place.
+  auto scroller = activity->scroll(panel);
+  scroller->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
+  auto scrollerParams = std::make_shared<Linear>(MATCH, 0, 1.0f);
+  scrollerParams->topMargin = activity->hu(14);
+  column->addView(scroller, scrollerParams);
 
   if (tab == "audio") {
     audio(activity, panel.get());

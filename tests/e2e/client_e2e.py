@@ -36,7 +36,9 @@ open the sword's item card from its cell and wear it with its equip button (an
 and close it with a touch outside it (an "inspectLoot"), open the upgrade
 rune's card and its upgrade mode, pick the worn sword and confirm (an
 "upgrade"),
-talk to the sign above the spawn (an answer, the journal, Escape), walk to
+talk to the sign above the spawn (an answer, the journal, Escape; then again
+to its farewell "Walk on.", which closes the conversation and shows the
+sign's words in the notice band), walk to
 the dealer and open its shop (the item card of the sell tab's first row
 shows the merchant's price; the close buttons close the card and the
 shop), open it again, type 2 into
@@ -467,6 +469,14 @@ class Run:
 
     def type(self, text):
         xdotool("type", "--delay", 20, text)
+
+    def wheel(self, name, steps):
+        """Turns the mouse wheel down `steps` notches over the point."""
+        p = self.points[name]
+        xdotool("mousemove", "--window", self.client.window, p["x"], p["y"])
+        for _ in range(steps):
+            xdotool("click", 5)
+            time.sleep(0.05)
 
     def key(self, *keys):
         xdotool("key", *keys)
@@ -947,7 +957,7 @@ class Run:
         # The journal button stands where the answer's page puts it: wait
         # until that page is drawn (on a loaded machine the world's answer
         # and the new page come well after the click).
-        button = {"x": 272, "y": 432, "width": 735, "height": 56}
+        button = {"x": 272, "y": 441, "width": 735, "height": 66}
         self.poll(lambda: region_changes(talk, read_png(self.new_capture()), button)[0] > 0.02,
                   "the answer's page never showed")
         self.click("genesis.journal")
@@ -960,8 +970,31 @@ class Run:
                             "the journal never replaced the conversation")
         self.step_capture()
         self.key("Escape")
-        self.poll(lambda: region_changes(journal, read_png(self.new_capture()), window)[0] > 0.3,
-                  "Escape left the journal open")
+        closed = self.poll(
+            lambda: (lambda p: p if region_changes(journal, p, window)[0] > 0.3 else None)(
+                read_png(self.new_capture())),
+            "Escape left the journal open")
+        # Again, and a farewell: after "more" the only answer is "Walk on.",
+        # which ends the conversation: its window closes and the sign's last
+        # words show in the notice band.
+        self.click("world.sign")
+        self.logged('a second "genesisOpen" {"source":"sign/7/10/8"}',
+                    lambda e: e.get("type") == "genesisOpen" and
+                    e["action"].get("source") == "sign/7/10/8" and e["result"] == "ok")
+        self.poll(lambda: region_changes(closed, read_png(self.new_capture()), window)[0] > 0.3,
+                  "the conversation never showed again")
+        self.click("genesis.firstAnswer")
+        self.logged('"genesisChoose" {"choice":"more"} again',
+                    lambda e: e.get("type") == "genesisChoose" and
+                    e["action"].get("choice") == "more" and e["result"] == "ok")
+        time.sleep(0.5)
+        self.click("genesis.firstAnswer")
+        self.logged('"genesisChoose" {"choice":"leave"}',
+                    lambda e: e.get("type") == "genesisChoose" and
+                    e["action"].get("choice") == "leave" and e["result"] == "ok")
+        self.poll(lambda: region_changes(closed, read_png(self.new_capture()), window)[0] < 0.1,
+                  '"Walk on." left the conversation open')
+        self.notice_shows(closed, "farewell")
 
     def merchant(self):
         # From (12, 10) to beside the dealer at (8, 12), then its tile until
@@ -1096,9 +1129,10 @@ class Run:
         return marked
 
     def select_bruna(self):
-        """A tap on Bruna's cell selects her; her target card comes with the
-        state that answers the selection."""
-        self.click("world.bruna")
+        """A tap on Bruna's cell (11, 12) selects her, wherever the player
+        stands; her target card comes with the state that answers the
+        selection."""
+        self.tap_cell(11, 12)
         self.logged('"selectTarget" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "selectTarget" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
@@ -1513,8 +1547,9 @@ class Run:
         xdotool("click", 1)
 
     def war(self):
-        # The herald at (11, 7) starts the meadow's war; the enemy arrow tower
-        # at (14, 9) is attacked by a tap on its body, a row above its foot.
+        # The herald at (11, 7) starts the meadow's war: a tap on it walks the
+        # player up beside it, then talks. The enemy arrow tower at (14, 9) is
+        # attacked by a tap on its body, a row above its foot.
         self.tap_cell(11, 7)
         # The world notes the war's start while it runs the action.
         self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
@@ -1855,6 +1890,10 @@ class Run:
         self.window_opens(plain, "the hunts window never opened")
         self.click("hunts.rato")
         time.sleep(0.5)
+        # The contract's accept button lies below the window's room: the
+        # wheel scrolls the window's content to its end.
+        self.wheel("hunts.accept", 10)
+        time.sleep(0.5)
         self.click("hunts.accept")
         time.sleep(0.5)
         self.step_capture()
@@ -1997,13 +2036,22 @@ class Run:
         self.key("Escape")
         self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
                   "Escape left the community cards open")
-        # Its character list leaves the world for the roster, which lists
-        # "Teste"; the run goes on in the world from there.
+        # Its character list asks first: no keeps the world (nothing asked of
+        # it), yes leaves it for the roster, which lists "Teste"; the run goes
+        # on in the world from there.
         plain = self.plain_world()
         self.open_menu(plain)
         self.click("menu.community")
         self.left_opens(plain, "the menu's community button did not open the community window")
         self.click("community.characters")
+        time.sleep(1.0)
+        self.click("community.stay")
+        time.sleep(1.0)
+        if any(e.get("path") == "/api/game/leave" for e in self.world.refresh()[self.cursor:]):
+            raise StepFailed('"Characters" left the world without asking')
+        self.click("community.characters")
+        time.sleep(1.0)
+        self.click("community.leave")
         self.http("POST", "/api/game/leave")
         self.http("GET", "/api/game/characters", what='"/api/game/characters" listing "Teste"',
                   check=lambda e: e.get("names") == ["Teste"])

@@ -181,15 +181,18 @@ the experience reaches "nextLevelExp"), "nativeFields",
 events, each kept in every state: {"id", "type", "text", "createdAt" (seconds
 since 1970)}; entering the world adds an "info" welcome, each kill a "loot"
 event "<name> derrotado: +N EXP." with "feedback" {"error": false}; collected
-loot is a "loot" event with "feedback" {"error": false, "itemReceipt" {"title",
-"items" [the item rows with their "count" and "icon"], "more", "detail"}}, a
+loot (a bag's or a ground item's) is a "loot" event with "feedback" {"error":
+false, "itemReceipt" {"title", "items" [the item rows with their "count" and
+"icon"], "more", "detail"}}, a
 broadcast a "broadcast" event whose text is "<sender>: <message>"; a completed
-purchase, sale, bank move, depot deposit or withdrawal and pass claim add an
-event with "feedback" {"error": false} in the server's pt-BR text that the
-client translates ("Compra confirmada: N × <item>", "Venda confirmada: +N
-moedas.", "Operação bancária concluída.", "Depot: N item(ns) guardado(s).",
-"Retirado do depot: N × <item>", "Recompensa da Jornada resgatada: nível
-N."), a paid claim of the real-money shop a "trade" event "Compra
+purchase, sale, bank move, depot deposit or withdrawal, pass claim, party
+invitation, equip or remove, journey and letter sent add an event with
+"feedback" {"error": false} in the server's pt-BR text that the client
+translates ("Compra confirmada: N × <item>", "Venda confirmada: +N moedas.",
+"Operação bancária concluída.", "Depot: N item(ns) guardado(s).", "Retirado
+do depot: N × <item>", "Recompensa da Jornada resgatada: nível N.", "Convite
+enviado para <name>.", "Equipamento atualizado.", "Viagem concluída:
+<place>", "Mensagem enviada para <name>."), a paid claim of the real-money shop a "trade" event "Compra
 confirmada: 1 × <name>" (with the "itemReceipt" of an offer that is an
 item), a swap a "trade" event with the receipt of what was received. The
 world's own texts (texts.json: the receipts, the broadcast, the war's notices,
@@ -325,9 +328,11 @@ character's inbox holding world.json "welcomeLetter" unread; contacts
 {"id", "name", "classId", "level"}, every other character and friend);
 mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
 mailSend {recipient (a contact's id or name), subject, text, nonce} (files
-the letter under "sent" and in a character's inbox; more than MAIL_POINTS
-code points or an unknown recipient are refused; a nonce already used files
-nothing);
+the letter under "sent" and in a character's inbox, which a "mail" event
+with "feedback" tells of, "Nova carta de <name>: <subject>"; more than
+MAIL_POINTS code points or an unknown recipient are refused; a nonce already
+used files nothing); entering the world with unread letters adds, after the
+welcome, a "mail" event with "feedback" that counts them;
 huntAccept {species, stage}, huntAbandon and huntClaim {species, token}
 (answered with the same data without the species and rules; a contract
 counts the kills of its species, a claim needs the goal and pays the
@@ -1802,6 +1807,11 @@ class World:
         other = self.characters.get(to["id"])
         if other is not None:
             self.file(other.mail["inbox"], dict(letter))
+            # The recipient is told of the letter as it arrives.
+            self.event(other, type="mail", text=Said("mail_new", c.name, subject),
+                       feedback={"error": False})
+        self.event(c, type="mail", text="Mensagem enviada para %s." % to["name"],
+                   feedback={"error": False})
 
     # Hunting contracts ------------------------------------------------------
 
@@ -2255,6 +2265,8 @@ class World:
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
         self.join_party(c, other)
+        self.event(c, type="info", text="Convite enviado para %s." % other.name,
+                   feedback={"error": False})
 
     def invite(self, inviter, c):
         """A waiting invitation of `inviter` into its party for `c`."""
@@ -2844,6 +2856,7 @@ class World:
             del c.equipment[slot]
             row.pop("equipped", None)
             self.stow(c, row)
+            self.event(c, type="info", text="Equipamento atualizado.", feedback={"error": False})
             return
         if slot is not None and slot != "offhand":
             raise Failure("bad_request")
@@ -2862,6 +2875,7 @@ class World:
         row["equipped"] = True
         row.pop("container", None)
         row.pop("index", None)
+        self.event(c, type="info", text="Equipamento atualizado.", feedback={"error": False})
 
     def do_drop(self, c, conn, a):
         """The item card's drop: "quantity" of an unworn row becomes a ground
@@ -3307,6 +3321,9 @@ class World:
         c.path.clear()
         c.floor, c.x, c.y = place["floor"], place["x"], place["y"]
         c.prev = c.next = (c.x, c.y)
+        name = place["name"]
+        self.event(c, type="info", text="Viagem concluída: %s" % (
+            name.get("pt-BR", "") if isinstance(name, dict) else name), feedback={"error": False})
         return {}, changed
 
     def arena_interaction(self, c, npc, joined_ms=None):
@@ -3493,6 +3510,9 @@ class World:
             row["container"], row["index"] = MAIN_BAG, index
             c.inventory.append(row)
         del self.ground[gid]
+        # A ground item picked up gets the receipt of collected loot.
+        self.event(c, type="loot", text=Said("loot_collected"), feedback={
+            "error": False, "itemReceipt": self.receipt(Said("loot_title"), [(base, quantity)], 0)})
         conn.note = {"taken": {base: quantity}, "gold": 0}
 
     def do_moveGroundItem(self, c, conn, a):
@@ -3864,6 +3884,12 @@ class GameConnection:
                     self.world.start_trade(self.character, inviter, "invited")
             welcome = self.state_frame(full=True, welcome=True, protocol=3)
             self.queue(welcome)
+            # Letters that wait unread are told after the welcome, whose
+            # events the client only takes note of.
+            unread = sum(1 for m in self.character.mail["inbox"] if not m.get("read"))
+            if unread:
+                self.world.event(self.character, type="mail", text=Said("mail_unread", unread),
+                                 feedback={"error": False})
             if self.world.broadcast_after is not None:
                 self.broadcast_due = time.monotonic() + self.world.broadcast_after
         if previous is not None:

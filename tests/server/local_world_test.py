@@ -828,7 +828,13 @@ class Limits(unittest.TestCase):
                 events[e["id"]] = e
         broadcast = [e for e in events.values() if e["type"] == "broadcast"]
         self.assertEqual([e["text"] for e in broadcast], [broadcast_text])
-        self.assertEqual(len(events), 4)
+        # The unread welcome letter is told after the entry's welcome.
+        texts = json.load(open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8"))
+        mail = [e for e in events.values() if e["type"] == "mail"]
+        self.assertEqual([(e["text"], e["feedback"]) for e in mail],
+                         [(texts["mail_unread"][language] % 1, {"error": False})])
+        self.assertNotIn(mail[0]["id"], [e["id"] for e in welcome])
+        self.assertEqual(len(events), 5)
         # The log names each event's text as the character read it.
         # (The broadcast may come before the loot on a slow machine: each kind
         # is checked in its own order.)
@@ -1343,6 +1349,13 @@ class Inventory(unittest.TestCase):
         row = next(r for r in c.inventory if r["id"] == "espada-1")
         self.assertEqual((row["container"], row["index"]), ("mochila-1", 9))
         self.assertNotIn(lying["espada_curta"]["id"], world.ground)
+        # A ground item picked up gets the receipt a bag's loot gets.
+        world.do_collectLoot(c, Conn(), {"bagId": lying["pocao_vida"]["id"], "all": True})
+        event = world.localized(c.events[-1], "en")
+        self.assertEqual((event["type"], event["feedback"]["error"]), ("loot", False))
+        receipt = event["feedback"]["itemReceipt"]
+        self.assertEqual([(i["baseId"], i["count"]) for i in receipt["items"]],
+                         [("pocao_vida", 2)])
 
     def test_upgrades_use_the_rune_and_draw_the_same_way_each_run(self):
         import local_world
@@ -1536,6 +1549,18 @@ class Services(unittest.TestCase):
              "trade", "Retirado do depot: 1 \u00d7 Elmo de Ferro"),
             (lambda: world.do_claimPass(c, conn, {"rewardId": "pass-2"}),
              "reward", "Recompensa da Jornada resgatada: n\u00edvel 1."),
+            (lambda: world.do_equip(c, conn, {"itemId": "espada-1"}),
+             "info", "Equipamento atualizado."),
+            (lambda: world.do_equip(c, conn, {"itemId": "espada-1", "slot": "weapon"}),
+             "info", "Equipamento atualizado."),
+            (lambda: at(world.npcs["npc-viagem"], lambda: world.do_travel(c, conn, {
+                "entityId": "npc-viagem", "destination": "vila"})),
+             "info", "Viagem conclu\u00edda: Vila"),
+            (lambda: world.do_partyInvite(c, conn, {"targetId": "p-bruna"}),
+             "info", "Convite enviado para Bruna."),
+            (lambda: world.do_mailSend(c, conn, {"recipient": "bruna", "subject": "Oi",
+                                                 "text": "Ol\u00e1", "nonce": "n1"}),
+             "mail", "Mensagem enviada para Bruna."),
         ]
         for run, kind, text in cases:
             with self.subTest(text):
@@ -2682,6 +2707,11 @@ class Data(unittest.TestCase):
         self.assertEqual([(m["toId"], m["subject"]) for m in sent],
                          [("caio", "s"), ("bruna", "Re: Oi")])
         self.assertEqual(world.characters["bruna"].mail["inbox"][0]["subject"], "Re: Oi")
+        # The recipient is told of a letter as it arrives, in its language.
+        told = [world.localized(e, "en") for e in world.characters["bruna"].events
+                if e["type"] == "mail"]
+        self.assertEqual([(e["text"], e["feedback"]) for e in told],
+                         [("New letter from Aventureiro: Re: Oi", {"error": False})])
         for i in range(local_world.MAIL_FOLDER + 5):
             world.do_mailSend(c, None, {"recipient": "caio", "subject": str(i), "text": "t",
                                         "nonce": "m%d" % i})

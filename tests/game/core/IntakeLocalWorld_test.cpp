@@ -101,10 +101,11 @@ class WorldEventTexts : public test::InWorldTest {};
 
 TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
   struct Case {
-    std::string code, loot;
+    std::string code, loot, letters;
   };
-  for (const Case& c : {Case{"es", "Botín recogido."}, Case{"en", "Loot collected."},
-                        Case{"pt-BR", "Saque coletado."}}) {
+  for (const Case& c : {Case{"es", "Botín recogido.", "Tienes cartas sin leer: 1."},
+                        Case{"en", "Loot collected.", "You have unread letters: 1."},
+                        Case{"pt-BR", "Saque coletado.", "Você tem cartas não lidas: 1."}}) {
     SCOPED_TRACE(c.code);
     activity->changeLanguage(c.code);
     test::WorldSession world;
@@ -127,13 +128,15 @@ TEST_F(WorldEventTexts, AKillAndItsLootReadInThePlayersLanguage) {
     const droid::JSONArray events = Json::array(Json::object(looted, "state"), "events");
     std::vector<std::string> shown;
     for (int i = 0; i < events.length(); ++i) shown.push_back(activity->eventText(events.get(i)));
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     const auto& i18n = activity->i18n;
     EXPECT_EQ(shown[0], i18n->t("main.event.welcome"));
+    // The demo character's unread welcome letter, told after the entry.
+    EXPECT_EQ(shown[1], c.letters);
     // The kill gives the rat's own experience, the 5 its card shows.
-    EXPECT_EQ(shown[1], i18n->tv("main.event.defeat", {droid::Obj(I18nCatalog::text("Rato", i18n)),
+    EXPECT_EQ(shown[2], i18n->tv("main.event.defeat", {droid::Obj(I18nCatalog::text("Rato", i18n)),
                                                        droid::Obj(i18n->integer(5))}));
-    EXPECT_EQ(shown[2], c.loot);
+    EXPECT_EQ(shown[3], c.loot);
   }
 }
 

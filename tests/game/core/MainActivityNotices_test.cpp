@@ -8,12 +8,16 @@
 #include <string>
 
 #include "droid/app/dialog.h"
+#include "droid/graphics/drawable.h"
 #include "droid/lang/system.h"
+#include "droid/view/buttons.h"
+#include "droid/view/linear_layout.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/social/BroadcastBanner.h"
 #include "game/social/HudNotice.h"
 #include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -200,6 +204,62 @@ TEST_F(NoticesInWorldTest, ADialogShownOverANoticeLeavesTheNoticeOnTop) {
   advance(0);
   EXPECT_EQ(notice()->layerParams.x, x);
   EXPECT_EQ(layer()->params.x, x);
+}
+
+// A notice reads over any window: an opaque band of its own, above the
+// window's views, and clear of the window's controls and text, here a
+// button standing where the band would be.
+TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfItsOwn) {
+  const NativeHudGeometry& g = activity->hud->geometry;
+  const int band = static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
+  const int bandHeight = static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
+  // Where a window's content starts, read from a first window.
+  NativeGameplayWindows::open(activity.get(), "Janela",
+                              std::make_shared<droid::View>(activity.get()), "events");
+  frame();
+  int at[2] = {0, 0};
+  droid::View* area = activity->openDialog->getWindow()->getDecorView()->findViewWithTag(
+      droid::Obj(std::string(NativeGameplayWindows::CONTENT_TAG)));
+  ASSERT_NE(area, nullptr);
+  area->getLocationOnScreen(at);
+  const int contentTop = at[1];
+
+  auto column = std::make_shared<droid::LinearLayout>(activity.get());
+  column->setOrientation(droid::LinearLayout::VERTICAL);
+  auto above = std::make_shared<droid::View>(activity.get());
+  column->addView(above, std::make_shared<droid::LinearLayout::LayoutParams>(
+                             droid::LayoutParams::MATCH_PARENT, band - contentTop - 10));
+  auto button = std::make_shared<droid::Button>(activity.get());
+  button->setText("Aceitar");
+  column->addView(button, std::make_shared<droid::LinearLayout::LayoutParams>(
+                              droid::LayoutParams::MATCH_PARENT, 50));
+  column->addView(
+      std::make_shared<droid::View>(activity.get()),
+      std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT, 120));
+  NativeGameplayWindows::open(activity.get(), "Janela", column, "team");
+  frame();
+  button->getLocationOnScreen(at);
+  const droid::Rect pressed{at[0], at[1], at[0] + button->getWidth(), at[1] + button->getHeight()};
+  ASSERT_LT(pressed.top, band + bandHeight);
+  ASSERT_GT(pressed.bottom, band);
+
+  activity->showToast("Convite enviado.", false, droid::JSONObject(nullptr));
+  frame();
+  ASSERT_NE(layer(), nullptr);
+  droid::Rect strip{layer()->params.x, layer()->params.y, layer()->params.x + layer()->params.width,
+                    layer()->params.y + layer()->params.height};
+  EXPECT_NE(layer()->params.y, band);
+  EXPECT_FALSE(strip.intersect(pressed));
+  auto* background = dynamic_cast<droid::GradientDrawable*>(notice()->getBackground().get());
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(background->solidColor) >> 24, 0xFFu);
+  EXPECT_EQ(static_cast<uint32_t>(background->strokeColor) >> 24, 0xFFu);
+
+  // Without the window it goes back to its band.
+  activity->closeDialog();
+  advance(0);
+  frame();
+  EXPECT_EQ(layer()->params.y, band);
 }
 
 TEST_F(NoticesInWorldTest, ABroadcastNeverLiesUnderAWindow) {

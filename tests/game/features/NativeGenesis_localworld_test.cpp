@@ -188,5 +188,43 @@ TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
   leave();
 }
 
+// "Goodbye." and "Walk on." lead to the speaker's last words with nothing
+// left to answer: the conversation ends, its window closes and the words
+// stay a moment in the notice.
+TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice) {
+  test::WorldSession world;
+  enter(world);
+  struct Case {
+    const char* source;
+    const char* farewell;
+    const char* words;
+    int nth;
+  };
+  for (const Case& c :
+       {Case{"npc-guia", "bye", "Guide: \u201cGood hunting!\u201d", 0},
+        Case{"sign/7/10/8", "leave", "Sign: \u201cThe sign sways in the wind.\u201d", 1}}) {
+    SCOPED_TRACE(c.source);
+    activity->commands().genesisRequest("genesisOpen", c.source, "", "");
+    answer(world, sent(world, "genesisOpen", c.nth));
+    ASSERT_EQ(activity->windowKey, "genesis");
+    button(std::string("genesis.option.") + c.farewell)->performClick();
+    answer(world, sent(world, "genesisChoose", c.nth));
+    advance(0);
+    EXPECT_EQ(activity->windowKey, "");
+    EXPECT_EQ(activity->openDialog, nullptr);
+    ASSERT_NE(activity->feedback->shown, nullptr);
+    EXPECT_EQ(activity->feedback->shown->text, c.words);
+    EXPECT_FALSE(activity->feedback->shown->error);
+    activity->clearFeedback();
+  }
+  // The same closing words that nobody answered for (a first section)
+  // still open as a window.
+  activity->handOut(activity->snapshot,
+                    JSONObject(R"({"genesis": {"source": "npc-guia", "body": "Olá"}})"), 0, 0);
+  settle();
+  EXPECT_EQ(activity->windowKey, "genesis");
+  leave();
+}
+
 }  // namespace
 }  // namespace orvek

@@ -13,6 +13,7 @@
 #include "game/features/NativeHunts.h"
 #include "game/features/hunts_fixture.h"
 #include "game/input/local_world_session.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -231,6 +232,14 @@ TEST_F(HuntsContract, AcceptSendsTheSpeciesAndTheShownStage) {
   const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   EXPECT_EQ(Json::object(world.action(id), "action").toString(),
             R"({"species":"c0","stage":3,"type":"huntAccept","language":"en","terrainKey":""})");
+  // The server's success names the contract in a notice.
+  activity->gameBuilt = true;
+  test::takeNotice(*activity);
+  activity->runReply(droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"));
+  advance(0);
+  EXPECT_EQ(test::takeNotice(*activity),
+            "info:" + activity->t("hunt.contract_accepted", "Creature 0"));
+  activity->gameBuilt = false;
   activity->socket.reset();
 }
 

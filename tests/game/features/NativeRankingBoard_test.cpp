@@ -10,6 +10,7 @@
 #include <climits>
 #include <string>
 
+#include "droid/graphics/drawable.h"
 #include "droid/view/buttons.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
@@ -49,6 +50,15 @@ class RankingTest : public test::NpcTest {
   std::string label(int page, int pages) {
     return activity->t("main.ranking.page", std::to_string(page), std::to_string(pages));
   }
+  // Views on the skin's pale group panel.
+  int panels() {
+    int count = 0;
+    walk(root(), [&](droid::View* v) {
+      const auto* box = dynamic_cast<const droid::GradientDrawable*>(v->getBackground().get());
+      count += box != nullptr && static_cast<uint32_t>(box->solidColor) == 0xFFFBF3DAu;
+    });
+    return count;
+  }
   int portraits() {
     int count = 0;
     walk(root(), [&](droid::View* v) { count += dynamic_cast<CharacterView*>(v) != nullptr; });
@@ -75,7 +85,8 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   page(data(1, 1, "experience", rows(11, 1)));
   for (int rank = 4; rank <= 10; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
   EXPECT_FALSE(hasText("11"));
-  EXPECT_TRUE(hasText("4\u201310  \u00b7  " + label(1, 1)));
+  // The label counts the screens the arrows turn: two on this page.
+  EXPECT_TRUE(hasText("4\u201310  \u00b7  " + label(1, 2)));
   EXPECT_FALSE(view("ranking.previous"));
   // The next section needs no request.
   ASSERT_TRUE(view("ranking.next"));
@@ -83,7 +94,7 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   EXPECT_EQ(activity->rankingSection, 1);
   EXPECT_TRUE(hasText("11"));
   EXPECT_FALSE(hasText("4"));
-  EXPECT_TRUE(hasText("11\u201311  \u00b7  " + label(1, 1)));
+  EXPECT_TRUE(hasText("11\u201311  \u00b7  " + label(2, 2)));
   EXPECT_FALSE(view("ranking.next"));
   ASSERT_TRUE(view("ranking.previous"));
   click("ranking.previous");
@@ -93,9 +104,15 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
 TEST_F(RankingTest, ALaterPageHasNoPodiumAndItsArrowsAskForPages) {
   test::WorldSession world;
   activity->socket = world.socket;
+  page(data(1, 3, "pvp", rows(20, 1)));
+  const int firstPage = panels();
+  // No podium on a later page, and no empty panel where it stood.
   page(data(2, 3, "pvp", rows(7, 21)));
+  EXPECT_EQ(panels(), firstPage);
   for (int rank = 21; rank <= 27; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
-  EXPECT_TRUE(hasText(label(2, 3))) << "one section: no range";
+  // Page 1 counts three screens of twenty rows (17 after the podium), each
+  // later page three: this is the fourth of seven (its page holds one).
+  EXPECT_TRUE(hasText(label(4, 7))) << "one section: no range";
   EXPECT_TRUE(hasText(activity->t("royal.ranking.frags")));
   const JSONObject previous = sentBy(world, [&] { click("ranking.previous"); });
   ASSERT_TRUE(previous);
@@ -196,7 +213,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
       const std::string shown = texts(root());
       EXPECT_EQ(shown.find(word) != std::string::npos, paged) << shown;
       if (k == "perPage" || k == "score") {
-        EXPECT_NE(shown.find(label(1, 3)), std::string::npos);
+        EXPECT_NE(shown.find(activity->t("main.ranking.page", "1", "")), std::string::npos);
       }
       if (!paged) {
         EXPECT_FALSE(view("ranking.mine"));
@@ -206,7 +223,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
   // Page and pages within the reading still show.
   activity->closeDialog();
   page(data(3, 3, "general", rows(7, 41)));
-  EXPECT_TRUE(hasText(label(3, 3)));
+  EXPECT_TRUE(hasText(label(7, 7)));
 }
 
 TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {

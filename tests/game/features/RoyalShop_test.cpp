@@ -14,6 +14,7 @@
 #include "droid/app/activity.h"
 #include "game/common/Json.h"
 #include "game/features/shop_fixture.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 namespace {
@@ -316,6 +317,39 @@ TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
     EXPECT_LE(right, column) << where;
     shops().shopFilter.clear();
   }
+}
+
+// The category column's names read at a readable size in every language
+// and on either screen: one too long for its line at that size takes a
+// second line, never a smaller size.
+TEST_F(RoyalShopTest, CategoryNamesNeverReadBelowAReadableSize) {
+  for (const char* language : {"pt-BR", "en", "es"}) {
+    activity->i18n->setLanguage(language);
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+      const std::string where =
+          std::string(language) + " " + std::to_string(width) + "x" + std::to_string(height);
+      activity->closeDialog();
+      screen(width, height);
+      open(merchant("npc-seller", "seller", {"espada", "pocao_vida"}));
+      const int readable = NativeGameplayWindows::readable(activity.get());
+      int names = 0;
+      for (const std::string& key : RoyalShop::CATEGORIES) {
+        if (key == RoyalShop::SOON) continue;
+        const std::string name = RoyalShop::categoryName(&shops(), key);
+        walk(root(), [&](droid::View* v) {
+          auto* t = dynamic_cast<droid::TextView*>(v);
+          if (!t || t->text.toString() != name || !t->layout) return;
+          ++names;
+          EXPECT_GE(t->effectiveTextSize(), static_cast<float>(readable)) << where << " " << name;
+          const int lines = t->layout->getLineCount();
+          EXPECT_EQ(t->layout->getLineEnd(lines - 1), static_cast<int>(t->text.length()))
+              << where << " " << name;
+        });
+      }
+      EXPECT_GE(names, 9) << where;
+    }
+  }
+  activity->i18n->setLanguage("en");
 }
 
 TEST_F(RoyalShopTest, AMegabyteItemNameIsCutInTheListAndTheDetail) {

@@ -22,6 +22,7 @@
 #include "game/i18n/I18nCatalog.h"
 #include "game/labels/GuildLabels.h"
 #include "game/social/BroadcastBanner.h"
+#include "game/support/notices.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {
@@ -158,6 +159,14 @@ TEST_F(TargetTest, CardButtons) {
   EXPECT_EQ(sent, (std::vector<std::string>{"vipAdd " + Json::obj("key", key).toString(),
                                             R"(partyInvite {"targetId":"p-7"})",
                                             R"(tradeRequest {"targetId":"p-7"})"}));
+  // The server's success names the new friend.
+  ASSERT_FALSE(succeeded.empty());
+  activity->gameBuilt = true;
+  test::takeNotice(*activity);
+  succeeded.run();
+  advance(0);
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("vip.added", "Ana"));
+  activity->gameBuilt = false;
 
   // Gone from the state: the friends button does nothing, party still sends.
   sent.clear();

@@ -39,6 +39,11 @@ class HudFixture : public ActivityTest {
     hud->sendAction = [this](const std::string& name, const droid::JSONObject& payload) {
       sent.push_back(name + " " + payload.toString());
     };
+    hud->sendActionAfter = [this](const std::string& name, const droid::JSONObject& payload,
+                                  droid::Runnable onSuccess) {
+      sent.push_back(name + " " + payload.toString());
+      succeeded = std::move(onSuccess);
+    };
     return hud;
   }
   void refresh(NativeHud& hud, const std::string& player) {
@@ -51,6 +56,8 @@ class HudFixture : public ActivityTest {
 
   ContentStore store;
   std::vector<std::string> sent;
+  // The success runnable of the last action sent with one.
+  droid::Runnable succeeded;
 };
 
 }  // namespace orvek::test

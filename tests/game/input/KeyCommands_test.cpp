@@ -266,6 +266,61 @@ TEST_F(KeyCommandsInTheWorld, TapsOnTheWorld) {
   EXPECT_EQ(next(), id + 2);
 }
 
+// A character out of reach is walked up to, as a chase walks up to what it
+// attacks, and talked to once the player stands beside it; walking by hand
+// or the character leaving gives the walk up.
+TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArrival) {
+  // A meadow of floor 7 where every cell may be walked, as the world view
+  // reads it from a state; the characters stand on it.
+  const auto at = [&](int x, int y, const std::string& entities) {
+    state(R"({"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "floor": 7})",
+          R"("entities": )" + entities);
+    WorldView& view = *activity->worldView;
+    view.navigationCells.clear();
+    for (int row = 0; row < 24; ++row)
+      for (int column = 0; column < 24; ++column)
+        view.navigationCells.insert(WorldView::cell(column, row));
+    view.navigationFloor = 7;
+    view.latestState = activity->snapshot;
+  };
+  const std::string dealer = R"([{"kind": "npc", "id": "n3", "x": 8, "y": 12, "floor": 7},
+                                  {"kind": "npc", "id": "n4", "x": 9, "y": 11, "floor": 7}])";
+  at(10, 10, dealer);
+  int id = next();
+  activity->tap(8, 12, "");
+  // Beside it, nearest the player: (9, 11) holds another character.
+  EXPECT_EQ(sent(id), R"(move {"x":8,"y":11})");
+  EXPECT_EQ(activity->commands().approach.id, "n3");
+  id = next();
+  at(10, 11, dealer);
+  activity->commands().approachStep();
+  EXPECT_EQ(next(), id + 1) << "not there yet";
+  at(8, 11, dealer);
+  id = next();
+  activity->commands().approachStep();
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"n3"})");
+  EXPECT_EQ(activity->commands().approach.id, "");
+  // Beside the player already: at once, as a name tapped beside.
+  id = next();
+  activity->tap(9, 11, "");
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"n4"})");
+
+  // A held direction, or the character gone, gives the walk up.
+  at(14, 14, dealer);
+  activity->tap(8, 12, "");
+  ASSERT_EQ(activity->commands().approach.id, "n3");
+  EXPECT_TRUE(down(32));
+  EXPECT_EQ(activity->commands().approach.id, "");
+  EXPECT_TRUE(up(32));
+  activity->tap(8, 12, "");
+  ASSERT_EQ(activity->commands().approach.id, "n3");
+  at(9, 12, "[]");
+  id = next();
+  activity->commands().approachStep();
+  EXPECT_EQ(activity->commands().approach.id, "");
+  EXPECT_EQ(next(), id + 1) << "nobody to talk to";
+}
+
 TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {
   state(R"({"x": 10, "y": 10, "floor": 1})",
         R"("entities": [{"kind": "npc", "id": "below", "x": 10, "y": 11, "floor": 0},

@@ -432,11 +432,16 @@ TEST_F(UpgradeInTheWorld, ConfirmSendsTheQuotedLevel) {
     return Json::find(Json::array(Json::object(s, "player"), "inventory"), "espada-1")
                .optInt("enhancement", 0) == 1;
   }));
+  notice();
   activity->handOut(activity->snapshot, reply, 0, 0);
   settle();
   EXPECT_FALSE(upgrade.pending);
   EXPECT_NE(sword(*inventory)->findViewWithTag(droid::Obj(std::string("inventory.enhancement"))),
             nullptr);
+  // The player is told how the attempt went.
+  EXPECT_EQ(notice(),
+            "info:" + activity->t("upgrade.succeeded",
+                                  activity->commands().item("espada-1").optString("name"), "1"));
 }
 
 TEST_F(UpgradeInTheWorld, WhatTheModeHoldsBack) {

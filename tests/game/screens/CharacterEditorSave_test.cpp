@@ -12,6 +12,7 @@
 #include "game/common/Json.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
+#include "game/support/notices.h"
 
 namespace orvek::test {
 namespace {
@@ -60,11 +61,15 @@ TEST_F(EditorSave, OneWardrobeAndItsReplyClosesTheWindow) {
             R"({"character":2,"hue":359,"saturation":100,"brightness":100})");
   EXPECT_EQ(wardrobes(world), 1);
 
-  // Open until the world answers.
+  // Open until the world answers, which a notice tells.
   EXPECT_EQ(activity->windowKey, "appearance");
+  activity->gameBuilt = true;
+  takeNotice(*activity);
   activity->runReply(world.reply(id));
   EXPECT_FALSE(activity->openDialog);
   EXPECT_EQ(activity->windowKey, "");
+  EXPECT_EQ(takeNotice(*activity), "info:" + activity->t("character.pc.saved"));
+  activity->gameBuilt = false;
   // The world wears the new look.
   EXPECT_NO_THROW(world.until([](const droid::JSONObject& state) {
     return Json::object(Json::object(state, "player"), "wardrobe").optInt("hue", 0) == 359;

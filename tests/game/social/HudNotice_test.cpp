@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "droid/graphics/drawable.h"
 #include "droid/view/image_view.h"
+#include "droid/view/text_view.h"
 #include "game/core/activity_fixture.h"
 #include "game/session/NativeHudGeometry.h"
 #include "tests/droid/content/test_support.h"
@@ -70,6 +72,55 @@ TEST_F(NoticeTest, MarksAndLooks) {
     EXPECT_EQ(notice->getBackground(), background);
     EXPECT_EQ(notice->text->getCurrentTextColor(), 0);
   }
+}
+
+// Where a strip may stand over a window laid out on the screen: not on text
+// or a control, not across a panel's edge or on its border (its padding),
+// wholly on a panel is fine;
+// hidden views are no obstacles; with no clear height it keeps its place.
+TEST_F(NoticeTest, AStripOverAWindowFindsTheNearestClearHeight) {
+  layOut(400, 400);
+  auto window = std::make_shared<droid::FrameLayout>(activity.get());
+  auto at = [&](const std::shared_ptr<droid::View>& view, int x, int y, int w, int h) {
+    auto p = std::make_shared<droid::FrameLayout::LayoutParams>(w, h, -1);
+    p->setMargins(x, y, 0, 0);
+    window->addView(view, p);
+  };
+  auto panel = std::make_shared<droid::FrameLayout>(activity.get());
+  panel->setBackground(std::make_shared<droid::ColorDrawable>(static_cast<int>(0xFF336699u)));
+  // Its border: the strip lies on it only inside its padding.
+  panel->setPadding(10, 10, 10, 10);
+  at(panel, 0, 100, 400, 200);
+  auto label = std::make_shared<droid::TextView>(activity.get());
+  label->setText("Texto");
+  at(label, 150, 180, 100, 30);
+  auto hidden = std::make_shared<droid::TextView>(activity.get());
+  hidden->setText("Oculto");
+  hidden->setVisibility(GONE);
+  at(hidden, 0, 0, 400, 400);
+  content()->addView(window, std::make_shared<droid::FrameLayout::LayoutParams>(400, 400, -1));
+  frame();
+
+  struct Case {
+    int preferred, expected;
+    const char* why;
+  };
+  for (const Case& c : {Case{40, 40, "on nothing"}, Case{120, 120, "wholly on the panel"},
+                        Case{185, 210, "on the text: below it, as near as above"},
+                        Case{165, 160, "on the text: above it, nearer"},
+                        Case{90, 110, "across the panel's top edge: inside its padding"},
+                        Case{290, 300, "across its bottom edge"}}) {
+    EXPECT_EQ(HudNotice::clearTop(window.get(), 100, 200, 20, c.preferred, 0, 380), c.expected)
+        << c.why;
+  }
+  // A strip beside the text's columns keeps its place.
+  EXPECT_EQ(HudNotice::clearTop(window.get(), 260, 100, 20, 185, 0, 380), 185);
+  // A control everywhere: nothing clear.
+  auto wall = std::make_shared<droid::View>(activity.get());
+  wall->setClickable(true);
+  at(wall, 0, 0, 400, 400);
+  frame();
+  EXPECT_EQ(HudNotice::clearTop(window.get(), 100, 200, 20, 185, 0, 380), 185);
 }
 
 TEST_F(NoticeTest, BeforeTheWorldANoticeHidesAfterItsDisplayTime) {

@@ -320,9 +320,10 @@ TEST_F(RealmShopLocalWorld, AnOrderIsCreatedOnceOpenedPaidAndClaimedOnce) {
       << opened[0];
   const std::string order = opened[0].substr(opened[0].rfind('/') + 1);
 
-  // The window is the list again: the order waits for its claim.
-  activity->merchants();
+  // The window lists the new order at once, waiting for its claim, and a
+  // notice says what to do.
   drain("list", 2);
+  EXPECT_NE(test::takeNotice(*activity).find(activity->t("realmShop.ordered")), std::string::npos);
   ASSERT_TRUE(view("realmShop.claim." + order));
   click("realmShop.claim." + order);
   drain("claim", 1);

@@ -16,9 +16,11 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/core/MainActivity.h"
 #include "game/core/activity_fixture.h"
+#include "game/session/NativeHudGeometry.h"
 #include "game/ui/CartoonSkin.h"
 
 namespace orvek {
@@ -174,31 +176,128 @@ TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
   }
 }
 
-TEST_F(WindowShellTest, ScrollViewsAreUnwrappedAndTallContentShrinks) {
+// Content taller than the room is shrunk only as far as its smallest text
+// stays readable (11 pixels at 1280 x 720); what is still too tall scrolls
+// inside the frame. The caller's own scroll views are taken away.
+TEST_F(WindowShellTest, TallContentShrinksOnlyToReadableTextAndScrollsTheRest) {
   screen(1280, 720);
-  auto tall = std::make_shared<Probe>(300, 2000);
-  auto outer = std::make_shared<droid::ScrollView>(activity.get());
-  auto inner = std::make_shared<droid::ScrollView>(activity.get());
-  inner->addView(tall);
-  outer->addView(inner);
-  droid::Dialog* dialog = show(outer, "mail");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dynamic_cast<droid::ScrollView*>(tall->getParent()), nullptr);
-  EXPECT_EQ(tall->getParent()->getParent(), rootOf(dialog));
+  struct Case {
+    float text;
+    float scale;
+  };
+  for (const Case& c : {Case{11, 1.0f}, Case{22, 0.5f}, Case{16.5f, 11.0f / 16.5f}}) {
+    SCOPED_TRACE(c.text);
+    auto column = std::make_shared<droid::LinearLayout>(activity.get());
+    column->setOrientation(droid::LinearLayout::VERTICAL);
+    auto words = std::make_shared<droid::TextView>(activity.get());
+    words->setText("Texto");
+    words->setTextSize(0, c.text);
+    column->addView(words);
+    auto tall = std::make_shared<Probe>(300, 2000);
+    column->addView(tall);
+    auto outer = std::make_shared<droid::ScrollView>(activity.get());
+    auto inner = std::make_shared<droid::ScrollView>(activity.get());
+    inner->addView(column);
+    outer->addView(inner);
+    droid::Dialog* dialog = show(outer, "mail");
+    ASSERT_NE(dialog, nullptr);
+    auto* area = dynamic_cast<droid::ScrollView*>(column->getParent());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(dialog->getWindow()->getDecorView()->findViewWithTag(
+                  droid::Obj(std::string(NativeGameplayWindows::CONTENT_TAG))),
+              area);
+    EXPECT_EQ(area->getParent()->getParent(), rootOf(dialog));
 
-  // 720 − max(48, nearest(86.4)).
-  auto* fit = fitOf(dialog);
-  ASSERT_NE(fit, nullptr);
-  EXPECT_EQ(fit->maxHeight, 634);
-  const int h = fit->content->getMeasuredHeight();
-  EXPECT_GT(h, 2000);
-  EXPECT_EQ(fit->scale, 634.0f / static_cast<float>(h));
-  EXPECT_EQ(fit->content->getScaleX(), fit->scale);
-  EXPECT_EQ(fit->content->getScaleY(), fit->scale);
-  EXPECT_EQ(fit->content->getPivotX(), static_cast<float>(fit->getWidth()) * 0.5f);
-  EXPECT_EQ(fit->content->getPivotY(), 0.0f);
-  EXPECT_EQ(fit->getMeasuredHeight(), 634);
-  EXPECT_EQ(frameOf(dialog).height(), 634);
+    // The window takes the room from the top line (nearest(0.12 × 720)) to
+    // 14 pixels above the bottom (nearest(0.02 × 720)).
+    auto* fit = fitOf(dialog);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->maxHeight, 720 - 86 - 14);
+    EXPECT_FLOAT_EQ(fit->scale, c.scale);
+    EXPECT_GE(words->effectiveTextSize() * fit->scale, 11.0f - 0.01f);
+    EXPECT_EQ(tall->getHeight(), 2000);
+    EXPECT_EQ(frameOf(dialog).top, 86);
+    EXPECT_LE(frameOf(dialog).height(), 720 - 86 - 14);
+    EXPECT_GE(frameOf(dialog).height(), 720 - 86 - 14 - 1);
+    EXPECT_TRUE(area->canScrollVertically(1));
+    activity->closeDialog();
+    advance(0);
+  }
+  // Content without text may shrink to fit, as before.
+  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 1240), "mail");
+  EXPECT_NEAR(fitOf(dialog)->scale, 0.5f, 0.05f);
+}
+
+// Tabs, pages and rebuilds open a window again under its key: it stays
+// where it stood at its height, growing downwards only for a taller content
+// and scrolling past the bottom. Windows of any height start on one line.
+TEST_F(WindowShellTest, AWindowOpenedAgainUnderItsKeyKeepsItsPlaceAndSize) {
+  screen(1280, 720);
+  const droid::Rect first = frameOf(show(std::make_shared<Probe>(300, 300), "settings"));
+  EXPECT_EQ(first.top, NativeGameplayWindows::topLine(activity.get()));
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 120), "settings")), first);
+  const droid::Rect taller = frameOf(show(std::make_shared<Probe>(300, 420), "settings"));
+  EXPECT_EQ(taller.top, first.top);
+  EXPECT_EQ(taller.height(), first.height() + 120);
+  const droid::Rect tallest = frameOf(show(std::make_shared<Probe>(300, 3000), "settings"));
+  EXPECT_EQ(tallest.top, first.top);
+  EXPECT_EQ(tallest.bottom, 720 - 14);
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 120), "settings")), tallest);
+
+  // Another key (or the same key after closing) starts from its own
+  // content's height, on the same top line.
+  const droid::Rect party = frameOf(show(std::make_shared<Probe>(300, 120), "team"));
+  EXPECT_EQ(party.top, first.top);
+  EXPECT_EQ(party.height(), first.height() - 180);
+  activity->closeDialog();
+  advance(0);
+  EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 300), "team")), first);
+}
+
+// The docked window is the one that reaches the top right corner: neither
+// its close button nor a rebuild with more content puts it over the
+// minimap's fold toggle, and a rebuild keeps its size.
+TEST_F(WindowShellTest, TheDockedWindowKeepsClearOfTheMapToggleAndItsSize) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+    screen(width, height);
+    droid::Dialog* dialog = show(std::make_shared<Probe>(300, 2000), "skills");
+    ASSERT_NE(dialog, nullptr);
+    const droid::Rect before = frameOf(dialog);
+    droid::View* close = rootOf(dialog)->getChildAt(2);
+    int at[2];
+    close->getLocationOnScreen(at);
+    const NativeHudGeometry hud(width, height, 1.0f);
+    const NativeHudGeometry::Bounds toggle = hud.mapToggleBounds();
+    const droid::Rect button{at[0], at[1], at[0] + close->getWidth(), at[1] + close->getHeight()};
+    const droid::Rect fold{static_cast<int>(toggle.x * hud.unit),
+                           static_cast<int>(toggle.y * hud.unit),
+                           static_cast<int>((toggle.x + toggle.width) * hud.unit) + 1,
+                           static_cast<int>((toggle.y + toggle.height) * hud.unit) + 1};
+    droid::Rect overlap = button;
+    EXPECT_FALSE(overlap.intersect(fold)) << width;
+
+    EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 2400), "skills")), before) << width;
+    EXPECT_EQ(frameOf(show(std::make_shared<Probe>(300, 100), "skills")), before) << width;
+  }
+}
+
+// Coming back to life is the only way out of the death window: it has no
+// close button, and neither Back nor a touch around it closes it.
+TEST_F(WindowShellTest, TheDeathWindowOffersNoWayToCloseIt) {
+  screen(1280, 720);
+  droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), "death");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(rootOf(dialog)->getChildCount(), 2);
+  for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+    droid::KeyEvent back(action, droid::KeyEvent::KEYCODE_BACK);
+    host->dispatchKey(back);
+  }
+  touch(4, 4);
+  advance(0);
+  EXPECT_TRUE(dialog->isShowing());
+  EXPECT_EQ(activity->windowKey, "death");
+  // Any other window keeps its close button.
+  EXPECT_EQ(rootOf(show(std::make_shared<Probe>(300, 200), "events"))->getChildCount(), 3);
 }
 
 TEST_F(WindowShellTest, KeysWithTheirOwnFrameVeilAndWidth) {
@@ -210,8 +309,8 @@ TEST_F(WindowShellTest, KeysWithTheirOwnFrameVeilAndWidth) {
   };
   ASSERT_NE(frameOfColumn(pass), nullptr);
   EXPECT_EQ(frameOfColumn(pass)->paint.getAlpha(), 165);
-  // Half the 15-unit overhang upwards.
-  EXPECT_EQ(pass->getWindow()->getAttributes().y, -8);
+  // On the top line, like every plain window.
+  EXPECT_EQ(pass->getWindow()->getAttributes().y, 86);
 
   droid::Dialog* plain = show(std::make_shared<Probe>(300, 200), "depot");
   EXPECT_FLOAT_EQ(plain->getWindow()->getAttributes().dimAmount, 0.42f);
@@ -232,9 +331,11 @@ TEST_F(WindowShellTest, SkillsDocksAndLetsTouchesReachTheGame) {
     int width, height, gravity, x, y, windowWidth, windowHeight;
   };
   // The geometry's width; the content, the frame's paddings and the
-  // overhang high.
+  // overhang high. In portrait the window stands low enough that its close
+  // button leaves the minimap's fold toggle free (its bottom at 49, 4 more,
+  // less the button's offset of 7).
   for (const Case& c :
-       {Case{1280, 720, 0x15, 8, 0, 850, 291}, Case{720, 1280, 0x31, 0, 8, 696, 286}}) {
+       {Case{1280, 720, 0x15, 8, 0, 850, 291}, Case{720, 1280, 0x31, 0, 46, 696, 286}}) {
     screen(c.width, c.height);
     droid::Dialog* dialog = show(std::make_shared<Probe>(300, 200), "skills");
     ASSERT_NE(dialog, nullptr);

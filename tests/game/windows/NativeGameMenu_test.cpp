@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/image_view.h"
 #include "droid/view/popup.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
 #include "game/support/notices.h"
@@ -231,6 +233,51 @@ TEST_F(GameMenuTest, DiamondsAddTheMarketAndTheWalletAndGenesisSourcesTheJournal
     ASSERT_NE(image, nullptr) << key;
     EXPECT_NE(image->getDrawable(), nullptr) << key;
   }
+}
+
+// "Characters" in the community window, like the settings' way back to the
+// roster, asks first: no leaves the window as it was, yes closes it and
+// leaves the world.
+TEST_F(GameMenuTest, TheWayBackToTheRosterAsksFirst) {
+  const auto topText = [&](const std::string& text) -> droid::TextView* {
+    const auto& windows = host->windows();
+    if (windows.empty()) return nullptr;
+    droid::View* found = nullptr;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* label = dynamic_cast<droid::TextView*>(v); label && label->text.toString() == text)
+        found = v;
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+    };
+    walk(host->decorOf(windows.back().get()));
+    return dynamic_cast<droid::TextView*>(found);
+  };
+  NativeGameMenu::reopenCommunity(activity.get());
+  frame();
+  ASSERT_EQ(activity->windowKey, "community");
+  droid::TextView* characters = nullptr;
+  for (int i = 0; i < 2 && !characters; ++i) characters = topText(activity->t("menu.characters"));
+  ASSERT_NE(characters, nullptr);
+  characters->performClick();
+  frame();
+  EXPECT_EQ(activity->windowKey, "community");
+  ASSERT_NE(topText(activity->t("menu.characters.confirm")), nullptr);
+  droid::TextView* no =
+      topText(activity->getResources().getString(droid::Resources::STRING_CANCEL));
+  ASSERT_NE(no, nullptr);
+  no->performClick();
+  advance(0);
+  frame();
+  EXPECT_EQ(activity->windowKey, "community");
+  EXPECT_TRUE(activity->gameBuilt);
+
+  topText(activity->t("menu.characters"))->performClick();
+  frame();
+  droid::TextView* yes = topText(activity->t("main.characters.back"));
+  ASSERT_NE(yes, nullptr);
+  yes->performClick();
+  advance(0);
+  EXPECT_EQ(activity->windowKey, "");
 }
 
 TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {

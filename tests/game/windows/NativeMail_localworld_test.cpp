@@ -211,8 +211,10 @@ TEST_F(MailWorld, DeletingDisablesItsButtonUntilTheAnswer) {
   answer(waiting());
   click("mail.delete");
   EXPECT_FALSE(view("mail.delete")->isEnabled());
+  test::takeNotice(*activity);
   answer(waiting());
   EXPECT_EQ(NativeMail::mode, "list");
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("mail.deleted"));
   EXPECT_EQ(logged("mailDelete", 2)[1].optString("result"), "ok");
   EXPECT_EQ(logged("socialView", 2).size(), 2u);
   loadMail();

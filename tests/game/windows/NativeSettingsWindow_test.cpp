@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
+#include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/audio/NativeAudio.h"
 #include "game/features/NativeTutorial.h"
@@ -108,30 +110,54 @@ TEST_F(Settings, TheLastTabIsRemembered) {
   EXPECT_TRUE(selected("settings.tab.audio"));
 }
 
-TEST_F(Settings, AnotherTabKeepsTheWindowsTopEdgeAFreshOpeningCentres) {
-  const auto top = [this] {
+// The tab strip stands still under the player's clicks: every tab, and
+// every fresh opening, keeps the window's top edge, and a tab never shrinks
+// the window under it. A tab taller than the window scrolls inside it, its
+// text at full size.
+TEST_F(Settings, EveryTabKeepsTheWindowsPlaceSizeAndReadableText) {
+  const auto strip = [this] {
     int at[2] = {0, 0};
-    activity->openDialog->getWindow()->getDecorView()->getLocationOnScreen(at);
+    view("settings.tab.audio")->getLocationOnScreen(at);
     return at[1];
   };
   const auto height = [this] {
     return activity->openDialog->getWindow()->getDecorView()->getHeight();
   };
   show("audio");
-  const int audioTop = top();
-  const int audioHeight = height();
-  ASSERT_GT(audioTop, 0);
-  // The video tab is taller: it grows downwards from the same edge.
-  press("settings.tab.video");
-  ASSERT_NE(height(), audioHeight);
-  EXPECT_EQ(top(), audioTop);
-  press("settings.tab.audio");
-  EXPECT_EQ(top(), audioTop);
-  // Closed and opened again, a window is centred on its own height.
+  const int tabs = strip();
+  int tallest = height();
+  for (const char* tab : {"settings.tab.video", "settings.tab.controls", "settings.tab.audio",
+                          "settings.tab.video"}) {
+    SCOPED_TRACE(tab);
+    press(tab);
+    EXPECT_EQ(strip(), tabs);
+    EXPECT_GE(height(), tallest);
+    tallest = height();
+  }
   activity->closeDialog();
-  show("video");
-  const int centred = top();
-  EXPECT_NE(centred, audioTop);
+  show("controls");
+  EXPECT_EQ(strip(), tabs);
+
+  // Nothing of the controls tab is drawn shrunk or small, at 1280 x 720.
+  std::vector<droid::TextView*> texts;
+  const std::function<void(droid::View*, float)> walk = [&](droid::View* v, float scale) {
+    scale *= v->getScaleY();
+    if (auto* text = dynamic_cast<droid::TextView*>(v);
+        text && v->getVisibility() == droid::View::VISIBLE && !text->text.toString().empty()) {
+      EXPECT_GE(text->effectiveTextSize() * scale, 11.0f) << text->text.toString();
+    }
+    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i), scale);
+    }
+  };
+  walk(activity->openDialog->getWindow()->getDecorView(), 1.0f);
+  // The panel scrolls; the tab strip above it stays.
+  droid::View* panel = activity->openDialog->getWindow()->getDecorView()->findViewWithTag(
+      droid::Obj(std::string(Windows::SCROLLS_TAG)));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->canScrollVertically(1)) << "the tab is taller than the window";
+  panel->scrollTo(0, 200);
+  EXPECT_EQ(strip(), tabs);
 }
 
 TEST_F(Settings, TheSliderMovesTheVolumeOnlyWhenDragged) {

@@ -7,8 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
+#include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/SupportReport.h"
 #include "game/windows/skills_fixture.h"
 #include "support/golden_image.h"
@@ -45,6 +49,13 @@ TEST_F(ReportGolden, TheControlsPageWithTheReportSent) {
   state->reference = "7K3M9Q";
   state->receivedAt = 1718000000.5;
   NativeSettingsWindow::settings(activity.get(), "controls");
+  // The report ends the tab's panel, which scrolls under the tab strip:
+  // scrolled to its end, its receipt reads at full size.
+  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  droid::View* panel = activity->openDialog->getWindow()->getDecorView()->findViewWithTag(
+      droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)));
+  ASSERT_NE(panel, nullptr);
+  panel->scrollTo(0, 100000);
   EXPECT_TRUE(matches("settings_diagnostic_sent"));
 }
 
