@@ -229,11 +229,15 @@ void NativeHunts::show() {
   footer->setGravity(CENTER_VERTICAL);
   auto info = a->col();
   footer->addView(info, params(0, WRAP, 1.0f));
+  // The rank is said of the player, in her own gender where the words have one.
   const std::string rank = latest.optString("rank");
-  info->addView(Windows::text(a,
-                              serverText(rank, rank) + "  \u25C6  " +
-                                  a->i18n->integer(latest.optLong("points", 0)) + " " + t("points"),
-                              13, skin->palette.label, 800));
+  const std::string rankText = !rank.empty() && a->i18n->has(rank)
+                                   ? a->i18n->tg(rank, Json::text(a->state().player(), "sex"))
+                                   : serverText(rank, rank);
+  info->addView(Windows::text(
+      a,
+      rankText + "  \u25C6  " + a->i18n->integer(latest.optLong("points", 0)) + " " + t("points"),
+      13, skin->palette.label, 800));
   // Read as 32-bit values (saturated), so that the differences fit.
   const long long start = whole(latest, "rankStart");
   const long long next = whole(latest, "nextRank");
