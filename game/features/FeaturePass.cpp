@@ -69,8 +69,9 @@ void FeatureWindows::pass(CommandContext* activity) {
     card->setTag(droid::Obj("pass.reward." + id));
 
     card->addView(skin->label(
-        activity->t("main.pass.reward", activity->i18n->integer(reward.optLong("level", 0)),
-                    activity->i18n->integer(reward.optLong("gold", 0))),
+        activity->i18n->tp("main.pass.reward", static_cast<double>(reward.optLong("gold", 0)),
+                           activity->i18n->integer(reward.optLong("level", 0)),
+                           activity->i18n->integer(reward.optLong("gold", 0))),
         15, skin->palette.ink, 900));
 
     auto claim = NativeGameplayWindows::button(

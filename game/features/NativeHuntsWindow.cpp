@@ -236,7 +236,8 @@ void NativeHunts::show() {
                                    : serverText(rank, rank);
   info->addView(Windows::text(
       a,
-      rankText + "  \u25C6  " + a->i18n->integer(latest.optLong("points", 0)) + " " + t("points"),
+      rankText + "  \u25C6  " + a->i18n->integer(latest.optLong("points", 0)) + " " +
+          a->i18n->tp("hunt.points", static_cast<double>(latest.optLong("points", 0))),
       13, skin->palette.label, 800));
   // Read as 32-bit values (saturated), so that the differences fit.
   const long long start = whole(latest, "rankStart");

@@ -237,6 +237,9 @@ TEST_F(HuntsWindow, TheReputationBarRunsFromTheRankToTheNext) {
     hunts().receive(full("{}", R"("points": 12345)"));
     EXPECT_TRUE(hasText(root(), r.line)) << r.code << " " << r.sex;
   }
+  // One point is counted in the singular.
+  hunts().receive(full("{}", R"("points": 1)"));
+  EXPECT_TRUE(hasText(root(), "Cazadora novata  \u25C6  1 punto de caza"));
   activity->i18n->setLanguage("en");
 }
 
