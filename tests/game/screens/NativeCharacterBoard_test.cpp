@@ -281,7 +281,8 @@ TEST_F(BoardTest, BonusesEffectsAndSkills) {
 }
 
 // Each trained skill reads on its one line beside its icon in the landscape
-// board, in every language, at two-digit levels and experience.
+// board, in every language, at two-digit levels and experience, under the
+// name the training page gives it.
 TEST_F(BoardTest, EveryTrainedSkillReadsOnOneLineInLandscape) {
   playing(R"({"trainedSkills": {
       "melee": {"level": 10, "itemBonus": 0, "experience": 35, "percent": 35},
@@ -297,6 +298,10 @@ TEST_F(BoardTest, EveryTrainedSkillReadsOnOneLineInLandscape) {
       ASSERT_NE(label, nullptr) << code << " " << skill;
       ASSERT_NE(label->layout, nullptr) << code << " " << skill;
       EXPECT_EQ(label->layout->getLineCount(), 1) << code << " " << label->text.toString();
+      // The skill bears the name the training page's card gives it.
+      const std::string name = activity->t(std::string("training.") + skill);
+      EXPECT_EQ(label->text.toString().rfind(name + " ", 0), 0u)
+          << code << ": " << label->text.toString() << " against " << name;
     }
     activity->closeDialog();
     advance(0);
