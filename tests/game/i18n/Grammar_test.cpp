@@ -13,6 +13,7 @@
 
 #include "droid/content/assets.h"
 #include "droid/content/preferences.h"
+#include "droid/lang/casemap.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 
@@ -123,7 +124,25 @@ TEST(Grammar, OneThingHasOneName) {
     EXPECT_NE(i18n->t("window.control.interact").find("NPC"), std::string::npos) << code;
     // The badge of new loot is one mark in every language.
     EXPECT_EQ(i18n->t("inventory.new"), "NEW") << code;
+    // The game menu's "Battle Pass" tile opens the window of that name, and
+    // its reward's notice names it so.
+    const std::string pass = i18n->t("main.pass.title");
+    EXPECT_NE(i18n->t("main.event.reward", std::string("3")).find(pass), std::string::npos)
+        << code << ": " << pass;
+    // VIP is the paid level; a friend is a friend.
+    EXPECT_NE(i18n->t("realmShop.level", "1", "2", "3").find("VIP"), std::string::npos) << code;
+    for (const char* key : {"hud.target.vip_add", "hud.target.vip_remove"}) {
+      EXPECT_EQ(i18n->t(key).find("VIP"), std::string::npos) << code << " " << key;
+    }
+    // The community's events are told apart from the events log beside them.
+    const std::string community = droid::jstr::toLowerCase(i18n->t("community.title"));
+    EXPECT_NE(community, droid::jstr::toLowerCase(i18n->t("menu.events"))) << code;
+    EXPECT_NE(community.find(droid::jstr::toLowerCase(i18n->t("menu.community"))),
+              std::string::npos)
+        << code << ": " << community;
   }
+  i18n->setLanguage("en");
+  EXPECT_EQ(i18n->t("main.pass.title"), "Battle Pass");
 }
 
 // The words of a text in lower case: runs of three letters or more (ASCII
