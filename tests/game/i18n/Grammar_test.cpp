@@ -192,18 +192,19 @@ std::set<std::string> wordsOf(const std::string& text) {
 TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
   const std::set<std::string> alike[] = {
       // Portuguese.
-      {"arena",       "base",    "bluetooth", "chance", "chat",   "classes", "devizu",   "download",
-       "emoji",       "explore", "fps",       "global", "http",   "info",    "internet", "item",
-       "local",       "mail",    "mails",     "mana",   "menu",   "min",     "mouse",    "nintendo",
-       "normal",      "npc",     "offline",   "online", "origin", "orvek",   "pet",      "ping",
-       "playstation", "pvp",     "ranking",   "switch", "token",  "total",   "tutorial", "usb",
-       "vigor",       "vip",     "volume",    "wasd",   "xbox",   "zoom"},
+      {"arena",    "base",   "bluetooth", "chance",   "chat",     "classes",     "devizu",
+       "download", "emoji",  "explore",   "fps",      "global",   "http",        "info",
+       "internet", "item",   "local",     "mail",     "mails",    "mana",        "material",
+       "menu",     "min",    "mouse",     "nintendo", "normal",   "npc",         "offline",
+       "online",   "origin", "orvek",     "pet",      "ping",     "playstation", "pvp",
+       "ranking",  "switch", "token",     "total",    "tutorial", "usb",         "vigor",
+       "vip",      "volume", "wasd",      "xbox",     "zoom"},
       // Spanish.
-      {"arena",       "audio",    "base",   "bluetooth", "chat",   "control",  "devizu",
-       "emoji",       "fps",      "global", "http",      "info",   "internet", "local",
-       "min",         "nintendo", "normal", "npc",       "orvek",  "origin",   "ping",
-       "playstation", "pvp",      "stick",  "sticks",    "switch", "token",    "total",
-       "tutorial",    "usb",      "vigor",  "vip",       "wasd",   "xbox",     "zoom"},
+      {"arena",    "audio",  "base",   "bluetooth", "chat",     "control",  "devizu",      "emoji",
+       "fps",      "global", "http",   "info",      "internet", "local",    "material",    "min",
+       "nintendo", "normal", "npc",    "orvek",     "origin",   "ping",     "playstation", "pvp",
+       "stick",    "sticks", "switch", "token",     "total",    "tutorial", "usb",         "vigor",
+       "vip",      "wasd",   "xbox",   "zoom"},
   };
   // Texts a specification of the game gives in Portuguese as they are, and
   // the one mark of new loot.

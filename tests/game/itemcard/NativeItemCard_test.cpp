@@ -178,6 +178,37 @@ TEST_F(ItemCard, Content) {
   }
 }
 
+// The type line and its picture: the item's "itemType", else its "group",
+// in the reader's language.
+TEST_F(ItemCard, TheTypeReadsAsTheItemNamesIt) {
+  const struct {
+    const char* code;
+    const char* item;
+    const char* type;
+    const char* picture;
+  } cases[] = {
+      {"en", R"({"id": "x", "name": "Espada", "group": "Arma"})", "Weapon", "arma"},
+      {"es", R"({"id": "x", "name": "Frasco", "group": "Item", "itemType": "Poção"})", "Poción",
+       "pocao"},
+      {"en", R"({"id": "x", "name": "Runa", "itemType": "Runa"})", "Rune", "runa"},
+      {"en", R"({"id": "x", "name": "Frasco"})", "Item", "item"},
+  };
+  for (const auto& c : cases) {
+    activity->i18n->setLanguage(c.code);
+    ASSERT_NE(show(c.item), nullptr) << c.item;
+    EXPECT_EQ(inCard("item.type.icon")->contentDescription,
+              NativeItemCard::KIT + "types/" + c.picture + ".webp")
+        << c.item;
+    EXPECT_NE(find(NativeItemCard::shown->holder.get(),
+                   [&](droid::View* v) { return text(v) == c.type; }),
+              nullptr)
+        << c.item;
+    NativeItemCard::shown->dismiss();
+    settle();
+  }
+  activity->i18n->setLanguage("pt-BR");
+}
+
 // The classes an item asks for are named as they are said of the reader: in
 // Portuguese and Spanish a woman reads the feminine forms.
 TEST_F(ItemCard, TheClassesAskedForAreSaidInTheReadersGender) {
