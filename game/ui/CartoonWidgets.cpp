@@ -250,7 +250,9 @@ std::shared_ptr<droid::Button> CartoonSkin::button(const std::string& words, Kin
   } else {
     view = std::make_shared<droid::Button>(activity);
   }
-  view->setText(words);
+  // A red button's caption is in the title face, whose capitals it takes
+  // as a banner's title does.
+  view->setText(kind == Kind::Red ? bannerText(words) : words);
   view->setAllCaps(false);
   view->contentDescription = words;
   if (kind == Kind::Red) {
