@@ -15,6 +15,7 @@
 #include "droid/app/window.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
+#include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/progress.h"
@@ -345,7 +346,9 @@ TEST_F(BoardTest, OriginTitlePanel) {
       EXPECT_EQ(
           dynamic_cast<droid::TextView*>(view("character.originState"))->getCurrentTextColor(),
           c.colour);
-      EXPECT_EQ(text("character.originTitle"), c.caption);
+      // The red button's caption is in the title face's capitals.
+      EXPECT_EQ(text("character.originTitle"),
+                c.active ? c.caption : droid::jstr::toUpperCase(c.caption));
       EXPECT_EQ(text("character.originBonus.attack"), "+10% attack");
       EXPECT_EQ(text("character.originBonus.drop"), "+5% item drops");
       EXPECT_EQ(text("character.originBonus.experience"), "+12.5% experience");
