@@ -212,6 +212,16 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
   const auto close = [this] { shut(); };
   sweep({
       {"hud", [] {}, [] {}},
+      {"target card",
+       [this] {
+         activity->targetId = "p-bruna";
+         ask("selectTarget", Json::obj("targetId", "p-bruna"));
+         activity->updateHud();
+       },
+       [this] {
+         activity->commands().cancelTarget();
+         activity->updateHud();
+       }},
       {"inventory", [this] { activity->windows().inventory(); }, close},
       {"skills", [this] { activity->windows().skills(); }, close},
       {"settings", [this] { activity->windows().settings(); }, close},
