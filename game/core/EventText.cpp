@@ -1,5 +1,6 @@
 #include "game/core/EventText.h"
 
+#include <cmath>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -236,10 +237,17 @@ std::string EventText::eventText(const droid::Obj& event, const std::shared_ptr<
         droid::jregex::Matcher matcher = compiled.pattern.matcher(text);
         if (!matcher.matches()) continue;
         std::vector<droid::Obj> values;
+        // The first number counts what the text speaks of, so the text
+        // takes that count's grammatical number.
+        double count = std::nan("");
         for (const auto& [index, kind] : compiled.row->args) {
+          if (kind == Arg::Integer && std::isnan(count)) {
+            count = static_cast<double>(std::stoll(matcher.group(index)));
+          }
           values.emplace_back(group(matcher, index, kind, i18n));
         }
-        return i18n->tv(compiled.row->key, values);
+        return std::isnan(count) ? i18n->tv(compiled.row->key, values)
+                                 : i18n->tpv(compiled.row->key, count, values);
       }
     }
   }

@@ -69,11 +69,12 @@ void FeatureWindows::pass(CommandContext* activity) {
     card->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(14));
     card->setTag(droid::Obj("pass.reward." + id));
 
-    card->addView(
-        skin->label(activity->t("main.pass.reward",
-                                activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
-                                activity->i18n->integer(std::max(reward.optLong("gold", 0), 0LL))),
-                    15, skin->palette.ink, 900));
+    const long long rewardGold = std::max(reward.optLong("gold", 0), 0LL);
+    card->addView(skin->label(
+        activity->i18n->tp("main.pass.reward", static_cast<double>(rewardGold),
+                           activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
+                           activity->i18n->integer(rewardGold)),
+        15, skin->palette.ink, 900));
 
     auto claim = NativeGameplayWindows::button(
         activity,

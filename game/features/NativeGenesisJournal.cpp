@@ -171,6 +171,9 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
         droid::Runnable([this, genesis, key] { genesisJournal(genesis, key, "", 0); }));
     tab->setSelected(chosen);
     tab->setPadding(skin->u(6), skin->u(6), skin->u(6), skin->u(10));
+    // A little below the buttons' size, so that the longest tab of the row
+    // keeps its margins where the row is narrow; the row reads in one size.
+    tab->setTextSize(0, 15 * skin->unit());
     NativeGameplayWindows::fit(tab.get(), 1);
     auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
     if (row->getChildCount() > 0) params->leftMargin = skin->u(8);
@@ -222,15 +225,16 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
     card->addView(heading, std::make_shared<Linear>(MATCH, WRAP));
     auto place =
         skin->label(cut(entry.optString("location"), kCaptionLimit), 13, palette.help, 700);
-    place->setMaxLines(1);
+    place->setMaxLines(2);
     place->setEllipsize(ELLIPSIZE_END);
     card->addView(place, std::make_shared<Linear>(MATCH, WRAP));
     card->setTag(droid::Obj("genesis.card." + id));
     card->setClickable(true);
     card->setOnClickListener(
         [this, genesis, filter, id, at](droid::View*) { genesisJournal(genesis, filter, id, at); });
-    const int cardHeight =
-        std::max(skin->u(28) + 2 * heading->getLineHeight() + place->getLineHeight(), skin->u(86));
+    // Room for a title and a place of two lines each.
+    const int cardHeight = std::max(
+        skin->u(28) + 2 * heading->getLineHeight() + 2 * place->getLineHeight(), skin->u(86));
     auto params = std::make_shared<Linear>(0, cardHeight, 1.0f);
     if (row->getChildCount() > 0) params->leftMargin = skin->u(12);
     row->addView(card, params);

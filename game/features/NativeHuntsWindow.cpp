@@ -230,11 +230,15 @@ void NativeHunts::show() {
   footer->setGravity(CENTER_VERTICAL);
   auto info = a->col();
   footer->addView(info, params(0, WRAP, 1.0f));
+  // The rank is said of the player, in her own gender where the words have one.
   const std::string rank = latest.optString("rank");
+  const std::string rankText = !rank.empty() && a->i18n->has(rank)
+                                   ? a->i18n->tg(rank, Json::text(a->state().player(), "sex"))
+                                   : serverText(rank, rank);
+  const long long points = sane::count(latest.optLong("points", 0));
   info->addView(Windows::text(a,
-                              serverText(rank, rank) + "  \u25C6  " +
-                                  a->i18n->integer(sane::count(latest.optLong("points", 0))) + " " +
-                                  t("points"),
+                              rankText + "  \u25C6  " + a->i18n->integer(points) + " " +
+                                  a->i18n->tp("hunt.points", static_cast<double>(points)),
                               13, skin->palette.label, 800));
   // Read as 32-bit values (saturated), so that the differences fit.
   const long long start = whole(latest, "rankStart");

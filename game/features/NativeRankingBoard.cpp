@@ -119,8 +119,13 @@ void NativeRankingBoard::identity(CartoonBoard& board, CommandContext* activity,
   if (own) name = activity->t(guild ? "royal.ranking.own_guild" : "royal.ranking.own_player", name);
   board.card(x, y, w, h - 6, raised);
   I18n& i18n = *activity->i18n;
+  // The player's own entry names her class in her own gender.
+  const bool hers = own || row.optBoolean("self", false);
   const std::string third =
-      guild ? i18n.integer(row.optLong("members", 0)) : type.optString("name");
+      guild  ? i18n.integer(row.optLong("members", 0))
+      : hers ? activity->state().className(type.optString("id"),
+                                           Json::text(activity->state().player(), "sex"), i18n)
+             : type.optString("name");
   line(board, i18n.integer(row.optLong("rank", 0)), name, third,
        i18n.integer(row.optLong("score", 0)), x, y, w, h - 6, board.palette.ink);
   if (!type.has("id")) return;

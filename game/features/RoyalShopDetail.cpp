@@ -61,6 +61,11 @@ ItemPresentation::Localizer localizer(CommandContext* activity) {
   out.plural = [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
     return i18n->tpv(key, count, values);
   };
+  // The classes an item asks for are named in the reader's own gender.
+  out.className = [activity](const droid::JSONObject& type) {
+    return activity->state().className(
+        type.optString("id"), Json::text(activity->state().player(), "sex"), *activity->i18n);
+  };
   return out;
 }
 

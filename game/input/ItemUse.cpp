@@ -149,12 +149,17 @@ void PlayerCommands::itemUseNotice(droid::JSONObject item, const ItemUseBlock& b
       notices.toast(activity.t("hotkey.requires_level", activity.i18n->integer(block.level)), true);
       return;
     case 2: {
+      // The classes are named in the player's own gender, as the item card names them.
       std::string names;
       const droid::JSONArray classes = Json::array(item, "classes");
       const droid::JSONArray known = Json::array(state.catalog, "classes");
+      const std::string sex = Json::text(state.player(), "sex");
       for (int i = 0; i < classes.length(); ++i) {
         if (i > 0) names += " / ";
-        names += Json::find(known, classes.optString(i)).getString("name");
+        // A class the catalogue does not hold is an error of the data.
+        const std::string name = Json::find(known, classes.optString(i)).getString("name");
+        const std::string said = state.className(classes.optString(i), sex, *activity.i18n);
+        names += said.empty() ? name : said;
       }
       notices.toast(activity.t("hotkey.requires_class", names), true);
       return;

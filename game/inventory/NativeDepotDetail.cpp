@@ -103,6 +103,11 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
       [i18n](double value) { return i18n->number(std::isfinite(value) ? value : 0); },
       [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
         return i18n->tpv(key, count, values);
+      },
+      // The classes an item asks for are named in the reader's own gender.
+      [context](const JSONObject& type) {
+        return context->state().className(
+            type.optString("id"), Json::text(context->state().player(), "sex"), *context->i18n);
       }};
   const ItemPresentation presentation(entry, context->state().player(), context->state().catalog,
                                       localizer);

@@ -479,7 +479,16 @@ void NativeInventory::footer() {
     money->setAmount(gold);
   }
   if (!portraitLayout && countText) {
-    const auto n = static_cast<long long>(context->commands().backpack().size());
+    // What the grid shows: the whole bag, or on a category's tab its items.
+    const std::vector<droid::JSONObject> rows = context->commands().backpack();
+    long long n = static_cast<long long>(rows.size());
+    if (!arranged()) {
+      n = 0;
+      for (const droid::JSONObject& row : rows) {
+        n += InventoryLayout::category(context->commands().item(row.optString("id"))) ==
+             activity->inventoryTab;
+      }
+    }
     countText->setText(context->i18n->tp("inventory.count", static_cast<double>(n), n));
   }
 }

@@ -74,7 +74,10 @@ void ItemPresentation::addRequirements() {
     bool met = false;
     for (std::size_t i = 0; i < classes.size(); ++i) {
       if (i > 0) names += " / ";
-      names += Json::find(known, classes[i]).optString("name", classes[i]);
+      const droid::JSONObject record = Json::find(known, classes[i]);
+      const std::string name = record && localizer.className ? localizer.className(record)
+                                                             : record.optString("name", "");
+      names += name.empty() ? classes[i] : name;
       met = met || classes[i] == playerClass;
     }
     require("class", names, met);

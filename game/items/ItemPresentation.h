@@ -31,6 +31,10 @@ class ItemPresentation {
     // The text of a key for a count of things, in the count's grammatical
     // number (I18n::tpv).
     std::function<std::string(const std::string&, double, const std::vector<droid::Obj>&)> plural;
+    // A class's name as said of the reader (in the reader's grammatical
+    // gender), given the catalogue's class record; when empty, the record's
+    // "name".
+    std::function<std::string(const droid::JSONObject&)> className;
   };
 
   // One row. A requirement row has the key "level", "class", "training" or

@@ -41,8 +41,11 @@ void NativeTrainingSkills::refresh() {
   }
 
   std::unordered_map<droid::TextView*, std::string> texts;
-  texts[identityLabel.get()] =
-      player.optString("name", "") + " \u00B7 " + classEntry.optString("name", "");
+  // The class reads in the character's own grammatical gender, as on the
+  // character board.
+  const std::string className = activity->state().className(
+      classEntry.optString("id", ""), Json::text(player, "sex"), *activity->i18n);
+  texts[identityLabel.get()] = player.optString("name", "") + " \u00B7 " + className;
   texts[levelLabel.get()] =
       activity->t("training.characterLevel", activity->i18n->integer(player.optInt("level", 0)));
 

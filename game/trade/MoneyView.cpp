@@ -90,7 +90,8 @@ void MoneyView::setAmount(long long amount) {
     row->addView(text, std::make_shared<droid::LinearLayout::LayoutParams>(
                            droid::LayoutParams::WRAP_CONTENT, droid::LayoutParams::WRAP_CONTENT));
     rows.push_back(std::move(row));
-    parts.push_back(count + " " + activity->t("money." + name));
+    parts.push_back(count + " " +
+                    activity->i18n->tpv("money." + name, static_cast<double>(counts[i]), {}));
   }
   cachedWidth = -1;
   removeAllViews();

@@ -32,7 +32,9 @@ std::string TradePresentation::coinText(long long amount, const std::shared_ptr<
   for (size_t i = 0; i < COINS.size(); ++i) {
     const bool copper = COINS[i] == "copper";
     if (counts[i] == 0 && !(copper && (amount == 0 || keepCopper))) continue;
-    parts.push_back(i18n->integer(counts[i]) + " " + i18n->tv("money." + COINS[i], {}));
+    // The coin's word agrees with its count: one copper, six coppers.
+    parts.push_back(i18n->integer(counts[i]) + " " +
+                    i18n->tpv("money." + COINS[i], static_cast<double>(counts[i]), {}));
   }
   return droid::jstr::join(" ", parts);
 }

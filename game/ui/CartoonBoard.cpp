@@ -196,7 +196,8 @@ void CartoonBoard::title(const std::string& text) {
   droid::Paint paint;
   paint.setTypeface(skin->title());
   paint.setTextSize(41.6f);
-  const float t = paint.measureText(text);
+  // Measured as the ribbon shows it.
+  const float t = paint.measureText(skin->bannerText(text));
   const float w = std::min(t + 166.4f, 0.88f * static_cast<float>(designWidth));
   const int r = w <= 416 ? 416 : nearest(w);
   std::shared_ptr<droid::View> ribbon = skin->ribbon(text, 26);

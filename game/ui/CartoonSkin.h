@@ -380,8 +380,12 @@ class CartoonSkin {
   std::shared_ptr<droid::TextView> plaque(const std::string& text);
   // One line of outlined white title text, shrinking to fit.
   std::shared_ptr<Outlined> title(const std::string& text, float size);
-  // A title on the ribbon artwork.
+  // A title on the ribbon artwork, in capitals (bannerText).
   std::shared_ptr<Outlined> ribbon(const std::string& text, float size);
+  // A banner's title as the ribbon shows it: upper-cased by the rules of the
+  // interface language, so that every title reads in the title face's
+  // capitals, whatever case its text is written in.
+  std::string bannerText(const std::string& text) const;
   std::shared_ptr<droid::CheckBox> toggle(const std::string& text, bool checked);
   std::shared_ptr<droid::SeekBar> slider(int max, int progress);
   std::shared_ptr<droid::ProgressBar> bar(int color);

@@ -178,8 +178,12 @@ std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::title(const std::string& wor
   return view;
 }
 
+std::string CartoonSkin::bannerText(const std::string& words) const {
+  return droid::jstr::toUpperCase(words, droid::Locale(activity->i18n->code()));
+}
+
 std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::ribbon(const std::string& words, float size) {
-  auto view = title(words, size);
+  auto view = title(bannerText(words), size);
   view->setBackground(ribbon());
   view->setPadding(u(46), 0, u(46), u(4));
   return view;
@@ -246,7 +250,9 @@ std::shared_ptr<droid::Button> CartoonSkin::button(const std::string& words, Kin
   } else {
     view = std::make_shared<droid::Button>(activity);
   }
-  view->setText(words);
+  // A red button's caption is in the title face, whose capitals it takes
+  // as a banner's title does.
+  view->setText(kind == Kind::Red ? bannerText(words) : words);
   view->setAllCaps(false);
   view->contentDescription = words;
   if (kind == Kind::Red) {

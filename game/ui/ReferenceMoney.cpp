@@ -53,11 +53,12 @@ void ReferenceWindow::Money::set(long long value) {
   struct Shown {
     const char* name;
     std::string count;
+    long long number;
   };
   std::vector<Shown> shown;
   for (size_t i = 0; i < 4 && i < counts.size(); ++i) {
     if (counts[i] != 0 || i == 3)
-      shown.push_back({COINS[i], window->activity->i18n->integer(counts[i])});
+      shown.push_back({COINS[i], window->activity->i18n->integer(counts[i]), counts[i]});
   }
   float sum = 0;
   for (size_t i = 0; i < shown.size(); ++i) {
@@ -104,7 +105,8 @@ void ReferenceWindow::Money::set(long long value) {
     children.emplace_back(text, textParams);
 
     parts.push_back(shown[n].count + " " +
-                    window->activity->t(std::string("money.") + shown[n].name));
+                    window->activity->i18n->tpv(std::string("money.") + shown[n].name,
+                                                static_cast<double>(shown[n].number), {}));
   }
   removeAllViews();
   for (auto& [child, params] : children) addView(child, params);

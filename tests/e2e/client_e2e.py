@@ -1071,6 +1071,12 @@ class Run:
         # one "sell" with its "items". Escape closes the shop.
         grid = self.regions["shop.grid"]
         before = self.previous_picture
+        # The taps find the dealer's cell by the camera's last frame: wait for
+        # frames the world view drew since the shop closed, not the last one
+        # drawn before it opened.
+        drawn = len(self.camera_frames())
+        self.poll(lambda: len(self.camera_frames()) > drawn + 2,
+                  "the world view drew no frame after the shop closed")
         self.talk_to_dealer("from (9,11)")
         self.poll(lambda: region_changes(before, read_png(self.new_capture()), grid)[0] > 0.3,
                   "the merchant shop never showed")

@@ -3251,6 +3251,21 @@ class Data(unittest.TestCase):
                            stdout=subprocess.DEVNULL, timeout=60)
             self.assertEqual(snapshot(out), snapshot(ROOT))
 
+    def test_the_rune_the_od_and_the_hunting_ticket_have_pictures_of_their_own(self):
+        with open(os.path.join(HERE, "world", "generated", "catalog.json"),
+                  encoding="utf-8") as f:
+            catalog = json.load(f)
+        icons = {}
+        for section in ("items", "equipment", "upgradeRunes", "realmShop"):
+            for entry in catalog.get(section, []):
+                icons.setdefault(entry["icon"], set()).add(entry["id"])
+        for wanted in ("runa_aprimorar", "od-1000", "hunt-ticket"):
+            shown = [icon for icon, ids in icons.items() if wanted in ids]
+            self.assertEqual(len(shown), 1, wanted)
+            self.assertEqual(icons[shown[0]], {wanted}, shown[0])
+            self.assertTrue(os.path.isfile(os.path.join(
+                HERE, "world", "generated", *shown[0].lstrip("/").split("/"))), shown[0])
+
     def test_every_world_text_has_its_key_in_all_three_languages(self):
         with open(os.path.join(ROOT, "assets", "i18n", "catalog.json"), encoding="utf-8") as f:
             bundle = json.load(f)

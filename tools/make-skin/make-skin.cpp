@@ -19,7 +19,8 @@
 //   items/prismatic-core.webp: the money and hunting-point rewards' icons
 //   the boss bar, status icons, sky badges and minimap suns (overlay.cpp)
 //   <content>/game-assets/item-stats/ and item-tooltip-v2/stats/, the stat
-//   icons of item rows, item-tooltip-v2/types/item.webp and
+//   icons of item rows, item-tooltip-v2/types/item.webp, one picture per
+//   item type (arma.webp, armadura.webp, pocao.webp, ...) and
 //   equipment/accessory-type.webp, the item card's type pictures (stats.cpp);
 //   reference-ui-cartoon/item-frame.webp, the card's art frame (reference.cpp)
 //   the game menu's tile pictures and <assets>/plunder/market.png and
@@ -205,6 +206,36 @@ std::shared_ptr<droid::Bitmap> hudButton(uint32_t disc, uint32_t emblem,
   return bitmap;
 }
 
+// The HUD's bag button: the backpack the game menu's inventory tile shows,
+// in the round button's gold ring: a body with its flap, a front pocket
+// with a buckle, and the carrying loop on top.
+std::shared_ptr<droid::Bitmap> hudBackpack(uint32_t disc, uint32_t emblem) {
+  constexpr int S = 96;
+  auto bitmap = blank(S, S);
+  droid::Canvas canvas(bitmap);
+  canvas.drawCircle(S / 2.0f, S / 2.0f, S / 2.0f - 1, fill(kGold));
+  canvas.drawCircle(S / 2.0f, S / 2.0f, S / 2.0f - 7, fill(disc));
+  droid::Path loop;
+  loop.moveTo(38, 30);
+  loop.cubicTo(38, 14, 58, 14, 58, 30);
+  canvas.drawPath(loop, tools::roundStroke(kInk, 7));
+  canvas.drawPath(loop, tools::roundStroke(emblem, 3));
+  const droid::RectF body(24, 28, 72, 78);
+  canvas.drawRoundRect(body, 12, 12, fill(emblem));
+  canvas.drawRoundRect(body, 12, 12, stroke(kInk, 3));
+  droid::Path flap;
+  flap.moveTo(24, 46);
+  flap.cubicTo(30, 30, 66, 30, 72, 46);
+  canvas.drawPath(flap, tools::roundStroke(kInk, 3));
+  const droid::RectF pocket(34, 54, 62, 72);
+  canvas.drawRoundRect(pocket, 5, 5, fill(0xFFE9D6A8u));
+  canvas.drawRoundRect(pocket, 5, 5, stroke(kInk, 3));
+  const droid::RectF buckle(44, 42, 52, 54);
+  canvas.drawRoundRect(buckle, 2, 2, fill(kGold));
+  canvas.drawRoundRect(buckle, 2, 2, stroke(kInk, 2));
+  return bitmap;
+}
+
 const std::vector<std::pair<float, float>> kDiamond = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
 const std::vector<std::pair<float, float>> kArrow = {{-1, -0.4f}, {0.2f, -0.4f}, {0.2f, -1}, {1, 0},
                                                      {0.2f, 1},   {0.2f, 0.4f},  {-1, 0.4f}};
@@ -216,8 +247,6 @@ const std::vector<std::pair<float, float>> kBell = {{-0.2f, -1}, {0.2f, -1}, {0.
                                                     {1, 0.8f},   {-1, 0.8f}, {-0.7f, 0.5f}};
 const std::vector<std::pair<float, float>> kBubble = {
     {-1, -0.8f}, {1, -0.8f}, {1, 0.4f}, {-0.2f, 0.4f}, {-0.7f, 1}, {-0.6f, 0.4f}, {-1, 0.4f}};
-const std::vector<std::pair<float, float>> kBag = {{-0.4f, -1}, {0.4f, -1}, {0.2f, -0.6f},
-                                                   {1, 1},      {-1, 1},    {-0.2f, -0.6f}};
 const std::vector<std::pair<float, float>> kPeople = {{-1, 1},       {-0.6f, -0.2f}, {-0.2f, 0.2f},
                                                       {0.2f, -0.6f}, {0.6f, -0.2f},  {1, 1}};
 const std::vector<std::pair<float, float>> kBars = {{-1, -0.8f},    {1, -0.8f},   {1, -0.4f},
@@ -238,19 +267,13 @@ struct HudButtonArt {
   uint32_t emblem;
   const std::vector<std::pair<float, float>>* shape;
 };
-const HudButtonArt kHudButtons[] = {{"mail", 0xFF3E1F32u, kCream, &kEnvelope},
-                                    {"events", 0xFF3E1F32u, kCream, &kBell},
-                                    {"chat", 0xFF3E1F32u, kCream, &kBubble},
-                                    {"bag", 0xFF3E1F32u, kCream, &kBag},
-                                    {"party", 0xFF3E1F32u, kCream, &kPeople},
-                                    {"menu", 0xFF3E1F32u, kCream, &kBars},
-                                    {"attack", 0xFF5A1A1Au, kCream, &kBlade},
-                                    {"follow-on", 0xFF2E6B2Eu, kCream, &kArrow},
-                                    {"follow-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kArrow},
-                                    {"pvp-on", 0xFF8A1A1Au, kCream, &kBlade},
-                                    {"pvp-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kBlade},
-                                    {"heal", 0xFF2E6B2Eu, kCream, &kPlus},
-                                    {"speed", 0xFF1F3E6Bu, kGold, &kBolt}};
+const HudButtonArt kHudButtons[] = {
+    {"mail", 0xFF3E1F32u, kCream, &kEnvelope},   {"events", 0xFF3E1F32u, kCream, &kBell},
+    {"chat", 0xFF3E1F32u, kCream, &kBubble},     {"party", 0xFF3E1F32u, kCream, &kPeople},
+    {"menu", 0xFF3E1F32u, kCream, &kBars},       {"attack", 0xFF5A1A1Au, kCream, &kBlade},
+    {"follow-on", 0xFF2E6B2Eu, kCream, &kArrow}, {"follow-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kArrow},
+    {"pvp-on", 0xFF8A1A1Au, kCream, &kBlade},    {"pvp-off", 0xFF3E1F32u, 0xFF9A8A7Au, &kBlade},
+    {"heal", 0xFF2E6B2Eu, kCream, &kPlus},       {"speed", 0xFF1F3E6Bu, kGold, &kBolt}};
 
 // The god class's weapon on the basic-attack button: a gold staff with a
 // red gem, taller than wide, on a clear ground.
@@ -577,6 +600,8 @@ int main(int argc, char** argv) {
       tools::writeWebp(kTool, world / "game-assets/reference-ui-v3/icon-coins-light.webp",
                        *coins()) &&
       tools::writeWebp(kTool, world / "game-assets/items/prismatic-core.webp", *prismaticCore());
+  art = art && tools::writeWebp(kTool, world / "game-assets/reference-ui-v3/hud-btn-bag.webp",
+                                *hudBackpack(0xFF3E1F32u, kCream));
   for (const HudButtonArt& b : kHudButtons) {
     art = art && tools::writeWebp(kTool,
                                   world / "game-assets/reference-ui-v3" /

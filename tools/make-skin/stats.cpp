@@ -290,8 +290,18 @@ const StatIcon kTooltip[] = {
     {"unique-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
 };
 
-// The item card's type pictures: the neutral one and the accessory's.
+// The item card's type pictures: the neutral one, one per item type the
+// world names (by the type's slug) and the accessory's.
 const StatIcon kTypeItem = {"item", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au};
+const StatIcon kTypes[] = {
+    {"arma", 0xFFEEDCCCu, Glyph::Sword, 0xFFC8CED8u},
+    {"armadura", 0xFFE0E4EAu, Glyph::Shield, 0xFF7A8898u},
+    {"pocao", 0xFFF2CCD6u, Glyph::Drop, 0xFFD8283Au},
+    {"material", 0xFFDDF2EEu, Glyph::Sparkle, 0xFF2EA88Cu},
+    {"runa", 0xFFEDE2FAu, Glyph::Chevrons, 0xFF8A5AE0u},
+    {"recipiente", 0xFFF4E6CCu, Glyph::Bag, 0xFFB8742Eu},
+    {"servico", 0xFFFBE6C6u, Glyph::Star, 0xFFE8B41Eu},
+};
 const StatIcon kTypeAccessory = {"accessory-type", 0xFFFBE6C6u, Glyph::Star, 0xFFE88A1Eu};
 
 std::shared_ptr<droid::Bitmap> icon(const StatIcon& s, bool round) {
@@ -320,6 +330,13 @@ bool writeItemStatArt(const char* tool, const std::filesystem::path& content) {
   }
   for (const StatIcon& s : kTooltip) {
     if (!writeWebp(tool, tooltip / (std::string(s.name) + ".webp"), *icon(s, true))) return false;
+  }
+  for (const StatIcon& s : kTypes) {
+    if (!writeWebp(tool,
+                   content / "game-assets/item-tooltip-v2/types" / (std::string(s.name) + ".webp"),
+                   *icon(s, false))) {
+      return false;
+    }
   }
   return writeWebp(tool, content / "game-assets/item-tooltip-v2/types/item.webp",
                    *icon(kTypeItem, false)) &&

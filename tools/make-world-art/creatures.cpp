@@ -316,6 +316,115 @@ std::shared_ptr<droid::Bitmap> healthPotion() {
   return s.bitmap;
 }
 
+std::shared_ptr<droid::Bitmap> upgradeRune() {
+  Sheet s(64, 64);
+  droid::Path stone;
+  stone.moveTo(20, 8);
+  stone.lineTo(46, 10);
+  stone.lineTo(56, 34);
+  stone.lineTo(44, 58);
+  stone.lineTo(16, 54);
+  stone.lineTo(8, 28);
+  stone.close();
+  s.colour(255, 40, 36, 44);
+  s.canvas.drawPath(stone, s.paint);
+  droid::Path face;
+  face.moveTo(22, 12);
+  face.lineTo(44, 14);
+  face.lineTo(52, 34);
+  face.lineTo(42, 54);
+  face.lineTo(18, 50);
+  face.lineTo(12, 29);
+  face.close();
+  s.colour(255, 132, 140, 150);
+  s.canvas.drawPath(face, s.paint);
+  // The carved sign, glowing: an arrow up over a bar, the rune of rising.
+  s.stroke(5, 255, 64, 200, 255);
+  s.canvas.drawLine(32, 44, 32, 20, s.paint);
+  s.canvas.drawLine(32, 20, 23, 29, s.paint);
+  s.canvas.drawLine(32, 20, 41, 29, s.paint);
+  s.canvas.drawLine(23, 46, 41, 46, s.paint);
+  s.stroke(2, 255, 220, 250, 255);
+  s.canvas.drawLine(32, 42, 32, 22, s.paint);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> odCrystals() {
+  Sheet s(64, 64);
+  // Three crystals, the tallest in the middle, on a little heap.
+  const auto crystal = [&s](float cx, float base, float w, float h) {
+    droid::Path outer;
+    outer.moveTo(cx, base - h);
+    outer.lineTo(cx + w / 2, base - h * 0.7f);
+    outer.lineTo(cx + w / 2, base);
+    outer.lineTo(cx - w / 2, base);
+    outer.lineTo(cx - w / 2, base - h * 0.7f);
+    outer.close();
+    s.colour(255, 20, 60, 50);
+    s.canvas.drawPath(outer, s.paint);
+    droid::Path inner;
+    inner.moveTo(cx, base - h + 3);
+    inner.lineTo(cx + w / 2 - 3, base - h * 0.7f + 1);
+    inner.lineTo(cx + w / 2 - 3, base - 2);
+    inner.lineTo(cx - w / 2 + 3, base - 2);
+    inner.lineTo(cx - w / 2 + 3, base - h * 0.7f + 1);
+    inner.close();
+    s.colour(255, 60, 214, 150);
+    s.canvas.drawPath(inner, s.paint);
+    s.colour(255, 200, 255, 230);
+    s.rect(cx - w / 2 + 5, base - h * 0.65f, cx - w / 2 + 8, base - 6);
+  };
+  s.colour(255, 96, 70, 44);
+  s.oval(6, 46, 58, 62);
+  crystal(18, 54, 16, 26);
+  crystal(46, 54, 16, 30);
+  crystal(32, 56, 20, 44);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> huntTicket() {
+  Sheet s(64, 64);
+  // A stub turned a little, with its notched ends and a paw print.
+  s.canvas.save();
+  s.canvas.rotate(-18, 32, 32);
+  droid::Path stub;
+  stub.moveTo(6, 18);
+  stub.lineTo(58, 18);
+  stub.lineTo(58, 27);
+  stub.cubicTo(53, 28, 53, 36, 58, 37);
+  stub.lineTo(58, 46);
+  stub.lineTo(6, 46);
+  stub.lineTo(6, 37);
+  stub.cubicTo(11, 36, 11, 28, 6, 27);
+  stub.close();
+  s.colour(255, 90, 50, 24);
+  s.canvas.drawPath(stub, s.paint);
+  s.stroke(3, 255, 90, 50, 24);
+  s.canvas.drawPath(stub, s.paint);
+  droid::Path paper;
+  paper.moveTo(9, 21);
+  paper.lineTo(55, 21);
+  paper.lineTo(55, 25);
+  paper.cubicTo(50, 27, 50, 37, 55, 39);
+  paper.lineTo(55, 43);
+  paper.lineTo(9, 43);
+  paper.lineTo(9, 39);
+  paper.cubicTo(14, 37, 14, 27, 9, 25);
+  paper.close();
+  s.colour(255, 244, 214, 130);
+  s.canvas.drawPath(paper, s.paint);
+  s.stroke(1.5f, 255, 160, 110, 60);
+  for (float y = 22; y < 43; y += 4) s.canvas.drawLine(42, y, 42, y + 2, s.paint);
+  s.colour(255, 120, 60, 30);
+  s.circle(27, 35, 4.5f);
+  s.circle(21, 28, 2.2f);
+  s.circle(26, 26, 2.2f);
+  s.circle(31, 26, 2.2f);
+  s.circle(35, 29, 2.2f);
+  s.canvas.restore();
+  return s.bitmap;
+}
+
 std::shared_ptr<droid::Bitmap> wand() {
   Sheet s(64, 64);
   s.stroke(7, 255, 60, 34, 18);

@@ -31,5 +31,10 @@ std::shared_ptr<droid::Bitmap> helmet();
 std::shared_ptr<droid::Bitmap> shield();
 std::shared_ptr<droid::Bitmap> boots();
 std::shared_ptr<droid::Bitmap> healthPotion();
+// The upgrade rune, a carved stone; the real-money shop's OD, a heap of
+// crystals; and the hunting ticket, a torn stub.
+std::shared_ptr<droid::Bitmap> upgradeRune();
+std::shared_ptr<droid::Bitmap> odCrystals();
+std::shared_ptr<droid::Bitmap> huntTicket();
 
 }  // namespace creatures

@@ -18,7 +18,8 @@
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
 //   game-assets/characters/bodies.webp      the character sheet, a body per class first
 //   game-assets/items/mochila.webp, espada_curta.webp, pocao_vida.webp, varinha.webp,
-//   elmo.webp, escudo.webp, botas.webp  the items' icons
+//   elmo.webp, escudo.webp, botas.webp, runa_aprimorar.webp, od.webp,
+//   hunt-ticket.webp  the items' icons
 //   game-assets/skills/<class id>-<n>.webp  the skill icons, five per class
 //   the combat art as above
 // and, when a third is given, the packaged combat files there:
@@ -497,6 +498,11 @@ int main(int argc, char** argv) {
          tools::writeWebp(tool, local / "game-assets/items/elmo.webp", *creatures::helmet()) &&
          tools::writeWebp(tool, local / "game-assets/items/escudo.webp", *creatures::shield()) &&
          tools::writeWebp(tool, local / "game-assets/items/botas.webp", *creatures::boots()) &&
+         tools::writeWebp(tool, local / "game-assets/items/runa_aprimorar.webp",
+                          *creatures::upgradeRune()) &&
+         tools::writeWebp(tool, local / "game-assets/items/od.webp", *creatures::odCrystals()) &&
+         tools::writeWebp(tool, local / "game-assets/items/hunt-ticket.webp",
+                          *creatures::huntTicket()) &&
          skillIcons(tool, local) && creatureArt(tool, local) &&
          combat::write(tool, local, argc == 4 ? std::filesystem::path(argv[3]) : "");
   }

@@ -74,7 +74,7 @@ TEST_F(BoardLocalWorldTest, TheSwitchSendsOnceAndTheNextStateRendersTheBoard) {
   activity->attributes();
   advance(0);
   ASSERT_EQ(text("character.originState"), "Inactive");
-  ASSERT_EQ(text("character.originTitle"), "Activate");
+  ASSERT_EQ(text("character.originTitle"), "ACTIVATE");
 
   droid::View* button = view("character.originTitle");
   ASSERT_TRUE(button->performClick());

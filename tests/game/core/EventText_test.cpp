@@ -26,7 +26,9 @@ std::shared_ptr<I18n> service() {
       e("main.money.share", "SHARE %1$s %2$s") + "," +
       e("feedback.collection_sale_gold", "SALE %1$s %2$s") + "," + e("feedback.n", "N %1$s") + "," +
       e("money.ruby", "r") + "," + e("money.gold", "g") + "," + e("money.silver", "s") + "," +
-      e("money.copper", "c") + "," + e("transport.request_failed", "FAILED") + "}");
+      e("money.copper", "c") + "," + e("transport.request_failed", "FAILED") + "," +
+      e("main.event.depot_stored", "STORED %1$s") + "," +
+      e("main.event.depot_stored.one", "STORED ONE %1$s") + "}");
 }
 
 droid::Obj row(const std::string& json) { return droid::Obj(droid::JSONObject(json)); }
@@ -68,6 +70,9 @@ TEST(EventText, ServerTextsAndKeys) {
       {row(R"({"type": "chat", "text": "Porta aberta."})"), "Porta aberta."},
       {row(R"({"text": "Algo", "feedback": {"error": true}})"), "FAILED"},
       {droid::Obj(std::string("Poção usado.")), "USED Poção"},
+      // The count of a text chooses its grammatical number.
+      {row(R"({"type": "trade", "text": "Depot: 1 item(ns) guardado(s)."})"), "STORED ONE 1"},
+      {row(R"({"type": "trade", "text": "Depot: 1200 item(ns) guardado(s)."})"), "STORED 1.200"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(EventText::eventText(c.event, i18n), c.shown) << c.event.toString();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "droid/graphics/bitmap.h"
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
@@ -49,7 +50,7 @@ TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
   boxes("vaza", R"({"diamonds": 1500, "offers": [{"id": 1, "cost": 1}, {"id": 2, "cost": 0},
                     {"id": 3, "cost": 2}]})");
   EXPECT_EQ(activity->windowKey, "survival");
-  EXPECT_TRUE(hasText(root(), "Vaza"));
+  EXPECT_TRUE(hasText(root(), "VAZA"));
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_diamonds", "1,500")));
   const std::vector<droid::Button*> vaza = prices();
   ASSERT_EQ(vaza.size(), 3u);
@@ -59,7 +60,7 @@ TEST_F(FeatureWindowsTest, PricesAndBalancesInTheLanguagesFormat) {
 
   boxes("skinBoxes", R"({"balance": 1234567, "offers": [{"id": 1, "cost": 1200}],
                          "received": ["Caixa Azul", "Caixa Dourada"]})");
-  EXPECT_TRUE(hasText(root(), activity->t("plunder.skin_boxes")));
+  EXPECT_TRUE(hasText(root(), droid::jstr::toUpperCase(activity->t("plunder.skin_boxes"))));
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "1.234567 OD")));
   EXPECT_EQ(prices()[0]->text.toString(), "1,200 OD");
   EXPECT_TRUE(hasText(root(), activity->t("plunder.box_received", "Golden Box")));
@@ -230,10 +231,12 @@ TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
   }
   settle();
   EXPECT_TRUE(hasText(root(), activity->t("main.death.message")));
-  // Title and button read the same text.
+  // Title and button read the same text (the title in the ribbon's capitals).
+  const std::string back = activity->t("main.death.return");
   std::vector<droid::View*> returns = all(root(), [&](droid::View* v) {
     auto* t = dynamic_cast<droid::TextView*>(v);
-    return t && t->text.toString() == activity->t("main.death.return");
+    return t &&
+           (t->text.toString() == back || t->text.toString() == droid::jstr::toUpperCase(back));
   });
   EXPECT_EQ(returns.size(), 2u);
   // Closed while still dead: open again at the next refresh.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
@@ -87,7 +88,7 @@ class GenesisJournal : public test::GenesisTest {
 
 TEST_F(GenesisJournal, NoEntriesShowTheAllTabAloneAndTheEmptyText) {
   journal(R"({"entries": []})");
-  EXPECT_EQ(title(), t("genesis.journal"));
+  EXPECT_EQ(title(), droid::jstr::toUpperCase(t("genesis.journal")));
   EXPECT_EQ(tabs(), std::vector<std::string>{"*" + t("genesis.all")});
   EXPECT_TRUE(hasText(root(), t("genesis.empty")));
   EXPECT_TRUE(cards().empty());

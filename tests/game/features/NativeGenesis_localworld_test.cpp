@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
@@ -89,7 +90,7 @@ TEST_F(GenesisLocalWorld, TheSignTalksAnswersOpenTheJournalAndTrackingTogglesIts
   EXPECT_EQ(Json::object(open, "action").optString("language"), "en");
   answer(world, open);
   ASSERT_EQ(activity->windowKey, "genesis");
-  EXPECT_EQ(title(), "Sign");
+  EXPECT_EQ(title(), "SIGN");
   auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
   ASSERT_NE(body, nullptr);
   EXPECT_EQ(body->text.toString(), "Cellar below. Torches lit day and night.");
@@ -117,7 +118,7 @@ TEST_F(GenesisLocalWorld, TheSignTalksAnswersOpenTheJournalAndTrackingTogglesIts
   EXPECT_EQ(request(journal), (std::vector<std::string>{"", "", ""}));
   EXPECT_EQ(keys(journal), fields);
   answer(world, journal);
-  EXPECT_EQ(title(), activity->t("genesis.journal"));
+  EXPECT_EQ(title(), droid::jstr::toUpperCase(activity->t("genesis.journal")));
   EXPECT_EQ(tagged("genesis.card.").size(), 8u);
   EXPECT_NE(view("genesis.cards.next"), nullptr);
   EXPECT_TRUE(hasText(root(), activity->t("genesis.story")));
@@ -150,7 +151,7 @@ TEST_F(GenesisLocalWorld, TalkingToTheGuideOpensItsConversation) {
   EXPECT_EQ(interact.optString("result"), "ok");
   answer(world, interact);
   ASSERT_EQ(activity->windowKey, "genesis");
-  EXPECT_EQ(title(), "Guide");
+  EXPECT_EQ(title(), "GUIDE");
   auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
   ASSERT_NE(body, nullptr);
   EXPECT_FALSE(body->text.toString().empty());
@@ -168,7 +169,7 @@ TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
   enter(world);
   activity->commands().genesisRequest("genesisOpen", "npc-guia", "", "");
   answer(world, sent(world, "genesisOpen", 0));
-  ASSERT_EQ(title(), "Guide");
+  ASSERT_EQ(title(), "GUIDE");
   auto* ask = dynamic_cast<droid::Button*>(textView(root(), activity->t("genesis.ask")));
   ASSERT_NE(ask, nullptr);
   auto* field = dynamic_cast<droid::EditText*>(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
@@ -61,7 +62,7 @@ TEST_F(GenesisWindow, ASectionWithEntriesOpensTheJournalAlone) {
   show(R"({"entries": [], "source": "npc-guia", "title": "Guia", "portraitId": "npc-guia",
            "profession": "Guia", "body": "Olá", "options": [{"id": "a", "title": "A"}]})");
   EXPECT_EQ(activity->windowKey, "genesis");
-  EXPECT_EQ(title(), activity->t("genesis.journal"));
+  EXPECT_EQ(title(), droid::jstr::toUpperCase(activity->t("genesis.journal")));
   EXPECT_TRUE(hasText(root(), activity->t("genesis.empty")));
   EXPECT_EQ(view("genesis.body"), nullptr);
   EXPECT_TRUE(tagged("genesis.option.").empty());
@@ -195,7 +196,8 @@ TEST_F(GenesisWindow, TheTitleDefaultsOnlyWhenTheKeyIsMissing) {
                {R"({"title": "Guia"})", "Guia"}};
   for (const auto& c : cases) {
     show(c.section);
-    EXPECT_EQ(title(), c.title) << c.section;
+    // The ribbon shows its title in capitals.
+    EXPECT_EQ(title(), droid::jstr::toUpperCase(c.title)) << c.section;
   }
 }
 

@@ -39,8 +39,13 @@ class HuntsContract : public test::HuntsTest {
     }
     return out;
   }
+  // The command button named so (a red one shows its name in capitals).
   droid::Button* command(const std::string& key) {
-    return dynamic_cast<droid::Button*>(textView(hunts().contract.get(), activity->t(key)));
+    const std::string name = activity->t(key);
+    return dynamic_cast<droid::Button*>(find(hunts().contract.get(), [&](droid::View* v) {
+      auto* button = dynamic_cast<droid::Button*>(v);
+      return button && (button->text.toString() == name || button->contentDescription == name);
+    }));
   }
   bool status(const std::string& key) { return hasText(hunts().contract.get(), activity->t(key)); }
   static std::string five() { return R"({"difficulty": 2, "offers": )" + offers(5) + "}"; }

@@ -221,6 +221,26 @@ TEST_F(HuntsWindow, TheReputationBarRunsFromTheRankToTheNext) {
   hunts().receive(full("{}", R"("points": 12345)"));
   EXPECT_TRUE(hasText(
       root(), activity->t("hunt.rank.novice") + "  \u25C6  12,345 " + activity->t("hunt.points")));
+  // The rank is said of the player: a woman's in the feminine.
+  const struct {
+    const char* code;
+    const char* sex;
+    const char* line;
+  } ranks[] = {
+      {"pt-BR", "female", "Caçadora novata  \u25C6  12.345 pontos de caça"},
+      {"pt-BR", "male", "Caçador novato  \u25C6  12.345 pontos de caça"},
+      {"es", "female", "Cazadora novata  \u25C6  12.345 puntos de caza"},
+  };
+  for (const auto& r : ranks) {
+    activity->i18n->setLanguage(r.code);
+    snapshot(std::string(R"({"player": {"sex": ")") + r.sex + "\"}}");
+    hunts().receive(full("{}", R"("points": 12345)"));
+    EXPECT_TRUE(hasText(root(), r.line)) << r.code << " " << r.sex;
+  }
+  // One point is counted in the singular.
+  hunts().receive(full("{}", R"("points": 1)"));
+  EXPECT_TRUE(hasText(root(), "Cazadora novata  \u25C6  1 punto de caza"));
+  activity->i18n->setLanguage("en");
 }
 
 TEST_F(HuntsWindow, TheHuntersButtonAsksForTheHuntersRanking) {

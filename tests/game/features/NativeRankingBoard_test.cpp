@@ -15,6 +15,7 @@
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
 #include "game/features/npc_fixture.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/support/hostile.h"
 
 namespace orvek {
@@ -186,6 +187,27 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     EXPECT_EQ(activity->rankingSection, c.section) << c.self;
   }
   activity->socket.reset();
+}
+
+// The player's own entry names her class in her own gender; the others keep
+// the catalogue's name.
+TEST_F(RankingTest, TheOwnEntryNamesAWomansClassInTheFeminine) {
+  activity->i18n->setLanguage("pt-BR");
+  activity->localizedCatalog = std::make_shared<I18nCatalog::Localized>(
+      JSONObject(R"({"classes": [{"id": "guerreiro", "name": "Guerreiro"}]})"), activity->i18n);
+  activity->catalog.put("classes", activity->localizedCatalog->catalog.getJSONArray("classes"));
+  JSONObject player = activity->snapshot.getJSONObject("player");
+  player.put("sex", "female");
+  const std::string self =
+      R"("self": {"rank": 30, "name": "Ana", "score": 5, "classId": "guerreiro", "self": true,
+                  "wardrobe": {"character": 1, "hue": 0, "saturation": 100, "brightness": 100}})";
+  page(data(2, 2, "level", rows(2, 21), self));
+  EXPECT_TRUE(hasText("Guerreira"));
+  EXPECT_TRUE(hasText("Guerreiro"));
+  player.put("sex", "male");
+  page(data(2, 2, "level", rows(2, 21), self));
+  EXPECT_FALSE(hasText("Guerreira"));
+  activity->i18n->setLanguage("en");
 }
 
 TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {

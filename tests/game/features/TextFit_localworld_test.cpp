@@ -26,6 +26,7 @@
 #include "game/trade/NativeTrade.h"
 #include "game/trade/RealmShop.h"
 #include "game/trade/TradeModel.h"
+#include "game/ui/ReferenceWindow.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -53,11 +54,24 @@ class TextFit : public test::ShopTest {
     for (const auto& window : host->windows()) {
       droid::View* decor = host->decorOf(window.get());
       if (!decor) continue;
-      for (const test::Misfit& m : test::misfits(decor, 9.0f, 2.0f, ellipsizes)) {
+      for (const test::Misfit& m :
+           test::misfits(decor, 9.0f, 2.0f, ellipsizes,
+                         {host->surfaceWidth(), host->surfaceHeight()}, designed)) {
         out.push_back(where + ": \"" + m.text + "\" " + m.what);
       }
     }
     return out;
+  }
+
+  // The texts whose boxes a fixed design gives them and which shrink to
+  // fill those boxes when they run long: the design boards' labels and
+  // buttons (the shops' and the ranking's) and the item card's coin counts.
+  static bool designed(const droid::TextView* text) {
+    if (text->getTag().toString().rfind("item.coin.", 0) == 0) return true;
+    for (const droid::View* v = text; v; v = v->getParent()) {
+      if (dynamic_cast<const ReferenceWindow::Root*>(v)) return true;
+    }
+    return false;
   }
 
   // A window: how it opens, how it closes again, and which of its texts
@@ -136,9 +150,17 @@ class TextFit : public test::ShopTest {
     activity->handOut(activity->snapshot, reply, 0, 0);
   }
   void shut() { activity->closeDialog(); }
-  // A service character's window, opened by talking to it.
-  Window talk(const std::string& name, const std::string& npc) {
-    return Window{name, [this, npc] { ask("interact", Json::obj("entityId", npc)); },
+  // A service character's window, opened by talking to it (the war herald
+  // answers with words and no window).
+  Window talk(const std::string& name, const std::string& npc, bool opens = true) {
+    return Window{name,
+                  [this, name, npc, opens] {
+                    ask("interact", Json::obj("entityId", npc));
+                    settle();
+                    if (opens) {
+                      EXPECT_NE(activity->openDialog, nullptr) << name << ": no window";
+                    }
+                  },
                   [this] { shut(); }};
   }
   // Down the hatch to the cellar, within reach of its service characters.
@@ -192,6 +214,16 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
   const auto close = [this] { shut(); };
   sweep({
       {"hud", [] {}, [] {}},
+      {"target card",
+       [this] {
+         activity->targetId = "p-bruna";
+         ask("selectTarget", Json::obj("targetId", "p-bruna"));
+         activity->updateHud();
+       },
+       [this] {
+         activity->commands().cancelTarget();
+         activity->updateHud();
+       }},
       {"inventory", [this] { activity->windows().inventory(); }, close},
       {"skills", [this] { activity->windows().skills(); }, close},
       {"settings", [this] { activity->windows().settings(); }, close},
@@ -238,7 +270,7 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        },
        close},
       talk("guide", "npc-guia"),
-      talk("war", "npc-guerra"),
+      talk("war", "npc-guerra", false),
       {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},
@@ -271,20 +303,18 @@ TEST_F(TextFit, TheBoxSellerInEveryLanguageAtEverySize) {
   expectNothingFound();
 }
 
-// The journal's list and an entry's detail. Its entry cards end a title or a
-// place too long for them with an ellipsis; no other text of it may.
+// The journal's list and an entry's detail: the local world's titles and
+// places read whole on their cards.
 TEST_F(TextFit, TheJournalInEveryLanguageAtEverySize) {
   enter();
   const auto journal = [this] {
     ask("genesisJournal",
         Json::obj("source", "", "language", activity->i18n->code(), "choice", "", "keyword", ""));
-  };
-  const test::Ellipsizes onACard = [](const droid::TextView* text) {
-    const droid::View* card = text->getParent();
-    return card && card->getTag().toString().rfind("genesis.card.", 0) == 0;
+    settle();
+    EXPECT_EQ(activity->windowKey, "genesis") << "the journal did not open";
   };
   sweep({
-      {"journal", journal, [this] { shut(); }, onACard},
+      {"journal", journal, [this] { shut(); }},
       {"journal entry",
        [this, journal] {
          journal();
@@ -309,7 +339,15 @@ TEST_F(TextFit, AnOpenTradeInEveryLanguageAtEverySize) {
   activity->handOut(traded, tradeMessage, 0, 0);
   settle();
   ASSERT_TRUE(NativeTrade::window);
-  sweep({{"trade", [] {}, [] {}}});
+  // The next state builds the window again for a new size or language.
+  sweep({{"trade",
+          [this] {
+            const auto [state, message] =
+                world->untilMessage([](const JSONObject&, const JSONObject&) { return true; });
+            activity->snapshot = state;
+            activity->handOut(state, message, 0, 0);
+          },
+          [] {}}});
   activity->commands().actionAfter("tradeCancel", Json::obj(), droid::Runnable());
   expectNothingFound();
 }

@@ -1,14 +1,19 @@
 // The packaged bundles follow each language's grammar: counts take the
 // singular for one thing, texts said of a woman take their feminine form,
-// a template fits any name, and one thing has one name in each language.
+// a template fits any name, one thing has one name in each language, and no
+// language's words are left in another's texts.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "droid/content/assets.h"
 #include "droid/content/preferences.h"
+#include "droid/lang/casemap.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 
@@ -29,16 +34,27 @@ TEST(Grammar, CountsTakeTheSingularForOneThing) {
     const char* footer1;
     const char* footer2;
     const char* sale1;
+    const char* stored1;
+    const char* stored3;
+    const char* sold6;
   } cases[] = {
-      {"pt-BR", "1 item", "2 itens", "Vender 1 item por 9"},
-      {"en", "1 item", "2 items", "Sell 1 item for 9"},
-      {"es", "1 objeto", "2 objetos", "Vender 1 objeto por 9"},
+      {"pt-BR", "1 item", "2 itens", "Vender 1 item por 9", "Depósito: 1 item guardado.",
+       "Depósito: 3 itens guardados.", "Venda confirmada: +6 cobres."},
+      {"en", "1 item", "2 items", "Sell 1 item for 9", "Depot: 1 item stored.",
+       "Depot: 3 items stored.", "Sale confirmed: +6 copper."},
+      {"es", "1 objeto", "2 objetos", "Vender 1 objeto por 9", "Depósito: 1 objeto guardado.",
+       "Depósito: 3 objetos guardados.", "Venta confirmada: +6 cobres."},
   };
   for (const auto& c : cases) {
     i18n->setLanguage(c.code);
     EXPECT_EQ(i18n->tp("inventory.count", 1, 1), c.footer1) << c.code;
     EXPECT_EQ(i18n->tp("inventory.count", 2, 2), c.footer2) << c.code;
     EXPECT_EQ(i18n->tp("main.shop.sell_marked", 1, "1", "9"), c.sale1) << c.code;
+    EXPECT_EQ(i18n->tp("main.event.depot_stored", 1, "1"), c.stored1) << c.code;
+    EXPECT_EQ(i18n->tp("main.event.depot_stored", 3, "3"), c.stored3) << c.code;
+    // The sale's notice counts its money in the word the sale's button names it by.
+    EXPECT_EQ(i18n->tp("main.event.sold", 6, "6"), c.sold6) << c.code;
+    EXPECT_NE(std::string(c.sold6).find(i18n->tp("money.copper", 6)), std::string::npos) << c.code;
   }
 }
 
@@ -108,7 +124,115 @@ TEST(Grammar, OneThingHasOneName) {
     EXPECT_NE(i18n->t("window.control.interact").find("NPC"), std::string::npos) << code;
     // The badge of new loot is one mark in every language.
     EXPECT_EQ(i18n->t("inventory.new"), "NEW") << code;
+    // The game menu's "Battle Pass" tile opens the window of that name, and
+    // its reward's notice names it so.
+    const std::string pass = i18n->t("main.pass.title");
+    EXPECT_NE(i18n->t("main.event.reward", std::string("3")).find(pass), std::string::npos)
+        << code << ": " << pass;
+    // VIP is the paid level; a friend is a friend.
+    EXPECT_NE(i18n->t("realmShop.level", "1", "2", "3").find("VIP"), std::string::npos) << code;
+    for (const char* key : {"hud.target.vip_add", "hud.target.vip_remove"}) {
+      EXPECT_EQ(i18n->t(key).find("VIP"), std::string::npos) << code << " " << key;
+    }
+    // The community's events are told apart from the events log beside them.
+    const std::string community = droid::jstr::toLowerCase(i18n->t("community.title"));
+    EXPECT_NE(community, droid::jstr::toLowerCase(i18n->t("menu.events"))) << code;
+    EXPECT_NE(community.find(droid::jstr::toLowerCase(i18n->t("menu.community"))),
+              std::string::npos)
+        << code << ": " << community;
   }
+  i18n->setLanguage("en");
+  EXPECT_EQ(i18n->t("main.pass.title"), "Battle Pass");
+}
+
+// The words of a text in lower case: runs of three letters or more (ASCII
+// and the accented Latin letters), with the placeholders left out.
+std::set<std::string> wordsOf(const std::string& text) {
+  std::set<std::string> out;
+  std::string word;
+  int letters = 0;
+  const auto flush = [&] {
+    if (letters >= 3) out.insert(word);
+    word.clear();
+    letters = 0;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '%') {
+      // "%1$s" and "%d" are placeholders; any other "%" ends a word.
+      flush();
+      std::size_t j = i + 1;
+      while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
+      if (j < text.size() && text[j] == '$') ++j;
+      if (j < text.size() && (text[j] == 's' || text[j] == 'd')) i = j;
+    } else if (std::isalpha(c)) {
+      word += static_cast<char>(std::tolower(c));
+      ++letters;
+    } else if ((c == 0xC3 || c == 0xC4 || c == 0xC5) && i + 1 < text.size()) {
+      // U+00C0 to U+017F, but for the signs of multiplication and division.
+      const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+      if (c == 0xC3 && (next == 0x97 || next == 0xB7)) {
+        flush();
+      } else {
+        word += text.substr(i, 2);
+        ++letters;
+      }
+      ++i;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return out;
+}
+
+// A word that a key's English text and its Portuguese or Spanish text both
+// hold is a word of one language left in the other, unless the two
+// languages spell it alike (names, loan words of the language, marks).
+TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
+  const std::set<std::string> alike[] = {
+      // Portuguese.
+      {"arena",    "base",   "bluetooth", "chance",   "chat",     "classes",     "devizu",
+       "download", "emoji",  "explore",   "fps",      "global",   "http",        "info",
+       "internet", "item",   "local",     "mail",     "mails",    "mana",        "material",
+       "menu",     "min",    "mouse",     "nintendo", "normal",   "npc",         "offline",
+       "online",   "origin", "orvek",     "pet",      "ping",     "playstation", "pvp",
+       "ranking",  "switch", "token",     "total",    "tutorial", "usb",         "vigor",
+       "vip",      "volume", "wasd",      "xbox",     "zoom"},
+      // Spanish.
+      {"arena",    "audio",  "base",   "bluetooth", "chat",     "control",  "devizu",      "emoji",
+       "fps",      "global", "http",   "info",      "internet", "local",    "material",    "min",
+       "nintendo", "normal", "npc",    "orvek",     "origin",   "ping",     "playstation", "pvp",
+       "stick",    "sticks", "switch", "token",     "total",    "tutorial", "usb",         "vigor",
+       "vip",      "wasd",   "xbox",   "zoom"},
+  };
+  // Texts a specification of the game gives in Portuguese as they are, and
+  // the one mark of new loot.
+  const std::set<std::string> given = {
+      "keybind.set_key",          "keybind.dialog.reset",          "item.stat.dodge",
+      "item.stat.attack",         "item.stat.magicAttack",         "inventory.error.mainBag",
+      "inventory.error.capacity", "inventory.error.containerSize", "inventory.new"};
+  const I18n::Bundles bundles =
+      I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets"));
+  std::vector<std::string> found;
+  for (const auto& [file, bundle] : bundles) {
+    for (const std::string& key : bundle.keys()) {
+      if (given.count(key)) continue;
+      const droid::JSONObject texts = bundle.getJSONObject(key);
+      const std::set<std::string> english = wordsOf(texts.getString("en"));
+      const char* others[] = {"pt-BR", "es"};
+      for (int i = 0; i < 2; ++i) {
+        for (const std::string& word : wordsOf(texts.getString(others[i]))) {
+          if (english.count(word) && !alike[i].count(word)) {
+            found.push_back(file + " " + key + " (" + others[i] + "): " + word);
+          }
+        }
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ const std::vector<Family> kFamilies = {
     {"item.requirement.", {"level"}, 1},
     {"item.requirement.", {"training", "skill"}, 2},
     {"item.collection.", {"total", "critical"}, 0},
-    {"item.type.", {"Item"}, 0},
+    {"item.type.",
+     {"Item", "Arma", "Armadura", "Poção", "Material", "Runa", "Recipiente", "Serviço"},
+     0},
     // The attribute board's derived values and its origin title panel.
     {"main.attribute.", {"magic_attack", "accuracy", "evasion", "attack_speed", "move_speed"}, 0},
     {"royal.character.", {"origin_on", "origin_off", "origin_activate", "origin_deactivate"}, 0},

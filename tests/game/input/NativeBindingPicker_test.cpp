@@ -12,6 +12,7 @@
 
 #include "droid/app/ui_host.h"
 #include "droid/app/window.h"
+#include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
@@ -127,7 +128,8 @@ TEST_F(BindingPicker, NothingOwnedStillEmptiesTheSlot) {
   NativeBindingPicker::open(activity.get(), 0);
   EXPECT_EQ(activity->windowKey, "binding");
   EXPECT_EQ(activity->commands().bindingSlot, 0);
-  EXPECT_TRUE(windowHasText(activity->t("main.binding.title", std::string("1"))));
+  EXPECT_TRUE(
+      windowHasText(droid::jstr::toUpperCase(activity->t("main.binding.title", std::string("1")))));
   EXPECT_EQ(cells(), filled({}));
   EXPECT_EQ(text("binding.selected.name"), activity->t("binding.grid.no_items"));
   EXPECT_EQ(pageText(), page(1, 1));

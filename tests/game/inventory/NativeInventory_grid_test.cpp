@@ -199,6 +199,9 @@ TEST_F(InventoryGrid, CategoryTabs) {
     EXPECT_TRUE(inventory->cells.empty());
     EXPECT_EQ(tagged(*inventory, "inventory.cell.0"), nullptr);
     EXPECT_EQ(text(tagged(*inventory, "inventory.bagTitle")), "<none>");
+    // The footer counts what the tab lists.
+    EXPECT_EQ(text(tagged(*inventory, "inventory.count")),
+              c.listed == 1 ? std::string("1 item") : std::to_string(c.listed) + " itens");
   }
   // A category without items, and a player without any.
   catalogue(R"(, {"id": "pergaminho", "name": "Julgamento", "kind": "scroll"})");

@@ -12,6 +12,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/itemcard/card_fixture.h"
 #include "game/ui/CartoonSkin.h"
 
@@ -174,6 +175,66 @@ TEST_F(ItemCard, Content) {
     EXPECT_NE(inCard("item.disposalLock"), nullptr);
     NativeItemCard::shown->dismiss();
     advance(0);
+  }
+}
+
+// The type line and its picture: the item's "itemType", else its "group",
+// in the reader's language.
+TEST_F(ItemCard, TheTypeReadsAsTheItemNamesIt) {
+  const struct {
+    const char* code;
+    const char* item;
+    const char* type;
+    const char* picture;
+  } cases[] = {
+      {"en", R"({"id": "x", "name": "Espada", "group": "Arma"})", "Weapon", "arma"},
+      {"es", R"({"id": "x", "name": "Frasco", "group": "Item", "itemType": "Poção"})", "Poción",
+       "pocao"},
+      {"en", R"({"id": "x", "name": "Runa", "itemType": "Runa"})", "Rune", "runa"},
+      {"en", R"({"id": "x", "name": "Frasco"})", "Item", "item"},
+  };
+  for (const auto& c : cases) {
+    activity->i18n->setLanguage(c.code);
+    ASSERT_NE(show(c.item), nullptr) << c.item;
+    EXPECT_EQ(inCard("item.type.icon")->contentDescription,
+              NativeItemCard::KIT + "types/" + c.picture + ".webp")
+        << c.item;
+    EXPECT_NE(find(NativeItemCard::shown->holder.get(),
+                   [&](droid::View* v) { return text(v) == c.type; }),
+              nullptr)
+        << c.item;
+    NativeItemCard::shown->dismiss();
+    settle();
+  }
+  activity->i18n->setLanguage("pt-BR");
+}
+
+// The classes an item asks for are named as they are said of the reader: in
+// Portuguese and Spanish a woman reads the feminine forms.
+TEST_F(ItemCard, TheClassesAskedForAreSaidInTheReadersGender) {
+  activity->localizedCatalog = std::make_shared<I18nCatalog::Localized>(
+      droid::JSONObject(R"({"classes": [{"id": "guerreiro", "name": "Guerreiro"},
+                                        {"id": "mago", "name": "Mago"}]})"),
+      activity->i18n);
+  activity->catalog.put("classes", activity->localizedCatalog->catalog.getJSONArray("classes"));
+  const struct {
+    const char* code;
+    const char* sex;
+    const char* line;
+  } cases[] = {
+      {"pt-BR", "female", "Requer nível 1 · Guerreira / Maga"},
+      {"pt-BR", "male", "Requer nível 1 · Guerreiro / Mago"},
+      {"es", "female", "Requiere nivel 1 · Guerrera / Maga"},
+      {"en", "female", "Requires level 1 · Warrior / Mage"},
+  };
+  for (const auto& c : cases) {
+    activity->i18n->setLanguage(c.code);
+    activity->localizedCatalog->language(activity->i18n);
+    player(std::string(R"({"classId": "guerreiro", "sex": ")") + c.sex + "\"}");
+    show(R"({"id": "x", "name": "E", "requiredLevel": 1, "classes": ["guerreiro", "mago"]})");
+    EXPECT_EQ(shownText("item.requirement"), c.line) << c.code << " " << c.sex;
+    NativeItemCard::shown->dismiss();
+    settle();
   }
 }
 

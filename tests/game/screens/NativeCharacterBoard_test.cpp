@@ -15,6 +15,7 @@
 #include "droid/app/window.h"
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
+#include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/progress.h"
@@ -281,7 +282,8 @@ TEST_F(BoardTest, BonusesEffectsAndSkills) {
 }
 
 // Each trained skill reads on its one line beside its icon in the landscape
-// board, in every language, at two-digit levels and experience.
+// board, in every language, at two-digit levels and experience, under the
+// name the training page gives it.
 TEST_F(BoardTest, EveryTrainedSkillReadsOnOneLineInLandscape) {
   playing(R"({"trainedSkills": {
       "melee": {"level": 10, "itemBonus": 0, "experience": 35, "percent": 35},
@@ -297,6 +299,10 @@ TEST_F(BoardTest, EveryTrainedSkillReadsOnOneLineInLandscape) {
       ASSERT_NE(label, nullptr) << code << " " << skill;
       ASSERT_NE(label->layout, nullptr) << code << " " << skill;
       EXPECT_EQ(label->layout->getLineCount(), 1) << code << " " << label->text.toString();
+      // The skill bears the name the training page's card gives it.
+      const std::string name = activity->t(std::string("training.") + skill);
+      EXPECT_EQ(label->text.toString().rfind(name + " ", 0), 0u)
+          << code << ": " << label->text.toString() << " against " << name;
     }
     activity->closeDialog();
     advance(0);
@@ -340,7 +346,9 @@ TEST_F(BoardTest, OriginTitlePanel) {
       EXPECT_EQ(
           dynamic_cast<droid::TextView*>(view("character.originState"))->getCurrentTextColor(),
           c.colour);
-      EXPECT_EQ(text("character.originTitle"), c.caption);
+      // The red button's caption is in the title face's capitals.
+      EXPECT_EQ(text("character.originTitle"),
+                c.active ? c.caption : droid::jstr::toUpperCase(c.caption));
       EXPECT_EQ(text("character.originBonus.attack"), "+10% attack");
       EXPECT_EQ(text("character.originBonus.drop"), "+5% item drops");
       EXPECT_EQ(text("character.originBonus.experience"), "+12.5% experience");

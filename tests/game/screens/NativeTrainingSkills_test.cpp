@@ -17,6 +17,7 @@
 #include "game/core/MainActivity.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
+#include "game/i18n/I18nCatalog.h"
 #include "game/support/failures.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/windows/skills_fixture.h"
@@ -196,6 +197,34 @@ TEST_F(Training, RefreshFillsTextsAndBars) {
   playing();
   open();
   EXPECT_EQ(bar("skills.bar.magic")->contentDescription, "Magic: 50 / 200");
+}
+
+// A woman's class reads in the feminine beside her name, as the character
+// board names it.
+TEST_F(Training, TheIdentityNamesAWomansClassInTheFeminine) {
+  // The class's name localised as the catalogue's are, beside its skills.
+  activity->localizedCatalog = std::make_shared<I18nCatalog::Localized>(
+      droid::JSONObject(R"({"classes": [{"id": "mago", "name": "Mago"}]})"), activity->i18n);
+  const droid::JSONArray classes = activity->localizedCatalog->catalog.getJSONArray("classes");
+  classes.getJSONObject(0).put("abilities", droid::JSONArray(skills(3)));
+  activity->catalog.put("classes", classes);
+  const struct {
+    const char* code;
+    const char* sex;
+    const char* identity;
+  } cases[] = {
+      {"pt-BR", "female", "Lia \u00B7 Maga"},
+      {"pt-BR", "male", "Lia \u00B7 Mago"},
+      {"es", "female", "Lia \u00B7 Maga"},
+      {"en", "female", "Lia \u00B7 Mage"},
+  };
+  for (const auto& c : cases) {
+    activity->i18n->setLanguage(c.code);
+    activity->localizedCatalog->language(activity->i18n);
+    playing(std::string(R"({"sex": ")") + c.sex + "\"}");
+    open();
+    EXPECT_EQ(text("skills.identity"), c.identity) << c.code << " " << c.sex;
+  }
 }
 
 TEST_F(Training, TheHudUpdateChangesOnlyWhatDiffers) {

@@ -2,8 +2,9 @@
 // Finds the texts of a laid-out view tree that a player cannot read whole:
 // a text cut by its own box or by a box around it, a text ended with an
 // ellipsis where its window does not end texts so, a text that auto-size shrank far below the size
-// it asked for, a text that runs onto the border of the box it sits in, two texts of one parent
-// drawn over each other, and a caption of a row of like ones shrunk further than its neighbours.
+// it asked for, a text that runs onto the border of the box it sits in or fills it to its edge,
+// two texts of one parent drawn over each other, a caption of a row of like ones shrunk further
+// than its neighbours, an empty field's hint cut by the field, and a text off the screen.
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,15 @@ namespace orvek::test {
 struct Misfit {
   std::string text;  // the text as shown
   std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
-                     // "smaller than …"
+                     // "smaller than …", "hint cut", "off the screen"
 };
 
 // Whether a text is one that its window ends with an ellipsis when it runs
 // long; such a text may end so. Empty: no text may.
 using Ellipsizes = std::function<bool(const droid::TextView*)>;
+// Whether a text is one that its window's design shrinks to fill the box it
+// gives it; such a text may reach its box's sides. Empty: no text may.
+using Fills = std::function<bool(const droid::TextView*)>;
 
 namespace text_fit {
 
@@ -93,13 +97,45 @@ inline bool framedBox(const droid::View* view) {
   return background && background->getOpacity() != droid::Drawable::TRANSPARENT;
 }
 
+// The width of a layout's widest line.
+inline float widest(const droid::StaticLayout& layout) {
+  float out = 0;
+  for (int line = 0; line < layout.getLineCount(); ++line) {
+    out = std::max(out, layout.getLineWidth(line));
+  }
+  return out;
+}
+
+// Whether the view's box, from its place on the screen, lies inside the
+// screen's `width` x `height` (within a pixel). A view in a scaled box is
+// taken as on the screen: its place there is not its layout's.
+inline bool onScreen(const droid::View* view, const Box& box, int width, int height) {
+  for (const droid::View* v = view; v; v = v->getParent()) {
+    if (v->getScaleX() != 1 || v->getScaleY() != 1) return true;
+  }
+  int at[2] = {0, 0};
+  view->getLocationOnScreen(at);
+  return at[0] + box.left >= -1 && at[1] + box.top >= -1 &&
+         at[0] + box.right <= static_cast<float>(width) + 1 &&
+         at[1] + box.bottom <= static_cast<float>(height) + 1;
+}
+
 }  // namespace text_fit
+
+// The screen the texts must stay on; none when its width is 0.
+struct Screen {
+  int width = 0;
+  int height = 0;
+};
 
 // Every misfit of the tree under `root`. `legible` is the smallest text size
 // in pixels that auto-size may shrink a text to; `inset` how close in pixels
-// a text may come to the edge of the nearest box with a background around it.
+// a text may come to the edge of the nearest box with a background around it;
+// a text that auto-size shrank keeps at least a fifth of its size from the
+// sides of the room its padding leaves it, or it reads as cut.
 inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset,
-                                   const Ellipsizes& ellipsizes = nullptr) {
+                                   const Ellipsizes& ellipsizes = nullptr,
+                                   const Screen& screen = {}, const Fills& fills = nullptr) {
   using text_fit::Box;
   std::vector<Misfit> out;
   std::vector<std::pair<droid::TextView*, Box>> placed;  // in the parent's coordinates
@@ -144,10 +180,19 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
       return;
     }
     auto* text = dynamic_cast<droid::TextView*>(view);
-    if (!text || text->text.toString().empty() || !text_fit::shown(text) ||
-        text->onCheckIsTextEditor()) {
+    if (!text || !text_fit::shown(text)) return;
+    if (text->onCheckIsTextEditor()) {
+      // An empty field shows its hint, which must fit the field.
+      const auto& hinted = droid::t2::textState(text).hintLayout;
+      const float room = static_cast<float>(text->getWidth() - text->getCompoundPaddingLeft() -
+                                            text->getCompoundPaddingRight());
+      if (text->text.toString().empty() && !text->hint.text.empty() && hinted &&
+          text_fit::widest(*hinted) > room + 1) {
+        out.push_back({text->hint.text, "hint cut"});
+      }
       return;
     }
+    if (text->text.toString().empty()) return;
     const std::string words = text_fit::shownText(text);
     Box box = text_fit::letters(text);
     if (box.empty()) return;
@@ -166,11 +211,25 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     if (text->autoSizeTextType != 0 && text->effectiveTextSize() < legible - 0.01f) {
       out.push_back({words, "shrunk to " + std::to_string(text->effectiveTextSize())});
     }
+    // A text that auto-size had to shrink reaches across the room its
+    // padding leaves it; it must keep a margin there, unless the padding
+    // itself is a wide one (a ribbon's ends).
+    const float size = text->effectiveTextSize();
+    const float margin = std::max(inset, 0.2f * size);
+    if (text->autoSizeTextType != 0 && size < text->autoSizeMaxTextSize - 0.5f &&
+        ((box.left < cpl + margin && cpl < size) ||
+         (box.right > width - cpr - margin && cpr < size)) &&
+        !(fills && fills(text))) {
+      out.push_back({words, "fills its box"});
+    }
     // Up through the boxes around it: cut by one that clips, or against the
     // border of the nearest one drawn with a background.
     bool bordered = false;
     Box here = box;
     droid::View* child = text;
+    // A text must be on the screen, but for one in a scrolling box: that is
+    // the player's to scroll to.
+    bool scrolled = false;
     if (text_fit::framedBox(text) && !clipped) {
       bordered = here.left < inset || here.right > width - inset;
     }
@@ -181,6 +240,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
       // What a scrolling box hides is the player's to scroll to.
       if (dynamic_cast<droid::ScrollView*>(parent) ||
           dynamic_cast<droid::HorizontalScrollView*>(parent)) {
+        scrolled = true;
         break;
       }
       const float dx = static_cast<float>(child->getLeft()) + child->getTranslationX() -
@@ -206,6 +266,10 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     }
     if (clipped) out.push_back({words, "clipped"});
     if (bordered && !clipped) out.push_back({words, "on the border"});
+    if (screen.width > 0 && !scrolled &&
+        !text_fit::onScreen(text, box, screen.width, screen.height)) {
+      out.push_back({words, "off the screen"});
+    }
     placed.push_back({text,
                       {box.left + static_cast<float>(text->getLeft()),
                        box.top + static_cast<float>(text->getTop()),

@@ -62,7 +62,10 @@ class MoneyViewTest : public test::ActivityTest {
     for (int i = 0; i < v.getChildCount(); ++i) out.push_back(count(v, i)->text.toString());
     return out;
   }
-  std::string word(const std::string& coin) { return activity->t("money." + coin); }
+  // The coin's word for a count of it.
+  std::string word(const std::string& coin, long long count) {
+    return activity->i18n->tp("money." + coin, static_cast<double>(count));
+  }
 
   test::ContentStore store;
 };
@@ -73,19 +76,19 @@ TEST_F(MoneyViewTest, ShowsNonZeroCoinsAndCopperWithTheirSpokenAmount) {
     std::vector<std::string> counts;
     std::string name;
   } cases[] = {
-      {0, {"0"}, "0 " + word("copper")},
-      {1000000, {"1", "0"}, "1 " + word("ruby") + ", 0 " + word("copper")},
+      {0, {"0"}, "0 " + word("copper", 0)},
+      {1000000, {"1", "0"}, "1 " + word("ruby", 1) + ", 0 " + word("copper", 0)},
       // 1,010,001 is 1 ruby, 1 gold, 0 silver and 1 copper.
       {1010001,
        {"1", "1", "1"},
-       "1 " + word("ruby") + ", 1 " + word("gold") + ", 1 " + word("copper")},
+       "1 " + word("ruby", 1) + ", 1 " + word("gold", 1) + ", 1 " + word("copper", 1)},
       {1000101,
        {"1", "1", "1"},
-       "1 " + word("ruby") + ", 1 " + word("silver") + ", 1 " + word("copper")},
+       "1 " + word("ruby", 1) + ", 1 " + word("silver", 1) + ", 1 " + word("copper", 1)},
       {123456789,
        {"123", "45", "67", "89"},
-       "123 " + word("ruby") + ", 45 " + word("gold") + ", 67 " + word("silver") + ", 89 " +
-           word("copper")},
+       "123 " + word("ruby", 123) + ", 45 " + word("gold", 45) + ", 67 " + word("silver", 67) +
+           ", 89 " + word("copper", 89)},
   };
   for (const auto& c : cases) {
     const auto v = view(c.amount);

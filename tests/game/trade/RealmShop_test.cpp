@@ -17,6 +17,7 @@
 #include "droid/app/dialog.h"
 #include "droid/app/window.h"
 #include "droid/data/io.h"
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
@@ -151,7 +152,7 @@ TEST_F(RealmShopTest, TheWindowLaysOffersInRowsOfThree) {
             activity->t("realmShop.level", "3", "0", "0"));
   ASSERT_TRUE(view("realmShop.skinBoxes"));
   EXPECT_EQ(dynamic_cast<droid::TextView*>(view("realmShop.skinBoxes"))->text.toString(),
-            activity->t("realmShop.skinBoxes"));
+            droid::jstr::toUpperCase(activity->t("realmShop.skinBoxes")));
 }
 
 TEST_F(RealmShopTest, HugeNamesAreCutAndAHugeOrderListShowsAPageOfClaims) {

@@ -171,32 +171,35 @@ TEST(TradePresentation, PurchaseLoad) {
 
 class MoneyText : public test::ActivityTest {};
 
+// Each coin's word agrees with its count: one copper, no coppers, six.
 TEST_F(MoneyText, LeavesOutZeroCoinsButCopperWhereAsked) {
   const std::shared_ptr<I18n>& i18n = activity->i18n;
-  const std::string ruby = i18n->tv("money.ruby", {});
-  const std::string gold = i18n->tv("money.gold", {});
-  const std::string silver = i18n->tv("money.silver", {});
-  const std::string copper = i18n->tv("money.copper", {});
-  ASSERT_EQ(copper, "cobre");
+  i18n->setLanguage("pt-BR");
   const struct {
     long long amount;
     bool keepCopper;
     std::string text;
   } cases[] = {
-      {0, false, "0 " + copper},
-      {1, false, "1 " + copper},
-      {1000000, false, "1 " + ruby},
-      {1000000, true, "1 " + ruby + " 0 " + copper},
-      {10000, true, "1 " + gold + " 0 " + copper},
-      {1010001, false, "1 " + ruby + " 1 " + gold + " 1 " + copper},
-      {1000101, false, "1 " + ruby + " 1 " + silver + " 1 " + copper},
-      {123456789, false, "123 " + ruby + " 45 " + gold + " 67 " + silver + " 89 " + copper},
+      {0, false, "0 cobres"},
+      {1, false, "1 cobre"},
+      {6, false, "6 cobres"},
+      {1000000, false, "1 rubi"},
+      {1000000, true, "1 rubi 0 cobres"},
+      {10000, true, "1 ouro 0 cobres"},
+      {1010001, false, "1 rubi 1 ouro 1 cobre"},
+      {1000101, false, "1 rubi 1 prata 1 cobre"},
+      {123456789, false, "123 rubis 45 ouros 67 pratas 89 cobres"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TradePresentation::coinText(c.amount, i18n, c.keepCopper), c.text) << c.amount;
   }
   EXPECT_EQ(TradePresentation::coinText(2000000000LL * 1000000, i18n, false),
-            i18n->integer(2000000000) + " " + ruby);
+            i18n->integer(2000000000) + " rubis");
+  i18n->setLanguage("es");
+  EXPECT_EQ(TradePresentation::coinText(10102, i18n, false), "1 oro 1 plata 2 cobres");
+  i18n->setLanguage("en");
+  EXPECT_EQ(TradePresentation::coinText(2010102, i18n, false), "2 rubies 1 gold 1 silver 2 copper");
+  i18n->setLanguage("pt-BR");
   EXPECT_EQ(failure<droid::IllegalArgumentException>(
                 [&] { TradePresentation::coinText(-5, i18n, true); }),
             "Negative money");

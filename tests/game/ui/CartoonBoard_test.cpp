@@ -94,6 +94,18 @@ TEST_F(CartoonBoardTest, TheTitleRibbonIsAtLeast416AndAtMost88Percent) {
   EXPECT_EQ(paramsOf(*ribbon).width, b->px(560 + 416) - b->px(560));
   EXPECT_EQ(paramsOf(*ribbon).height, b->px(4 + 83) - b->px(4));
 
+  // Measured and shown in capitals.
+  const auto lower = board(1920, 1080);
+  lower->title(std::string(10, 'w'));
+  const auto upper = board(1920, 1080);
+  upper->title(std::string(10, 'W'));
+  const auto* lowerRibbon = dynamic_cast<const droid::TextView*>(
+      lower->root->findViewWithTag(droid::Obj(std::string("board.title"))));
+  ASSERT_NE(lowerRibbon, nullptr);
+  EXPECT_EQ(lowerRibbon->text.toString(), std::string(10, 'W'));
+  EXPECT_EQ(paramsOf(*lowerRibbon).width,
+            paramsOf(*upper->root->findViewWithTag(droid::Obj(std::string("board.title")))).width);
+
   const auto l = board(1920, 1080);
   l->title(std::string(200, 'W'));
   const droid::View* wide = l->root->findViewWithTag(droid::Obj(std::string("board.title")));

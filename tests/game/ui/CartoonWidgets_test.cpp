@@ -118,6 +118,31 @@ TEST_F(CartoonWidgetsTest, TitlesSizeThemselvesFromTheUnit) {
   EXPECT_EQ(ribbon->getPaddingBottom(), 4);
 }
 
+// Every banner and red button reads in the title face's capitals, whatever
+// case its text is written in, upper-cased by the rules of the interface
+// language.
+TEST_F(CartoonWidgetsTest, BannerTitlesReadInCapitals) {
+  const struct {
+    const char* code;
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"pt-BR", "Enquetes e eventos", "ENQUETES E EVENTOS"},
+      {"pt-BR", "Diário", "DIÁRIO"},
+      {"es", "Tienda", "TIENDA"},
+      {"en", "LOJA", "LOJA"},
+  };
+  for (const auto& c : cases) {
+    activity->i18n->setLanguage(c.code);
+    EXPECT_EQ(skin->ribbon(c.text, 26)->text.toString(), c.shown) << c.code;
+    // A red button's caption is in the same face, and so in its capitals.
+    const auto red = skin->button(c.text, CartoonSkin::Kind::Red, droid::Runnable());
+    EXPECT_EQ(red->text.toString(), c.shown) << c.code;
+    EXPECT_EQ(red->contentDescription, c.text) << c.code;
+  }
+  activity->i18n->setLanguage("pt-BR");
+}
+
 TEST_F(CartoonWidgetsTest, ButtonsByKind) {
   const auto s = skin->at(1.5f);
   int clicks = 0;

@@ -161,7 +161,7 @@ TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
 
     auto* ribbon = dynamic_cast<CartoonSkin::Outlined*>(root->getChildAt(1));
     ASSERT_NE(ribbon, nullptr);
-    EXPECT_EQ(ribbon->text.text, "Janela");
+    EXPECT_EQ(ribbon->text.text, "JANELA");
     EXPECT_EQ(ribbon->getWidth(), c.ribbon) << c.width;
     EXPECT_EQ(ribbon->getHeight(), 52);
     EXPECT_EQ(ribbon->getLeft(), (root->getWidth() - c.ribbon) / 2);

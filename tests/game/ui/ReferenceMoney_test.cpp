@@ -61,8 +61,8 @@ TEST_F(ReferenceMoneyTest, CoinsCountsAndDescription) {
     EXPECT_EQ(row->amount, c.amount);
   }
   const auto row = w->money(100, JSONObject(kStyle));
-  EXPECT_EQ(row->contentDescription,
-            "1 " + activity->t("money.silver") + ", 0 " + activity->t("money.copper"));
+  EXPECT_EQ(row->contentDescription, "1 " + activity->i18n->tp("money.silver", 1) + ", 0 " +
+                                         activity->i18n->tp("money.copper", 0));
   // The pictures are the currency art, most valuable first.
   const auto rich = w->money(1234567, JSONObject(kStyle));
   const std::vector<std::string> names = {"coin-ruby", "coin-gold", "coin-silver", "coin-copper"};

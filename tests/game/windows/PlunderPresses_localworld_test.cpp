@@ -15,6 +15,7 @@
 #include "droid/app/window.h"
 #include "droid/data/io.h"
 #include "droid/graphics/glyph_cache.h"
+#include "droid/lang/casemap.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "game/input/PlayerCommands.h"
@@ -359,7 +360,7 @@ TEST_F(PlunderWorld, TheWorldsMarket) {
   activity->feature(Json::object(reply, "feature"));
   settle();
   ASSERT_EQ(activity->windowKey, PlunderWindow::KEY);
-  EXPECT_EQ(text("plunder.title"), activity->t("menu.market"));
+  EXPECT_EQ(text("plunder.title"), droid::jstr::toUpperCase(activity->t("menu.market")));
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(

@@ -11,6 +11,7 @@
 
 #include "droid/content/assets.h"
 #include "droid/graphics/bitmap.h"
+#include "droid/lang/casemap.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/buttons.h"
 #include "droid/view/image_view.h"
@@ -161,7 +162,8 @@ TEST_F(PlunderLayout, TheTitle) {
   for (const Case& c : cases) {
     activity->closeDialog();
     open(R"({"width": 100, "height": 100, "nodes": )" + c.nodes + "}", c.view);
-    EXPECT_EQ(text("plunder.title"), c.title) << c.view << " " << c.nodes;
+    // The ribbon shows its title in capitals.
+    EXPECT_EQ(text("plunder.title"), droid::jstr::toUpperCase(c.title)) << c.view << " " << c.nodes;
   }
 }
 

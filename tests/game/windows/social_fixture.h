@@ -129,7 +129,8 @@ class SocialTest : public InWorldTest {
 
   // What a player cannot read whole of the views that `open` shows, in
   // every language at every screen size the game supports: one line a misfit
-  // whose text `watched` accepts.
+  // whose text `watched` accepts. A watched text may shrink to fill its box:
+  // a name too long for its chip does so to stay whole.
   std::string unreadable(const std::function<void()>& open,
                          const std::function<bool(const std::string&)>& watched) {
     std::string report;
@@ -140,7 +141,10 @@ class SocialTest : public InWorldTest {
         activity->changeLanguage(code);
         open();
         settle();
-        for (const Misfit& m : misfits(root(), 9.0f, 2.0f)) {
+        const Fills names = [&](const droid::TextView* text) {
+          return watched(text->text.toString());
+        };
+        for (const Misfit& m : misfits(root(), 9.0f, 2.0f, nullptr, {}, names)) {
           if (!watched(m.text)) continue;
           report += std::string(code) + " " + std::to_string(width) + "x" + std::to_string(height) +
                     ": \"" + m.text + "\" " + m.what + "\n";
