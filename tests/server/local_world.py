@@ -5,7 +5,8 @@ lives in memory; the accounts and the characters with their progress are also
 kept in DIR/world-state.json, so that a world started again on the same folder
 has them (a fresh folder, or --fresh, starts from the demo data).
 
-Usage:
+Usage (each command prints its own for --help; an option it does not know,
+or a value out of its range, is refused with exit code 2):
   local_world.py keys DIR
       Makes, once, the update-signing key (RSA-3072: DIR/update.key, its Base64
       DER public key in DIR/update-key.txt), a CA (DIR/ca.pem) and a
@@ -365,6 +366,7 @@ tests/server/world/*.json, run tools/make-world, and extend the tests in
 tests/game/net/local_world_test.cpp and tests/server/local_world_test.py.
 """
 
+import argparse
 import base64
 import fcntl
 import gzip
@@ -4696,67 +4698,94 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     return 0
 
 
+class Arguments(argparse.ArgumentParser):
+    """A parser that says what was wrong with the usage of its command and
+    ends with exit code 2, as the client's own command line does."""
+
+    def error(self, message):
+        self.print_usage(sys.stderr)
+        sys.stderr.write("%s: %s\n" % (self.prog, message))
+        sys.exit(2)
+
+
+def number(text, whole=False, low=0.0, high=None):
+    """A plain decimal number of the command line (digits, and a fraction
+    unless `whole`) within [low, high]."""
+    if not re.fullmatch(r"\d+" if whole else r"\d+(\.\d+)?", text):
+        raise argparse.ArgumentTypeError("not a %snumber: %r" % ("whole " if whole else "", text))
+    value = int(text) if whole else float(text)
+    if value < low or (high is not None and value > high):
+        raise argparse.ArgumentTypeError("out of range: %r" % text)
+    return value
+
+
+def parser():
+    top = Arguments(prog="local_world.py", allow_abbrev=False,
+                    description="The local world: a scripted loopback game server for "
+                                "development, the tests and scripts/run.")
+    commands = top.add_subparsers(dest="command", metavar="COMMAND", parser_class=Arguments)
+    made = commands.add_parser("keys", allow_abbrev=False, help="make the keys once",
+                               description="Makes, once, the update-signing key, a CA and a "
+                                           "certificate for 127.0.0.1 in DIR.")
+    made.add_argument("folder", metavar="DIR")
+    serving = commands.add_parser("serve", allow_abbrev=False, help="serve the world",
+                                  description="Serves the world on 127.0.0.1 and prints "
+                                              "\"PORTS <https port> <game port>\".")
+    serving.add_argument("folder", metavar="DIR", help="the world's folder (log, kept state)")
+    serving.add_argument("--port", metavar="N", default=47210,
+                         type=lambda t: number(t, True, 0, 65535),
+                         help="the HTTPS port (default 47210; 0 takes a free one)")
+    serving.add_argument("--lifetime", metavar="S", default=120.0,
+                         type=lambda t: number(t, low=1e-9),
+                         help="seconds until the world ends by itself (default 120)")
+    serving.add_argument("--keys", metavar="KEYDIR", dest="key_folder",
+                         help="the keys' folder (default DIR)")
+    serving.add_argument("--record-secrets", action="store_true",
+                         help="keep the issued secrets in DIR/issued.json (end-to-end test)")
+    serving.add_argument("--without-monster", metavar="ID", action="append", default=[],
+                         dest="without", help="leave a monster out (tests)")
+    serving.add_argument("--broadcast-after", metavar="S", type=number,
+                         help="a broadcast S seconds after each entry")
+    serving.add_argument("--fresh", action="store_true", help="discard the kept state first")
+    serving.add_argument("--diagnostics", metavar="FILE",
+                         help="script the answers to diagnostic records (tests)")
+    serving.add_argument("--party", action="store_true",
+                         help="start c1 in a party with Bruna (tests)")
+    serving.add_argument("--crowd", metavar="N", nargs="?", const=-1, default=None,
+                         type=lambda t: number(t, True),
+                         help="add a crowd around the spawn (the client benchmark)")
+    serving.add_argument("--crowd-far", metavar="N", default=0, type=lambda t: number(t, True),
+                         help="add N monsters out of view (the client benchmark)")
+    serving.add_argument("--trade-invite", action="store_true",
+                         help="Bruna invites to trade at each entry (tests)")
+    serving.add_argument("--bag-life", metavar=("ID", "S"), nargs=2, action="append",
+                         default=[], help="the bags of monster ID last S seconds (tests)")
+    return top, {"keys": made, "serve": serving}
+
+
 def main(argv):
-    if len(argv) == 2 and argv[0] == "keys":
-        keys(argv[1])
+    top, commands = parser()
+    given, unknown = top.parse_known_args(argv)
+    # An option the command does not know is told with the command's usage.
+    if unknown:
+        commands.get(given.command, top).error("unrecognized arguments: %s" % " ".join(unknown))
+    if given.command is None:
+        top.error("a command is required: keys or serve")
+    if given.command == "keys":
+        keys(given.folder)
         return 0
-    if len(argv) >= 2 and argv[0] == "serve":
-        folder, port, lifetime = argv[1], 47210, 120.0
-        key_folder = folder
-        record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
-        diagnostics, crowd, trade_invite = None, False, False
-        bag_lives = {}
-        crowd_count, crowd_far = None, 0
-        rest = argv[2:]
-        while rest:
-            if rest[0] == "--crowd":
-                crowd = True
-                if len(rest) > 1 and rest[1].isdigit():
-                    crowd_count = int(rest[1])
-                    rest = rest[1:]
-                rest = rest[1:]
-                continue
-            if rest[0] in ("--record-secrets", "--fresh", "--party", "--trade-invite"):
-                record_secrets = record_secrets or rest[0] == "--record-secrets"
-                fresh = fresh or rest[0] == "--fresh"
-                party = party or rest[0] == "--party"
-                trade_invite = trade_invite or rest[0] == "--trade-invite"
-                rest = rest[1:]
-                continue
-            if rest[0] == "--bag-life" and len(rest) > 2 and \
-                    re.fullmatch(r"\d+(\.\d+)?", rest[2]):
-                bag_lives[rest[1]] = float(rest[2])
-                rest = rest[3:]
-                continue
-            if rest[0] == "--without-monster" and len(rest) > 1:
-                without.append(rest[1])
-            elif rest[0] == "--port" and len(rest) > 1 and rest[1].isdigit():
-                port = int(rest[1])
-            elif rest[0] == "--lifetime" and len(rest) > 1 and re.fullmatch(r"\d+(\.\d+)?",
-                                                                            rest[1]):
-                lifetime = float(rest[1])
-            elif rest[0] == "--keys" and len(rest) > 1:
-                key_folder = rest[1]
-            elif rest[0] == "--diagnostics" and len(rest) > 1:
-                diagnostics = rest[1]
-            elif rest[0] == "--crowd-far" and len(rest) > 1 and rest[1].isdigit():
-                crowd_far = int(rest[1])
-            elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
-                    re.fullmatch(r"\d+(\.\d+)?", rest[1]):
-                broadcast_after = float(rest[1])
-            else:
-                break
-            rest = rest[2:]
-        if not rest and 0 <= port <= 65535 and lifetime > 0:
-            return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite,
-                         crowd_count, crowd_far, bag_lives)
-    sys.stderr.write("usage: local_world.py keys DIR | "
-                     "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
-                     "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party] [--crowd [N]] [--crowd-far N] "
-                     "[--trade-invite] [--bag-life ID S]\n")
-    return 2
+    bag_lives = {}
+    for monster, seconds in given.bag_life:
+        try:
+            bag_lives[monster] = number(seconds)
+        except argparse.ArgumentTypeError as e:
+            commands["serve"].error("argument --bag-life: %s" % e)
+    crowd = given.crowd is not None
+    return serve(given.folder, given.port, given.lifetime, given.key_folder or given.folder,
+                 given.record_secrets, given.without, given.broadcast_after, given.fresh,
+                 given.diagnostics, given.party, crowd, given.trade_invite,
+                 given.crowd if crowd and given.crowd >= 0 else None, given.crowd_far,
+                 bag_lives)
 
 
 if __name__ == "__main__":
