@@ -153,8 +153,8 @@ area "x", "y", "width", "height" (the meadow), "master" and "portal" {"x",
 "range", "shot", "tx", "ty", "build", "target"}). "attack" on an enemy tower's
 "target" takes 10 hp per 1000 ms; at 0 it is a "ruin". An enemy tower that
 stands fires every 1500 ms ("shot" + 1, "tx"/"ty" the player's cell). "gvg"
-{"op": "menu"} and {"op": "inspect", "slot"} answer with a "gvg" event whose
-"feedback" is no error. The record also holds what the war overlay reads:
+{"op": "menu"} answers with a "gvg" event whose "feedback" is an error (this
+world opens no war menu), {"op": "inspect", "slot"} with one that is none. The record also holds what the war overlay reads:
 "left" (seconds of the phase, counting down), "shield" (5 s from the start,
 counting down), "inCave", the teams' "score", "towers", "kills", "alive",
 "huntPoints" and "level", "resources", "camps", "boss" {"x", "y", "hp",
@@ -2182,7 +2182,8 @@ class World:
             c.gvg = None
             return
         if op == "menu":
-            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": False})
+            # No menu to open here: the answer is a refusal.
+            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": True})
             return
         slot = a.get("slot")
         if op == "inspect" and isinstance(slot, int) and not isinstance(slot, bool) and \

@@ -414,16 +414,19 @@ class Limits(unittest.TestCase):
             fallen = shots()[tower["slot"]]["shot"]
             self.assertFalse(until(lambda: shots()[tower["slot"]]["shot"] > fallen, 2))
 
-            # The menu and an inspection answer with a notice; an unknown slot fails.
-            texts = []
+            # The menu and an inspection answer with a notice: the menu's, that
+            # this world has none, is a refusal; an unknown slot fails.
+            notices = []
             for action in ({"type": "gvg", "op": "menu"},
                            {"type": "gvg", "op": "inspect", "slot": own["slot"]}):
                 reply = send(action)
                 self.assertNotIn("error", reply)
-                texts.append(reply["state"]["events"][-1]["text"])
+                event = reply["state"]["events"][-1]
+                notices.append((event["text"], event["feedback"]["error"]))
             with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
                 errors = json.load(f)
-            self.assertEqual(texts, [errors["gvg_menu"]["pt-BR"], errors["gvg_inspect"]["pt-BR"]])
+            self.assertEqual(notices, [(errors["gvg_menu"]["pt-BR"], True),
+                                       (errors["gvg_inspect"]["pt-BR"], False)])
             self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
             sock.close()
             logged = [e["action"] for e in w.log() if e.get("type") == "gvg"]
