@@ -276,8 +276,9 @@ containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?
 which takes the row or its "quantity", onto the slot the item fits, or
 dropped within 4 tiles, where it lies as a ground item "g<n>"); a row whose
 "disposalLocked" is true (setItemDisposalLock {itemId, locked}) is refused
-with "disposal_locked" by sell, tradeOffer, drop, a moveItem to the ground
-and a depot deposit, and the dealer's "sellItems" leave it out; interact {entityId} (reply
+with "disposal_locked" by sell, tradeOffer, drop and a moveItem to the ground,
+and the dealer's "sellItems" leave it out (the player's own depot takes it,
+and gives it back locked); interact {entityId} (reply
 carries "interaction"; the dealer "npc-mercador", role "seller", answers
 {"entityId", "npcId", "role", "name", "greeting", "text" (the greeting),
 "shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
@@ -2977,12 +2978,11 @@ class World:
             if not isinstance(items, list) or not items or \
                     not all(isinstance(i, dict) for i in items):
                 raise Failure("bad_request")
+            # A row locked against disposal may go into the player's own
+            # depot: it stays the player's, locked as it was.
             for item in items:
-                row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
-                if row is None:
+                if not any(r["id"] == item.get("itemId") for r in c.inventory):
                     raise Failure("no_item")
-                if row.get("disposalLocked"):
-                    raise Failure("disposal_locked")
             stored_count = 0
             for item in items:
                 row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
@@ -3010,12 +3010,15 @@ class World:
                 cell = next((i for i in range(size) if i not in taken), None)
             if cell is None:
                 raise Failure("bag_full")
+            # The row that leaves is the row that was stored (a stack stays
+            # stackable, a lock stays on); only a bag's contents come out
+            # as rows of their own.
             if quantity == held:
                 stored.remove(entry)
-                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+                row = {k: v for k, v in entry.items() if k != "contents"}
             else:
                 entry["quantity"] = held - quantity
-                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+                row = {k: v for k, v in entry.items() if k != "contents"}
                 self.item_counter += 1
                 row["id"] = "i%d" % self.item_counter
             row.update(quantity=quantity, container=MAIN_BAG, index=cell)

@@ -1798,11 +1798,11 @@ class Disposal(unittest.TestCase):
     parting with it is refused with the world's text, and works once it is
     unlocked."""
 
-    def test_a_locked_row_is_neither_sold_traded_dropped_nor_deposited(self):
+    def test_a_locked_row_is_neither_sold_traded_nor_dropped(self):
         import local_world
         world = local_world.World(Inventory.Log())
         c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
-        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+        dealer = world.npcs["npc-mercador"]
 
         def near(npc):
             c.floor, c.x, c.y = npc["floor"], npc["x"] + 1, npc["y"]
@@ -1822,9 +1822,6 @@ class Disposal(unittest.TestCase):
                           "to": {"kind": "ground", "x": c.x, "y": c.y + 1, "z": c.floor}})),
             ("drop", lambda: near(dealer), lambda i: world.do_drop(
                 c, None, {"itemId": i, "quantity": 1})),
-            ("depot deposit", lambda: near(bank), lambda i: world.do_depot(
-                c, None, {"entityId": bank["id"], "operation": "deposit",
-                          "items": [{"itemId": i, "quantity": 1}]})),
         ]
         text = world.text("disposal_locked", "en")
         self.assertEqual(text, "This item is locked against disposal.")

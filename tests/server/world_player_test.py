@@ -73,6 +73,67 @@ class CommandLine(unittest.TestCase):
             self.assertEqual(os.listdir(where), [])
 
 
+class Depot(unittest.TestCase):
+    def setUp(self):
+        self.world = quiet_world()
+        self.c = self.world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        bank = self.world.npcs["npc-banco"]
+        self.c.floor, self.c.x, self.c.y = bank["floor"], bank["x"], bank["y"] + 1
+
+    def depot(self, **action):
+        return self.world.do_depot(self.c, None, dict(action, entityId="npc-banco"))
+
+    def stored(self, base):
+        return next(r for r in self.world.depot_rows(self.c) if r.get("baseId") == base)
+
+    def test_a_locked_row_goes_into_the_own_depot_and_comes_back_locked(self):
+        w, c = self.world, self.c
+        for how in ("deposit", "stow"):
+            with self.subTest(how):
+                row = w.take_item(c, "gema", 2)
+                w.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": True})
+                if how == "deposit":
+                    self.depot(operation="deposit",
+                               items=[{"itemId": row["id"], "quantity": 2}])
+                else:
+                    w.do_depot(c, None, {"operation": "stow", "itemId": row["id"], "all": True})
+                self.assertNotIn(row["id"], [r["id"] for r in c.inventory])
+                kept = self.stored("gema")
+                self.assertTrue(kept["disposalLocked"])
+                self.depot(operation="withdraw", entry=kept["id"], quantity=kept["quantity"])
+                back = next(r for r in c.inventory if r["id"] == kept["id"])
+                self.assertTrue(back["disposalLocked"])
+                c.inventory.remove(back)
+        # The lock still keeps it from being sold or dropped.
+        back = w.take_item(c, "gema", 1)
+        w.do_setItemDisposalLock(c, None, {"itemId": back["id"], "locked": True})
+        with self.assertRaises(local_world.Failure) as refused:
+            w.do_drop(c, None, {"itemId": back["id"], "quantity": 1})
+        self.assertEqual(refused.exception.name, "disposal_locked")
+
+    def test_a_row_leaving_the_depot_is_the_row_it_was(self):
+        c = self.c
+        potions = self.stored("pocao_vida")
+        whole = {k: v for k, v in potions.items()}
+        # A part of the stack, then the rest: both rows are the stored one's,
+        # stackable as the catalogue's potion is, only their place added.
+        for quantity in (2, potions["quantity"] - 2):
+            self.depot(operation="withdraw", entry=potions["id"], quantity=quantity)
+            taken = c.inventory[-1]
+            self.assertEqual({k: v for k, v in taken.items()
+                              if k not in ("id", "quantity", "container", "index")},
+                             {k: v for k, v in whole.items() if k not in ("id", "quantity")})
+            self.assertIs(taken["stackable"], True)
+            self.assertEqual((taken["quantity"], taken["container"]),
+                             (quantity, local_world.MAIN_BAG))
+        self.assertEqual(taken["id"], whole["id"])
+        # Stored and taken again, a stack says it is one each time.
+        self.depot(operation="deposit", items=[{"itemId": taken["id"], "quantity": 1}])
+        again = self.stored("pocao_vida")
+        self.depot(operation="withdraw", entry=again["id"], quantity=1)
+        self.assertIs(c.inventory[-1]["stackable"], True)
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
     parser.add_argument("--keys")
