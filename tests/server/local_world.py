@@ -252,11 +252,12 @@ asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
 "mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
 item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
 everything she may offer, as tradeOffer's rules say, and her gold on
-"theirs"); tradeOffer {items, gold}
+"theirs"; she confirms 500 ms after the trade opens and after each new
+offer); tradeOffer {items, gold}
 (an open trade: at most 20 lines of unequipped, unbound, not market-only
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
-partner confirms 500 ms later; two confirmations swap the goods and end the
+second of two confirmations swaps the goods and ends the
 trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
 event names what each side handed over); tradeAccept {} (opens an invitation);
 tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
@@ -410,8 +411,9 @@ MAX_GAME = 4
 SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
-# A scripted trade partner opens a requested trade, and confirms after the
-# character, this long after.
+# A scripted trade partner opens a requested trade this long after the
+# request, and confirms this long after the table last changed, as a player
+# who has looked at both offers would.
 TRADE_OPEN_MS = 1000
 TRADE_CONFIRM_MS = 500
 # The service characters' roles, what a blessing takes off, the arena's
@@ -2327,6 +2329,7 @@ class World:
                                  for r in self.offerable_rows(partner).values()
                                  if not r.get("disposalLocked")][:20],
                        "gold": partner.gold, "confirmed": False}
+        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def trade_view(self, c):
         """The "trade" section: each side's lines with the item's own members."""
@@ -2386,13 +2389,16 @@ class World:
         lines, gold = self.checked_offer(c, a)
         t["mine"] = {"items": lines, "gold": gold, "confirmed": False}
         t["theirs"]["confirmed"] = False
-        t["confirmAt"] = None
+        # She looks at the new offer before she confirms again.
+        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def do_tradeConfirm(self, c, conn, a):
+        """The character's confirmation; with hers standing, the second one,
+        the goods change hands at once."""
         t = self.open_trade_of(c)
         t["mine"]["confirmed"] = True
-        if not t["theirs"]["confirmed"]:
-            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        if t["theirs"]["confirmed"]:
+            self.swap(c, t)
 
     def do_tradeAccept(self, c, conn, a):
         t = self.trades.get(c.id)
@@ -2459,7 +2465,9 @@ class World:
             c = self.characters[cid]
             if t["opensAt"] is not None and t_ms >= t["opensAt"]:
                 self.open_trade(c, t)
-            if t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
+            if t["state"] == "open" and t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
+                # She confirms the table as it stands; when the character
+                # had confirmed it already, hers is the second confirmation.
                 t["confirmAt"] = None
                 t["theirs"]["confirmed"] = True
                 if t["mine"]["confirmed"]:

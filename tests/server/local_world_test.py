@@ -2061,7 +2061,7 @@ class Trade(unittest.TestCase):
                 reply = self.until(reader, lambda m: m.get("reply") == n)
                 self.assertEqual(reply["ack"], n)
                 if "trade" in reply["state"]:
-                    trade.update(reply["state"]["trade"])
+                    trade.update(reply["state"]["trade"] or {})
                 return reply
 
             send(1, {"type": "tradeRequest", "targetId": "p-bruna"})
@@ -2080,21 +2080,25 @@ class Trade(unittest.TestCase):
                     {"items": [], "gold": gold + 1},
                     {"items": [{"id": potion["id"], "quantity": 1}] * 2, "gold": 0}), 2):
                 self.assertIn("error", send(n, dict(offer, type="tradeOffer")), offer)
+            # She confirms the table she opened, as a player would: her side
+            # shows it while the trade is still open.
+            self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+                "theirs", {}).get("confirmed") is True)
+            # A new offer clears both confirmations, and she confirms again.
             send(5, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
                      "gold": 10})
             self.assertEqual([(r["id"], r["quantity"], r["baseId"]) for r in trade["mine"]["items"]],
                              [(potion["id"], 1, potion["baseId"])])
-            send(6, {"type": "tradeConfirm"})
-            self.assertTrue(trade["mine"]["confirmed"])
-            # A new offer clears both confirmations.
-            send(7, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
-                     "gold": 10})
-            self.assertFalse(trade["mine"]["confirmed"])
-            send(8, {"type": "tradeConfirm"})
-            # A delta ends the trade with null.
-            done = self.until(reader, lambda m: "trade" in m["state"] and
-                              m["state"]["trade"] is None)
-            self.assertEqual(done["ack"], 8)
+            self.assertEqual((trade["mine"]["confirmed"], trade["theirs"]["confirmed"]),
+                             (False, False))
+            mine = self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+                "theirs", {}).get("confirmed") is True)["state"]["trade"]
+            self.assertEqual((mine["state"], mine["mine"]["confirmed"]), ("open", False))
+            # The character's confirmation is the second one: the reply's
+            # delta ends the trade with null.
+            done = send(6, {"type": "tradeConfirm"})
+            self.assertIn("trade", done["state"])
+            self.assertIsNone(done["state"]["trade"])
             sock.close()
             # A new connection's full state shows the goods swapped.
             sock, reader = w.game(w.ticket())
@@ -2106,8 +2110,7 @@ class Trade(unittest.TestCase):
             sock.close()
             logged = [(e["type"], e["result"]) for e in w.log() if e["kind"] == "action"]
             self.assertEqual([t for t, r in logged if r == "ok"],
-                             ["tradeRequest", "tradeOffer", "tradeConfirm", "tradeOffer",
-                              "tradeConfirm"])
+                             ["tradeRequest", "tradeOffer", "tradeConfirm"])
             self.assertIn({"kind": "event", "event": "trade.end", "reason": "done"},
                           [{k: e.get(k) for k in ("kind", "event", "reason")} for e in w.log()])
 
