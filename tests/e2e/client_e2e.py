@@ -746,9 +746,11 @@ class Run:
     def battle(self):
         # The folded battle list unfolds on a click on its title; with the
         # players' chip alone lit, Bruna's row comes first. Held 700 ms, the row
-        # offers its target actions, and the party item invites her: the party
-        # list shows the two members at the left edge and the battle list moves
-        # right of it. The list is then shown whole and folded again.
+        # offers its target actions, and the party item invites her (the
+        # answer to the invitation a new character finds from her, or one
+        # she accepts a moment later): the party list shows the two members
+        # at the left edge and the battle list moves right of it. The list is
+        # then shown whole and folded again.
         self.click("hud.battle.title")
         time.sleep(0.5)
         self.click("hud.battle.players")
@@ -763,6 +765,8 @@ class Run:
         self.logged('"partyInvite" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "partyInvite" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        self.logged("the accepted invitation", lambda e: e.get("event") == "party.accept")
+        time.sleep(0.5)  # the state that shows the party reaches the client
         self.step_capture()
         self.click("hud.battle.all.moved")
         time.sleep(0.5)

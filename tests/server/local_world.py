@@ -203,9 +203,9 @@ the character's contract}, "partyStatus" while the character is in a party
 "p-" + id), "name", "leader", "eligible" (its level within the shared
 range), "hp", "maxHp", "mp", "maxMp"}] (the leader first), "shared"
 {"active", "bonusPercent", "minLevel", "maxLevel"}}; "party" {"members"} (the same
-members, empty outside a party) and "partyInvites" [{"id", "name"}] (the
-invitations waiting, oldest first; a new character starts with world.json
-"invitesAtStart"); "social"."pass" {"description", "rewards" [{"id", "level",
+members, empty outside a party) and "partyInvites" [{"id", "name",
+"expiresAt"}] (the invitations waiting, oldest first; a new character starts
+with world.json "invitesAtStart", which wait without an end); "social"."pass" {"description", "rewards" [{"id", "level",
 "gold", "claimed", "eligible" (unclaimed and within the level)}]} of world.json
 "pass" (the description in pt-BR, a catalogue text). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
@@ -246,8 +246,13 @@ world, one step per 300 ms); stop; attack {targetId} (a monster, a structure
 of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
 player "p-<id>"); cancelAttack; partyInvite/tradeRequest {targetId} (another
-player on the floor, logged; an invited player in no party joins the
-inviter's at once, which the inviter leads when it is new; a scripted player
+player on the floor, logged; an invitation waits PARTY_INVITE_S in the
+invited player's "partyInvites" with its "expiresAt" on the world's clock,
+the inviter gets the "info" event "Convite enviado para <name>.", and only
+the invited player's partyAccept joins the inviter's party, which the
+inviter leads when it is new; a scripted player invited accepts
+PARTY_ANSWER_MS later while in no party, else declines; inviting the one
+whose invitation waits accepts it; a scripted player
 asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
 "mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
 item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
@@ -262,7 +267,9 @@ trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
 event names what each side handed over); tradeAccept {} (opens an invitation);
 tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
-(joins the party of the oldest invitation), partyDecline {} (drops it),
+(joins the party of the oldest invitation: the "info" event "Você entrou na
+equipe de <leader>."), partyDecline {} (drops it; its sender gets the
+"party" event "Convite de grupo recusado."),
 partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
 spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
@@ -411,6 +418,10 @@ MAX_GAME = 4
 SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
+# A party invitation waits this long for its answer (s); a scripted player
+# answers one this long after it came (ms).
+PARTY_INVITE_S = 60
+PARTY_ANSWER_MS = 1000
 # A scripted trade partner opens a requested trade this long after the
 # request, and confirms this long after the table last changed, as a player
 # who has looked at both offers would.
@@ -805,6 +816,9 @@ class Character:
         self.mail = {"inbox": [], "sent": [], "nonces": []}
         self.team = ""  # the party's id; empty outside one
         self.invites = []  # ids of the characters whose party invitations wait, oldest first
+        # When each invitation runs out (world seconds); one without an end
+        # (a new character's from world.json) waits until it is answered.
+        self.invite_until = {}
         self.pass_claimed = []  # ids of the season pass rewards taken
         # The skin boxes: the OD balance in millionths, the ticket of the
         # offers last handed out and the lines about the boxes received.
@@ -968,6 +982,8 @@ class World:
         self.diagnostics_script = None
         self.diagnostics_count = 0
         self.parties = {}  # party id -> character ids, the leader first
+        # The scripted players' answers to invitations: (ms, inviter, invitee).
+        self.party_answers = []
         self.party_counter = 0
         # Trades with scripted players: character id -> the trade (see
         # do_tradeRequest); not kept across runs.
@@ -1461,8 +1477,11 @@ class World:
             state["partyStatus"] = self.party_status(c)
         state["party"] = {"members": self.party_status(c)["members"]
                           if c.team in self.parties else []}
-        state["partyInvites"] = [{"id": "p-" + cid, "name": self.characters[cid].name}
-                                 for cid in c.invites if cid in self.characters]
+        self.prune_invites(c)
+        state["partyInvites"] = [
+            dict({"id": "p-" + cid, "name": self.characters[cid].name},
+                 **({"expiresAt": c.invite_until[cid]} if cid in c.invite_until else {}))
+            for cid in c.invites if cid in self.characters]
         if c.id in self.trades:
             state["trade"] = self.trade_view(c)
         return state
@@ -2255,32 +2274,95 @@ class World:
                             "hp": m.hp, "maxHp": m.max_hp, "mp": m.mp, "maxMp": m.max_mp})
         return {"members": members, "shared": dict(shared)}
 
-    def do_partyInvite(self, c, conn, a):
-        other = self.player_target(c, a.get("targetId"))
-        self.log.write("event", event="party.invite", by=c.id, to=other.id)
-        self.join_party(c, other)
+    def world_seconds(self):
+        return (now_ms() - self.epoch_ms) / 1000.0
 
-    def invite(self, inviter, c):
-        """A waiting invitation of `inviter` into its party for `c`."""
+    def do_partyInvite(self, c, conn, a):
+        """Invites another player into the character's party: the invitation
+        waits for that player's answer (a scripted player's comes a second
+        later); inviting the one whose invitation waits answers it."""
+        other = self.player_target(c, a.get("targetId"))
+        if c.team and other.team == c.team:
+            raise Failure("bad_request")  # already one party
+        self.log.write("event", event="party.invite", by=c.id, to=other.id)
+        self.prune_invites(c)
+        if other.id in c.invites:
+            c.invites.remove(other.id)
+            c.invites.insert(0, other.id)
+            self.do_partyAccept(c, conn, {})
+            return
+        self.invite(c, other, PARTY_INVITE_S)
+        self.event(c, type="info", text="Convite enviado para %s." % other.name,
+                   feedback={"error": False})
+        if other.id in self.scripted:
+            self.party_answers.append((now_ms() + PARTY_ANSWER_MS, c.id, other.id))
+
+    def invite(self, inviter, c, seconds=None):
+        """A waiting invitation of `inviter` into its party for `c`, which
+        runs out after `seconds` (never without)."""
         if inviter.id not in c.invites:
             c.invites.append(inviter.id)
+        if seconds is not None:
+            c.invite_until[inviter.id] = round(self.world_seconds() + seconds, 3)
+
+    @staticmethod
+    def drop_invite(c, cid):
+        if cid in c.invites:
+            c.invites.remove(cid)
+        c.invite_until.pop(cid, None)
+
+    def prune_invites(self, c):
+        """Drops the invitations that ran out unanswered."""
+        now = self.world_seconds()
+        for cid in [i for i in c.invites if c.invite_until.get(i, now + 1) <= now]:
+            self.drop_invite(c, cid)
+            self.log.write("event", event="party.expired", character=c.id, by=cid)
 
     def do_partyAccept(self, c, conn, a):
         """Joins the party of the oldest invitation (the body names none),
         leaving the party the character was in."""
+        self.prune_invites(c)
         if not c.invites:
             raise Failure("bad_request")
-        inviter = self.characters[c.invites.pop(0)]
-        c.invites.clear()
+        inviter = self.characters[c.invites[0]]
+        for cid in list(c.invites):
+            self.drop_invite(c, cid)
         self.leave_party(c)
         self.join_party(inviter, c)
+        leader = self.characters[self.parties[c.team][0]]
+        self.event(c, type="info", text="Voc\u00ea entrou na equipe de %s." % leader.name,
+                   feedback={"error": False})
         self.log.write("event", event="party.accept", character=c.id, party=c.team)
 
     def do_partyDecline(self, c, conn, a):
-        """Drops the oldest invitation."""
+        """Drops the oldest invitation; its sender is told."""
+        self.prune_invites(c)
         if not c.invites:
             raise Failure("bad_request")
-        self.log.write("event", event="party.decline", character=c.id, by=c.invites.pop(0))
+        self.decline(c, self.characters[c.invites[0]])
+
+    def decline(self, c, inviter):
+        self.drop_invite(c, inviter.id)
+        self.event(inviter, type="party", text="Convite de grupo recusado.")
+        self.log.write("event", event="party.decline", character=c.id, by=inviter.id)
+
+    def party_clock(self, t_ms):
+        """The scripted players' answers: one in no party accepts, one in a
+        party declines; an invitation that ran out meanwhile is not answered."""
+        for due, inviter_id, invitee_id in [x for x in self.party_answers if x[0] <= t_ms]:
+            self.party_answers.remove((due, inviter_id, invitee_id))
+            inviter, invitee = (self.characters.get(i) for i in (inviter_id, invitee_id))
+            if inviter is None or invitee is None:
+                continue
+            self.prune_invites(invitee)
+            if inviter_id not in invitee.invites:
+                continue
+            if invitee.team in self.parties:
+                self.decline(invitee, inviter)
+                continue
+            invitee.invites.remove(inviter_id)
+            invitee.invites.insert(0, inviter_id)
+            self.do_partyAccept(invitee, None, {})
 
     def do_partyLeave(self, c, conn, a):
         if c.team not in self.parties:
@@ -3647,6 +3729,7 @@ class World:
             del self.bags[bid]
             self.log.write("event", event="bag.gone", bag=bid)
         self.trade_clock(t)
+        self.party_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
         if self.crowd:

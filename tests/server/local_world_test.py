@@ -2699,8 +2699,15 @@ class Data(unittest.TestCase):
         world.do_selectTarget(c, None, {"targetId": "m1"})
         self.assertEqual(c.target, "m1")
 
-        for _ in range(2):  # a second invite changes nothing
+        # Bruna answers the invitation a moment later: she joins; a second
+        # invitation of a member is refused. (Her own, which a new character
+        # finds waiting, is declined first.)
+        world.do_partyDecline(c, None, {})
+        world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        world.party_clock(local_world.now_ms() + local_world.PARTY_ANSWER_MS)
+        with self.assertRaises(local_world.Failure):
             world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        for _ in range(1):
             status = world.view(c, [])["partyStatus"]
             self.assertEqual(status["shared"], {"active": True, "bonusPercent": 10,
                                                 "minLevel": 1, "maxLevel": 20})

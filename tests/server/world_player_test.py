@@ -134,6 +134,77 @@ class Depot(unittest.TestCase):
         self.assertIs(c.inventory[-1]["stackable"], True)
 
 
+class Party(unittest.TestCase):
+    """Two characters meeting: an invitation is asked, and only an accept joins."""
+
+    def setUp(self):
+        self.clock = Clock(self)
+        self.world = w = quiet_world()
+        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
+        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+        for c in (self.ana, self.caio):
+            c.invites.clear()  # the one every new character starts with
+            w.online[c.id] = object()
+
+    def invites(self, c):
+        return self.world.view(c, [])["partyInvites"]
+
+    def texts(self, c):
+        return [e["text"] for e in c.events]
+
+    def test_an_invitation_waits_for_the_answer_and_only_an_accept_joins(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        invite = {"targetId": "p-" + caio.id}
+        w.do_partyInvite(ana, None, invite)
+        self.assertEqual((ana.team, caio.team), ("", ""))
+        self.assertEqual(self.texts(ana)[-1], "Convite enviado para Caio.")
+        [waiting] = self.invites(caio)
+        self.assertEqual((waiting["id"], waiting["name"]), ("p-" + ana.id, "Ana"))
+        self.assertEqual(waiting["expiresAt"],
+                         round(w.world_seconds() + local_world.PARTY_INVITE_S, 3))
+        # Declined: no party, and Ana is told.
+        w.do_partyDecline(caio, None, {})
+        self.assertEqual((ana.team, caio.team, self.invites(caio)), ("", "", []))
+        self.assertEqual(self.texts(ana)[-1], "Convite de grupo recusado.")
+        # Not answered in time: no party either.
+        w.do_partyInvite(ana, None, invite)
+        self.clock.advance(1000 * local_world.PARTY_INVITE_S)
+        self.assertEqual(self.invites(caio), [])
+        with self.assertRaises(local_world.Failure):
+            w.do_partyAccept(caio, None, {})
+        self.assertEqual((ana.team, caio.team), ("", ""))
+        # Accepted: one party, led by Ana, and Caio is told whose it is.
+        w.do_partyInvite(ana, None, invite)
+        self.clock.advance(1000 * local_world.PARTY_INVITE_S - 1)
+        w.do_partyAccept(caio, None, {})
+        self.assertTrue(ana.team)
+        self.assertEqual(caio.team, ana.team)
+        self.assertEqual([m["name"] for m in w.view(caio, [])["party"]["members"]],
+                         ["Ana", "Caio"])
+        self.assertEqual(self.texts(caio)[-1], "Você entrou na equipe de Ana.")
+
+    def test_a_scripted_player_answers_a_moment_later(self):
+        w, ana = self.world, self.ana
+        bruna = w.characters["bruna"]
+        ana.floor, ana.x, ana.y = bruna.floor, bruna.x + 1, bruna.y
+        w.do_partyInvite(ana, None, {"targetId": "p-bruna"})
+        w.tick()
+        self.assertEqual(bruna.team, "")
+        self.clock.advance(local_world.PARTY_ANSWER_MS)
+        w.tick()
+        self.assertEqual((bruna.team, [m["name"] for m in w.party_status(ana)["members"]]),
+                         (ana.team, ["Ana", "Bruna"]))
+        # In a party already, she declines another's invitation.
+        caio = self.caio
+        caio.floor, caio.x, caio.y = bruna.floor, bruna.x - 1, bruna.y
+        w.do_partyInvite(caio, None, {"targetId": "p-bruna"})
+        self.clock.advance(local_world.PARTY_ANSWER_MS)
+        w.tick()
+        self.assertEqual((bruna.team, caio.team), (ana.team, ""))
+        self.assertEqual(self.texts(caio)[-1], "Convite de grupo recusado.")
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
     parser.add_argument("--keys")
