@@ -67,8 +67,8 @@ press every HUD control once, open the ranking from the menu and turn its
 first page's sections with the next arrow until it asks for page 2, open the
 real-money shop from the menu and press an offer's price (a stand-in for the
 desktop's web launcher writes the payment address down; the run opens it,
-which pays the order), open the shop again and claim the order (the
-delivery's notice shows), go down the
+which pays the order), open the shop again and claim the order (the 1000 OD
+reach the balance; the delivery's notice shows), go down the
 hatch to the cellar, deposit 5 copper at the banker (a "bank"; the purse and
 the bank's rows change), open the depot and drag the stored potions onto an
 empty bag cell, taking 2 (a "depot" withdrawal into that cell), join the
@@ -1768,7 +1768,11 @@ class Run:
         self.window_opens(plain, "the shop never opened")
         self.step_capture()
         self.click("realshop.price")
-        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "create")
+        created = self.http("POST", "/api/game/shop",
+                            check=lambda e: e["body"].get("operation") == "create")
+        if created["body"].get("item") != "od-1000":
+            raise StepFailed('the first price ordered "%s", not the 1000 OD' %
+                             created["body"].get("item"))
         opened = self.poll(self.client.opened, "no address reached the desktop's launcher")
         if len(opened) != 1 or not opened[0].startswith("https://127.0.0.1:%d/pay/" % PORT):
             raise StepFailed("the launcher got %s" % opened)
@@ -1785,7 +1789,13 @@ class Run:
         self.window_opens(plain, "the shop never opened again")
         waiting = self.step_capture()
         self.click("realshop.claim")
-        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
+        claim = self.http("POST", "/api/game/shop",
+                          check=lambda e: e["body"].get("operation") == "claim")
+        # The 1000 OD reach the skin boxes' balance of the new character
+        # (25 OD at start).
+        if claim.get("balance") != (25 + 1000) * 1000000:
+            raise StepFailed("the claim left the OD balance at %s millionths, not those of "
+                             "1025 OD" % claim.get("balance"))
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
         # The delivery is told: the purchase's notice over the shop.

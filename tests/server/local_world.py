@@ -128,6 +128,16 @@ texts.json (pt-BR), whose key the client forms as "transport.server." + SHA-256)
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
   POST /api/game/leave           {} -> {}; the character's game connection closes (1 s
                                  after the answer) and the account's unused tickets end
+  POST /api/game/shop            the real-money shop: {"operation": "list"} -> the
+                                 character's open "orders" [{"id", "item"}] and the
+                                 account's "vipLevel", "vipPoints", "vipNextPoints"
+                                 (world.json "vip"); {"operation": "create", "item",
+                                 "foreign"} -> {"url"} of the order's payment page
+                                 (GET /pay/<order> pays it); {"operation": "claim",
+                                 "order"} -> {"paid"}: a paid order is delivered once
+                                 as world.json "realmShop" says (OD to the skin boxes'
+                                 balance, an item into the bag) and raises the VIP
+                                 points by "pointsPerReal" a real of its price
   POST /api/game/diagnostics     a diagnostic record {"schema", "package", "code",
                                  "kind", ...} -> {} ; of "kind" "report" ->
                                  {"reference": 6 of "[0-9A-HJKMNP-TV-Z]",
@@ -164,6 +174,17 @@ counting down), "inCave", the teams' "score", "towers", "kills", "alive",
 "y"} adds a ping for 10 s; {"op": "stats"} is only logged; {"op": "exit"}
 ends a spectator's watch. The fall of an enemy tower starts the "result"
 phase ("winner" 0, "left" 20); the war ends when "left" runs out.
+
+The arena: "arena" {entityId, operation "join"/"leave"} at "npc-arena" queues
+the character (its interaction, pushed in the states, is "registered" at
+"position" 1 of "queue" 1 with the coming "duel" {"a", "b", "startsInMs",
+"endsInMs"}); ARENA_START_MS later the duel starts: the character leaves the
+queue ("registered" false, "queue" 0, the running duel) and its rival
+"rival-<id>" ("Rival") stands beside it, the one player this world lets be
+hurt (10 hp a hit). A rival brought down wins the duel, the end of its
+ARENA_DUEL_MS is a draw: an "info" event with "feedback" tells which, the
+rival goes and the interaction shows no duel. "join" while the duel runs is
+refused.
 
 State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
@@ -225,15 +246,20 @@ seconds left}, "target", "wardrobe"
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
 last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
-and the character sheet of world.json "sheet": "primary", "derived",
-"classBonuses", "equipmentEffects", "trainedSkills", where "derived" holds
-the figures worked out from level, attributes and worn items (World.figures),
-the same ones as "maxHp", "maxMp", "attack" and "defense";
+and the character sheet (World.sheet): "primary" and "classBonuses" of its
+class (world.json "classes"), "equipmentEffects" (the effects of world.json
+"sheet" "effects" that the worn items carry, summed: none with nothing worn),
+"trainedSkills" (where a level-1 character of the class starts, "itemBonus"
+the levels worn items add) and "derived", the figures worked out from level,
+the class's attributes and worn items (World.figures), the same ones as
+"maxHp", "maxMp", "attack" and "defense";
 "equipment" {"bag": "mochila-1"} (every character wears the bag "mochila-1",
-a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
+a 20-cell "mochila", and starts with its class's weapon in its cell 0: the
+sword "espada-1", the wand "varinha-1" or the bow "arco-1"),
 "capacity" {"used", "max" 40000, "unlimited" false} (the carried "weight"
 in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
-"quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
+"quantity", the catalogue's "name", "kind", "group", "itemType" (the kind
+the item card's type line names), "slot", "icon", "rarity",
 "requiredLevel", "classes", "attack" (and "defense", each with one more per
 level of "enhancement"), "weight" and "price", "equipped" true for the
 worn bag, and "container" and "index" for what lies in the bag (a new stack
@@ -434,12 +460,17 @@ SERVICE_ROLES = ("bank", "blessings", "travel", "arena")
 BLESSING_REDUCTION = 8
 ARENA_START_MS = 5000
 ARENA_DUEL_MS = 120000
+# The arena's rival: its name, its health, and the hits a duel takes.
+ARENA_RIVAL = "Rival"
+ARENA_RIVAL_HP = 60
+ARENA_HIT = 10
 RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
-# A living character out of battle regains health (the sheet's "hpRegen" a
-# second, else 1) and mana (MANA_REGEN a second) once a second.
+# A living character out of battle regains health (1 a second and the
+# "hpRegen" of what it wears) and mana (MANA_REGEN a second and the
+# "manaRegen" of what it wears) once a second.
 REGEN_MS = 1000
 MANA_REGEN = 2
 # The cells a class's basic attack reaches (the others hit the cells beside
@@ -496,6 +527,8 @@ KILL_EXP = 30
 EVENT_LIMIT = 20
 WELCOME_EVENT_TEXT = ("Bem-vindo a Orvek Devizu. Explore as ca\u00e7adas fora da zona "
                       "protegida.")
+WELCOME_EVENT_TEXT_FEMALE = ("Bem-vinda a Orvek Devizu. Explore as ca\u00e7adas fora da zona "
+                             "protegida.")
 # The main bag every character wears, and the load a character may carry in
 # hundredths.
 MAIN_BAG = "mochila-1"
@@ -954,16 +987,17 @@ class Character:
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
             **({"godSlots": list(self.god_slots)} if self.class_id == GOD_CLASS else {}),
-            # The character sheet of world.json with the figures worked out
-            # for this character.
-            **json.loads(json.dumps(world.data["sheet"])),
+            # The character's sheet: its class's, with the figures worked
+            # out for this character.
+            **world.sheet(self),
             "derived": figures,
             "equipment": dict(self.equipment),
             "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
             "attack": figures["ATK"], "defense": figures["DEF"],
         }
         if self.gvg is not None:
-            record["gvg"] = json.loads(json.dumps(self.gvg))
+            # The teams' names in the character's language.
+            record["gvg"] = world.in_language(json.loads(json.dumps(self.gvg)), self.language)
             record["warStyle"] = {"rank": 3}
         return record
 
@@ -1009,6 +1043,9 @@ class World:
                                   for e in self.data[section]]
         self.data["boxes"]["offers"] = [dict(o, name=self.said(o["name"], "pt-BR"))
                                         for o in self.data["boxes"]["offers"]]
+        # The greetings said to a woman, catalogue texts as the others are.
+        self.data["greetingsFemale"] = {k: self.said(v, "pt-BR")
+                                        for k, v in self.data["greetingsFemale"].items()}
         self.catalog = load_json(os.path.join(GENERATED, "catalog.json"))
         self.document = load_json(os.path.join(GENERATED, "world-document.json"))
         self.epoch_ms = now_ms()
@@ -1228,9 +1265,24 @@ class World:
                        if welcome and p["id"] == welcome["fromId"]), None)
         if sender is not None:
             c = self.characters[cid]
-            c.mail["inbox"].append(self.letter(sender["id"], sender["name"], c.id, c.name,
-                                               welcome["subject"], welcome["text"]))
+            # The letter is written in the reader's language when shown.
+            letter = self.letter(sender["id"], sender["name"], c.id, c.name,
+                                 self.said(welcome["subject"], "pt-BR"),
+                                 self.said(welcome["text"], "pt-BR"))
+            letter["said"] = "welcomeLetter"
+            c.mail["inbox"].append(letter)
         return self.characters[cid]
+
+    def vip(self, account):
+        """The account's VIP level and points: world.json "vip" "levels" are
+        the points each level starts at; the next is where the level ends
+        (the last one's start at the top)."""
+        points = account.get("vipPoints", 0)
+        starts = self.data["vip"]["levels"]
+        level = max(1, sum(1 for start in starts if start <= points))
+        later = [start for start in starts if start > points]
+        return {"vipLevel": level, "vipPoints": points,
+                "vipNextPoints": later[0] if later else starts[-1]}
 
     def find_account(self, name):
         """The account of a user name or of its e-mail, in any letter case."""
@@ -1600,7 +1652,24 @@ class World:
                        id=event["id"], text=self.localized(event.get("text", ""), c.language))
 
     def broadcast(self, c):
-        self.event(c, type="broadcast", text=Said("broadcast"))
+        self.event(c, type="broadcast",
+                   text=Said("broadcast_female" if c.sex == "female" else "broadcast"))
+
+    def welcome(self, c):
+        """The welcome of an entry into the world: the words the client
+        knows; for a woman their feminine form, which names its key."""
+        if c.sex == "female":
+            self.event(c, type="info", text=WELCOME_EVENT_TEXT_FEMALE,
+                       messageKey="main.event.welcome.female", messageArgs=[])
+        else:
+            self.event(c, type="info", text=WELCOME_EVENT_TEXT)
+
+    def greeting(self, c, npc):
+        """A non-player character's greeting in the form that fits the
+        character it greets."""
+        if c.sex == "female":
+            return self.data["greetingsFemale"].get(npc["id"], npc["greeting"])
+        return npc["greeting"]
 
     def effects(self, c):
         """The recent effects (potions drunk) on the character's floor."""
@@ -1704,9 +1773,10 @@ class World:
         if a.get("view") == "hunts":
             return self.hunt_data(c, True), False
         if a.get("view") == "mail":
-            return {"feature": {"view": "mail", "data": {"inbox": [dict(m) for m in c.mail["inbox"]],
-                                                         "sent": [dict(m) for m in c.mail["sent"]]},
-                                "contacts": self.known(c)}}, False
+            return {"feature": {"view": "mail", "data": {
+                "inbox": [self.shown_letter(m, c.language) for m in c.mail["inbox"]],
+                "sent": [dict(m) for m in c.mail["sent"]]},
+                "contacts": self.known(c)}}, False
         if a.get("view") in ("market", "wallet"):
             return {"feature": {"view": a["view"], "layout": self.laid_out(c, a["view"])}}, False
         if a.get("view") == "ranking":
@@ -1776,6 +1846,16 @@ class World:
         pass
 
     # Mail -------------------------------------------------------------------
+
+    def shown_letter(self, letter, language):
+        """A letter as the mail shows it: the world's own (its "said" names
+        the world.json text) in the reader's language."""
+        shown = {k: v for k, v in letter.items() if k != "said"}
+        own = self.data.get(letter.get("said")) if isinstance(letter.get("said"), str) else None
+        if isinstance(own, dict):
+            for key in ("subject", "text"):
+                shown[key] = self.said(own.get(key, shown[key]), language)
+        return shown
 
     def letter(self, from_id, from_name, to_id, to_name, subject, text):
         return {"id": "l" + secrets.token_hex(6), "subject": subject, "text": text,
@@ -1950,7 +2030,8 @@ class World:
         section = {"source": source, "title": self.said(talk["title"], language),
                    "portraitId": talk["portraitId"],
                    "profession": self.said(talk["profession"], language),
-                   "body": self.said(shown["body"], language)}
+                   "body": self.said(shown["bodyFemale" if c.sex == "female" and
+                                           "bodyFemale" in shown else "body"], language)}
         if "options" in shown:
             section["options"] = [{"id": o["id"], "title": self.said(o["title"], language)}
                                   for o in shown["options"]]
@@ -2582,7 +2663,21 @@ class World:
         if self.siege(c):
             return
         if c.target.startswith("p-"):
-            return  # players are marked, never hurt, in this world
+            # Players are marked, never hurt, in this world; the rival of a
+            # running duel is fought.
+            rival = self.duel_rival(c)
+            if rival is not None and c.target == "p-" + rival.id and rival.hp > 0 and \
+                    rival.floor == c.floor and now_ms() - c.last_hit >= HIT_MS and \
+                    max(abs(rival.x - c.x), abs(rival.y - c.y)) <= self.basic_reach(c):
+                c.last_hit = now_ms()
+                c.battle_until = round((c.last_hit - self.epoch_ms) / 1000.0 + 10, 3)
+                dealt = min(ARENA_HIT, rival.hp)
+                rival.hp -= dealt
+                self.combat(c.floor, type="damage", sourceId=c.id, targetId=rival.id,
+                            x=rival.x, y=rival.y, amount=dealt, element="physical",
+                            skillId="$basic:%s:%s" % (c.class_id, BASIC_FORM.get(
+                                c.class_id, "physical:melee")))
+            return
         m = self.monsters.get(c.target)
         if m is None or m["floor"] != c.floor:
             # A selected player stays the target; a monster that is gone does not.
@@ -2650,9 +2745,11 @@ class World:
     # The catalogue members an owned row carries ("stackable": the client
     # edits a quantity of such a row, as the trade window's offer does;
     # "description", "specialEffect" and "price": what the item card reads,
-    # the price in its four coins).
-    ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight", "price", "stackable", "description", "specialEffect")
+    # the price in its four coins; "group" and "itemType": the kind its type
+    # line names).
+    ROW_KEYS = ("name", "kind", "group", "itemType", "slot", "icon", "rarity", "requiredLevel",
+                "classes", "attack", "weight", "price", "stackable", "description",
+                "specialEffect")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one
@@ -2669,8 +2766,8 @@ class World:
         return row
 
     # The character's figures -------------------------------------------------
-    # Worked out once from the level, the attributes (world.json "sheet"
-    # "primary", the same for every character) and the worn items, and sent
+    # Worked out once from the level, the attributes (world.json "classes":
+    # each class's own) and the worn items, and sent
     # in every member that shows them: "maxHp" and "maxMp" (the HUD's meters,
     # the party), "attack" and "defense" (the inventory), "derived" (the
     # character board). A worn row counts with its upgrades.
@@ -2691,19 +2788,78 @@ class World:
                 out[key] = item[key] + enhancement
         return out
 
+    # The equipment effects the sheet may list, in the order the board shows
+    # them, and the item stat that raises each trained skill.
+    EFFECTS = ("thorns", "leech", "omniResist", "physicalDamage", "fireDamage", "iceDamage",
+               "energyDamage", "poisonDamage", "deathDamage", "holyDamage", "magicDamage",
+               "healingBonus", "hpRegen", "manaRegen", "potionBonus", "nourishmentBonus",
+               "currencyFind")
+    SKILL_STATS = (("melee", "melee"), ("magic", "magicLevel"), ("distance", "distance"),
+                   ("shield", "shieldSkill"))
+    BONUSES = ("strength", "intelligence", "dexterity", "agility", "vitality", "wisdom")
+    # The sheet of a class that world.json does not describe.
+    PLAIN_CLASS = {"primary": {k: 12 for k in ("FOR", "INT", "DES", "AGI", "VIT", "SAB")},
+                   "classBonuses": {}, "trainedSkills": {"melee": 10, "magic": 0, "distance": 10,
+                                                         "shield": 10},
+                   "weapon": {"id": "espada-1", "item": "espada_curta"}}
+
+    def class_sheet(self, c):
+        """The world.json "classes" entry of the character's class: where a
+        level-1 character of it starts."""
+        return self.data["classes"].get(c.class_id) or World.PLAIN_CLASS
+
+    def gear(self, c, key):
+        """The sum of a stat over the character's worn items (not the bag):
+        "attack" and "defense" with their upgrades, others as the catalogue
+        gives them."""
+        worn = set(v for k, v in c.equipment.items() if k != "bag")
+        total = 0
+        for row in c.inventory:
+            if row["id"] not in worn:
+                continue
+            source = self.figured(row) if key in World.ENHANCED else \
+                self.items.get(row.get("baseId", row["id"]), {})
+            value = source.get(key)
+            if isinstance(value, (int, float)) and not isinstance(value, bool):
+                total += value
+        return total
+
+    def sheet(self, c):
+        """The character sheet beside "derived": the class's attributes and
+        bonuses, the effects of what is worn (none with nothing worn) and the
+        trained skills where the class starts, with the levels worn items
+        add."""
+        own = self.class_sheet(c)
+        units = self.data["sheet"]["effects"]
+        effects = {}
+        for key in World.EFFECTS:
+            value = self.gear(c, key)
+            if key in units and value:
+                effects[key] = dict(units[key], value=value)
+        step = self.data["sheet"]["skillStep"]
+        trained = {}
+        for skill, stat in World.SKILL_STATS:
+            level = own["trainedSkills"].get(skill, 0)
+            bonus = int(self.gear(c, stat))
+            trained[skill] = {"level": level, "itemBonus": bonus, "experience": 0,
+                              "required": step * (level + 1), "percent": 0,
+                              "statBonus": round(0.25 * (level + bonus), 2)}
+        return {"primary": dict(own["primary"]),
+                "classBonuses": {k: own["classBonuses"].get(k, 0) for k in World.BONUSES},
+                "equipmentEffects": effects, "trainedSkills": trained}
+
     def figures(self, c):
         """The "derived" section of the character: world.json's with the
-        figures that follow from level, attributes and worn items."""
-        sheet = self.data["sheet"]
-        a = sheet["primary"]
-        worn = set(v for k, v in c.equipment.items() if k != "bag")
-        rows = [self.figured(r) for r in c.inventory if r["id"] in worn]
+        figures that follow from level, the class's attributes and worn
+        items."""
+        own = self.class_sheet(c)
+        a = own["primary"]
 
         def gear(key):
-            return sum(r[key] for r in rows if isinstance(r.get(key), (int, float)) and
-                       not isinstance(r.get(key), bool))
+            return self.gear(c, key)
         up = max(c.level, 1) - 1
-        derived = dict(sheet["derived"])
+        derived = dict(self.data["sheet"]["derived"])
+        derived.update(own.get("derived", {}))
         derived.update({
             "maxHp": 72 + 2 * a["VIT"] + 20 * up + gear("health"),
             "maxMp": 8 + 2 * a["SAB"] + 10 * up + gear("manaCapacity"),
@@ -2753,16 +2909,17 @@ class World:
         return new
 
     def outfit(self, c):
-        """Every character wears the main bag, and a new one has the short
-        sword in its first cell."""
+        """Every character wears the main bag, and a new one has its class's
+        weapon (world.json "classes" "weapon") in its first cell."""
         if any(r["id"] == MAIN_BAG for r in c.inventory):
             return
         bag = self.item_row("mochila", 1, MAIN_BAG)
         bag["equipped"] = True
         c.inventory.insert(0, bag)
-        sword = self.item_row("espada_curta", 1, "espada-1")
-        c.inventory.insert(1, sword)
-        self.stow(c, sword)
+        weapon = self.class_sheet(c)["weapon"]
+        arm = self.item_row(weapon["item"], 1, weapon["id"])
+        c.inventory.insert(1, arm)
+        self.stow(c, arm)
         # The upgrade rune waits in the bag's last cell.
         rune = self.item_row(UPGRADE_RUNE, 1, UPGRADE_RUNE_ROW)
         rune["container"] = MAIN_BAG
@@ -3322,11 +3479,11 @@ class World:
         if npc["role"] in SERVICE_ROLES:
             if npc["role"] == "arena":
                 conn.arena = npc["id"]
-                conn.arena_view = self.arena_interaction(c, npc)
+                conn.arena_view = self.arena_interaction(c, npc, conn)
                 return {"interaction": conn.arena_view}, False
             return {"interaction": self.service_interaction(c, npc)}, False
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
-                                "name": npc["name"], "greeting": npc["greeting"]}}, False
+                                "name": npc["name"], "greeting": self.greeting(c, npc)}}, False
 
     # The service characters: bank, blessings, travel and arena ------------------
 
@@ -3341,8 +3498,9 @@ class World:
 
     def service_interaction(self, c, npc):
         """The interaction of the bank, the monk or the travel master."""
+        greeting = self.greeting(c, npc)
         out = {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
-               "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"]}
+               "name": npc["name"], "greeting": greeting, "text": greeting}
         if npc["role"] == "bank":
             stored = self.depot_rows(c)
             out.update({"balance": c.bank, "depot": json.loads(json.dumps(stored)),
@@ -3403,34 +3561,108 @@ class World:
         c.prev = c.next = (c.x, c.y)
         return {}, changed
 
-    def arena_interaction(self, c, npc, joined_ms=None):
-        """The arena master's interaction; a duel starts ARENA_START_MS after
-        joining and lasts ARENA_DUEL_MS."""
-        arena = {"registered": joined_ms is not None, "queue": 1 if joined_ms is not None else 0,
-                 "limitSeconds": ARENA_DUEL_MS // 1000,
+    def arena_interaction(self, c, npc, conn=None):
+        """The arena master's interaction: while the character waits in the
+        queue it is "registered" at place 1 of 1 with the coming duel; once
+        the duel starts (ARENA_START_MS after joining) it has left the queue
+        and the duel runs until it is won or its ARENA_DUEL_MS are over."""
+        arena = {"registered": False, "queue": 0, "limitSeconds": ARENA_DUEL_MS // 1000,
                  "countdownSeconds": ARENA_START_MS // 1000}
-        if joined_ms is not None:
-            arena["position"] = 1
-            passed = max(0, now_ms() - joined_ms)
-            arena["duel"] = {"a": c.name, "b": "Rival", "startsInMs": ARENA_START_MS - passed,
-                             "endsInMs": ARENA_START_MS + ARENA_DUEL_MS - passed}
+        duel = getattr(conn, "duel", None)
+        if duel is not None:
+            t = now_ms()
+            if duel["phase"] == "queued":
+                arena.update(registered=True, queue=1, position=1)
+            arena["duel"] = {"a": c.name, "b": ARENA_RIVAL,
+                             "startsInMs": max(0, int(duel["starts"] - t)),
+                             "endsInMs": max(0, int(duel["ends"] - t))}
+        greeting = self.greeting(c, npc)
         return {"entityId": npc["id"], "npcId": npc["id"], "role": "arena", "name": npc["name"],
-                "greeting": npc["greeting"], "text": npc["greeting"], "arena": arena}
+                "greeting": greeting, "text": greeting, "arena": arena}
 
     def do_arena(self, c, conn, a):
+        """Joins the arena's queue or leaves it; a character whose duel runs
+        is in no queue."""
         npc = self.service_npc(c, a, "arena")
         operation = a.get("operation")
         if operation not in ("join", "leave"):
             raise Failure("bad_request")
         conn.arena = npc["id"]
+        duel = conn.duel
+        if duel is not None and duel["phase"] == "running":
+            raise Failure("arena_dueling")
         if operation == "join":
-            conn.arena_joined = conn.arena_joined or now_ms()
+            if duel is None:
+                t = now_ms()
+                conn.duel = {"phase": "queued", "starts": t + ARENA_START_MS,
+                             "ends": t + ARENA_START_MS + ARENA_DUEL_MS, "rival": None}
         else:
-            if conn.arena_joined is None:
+            if duel is None:
                 raise Failure("arena_queue")
-            conn.arena_joined = None
+            conn.duel = None
         # Pushed in the states that follow.
-        conn.arena_view = self.arena_interaction(c, npc, conn.arena_joined)
+        conn.arena_view = self.arena_interaction(c, npc, conn)
+
+    def arena_clock(self, c, conn):
+        """The duel's turns: at its start the character leaves the queue and
+        its rival stands beside it; a rival brought down wins the duel, the
+        end of its time is a draw. Each change pushes the master's
+        interaction anew."""
+        duel = conn.duel
+        if duel is None:
+            return
+        t = now_ms()
+        if duel["phase"] == "queued" and t >= duel["starts"]:
+            duel["phase"] = "running"
+            duel["rival"] = self.add_rival(c)
+            self.log.write("event", event="arena.start", character=c.id, rival=duel["rival"])
+        elif duel["phase"] == "running":
+            rival = self.characters.get(duel["rival"])
+            won = rival is None or rival.hp <= 0
+            if not won and t < duel["ends"]:
+                return
+            self.remove_rival(duel["rival"])
+            conn.duel = None
+            self.event(c, type="info", text=Said("arena_won" if won else "arena_draw"),
+                       feedback={"error": False})
+            self.log.write("event", event="arena.end", character=c.id,
+                           result="won" if won else "draw")
+        else:
+            return
+        npc = self.npcs.get(conn.arena)
+        if npc is not None:
+            conn.arena_view = self.arena_interaction(c, npc, conn)
+
+    def add_rival(self, c):
+        """The duel's rival, a scripted player of the character's class and
+        level on a free cell beside it."""
+        rid = "rival-" + c.id
+        cell = next(((c.x + dx, c.y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                     if self.walkable(c.floor, c.x + dx, c.y + dy)), (c.x, c.y))
+        rival = Character(rid, "", ARENA_RIVAL, c.class_id, "male", dict(DEFAULT_LOOK),
+                          {"x": cell[0], "y": cell[1], "floor": c.floor})
+        rival.level = c.level
+        rival.hp = rival.max_hp = ARENA_RIVAL_HP
+        rival.direction = "O" if cell[0] > c.x else "L" if cell[0] < c.x else "N"
+        self.characters[rid] = rival
+        self.scripted.add(rid)
+        return rid
+
+    def remove_rival(self, rid):
+        if rid is None:
+            return
+        self.characters.pop(rid, None)
+        self.scripted.discard(rid)
+        for other in self.characters.values():
+            if other.target == "p-" + rid:
+                other.target = ""
+
+    def duel_rival(self, c):
+        """The rival of the character's running duel, None outside one."""
+        duel = getattr(self.online.get(c.id), "duel", None)
+        if duel is None or duel["phase"] != "running":
+            return None
+        return self.characters.get(duel["rival"])
 
     # The made-up figure of the i-th other entry (from 1) of each board.
     RANKING_SCALES = {"general": (80, 1), "level": (80, 1), "experience": (50000, 900),
@@ -3497,8 +3729,9 @@ class World:
                     "sellPrice" not in item:
                 continue
             sales.append({"id": row["id"], "sellPrice": item["sellPrice"]})
+        greeting = self.greeting(c, npc)
         return {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
-                "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"],
+                "name": npc["name"], "greeting": greeting, "text": greeting,
                 "shop": offers, "sellItems": sales}
 
     @staticmethod
@@ -3689,12 +3922,10 @@ class World:
             return
         seconds = 1 + int((t - c.regen_at) // REGEN_MS)
         c.regen_at += seconds * REGEN_MS
-        effect = self.data["sheet"].get("equipmentEffects", {}).get("hpRegen", {})
-        per_second = effect.get("value", 1) if isinstance(effect, dict) else 1
-        per_second = per_second if isinstance(per_second, int) and \
-            not isinstance(per_second, bool) and per_second > 0 else 1
-        c.hp = min(c.max_hp, c.hp + seconds * per_second)
-        c.mp = min(c.max_mp, c.mp + seconds * MANA_REGEN)
+        hp = 1 + max(0, int(self.gear(c, "hpRegen")))
+        mp = MANA_REGEN + max(0, int(self.gear(c, "manaRegen")))
+        c.hp = min(c.max_hp, c.hp + seconds * hp)
+        c.mp = min(c.max_mp, c.mp + seconds * mp)
 
     def tick(self):
         """Walks the server-driven paths, runs combat turns, regenerates, respawns
@@ -3849,10 +4080,12 @@ class GameConnection:
         self.ack = 0
         self.viewport = None
         self.social_view = None
-        # The arena master last talked to, when the character joined its
+        # The arena master last talked to, the character's duel there
+        # ({"phase" queued/running, "starts", "ends" (ms), "rival"}, None
+        # outside one) and its interaction as the states push it.
         # queue (ms) and its interaction as the states push it.
         self.arena = None
-        self.arena_joined = None
+        self.duel = None
         self.arena_view = None
         self.open = True
         self.note = {}  # what the log line of the current action adds
@@ -3896,6 +4129,7 @@ class GameConnection:
             again = self.world.merchant_again(c, self)
             if again is not None:
                 extra["interaction"] = again
+        self.world.arena_clock(c, self)
         state = self.world.view(c, self.walk_results)
         if self.arena_view is not None:
             state["interaction"] = self.arena_view
@@ -3943,7 +4177,7 @@ class GameConnection:
             self.world.online[owner[1]] = self
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
-            self.world.event(self.character, type="info", text=WELCOME_EVENT_TEXT)
+            self.world.welcome(self.character)
             if self.world.trade_invite and self.character.id not in self.world.trades:
                 inviter = next((self.world.characters[p] for p in sorted(self.world.scripted)
                                 if self.world.characters[p].floor == self.character.floor), None)
@@ -4031,6 +4265,8 @@ class GameConnection:
             if self.character is not None and self.world.online.get(self.character.id) is self:
                 del self.world.online[self.character.id]
                 self.character.path.clear()
+                if self.duel is not None:
+                    self.world.remove_rival(self.duel["rival"])
                 self.world.log.write("event", event="game.close", character=self.character.id,
                                      reason=self.reason)
         with self.write_lock:
@@ -4481,9 +4717,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return 200, offer, []
 
     def realm_shop(self, body):
-        """The real-money shop: "list" (the character's open orders and its
-        VIP level), "create" (a new order and the address of its payment
-        page) and "claim" (whether an order was paid; a paid one is
+        """The real-money shop: "list" (the character's open orders and the
+        account's VIP level), "create" (a new order and the address of its
+        payment page) and "claim" (whether an order was paid; a paid one is
         delivered once)."""
         c = self.community_character(body)
         w = self.world
@@ -4491,11 +4727,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.note = {"operation": str(operation), "order": str(body.get("order", "")),
                      "item": str(body.get("item", ""))}
         offers = {o["id"]: o for o in w.catalog.get("realmShop", [])}
+        account = w.accounts[c.account]
         if operation == "list":
             orders = [{"id": o["id"], "item": o["item"]} for o in w.shop_orders.values()
                       if o["character"] == c.id and not o["delivered"]]
-            return 200, {"vipLevel": 1, "vipPoints": 0, "vipNextPoints": 100,
-                         "orders": orders}, []
+            return 200, dict(w.vip(account), orders=orders), []
         if operation == "create":
             if body.get("item") not in offers or not isinstance(body.get("foreign"), bool):
                 raise Failure("bad_request")
@@ -4518,14 +4754,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not order["paid"]:
                 return 200, {"paid": False}, []
             order["delivered"] = True
-            # The delivery reaches the character as the game's purchase
-            # event: its text, and the receipt of an item put into the bag.
+            # What was bought is credited (world.json "realmShop"): coins
+            # to the OD balance, an item into the bag; the account's VIP
+            # points follow the price paid. The delivery reaches the
+            # character as the game's purchase event: its text, and the
+            # receipt of an item put into the bag.
             feedback = {"error": False}
-            name = offers[order["item"]]["name"] if order["item"] in offers else order["item"]
-            if order["item"] in w.items:
-                w.take_item(c, order["item"], 1)
-                name = w.items[order["item"]]["name"]
-                feedback["itemReceipt"] = w.receipt(Said("purchase_title"), [(order["item"], 1)], 0)
+            offer = offers.get(order["item"], {})
+            name = offer.get("name", order["item"])
+            delivery = w.data["realmShop"].get(order["item"], {})
+            c.balance += 1000000 * delivery.get("od", 0)
+            if delivery.get("item") in w.items:
+                w.take_item(c, delivery["item"], 1)
+                name = w.items[delivery["item"]]["name"]
+                feedback["itemReceipt"] = w.receipt(Said("purchase_title"),
+                                                    [(delivery["item"], 1)], 0)
+            cents = offer.get("priceCents", 0)
+            cents = cents if isinstance(cents, int) and not isinstance(cents, bool) else 0
+            account["vipPoints"] = account.get("vipPoints", 0) + \
+                max(0, cents) * w.data["vip"]["pointsPerReal"] // 100
+            self.note.update(balance=c.balance, vipPoints=account["vipPoints"])
             w.event(c, type="trade", text="Compra confirmada: 1 × %s" % name, feedback=feedback)
             return 200, {"paid": True}, []
         raise Failure("bad_request")

@@ -1236,7 +1236,7 @@ class Inventory(unittest.TestCase):
                 world.do_cast(c, None, {"skillId": "bola_de_fogo", "targetId": "m1"})
             self.assertEqual(refused.exception.name, "no_mana")
             self.assertEqual((c.mp, c.cooldowns.get("bola_de_fogo")), (9, None))
-            per_second = world.data["sheet"]["equipmentEffects"]["hpRegen"]["value"]
+            per_second = 1  # nothing worn that regenerates
             clock[0] += 999
             world.tick()
             self.assertEqual((c.hp, c.mp), (10, 9))
@@ -1245,8 +1245,9 @@ class Inventory(unittest.TestCase):
             self.assertEqual((c.hp, c.mp),
                              (10 + 3 * per_second, 9 + 3 * local_world.MANA_REGEN))
             # Never past the bounds; the fallen regain nothing.
-            clock[0] += 50000
-            world.tick()
+            for _ in range(2):
+                clock[0] += 50000
+                world.tick()
             self.assertEqual((c.hp, c.mp), (c.max_hp, c.max_mp))
             c.hp = 0
             clock[0] += 5000
@@ -1476,7 +1477,7 @@ class Services(unittest.TestCase):
         merchant = None
         merchant_seen = None
         arena = None
-        arena_joined = None
+        duel = None
         arena_view = None
         social_view = None
 
@@ -1768,7 +1769,7 @@ class Merchant(unittest.TestCase):
             self.assertIn("requiredLevel" if offer["id"] != "pocao_vida" else "weight",
                           items[offer["id"]])
         self.assertEqual(items["varinha"]["weaponType"], "wand")
-        self.assertEqual(items["varinha"]["classes"], ["mago"])
+        self.assertEqual(items["varinha"]["classes"], ["mago", "sacerdote", "deus"])
         self.assertEqual((items["escudo"]["slot"], items["escudo"]["weaponType"]),
                          ("offhand", "shield"))
         # The worn bag is not for sale; the sword and the potions are.
@@ -2016,13 +2017,14 @@ class RealmShop(unittest.TestCase):
             self.assertEqual([e["text"] for e in trade],
                              ["Compra confirmada: 1 × Troca de Nome",
                               "Compra confirmada: 1 × Bilhete de Caça"])
-            # The item put into the bag comes with its receipt; a service
-            # that is no item only with the word.
-            self.assertEqual(trade[0]["feedback"]["error"], False)
-            self.assertEqual([(r["baseId"], r["count"])
-                              for r in trade[0]["feedback"]["itemReceipt"]["items"]],
-                             [("name-change", 1)])
-            self.assertEqual(trade[1]["feedback"], {"error": False})
+            # The items put into the bag come with their receipts.
+            for event, item in zip(trade, ("name-change", "hunt-ticket")):
+                self.assertEqual(event["feedback"]["error"], False)
+                self.assertEqual([(r["baseId"], r["count"])
+                                  for r in event["feedback"]["itemReceipt"]["items"]],
+                                 [(item, 1)])
+            self.assertEqual([r["baseId"] for r in first["state"]["player"]["inventory"]
+                              if r["baseId"] == "hunt-ticket"], ["hunt-ticket"])
 
 
 def local_world_catalog():
@@ -2206,8 +2208,8 @@ class Trade(unittest.TestCase):
         self.assertEqual(c.exp, 5 + 275 - 200)
 
     def test_the_partner_offers_only_what_the_rules_let_her_offer(self):
-        # Kept by an earlier run, Bruna wears the main bag and carries the
-        # sword and the rune: the bag stays on her back, a locked row with her.
+        # Kept by an earlier run, Bruna wears the main bag and carries her
+        # wand and the rune: the bag stays on her back, a locked row with her.
         import local_world
         world = local_world.World(Inventory.Log())
         c, bruna = world.characters["c1"], world.characters["bruna"]
@@ -2217,7 +2219,7 @@ class Trade(unittest.TestCase):
         world.do_tradeRequest(c, None, {"targetId": "p-bruna"})
         world.trade_clock(local_world.now_ms() + local_world.TRADE_OPEN_MS)
         offered = {r["baseId"] for r in world.trade_view(c)["theirs"]["items"]}
-        self.assertEqual(offered, {"espada_curta", local_world.UPGRADE_RUNE})
+        self.assertEqual(offered, {"varinha", local_world.UPGRADE_RUNE})
 
     def test_trade_actions_without_an_open_trade_are_refused(self):
         import local_world
@@ -2713,9 +2715,9 @@ class Data(unittest.TestCase):
                                                 "minLevel": 1, "maxLevel": 20})
             self.assertEqual(status["members"], [
                 {"id": "c1", "name": "Aventureiro", "leader": True, "eligible": True,
-                 "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40},
+                 "hp": 70, "maxHp": 104, "mp": 26, "maxMp": 26},
                 {"id": "p-bruna", "name": "Bruna", "leader": False, "eligible": True,
-                 "hp": 70, "maxHp": 220, "mp": 40, "maxMp": 100}])
+                 "hp": 70, "maxHp": 214, "mp": 40, "maxMp": 100}])
         self.assertTrue(c.team)
         self.assertEqual(bruna.team, c.team)
         # Each member sees the others by their entity ids; a level out of the
@@ -2748,7 +2750,7 @@ class Data(unittest.TestCase):
         state = world.view(c, [])
         self.assertEqual([(m["name"], m["leader"], m["hp"], m["maxHp"])
                           for m in state["party"]["members"]],
-                         [("Bruna", True, 70, 220), ("Aventureiro", False, 70, 100)])
+                         [("Bruna", True, 70, 214), ("Aventureiro", False, 70, 104)])
         self.assertEqual(state["player"]["team"], bruna.team)
         self.assertEqual(state["partyInvites"], [])
         # Leaving a party of two ends it for both.
@@ -3120,16 +3122,15 @@ class Data(unittest.TestCase):
         player = c.record(world, [])
         self.assertEqual(list(player["primary"]), ["FOR", "INT", "DES", "AGI", "VIT", "SAB"])
         self.assertEqual(len(player["derived"]), 12)
-        self.assertEqual([k for k, v in player["classBonuses"].items() if v > 0], ["intelligence"])
-        self.assertEqual(sorted(e["unit"] for e in player["equipmentEffects"].values()),
-                         ["perSecond", "percent"])
+        self.assertEqual([k for k, v in player["classBonuses"].items() if v > 0], ["strength"])
+        self.assertEqual(player["equipmentEffects"], {})
         self.assertEqual(list(player["trainedSkills"]), ["melee", "magic", "distance", "shield"])
         for skill in player["trainedSkills"].values():
             self.assertEqual(set(skill), {"level", "itemBonus", "experience", "required",
                                           "percent", "statBonus"})
         # Each state has its own copy.
-        player["trainedSkills"]["magic"]["level"] = 99
-        self.assertEqual(c.record(world, [])["trainedSkills"]["magic"]["level"], 18)
+        player["trainedSkills"]["melee"]["level"] = 99
+        self.assertEqual(c.record(world, [])["trainedSkills"]["melee"]["level"], 12)
 
         for active in (True, False, True):
             world.do_originTitle(c, None, {"type": "originTitle", "language": "en",
@@ -3164,27 +3165,28 @@ class Data(unittest.TestCase):
                              (d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]))
             return d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]
 
-        self.assertEqual(figures(), (100, 40, 5, 2))
+        # The warrior's own attributes: vitality 16, wisdom 9, strength 18.
+        self.assertEqual(figures(), (104, 26, 6, 2))
         c.level = 2
-        self.assertEqual(figures(), (120, 50, 7, 3))
+        self.assertEqual(figures(), (124, 36, 8, 3))
         world.do_equip(c, None, {"itemId": "espada-1"})
-        self.assertEqual(figures(), (120, 50, 12, 3))
+        self.assertEqual(figures(), (124, 36, 13, 3))
         sword = next(r for r in c.inventory if r["id"] == "espada-1")
         sword["enhancement"] = 1
-        self.assertEqual(figures(), (120, 50, 13, 3))
+        self.assertEqual(figures(), (124, 36, 14, 3))
         shown = next(r for r in c.record(world, [])["inventory"] if r["id"] == "espada-1")
         self.assertEqual((shown["attack"], shown["enhancement"]), (6, 1))
         self.assertNotIn("defense", shown)
         world.do_equip(c, None, {"itemId": "espada-1", "slot": "weapon"})
-        self.assertEqual(figures(), (120, 50, 7, 3))
+        self.assertEqual(figures(), (124, 36, 8, 3))
         # What is left of health stays within the bound.
         c.level, c.hp = 1, 120
-        self.assertEqual(figures()[0], 100)
-        self.assertEqual(c.hp, 100)
-        # A level-7 party member's row: her own figures.
+        self.assertEqual(figures()[0], 104)
+        self.assertEqual(c.hp, 104)
+        # A level-7 party member's row: her own figures, a mage's.
         world.join_party(c, bruna)
         rows = {r["name"]: r for r in world.party_status(c)["members"]}
-        self.assertEqual((rows["Bruna"]["maxHp"], rows["Bruna"]["maxMp"]), (220, 100))
+        self.assertEqual((rows["Bruna"]["maxHp"], rows["Bruna"]["maxMp"]), (214, 100))
 
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):
