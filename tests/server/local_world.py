@@ -215,8 +215,12 @@ N."), a paid claim of the real-money shop a "trade" event "Compra
 confirmada: 1 × <name>" (with the "itemReceipt" of an offer that is an
 item), a swap a "trade" event with the receipt of what was received. The
 world's own texts (texts.json: the receipts, the broadcast, the war's notices,
-the ranking's names, errors) are written in the language of the character's
-last action, pt-BR until one names another), "effects" (the potions
+the ranking's names, errors; the war's team names) are written in the
+language of the character's last action, pt-BR until one names another; to a
+woman the broadcast, the greetings of world.json "greetingsFemale", the
+guide's first words and the entry's welcome (whose "messageKey"
+"main.event.welcome.female" names its words) are said in the feminine),
+"effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
 the character's contract}, "partyStatus" while the character is in a party
@@ -356,7 +360,8 @@ is answered with "feature" {"view": "hunts", "data"}: the contracts
 is answered with "feature" {"view": "mail", "data": {"inbox", "sent"},
 "contacts"}: letters {"id", "subject", "text", "time" (s), "from", "fromId",
 "to", "toId", "read"}, newest first, at most MAIL_FOLDER a folder, a new
-character's inbox holding world.json "welcomeLetter" unread; contacts
+character's inbox holding world.json "welcomeLetter" unread (in the reader's
+language); contacts
 {"id", "name", "classId", "level"}, every other character and friend);
 mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
 mailSend {recipient (a contact's id or name), subject, text, nonce} (files
