@@ -9,7 +9,8 @@ namespace render {
 namespace detail {
 // The instance of the presenter and of the probe: Vulkan 1.1 with the surface
 // extensions that SDL names for the window. Returns the result of
-// vkCreateInstance; `instance` stays null on failure.
+// vkCreateInstance; `instance` stays null on failure, and for a window that is
+// missing or was not made for Vulkan, which SDL cannot answer for.
 VkResult createInstance(SDL_Window* window, VkInstance& instance);
 // Whether a device of Vulkan 1.1 or later has a graphics queue family that
 // presents to the surface; sets the first such device and family.
@@ -19,6 +20,11 @@ bool chooseDevice(const Api& api, VkInstance instance, VkSurfaceKHR surface,
 
 VkResult detail::createInstance(SDL_Window* window, VkInstance& instance) {
   instance = VK_NULL_HANDLE;
+  // SDL asks its video driver for the extensions; a driver without Vulkan
+  // (offscreen, dummy) has no such call, and SDL calls it all the same when
+  // it is handed no window.
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_VULKAN))
+    return VK_ERROR_INITIALIZATION_FAILED;
   unsigned count = 0;
   if (!SDL_Vulkan_GetInstanceExtensions(window, &count, nullptr))
     return VK_ERROR_EXTENSION_NOT_PRESENT;

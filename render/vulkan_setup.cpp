@@ -10,12 +10,17 @@
 
 namespace render {
 
+namespace detail {
+// The loader library's name; tests point it at a library that is not there.
+const char* loaderLibrary = "libvulkan.so.1";
+}  // namespace detail
+
 const Loader& loader() {
   static std::mutex lock;
   static std::optional<Loader> instance;
   std::lock_guard<std::mutex> guard(lock);
   if (instance) return *instance;
-  void* module = dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(detail::loaderLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!module) throw std::runtime_error("Carregador Vulkan (libvulkan.so.1) ausente no Windows.");
   auto get = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(module, "vkGetInstanceProcAddr"));
   if (!get) {

@@ -946,6 +946,12 @@ class Run:
                     lambda e: e.get("type") == "genesisChoose" and
                     e["action"].get("source") == "sign/7/10/8" and
                     e["action"].get("choice") == "more" and e["result"] == "ok")
+        # The journal button stands where the answer's page puts it: wait
+        # until that page is drawn (on a loaded machine the world's answer
+        # and the new page come well after the click).
+        button = {"x": 272, "y": 432, "width": 735, "height": 56}
+        self.poll(lambda: region_changes(talk, read_png(self.new_capture()), button)[0] > 0.02,
+                  "the answer's page never showed")
         self.click("genesis.journal")
         self.logged('"genesisJournal" with three empty texts',
                     lambda e: e.get("type") == "genesisJournal" and

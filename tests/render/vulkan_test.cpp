@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,8 @@ const std::uint8_t* pixel(const std::vector<std::uint8_t>& img, int width, int x
 class VulkanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr)
+        << "needs a display: run it through scripts/xvfb-test";
     const std::string icd = lavapipeIcd();
     ASSERT_FALSE(icd.empty()) << "lavapipe ICD not installed";
     dir_ = fs::temp_directory_path() / ("orvek-vk-" + std::to_string(getpid()));
@@ -126,6 +128,62 @@ TEST_F(VulkanTest, ProbeAnswersFalseWithoutADriver) {
   EXPECT_FALSE(vulkanPresentable(w));
   EXPECT_FALSE(vulkanPresentable());
   EXPECT_EQ(failure([&] { createVulkan(w); }), "Falha ao iniciar Vulkan 1.1.");
+}
+
+// The presenter refuses what it cannot start on with its start-up error: no
+// window, a window that SDL made without Vulkan, no loader library. It never
+// reaches into SDL's Vulkan calls for a window that has none.
+TEST_F(VulkanTest, RefusesWhatItCannotStartOn) {
+  EXPECT_EQ(failure([] { createVulkan(nullptr); }), "Falha ao iniciar Vulkan 1.1.");
+  SDL_Window* plain = SDL_CreateWindow("plain", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(plain, nullptr) << SDL_GetError();
+  EXPECT_EQ(failure([&] { createVulkan(plain); }), "Falha ao iniciar Vulkan 1.1.");
+  EXPECT_FALSE(vulkanPresentable(plain));
+  SDL_DestroyWindow(plain);
+}
+
+}  // namespace
+
+namespace detail {
+extern const char* loaderLibrary;
+}  // namespace detail
+
+namespace {
+
+// Without the loader library the loader's own step refuses, in a process of
+// its own (the loader, once found, stays for the process).
+TEST_F(VulkanTest, RefusesToStartWithoutTheLoaderLibrary) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SDL_Window* w = makeWindow(64, 64);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EXIT(
+      {
+        detail::loaderLibrary = "libvulkan-not-installed.so.1";
+        const std::string text = failure([&] { createVulkan(w); });
+        const bool probe = vulkanPresentable(w);
+        std::fprintf(stderr, "[%s] probe=%d\n", text.c_str(), probe ? 1 : 0);
+        std::exit(text == "Carregador Vulkan (libvulkan.so.1) ausente no Windows." && !probe ? 0
+                                                                                             : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// On a video driver without Vulkan (SDL's offscreen one, where a test that
+// misses its X server used to land) the presenter refuses, in a process of
+// its own (SDL's video is started again there).
+TEST_F(VulkanTest, RefusesOnAVideoDriverWithoutVulkan) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SDL_Quit();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) std::exit(2);
+        const std::string text = failure([] { createVulkan(nullptr); });
+        const bool probe = vulkanPresentable();
+        std::fprintf(stderr, "[%s] probe=%d\n", text.c_str(), probe ? 1 : 0);
+        std::exit(text == "Falha ao iniciar Vulkan 1.1." && !probe ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VulkanTest, StartsOnLavapipe) {
@@ -305,10 +363,8 @@ TEST_F(VulkanTest, CaptureMatchesTheOpenGLPresenter) {
     {
       std::unique_ptr<Backend> glr;
       const std::string glFailure = failure([&] { glr = createOpenGL(glWindow); });
-      if (!glr) {
-        SDL_DestroyWindow(glWindow);
-        GTEST_SKIP() << "OpenGL presenter did not start: " << glFailure;
-      }
+      if (!glr) SDL_DestroyWindow(glWindow);
+      ASSERT_NE(glr, nullptr) << "OpenGL presenter did not start: " << glFailure;
       auto& ext = dynamic_cast<Extended&>(*glr);
       const auto q = comparisonFrame(ext);
       ext.setWorldClip(2, 0, 0, 200, 200);

@@ -179,8 +179,10 @@ TEST(CanvasTest, KeptDrawStoragePaintsAsAFreshCanvas) {
 }
 
 // A kept scratch image is made again in its own storage when nothing else
-// shares it and the new size fits it; either way it comes back zeroed at the
-// new size, and a copy keeps its pixels.
+// shares it and the new size fits it (it keeps that storage's size and
+// allocates nothing); otherwise it gets storage of just the new size. Either
+// way it comes back zeroed at the new size, its storage its own, and a copy
+// taken before keeps its pixels.
 TEST(CanvasTest, ARecreatedImageIsZeroedAndKeepsOnlyItsOwnStorage) {
   using gfx::Format;
   struct Case {
@@ -205,21 +207,33 @@ TEST(CanvasTest, ARecreatedImageIsZeroedAndKeepsOnlyItsOwnStorage) {
     gfx::Image image;
     ASSERT_TRUE(image.create(c.w0, c.h0, c.f0));
     std::memset(image.data(), 0x5a, static_cast<size_t>(image.stride()) * image.height());
+    const std::size_t capacityBefore = image.capacity();
     gfx::Image copy;
     if (c.shared) copy = image;
-    const uint8_t* before = image.data();
-    const bool made = image.recreate(c.w1, c.h1, c.f1);
+    bool made = false;
+    const long long allocations =
+        test::AllocationCount::of([&] { made = image.recreate(c.w1, c.h1, c.f1); });
     ASSERT_EQ(made, c.w1 > 0);
     if (c.shared) {
-      EXPECT_EQ(copy.data()[0], 0x5a);
+      EXPECT_FALSE(copy.sameAs(image));
+      EXPECT_EQ(copy.width(), c.w0);
+      const size_t copyBytes = static_cast<size_t>(copy.stride()) * copy.height();
+      EXPECT_TRUE(
+          std::all_of(copy.data(), copy.data() + copyBytes, [](uint8_t v) { return v == 0x5a; }));
     }
-    if (!made) continue;
-    EXPECT_EQ(image.data() == before, c.sameStorage);
+    if (!made) {
+      EXPECT_TRUE(image.empty());
+      continue;
+    }
     EXPECT_EQ(image.width(), c.w1);
     EXPECT_EQ(image.height(), c.h1);
     EXPECT_EQ(image.format(), c.f1);
     EXPECT_EQ(image.stride(), c.f1 == Format::kA8 ? (c.w1 + 3) / 4 * 4 : c.w1 * 4);
     const size_t bytes = static_cast<size_t>(image.stride()) * image.height();
+    EXPECT_EQ(image.capacity(), c.sameStorage ? capacityBefore : bytes);
+    if (test::AllocationCount::available()) {
+      EXPECT_EQ(allocations == 0, c.sameStorage);
+    }
     EXPECT_TRUE(std::all_of(image.data(), image.data() + bytes, [](uint8_t v) { return v == 0; }));
   }
 }

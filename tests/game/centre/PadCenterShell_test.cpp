@@ -106,11 +106,13 @@ TEST_F(Centre, OpensOnlyLoadedAndInTheGame) {
 }
 
 TEST_F(Centre, OpeningAgainReplacesTheOlderCentre) {
-  PadCenter& first = open();
+  open();
   std::weak_ptr<PadCenter> older = bridge().center;
   activity->openGamepad();
   ASSERT_TRUE(bridge().center);
-  EXPECT_NE(bridge().center.get(), &first);
+  // Compared by owner: the weak reference keeps the older centre's record, so
+  // the newer one cannot have been given its place.
+  EXPECT_TRUE(older.owner_before(bridge().center) || bridge().center.owner_before(older));
   PadCenter* newer = bridge().center.get();
   // The older dialog's dismissal arrives later and leaves the newer centre.
   settle();

@@ -184,10 +184,13 @@ TEST_F(Appearance, TheChosenLookIsTheNewCharactersWardrobe) {
   press("character.option.3");
   hueToTheEnd();
   // A rebuild while it is open carries the edit into the new editor.
-  const CharacterEditor* before = ui->appearanceEditor.get();
+  // The old editor is held while the two are compared, so that the new one
+  // cannot be given its freed place.
+  std::shared_ptr<CharacterEditor> before = ui->appearanceEditor;
   ui->relayout();
   frame();
-  ASSERT_NE(ui->appearanceEditor.get(), before);
+  ASSERT_NE(ui->appearanceEditor, before);
+  before.reset();
   EXPECT_EQ(ui->appearanceEditor->state.look, (CharacterLook{3, 359, 100, 100}));
   press("character.save");
   EXPECT_FALSE(ui->appearanceOpen);
