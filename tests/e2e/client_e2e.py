@@ -761,11 +761,16 @@ class Run:
         time.sleep(0.7)  # how long the row is held, not a wait for the client
         xdotool("mouseup", 1)
         time.sleep(0.5)
+        start = self.cursor
         self.click("hud.battle.rowMenu.party")
         self.logged('"partyInvite" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "partyInvite" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        # The acceptance is logged within the action (an answer to hers) or
+        # after it (hers to this one).
+        after, self.cursor = self.cursor, start
         self.logged("the accepted invitation", lambda e: e.get("event") == "party.accept")
+        self.cursor = max(self.cursor, after)
         time.sleep(0.5)  # the state that shows the party reaches the client
         self.step_capture()
         self.click("hud.battle.all.moved")
@@ -1112,14 +1117,16 @@ class Run:
         # first trade takes Bruna's three potions and 250 coins for an empty
         # offer; the second puts the backpack's potions on the table (the
         # three from her), 2 typed into their quantity and 10 into the gold
-        # input, and confirms. Bruna confirms half a second after the player
-        # and the world swaps the goods; the window closes with the trade.
+        # input, and confirms. Bruna confirms half a second after the table
+        # last changed, and the second confirmation swaps the goods; the
+        # window closes with the trade.
         self.select_bruna()
         first = self.trade_with_bruna()
+        since = self.cursor
         self.click("trade.confirm")
         self.logged('"tradeConfirm" of the first trade',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
-        took = self.swapped("the first")
+        took = self.swapped("the first", since)
         if [(r["baseId"], r["quantity"]) for r in took["took"]["items"]] != \
                 [("pocao_vida", 3)] or took["took"]["gold"] != 250 or \
                 took["gave"] != {"items": [], "gold": 0}:
@@ -1149,6 +1156,7 @@ class Run:
         time.sleep(0.3)
         self.type("10")
         self.step_capture()
+        since = self.cursor
         self.click("trade.confirm")
         offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10}',
                             lambda e: e.get("type") == "tradeOffer")
@@ -1158,7 +1166,7 @@ class Run:
                 json.dumps(offer["action"]), offer["result"]))
         self.logged('"tradeConfirm" after the offer',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
-        gave = self.swapped("the second")
+        gave = self.swapped("the second", since)
         if gave["gave"] != {"items": [{"id": potion, "baseId": "pocao_vida", "quantity": 2}],
                             "gold": 10} or gave["took"] != {"items": [], "gold": 0}:
             raise StepFailed("the second trade swapped %s" % json.dumps(gave))
@@ -1180,10 +1188,15 @@ class Run:
         return self.poll(lambda: (lambda p: p if self.shows(p, "trade.open") else None)(
             read_png(self.new_capture())), "Bruna's open trade board never showed")
 
-    def swapped(self, which):
-        return self.logged("%s trade's swap" % which,
+    def swapped(self, which, since):
+        """The swap of a trade, logged since the entry `since`: within the
+        player's confirmation when hers came first, or after it."""
+        after, self.cursor = self.cursor, since
+        swap = self.logged("%s trade's swap" % which,
                            lambda e: e.get("event") == "trade.swap" and
                            e["character"] == self.character and e["partner"] == "bruna")
+        self.cursor = max(self.cursor, after)
+        return swap
 
     def trade_closes(self, shown):
         self.previous_picture = self.poll(
