@@ -2398,9 +2398,11 @@ class World:
         c.invite_until.pop(cid, None)
 
     def prune_invites(self, c):
-        """Drops the invitations that ran out unanswered."""
+        """Drops the invitations that ran out unanswered, and those of a
+        character that is gone."""
         now = self.world_seconds()
-        for cid in [i for i in c.invites if c.invite_until.get(i, now + 1) <= now]:
+        for cid in [i for i in c.invites if c.invite_until.get(i, now + 1) <= now or
+                    i not in self.characters]:
             self.drop_invite(c, cid)
             self.log.write("event", event="party.expired", character=c.id, by=cid)
 

@@ -466,6 +466,13 @@ class Party(unittest.TestCase):
         self.assertEqual([m["name"] for m in w.view(caio, [])["party"]["members"]],
                          ["Ana", "Caio"])
         self.assertEqual(self.texts(caio)[-1], "Você entrou na equipe de Ana.")
+        # An invitation whose sender is gone goes with it.
+        ghost = w.add_character("orvek", "Ivo", "mago", "male", {})
+        w.invite(ghost, ana, local_world.PARTY_INVITE_S)
+        del w.characters[ghost.id]
+        self.assertEqual(self.invites(ana), [])
+        with self.assertRaises(local_world.Failure):
+            w.do_partyAccept(ana, None, {})
 
     def test_a_scripted_player_answers_a_moment_later(self):
         w, ana = self.world, self.ana
