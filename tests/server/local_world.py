@@ -2753,10 +2753,12 @@ class World:
     # edits a quantity of such a row, as the trade window's offer does;
     # "description", "specialEffect" and "price": what the item card reads,
     # the price in its four coins; "group" and "itemType": the kind its type
-    # line names).
-    ROW_KEYS = ("name", "kind", "group", "itemType", "slot", "icon", "rarity", "requiredLevel",
-                "classes", "attack", "weight", "price", "stackable", "description",
-                "specialEffect")
+    # line names; "weaponType", "range" and the stats: the card's rows, and
+    # the equipment effects and skill levels a worn item brings).
+    ROW_KEYS = ("name", "kind", "group", "itemType", "slot", "weaponType", "icon", "rarity",
+                "requiredLevel", "classes", "attack", "defense", "range", "magicLevel",
+                "magicDamage", "distance", "shieldSkill", "hpRegen", "weight", "price",
+                "stackable", "description", "specialEffect")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one

@@ -117,6 +117,11 @@ class Classes(unittest.TestCase):
             "hpRegen": {"unit": "perSecond", "value": 1}})
         magic = player["trainedSkills"]["magic"]
         self.assertEqual((magic["level"], magic["itemBonus"]), (4, 1))
+        # The rows say what the worn items bring, as their cards show it.
+        shown = {r["id"]: r for r in player["inventory"]}
+        self.assertEqual((shown[wand["id"]]["magicDamage"], shown[wand["id"]]["magicLevel"],
+                          shown[wand["id"]]["weaponType"], shown[boots["id"]]["hpRegen"]),
+                         (4, 1, "wand", 1))
         # Taken off again, the sheet is the class's own.
         world.do_equip(mage, None, {"itemId": wand["id"], "slot": "weapon"})
         world.do_equip(mage, None, {"itemId": boots["id"], "slot": "feet"})
