@@ -34,6 +34,11 @@ class CardInTheWorld : public test::CardTest {
   std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
     return std::make_shared<test::SoundLog>(std::move(setup));
   }
+  // The stat icons of what the world's weapons bring (the wand's magic).
+  void configure(MainActivity::Setup& setup) override {
+    store.putItemStatArt();
+    CardTest::configure(setup);
+  }
   void SetUp() override {
     CardTest::SetUp();
     world = std::make_unique<test::WorldSession>();
