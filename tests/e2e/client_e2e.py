@@ -100,20 +100,22 @@ import select
 import shutil
 import signal
 import ssl
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import urllib.request
-import zlib
+
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 WORLD = os.path.join(ROOT, "tests", "server", "local_world.py")
 PORT = 47210
 STEP_SECONDS = 20.0
-RUN_SECONDS = 360.0
+# The whole road takes about three minutes on a quiet machine and twice that
+# with the machine's cores all busy with other work.
+RUN_SECONDS = 720.0
 POLL = 0.1
 # A notice shows for 2.4 s, so a dropped capture is asked for again well
 # within that.
@@ -133,66 +135,21 @@ def now():
 
 
 # ---------------------------------------------------------------------------
-# PNG reading (8-bit RGB or RGBA, not interlaced: what the client writes)
+# PNG reading
 
 
 def read_png(path):
-    """(width, height, bytes per pixel, rows) of a PNG file."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG file")
-    pos, idat = 8, []
-    width = height = bpp = 0
-    while pos + 8 <= len(data):
-        length, kind = struct.unpack_from(">I4s", data, pos)
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if depth != 8 or colour not in (2, 6) or interlace:
-                raise ValueError("unsupported PNG layout")
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat.append(body)
-        elif kind == b"IEND":
-            break
-        pos += 12 + length
-    if not bpp:
-        raise ValueError("PNG without a header")
-    raw = zlib.decompress(b"".join(idat))
+    """(width, height, bytes per pixel, rows) of a PNG file, decoded by
+    Pillow: a capture is read in milliseconds, so that a notice of a few
+    seconds is seen on a loaded machine too."""
+    with Image.open(path) as image:
+        if image.mode not in ("RGB", "RGBA"):
+            raise ValueError("unsupported PNG layout %s" % image.mode)
+        width, height = image.size
+        bpp = 3 if image.mode == "RGB" else 4
+        data = image.tobytes()
     stride = width * bpp
-    if len(raw) != height * (stride + 1):
-        raise ValueError("truncated PNG")
-    rows = []
-    prev = bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind = raw[start]
-        row = bytearray(raw[start + 1:start + 1 + stride])
-        if kind == 1:
-            for i in range(bpp, stride):
-                row[i] = (row[i] + row[i - bpp]) & 255
-        elif kind == 2:
-            row = bytearray((a + b) & 255 for a, b in zip(row, prev))
-        elif kind == 3:
-            for i in range(stride):
-                left = row[i - bpp] if i >= bpp else 0
-                row[i] = (row[i] + ((left + prev[i]) >> 1)) & 255
-        elif kind == 4:
-            for i in range(stride):
-                if i >= bpp:
-                    a, c = row[i - bpp], prev[i - bpp]
-                else:
-                    a = c = 0
-                b = prev[i]
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        elif kind != 0:
-            raise ValueError("bad PNG filter")
-        rows.append(row)
-        prev = row
-    return width, height, bpp, rows
+    return width, height, bpp, [data[y * stride:(y + 1) * stride] for y in range(height)]
 
 
 def differing_fraction(a, b):
@@ -844,6 +801,10 @@ class Run:
     def loot(self):
         self.before_loot = self.previous_picture
         self.click("hud.loot")
+        # Its receipt in the notice band above the hotbar, while it shows: looked
+        # for first, since it shows for a few seconds only and the world's log
+        # stays.
+        self.notice_shows(self.before_loot, name="loot-receipt")
         # The world notes the receipt's event while it runs the action.
         self.logged('the loot\'s receipt event', lambda e: e.get("event") == "game.loot" and
                     e["character"] == self.character)
@@ -858,8 +819,6 @@ class Run:
         receipt = next(e for e in reversed(self.world.entries) if e.get("event") == "game.loot")
         if receipt.get("text") != self.said("Saque coletado.", "Loot collected."):
             raise StepFailed("the receipt's text is %r" % receipt.get("text"))
-        # Its receipt in the notice band above the hotbar, while it shows.
-        self.notice_shows(self.before_loot, name="loot-receipt")
         self.step_capture()
 
     def bag_gone(self):
@@ -1808,6 +1767,9 @@ class Run:
         self.window_opens(plain, "the shop never opened again")
         waiting = self.step_capture()
         self.click("realshop.claim")
+        # The delivery is told: the purchase's notice over the shop (looked for
+        # first: it shows for a few seconds, the world's log stays).
+        self.previous_picture = self.notice_shows(waiting, "delivered")
         claim = self.http("POST", "/api/game/shop",
                           check=lambda e: e["body"].get("operation") == "claim")
         # The 1000 OD reach the skin boxes' balance of the new character
@@ -1817,8 +1779,6 @@ class Run:
                              "1025 OD" % claim.get("balance"))
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
-        # The delivery is told: the purchase's notice over the shop.
-        self.previous_picture = self.notice_shows(waiting, "delivered")
         self.key("Escape")
         self.window_closes(self.previous_picture, "Escape left the shop open")
 
