@@ -1,6 +1,8 @@
 // The writing half of the chat popover: the input with its emoji and send
 // buttons, the context and error lines, the recipient choice of the
 // "private" tab, and the "chat" action.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -144,6 +146,38 @@ void NativeChatPopover::refillRecipients(const droid::JSONObject& social) {
   refilling = false;
 }
 
+void NativeChatPopover::answerWhisper(const std::string& selfId) {
+  // The newest private line another player sent: its sender is who a reply
+  // goes to.
+  const auto time = [](const droid::JSONObject& r) {
+    const double t = r.optDouble("time", 0.0);
+    return std::isnan(t) ? 0.0 : t;
+  };
+  const std::pair<std::string, droid::JSONObject>* newest = nullptr;
+  for (const auto& entry : records) {
+    const droid::JSONObject& r = entry.second;
+    if (r.optString("kind") == "event" || r.optString("channel") != "private") continue;
+    const std::string sender = Json::text(r, "senderId");
+    if (sender.empty() || sender == selfId) continue;
+    if (!newest || time(r) >= time(newest->second)) {
+      newest = &entry;
+    }
+  }
+  if (!newest || newest->first == lastWhisper) return;
+  // Each line is taken up once: a player who then picks nobody, or someone
+  // else, keeps that choice until another line comes.
+  lastWhisper = newest->first;
+  if (!recipient.empty()) return;
+  const std::string sender = Json::text(newest->second, "senderId");
+  const auto row = std::find(recipientIds.begin(), recipientIds.end(), sender);
+  // A sender no longer online cannot be answered.
+  if (row == recipientIds.end()) return;
+  recipient = sender;
+  refilling = true;
+  recipientChoice->setSelection(static_cast<int>(row - recipientIds.begin()));
+  refilling = false;
+}
+
 void NativeChatPopover::composer_() {
   const droid::JSONObject snapshot =
       activity->state().snapshot ? activity->state().snapshot : droid::JSONObject();
@@ -159,15 +193,19 @@ void NativeChatPopover::composer_() {
   } else {
     blockMessage.clear();
   }
+  // On "private" with no one chosen the choice's own first row asks for a
+  // player: the line above it and the field's hint do not say it again.
+  const bool choosing = tab == "private" && recipient.empty();
   contextText->setText(blockMessage);
-  contextText->setVisibility(!blockMessage.empty() && tab != "events" ? droid::View::VISIBLE
-                                                                      : droid::View::GONE);
+  contextText->setVisibility(!blockMessage.empty() && tab != "events" && !choosing
+                                 ? droid::View::VISIBLE
+                                 : droid::View::GONE);
   recipientChoice->setVisibility(tab == "private" ? droid::View::VISIBLE : droid::View::GONE);
   composerRow->setVisibility(tab == "events" ? droid::View::GONE : droid::View::VISIBLE);
   input->setEnabled(blockMessage.empty());
   sendButton->setEnabled(blockMessage.empty() &&
                          !droid::jstr::trim(input->text.toString()).empty());
-  if (!blockMessage.empty()) {
+  if (!blockMessage.empty() && !choosing) {
     input->setHint(blockMessage);
   } else if (tab == "all") {
     input->setHint(activity->t("chat.local_hint"));
@@ -189,15 +227,19 @@ bool NativeChatPopover::transmit() {
   if (channel == "private") body.put("recipient", recipient);
   errorText->setVisibility(droid::View::GONE);
   ChatHost* const owner = host;
-  activity->actions().actionAfter("chat", body, droid::Runnable([owner, text] {
-                                    if (const auto popover = NativeChatPopover::open(owner)) {
-                                      if (popover->input->text.toString() == text) {
-                                        popover->input->setText(std::string());
-                                      }
-                                    } else if (owner->chatDraftText() == text) {
-                                      owner->chatDraftText().clear();
-                                    }
-                                  }));
+  // The line went out trimmed: what is still in the composer is compared
+  // trimmed too, so that a line typed with spaces around it is cleared, and
+  // anything typed since the send stays.
+  activity->actions().actionAfter(
+      "chat", body, droid::Runnable([owner, text] {
+        if (const auto popover = NativeChatPopover::open(owner)) {
+          if (droid::jstr::trim(popover->input->text.toString()) == text) {
+            popover->input->setText(std::string());
+          }
+        } else if (droid::jstr::trim(owner->chatDraftText()) == text) {
+          owner->chatDraftText().clear();
+        }
+      }));
   return true;
 }
 

@@ -216,6 +216,16 @@ void NativeChatPopover::focusFromKeyboard(ChatHost* host, bool openedNow) {
   popover->input->requestFocus();
 }
 
+void NativeChatPopover::pressedAt(ChatHost* host, float x, float y) {
+  const std::shared_ptr<NativeChatPopover> popover = open(host);
+  if (!popover || !popover->input->isFocused()) return;
+  const droid::View& panel = *popover->root;
+  const bool inside =
+      x >= static_cast<float>(panel.getLeft()) && x < static_cast<float>(panel.getRight()) &&
+      y >= static_cast<float>(panel.getTop()) && y < static_cast<float>(panel.getBottom());
+  if (!inside) popover->input->clearFocus();
+}
+
 std::string NativeChatPopover::makeSizeKey(ChatHost* host) {
   CommandContext& activity = host->chatContext();
   const auto& frame = activity.windows().contentFrame;
@@ -234,6 +244,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
   if (previous) {
     tab = previous->tab;
     recipient = previous->recipient;
+    lastWhisper = previous->lastWhisper;
     for (const auto& [key, value] : previous->records) records.put(key, value);
   } else if (const auto it = SELECTION.find(host); it != SELECTION.end()) {
     const GameState& state = activity->state();
@@ -381,6 +392,7 @@ void NativeChatPopover::update() {
   trimToNewest(records, kRecords);
 
   refillRecipients(social);
+  answerWhisper(selfId);
 
   const std::string key = tab + "/" + recordsToString(records);
   if (key != listKey) {

@@ -52,6 +52,10 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   static void dismiss(ChatHost* host);
   static void refresh(ChatHost* host);
   static void focusFromKeyboard(ChatHost* host, bool openedNow);
+  // A press on the game at (x, y), in the pixels of the frame the chat lies
+  // in: outside the open chat it takes the caret from the composer, so that
+  // the keys are the game's again.
+  static void pressedAt(ChatHost* host, float x, float y);
   // Opens the chat on the "private" tab writing to the key.
   static void openPrivate(ChatHost* host, const std::string& key);
   // Forgets everything kept for the host (it goes away).
@@ -90,6 +94,8 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   std::string blockMessage;
   std::string lastTab;
   bool refilling = false;
+  // The record key of the newest received private line taken up.
+  std::string lastWhisper;
   // The list waits for its layout to show its bottom (set by a rebuild that
   // jumps, cleared by the first layout after it).
   std::shared_ptr<bool> bottomPending = std::make_shared<bool>(false);
@@ -113,6 +119,9 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
  private:
   void buildComposer();
   void refillRecipients(const droid::JSONObject& social);
+  // With no recipient chosen, a private line received since the last one
+  // taken up chooses its sender (while that player is online).
+  void answerWhisper(const std::string& selfId);
   static std::string makeSizeKey(ChatHost* host);
 };
 

@@ -4,10 +4,12 @@
 #include "droid/lang/jregex.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
+#include "droid/lang/unicode.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/items/ItemPresentation.h"
 #include "game/net/Api.h"
+#include "game/net/Sha256.h"
 
 namespace orvek {
 
@@ -60,6 +62,12 @@ std::string FeedbackText::actionError(const std::string& text, const std::shared
   if (droid::jstr::startsWith(text, "Troca não concluída:"))
     return i18n->t("transport.trade_failed");
   return i18n->t("transport.request_failed");
+}
+
+bool FeedbackText::refusal(const std::string& text, const I18n& i18n) {
+  if (text.empty()) return false;
+  return i18n.has("transport.refusal." +
+                  MessageDigest::hex(MessageDigest::sha256(droid::jstr::utf8Bytes(text))));
 }
 
 std::string FeedbackText::lootError(const std::string& text, const std::shared_ptr<I18n>& i18n) {

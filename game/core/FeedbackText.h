@@ -17,6 +17,10 @@ class FeedbackText {
   FeedbackText() = delete;
 
   static std::string actionError(const std::string& text, const std::shared_ptr<I18n>& i18n);
+  // The text is one the server words a refusal with, in any of the languages
+  // it writes (its digest is among the known refusals): it is shown as a
+  // refusal whatever flag came with it.
+  static bool refusal(const std::string& text, const I18n& i18n);
   // A loot refusal in the player's language; any other text unchanged.
   static std::string lootError(const std::string& text, const std::shared_ptr<I18n>& i18n);
 };

@@ -21,6 +21,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/core/ChatUnread.h"
+#include "game/core/FeedbackText.h"
 #include "game/diag/Diagnostics.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/StoredSetting.h"
@@ -517,12 +518,18 @@ std::optional<Notifier::Hud> MainActivity::overHud() const {
 
 void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
   auto* content = dynamic_cast<droid::FrameLayout*>(findViewById(droid::Window::ID_CONTENT));
-  notifier.show(text, error, std::move(payload), overHud(), content);
+  notifier.show(text, error || FeedbackText::refusal(text, *i18n), std::move(payload), overHud(),
+                content);
 }
 
+// The banner stands in the game's frame, under any window: a broadcast that
+// comes while a window is open waits until it closes, and one on screen when
+// a window opens shows again after it.
 void MainActivity::showBroadcast(const std::string& text) {
   ui(droid::Runnable([this, text] {
-    if (const std::optional<Notifier::Hud> over = overHud()) notifier.broadcast(text, *over);
+    if (const std::optional<Notifier::Hud> over = overHud()) {
+      notifier.broadcast(text, *over, covered());
+    }
   }));
 }
 
@@ -530,9 +537,17 @@ void MainActivity::reflowNotice() {
   if (contentFrame && hud)
     notifier.reflowNotice(
         {contentFrame.get(), &hud->geometry, hud->targetShown(), hud->bossBarBounds()});
+  // A window's layout, attach and removal all come here: the last one gone,
+  // what waited shows.
+  if (!covered()) {
+    if (const std::optional<Notifier::Hud> over = overHud()) notifier.uncover(*over);
+  }
 }
 
-void MainActivity::raiseNotice() { notifier.raise(); }
+void MainActivity::raiseNotice() {
+  notifier.raise();
+  if (covered()) notifier.cover();
+}
 
 void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetShown,
                                  const std::optional<NativeHudGeometry::Bounds>& bossBar) {
@@ -541,6 +556,9 @@ void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetS
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,
                                  droid::JSONObject payload) {
+  // A refusal is one, whatever its sender called it: it takes its turn, its
+  // time and its look as one.
+  error = error || FeedbackText::refusal(text, *i18n);
   if (!feedback->offer(text, error, force, uptime(), std::move(payload))) return;
   if (error) {
     if (feedbackPosted) handler.removeCallbacks(feedbackRunnable);

@@ -17,14 +17,21 @@ void clearUnread(MainActivity& activity) {
 
 }  // namespace
 
+// On the desktop a chat opened by a press (the HUD's button, a target
+// card, a friend, the battle list) takes the keyboard at once, as Enter's
+// does: the letters typed next are the line, not game keys. It stays open
+// after a send, as a chat the button opened does.
 void MainActivity::chat() {
   NativeChatPopover::toggle(this);
-  if (NativeChatPopover::isOpen(this)) clearUnread(*this);
+  if (!NativeChatPopover::isOpen(this)) return;
+  clearUnread(*this);
+  NativeChatPopover::focusFromKeyboard(this, false);
 }
 
 void MainActivity::privateChat(const std::string& key) {
   NativeChatPopover::openPrivate(this, key);
   clearUnread(*this);
+  NativeChatPopover::focusFromKeyboard(this, false);
 }
 
 void MainActivity::chatFromKeyboard() {

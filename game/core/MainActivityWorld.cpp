@@ -13,6 +13,7 @@
 #include "game/audio/NativeAudio.h"
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
+#include "game/core/GameFrame.h"
 #include "game/core/MainActivity.h"
 #include "game/core/NativeLoading.h"
 #include "game/core/NativeStartError.h"
@@ -147,7 +148,8 @@ bool MainActivity::buildGame() {
   tutorialGuide.reset();
   tutorialGuide = std::make_shared<NativeTutorial>(this);
 
-  contentFrame = std::make_shared<droid::FrameLayout>(this);
+  contentFrame =
+      std::make_shared<GameFrame>(this, std::static_pointer_cast<ChatHost>(sharedActivity()));
   try {
     worldView = std::make_shared<WorldView>(this, updater, catalog, worldDocument, this);
   } catch (const std::exception& e) {

@@ -76,10 +76,10 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
     if (windows.windowKey == "community-cards") windows.closeDialog();
     return;
   }
-  // News the player did not ask for never takes the place of another
-  // window (an appearance being edited, a trade): it comes up when nothing
-  // is open, or redraws the community window in place.
-  if (!interactive && windows.covered() && windows.windowKey != "community-cards") return;
+  // A refresh the player did not ask for (a welcome, community news)
+  // opens no window: it redraws the community window in place while that
+  // one is open, and otherwise waits for the player to ask.
+  if (!interactive && windows.windowKey != "community-cards") return;
   const std::shared_ptr<CartoonSkin> skin = windows.cartoon();
   auto column = activity->col();
   if (empty)

@@ -10,10 +10,13 @@
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
+#include "game/social/NativePartyList.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {
@@ -99,7 +102,16 @@ void NativeBattleList::actions(const Row& row) {
         panel->activity->privateChat(TargetSelection::characterKey(entity));
         break;
       case 4:
-        commands.action("partyInvite", Json::obj("targetId", id));
+        // As on the target card: a member of the player's party is told
+        // of, not invited.
+        if (NativePartyList::member(panel->activity->state().snapshot, id)) {
+          panel->activity->notices().toast(
+              panel->activity->t("hud.target.party_member",
+                                 plaintext::cut(entity.optString("name"), plaintext::kNameUnits)),
+              true);
+        } else {
+          commands.action("partyInvite", Json::obj("targetId", id));
+        }
         break;
       case 5:
         commands.action("tradeRequest", Json::obj("targetId", id));

@@ -16,6 +16,7 @@
 #include "game/labels/WholeNumber.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
+#include "game/social/NativePartyList.h"
 #include "game/social/VipModel.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/world/TargetSelection.h"
@@ -66,8 +67,17 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
     const std::string key = TargetSelection::characterKey(target);
     send(h->targetCard->inVip(key) ? "vipRemove" : "vipAdd", Json::obj("key", key));
   });
-  partyButton = small(activity->t("hud.target.party"), [h, send](droid::View*) {
-    send("partyInvite", Json::obj("targetId", h->activity->state().targetId));
+  partyButton = small(activity->t("hud.target.party"), [h, send, current](droid::View*) {
+    const GameState& state = h->activity->state();
+    // A member of the player's own party has nothing to be invited to.
+    if (NativePartyList::member(state.snapshot, state.targetId)) {
+      const droid::JSONObject target = current();
+      const std::string name =
+          target ? plaintext::cut(target.optString("name"), plaintext::kNameUnits) : "";
+      h->activity->notices().toast(h->activity->t("hud.target.party_member", name), true);
+      return;
+    }
+    send("partyInvite", Json::obj("targetId", state.targetId));
   });
   messageButton = small(activity->t("hud.target.message"), [h, current](droid::View*) {
     const droid::JSONObject target = current();

@@ -33,10 +33,14 @@ bool movementKey(int code) {
          code == 47 || code == 51;
 }
 
-bool caretShown() {
+// A text field has the caret: the keys are its own, also before the field's
+// first layout (a chat just opened by a press).
+bool typing() {
   droid::UiHost* host = droid::UiHost::get();
-  droid::Rect caret;
-  return host && host->caretRect(caret);
+  const droid::UiHost::Window* window = host ? host->keyWindow() : nullptr;
+  if (!window || !window->attached || !window->focused) return false;
+  const droid::View* focused = window->focused;
+  return focused->enabled && focused->onCheckIsTextEditor();
 }
 
 // The chat popover lies in the game's content frame while it is open.
@@ -82,7 +86,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     });
     return true;
   }
-  if (!state.gameBuilt || !state.snapshot || caretShown()) return false;
+  if (!state.gameBuilt || !state.snapshot || typing()) return false;
   useKeybinds();
   if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
     return false;

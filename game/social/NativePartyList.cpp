@@ -89,6 +89,7 @@ std::optional<NativePartyList::Party> NativePartyList::parse(const droid::JSONOb
     m.name = plaintext::cut(row.optString("name"), plaintext::kNameUnits);
     m.leader = flag(row, "leader", false);
     m.eligible = flag(row, "eligible", true);
+    m.online = flag(row, "online", true);
     const droid::Obj hp = row.opt("hp"), maxHp = row.opt("maxHp");
     const droid::Obj mp = row.opt("mp"), maxMp = row.opt("maxMp");
     m.hpFraction = fraction(hp, maxHp);
@@ -137,7 +138,22 @@ std::string NativePartyList::label(const Member& member, const I18n& i18n) {
                              i18n.integer(member.mp), i18n.integer(member.maxMp)});
   if (member.leader) out += ", " + i18n.tv("party.list.leader", {});
   if (!member.eligible) out += ", " + i18n.tv("party.list.ineligible", {});
+  if (!member.online) out += ", " + i18n.tv("party.list.offline", {});
   return out;
+}
+
+bool NativePartyList::member(const droid::JSONObject& snapshot, const std::string& id) {
+  if (!snapshot || id.empty()) return false;
+  const droid::JSONObject status = snapshot.opt("partyStatus").asObject();
+  if (!status) return false;
+  const droid::Obj list = status.opt("members");
+  if (list.index() != 7) return false;
+  const droid::JSONArray& members = std::get<7>(list);
+  for (int i = 0; i < members.length(); ++i) {
+    const droid::JSONObject row = members.opt(i).asObject();
+    if (row && row.opt("id").toString() == id) return true;
+  }
+  return false;
 }
 
 std::set<std::string> NativePartyList::sight(const droid::JSONObject& snapshot,

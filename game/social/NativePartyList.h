@@ -52,6 +52,9 @@ class NativePartyList {
     bool leader = false;
     // False for a member who does not share the experience bonus.
     bool eligible = true;
+    // False for a member the server says is not in the game now: the list
+    // marks the row and shows no meters for what it cannot know.
+    bool online = true;
     double hpFraction = 0;
     double mpFraction = 0;
     int64_t hp = 0;
@@ -116,9 +119,12 @@ class NativePartyList {
   static float height(int count, bool header);
   // The bonus and the level range joined by " · "; "" without a shared block.
   static std::string header(const Party& party, const I18n& i18n);
-  // The row as announced: the member's name and meters, then the leader and
-  // ineligible marks, joined by ", ".
+  // The row as announced: the member's name and meters, then the leader,
+  // ineligible and offline marks, joined by ", ".
   static std::string label(const Member& member, const I18n& i18n);
+  // Whether the entity id names a member of the state's party (also past
+  // the members the list shows); false without a party. Never throws.
+  static bool member(const droid::JSONObject& snapshot, const std::string& id);
   // The ids of the members that stand among the state's player entities,
   // in byte order.
   static std::set<std::string> sight(const droid::JSONObject& snapshot, const Party& party);

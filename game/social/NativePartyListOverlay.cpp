@@ -1,5 +1,6 @@
 // The party list's view: the key of what it shows, its placement and rows,
 // its drawing and its touch.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -23,6 +24,7 @@ constexpr uint32_t kHeaderIdle = 0x8CE8DCC8u;
 constexpr uint32_t kShadow = 0x08040Cu;
 constexpr uint32_t kCrown = 0xF3C75Fu;
 constexpr uint32_t kName = 0xFFF4DEu;
+constexpr uint32_t kOffline = 0xC8BEB4u;
 constexpr uint32_t kTrack = 0x0A060Eu;
 constexpr uint32_t kHealthTop = 0xFFFF6B70u;
 constexpr uint32_t kHealthBottom = 0xFFDC0B17u;
@@ -129,6 +131,7 @@ void NativePartyList::Overlay::update(const droid::JSONObject& snapshot) {
     text(made, m.name);
     made += m.leader ? 'T' : 'F';
     made += m.eligible ? 'T' : 'F';
+    made += m.online ? 'T' : 'F';
     bytes(made, m.hpFraction);
     bytes(made, m.mpFraction);
     bytes(made, m.hp);
@@ -239,8 +242,9 @@ void NativePartyList::Overlay::onDraw(droid::Canvas& canvas) {
     g = kFirstWithHeader * a;
   }
 
+  const std::string offline = i18n->tv("party.list.offline", {});
   for (const Member& m : party->members) {
-    const double f = m.eligible ? 1.0 : 0.5;
+    const double f = m.eligible && m.online ? 1.0 : 0.5;
     const int A = static_cast<int>(std::floor(255 * f + 0.5));
     float nameLeft = 5 * a;
     if (m.leader) {
@@ -266,17 +270,34 @@ void NativePartyList::Overlay::onDraw(droid::Canvas& canvas) {
       nameLeft = 15 * a;
     }
 
+    // An offline member's mark stands at the row's right end, and the name
+    // gives way to it.
+    float nameRight = 107 * a;
+    if (!m.online) {
+      textPaint.setTypeface(headerFace);
+      textPaint.setTextSize(8 * a);
+      shadow(a, A);
+      textPaint.setColor(colour(withAlpha(A, kOffline)));
+      const float width = textPaint.measureText(offline);
+      canvas.drawText(offline, 107 * a - width, baseline(g, 11 * a), textPaint);
+      nameRight = 107 * a - width - 3 * a;
+    }
     textPaint.setTypeface(nameFace);
     textPaint.setTextSize(9.5f * a);
     shadow(a, A);
     textPaint.setColor(colour(withAlpha(A, kName)));
     const std::string name =
-        droid::TextUtils::ellipsize(m.name, textPaint, 107 * a - nameLeft, droid::TextUtils::END)
+        droid::TextUtils::ellipsize(m.name, textPaint, std::max(0.0f, nameRight - nameLeft),
+                                    droid::TextUtils::END)
             .toString();
     canvas.drawText(name, nameLeft, baseline(g, 11 * a), textPaint);
 
-    meter(canvas, 5 * a, g + 12.5f * a, 107 * a, 3 * a, m.hpFraction, kHealthTop, kHealthBottom, f);
-    meter(canvas, 5 * a, g + 16.5f * a, 107 * a, 3 * a, m.mpFraction, kManaTop, kManaBottom, f);
+    // The server's last numbers of a member who left the game are not what
+    // that member has now: the meters show their tracks alone.
+    meter(canvas, 5 * a, g + 12.5f * a, 107 * a, 3 * a, m.online ? m.hpFraction : 0, kHealthTop,
+          kHealthBottom, f);
+    meter(canvas, 5 * a, g + 16.5f * a, 107 * a, 3 * a, m.online ? m.mpFraction : 0, kManaTop,
+          kManaBottom, f);
     g += kRowStep * a;
   }
 }

@@ -22,9 +22,29 @@ void Notifier::show(const std::string& text, bool error, droid::JSONObject recei
   }
 }
 
-void Notifier::broadcast(const std::string& text, const Hud& hud) {
+void Notifier::broadcast(const std::string& text, const Hud& hud, bool covered) {
+  if (covered) {
+    // The newest broadcast replaces any other, as it does on screen.
+    broadcastWaiting = text;
+    return;
+  }
+  broadcastWaiting.clear();
   if (!banner) banner = std::make_shared<BroadcastBanner>(activity);
+  broadcastShown = text;
   banner->show(hud.root, *hud.geometry, hud.targetShown, hud.bossBar, text);
+}
+
+void Notifier::cover() {
+  if (!banner || banner->getVisibility() != droid::View::VISIBLE) return;
+  broadcastWaiting = broadcastShown;
+  banner->release();
+}
+
+void Notifier::uncover(const Hud& hud) {
+  if (broadcastWaiting.empty()) return;
+  const std::string text = std::move(broadcastWaiting);
+  broadcastWaiting.clear();
+  broadcast(text, hud, false);
 }
 
 void Notifier::reflowNotice(const Hud& hud) {
@@ -53,6 +73,8 @@ void Notifier::release() {
     banner->release();
     banner.reset();
   }
+  broadcastShown.clear();
+  broadcastWaiting.clear();
 }
 
 }  // namespace orvek

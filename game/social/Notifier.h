@@ -39,8 +39,15 @@ class Notifier {
   // handle for none); else at the top of the content root, without it.
   void show(const std::string& text, bool error, droid::JSONObject receipt,
             const std::optional<Hud>& hud, droid::FrameLayout* contentRoot);
-  // A broadcast in the banner over the HUD.
-  void broadcast(const std::string& text, const Hud& hud);
+  // A broadcast in the banner over the HUD. While a window is open over
+  // the game (`covered`) it waits, and shows once the window has closed.
+  void broadcast(const std::string& text, const Hud& hud, bool covered = false);
+  // A window opened over the game: a broadcast on screen would lie under
+  // it, so it is taken down and waits to be shown again from its start.
+  void cover();
+  // No window is open over the game any more: a broadcast that waited
+  // shows now.
+  void uncover(const Hud& hud);
   // The notice placed again over the HUD (nothing while it does not show
   // there).
   void reflowNotice(const Hud& hud);
@@ -56,6 +63,10 @@ class Notifier {
   GameContext* activity;
   std::shared_ptr<HudNotice> notice;
   std::shared_ptr<BroadcastBanner> banner;
+  // The broadcast on screen, and the one that waits for a window to close
+  // (empty for none).
+  std::string broadcastShown;
+  std::string broadcastWaiting;
 };
 
 }  // namespace orvek

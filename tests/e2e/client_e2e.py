@@ -120,6 +120,9 @@ POLL = 0.1
 # A notice shows for 2.4 s, so a dropped capture is asked for again well
 # within that.
 CAPTURE_RETRY = 1.0
+# How long the world is watched after its entry for a window that would open
+# by itself: the community's reply takes milliseconds on the loopback.
+SETTLE_SECONDS = 1.0
 TITLE = "Orvek Devizu"
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: AddressSanitizer", "SUMMARY: UndefinedBehaviorSanitizer",
@@ -632,18 +635,25 @@ class Run:
         # The world view is up once it tells the world its size.
         start = self.cursor
         self.logged('the world view\'s "viewport"', lambda e: e.get("type") == "viewport")
-        # At entry the community's polls and events open over the world;
-        # Escape closes them. Their request may come before the viewport or
-        # after it.
+        # At entry the welcome refreshes the community's polls and events,
+        # which opens no window: the world shows with nothing over it. Their
+        # request may come before the viewport or after it.
         viewport = self.cursor
         self.cursor = start
         self.http("GET", "/api/game/community")
         self.cursor = max(self.cursor, viewport)
-        self.screen("community")
-        self.key("Escape")
-        self.poll(lambda: not self.shows(read_png(self.new_capture()), "community"),
-                  "Escape left the community window open")
+        self.nothing_opens("the community window opened by itself at the world's entry")
         self.step_capture()
+
+    def nothing_opens(self, what):
+        """Captures for a while after the world's entry: none may show a
+        window over the world (the community's, or any centred one over a
+        tutorial card that shows)."""
+        until = now() + SETTLE_SECONDS
+        while now() < until:
+            picture = read_png(self.new_capture())
+            if self.shows(picture, "community"):
+                raise StepFailed(what)
 
     def tutorial(self):
         # A new character meets the HUD tutorial's first card at entry. The
@@ -736,7 +746,35 @@ class Run:
         time.sleep(0.5)
 
     def chat(self):
-        # Enter opens the chat focused; Enter in it sends and closes it again.
+        # The HUD's chat button opens the chat with the keyboard in its
+        # composer: a line typed with spaces around it goes once, trimmed,
+        # and leaves the composer empty (the chat the button opened stays
+        # open); none of its letters is a game key. Escape closes it.
+        start = self.cursor
+        self.click("hud.chat")
+        self.screen("chat")
+        opened = read_png(self.new_capture())
+        self.type("  ola todos  ")
+        self.key("Return")
+        self.logged('"chat" {"channel":"local","text":"ola todos"}',
+                    lambda e: e.get("type") == "chat" and
+                    e["action"].get("channel") == "local" and
+                    e["action"].get("text") == "ola todos" and e["result"] == "ok")
+        composer = self.regions["chat.composer"]
+        changed = [1.0]
+
+        def emptied():
+            picture = read_png(self.new_capture())
+            changed[0] = region_changes(opened, picture, composer)[0]
+            return changed[0] < 0.05
+        self.poll(emptied, lambda: "the composer kept the line sent (%.0f %% of it differs "
+                  "from the empty composer)" % (changed[0] * 100))
+        self.key("Escape")
+        self.poll(lambda: not self.shows(read_png(self.new_capture()), "chat"),
+                  "Escape left the chat open")
+        # Enter opens the chat focused; the line typed there goes alone
+        # (nothing of the line before came back), and Enter in it sends and
+        # closes it again.
         self.key("Return")
         time.sleep(0.3)
         self.type("oi mundo")
@@ -745,6 +783,11 @@ class Run:
                     lambda e: e.get("type") == "chat" and
                     e["action"].get("channel") == "local" and
                     e["action"].get("text") == "oi mundo" and e["result"] == "ok")
+        sent = self.actions_since(start)
+        if [(e["type"], e["action"].get("text")) for e in sent] != \
+                [("chat", "ola todos"), ("chat", "oi mundo")]:
+            raise StepFailed("the chat's letters reached the world as %s" % [
+                (e["type"], e["action"].get("text")) for e in sent])
         self.step_capture()
 
     def attack(self):

@@ -226,7 +226,8 @@ drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 the character's contract}, "partyStatus" while the character is in a party
 {"members" [{"id" (the entity id as the character sees it: its own id, else
 "p-" + id), "name", "leader", "eligible" (its level within the shared
-range), "hp", "maxHp", "mp", "maxMp"}] (the leader first), "shared"
+range), "online" (the member is in the game now), "hp", "maxHp", "mp",
+"maxMp"}] (the leader first), "shared"
 {"active", "bonusPercent", "minLevel", "maxLevel"}}; "party" {"members"} (the same
 members, empty outside a party) and "partyInvites" [{"id", "name",
 "expiresAt"}] (the invitations waiting, oldest first; a new character starts
@@ -1561,10 +1562,11 @@ class World:
         for m in self.messages:
             if m["channel"] == "private" and c.id not in (m["from"], m.get("to")):
                 continue
-            # A party line reaches the members of the party it was said in.
-            if m["channel"] == "group" and (not c.team or m.get("team") != c.team):
+            # A party line reaches those who were in the party when it was
+            # said, also after the party ended, and not who joined later.
+            if m["channel"] == "group" and c.id not in m.get("members", ()):
                 continue
-            shown = {k: v for k, v in m.items() if k not in ("from", "to", "team")}
+            shown = {k: v for k, v in m.items() if k not in ("from", "to", "members")}
             shown["senderId"] = self.chat_key(c, m["from"])
             readable.append(shown)
         return {"selfId": me, "epoch": str(int(self.epoch_ms)), "messages": readable,
@@ -1629,7 +1631,7 @@ class World:
         if channel == "group" and not c.team:
             raise Failure("chat_no_team")
         if channel == "group":
-            message["team"] = c.team
+            message["members"] = list(self.parties.get(c.team, [c.id]))
         if channel == "guild":
             raise Failure("chat_no_guild")
         if channel == "private":
@@ -2357,7 +2359,7 @@ class World:
             members.append({"id": cid if cid == c.id else "p-" + cid, "name": m.name,
                             "leader": cid == ids[0],
                             "eligible": shared["minLevel"] <= m.level <= shared["maxLevel"],
-                            "hp": m.hp, "maxHp": m.max_hp, "mp": m.mp, "maxMp": m.max_mp})
+                            "online": self.present(cid), "hp": m.hp, "maxHp": m.max_hp, "mp": m.mp, "maxMp": m.max_mp})
         return {"members": members, "shared": dict(shared)}
 
     def world_seconds(self):

@@ -2568,15 +2568,19 @@ class Data(unittest.TestCase):
         for action in refused:
             with self.assertRaises(local_world.Failure, msg=action):
                 world.do_chat(c, None, action)
-        # A party line reaches only the party it was said in.
-        bruna = world.characters["bruna"]
-        c.team = "t1"
+        # A party line reaches those in the party when it was said, also
+        # after the party ends, and nobody who joins later.
+        bruna, other = world.characters["bruna"], world.characters["c2"]
+        world.join_party(c, bruna)
         world.do_chat(c, None, {"channel": "group", "text": "a"})
-        for team, reads in (("", False), ("t2", False), ("t1", True)):
-            bruna.team = team
-            self.assertEqual(any(m["channel"] == "group" for m in world.social(bruna)["messages"]),
-                             reads, team)
-        self.assertNotIn("team", world.social(c)["messages"][-1])
+        world.leave_party(bruna)
+        self.assertEqual((c.team, bruna.team), ("", ""))
+        world.join_party(c, other)
+        for who, reads in ((c, True), (bruna, True), (other, False)):
+            self.assertEqual(any(m["channel"] == "group" for m in world.social(who)["messages"]),
+                             reads, who.id)
+        self.assertNotIn("members", world.social(c)["messages"][-1])
+        world.leave_party(other)
         for _ in range(local_world.CHAT_LIMIT):
             world.do_chat(c, None, {"channel": "global", "text": "b"})
         messages = world.social(c)["messages"]
@@ -2715,9 +2719,9 @@ class Data(unittest.TestCase):
                                                 "minLevel": 1, "maxLevel": 20})
             self.assertEqual(status["members"], [
                 {"id": "c1", "name": "Aventureiro", "leader": True, "eligible": True,
-                 "hp": 70, "maxHp": 104, "mp": 26, "maxMp": 26},
+                 "online": True, "hp": 70, "maxHp": 104, "mp": 26, "maxMp": 26},
                 {"id": "p-bruna", "name": "Bruna", "leader": False, "eligible": True,
-                 "hp": 70, "maxHp": 214, "mp": 40, "maxMp": 100}])
+                 "online": True, "hp": 70, "maxHp": 214, "mp": 40, "maxMp": 100}])
         self.assertTrue(c.team)
         self.assertEqual(bruna.team, c.team)
         # Each member sees the others by their entity ids; a level out of the
@@ -2728,6 +2732,10 @@ class Data(unittest.TestCase):
                          [("p-c1", True, True), ("bruna", False, False)])
         # The party channel of the chat is open now.
         world.do_chat(c, None, {"channel": "group", "text": "oi"})
+        # A member who left the game stays in the party, marked offline.
+        del world.online["c1"]
+        self.assertEqual([(m["id"], m["online"]) for m in world.party_status(bruna)["members"]],
+                         [("p-c1", False), ("bruna", True)])
 
     def test_invitations_and_the_party_window_state(self):
         import local_world

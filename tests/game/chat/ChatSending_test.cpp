@@ -142,6 +142,34 @@ TEST_F(ChatSending, TheAnswerClearsOnlyTheTextThatWasSent) {
   EXPECT_EQ(activity->chatDraft, "");
 }
 
+TEST_F(ChatSending, ALineWithSpacesAroundItIsSentTrimmedOnceAndCleared) {
+  ASSERT_NE(openChat(), nullptr);
+  type("  ola todos  ");
+  const int first = send();
+  ASSERT_GT(first, 0);
+  answer(first);
+  EXPECT_EQ(popover()->input->text.toString(), "");
+  EXPECT_EQ(activity->chatDraft, "");
+  // The next line goes alone; a line typed on since the send stays, also
+  // when it begins with the line sent.
+  type(" ola global ");
+  const int second = send();
+  type(" ola global e mais");
+  answer(second);
+  EXPECT_EQ(popover()->input->text.toString(), " ola global e mais");
+  // A chat closed before the answer clears its saved line the same way.
+  type(" tchau ");
+  const int third = send();
+  activity->chat();
+  answer(third);
+  EXPECT_EQ(activity->chatDraft, "");
+  const std::vector<JSONObject> got = logged(3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].optString("text"), "ola todos");
+  EXPECT_EQ(got[1].optString("text"), "ola global");
+  EXPECT_EQ(got[2].optString("text"), "tchau");
+}
+
 TEST_F(ChatSending, AnEnterSendClosesAKeyboardChatAndTheLineComesBack) {
   ASSERT_TRUE(key(66));
   ASSERT_TRUE(popover()->input->isFocused());

@@ -5,15 +5,22 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "droid/app/ui_host.h"
 #include "droid/lang/datetime.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/spinner.h"
 #include "game/chat/chat_fixture.h"
+#include "game/core/FeedbackQueue.h"
+#include "game/core/GameFrame.h"
+#include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
+#include "game/input/PlayerCommands.h"
 
 namespace orvek {
 namespace {
@@ -341,6 +348,77 @@ TEST_F(ChatPopover, EnterOpensFocusedAndAnEnterSendClosesOnlyAKeyboardChat) {
   EXPECT_FALSE(p->input->isFocused());
 }
 
+TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileItTypes) {
+  social(
+      R"({"selfId": "c1/c1", "messages": [], "devizu": [{"id": "bruna/p-bruna", "name": "Bruna"}]})",
+      R"({"team": ""})",
+      R"("entities": [{"id": "p-bruna", "characterId": "bruna", "kind": "player", "name": "Bruna", "hp": 10, "maxHp": 10}])");
+  activity->targetId = "p-bruna";
+  activity->hud->update(activity->snapshot);
+  droid::UiHost* host = droid::UiHost::get();
+  // Each letter as the keyboard gives it: its key first, then its character.
+  const auto typeKeys = [&](const std::string& text) {
+    for (const char c : text) {
+      const int code = c == 'q' ? 45 : c == 'w' ? 51 : c == 'e' ? 33 : 39;
+      droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, code);
+      host->dispatchKey(down);
+      droid::KeyEvent up(droid::KeyEvent::ACTION_UP, code);
+      host->dispatchKey(up);
+      host->dispatchChar(static_cast<char32_t>(c));
+    }
+  };
+  const std::function<void()> presses[] = {
+      [&] { activity->hud->chatButton->performClick(); },
+      [&] { activity->hud->targetCard->messageButton->performClick(); },
+      [&] { activity->privateChat("bruna/p-bruna"); },
+  };
+  for (size_t i = 0; i < std::size(presses); ++i) {
+    activity->chatDraft.clear();
+    presses[i]();
+    // Before the popover's first layout the composer has the keyboard.
+    const auto p = popover();
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_TRUE(p->input->isFocused()) << i;
+    typeKeys("qwek");
+    frame();
+    EXPECT_EQ(p->input->text.toString(), "qwek") << i;
+    // No hotkey, walk, talk or skills book ran.
+    EXPECT_EQ(activity->windowKey, "") << i;
+    EXPECT_FALSE(activity->commands().moving) << i;
+    EXPECT_TRUE(activity->feedback->recent.empty()) << i;
+    activity->dismissChat();
+  }
+  EXPECT_EQ(NativeChatPopover::ENTER.count(activity.get()), 0u);
+}
+
+TEST_F(ChatPopover, APressOutsideTheChatGivesTheKeysBackToTheGame) {
+  // The frame the world's entry shows the game in.
+  auto game = std::make_shared<GameFrame>(activity.get(), std::weak_ptr<ChatHost>(activity));
+  activity->contentFrame = game;
+  activity->setContentView(game);
+  activity->buildHud(1280, 720);
+  frame();
+  const auto p = openChat();
+  ASSERT_TRUE(p->input->isFocused());
+  droid::UiHost* host = droid::UiHost::get();
+  const auto press = [&](float x, float y) {
+    for (const int action : {droid::MotionEvent::ACTION_DOWN, droid::MotionEvent::ACTION_UP}) {
+      auto event = droid::MotionEvent::obtain(0, 0, action, x, y, 0);
+      host->dispatchMotion(*event);
+    }
+  };
+  int at[2] = {0, 0};
+  p->root->getLocationOnScreen(at);
+  // In the chat (its frame, beside the tabs) the composer keeps the caret.
+  press(static_cast<float>(at[0] + 3), static_cast<float>(at[1] + 3));
+  EXPECT_TRUE(p->input->isFocused());
+  // On the world it lets it go; the chat stays open and the keys act again.
+  press(640, 300);
+  EXPECT_FALSE(p->input->isFocused());
+  EXPECT_TRUE(NativeChatPopover::isOpen(activity.get()));
+  EXPECT_TRUE(key(33));
+}
+
 TEST_F(ChatPopover, AResizeOrALanguageSwitchKeepsTabRecipientTextAndFocus) {
   messages({}, R"(, "devizu": [{"id": "p-bruna/bruna", "name": "Bruna"}])");
   activity->privateChat("p-bruna/bruna");
@@ -392,6 +470,84 @@ TEST_F(ChatPopover, AnOfflineRecipientEndsAsThePlaceholderAndSelfIsNeverListed) 
   EXPECT_EQ(q->recipientChoice->getSelectedItemPosition(), 1);
   EXPECT_EQ(q->recipient, "p-bruna/bruna");
   EXPECT_TRUE(q->input->isEnabled());
+}
+
+TEST_F(ChatPopover, APrivateTabWithNoOneChosenAsksForAPlayerOnce) {
+  messages({}, R"(, "devizu": [{"id": "p-bruna/bruna", "name": "Bruna"}])");
+  const auto p = openChat();
+  click("private");
+  frame();
+  advance(0);
+  const std::string choose = activity->t("chat.choose_recipient");
+  // Said once, by the choice's first row, which the choice shows.
+  EXPECT_EQ(p->recipientChoice->getSelectedItem(), choose);
+  int said = 0;
+  std::function<void(droid::View*)> walk = [&](droid::View* v) {
+    if (auto* text = dynamic_cast<droid::TextView*>(v); text && text->isShown()) {
+      said += text->text.toString() == choose ? 1 : 0;
+      said += text->text.toString().empty() && text->hint.toString() == choose ? 1 : 0;
+    }
+    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+    }
+  };
+  walk(p->root.get());
+  EXPECT_EQ(said, 1);
+  // Still nothing can be sent until a player is chosen.
+  EXPECT_FALSE(p->input->isEnabled());
+  EXPECT_EQ(p->input->hint.toString(),
+            activity->t("chat.channel_hint", activity->t("chat.channel.private")));
+}
+
+TEST_F(ChatPopover, AReceivedPrivateLineChoosesItsSenderForTheReply) {
+  const std::string devizu =
+      R"(, "devizu": [{"id": "p-b/b", "name": "Bruna"}, {"id": "p-ivo/ivo", "name": "Ivo"}])";
+  const auto whisper = [](const std::string& id, const std::string& from, double time) {
+    JSONObject m(message(id, "private", time));
+    m.put("senderId", from);
+    return m.toString();
+  };
+  messages({whisper("m1", "p-b/b", 10)}, devizu);
+  auto p = openChat();
+  click("private");
+  frame();
+  advance(0);
+  EXPECT_EQ(p->recipient, "p-b/b");
+  EXPECT_EQ(p->recipientChoice->getSelectedItemPosition(), 1);
+  EXPECT_TRUE(p->input->isEnabled());
+  // The player picks nobody: the same lines leave that choice alone...
+  p->recipientChoice->setSelection(0);
+  frame();
+  advance(0);
+  ASSERT_EQ(p->recipient, "");
+  activity->refreshChat();
+  frame();
+  advance(0);
+  EXPECT_EQ(p->recipient, "");
+  // ...until another line comes: a line of the player's own, none; Ivo's,
+  // him.
+  JSONObject mine(message("m2", "private", 11));
+  mine.put("senderId", "c1/c1");
+  messages({whisper("m1", "p-b/b", 10), mine.toString()}, devizu);
+  activity->refreshChat();
+  frame();
+  advance(0);
+  EXPECT_EQ(p->recipient, "");
+  messages({whisper("m1", "p-b/b", 10), mine.toString(), whisper("m3", "p-ivo/ivo", 12)}, devizu);
+  activity->refreshChat();
+  frame();
+  advance(0);
+  EXPECT_EQ(p->recipient, "p-ivo/ivo");
+  EXPECT_EQ(p->recipientChoice->getSelectedItemPosition(), 2);
+  // A chosen recipient is not taken away by the next line, and a sender no
+  // longer online is not chosen.
+  messages({whisper("m4", "p-b/b", 13)}, devizu);
+  activity->refreshChat();
+  EXPECT_EQ(p->recipient, "p-ivo/ivo");
+  activity->dismissChat();
+  messages({whisper("m5", "p-zed/zed", 14)}, devizu);
+  p = openChat();
+  EXPECT_EQ(p->recipient, "");
 }
 
 TEST_F(ChatPopover, ASavedLineStaysWithTheCharacterThatTypedIt) {

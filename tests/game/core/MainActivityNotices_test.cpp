@@ -8,6 +8,7 @@
 #include <string>
 
 #include "droid/app/dialog.h"
+#include "droid/lang/system.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/social/BroadcastBanner.h"
@@ -199,6 +200,71 @@ TEST_F(NoticesInWorldTest, ADialogShownOverANoticeLeavesTheNoticeOnTop) {
   advance(0);
   EXPECT_EQ(notice()->layerParams.x, x);
   EXPECT_EQ(layer()->params.x, x);
+}
+
+TEST_F(NoticesInWorldTest, ABroadcastNeverLiesUnderAWindow) {
+  // One that comes while a window is open waits for it to close.
+  activity->events();
+  frame();
+  ASSERT_TRUE(activity->covered());
+  deliver(withEvents(R"([{"id": "b1", "type": "broadcast", "text": "Sistema: bom dia"}])"),
+          droid::JSONObject());
+  advance(0);
+  EXPECT_TRUE(banner() == nullptr || banner()->getVisibility() != droid::View::VISIBLE);
+  activity->closeDialog();
+  advance(0);
+  frame();
+  ASSERT_NE(banner(), nullptr);
+  EXPECT_EQ(banner()->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(banner()->message, "bom dia");
+  // One on screen when a window opens is taken down and shows again, from
+  // its start, once the window has gone.
+  advance(1000);
+  activity->events();
+  frame();
+  EXPECT_NE(banner()->getVisibility(), droid::View::VISIBLE);
+  activity->closeDialog();
+  advance(0);
+  frame();
+  EXPECT_EQ(banner()->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(banner()->message, "bom dia");
+  EXPECT_EQ(banner()->shownAt, droid::SystemClock::uptimeMillis());
+}
+
+TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
+  struct Case {
+    const char* language;
+    const char* text;
+    bool refusal;
+  } cases[] = {
+      {"pt-BR", "O menu da guerra de guildas ainda n\u00e3o est\u00e1 aberto neste mundo.", true},
+      {"en", "The guild war menu is not open in this world yet.", true},
+      {"es", "El men\u00fa de la guerra de gremios a\u00fan no est\u00e1 abierto en este mundo.",
+       true},
+      {"en", "You examine the structure.", false},
+  };
+  int id = 0;
+  for (const Case& c : cases) {
+    activity->i18n->setLanguage(c.language);
+    const std::string event = R"([{"id": "g)" + std::to_string(++id) +
+                              R"(", "type": "gvg", "text": ")" + c.text +
+                              R"(", "feedback": {"error": false}}])";
+    deliver(withEvents(event), droid::JSONObject());
+    advance(200);
+    ASSERT_NE(notice(), nullptr) << c.text;
+    EXPECT_EQ(notice()->error, c.refusal) << c.text;
+    const std::string shown = notice()->text->text.toString();
+    EXPECT_EQ(shown.rfind(c.refusal ? HudNotice::FAILURE_MARK : HudNotice::SUCCESS_MARK, 0), 0u)
+        << shown;
+    activity->clearFeedback();
+  }
+  // Before the world, on the card at the top of the screen, too.
+  activity->gameBuilt = false;
+  activity->i18n->setLanguage("en");
+  activity->toast("The guild war menu is not open in this world yet.", false);
+  advance(0);
+  EXPECT_TRUE(notice()->error);
+  activity->gameBuilt = true;
 }
 
 }  // namespace

@@ -137,26 +137,28 @@ TEST_F(CommunityTest, AFetchShowsThePollsAndEventsAndTheButtonsPost) {
             R"({"id":"p1","choice":0})");
 }
 
-TEST_F(CommunityTest, ARefreshNeverReplacesAnotherOpenWindow) {
+TEST_F(CommunityTest, ARefreshOpensNoWindowAndRedrawsOnlyItsOwn) {
   // A refresh with news, the events log open: it stays.
   activity->events();
   activity->community->cards(false);
   answered("/api/game/community", 1);
   EXPECT_EQ(activity->windowKey, "events");
-  // With nothing open the news comes up, and a refresh redraws it in place.
+  // With nothing open (the world just entered) the news opens nothing.
   activity->closeDialog();
   advance(0);
   activity->community->cards(false);
   answered("/api/game/community", 2);
-  ASSERT_EQ(activity->windowKey, "community-cards");
-  activity->community->cards(false);
-  answered("/api/game/community", 3);
-  EXPECT_EQ(activity->windowKey, "community-cards");
-  // Asked for, it opens over whatever was open.
+  EXPECT_EQ(activity->openDialog, nullptr);
+  // Asked for, it opens over whatever was open, and a refresh redraws it in
+  // place.
   activity->events();
   activity->community->cards(true);
+  answered("/api/game/community", 3);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  activity->community->cards(false);
   answered("/api/game/community", 4);
   EXPECT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText("Qual festa?"));
 }
 
 TEST_F(CommunityTest, ARepliesForAnotherCharacterOrOutsideTheWorldChangeNothing) {
@@ -202,8 +204,9 @@ class HostileCommunityTest : public CommunityTest {
 
 TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
   activity->community->cards(true);
-  answered("/api/game/community", 1);
-  ASSERT_EQ(activity->windowKey, "community-cards");
+  // Megabytes of reply take their time on a loaded machine: the window is
+  // waited for, not a fixed number of turns after the request.
+  ASSERT_TRUE(waitFor([&] { return activity->windowKey == "community-cards"; }));
   EXPECT_TRUE(hasText("Qual festa?"));
   EXPECT_TRUE(hasText("No prado."));
   EXPECT_NE(captioned("Colheita"), nullptr);

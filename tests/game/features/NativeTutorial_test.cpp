@@ -185,13 +185,18 @@ TEST_F(TutorialTest, AnOpenChatOrAWaitingAreaSelectionKeepsItsKeys) {
     droid::KeyEvent event(droid::KeyEvent::ACTION_DOWN, code);
     return activity->onKeyDown(code, event);
   };
-  // Enter at step 1 with the chat open goes to the chat's composer.
+  // Enter at step 1 with the chat open goes to the chat's composer: it has
+  // the caret from the press that opened the chat, and has it again after a
+  // press elsewhere let it go.
   activity->chat();
   ASSERT_TRUE(NativeChatPopover::isOpen(activity.get()));
+  const auto popover = NativeChatPopover::open(activity.get());
+  EXPECT_TRUE(popover->input->isFocused());
+  popover->input->clearFocus();
   EXPECT_TRUE(key(66));
+  EXPECT_TRUE(popover->input->isFocused());
   EXPECT_EQ(tutorial().step, 1);
   // Escape closes the chat and leaves the tutorial running.
-  const auto popover = NativeChatPopover::open(activity.get());
   popover->input->clearFocus();
   EXPECT_TRUE(key(111));
   EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));

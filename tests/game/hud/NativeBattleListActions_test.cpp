@@ -16,6 +16,7 @@
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/core/FeedbackQueue.h"
 #include "game/core/MainActivity.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/hud/hud_fixture.h"
@@ -143,6 +144,24 @@ TEST_F(BattleListActions, ARowOffersWhatItsKindAllows) {
   ASSERT_NE(item, nullptr);
   EXPECT_FALSE(popup->itemClickListener(item));
   popup->dismiss();
+}
+
+TEST_F(BattleListActions, PartyOnAPartyMemberTellsWhyInsteadOfInviting) {
+  activity->gameBuilt = true;
+  entities(R"([{"id": "p-3", "kind": "player", "name": "Bia", "x": 9, "y": 10, "floor": 7,
+                "hp": 5, "allied": true}])");
+  activity->snapshot.put("partyStatus", JSONObject(R"({"members": [
+      {"id": "c1", "name": "Eu"}, {"id": "p-3", "name": "Bia"}]})"));
+  NativeBattleList::Row row(panel.get());
+  row.id = "p-3";
+  row.kind = "player";
+  panel->actions(row);
+  EXPECT_TRUE(pick(4));
+  advance(0);
+  ASSERT_FALSE(activity->feedback->recent.empty());
+  EXPECT_EQ(activity->feedback->recent.back().key,
+            "error:" + activity->t("hud.target.party_member", "Bia"));
+  activity->gameBuilt = false;
 }
 
 TEST_F(BattleListActions, DragAndTapOnTheFoldedTitle) {

@@ -13,6 +13,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/core/FeedbackQueue.h"
 #include "game/core/MainActivity.h"
 #include "game/hud/NativeBossBar.h"
 #include "game/hud/NativeHudTargetCard.h"
@@ -178,6 +179,28 @@ TEST_F(TargetTest, CardButtons) {
   EXPECT_EQ(sent, (std::vector<std::string>{"cancelAttack {}"}));
   EXPECT_EQ(activity->targetId, "");
   EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+}
+
+TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
+  activity->gameBuilt = true;
+  state(R"([{"id": "p-7", "characterId": "12", "kind": "player", "name": "Ana", "hp": 5,
+             "maxHp": 5, "x": 11, "y": 10, "floor": 7}])");
+  activity->snapshot.put("partyStatus", droid::JSONObject(R"({"members": [
+      {"id": "c1", "name": "Eu"}, {"id": "p-7", "name": "Ana"}]})"));
+  activity->targetId = "p-7";
+  auto h = hud();
+  ASSERT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
+  h->targetCard->partyButton->performClick();
+  advance(0);
+  EXPECT_TRUE(sent.empty());
+  ASSERT_FALSE(activity->feedback->recent.empty());
+  EXPECT_EQ(activity->feedback->recent.back().key,
+            "error:" + activity->t("hud.target.party_member", "Ana"));
+  // Out of the party again, the button invites.
+  activity->snapshot.remove("partyStatus");
+  h->targetCard->partyButton->performClick();
+  EXPECT_EQ(sent, (std::vector<std::string>{R"(partyInvite {"targetId":"p-7"})"}));
+  activity->gameBuilt = false;
 }
 
 TEST_F(TargetTest, TheFriendsButtonFollowsTheFriendsListOfTheState) {

@@ -337,6 +337,67 @@ TEST_F(PartyOverlayDrawing, MetersTracksAndHalfOpacity) {
   EXPECT_TRUE(droid::test::sameColor(pixel(1090, 180), panel));
 }
 
+TEST_F(PartyOverlayDrawing, AnOfflineMemberShowsItsMarkAndNoMeters) {
+  const NativeHudGeometry geometry(9230, 4260, 1.0f);
+  auto overlay = std::make_shared<Overlay>(activity.get(), activity->i18n, geometry, nullptr,
+                                           nullptr, [](const std::string&) {});
+  const auto members = [](const char* online) {
+    return JSONObject(std::string(R"({"partyStatus": {"members": [
+      {"id": "a", "name": "", "hp": 100, "maxHp": 100, "mp": 0, "maxMp": 0},
+      {"id": "b", "name": "Bia", "online": )") +
+                      online + R"(, "hp": 100, "maxHp": 100, "mp": 50, "maxMp": 50}]}})");
+  };
+  overlay->update(members("true"));
+  const std::string before = overlay->key;
+  overlay->update(members("false"));
+  EXPECT_NE(overlay->key, before);
+  const std::string offline = activity->t("party.list.offline");
+  EXPECT_NE(overlay->contentDescription.find("Bia"), std::string::npos);
+  EXPECT_EQ(
+      overlay->contentDescription.substr(overlay->contentDescription.size() - offline.size() - 2),
+      ", " + offline);
+  const int w = overlay->px(overlay->placement->width);
+  const int h = overlay->px(overlay->placement->height);
+  overlay->measure(droid::MeasureSpec::makeMeasureSpec(w, droid::MeasureSpec::EXACTLY),
+                   droid::MeasureSpec::makeMeasureSpec(h, droid::MeasureSpec::EXACTLY));
+  overlay->layout(0, 0, w, h);
+  auto bitmap = droid::Bitmap::createBitmap(w, h, droid::Bitmap::ARGB_8888);
+  bitmap->eraseColor(static_cast<int>(0xFF000000u));
+  droid::Canvas canvas(bitmap);
+  overlay->onDraw(canvas);
+  const uint32_t panel = over(0x4D0E0812u, 0xFF000000u);
+  // The second row's meters (27.5 units down, then 12.5 and 16.5 more):
+  // their tracks at half opacity, with nothing of the last numbers.
+  for (const int y : {415, 455}) {
+    EXPECT_TRUE(droid::test::sameColor(bitmap->getPixel(500, y), over(0x4F0A060Eu, panel))) << y;
+  }
+  // The first row's health meter is full.
+  EXPECT_TRUE(droid::test::sameColor(bitmap->getPixel(500, 180),
+                                     mix(0xFFFF6B70u, 0xFFDC0B17u, 15.5 / 30, 255)));
+}
+
+TEST_F(PartyOverlayDrawing, TheHudWithAnOfflineMember) {
+  content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
+  JSONObject s = state();
+  const JSONObject data = partyData();
+  JSONObject status = data.getJSONObject("partyStatus");
+  status.getJSONArray("members").put(JSONObject(
+      R"({"id": "p-dora", "name": "Dora", "online": false, "hp": 80, "maxHp": 80, "mp": 20,
+          "maxMp": 20})"));
+  s.put("partyStatus", status);
+  s.put("entities", data.getJSONArray("entities"));
+  activity->snapshot = s;
+  activity->buildHud(1280, 720);
+  ASSERT_NE(activity->hud, nullptr);
+  for (int i = 0; i < 6 && (i == 0 || host->needsFrame()); ++i) frame();
+  ASSERT_EQ(activity->hud->partyList->getVisibility(), droid::View::VISIBLE);
+  const std::shared_ptr<droid::Bitmap> layer = host->layer();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(testing_support::matchesGolden(
+      *layer, ORVEK_SOURCE_DIR "/tests/game/social/golden/hud_party_offline.png",
+      "hud_party_offline"));
+}
+
 TEST_F(PartyOverlayDrawing, TheHudWithThePartyOfThree) {
   content->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
   JSONObject s = state();

@@ -49,12 +49,9 @@ TEST_F(GameMenuLocalWorld, BackInTheWorldOpensTheMenuWithEveryTilesPicture) {
   ASSERT_TRUE(waitFor([&] { return ui->mode == "characters" && !ui->busy; })) << ui->statusText;
   ui->primaryButton->performClick();
   ASSERT_TRUE(waitFor([&] { return activity->gameBuilt && activity->snapshot; }));
-  // The community's poll opens over the world at entry; Back closes it.
-  ASSERT_TRUE(waitFor([&] { return !activity->windowKey.empty(); }, 10000));
-  activity->onBackPressed();
-  ASSERT_TRUE(waitFor([&] { return activity->windowKey.empty(); }));
+  // Nothing opens over the world at entry: the first Back is the menu's.
   frame();
-
+  ASSERT_TRUE(activity->windowKey.empty());
   activity->onBackPressed();
   const std::shared_ptr<NativeGameMenu> menu = open();
   ASSERT_NE(menu, nullptr);
