@@ -69,8 +69,8 @@ press every HUD control once, open the ranking from the menu and turn its
 first page's sections with the next arrow until it asks for page 2, open the
 real-money shop from the menu and press an offer's price (a stand-in for the
 desktop's web launcher writes the payment address down; the run opens it,
-which pays the order), open the shop again and claim the order (the
-delivery's notice shows), go down the
+which pays the order), open the shop again and claim the order (the 1000 OD
+reach the balance; the delivery's notice shows), go down the
 hatch to the cellar, deposit 5 copper at the banker (a "bank"; the purse and
 the bank's rows change), open the depot and drag the stored potions onto an
 empty bag cell, taking 2 (a "depot" withdrawal into that cell), join the
@@ -723,9 +723,11 @@ class Run:
     def battle(self):
         # The folded battle list unfolds on a click on its title; with the
         # players' chip alone lit, Bruna's row comes first. Held 700 ms, the row
-        # offers its target actions, and the party item invites her: the party
-        # list shows the two members at the left edge and the battle list moves
-        # right of it. The list is then shown whole and folded again.
+        # offers its target actions, and the party item invites her (the
+        # answer to the invitation a new character finds from her, or one
+        # she accepts a moment later): the party list shows the two members
+        # at the left edge and the battle list moves right of it. The list is
+        # then shown whole and folded again.
         self.click("hud.battle.title")
         time.sleep(0.5)
         self.click("hud.battle.players")
@@ -736,10 +738,17 @@ class Run:
         time.sleep(0.7)  # how long the row is held, not a wait for the client
         xdotool("mouseup", 1)
         time.sleep(0.5)
+        start = self.cursor
         self.click("hud.battle.rowMenu.party")
         self.logged('"partyInvite" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "partyInvite" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
+        # The acceptance is logged within the action (an answer to hers) or
+        # after it (hers to this one).
+        after, self.cursor = self.cursor, start
+        self.logged("the accepted invitation", lambda e: e.get("event") == "party.accept")
+        self.cursor = max(self.cursor, after)
+        time.sleep(0.5)  # the state that shows the party reaches the client
         self.step_capture()
         self.click("hud.battle.all.moved")
         time.sleep(0.5)
@@ -1150,14 +1159,16 @@ class Run:
         # first trade takes Bruna's three potions and 250 coins for an empty
         # offer; the second puts the backpack's potions on the table (the
         # three from her), 2 typed into their quantity and 10 into the gold
-        # input, and confirms. Bruna confirms half a second after the player
-        # and the world swaps the goods; the window closes with the trade.
+        # input, and confirms. Bruna confirms half a second after the table
+        # last changed, and the second confirmation swaps the goods; the
+        # window closes with the trade.
         self.select_bruna()
         first = self.trade_with_bruna()
+        since = self.cursor
         self.click("trade.confirm")
         self.logged('"tradeConfirm" of the first trade',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
-        took = self.swapped("the first")
+        took = self.swapped("the first", since)
         if [(r["baseId"], r["quantity"]) for r in took["took"]["items"]] != \
                 [("pocao_vida", 3)] or took["took"]["gold"] != 250 or \
                 took["gave"] != {"items": [], "gold": 0}:
@@ -1187,6 +1198,7 @@ class Run:
         time.sleep(0.3)
         self.type("10")
         self.step_capture()
+        since = self.cursor
         self.click("trade.confirm")
         offer = self.logged('"tradeOffer" {"items":[{"id","quantity":2}],"gold":10}',
                             lambda e: e.get("type") == "tradeOffer")
@@ -1196,7 +1208,7 @@ class Run:
                 json.dumps(offer["action"]), offer["result"]))
         self.logged('"tradeConfirm" after the offer',
                     lambda e: e.get("type") == "tradeConfirm" and e["result"] == "ok")
-        gave = self.swapped("the second")
+        gave = self.swapped("the second", since)
         if gave["gave"] != {"items": [{"id": potion, "baseId": "pocao_vida", "quantity": 2}],
                             "gold": 10} or gave["took"] != {"items": [], "gold": 0}:
             raise StepFailed("the second trade swapped %s" % json.dumps(gave))
@@ -1218,10 +1230,15 @@ class Run:
         return self.poll(lambda: (lambda p: p if self.shows(p, "trade.open") else None)(
             read_png(self.new_capture())), "Bruna's open trade board never showed")
 
-    def swapped(self, which):
-        return self.logged("%s trade's swap" % which,
+    def swapped(self, which, since):
+        """The swap of a trade, logged since the entry `since`: within the
+        player's confirmation when hers came first, or after it."""
+        after, self.cursor = self.cursor, since
+        swap = self.logged("%s trade's swap" % which,
                            lambda e: e.get("event") == "trade.swap" and
                            e["character"] == self.character and e["partner"] == "bruna")
+        self.cursor = max(self.cursor, after)
+        return swap
 
     def trade_closes(self, shown):
         self.previous_picture = self.poll(
@@ -1813,7 +1830,11 @@ class Run:
         self.window_opens(plain, "the shop never opened")
         self.step_capture()
         self.click("realshop.price")
-        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "create")
+        created = self.http("POST", "/api/game/shop",
+                            check=lambda e: e["body"].get("operation") == "create")
+        if created["body"].get("item") != "od-1000":
+            raise StepFailed('the first price ordered "%s", not the 1000 OD' %
+                             created["body"].get("item"))
         opened = self.poll(self.client.opened, "no address reached the desktop's launcher")
         if len(opened) != 1 or not opened[0].startswith("https://127.0.0.1:%d/pay/" % PORT):
             raise StepFailed("the launcher got %s" % opened)
@@ -1833,7 +1854,13 @@ class Run:
         # The delivery is told: the purchase's notice over the shop (looked for
         # first: it shows for a few seconds, the world's log stays).
         self.previous_picture = self.notice_shows(waiting, "delivered")
-        self.http("POST", "/api/game/shop", check=lambda e: e["body"].get("operation") == "claim")
+        claim = self.http("POST", "/api/game/shop",
+                          check=lambda e: e["body"].get("operation") == "claim")
+        # The 1000 OD reach the skin boxes' balance of the new character
+        # (25 OD at start).
+        if claim.get("balance") != (25 + 1000) * 1000000:
+            raise StepFailed("the claim left the OD balance at %s millionths, not those of "
+                             "1025 OD" % claim.get("balance"))
         self.http("POST", "/api/game/shop", what="the shop listed again after the claim",
                   check=lambda e: e["body"].get("operation") == "list")
         self.key("Escape")

@@ -5,7 +5,8 @@ lives in memory; the accounts and the characters with their progress are also
 kept in DIR/world-state.json, so that a world started again on the same folder
 has them (a fresh folder, or --fresh, starts from the demo data).
 
-Usage:
+Usage (each command prints its own for --help; an option it does not know,
+or a value out of its range, is refused with exit code 2):
   local_world.py keys DIR
       Makes, once, the update-signing key (RSA-3072: DIR/update.key, its Base64
       DER public key in DIR/update-key.txt), a CA (DIR/ca.pem) and a
@@ -127,6 +128,16 @@ texts.json (pt-BR), whose key the client forms as "transport.server." + SHA-256)
   POST /api/game/ticket          {} -> {"port", "ticket"} (after a start)
   POST /api/game/leave           {} -> {}; the character's game connection closes (1 s
                                  after the answer) and the account's unused tickets end
+  POST /api/game/shop            the real-money shop: {"operation": "list"} -> the
+                                 character's open "orders" [{"id", "item"}] and the
+                                 account's "vipLevel", "vipPoints", "vipNextPoints"
+                                 (world.json "vip"); {"operation": "create", "item",
+                                 "foreign"} -> {"url"} of the order's payment page
+                                 (GET /pay/<order> pays it); {"operation": "claim",
+                                 "order"} -> {"paid"}: a paid order is delivered once
+                                 as world.json "realmShop" says (OD to the skin boxes'
+                                 balance, an item into the bag) and raises the VIP
+                                 points by "pointsPerReal" a real of its price
   POST /api/game/diagnostics     a diagnostic record {"schema", "package", "code",
                                  "kind", ...} -> {} ; of "kind" "report" ->
                                  {"reference": 6 of "[0-9A-HJKMNP-TV-Z]",
@@ -152,8 +163,8 @@ area "x", "y", "width", "height" (the meadow), "master" and "portal" {"x",
 "range", "shot", "tx", "ty", "build", "target"}). "attack" on an enemy tower's
 "target" takes 10 hp per 1000 ms; at 0 it is a "ruin". An enemy tower that
 stands fires every 1500 ms ("shot" + 1, "tx"/"ty" the player's cell). "gvg"
-{"op": "menu"} and {"op": "inspect", "slot"} answer with a "gvg" event whose
-"feedback" is no error. The record also holds what the war overlay reads:
+{"op": "menu"} answers with a "gvg" event whose "feedback" is an error (this
+world opens no war menu), {"op": "inspect", "slot"} with one that is none. The record also holds what the war overlay reads:
 "left" (seconds of the phase, counting down), "shield" (5 s from the start,
 counting down), "inCave", the teams' "score", "towers", "kills", "alive",
 "huntPoints" and "level", "resources", "camps", "boss" {"x", "y", "hp",
@@ -163,6 +174,17 @@ counting down), "inCave", the teams' "score", "towers", "kills", "alive",
 "y"} adds a ping for 10 s; {"op": "stats"} is only logged; {"op": "exit"}
 ends a spectator's watch. The fall of an enemy tower starts the "result"
 phase ("winner" 0, "left" 20); the war ends when "left" runs out.
+
+The arena: "arena" {entityId, operation "join"/"leave"} at "npc-arena" queues
+the character (its interaction, pushed in the states, is "registered" at
+"position" 1 of "queue" 1 with the coming "duel" {"a", "b", "startsInMs",
+"endsInMs"}); ARENA_START_MS later the duel starts: the character leaves the
+queue ("registered" false, "queue" 0, the running duel) and its rival
+"rival-<id>" ("Rival") stands beside it, the one player this world lets be
+hurt (10 hp a hit). A rival brought down wins the duel, the end of its
+ARENA_DUEL_MS is a draw: an "info" event with "feedback" tells which, the
+rival goes and the interaction shows no duel. "join" while the duel runs is
+refused.
 
 State keys: "time" (seconds), "daylight" {"dayTime" 0..1, "phase", "zone"}, "map"
 {"terrain", "terrainKey", "floor", "bounds", "roofs", "blocked", "doors"},
@@ -196,8 +218,12 @@ enviado para <name>.", "Equipamento atualizado.", "Viagem concluída:
 confirmada: 1 × <name>" (with the "itemReceipt" of an offer that is an
 item), a swap a "trade" event with the receipt of what was received. The
 world's own texts (texts.json: the receipts, the broadcast, the war's notices,
-the ranking's names, errors) are written in the language of the character's
-last action, pt-BR until one names another), "effects" (the potions
+the ranking's names, errors; the war's team names) are written in the
+language of the character's last action, pt-BR until one names another; to a
+woman the broadcast, the greetings of world.json "greetingsFemale", the
+guide's first words and the entry's welcome (whose "messageKey"
+"main.event.welcome.female" names its words) are said in the feminine),
+"effects" (the potions
 drunk on the floor in the last 3 s: "fx" "potion", "type" "health", the
 "amount" healed, "x", "y"), "huntProgress" {species: the kills counted for
 the character's contract}, "partyStatus" while the character is in a party
@@ -206,9 +232,9 @@ the character's contract}, "partyStatus" while the character is in a party
 range), "online" (the member is in the game now), "hp", "maxHp", "mp",
 "maxMp"}] (the leader first), "shared"
 {"active", "bonusPercent", "minLevel", "maxLevel"}}; "party" {"members"} (the same
-members, empty outside a party) and "partyInvites" [{"id", "name"}] (the
-invitations waiting, oldest first; a new character starts with world.json
-"invitesAtStart"); "social"."pass" {"description", "rewards" [{"id", "level",
+members, empty outside a party) and "partyInvites" [{"id", "name",
+"expiresAt"}] (the invitations waiting, oldest first; a new character starts
+with world.json "invitesAtStart", which wait without an end); "social"."pass" {"description", "rewards" [{"id", "level",
 "gold", "claimed", "eligible" (unclaimed and within the level)}]} of world.json
 "pass" (the description in pt-BR, a catalogue text). A
 monster burnt by a skill with "burn" lists the status "Queimadura" in its
@@ -228,15 +254,20 @@ seconds left}, "target", "wardrobe"
 of the sheet when none was chosen), "pet" (a fox one cell behind),
 "protectionZone" (inside the house), "battleUntil" (world time, 10 s after the
 last hit), "skillPoints", "skillRanks" {skill: rank} (skills above rank 1),
-and the character sheet of world.json "sheet": "primary", "derived",
-"classBonuses", "equipmentEffects", "trainedSkills", where "derived" holds
-the figures worked out from level, attributes and worn items (World.figures),
-the same ones as "maxHp", "maxMp", "attack" and "defense";
+and the character sheet (World.sheet): "primary" and "classBonuses" of its
+class (world.json "classes"), "equipmentEffects" (the effects of world.json
+"sheet" "effects" that the worn items carry, summed: none with nothing worn),
+"trainedSkills" (where a level-1 character of the class starts, "itemBonus"
+the levels worn items add) and "derived", the figures worked out from level,
+the class's attributes and worn items (World.figures), the same ones as
+"maxHp", "maxMp", "attack" and "defense";
 "equipment" {"bag": "mochila-1"} (every character wears the bag "mochila-1",
-a 20-cell "mochila", and starts with the sword "espada-1" in its cell 0),
+a 20-cell "mochila", and starts with its class's weapon in its cell 0: the
+sword "espada-1", the wand "varinha-1" or the bow "arco-1"),
 "capacity" {"used", "max" 40000, "unlimited" false} (the carried "weight"
 in hundredths), "attack" and "defense". Inventory rows carry "id", "baseId",
-"quantity", the catalogue's "name", "kind", "slot", "icon", "rarity",
+"quantity", the catalogue's "name", "kind", "group", "itemType" (the kind
+the item card's type line names), "slot", "icon", "rarity",
 "requiredLevel", "classes", "attack" (and "defense", each with one more per
 level of "enhancement"), "weight" and "price", "equipped" true for the
 worn bag, and "container" and "index" for what lies in the bag (a new stack
@@ -249,22 +280,30 @@ world, one step per 300 ms); stop; attack {targetId} (a monster, a structure
 of the guild war, or a living player "p-<id>" outside the character's party,
 who is marked but not hurt); selectTarget {targetId} (a monster, or a present
 player "p-<id>"); cancelAttack; partyInvite/tradeRequest {targetId} (another
-player on the floor, logged; an invited player in no party joins the
-inviter's at once, which the inviter leads when it is new; a scripted player
+player on the floor, logged; an invitation waits PARTY_INVITE_S in the
+invited player's "partyInvites" with its "expiresAt" on the world's clock,
+the inviter gets the "info" event "Convite enviado para <name>.", and only
+the invited player's partyAccept joins the inviter's party, which the
+inviter leads when it is new; a scripted player invited accepts
+PARTY_ANSWER_MS later while in no party, else declines; inviting the one
+whose invitation waits accepts it; a scripted player
 asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
 "mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
 item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
 everything she may offer, as tradeOffer's rules say, and her gold on
-"theirs"); tradeOffer {items, gold}
+"theirs"; she confirms 500 ms after the trade opens and after each new
+offer); tradeOffer {items, gold}
 (an open trade: at most 20 lines of unequipped, unbound, not market-only
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
-partner confirms 500 ms later; two confirmations swap the goods and end the
+second of two confirmations swaps the goods and ends the
 trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
 event names what each side handed over); tradeAccept {} (opens an invitation);
 tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
-(joins the party of the oldest invitation), partyDecline {} (drops it),
+(joins the party of the oldest invitation: the "info" event "Você entrou na
+equipe de <leader>."), partyDecline {} (drops it; its sender gets the
+"party" event "Convite de grupo recusado."),
 partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
 spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
@@ -279,8 +318,9 @@ containerId, index?} | {kind "slot", slot} | {kind "ground", x, y, z}, quantity?
 which takes the row or its "quantity", onto the slot the item fits, or
 dropped within 4 tiles, where it lies as a ground item "g<n>"); a row whose
 "disposalLocked" is true (setItemDisposalLock {itemId, locked}) is refused
-with "disposal_locked" by sell, tradeOffer, drop, a moveItem to the ground
-and a depot deposit, and the dealer's "sellItems" leave it out; interact {entityId} (reply
+with "disposal_locked" by sell, tradeOffer, drop and a moveItem to the ground,
+and the dealer's "sellItems" leave it out (the player's own depot takes it,
+and gives it back locked); interact {entityId} (reply
 carries "interaction"; the dealer "npc-mercador", role "seller", answers
 {"entityId", "npcId", "role", "name", "greeting", "text" (the greeting),
 "shop": [{"id", "price"}] of every catalogue item with a "price", "sellItems":
@@ -324,7 +364,8 @@ is answered with "feature" {"view": "hunts", "data"}: the contracts
 is answered with "feature" {"view": "mail", "data": {"inbox", "sent"},
 "contacts"}: letters {"id", "subject", "text", "time" (s), "from", "fromId",
 "to", "toId", "read"}, newest first, at most MAIL_FOLDER a folder, a new
-character's inbox holding world.json "welcomeLetter" unread; contacts
+character's inbox holding world.json "welcomeLetter" unread (in the reader's
+language); contacts
 {"id", "name", "classId", "level"}, every other character and friend);
 mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
 mailSend {recipient (a contact's id or name), subject, text, nonce} (files
@@ -371,6 +412,7 @@ tests/server/world/*.json, run tools/make-world, and extend the tests in
 tests/game/net/local_world_test.cpp and tests/server/local_world_test.py.
 """
 
+import argparse
 import base64
 import fcntl
 import gzip
@@ -413,8 +455,13 @@ MAX_GAME = 4
 SOCKET_TIMEOUT = 30
 MAX_FRAME = 8198  # whole incoming frame, header included
 STEP_MS = 300
-# A scripted trade partner opens a requested trade, and confirms after the
-# character, this long after.
+# A party invitation waits this long for its answer (s); a scripted player
+# answers one this long after it came (ms).
+PARTY_INVITE_S = 60
+PARTY_ANSWER_MS = 1000
+# A scripted trade partner opens a requested trade this long after the
+# request, and confirms this long after the table last changed, as a player
+# who has looked at both offers would.
 TRADE_OPEN_MS = 1000
 TRADE_CONFIRM_MS = 500
 # The service characters' roles, what a blessing takes off, the arena's
@@ -424,12 +471,17 @@ SERVICE_ROLES = ("bank", "blessings", "travel", "arena")
 BLESSING_REDUCTION = 8
 ARENA_START_MS = 5000
 ARENA_DUEL_MS = 120000
+# The arena's rival: its name, its health, and the hits a duel takes.
+ARENA_RIVAL = "Rival"
+ARENA_RIVAL_HP = 60
+ARENA_HIT = 10
 RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
 RANKING_OWN = 25
 HIT_MS = 1000
-# A living character out of battle regains health (the sheet's "hpRegen" a
-# second, else 1) and mana (MANA_REGEN a second) once a second.
+# A living character out of battle regains health (1 a second and the
+# "hpRegen" of what it wears) and mana (MANA_REGEN a second and the
+# "manaRegen" of what it wears) once a second.
 REGEN_MS = 1000
 MANA_REGEN = 2
 # The cells a class's basic attack reaches (the others hit the cells beside
@@ -486,6 +538,8 @@ KILL_EXP = 30
 EVENT_LIMIT = 20
 WELCOME_EVENT_TEXT = ("Bem-vindo a Orvek Devizu. Explore as ca\u00e7adas fora da zona "
                       "protegida.")
+WELCOME_EVENT_TEXT_FEMALE = ("Bem-vinda a Orvek Devizu. Explore as ca\u00e7adas fora da zona "
+                             "protegida.")
 # The main bag every character wears, and the load a character may carry in
 # hundredths.
 MAIN_BAG = "mochila-1"
@@ -806,6 +860,9 @@ class Character:
         self.mail = {"inbox": [], "sent": [], "nonces": []}
         self.team = ""  # the party's id; empty outside one
         self.invites = []  # ids of the characters whose party invitations wait, oldest first
+        # When each invitation runs out (world seconds); one without an end
+        # (a new character's from world.json) waits until it is answered.
+        self.invite_until = {}
         self.pass_claimed = []  # ids of the season pass rewards taken
         # The skin boxes: the OD balance in millionths, the ticket of the
         # offers last handed out and the lines about the boxes received.
@@ -941,16 +998,17 @@ class Character:
             "skillPoints": self.skill_points, "skillRanks": dict(self.skill_ranks),
             "team": self.team,
             **({"godSlots": list(self.god_slots)} if self.class_id == GOD_CLASS else {}),
-            # The character sheet of world.json with the figures worked out
-            # for this character.
-            **json.loads(json.dumps(world.data["sheet"])),
+            # The character's sheet: its class's, with the figures worked
+            # out for this character.
+            **world.sheet(self),
             "derived": figures,
             "equipment": dict(self.equipment),
             "capacity": {"used": self.load(), "max": CAPACITY, "unlimited": False},
             "attack": figures["ATK"], "defense": figures["DEF"],
         }
         if self.gvg is not None:
-            record["gvg"] = json.loads(json.dumps(self.gvg))
+            # The teams' names in the character's language.
+            record["gvg"] = world.in_language(json.loads(json.dumps(self.gvg)), self.language)
             record["warStyle"] = {"rank": 3}
         return record
 
@@ -969,6 +1027,8 @@ class World:
         self.diagnostics_script = None
         self.diagnostics_count = 0
         self.parties = {}  # party id -> character ids, the leader first
+        # The scripted players' answers to invitations: (ms, inviter, invitee).
+        self.party_answers = []
         self.party_counter = 0
         # Trades with scripted players: character id -> the trade (see
         # do_tradeRequest); not kept across runs.
@@ -994,6 +1054,9 @@ class World:
                                   for e in self.data[section]]
         self.data["boxes"]["offers"] = [dict(o, name=self.said(o["name"], "pt-BR"))
                                         for o in self.data["boxes"]["offers"]]
+        # The greetings said to a woman, catalogue texts as the others are.
+        self.data["greetingsFemale"] = {k: self.said(v, "pt-BR")
+                                        for k, v in self.data["greetingsFemale"].items()}
         self.catalog = load_json(os.path.join(GENERATED, "catalog.json"))
         self.document = load_json(os.path.join(GENERATED, "world-document.json"))
         self.epoch_ms = now_ms()
@@ -1213,9 +1276,24 @@ class World:
                        if welcome and p["id"] == welcome["fromId"]), None)
         if sender is not None:
             c = self.characters[cid]
-            c.mail["inbox"].append(self.letter(sender["id"], sender["name"], c.id, c.name,
-                                               welcome["subject"], welcome["text"]))
+            # The letter is written in the reader's language when shown.
+            letter = self.letter(sender["id"], sender["name"], c.id, c.name,
+                                 self.said(welcome["subject"], "pt-BR"),
+                                 self.said(welcome["text"], "pt-BR"))
+            letter["said"] = "welcomeLetter"
+            c.mail["inbox"].append(letter)
         return self.characters[cid]
+
+    def vip(self, account):
+        """The account's VIP level and points: world.json "vip" "levels" are
+        the points each level starts at; the next is where the level ends
+        (the last one's start at the top)."""
+        points = account.get("vipPoints", 0)
+        starts = self.data["vip"]["levels"]
+        level = max(1, sum(1 for start in starts if start <= points))
+        later = [start for start in starts if start > points]
+        return {"vipLevel": level, "vipPoints": points,
+                "vipNextPoints": later[0] if later else starts[-1]}
 
     def find_account(self, name):
         """The account of a user name or of its e-mail, in any letter case."""
@@ -1462,8 +1540,11 @@ class World:
             state["partyStatus"] = self.party_status(c)
         state["party"] = {"members": self.party_status(c)["members"]
                           if c.team in self.parties else []}
-        state["partyInvites"] = [{"id": "p-" + cid, "name": self.characters[cid].name}
-                                 for cid in c.invites if cid in self.characters]
+        self.prune_invites(c)
+        state["partyInvites"] = [
+            dict({"id": "p-" + cid, "name": self.characters[cid].name},
+                 **({"expiresAt": c.invite_until[cid]} if cid in c.invite_until else {}))
+            for cid in c.invites if cid in self.characters]
         if c.id in self.trades:
             state["trade"] = self.trade_view(c)
         return state
@@ -1583,7 +1664,24 @@ class World:
                        id=event["id"], text=self.localized(event.get("text", ""), c.language))
 
     def broadcast(self, c):
-        self.event(c, type="broadcast", text=Said("broadcast"))
+        self.event(c, type="broadcast",
+                   text=Said("broadcast_female" if c.sex == "female" else "broadcast"))
+
+    def welcome(self, c):
+        """The welcome of an entry into the world: the words the client
+        knows; for a woman their feminine form, which names its key."""
+        if c.sex == "female":
+            self.event(c, type="info", text=WELCOME_EVENT_TEXT_FEMALE,
+                       messageKey="main.event.welcome.female", messageArgs=[])
+        else:
+            self.event(c, type="info", text=WELCOME_EVENT_TEXT)
+
+    def greeting(self, c, npc):
+        """A non-player character's greeting in the form that fits the
+        character it greets."""
+        if c.sex == "female":
+            return self.data["greetingsFemale"].get(npc["id"], npc["greeting"])
+        return npc["greeting"]
 
     def effects(self, c):
         """The recent effects (potions drunk) on the character's floor."""
@@ -1687,9 +1785,10 @@ class World:
         if a.get("view") == "hunts":
             return self.hunt_data(c, True), False
         if a.get("view") == "mail":
-            return {"feature": {"view": "mail", "data": {"inbox": [dict(m) for m in c.mail["inbox"]],
-                                                         "sent": [dict(m) for m in c.mail["sent"]]},
-                                "contacts": self.known(c)}}, False
+            return {"feature": {"view": "mail", "data": {
+                "inbox": [self.shown_letter(m, c.language) for m in c.mail["inbox"]],
+                "sent": [dict(m) for m in c.mail["sent"]]},
+                "contacts": self.known(c)}}, False
         if a.get("view") in ("market", "wallet"):
             return {"feature": {"view": a["view"], "layout": self.laid_out(c, a["view"])}}, False
         if a.get("view") == "ranking":
@@ -1759,6 +1858,16 @@ class World:
         pass
 
     # Mail -------------------------------------------------------------------
+
+    def shown_letter(self, letter, language):
+        """A letter as the mail shows it: the world's own (its "said" names
+        the world.json text) in the reader's language."""
+        shown = {k: v for k, v in letter.items() if k != "said"}
+        own = self.data.get(letter.get("said")) if isinstance(letter.get("said"), str) else None
+        if isinstance(own, dict):
+            for key in ("subject", "text"):
+                shown[key] = self.said(own.get(key, shown[key]), language)
+        return shown
 
     def letter(self, from_id, from_name, to_id, to_name, subject, text):
         return {"id": "l" + secrets.token_hex(6), "subject": subject, "text": text,
@@ -1938,7 +2047,8 @@ class World:
         section = {"source": source, "title": self.said(talk["title"], language),
                    "portraitId": talk["portraitId"],
                    "profession": self.said(talk["profession"], language),
-                   "body": self.said(shown["body"], language)}
+                   "body": self.said(shown["bodyFemale" if c.sex == "female" and
+                                           "bodyFemale" in shown else "body"], language)}
         if "options" in shown:
             section["options"] = [{"id": o["id"], "title": self.said(o["title"], language)}
                                   for o in shown["options"]]
@@ -2192,7 +2302,8 @@ class World:
             c.gvg = None
             return
         if op == "menu":
-            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": False})
+            # No menu to open here: the answer is a refusal.
+            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": True})
             return
         slot = a.get("slot")
         if op == "inspect" and isinstance(slot, int) and not isinstance(slot, bool) and \
@@ -2261,34 +2372,97 @@ class World:
                             "online": self.present(cid), "hp": m.hp, "maxHp": m.max_hp, "mp": m.mp, "maxMp": m.max_mp})
         return {"members": members, "shared": dict(shared)}
 
+    def world_seconds(self):
+        return (now_ms() - self.epoch_ms) / 1000.0
+
     def do_partyInvite(self, c, conn, a):
+        """Invites another player into the character's party: the invitation
+        waits for that player's answer (a scripted player's comes a second
+        later); inviting the one whose invitation waits answers it."""
         other = self.player_target(c, a.get("targetId"))
+        if c.team and other.team == c.team:
+            raise Failure("bad_request")  # already one party
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
-        self.join_party(c, other)
+        self.prune_invites(c)
+        if other.id in c.invites:
+            c.invites.remove(other.id)
+            c.invites.insert(0, other.id)
+            self.do_partyAccept(c, conn, {})
+            return
+        self.invite(c, other, PARTY_INVITE_S)
         self.event(c, type="info", text="Convite enviado para %s." % other.name,
                    feedback={"error": False})
+        if other.id in self.scripted:
+            self.party_answers.append((now_ms() + PARTY_ANSWER_MS, c.id, other.id))
 
-    def invite(self, inviter, c):
-        """A waiting invitation of `inviter` into its party for `c`."""
+    def invite(self, inviter, c, seconds=None):
+        """A waiting invitation of `inviter` into its party for `c`, which
+        runs out after `seconds` (never without)."""
         if inviter.id not in c.invites:
             c.invites.append(inviter.id)
+        if seconds is not None:
+            c.invite_until[inviter.id] = round(self.world_seconds() + seconds, 3)
+
+    @staticmethod
+    def drop_invite(c, cid):
+        if cid in c.invites:
+            c.invites.remove(cid)
+        c.invite_until.pop(cid, None)
+
+    def prune_invites(self, c):
+        """Drops the invitations that ran out unanswered, and those of a
+        character that is gone."""
+        now = self.world_seconds()
+        for cid in [i for i in c.invites if c.invite_until.get(i, now + 1) <= now or
+                    i not in self.characters]:
+            self.drop_invite(c, cid)
+            self.log.write("event", event="party.expired", character=c.id, by=cid)
 
     def do_partyAccept(self, c, conn, a):
         """Joins the party of the oldest invitation (the body names none),
         leaving the party the character was in."""
+        self.prune_invites(c)
         if not c.invites:
             raise Failure("bad_request")
-        inviter = self.characters[c.invites.pop(0)]
-        c.invites.clear()
+        inviter = self.characters[c.invites[0]]
+        for cid in list(c.invites):
+            self.drop_invite(c, cid)
         self.leave_party(c)
         self.join_party(inviter, c)
+        leader = self.characters[self.parties[c.team][0]]
+        self.event(c, type="info", text="Voc\u00ea entrou na equipe de %s." % leader.name,
+                   feedback={"error": False})
         self.log.write("event", event="party.accept", character=c.id, party=c.team)
 
     def do_partyDecline(self, c, conn, a):
-        """Drops the oldest invitation."""
+        """Drops the oldest invitation; its sender is told."""
+        self.prune_invites(c)
         if not c.invites:
             raise Failure("bad_request")
-        self.log.write("event", event="party.decline", character=c.id, by=c.invites.pop(0))
+        self.decline(c, self.characters[c.invites[0]])
+
+    def decline(self, c, inviter):
+        self.drop_invite(c, inviter.id)
+        self.event(inviter, type="party", text="Convite de grupo recusado.")
+        self.log.write("event", event="party.decline", character=c.id, by=inviter.id)
+
+    def party_clock(self, t_ms):
+        """The scripted players' answers: one in no party accepts, one in a
+        party declines; an invitation that ran out meanwhile is not answered."""
+        for due, inviter_id, invitee_id in [x for x in self.party_answers if x[0] <= t_ms]:
+            self.party_answers.remove((due, inviter_id, invitee_id))
+            inviter, invitee = (self.characters.get(i) for i in (inviter_id, invitee_id))
+            if inviter is None or invitee is None:
+                continue
+            self.prune_invites(invitee)
+            if inviter_id not in invitee.invites:
+                continue
+            if invitee.team in self.parties:
+                self.decline(invitee, inviter)
+                continue
+            invitee.invites.remove(inviter_id)
+            invitee.invites.insert(0, inviter_id)
+            self.do_partyAccept(invitee, None, {})
 
     def do_partyLeave(self, c, conn, a):
         if c.team not in self.parties:
@@ -2337,6 +2511,7 @@ class World:
                                  for r in self.offerable_rows(partner).values()
                                  if not r.get("disposalLocked")][:20],
                        "gold": partner.gold, "confirmed": False}
+        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def trade_view(self, c):
         """The "trade" section: each side's lines with the item's own members."""
@@ -2396,13 +2571,16 @@ class World:
         lines, gold = self.checked_offer(c, a)
         t["mine"] = {"items": lines, "gold": gold, "confirmed": False}
         t["theirs"]["confirmed"] = False
-        t["confirmAt"] = None
+        # She looks at the new offer before she confirms again.
+        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def do_tradeConfirm(self, c, conn, a):
+        """The character's confirmation; with hers standing, the second one,
+        the goods change hands at once."""
         t = self.open_trade_of(c)
         t["mine"]["confirmed"] = True
-        if not t["theirs"]["confirmed"]:
-            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        if t["theirs"]["confirmed"]:
+            self.swap(c, t)
 
     def do_tradeAccept(self, c, conn, a):
         t = self.trades.get(c.id)
@@ -2469,7 +2647,9 @@ class World:
             c = self.characters[cid]
             if t["opensAt"] is not None and t_ms >= t["opensAt"]:
                 self.open_trade(c, t)
-            if t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
+            if t["state"] == "open" and t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
+                # She confirms the table as it stands; when the character
+                # had confirmed it already, hers is the second confirmation.
                 t["confirmAt"] = None
                 t["theirs"]["confirmed"] = True
                 if t["mine"]["confirmed"]:
@@ -2502,7 +2682,21 @@ class World:
         if self.siege(c):
             return
         if c.target.startswith("p-"):
-            return  # players are marked, never hurt, in this world
+            # Players are marked, never hurt, in this world; the rival of a
+            # running duel is fought.
+            rival = self.duel_rival(c)
+            if rival is not None and c.target == "p-" + rival.id and rival.hp > 0 and \
+                    rival.floor == c.floor and now_ms() - c.last_hit >= HIT_MS and \
+                    max(abs(rival.x - c.x), abs(rival.y - c.y)) <= self.basic_reach(c):
+                c.last_hit = now_ms()
+                c.battle_until = round((c.last_hit - self.epoch_ms) / 1000.0 + 10, 3)
+                dealt = min(ARENA_HIT, rival.hp)
+                rival.hp -= dealt
+                self.combat(c.floor, type="damage", sourceId=c.id, targetId=rival.id,
+                            x=rival.x, y=rival.y, amount=dealt, element="physical",
+                            skillId="$basic:%s:%s" % (c.class_id, BASIC_FORM.get(
+                                c.class_id, "physical:melee")))
+            return
         m = self.monsters.get(c.target)
         if m is None or m["floor"] != c.floor:
             # A selected player stays the target; a monster that is gone does not.
@@ -2570,9 +2764,13 @@ class World:
     # The catalogue members an owned row carries ("stackable": the client
     # edits a quantity of such a row, as the trade window's offer does;
     # "description", "specialEffect" and "price": what the item card reads,
-    # the price in its four coins).
-    ROW_KEYS = ("name", "kind", "slot", "icon", "rarity", "requiredLevel", "classes", "attack",
-                "weight", "price", "stackable", "description", "specialEffect")
+    # the price in its four coins; "group" and "itemType": the kind its type
+    # line names; "weaponType", "range" and the stats: the card's rows, and
+    # the equipment effects and skill levels a worn item brings).
+    ROW_KEYS = ("name", "kind", "group", "itemType", "slot", "weaponType", "icon", "rarity",
+                "requiredLevel", "classes", "attack", "defense", "range", "magicLevel",
+                "magicDamage", "distance", "shieldSkill", "hpRegen", "weight", "price",
+                "stackable", "description", "specialEffect")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one
@@ -2589,8 +2787,8 @@ class World:
         return row
 
     # The character's figures -------------------------------------------------
-    # Worked out once from the level, the attributes (world.json "sheet"
-    # "primary", the same for every character) and the worn items, and sent
+    # Worked out once from the level, the attributes (world.json "classes":
+    # each class's own) and the worn items, and sent
     # in every member that shows them: "maxHp" and "maxMp" (the HUD's meters,
     # the party), "attack" and "defense" (the inventory), "derived" (the
     # character board). A worn row counts with its upgrades.
@@ -2611,19 +2809,78 @@ class World:
                 out[key] = item[key] + enhancement
         return out
 
+    # The equipment effects the sheet may list, in the order the board shows
+    # them, and the item stat that raises each trained skill.
+    EFFECTS = ("thorns", "leech", "omniResist", "physicalDamage", "fireDamage", "iceDamage",
+               "energyDamage", "poisonDamage", "deathDamage", "holyDamage", "magicDamage",
+               "healingBonus", "hpRegen", "manaRegen", "potionBonus", "nourishmentBonus",
+               "currencyFind")
+    SKILL_STATS = (("melee", "melee"), ("magic", "magicLevel"), ("distance", "distance"),
+                   ("shield", "shieldSkill"))
+    BONUSES = ("strength", "intelligence", "dexterity", "agility", "vitality", "wisdom")
+    # The sheet of a class that world.json does not describe.
+    PLAIN_CLASS = {"primary": {k: 12 for k in ("FOR", "INT", "DES", "AGI", "VIT", "SAB")},
+                   "classBonuses": {}, "trainedSkills": {"melee": 10, "magic": 0, "distance": 10,
+                                                         "shield": 10},
+                   "weapon": {"id": "espada-1", "item": "espada_curta"}}
+
+    def class_sheet(self, c):
+        """The world.json "classes" entry of the character's class: where a
+        level-1 character of it starts."""
+        return self.data["classes"].get(c.class_id) or World.PLAIN_CLASS
+
+    def gear(self, c, key):
+        """The sum of a stat over the character's worn items (not the bag):
+        "attack" and "defense" with their upgrades, others as the catalogue
+        gives them."""
+        worn = set(v for k, v in c.equipment.items() if k != "bag")
+        total = 0
+        for row in c.inventory:
+            if row["id"] not in worn:
+                continue
+            source = self.figured(row) if key in World.ENHANCED else \
+                self.items.get(row.get("baseId", row["id"]), {})
+            value = source.get(key)
+            if isinstance(value, (int, float)) and not isinstance(value, bool):
+                total += value
+        return total
+
+    def sheet(self, c):
+        """The character sheet beside "derived": the class's attributes and
+        bonuses, the effects of what is worn (none with nothing worn) and the
+        trained skills where the class starts, with the levels worn items
+        add."""
+        own = self.class_sheet(c)
+        units = self.data["sheet"]["effects"]
+        effects = {}
+        for key in World.EFFECTS:
+            value = self.gear(c, key)
+            if key in units and value:
+                effects[key] = dict(units[key], value=value)
+        step = self.data["sheet"]["skillStep"]
+        trained = {}
+        for skill, stat in World.SKILL_STATS:
+            level = own["trainedSkills"].get(skill, 0)
+            bonus = int(self.gear(c, stat))
+            trained[skill] = {"level": level, "itemBonus": bonus, "experience": 0,
+                              "required": step * (level + 1), "percent": 0,
+                              "statBonus": round(0.25 * (level + bonus), 2)}
+        return {"primary": dict(own["primary"]),
+                "classBonuses": {k: own["classBonuses"].get(k, 0) for k in World.BONUSES},
+                "equipmentEffects": effects, "trainedSkills": trained}
+
     def figures(self, c):
         """The "derived" section of the character: world.json's with the
-        figures that follow from level, attributes and worn items."""
-        sheet = self.data["sheet"]
-        a = sheet["primary"]
-        worn = set(v for k, v in c.equipment.items() if k != "bag")
-        rows = [self.figured(r) for r in c.inventory if r["id"] in worn]
+        figures that follow from level, the class's attributes and worn
+        items."""
+        own = self.class_sheet(c)
+        a = own["primary"]
 
         def gear(key):
-            return sum(r[key] for r in rows if isinstance(r.get(key), (int, float)) and
-                       not isinstance(r.get(key), bool))
+            return self.gear(c, key)
         up = max(c.level, 1) - 1
-        derived = dict(sheet["derived"])
+        derived = dict(self.data["sheet"]["derived"])
+        derived.update(own.get("derived", {}))
         derived.update({
             "maxHp": 72 + 2 * a["VIT"] + 20 * up + gear("health"),
             "maxMp": 8 + 2 * a["SAB"] + 10 * up + gear("manaCapacity"),
@@ -2673,16 +2930,17 @@ class World:
         return new
 
     def outfit(self, c):
-        """Every character wears the main bag, and a new one has the short
-        sword in its first cell."""
+        """Every character wears the main bag, and a new one has its class's
+        weapon (world.json "classes" "weapon") in its first cell."""
         if any(r["id"] == MAIN_BAG for r in c.inventory):
             return
         bag = self.item_row("mochila", 1, MAIN_BAG)
         bag["equipped"] = True
         c.inventory.insert(0, bag)
-        sword = self.item_row("espada_curta", 1, "espada-1")
-        c.inventory.insert(1, sword)
-        self.stow(c, sword)
+        weapon = self.class_sheet(c)["weapon"]
+        arm = self.item_row(weapon["item"], 1, weapon["id"])
+        c.inventory.insert(1, arm)
+        self.stow(c, arm)
         # The upgrade rune waits in the bag's last cell.
         rune = self.item_row(UPGRADE_RUNE, 1, UPGRADE_RUNE_ROW)
         rune["container"] = MAIN_BAG
@@ -2990,12 +3248,11 @@ class World:
             if not isinstance(items, list) or not items or \
                     not all(isinstance(i, dict) for i in items):
                 raise Failure("bad_request")
+            # A row locked against disposal may go into the player's own
+            # depot: it stays the player's, locked as it was.
             for item in items:
-                row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
-                if row is None:
+                if not any(r["id"] == item.get("itemId") for r in c.inventory):
                     raise Failure("no_item")
-                if row.get("disposalLocked"):
-                    raise Failure("disposal_locked")
             stored_count = 0
             for item in items:
                 row = next((r for r in c.inventory if r["id"] == item.get("itemId")), None)
@@ -3023,12 +3280,15 @@ class World:
                 cell = next((i for i in range(size) if i not in taken), None)
             if cell is None:
                 raise Failure("bag_full")
+            # The row that leaves is the row that was stored (a stack stays
+            # stackable, a lock stays on); only a bag's contents come out
+            # as rows of their own.
             if quantity == held:
                 stored.remove(entry)
-                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+                row = {k: v for k, v in entry.items() if k != "contents"}
             else:
                 entry["quantity"] = held - quantity
-                row = {k: v for k, v in entry.items() if k not in ("contents", "stackable")}
+                row = {k: v for k, v in entry.items() if k != "contents"}
                 self.item_counter += 1
                 row["id"] = "i%d" % self.item_counter
             row.update(quantity=quantity, container=MAIN_BAG, index=cell)
@@ -3242,11 +3502,11 @@ class World:
         if npc["role"] in SERVICE_ROLES:
             if npc["role"] == "arena":
                 conn.arena = npc["id"]
-                conn.arena_view = self.arena_interaction(c, npc)
+                conn.arena_view = self.arena_interaction(c, npc, conn)
                 return {"interaction": conn.arena_view}, False
             return {"interaction": self.service_interaction(c, npc)}, False
         return {"interaction": {"entityId": npc["id"], "npcId": npc["id"], "kind": npc["role"],
-                                "name": npc["name"], "greeting": npc["greeting"]}}, False
+                                "name": npc["name"], "greeting": self.greeting(c, npc)}}, False
 
     # The service characters: bank, blessings, travel and arena ------------------
 
@@ -3261,8 +3521,9 @@ class World:
 
     def service_interaction(self, c, npc):
         """The interaction of the bank, the monk or the travel master."""
+        greeting = self.greeting(c, npc)
         out = {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
-               "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"]}
+               "name": npc["name"], "greeting": greeting, "text": greeting}
         if npc["role"] == "bank":
             stored = self.depot_rows(c)
             out.update({"balance": c.bank, "depot": json.loads(json.dumps(stored)),
@@ -3326,34 +3587,108 @@ class World:
             name.get("pt-BR", "") if isinstance(name, dict) else name), feedback={"error": False})
         return {}, changed
 
-    def arena_interaction(self, c, npc, joined_ms=None):
-        """The arena master's interaction; a duel starts ARENA_START_MS after
-        joining and lasts ARENA_DUEL_MS."""
-        arena = {"registered": joined_ms is not None, "queue": 1 if joined_ms is not None else 0,
-                 "limitSeconds": ARENA_DUEL_MS // 1000,
+    def arena_interaction(self, c, npc, conn=None):
+        """The arena master's interaction: while the character waits in the
+        queue it is "registered" at place 1 of 1 with the coming duel; once
+        the duel starts (ARENA_START_MS after joining) it has left the queue
+        and the duel runs until it is won or its ARENA_DUEL_MS are over."""
+        arena = {"registered": False, "queue": 0, "limitSeconds": ARENA_DUEL_MS // 1000,
                  "countdownSeconds": ARENA_START_MS // 1000}
-        if joined_ms is not None:
-            arena["position"] = 1
-            passed = max(0, now_ms() - joined_ms)
-            arena["duel"] = {"a": c.name, "b": "Rival", "startsInMs": ARENA_START_MS - passed,
-                             "endsInMs": ARENA_START_MS + ARENA_DUEL_MS - passed}
+        duel = getattr(conn, "duel", None)
+        if duel is not None:
+            t = now_ms()
+            if duel["phase"] == "queued":
+                arena.update(registered=True, queue=1, position=1)
+            arena["duel"] = {"a": c.name, "b": ARENA_RIVAL,
+                             "startsInMs": max(0, int(duel["starts"] - t)),
+                             "endsInMs": max(0, int(duel["ends"] - t))}
+        greeting = self.greeting(c, npc)
         return {"entityId": npc["id"], "npcId": npc["id"], "role": "arena", "name": npc["name"],
-                "greeting": npc["greeting"], "text": npc["greeting"], "arena": arena}
+                "greeting": greeting, "text": greeting, "arena": arena}
 
     def do_arena(self, c, conn, a):
+        """Joins the arena's queue or leaves it; a character whose duel runs
+        is in no queue."""
         npc = self.service_npc(c, a, "arena")
         operation = a.get("operation")
         if operation not in ("join", "leave"):
             raise Failure("bad_request")
         conn.arena = npc["id"]
+        duel = conn.duel
+        if duel is not None and duel["phase"] == "running":
+            raise Failure("arena_dueling")
         if operation == "join":
-            conn.arena_joined = conn.arena_joined or now_ms()
+            if duel is None:
+                t = now_ms()
+                conn.duel = {"phase": "queued", "starts": t + ARENA_START_MS,
+                             "ends": t + ARENA_START_MS + ARENA_DUEL_MS, "rival": None}
         else:
-            if conn.arena_joined is None:
+            if duel is None:
                 raise Failure("arena_queue")
-            conn.arena_joined = None
+            conn.duel = None
         # Pushed in the states that follow.
-        conn.arena_view = self.arena_interaction(c, npc, conn.arena_joined)
+        conn.arena_view = self.arena_interaction(c, npc, conn)
+
+    def arena_clock(self, c, conn):
+        """The duel's turns: at its start the character leaves the queue and
+        its rival stands beside it; a rival brought down wins the duel, the
+        end of its time is a draw. Each change pushes the master's
+        interaction anew."""
+        duel = conn.duel
+        if duel is None:
+            return
+        t = now_ms()
+        if duel["phase"] == "queued" and t >= duel["starts"]:
+            duel["phase"] = "running"
+            duel["rival"] = self.add_rival(c)
+            self.log.write("event", event="arena.start", character=c.id, rival=duel["rival"])
+        elif duel["phase"] == "running":
+            rival = self.characters.get(duel["rival"])
+            won = rival is None or rival.hp <= 0
+            if not won and t < duel["ends"]:
+                return
+            self.remove_rival(duel["rival"])
+            conn.duel = None
+            self.event(c, type="info", text=Said("arena_won" if won else "arena_draw"),
+                       feedback={"error": False})
+            self.log.write("event", event="arena.end", character=c.id,
+                           result="won" if won else "draw")
+        else:
+            return
+        npc = self.npcs.get(conn.arena)
+        if npc is not None:
+            conn.arena_view = self.arena_interaction(c, npc, conn)
+
+    def add_rival(self, c):
+        """The duel's rival, a scripted player of the character's class and
+        level on a free cell beside it."""
+        rid = "rival-" + c.id
+        cell = next(((c.x + dx, c.y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                     if self.walkable(c.floor, c.x + dx, c.y + dy)), (c.x, c.y))
+        rival = Character(rid, "", ARENA_RIVAL, c.class_id, "male", dict(DEFAULT_LOOK),
+                          {"x": cell[0], "y": cell[1], "floor": c.floor})
+        rival.level = c.level
+        rival.hp = rival.max_hp = ARENA_RIVAL_HP
+        rival.direction = "O" if cell[0] > c.x else "L" if cell[0] < c.x else "N"
+        self.characters[rid] = rival
+        self.scripted.add(rid)
+        return rid
+
+    def remove_rival(self, rid):
+        if rid is None:
+            return
+        self.characters.pop(rid, None)
+        self.scripted.discard(rid)
+        for other in self.characters.values():
+            if other.target == "p-" + rid:
+                other.target = ""
+
+    def duel_rival(self, c):
+        """The rival of the character's running duel, None outside one."""
+        duel = getattr(self.online.get(c.id), "duel", None)
+        if duel is None or duel["phase"] != "running":
+            return None
+        return self.characters.get(duel["rival"])
 
     # The made-up figure of the i-th other entry (from 1) of each board.
     RANKING_SCALES = {"general": (80, 1), "level": (80, 1), "experience": (50000, 900),
@@ -3420,8 +3755,9 @@ class World:
                     "sellPrice" not in item:
                 continue
             sales.append({"id": row["id"], "sellPrice": item["sellPrice"]})
+        greeting = self.greeting(c, npc)
         return {"entityId": npc["id"], "npcId": npc["id"], "role": npc["role"],
-                "name": npc["name"], "greeting": npc["greeting"], "text": npc["greeting"],
+                "name": npc["name"], "greeting": greeting, "text": greeting,
                 "shop": offers, "sellItems": sales}
 
     @staticmethod
@@ -3621,12 +3957,10 @@ class World:
             return
         seconds = 1 + int((t - c.regen_at) // REGEN_MS)
         c.regen_at += seconds * REGEN_MS
-        effect = self.data["sheet"].get("equipmentEffects", {}).get("hpRegen", {})
-        per_second = effect.get("value", 1) if isinstance(effect, dict) else 1
-        per_second = per_second if isinstance(per_second, int) and \
-            not isinstance(per_second, bool) and per_second > 0 else 1
-        c.hp = min(c.max_hp, c.hp + seconds * per_second)
-        c.mp = min(c.max_mp, c.mp + seconds * MANA_REGEN)
+        hp = 1 + max(0, int(self.gear(c, "hpRegen")))
+        mp = MANA_REGEN + max(0, int(self.gear(c, "manaRegen")))
+        c.hp = min(c.max_hp, c.hp + seconds * hp)
+        c.mp = min(c.max_mp, c.mp + seconds * mp)
 
     def tick(self):
         """Walks the server-driven paths, runs combat turns, regenerates, respawns
@@ -3661,6 +3995,7 @@ class World:
             del self.bags[bid]
             self.log.write("event", event="bag.gone", bag=bid)
         self.trade_clock(t)
+        self.party_clock(t)
         for mid in [m for m, body in self.corpses.items() if t >= body["until"]]:
             del self.corpses[mid]
         if self.crowd:
@@ -3780,10 +4115,12 @@ class GameConnection:
         self.ack = 0
         self.viewport = None
         self.social_view = None
-        # The arena master last talked to, when the character joined its
+        # The arena master last talked to, the character's duel there
+        # ({"phase" queued/running, "starts", "ends" (ms), "rival"}, None
+        # outside one) and its interaction as the states push it.
         # queue (ms) and its interaction as the states push it.
         self.arena = None
-        self.arena_joined = None
+        self.duel = None
         self.arena_view = None
         self.open = True
         self.note = {}  # what the log line of the current action adds
@@ -3827,6 +4164,7 @@ class GameConnection:
             again = self.world.merchant_again(c, self)
             if again is not None:
                 extra["interaction"] = again
+        self.world.arena_clock(c, self)
         state = self.world.view(c, self.walk_results)
         if self.arena_view is not None:
             state["interaction"] = self.arena_view
@@ -3876,7 +4214,7 @@ class GameConnection:
                 self.world.arrive(self.character)
             self.world.log.write("event", event="game.connect", character=owner[1],
                                  ticket=HIDDEN)
-            self.world.event(self.character, type="info", text=WELCOME_EVENT_TEXT)
+            self.world.welcome(self.character)
             if self.world.trade_invite and self.character.id not in self.world.trades:
                 inviter = next((self.world.characters[p] for p in sorted(self.world.scripted)
                                 if self.world.characters[p].floor == self.character.floor), None)
@@ -3970,6 +4308,8 @@ class GameConnection:
             if self.character is not None and self.world.online.get(self.character.id) is self:
                 del self.world.online[self.character.id]
                 self.character.path.clear()
+                if self.duel is not None:
+                    self.world.remove_rival(self.duel["rival"])
                 self.world.log.write("event", event="game.close", character=self.character.id,
                                      reason=self.reason)
         with self.write_lock:
@@ -4420,9 +4760,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return 200, offer, []
 
     def realm_shop(self, body):
-        """The real-money shop: "list" (the character's open orders and its
-        VIP level), "create" (a new order and the address of its payment
-        page) and "claim" (whether an order was paid; a paid one is
+        """The real-money shop: "list" (the character's open orders and the
+        account's VIP level), "create" (a new order and the address of its
+        payment page) and "claim" (whether an order was paid; a paid one is
         delivered once)."""
         c = self.community_character(body)
         w = self.world
@@ -4430,11 +4770,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.note = {"operation": str(operation), "order": str(body.get("order", "")),
                      "item": str(body.get("item", ""))}
         offers = {o["id"]: o for o in w.catalog.get("realmShop", [])}
+        account = w.accounts[c.account]
         if operation == "list":
             orders = [{"id": o["id"], "item": o["item"]} for o in w.shop_orders.values()
                       if o["character"] == c.id and not o["delivered"]]
-            return 200, {"vipLevel": 1, "vipPoints": 0, "vipNextPoints": 100,
-                         "orders": orders}, []
+            return 200, dict(w.vip(account), orders=orders), []
         if operation == "create":
             if body.get("item") not in offers or not isinstance(body.get("foreign"), bool):
                 raise Failure("bad_request")
@@ -4457,14 +4797,26 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not order["paid"]:
                 return 200, {"paid": False}, []
             order["delivered"] = True
-            # The delivery reaches the character as the game's purchase
-            # event: its text, and the receipt of an item put into the bag.
+            # What was bought is credited (world.json "realmShop"): coins
+            # to the OD balance, an item into the bag; the account's VIP
+            # points follow the price paid. The delivery reaches the
+            # character as the game's purchase event: its text, and the
+            # receipt of an item put into the bag.
             feedback = {"error": False}
-            name = offers[order["item"]]["name"] if order["item"] in offers else order["item"]
-            if order["item"] in w.items:
-                w.take_item(c, order["item"], 1)
-                name = w.items[order["item"]]["name"]
-                feedback["itemReceipt"] = w.receipt(Said("purchase_title"), [(order["item"], 1)], 0)
+            offer = offers.get(order["item"], {})
+            name = offer.get("name", order["item"])
+            delivery = w.data["realmShop"].get(order["item"], {})
+            c.balance += 1000000 * delivery.get("od", 0)
+            if delivery.get("item") in w.items:
+                w.take_item(c, delivery["item"], 1)
+                name = w.items[delivery["item"]]["name"]
+                feedback["itemReceipt"] = w.receipt(Said("purchase_title"),
+                                                    [(delivery["item"], 1)], 0)
+            cents = offer.get("priceCents", 0)
+            cents = cents if isinstance(cents, int) and not isinstance(cents, bool) else 0
+            account["vipPoints"] = account.get("vipPoints", 0) + \
+                max(0, cents) * w.data["vip"]["pointsPerReal"] // 100
+            self.note.update(balance=c.balance, vipPoints=account["vipPoints"])
             w.event(c, type="trade", text="Compra confirmada: 1 × %s" % name, feedback=feedback)
             return 200, {"paid": True}, []
         raise Failure("bad_request")
@@ -4732,67 +5084,94 @@ def serve(folder, port, lifetime, key_folder, record_secrets=False, without=(),
     return 0
 
 
+class Arguments(argparse.ArgumentParser):
+    """A parser that says what was wrong with the usage of its command and
+    ends with exit code 2, as the client's own command line does."""
+
+    def error(self, message):
+        self.print_usage(sys.stderr)
+        sys.stderr.write("%s: %s\n" % (self.prog, message))
+        sys.exit(2)
+
+
+def number(text, whole=False, low=0.0, high=None):
+    """A plain decimal number of the command line (digits, and a fraction
+    unless `whole`) within [low, high]."""
+    if not re.fullmatch(r"\d+" if whole else r"\d+(\.\d+)?", text):
+        raise argparse.ArgumentTypeError("not a %snumber: %r" % ("whole " if whole else "", text))
+    value = int(text) if whole else float(text)
+    if value < low or (high is not None and value > high):
+        raise argparse.ArgumentTypeError("out of range: %r" % text)
+    return value
+
+
+def parser():
+    top = Arguments(prog="local_world.py", allow_abbrev=False,
+                    description="The local world: a scripted loopback game server for "
+                                "development, the tests and scripts/run.")
+    commands = top.add_subparsers(dest="command", metavar="COMMAND", parser_class=Arguments)
+    made = commands.add_parser("keys", allow_abbrev=False, help="make the keys once",
+                               description="Makes, once, the update-signing key, a CA and a "
+                                           "certificate for 127.0.0.1 in DIR.")
+    made.add_argument("folder", metavar="DIR")
+    serving = commands.add_parser("serve", allow_abbrev=False, help="serve the world",
+                                  description="Serves the world on 127.0.0.1 and prints "
+                                              "\"PORTS <https port> <game port>\".")
+    serving.add_argument("folder", metavar="DIR", help="the world's folder (log, kept state)")
+    serving.add_argument("--port", metavar="N", default=47210,
+                         type=lambda t: number(t, True, 0, 65535),
+                         help="the HTTPS port (default 47210; 0 takes a free one)")
+    serving.add_argument("--lifetime", metavar="S", default=120.0,
+                         type=lambda t: number(t, low=1e-9),
+                         help="seconds until the world ends by itself (default 120)")
+    serving.add_argument("--keys", metavar="KEYDIR", dest="key_folder",
+                         help="the keys' folder (default DIR)")
+    serving.add_argument("--record-secrets", action="store_true",
+                         help="keep the issued secrets in DIR/issued.json (end-to-end test)")
+    serving.add_argument("--without-monster", metavar="ID", action="append", default=[],
+                         dest="without", help="leave a monster out (tests)")
+    serving.add_argument("--broadcast-after", metavar="S", type=number,
+                         help="a broadcast S seconds after each entry")
+    serving.add_argument("--fresh", action="store_true", help="discard the kept state first")
+    serving.add_argument("--diagnostics", metavar="FILE",
+                         help="script the answers to diagnostic records (tests)")
+    serving.add_argument("--party", action="store_true",
+                         help="start c1 in a party with Bruna (tests)")
+    serving.add_argument("--crowd", metavar="N", nargs="?", const=-1, default=None,
+                         type=lambda t: number(t, True),
+                         help="add a crowd around the spawn (the client benchmark)")
+    serving.add_argument("--crowd-far", metavar="N", default=0, type=lambda t: number(t, True),
+                         help="add N monsters out of view (the client benchmark)")
+    serving.add_argument("--trade-invite", action="store_true",
+                         help="Bruna invites to trade at each entry (tests)")
+    serving.add_argument("--bag-life", metavar=("ID", "S"), nargs=2, action="append",
+                         default=[], help="the bags of monster ID last S seconds (tests)")
+    return top, {"keys": made, "serve": serving}
+
+
 def main(argv):
-    if len(argv) == 2 and argv[0] == "keys":
-        keys(argv[1])
+    top, commands = parser()
+    given, unknown = top.parse_known_args(argv)
+    # An option the command does not know is told with the command's usage.
+    if unknown:
+        commands.get(given.command, top).error("unrecognized arguments: %s" % " ".join(unknown))
+    if given.command is None:
+        top.error("a command is required: keys or serve")
+    if given.command == "keys":
+        keys(given.folder)
         return 0
-    if len(argv) >= 2 and argv[0] == "serve":
-        folder, port, lifetime = argv[1], 47210, 120.0
-        key_folder = folder
-        record_secrets, without, broadcast_after, fresh, party = False, [], None, False, False
-        diagnostics, crowd, trade_invite = None, False, False
-        bag_lives = {}
-        crowd_count, crowd_far = None, 0
-        rest = argv[2:]
-        while rest:
-            if rest[0] == "--crowd":
-                crowd = True
-                if len(rest) > 1 and rest[1].isdigit():
-                    crowd_count = int(rest[1])
-                    rest = rest[1:]
-                rest = rest[1:]
-                continue
-            if rest[0] in ("--record-secrets", "--fresh", "--party", "--trade-invite"):
-                record_secrets = record_secrets or rest[0] == "--record-secrets"
-                fresh = fresh or rest[0] == "--fresh"
-                party = party or rest[0] == "--party"
-                trade_invite = trade_invite or rest[0] == "--trade-invite"
-                rest = rest[1:]
-                continue
-            if rest[0] == "--bag-life" and len(rest) > 2 and \
-                    re.fullmatch(r"\d+(\.\d+)?", rest[2]):
-                bag_lives[rest[1]] = float(rest[2])
-                rest = rest[3:]
-                continue
-            if rest[0] == "--without-monster" and len(rest) > 1:
-                without.append(rest[1])
-            elif rest[0] == "--port" and len(rest) > 1 and rest[1].isdigit():
-                port = int(rest[1])
-            elif rest[0] == "--lifetime" and len(rest) > 1 and re.fullmatch(r"\d+(\.\d+)?",
-                                                                            rest[1]):
-                lifetime = float(rest[1])
-            elif rest[0] == "--keys" and len(rest) > 1:
-                key_folder = rest[1]
-            elif rest[0] == "--diagnostics" and len(rest) > 1:
-                diagnostics = rest[1]
-            elif rest[0] == "--crowd-far" and len(rest) > 1 and rest[1].isdigit():
-                crowd_far = int(rest[1])
-            elif rest[0] == "--broadcast-after" and len(rest) > 1 and \
-                    re.fullmatch(r"\d+(\.\d+)?", rest[1]):
-                broadcast_after = float(rest[1])
-            else:
-                break
-            rest = rest[2:]
-        if not rest and 0 <= port <= 65535 and lifetime > 0:
-            return serve(folder, port, lifetime, key_folder, record_secrets, without,
-                         broadcast_after, fresh, diagnostics, party, crowd, trade_invite,
-                         crowd_count, crowd_far, bag_lives)
-    sys.stderr.write("usage: local_world.py keys DIR | "
-                     "serve DIR [--port N] [--lifetime S] [--keys KEYDIR] [--record-secrets] "
-                     "[--without-monster ID] [--broadcast-after S] [--fresh] "
-                     "[--diagnostics FILE] [--party] [--crowd [N]] [--crowd-far N] "
-                     "[--trade-invite] [--bag-life ID S]\n")
-    return 2
+    bag_lives = {}
+    for monster, seconds in given.bag_life:
+        try:
+            bag_lives[monster] = number(seconds)
+        except argparse.ArgumentTypeError as e:
+            commands["serve"].error("argument --bag-life: %s" % e)
+    crowd = given.crowd is not None
+    return serve(given.folder, given.port, given.lifetime, given.key_folder or given.folder,
+                 given.record_secrets, given.without, given.broadcast_after, given.fresh,
+                 given.diagnostics, given.party, crowd, given.trade_invite,
+                 given.crowd if crowd and given.crowd >= 0 else None, given.crowd_far,
+                 bag_lives)
 
 
 if __name__ == "__main__":

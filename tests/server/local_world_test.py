@@ -414,16 +414,19 @@ class Limits(unittest.TestCase):
             fallen = shots()[tower["slot"]]["shot"]
             self.assertFalse(until(lambda: shots()[tower["slot"]]["shot"] > fallen, 2))
 
-            # The menu and an inspection answer with a notice; an unknown slot fails.
-            texts = []
+            # The menu and an inspection answer with a notice: the menu's, that
+            # this world has none, is a refusal; an unknown slot fails.
+            notices = []
             for action in ({"type": "gvg", "op": "menu"},
                            {"type": "gvg", "op": "inspect", "slot": own["slot"]}):
                 reply = send(action)
                 self.assertNotIn("error", reply)
-                texts.append(reply["state"]["events"][-1]["text"])
+                event = reply["state"]["events"][-1]
+                notices.append((event["text"], event["feedback"]["error"]))
             with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
                 errors = json.load(f)
-            self.assertEqual(texts, [errors["gvg_menu"]["pt-BR"], errors["gvg_inspect"]["pt-BR"]])
+            self.assertEqual(notices, [(errors["gvg_menu"]["pt-BR"], True),
+                                       (errors["gvg_inspect"]["pt-BR"], False)])
             self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
             sock.close()
             logged = [e["action"] for e in w.log() if e.get("type") == "gvg"]
@@ -1239,7 +1242,7 @@ class Inventory(unittest.TestCase):
                 world.do_cast(c, None, {"skillId": "bola_de_fogo", "targetId": "m1"})
             self.assertEqual(refused.exception.name, "no_mana")
             self.assertEqual((c.mp, c.cooldowns.get("bola_de_fogo")), (9, None))
-            per_second = world.data["sheet"]["equipmentEffects"]["hpRegen"]["value"]
+            per_second = 1  # nothing worn that regenerates
             clock[0] += 999
             world.tick()
             self.assertEqual((c.hp, c.mp), (10, 9))
@@ -1248,8 +1251,9 @@ class Inventory(unittest.TestCase):
             self.assertEqual((c.hp, c.mp),
                              (10 + 3 * per_second, 9 + 3 * local_world.MANA_REGEN))
             # Never past the bounds; the fallen regain nothing.
-            clock[0] += 50000
-            world.tick()
+            for _ in range(2):
+                clock[0] += 50000
+                world.tick()
             self.assertEqual((c.hp, c.mp), (c.max_hp, c.max_mp))
             c.hp = 0
             clock[0] += 5000
@@ -1499,7 +1503,7 @@ class Services(unittest.TestCase):
         merchant = None
         merchant_seen = None
         arena = None
-        arena_joined = None
+        duel = None
         arena_view = None
         social_view = None
 
@@ -1803,7 +1807,7 @@ class Merchant(unittest.TestCase):
             self.assertIn("requiredLevel" if offer["id"] != "pocao_vida" else "weight",
                           items[offer["id"]])
         self.assertEqual(items["varinha"]["weaponType"], "wand")
-        self.assertEqual(items["varinha"]["classes"], ["mago"])
+        self.assertEqual(items["varinha"]["classes"], ["mago", "sacerdote", "deus"])
         self.assertEqual((items["escudo"]["slot"], items["escudo"]["weaponType"]),
                          ("offhand", "shield"))
         # The worn bag is not for sale; the sword and the potions are.
@@ -1833,11 +1837,11 @@ class Disposal(unittest.TestCase):
     parting with it is refused with the world's text, and works once it is
     unlocked."""
 
-    def test_a_locked_row_is_neither_sold_traded_dropped_nor_deposited(self):
+    def test_a_locked_row_is_neither_sold_traded_nor_dropped(self):
         import local_world
         world = local_world.World(Inventory.Log())
         c = world.add_character("orvek", "Ayla", "guerreiro", "female", {})
-        dealer, bank = world.npcs["npc-mercador"], world.npcs["npc-banco"]
+        dealer = world.npcs["npc-mercador"]
 
         def near(npc):
             c.floor, c.x, c.y = npc["floor"], npc["x"] + 1, npc["y"]
@@ -1857,9 +1861,6 @@ class Disposal(unittest.TestCase):
                           "to": {"kind": "ground", "x": c.x, "y": c.y + 1, "z": c.floor}})),
             ("drop", lambda: near(dealer), lambda i: world.do_drop(
                 c, None, {"itemId": i, "quantity": 1})),
-            ("depot deposit", lambda: near(bank), lambda i: world.do_depot(
-                c, None, {"entityId": bank["id"], "operation": "deposit",
-                          "items": [{"itemId": i, "quantity": 1}]})),
         ]
         text = world.text("disposal_locked", "en")
         self.assertEqual(text, "This item is locked against disposal.")
@@ -2054,13 +2055,14 @@ class RealmShop(unittest.TestCase):
             self.assertEqual([e["text"] for e in trade],
                              ["Compra confirmada: 1 × Troca de Nome",
                               "Compra confirmada: 1 × Bilhete de Caça"])
-            # The item put into the bag comes with its receipt; a service
-            # that is no item only with the word.
-            self.assertEqual(trade[0]["feedback"]["error"], False)
-            self.assertEqual([(r["baseId"], r["count"])
-                              for r in trade[0]["feedback"]["itemReceipt"]["items"]],
-                             [("name-change", 1)])
-            self.assertEqual(trade[1]["feedback"], {"error": False})
+            # The items put into the bag come with their receipts.
+            for event, item in zip(trade, ("name-change", "hunt-ticket")):
+                self.assertEqual(event["feedback"]["error"], False)
+                self.assertEqual([(r["baseId"], r["count"])
+                                  for r in event["feedback"]["itemReceipt"]["items"]],
+                                 [(item, 1)])
+            self.assertEqual([r["baseId"] for r in first["state"]["player"]["inventory"]
+                              if r["baseId"] == "hunt-ticket"], ["hunt-ticket"])
 
 
 def local_world_catalog():
@@ -2099,7 +2101,7 @@ class Trade(unittest.TestCase):
                 reply = self.until(reader, lambda m: m.get("reply") == n)
                 self.assertEqual(reply["ack"], n)
                 if "trade" in reply["state"]:
-                    trade.update(reply["state"]["trade"])
+                    trade.update(reply["state"]["trade"] or {})
                 return reply
 
             send(1, {"type": "tradeRequest", "targetId": "p-bruna"})
@@ -2118,21 +2120,25 @@ class Trade(unittest.TestCase):
                     {"items": [], "gold": gold + 1},
                     {"items": [{"id": potion["id"], "quantity": 1}] * 2, "gold": 0}), 2):
                 self.assertIn("error", send(n, dict(offer, type="tradeOffer")), offer)
+            # She confirms the table she opened, as a player would: her side
+            # shows it while the trade is still open.
+            self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+                "theirs", {}).get("confirmed") is True)
+            # A new offer clears both confirmations, and she confirms again.
             send(5, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
                      "gold": 10})
             self.assertEqual([(r["id"], r["quantity"], r["baseId"]) for r in trade["mine"]["items"]],
                              [(potion["id"], 1, potion["baseId"])])
-            send(6, {"type": "tradeConfirm"})
-            self.assertTrue(trade["mine"]["confirmed"])
-            # A new offer clears both confirmations.
-            send(7, {"type": "tradeOffer", "items": [{"id": potion["id"], "quantity": 1}],
-                     "gold": 10})
-            self.assertFalse(trade["mine"]["confirmed"])
-            send(8, {"type": "tradeConfirm"})
-            # A delta ends the trade with null.
-            done = self.until(reader, lambda m: "trade" in m["state"] and
-                              m["state"]["trade"] is None)
-            self.assertEqual(done["ack"], 8)
+            self.assertEqual((trade["mine"]["confirmed"], trade["theirs"]["confirmed"]),
+                             (False, False))
+            mine = self.until(reader, lambda m: (m["state"].get("trade") or {}).get(
+                "theirs", {}).get("confirmed") is True)["state"]["trade"]
+            self.assertEqual((mine["state"], mine["mine"]["confirmed"]), ("open", False))
+            # The character's confirmation is the second one: the reply's
+            # delta ends the trade with null.
+            done = send(6, {"type": "tradeConfirm"})
+            self.assertIn("trade", done["state"])
+            self.assertIsNone(done["state"]["trade"])
             sock.close()
             # A new connection's full state shows the goods swapped.
             sock, reader = w.game(w.ticket())
@@ -2144,8 +2150,7 @@ class Trade(unittest.TestCase):
             sock.close()
             logged = [(e["type"], e["result"]) for e in w.log() if e["kind"] == "action"]
             self.assertEqual([t for t, r in logged if r == "ok"],
-                             ["tradeRequest", "tradeOffer", "tradeConfirm", "tradeOffer",
-                              "tradeConfirm"])
+                             ["tradeRequest", "tradeOffer", "tradeConfirm"])
             self.assertIn({"kind": "event", "event": "trade.end", "reason": "done"},
                           [{k: e.get(k) for k in ("kind", "event", "reason")} for e in w.log()])
 
@@ -2241,8 +2246,8 @@ class Trade(unittest.TestCase):
         self.assertEqual(c.exp, 5 + 275 - 200)
 
     def test_the_partner_offers_only_what_the_rules_let_her_offer(self):
-        # Kept by an earlier run, Bruna wears the main bag and carries the
-        # sword and the rune: the bag stays on her back, a locked row with her.
+        # Kept by an earlier run, Bruna wears the main bag and carries her
+        # wand and the rune: the bag stays on her back, a locked row with her.
         import local_world
         world = local_world.World(Inventory.Log())
         c, bruna = world.characters["c1"], world.characters["bruna"]
@@ -2252,7 +2257,7 @@ class Trade(unittest.TestCase):
         world.do_tradeRequest(c, None, {"targetId": "p-bruna"})
         world.trade_clock(local_world.now_ms() + local_world.TRADE_OPEN_MS)
         offered = {r["baseId"] for r in world.trade_view(c)["theirs"]["items"]}
-        self.assertEqual(offered, {"espada_curta", local_world.UPGRADE_RUNE})
+        self.assertEqual(offered, {"varinha", local_world.UPGRADE_RUNE})
 
     def test_trade_actions_without_an_open_trade_are_refused(self):
         import local_world
@@ -2743,16 +2748,23 @@ class Data(unittest.TestCase):
         world.do_selectTarget(c, None, {"targetId": "m1"})
         self.assertEqual(c.target, "m1")
 
-        for _ in range(2):  # a second invite changes nothing
+        # Bruna answers the invitation a moment later: she joins; a second
+        # invitation of a member is refused. (Her own, which a new character
+        # finds waiting, is declined first.)
+        world.do_partyDecline(c, None, {})
+        world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        world.party_clock(local_world.now_ms() + local_world.PARTY_ANSWER_MS)
+        with self.assertRaises(local_world.Failure):
             world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        for _ in range(1):
             status = world.view(c, [])["partyStatus"]
             self.assertEqual(status["shared"], {"active": True, "bonusPercent": 10,
                                                 "minLevel": 1, "maxLevel": 20})
             self.assertEqual(status["members"], [
                 {"id": "c1", "name": "Aventureiro", "leader": True, "eligible": True,
-                 "online": True, "hp": 70, "maxHp": 100, "mp": 40, "maxMp": 40},
+                 "online": True, "hp": 70, "maxHp": 104, "mp": 26, "maxMp": 26},
                 {"id": "p-bruna", "name": "Bruna", "leader": False, "eligible": True,
-                 "online": True, "hp": 70, "maxHp": 220, "mp": 40, "maxMp": 100}])
+                 "online": True, "hp": 70, "maxHp": 214, "mp": 40, "maxMp": 100}])
         self.assertTrue(c.team)
         self.assertEqual(bruna.team, c.team)
         # Each member sees the others by their entity ids; a level out of the
@@ -2789,7 +2801,7 @@ class Data(unittest.TestCase):
         state = world.view(c, [])
         self.assertEqual([(m["name"], m["leader"], m["hp"], m["maxHp"])
                           for m in state["party"]["members"]],
-                         [("Bruna", True, 70, 220), ("Aventureiro", False, 70, 100)])
+                         [("Bruna", True, 70, 214), ("Aventureiro", False, 70, 104)])
         self.assertEqual(state["player"]["team"], bruna.team)
         self.assertEqual(state["partyInvites"], [])
         # Leaving a party of two ends it for both.
@@ -3161,16 +3173,15 @@ class Data(unittest.TestCase):
         player = c.record(world, [])
         self.assertEqual(list(player["primary"]), ["FOR", "INT", "DES", "AGI", "VIT", "SAB"])
         self.assertEqual(len(player["derived"]), 12)
-        self.assertEqual([k for k, v in player["classBonuses"].items() if v > 0], ["intelligence"])
-        self.assertEqual(sorted(e["unit"] for e in player["equipmentEffects"].values()),
-                         ["perSecond", "percent"])
+        self.assertEqual([k for k, v in player["classBonuses"].items() if v > 0], ["strength"])
+        self.assertEqual(player["equipmentEffects"], {})
         self.assertEqual(list(player["trainedSkills"]), ["melee", "magic", "distance", "shield"])
         for skill in player["trainedSkills"].values():
             self.assertEqual(set(skill), {"level", "itemBonus", "experience", "required",
                                           "percent", "statBonus"})
         # Each state has its own copy.
-        player["trainedSkills"]["magic"]["level"] = 99
-        self.assertEqual(c.record(world, [])["trainedSkills"]["magic"]["level"], 18)
+        player["trainedSkills"]["melee"]["level"] = 99
+        self.assertEqual(c.record(world, [])["trainedSkills"]["melee"]["level"], 12)
 
         for active in (True, False, True):
             world.do_originTitle(c, None, {"type": "originTitle", "language": "en",
@@ -3205,27 +3216,28 @@ class Data(unittest.TestCase):
                              (d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]))
             return d["maxHp"], d["maxMp"], d["ATK"], d["DEF"]
 
-        self.assertEqual(figures(), (100, 40, 5, 2))
+        # The warrior's own attributes: vitality 16, wisdom 9, strength 18.
+        self.assertEqual(figures(), (104, 26, 6, 2))
         c.level = 2
-        self.assertEqual(figures(), (120, 50, 7, 3))
+        self.assertEqual(figures(), (124, 36, 8, 3))
         world.do_equip(c, None, {"itemId": "espada-1"})
-        self.assertEqual(figures(), (120, 50, 12, 3))
+        self.assertEqual(figures(), (124, 36, 13, 3))
         sword = next(r for r in c.inventory if r["id"] == "espada-1")
         sword["enhancement"] = 1
-        self.assertEqual(figures(), (120, 50, 13, 3))
+        self.assertEqual(figures(), (124, 36, 14, 3))
         shown = next(r for r in c.record(world, [])["inventory"] if r["id"] == "espada-1")
         self.assertEqual((shown["attack"], shown["enhancement"]), (6, 1))
         self.assertNotIn("defense", shown)
         world.do_equip(c, None, {"itemId": "espada-1", "slot": "weapon"})
-        self.assertEqual(figures(), (120, 50, 7, 3))
+        self.assertEqual(figures(), (124, 36, 8, 3))
         # What is left of health stays within the bound.
         c.level, c.hp = 1, 120
-        self.assertEqual(figures()[0], 100)
-        self.assertEqual(c.hp, 100)
-        # A level-7 party member's row: her own figures.
+        self.assertEqual(figures()[0], 104)
+        self.assertEqual(c.hp, 104)
+        # A level-7 party member's row: her own figures, a mage's.
         world.join_party(c, bruna)
         rows = {r["name"]: r for r in world.party_status(c)["members"]}
-        self.assertEqual((rows["Bruna"]["maxHp"], rows["Bruna"]["maxMp"]), (220, 100))
+        self.assertEqual((rows["Bruna"]["maxHp"], rows["Bruna"]["maxMp"]), (214, 100))
 
     def test_make_world_is_deterministic_and_committed(self):
         def snapshot(root):

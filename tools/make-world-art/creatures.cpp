@@ -440,6 +440,38 @@ std::shared_ptr<droid::Bitmap> wand() {
   return s.bitmap;
 }
 
+std::shared_ptr<droid::Bitmap> bow() {
+  Sheet s(64, 64);
+  // The limbs: a dark outline under the wood, bent from top right to bottom
+  // left, with the string across.
+  droid::Path limb;
+  limb.moveTo(52, 6);
+  limb.cubicTo(30, 8, 8, 30, 6, 52);
+  s.stroke(8, 255, 52, 30, 14);
+  s.canvas.drawPath(limb, s.paint);
+  s.stroke(4, 255, 176, 112, 52);
+  s.canvas.drawPath(limb, s.paint);
+  s.stroke(1.5f, 255, 236, 230, 214);
+  s.canvas.drawLine(52, 6, 6, 52, s.paint);
+  // The grip in the middle of the bend.
+  s.stroke(7, 255, 90, 50, 26);
+  s.canvas.drawLine(20, 24, 26, 18, s.paint);
+  // An arrow nocked on the string, its head past the grip.
+  s.stroke(2.5f, 255, 200, 170, 120);
+  s.canvas.drawLine(40, 40, 12, 12, s.paint);
+  s.colour(255, 236, 236, 240);
+  s.rect(38, 40, 44, 43);
+  s.rect(40, 38, 43, 44);
+  s.colour(255, 190, 196, 206);
+  droid::Path head;
+  head.moveTo(6, 6);
+  head.lineTo(15, 9);
+  head.lineTo(9, 15);
+  head.close();
+  s.canvas.drawPath(head, s.paint);
+  return s.bitmap;
+}
+
 std::shared_ptr<droid::Bitmap> helmet() {
   Sheet s(64, 64);
   droid::Path dome;

@@ -25,8 +25,9 @@ std::shared_ptr<droid::Bitmap> gem();
 // health potion.
 std::shared_ptr<droid::Bitmap> backpack();
 std::shared_ptr<droid::Bitmap> shortSword();
-// The merchant's wand, helmet, shield and boots.
+// The merchant's wand, helmet, shield and boots, and the archer's bow.
 std::shared_ptr<droid::Bitmap> wand();
+std::shared_ptr<droid::Bitmap> bow();
 std::shared_ptr<droid::Bitmap> helmet();
 std::shared_ptr<droid::Bitmap> shield();
 std::shared_ptr<droid::Bitmap> boots();

@@ -1,9 +1,12 @@
-// The origin title switch of the attribute board on the real road: the
-// activity connected to the local world (tests/server/local_world.py), whose
-// next state renders the open board anew.
+// The attribute board on the real road: the activity connected to the local
+// world (tests/server/local_world.py), whose warrior has his own sheet and
+// whose next state renders the open board anew after the origin title
+// switch.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "droid/app/dialog.h"
 #include "droid/app/window.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
 #include "game/i18n/I18n.h"
@@ -90,6 +94,36 @@ TEST_F(BoardLocalWorldTest, TheSwitchSendsOnceAndTheNextStateRendersTheBoard) {
   ASSERT_TRUE(view("character.originTitle")->performClick());
   ASSERT_TRUE(waitFor([&] { return text("character.originState") == "Inactive"; }, 10000));
   EXPECT_EQ(switches(), (std::vector<std::string>{"true/ok", "false/ok"}));
+}
+
+// The demo warrior's board is his own: his class's bonus, his trained
+// skills where a warrior starts, and no equipment effects with nothing worn.
+TEST_F(BoardLocalWorldTest, AWarriorsBoardIsHisOwn) {
+  activity->attributes();
+  advance(0);
+  ASSERT_TRUE(activity->openDialog);
+  std::vector<std::string> texts;
+  std::function<void(droid::View*)> walk = [&](droid::View* v) {
+    if (auto* t = dynamic_cast<droid::TextView*>(v)) texts.push_back(t->text.toString());
+    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+    }
+  };
+  walk(activity->openDialog->getWindow()->getDecorView());
+  const auto shows = [&](const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text);
+  };
+  const auto& i18n = *activity->i18n;
+  EXPECT_EQ(shows("+" + i18n.number(5) + "%"), 1) << "one class bonus";
+  EXPECT_EQ(shows(activity->t("main.attribute.training", activity->t("item.stat.melee"),
+                              i18n.integer(12), i18n.number(0))),
+            1);
+  EXPECT_EQ(shows(activity->t("main.attribute.training", activity->t("item.stat.magic"),
+                              i18n.integer(0), i18n.number(0))),
+            1);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find(activity->t("item.stat.magicDamage")), std::string::npos) << text;
+  }
 }
 
 #endif

@@ -1,10 +1,13 @@
-// The skin boxes and the death window against the local world
-// (tests/server/local_world.py): the box seller's offers bought through the
-// window's confirmation, and the trap, the death window and the respawn,
-// with what was sent read from the world's log.
+// The skin boxes, the death window, the arena and the service characters
+// against the local world (tests/server/local_world.py): the box seller's
+// offers bought through the window's confirmation and the OD bought in the
+// real-money shop on its balance, the trap, the death window and the
+// respawn, the arena's duel leaving the queue, and the words said to a
+// woman, with what was sent read from the world's log.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,6 +319,102 @@ TEST_F(FeatureLocalWorld, ALateGodSlotAnswerClosesOnlyThePickerItCameFrom) {
   ASSERT_EQ(chosen.size(), 3u);
   answer(chosen.back().optInt("id", 0));
   EXPECT_EQ(activity->windowKey, "");
+}
+
+// What the real-money shop sells reaches the box seller's balance.
+TEST_F(FeatureLocalWorld, BoughtOdReachTheBoxSellersBalance) {
+  const std::string url = session->api
+                              ->call("/api/game/shop", Json::obj("operation", "create", "item",
+                                                                 "od-1000", "foreign", false))
+                              .optString("url");
+  const std::string order = url.substr(url.rfind('/') + 1);
+  ASSERT_EQ(session->api->open("/pay/" + order)->getResponseCode(), 200);
+  ASSERT_TRUE(session->api->call("/api/game/shop", Json::obj("operation", "claim", "order", order))
+                  .optBoolean("paid", false));
+  walkTo(7, 10);
+  answer(send("interact", Json::obj("entityId", "npc-caixas")));
+  ASSERT_EQ(activity->windowKey, "survival");
+  EXPECT_TRUE(hasText(root(), activity->t("plunder.box_balance", "1,025 OD")));
+}
+
+// The arena's duel as its window shows it: queued, then out of the queue
+// while the duel's clock runs.
+TEST_F(FeatureLocalWorld, TheArenaWindowFollowsTheDuelOutOfTheQueue) {
+  send("move", Json::obj("x", 9, "y", 8));
+  activity->snapshot = session->until(
+      [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
+  answer(send("interact", Json::obj("entityId", "npc-arena")));
+  ASSERT_EQ(activity->windowKey, "arena");
+  ASSERT_TRUE(button("arena.join"));
+  button("arena.join")->performClick();
+  const std::vector<JSONObject> joined = sent("arena");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].optString("result"), "ok");
+  // The master's interaction that the states push, as the hand-out reads it.
+  const auto pushed = [&](const std::function<bool(const JSONObject&)>& wanted) {
+    const auto [snapshot,
+                message] = session->untilMessage([&](const JSONObject&, const JSONObject& m) {
+      return wanted(Json::object(Json::object(Json::object(m, "state"), "interaction"), "arena"));
+    });
+    activity->handOut(snapshot, message, 0, 0);
+    settle();
+    return snapshot;
+  };
+  pushed([](const JSONObject& arena) { return arena.optBoolean("registered", false); });
+  auto status = [&] { return dynamic_cast<droid::TextView*>(view("arena.status")); };
+  ASSERT_TRUE(status());
+  EXPECT_EQ(status()->text.toString(), activity->t("main.arena.registered", "1", "1"));
+  // The duel starts: the player has left the queue and its rival is there.
+  const JSONObject running = pushed([](const JSONObject& arena) {
+    return arena.has("duel") && !arena.optBoolean("registered", true);
+  });
+  ASSERT_EQ(activity->windowKey, "arena");
+  ASSERT_TRUE(status());
+  EXPECT_EQ(status()->text.toString(), activity->t("main.arena.unregistered", "0"));
+  EXPECT_FALSE(view("arena.leave"));
+  EXPECT_TRUE(Json::find(Json::array(running, "entities"), "p-rival-c1"));
+}
+
+// A woman hears her welcome and the monk's blessing in the feminine, in
+// Portuguese and in Spanish.
+TEST_F(FeatureLocalWorld, TheWorldGreetsAWomanInTheFormThatFitsHer) {
+  activity->socket.reset();
+  session = std::make_unique<test::WorldSession>(std::vector<std::string>{}, "c2");
+  activity->socket = session->socket;
+  activity->snapshot = session->first;
+  JSONObject welcome(nullptr);
+  for (const JSONObject& e : Json::list(Json::array(session->first, "events"))) {
+    if (e.optString("type") == "info") welcome = e;
+  }
+  ASSERT_TRUE(welcome);
+  const struct {
+    const char* language;
+    const char* welcome;
+    const char* blessing;
+  } cases[] = {
+      {"pt-BR", "Bem-vinda a Orvek Devizu. Explore as ca\u00e7adas fora da zona protegida.",
+       "Que a luz a proteja."},
+      {"es", "Bienvenida a Orvek Devizu. Explora las cacer\u00edas fuera de la zona protegida.",
+       "Que la luz te proteja."},
+  };
+  send("move", Json::obj("x", 9, "y", 8));
+  activity->snapshot = session->until(
+      [](const JSONObject& s) { return Json::object(s, "player").optInt("floor", 0) == 8; });
+  send("move", Json::obj("x", 13, "y", 10));
+  activity->snapshot = session->until([](const JSONObject& s) {
+    return Json::object(s, "player").optInt("x", 0) == 13 &&
+           Json::object(s, "player").optInt("y", 0) == 10;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    activity->i18n->setLanguage(c.language);
+    EXPECT_EQ(activity->eventText(droid::Obj(welcome)), c.welcome);
+    answer(send("interact", Json::obj("entityId", "npc-monge")));
+    ASSERT_EQ(activity->windowKey, "blessings");
+    EXPECT_TRUE(hasText(root(), c.blessing));
+    activity->closeDialog();
+    settle();
+  }
 }
 
 }  // namespace

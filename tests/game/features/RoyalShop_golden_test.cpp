@@ -32,7 +32,7 @@ class DealerGolden : public test::GoldenOnGrass<test::ShopTest> {
       {"id": "pocao_vida", "name": "Health Potion", "use": {}, "icon": "/game-assets/items/pocao_vida.webp",
        "description": "Restores some health.", "weight": 0.5, "heal": 30},
       {"id": "varinha", "name": "Apprentice Wand", "slot": "weapon", "weaponType": "wand",
-       "requiredLevel": 3, "icon": "/game-assets/items/varinha.webp"},
+       "requiredLevel": 1, "icon": "/game-assets/items/varinha.webp"},
       {"id": "elmo", "name": "Iron Helmet", "slot": "head", "requiredLevel": 2,
        "icon": "/game-assets/items/elmo.webp"},
       {"id": "escudo", "name": "Wooden Shield", "slot": "offhand", "weaponType": "shield",

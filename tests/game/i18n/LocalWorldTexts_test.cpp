@@ -1,6 +1,7 @@
 // The local world's translation bundle (assets/i18n/catalog.json, made by
 // tools/make-world) read by the client's own strict reader: every catalogue
-// text and every error text of the world has its key in all three languages.
+// text and every error text of the world has its key in all three languages,
+// and so has every kind of item the world's catalogue names.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -72,6 +73,20 @@ TEST(LocalWorldTexts, EveryTextHasItsKeyInAllThreeLanguages) {
   for (int i = 0; i < entries.length(); ++i) {
     keys.push_back("genesis." + entries.getJSONObject(i).getString("category"));
   }
+  // The kinds of the world's items, which the item card's type line shows
+  // as "item.type." keys (the specific "itemType", else the "group").
+  const droid::JSONObject served(source("tests/server/world/generated/catalog.json"));
+  size_t kinds = 0;
+  for (const char* section : {"items", "equipment"}) {
+    const droid::JSONArray items = served.getJSONArray(section);
+    for (int i = 0; i < items.length(); ++i) {
+      const droid::JSONObject item = items.getJSONObject(i);
+      keys.push_back("item.type." + item.optString("itemType", item.optString("group", "")));
+      ++kinds;
+    }
+  }
+  ASSERT_GT(kinds, 10u);
+  bundles.put("item.json", I18n::decode(source("assets/i18n/item.json")));
   bundles.put("hunt.json", I18n::decode(source("assets/i18n/hunt.json")));
   bundles.put("genesis.json", I18n::decode(source("assets/i18n/genesis.json")));
   const auto all = I18n::parse(bundles);

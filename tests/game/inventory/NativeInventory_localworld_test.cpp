@@ -500,7 +500,7 @@ TEST_F(UpgradeInTheWorld, ABuildUnderTheQuoteReturnsToChoosing) {
 TEST_F(InventoryInTheWorld, TheWornSwordRaisesTheAttackTheWindowsShow) {
   const auto inventory = open();
   ASSERT_NE(inventory, nullptr);
-  EXPECT_EQ(text(tagged(*inventory, "inventory.value.attack")), "5");
+  EXPECT_EQ(text(tagged(*inventory, "inventory.value.attack")), "6");
   const int id =
       activity->commands().actionAfter("equip", Json::obj("itemId", "espada-1"), droid::Runnable());
   const droid::JSONObject worn = world->until([](const droid::JSONObject& s) {
@@ -509,7 +509,7 @@ TEST_F(InventoryInTheWorld, TheWornSwordRaisesTheAttackTheWindowsShow) {
   activity->handOut(worn, world->reply(id), 0, 0);
   settle();
   const droid::JSONObject derived = Json::object(Json::object(worn, "player"), "derived");
-  EXPECT_EQ(derived.optInt("ATK", 0), 10) << "5 of the character and 5 of the sword";
+  EXPECT_EQ(derived.optInt("ATK", 0), 11) << "6 of the warrior and 5 of the sword";
   ASSERT_NE(activity->inventoryWindow, nullptr);
   NativeInventory& shown = *activity->inventoryWindow;
   EXPECT_EQ(text(tagged(shown, "inventory.value.attack")),

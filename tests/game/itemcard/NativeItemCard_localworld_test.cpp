@@ -1,7 +1,8 @@
-// The item card's disposal lock through the real activity against the local
-// world: the demo character's sword, its card opened by the activity's item
-// lookup, the lock's action sent by the activity's own action road and its
-// answer handed out as the world sent it.
+// The item card through the real activity against the local world: the
+// disposal lock of the demo character's sword, its card opened by the
+// activity's item lookup, the lock's action sent by the activity's own
+// action road and its answer handed out as the world sent it; and the type
+// line and requirements of the demo characters' first weapons.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -32,6 +33,11 @@ class CardInTheWorld : public test::CardTest {
   // The activity's own action road, not the kept actions of the card tests.
   std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
     return std::make_shared<test::SoundLog>(std::move(setup));
+  }
+  // The stat icons of what the world's weapons bring (the wand's magic).
+  void configure(MainActivity::Setup& setup) override {
+    store.putItemStatArt();
+    CardTest::configure(setup);
   }
   void SetUp() override {
     CardTest::SetUp();
@@ -178,6 +184,43 @@ TEST_F(CardInTheWorld, TheCardOfABagCellStaysOpenThroughTheLock) {
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(draws(after, kLocked));
   EXPECT_EQ(inCard("item.drop"), nullptr) << "a locked sword has no drop";
+}
+
+// The card of a character's first weapon, as the world sends the row: its
+// type line names the item's kind, and the character can equip it.
+TEST_F(CardInTheWorld, AStartingWeaponsCardNamesItsKindAndItsOwnerMayEquipIt) {
+  const struct {
+    const char* character;
+    const char* row;
+    const char* language;
+    const char* type;
+  } cases[] = {{"c1", "espada-1", "en", "Sword"},
+               {"c1", "espada-1", "pt-BR", "Espada"},
+               {"c2", "varinha-1", "es", "Varita"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.character) + " " + c.language);
+    if (Json::object(activity->snapshot, "player").optString("id") != c.character) {
+      activity->socket.reset();
+      world = std::make_unique<test::WorldSession>(std::vector<std::string>{}, c.character);
+      activity->socket = world->socket;
+      activity->snapshot = world->first;
+    }
+    activity->i18n->setLanguage(c.language);
+    if (!anchor) {
+      anchor = std::make_shared<droid::View>(activity.get());
+      content->addView(anchor, std::make_shared<droid::FrameLayout::LayoutParams>(60, 60, 51));
+      settle();
+    }
+    activity->commands().inspect(Json::obj("id", c.row), false, "", false, anchor.get(),
+                                 droid::Runnable());
+    ASSERT_NE(card(), nullptr);
+    ASSERT_EQ(card()->item.optString("id"), c.row);
+    ASSERT_TRUE(card()->presentation);
+    EXPECT_EQ(card()->presentation->type, c.type);
+    EXPECT_TRUE(card()->presentation->requirementsMet);
+    NativeItemCard::shown->dismiss();
+    settle();
+  }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
-// A whole trade with the local world's Bruna through the real activity: the
+// Whole trades with the local world's Bruna through the real activity: the
 // request, the open board, an item put on the offer, typed gold and the two
-// confirmations that swap the goods.
+// confirmations that swap the goods; a stack from the depot on the offer,
+// and her confirmation showing before the swap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "droid/view/edit_text.h"
+#include "droid/view/view.h"
 #include "game/common/Json.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
@@ -109,6 +112,63 @@ TEST_F(TradeLocalWorld, AnOfferTypedAndConfirmedSwapsTheGoods) {
   EXPECT_NE(activity->windowKey, "trade");
   const JSONObject player = Json::object(activity->snapshot, "player");
   EXPECT_EQ(player.optLong("gold", 0), goldBefore - 10 + 250);
+}
+
+// Potions taken from the depot keep their count on the offer, and Bruna's
+// side shows confirmed before the swap, as a player's would.
+TEST_F(TradeLocalWorld, ADepotStackKeepsItsCountAndBrunaConfirmsBeforeTheSwap) {
+  // Down the hatch to the banker, the depot's potions into the bag, and up
+  // again to Bruna.
+  const auto send = [&](const std::string& type, const JSONObject& body) {
+    return activity->commands().actionAfter(type, body, droid::Runnable());
+  };
+  const auto take = [&](const std::function<bool(const JSONObject&)>& wanted) {
+    const JSONObject state = session->until(wanted);
+    handOut(state);
+    return state;
+  };
+  const auto floorOf = [](const JSONObject& s) {
+    return Json::object(s, "player").optInt("floor", 0);
+  };
+  send("move", Json::obj("x", 9, "y", 8));
+  take([&](const JSONObject& s) { return floorOf(s) == 8; });
+  const int withdrawn = send("depot", Json::obj("entityId", "npc-banco", "operation", "withdraw",
+                                                "entry", "depot-pocao", "quantity", 5));
+  ASSERT_FALSE(session->reply(withdrawn).has("error"));
+  const auto potions = [](const JSONObject& s) {
+    return Json::find(Json::array(Json::object(s, "player"), "inventory"), "depot-pocao");
+  };
+  send("move", Json::obj("x", 12, "y", 14));
+  const JSONObject up = take([&](const JSONObject& s) {
+    return floorOf(s) == 7 && potions(s).has("quantity");  // back up, the stack held
+  });
+  ASSERT_EQ(potions(up).optInt("quantity", 0), 5);
+
+  send("tradeRequest", Json::obj("targetId", "p-bruna"));
+  take([](const JSONObject& s) { return Json::object(s, "trade").optString("state") == "open"; });
+  ASSERT_TRUE(NativeTrade::window);
+  send("tradeOffer",
+       Json::obj("items", droid::JSONArray().put(Json::obj("id", "depot-pocao", "quantity", 2)),
+                 "gold", 0));
+  // Her confirmation of the table as it stands shows on her pill; the
+  // stack from the depot is offered as a stack, its count editable.
+  take([](const JSONObject& s) {
+    const JSONObject trade = Json::object(s, "trade");
+    return Json::array(Json::object(trade, "mine"), "items").length() == 1 &&
+           Json::object(trade, "theirs").optBoolean("confirmed", false);
+  });
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_EQ(NativeTrade::window->theirsStatus.shown, 1);
+  EXPECT_EQ(NativeTrade::window->mineStatus.shown, 0);
+  const auto& offered = NativeTrade::window->mineCells[0];
+  ASSERT_TRUE(offered->quantity);
+  EXPECT_EQ(offered->quantity->getVisibility(), droid::View::VISIBLE);
+  EXPECT_EQ(offered->quantity->text.toString(), "2");
+
+  // The player's confirmation is the second: the trade ends with the swap.
+  NativeTrade::window->confirmPressed(activity.get());
+  take([](const JSONObject& s) { return !s.has("trade") || s.isNull("trade"); });
+  EXPECT_FALSE(NativeTrade::window);
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST_F(MailWorld, ReadingAndAnsweringTheWelcomeLetter) {
   EXPECT_EQ(Json::object(logged("mailRead")[0], "action").optString("mailId"), id);
   answer(read);
   EXPECT_EQ(NativeMail::mode, "read");
+  // The world writes its own letter in the player's language.
   EXPECT_EQ(text("mail.text"),
-            "Oi! Que bom ver voc\u00EA por aqui.\nMe chame se precisar de ajuda na ca\u00E7ada.");
+            "Hi! Good to see you here.\nCall me if you need help with the hunt.");
   // A letter read is opened without asking again.
   click("mail.tab.inbox");
   click("mail.open." + id);
@@ -119,7 +120,7 @@ TEST_F(MailWorld, ReadingAndAnsweringTheWelcomeLetter) {
   EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 4),
             (std::vector<std::string>{"recipient", "subject", "text", "nonce"}));
   EXPECT_EQ(sent.optString("recipient"), "bruna");
-  EXPECT_EQ(sent.optString("subject"), "Re: Boas-vindas!");
+  EXPECT_EQ(sent.optString("subject"), "Re: Welcome!");
   EXPECT_EQ(sent.optString("text"), "Obrigado!");
   EXPECT_EQ(sent.optString("nonce"), nonce);
   EXPECT_TRUE(test::uuid4(nonce)) << nonce;

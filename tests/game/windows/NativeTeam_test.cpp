@@ -1,6 +1,7 @@
 // The party window through the real activity: what it shows for the
-// snapshot, and what its buttons send to the local world
-// (tests/server/local_world.py), read from the world's log.
+// snapshot, what its buttons send to the local world
+// (tests/server/local_world.py), read from the world's log, and another
+// player's invitation waiting there for the accept.
 #include "game/windows/NativeTeam.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "game/features/hunts_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/input/local_world_session.h"
+#include "game/net/GameSocket.h"
 
 namespace orvek {
 namespace {
@@ -166,6 +168,64 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   EXPECT_TRUE(pvp.has("enabled"));
   EXPECT_FALSE(pvp.optBoolean("enabled", true));
   activity->gameBuilt = false;
+  activity->socket.reset();
+}
+
+// A second player in the world: a game connection of the demo god "Divina"
+// beside the activity's.
+class SecondPlayer final : public GameSocket::Listener {
+ public:
+  explicit SecondPlayer(const test::LocalWorld& world)
+      : socket(std::make_shared<GameSocket>(world.enter("c2"), this)) {
+    socket->start();
+  }
+  ~SecondPlayer() override { socket->close(); }
+  void message(JSONObject, JSONObject) override {}
+  void status(bool) override {}
+  void error(std::exception_ptr) override {}
+  std::shared_ptr<GameSocket> socket;
+};
+
+// Invited by another player, the player sees the invitation in the party
+// window and is in no party until the accept, which joins hers.
+TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  activity->gameBuilt = true;
+  activity->snapshot = world.first;
+  SecondPlayer divina(world.world);
+  const auto invited = [](const JSONObject& s) {
+    return Json::find(Json::array(s, "partyInvites"), "p-c2").has("expiresAt");
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!divina.socket->isReady() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(divina.socket->isReady());
+  divina.socket->send(Json::obj("type", "partyInvite", "targetId", "p-c1"));
+  const JSONObject asked = world.until(invited);
+  EXPECT_EQ(Json::object(asked, "player").optString("team"), "");
+  EXPECT_EQ(Json::array(Json::object(asked, "party"), "members").length(), 0);
+  open(asked.toString());
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Divina")));
+  // Bruna's invitation, which a new character finds, waits first: declined,
+  // Divina's is the one the accept takes.
+  captioned(activity->t("main.party.decline"))->performClick();
+  open(world
+           .until([](const JSONObject& s) {
+             const droid::JSONArray invites = Json::array(s, "partyInvites");
+             return invites.length() == 1 && invites.getJSONObject(0).optString("id") == "p-c2";
+           })
+           .toString());
+  captioned(activity->t("main.party.accept"))->performClick();
+  const JSONObject joined = world.until([](const JSONObject& s) {
+    return Json::array(Json::object(s, "party"), "members").length() == 2;
+  });
+  const std::vector<JSONObject> members =
+      Json::list(Json::array(Json::object(joined, "party"), "members"));
+  EXPECT_EQ(members[0].optString("name"), "Divina");
+  EXPECT_TRUE(members[0].optBoolean("leader", false));
+  EXPECT_EQ(members[1].optString("name"), "Aventureiro");
   activity->socket.reset();
 }
 

@@ -1,0 +1,508 @@
+#!/usr/bin/python3
+"""The local world as a new player meets it: what is bought arrives, each
+class has its own sheet and weapon, the depot takes locked items and gives
+rows back whole, party invitations wait for an answer, the world's texts
+follow the player's language and sex, refusals are refusals, the arena's duel
+runs, item rows carry their kind, the scripted trade partner confirms, and
+the command line reads like the client's.
+
+usage: world_player_test.py [--keys KEYDIR] [unittest arguments]
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import local_world_test  # noqa: E402
+import orvek_wire  # noqa: E402
+from local_world_test import World, demo_headers  # noqa: E402
+from world_contract_test import Game, post  # noqa: E402
+
+import local_world  # noqa: E402
+
+
+class Quiet:
+    """A log that goes nowhere."""
+
+    def write(self, *args, **kwargs):
+        pass
+
+
+class Clock:
+    """The world's clock held still, moved by the test."""
+
+    def __init__(self, test):
+        self.at = 1000000.0
+        real = local_world.now_ms
+        local_world.now_ms = lambda: self.at
+        test.addCleanup(setattr, local_world, "now_ms", real)
+
+    def advance(self, ms):
+        self.at += ms
+
+
+def quiet_world():
+    return local_world.World(Quiet())
+
+
+class CommandLine(unittest.TestCase):
+    def test_every_command_prints_its_usage_and_refuses_what_it_does_not_know(self):
+        program = os.path.join(HERE, "local_world.py")
+        with tempfile.TemporaryDirectory(prefix="orvek-cli-") as where:
+            def run(*args):
+                return subprocess.run(["/usr/bin/python3", program, *args], cwd=where,
+                                      capture_output=True, text=True, timeout=30)
+            for command in ([], ["keys"], ["serve"]):
+                with self.subTest(command=command):
+                    shown = run(*command, "--help")
+                    self.assertEqual(shown.returncode, 0, shown.stderr)
+                    self.assertIn("usage: local_world.py", shown.stdout)
+                    refused = run(*command, *(["DIR"] if command else []), "--no-such-option")
+                    self.assertEqual(refused.returncode, 2)
+                    self.assertIn("usage: local_world.py " + " ".join(command), refused.stderr)
+                    self.assertIn("--no-such-option", refused.stderr)
+            for bad in (["--port", "70000"], ["--lifetime", "-1"], ["--bag-life", "m1", "x"],
+                        ["--crowd-far", "many"]):
+                self.assertEqual(run("serve", "DIR", *bad).returncode, 2, bad)
+            # None of it made a world, or a folder for one.
+            self.assertEqual(os.listdir(where), [])
+
+
+def creatable(world):
+    return [k["id"] for k in world.catalog["classes"] if not k.get("administrativeOnly")]
+
+
+class Classes(unittest.TestCase):
+    def test_each_class_starts_from_its_own_sheet_with_nothing_worn(self):
+        world = quiet_world()
+        sheets = {}
+        for class_id in creatable(world):
+            with self.subTest(class_id):
+                c = world.add_character("orvek", "Nova", class_id, "female", {})
+                player = c.record(world, [])
+                own = world.data["classes"][class_id]
+                self.assertEqual(player["primary"], own["primary"])
+                self.assertEqual({k for k, v in player["classBonuses"].items() if v > 0},
+                                 set(own["classBonuses"]))
+                self.assertEqual(player["equipmentEffects"], {})
+                self.assertEqual({k: (v["level"], v["itemBonus"])
+                                  for k, v in player["trainedSkills"].items()},
+                                 {k: (v, 0) for k, v in own["trainedSkills"].items()})
+                sheets[class_id] = (max(player["primary"], key=player["primary"].get),
+                                    player["derived"]["maxHp"], player["derived"]["maxMp"])
+        # No two classes share a sheet; the warrior is strong, not clever,
+        # and has trained no magic.
+        self.assertEqual(len(set(sheets.values())), len(sheets))
+        self.assertEqual(sheets["guerreiro"][0], "FOR")
+        self.assertEqual(sheets["mago"][0], "INT")
+        warrior = world.add_character("orvek", "Bravo", "guerreiro", "male", {}).record(world, [])
+        self.assertEqual(warrior["trainedSkills"]["magic"]["level"], 0)
+        self.assertGreater(warrior["derived"]["maxHp"], sheets["mago"][1])
+
+    def test_worn_items_bring_their_effects_and_skill_levels(self):
+        world = quiet_world()
+        mage = world.add_character("orvek", "Lia", "mago", "female", {})
+        wand = mage.inventory[1]
+        boots = world.take_item(mage, "botas", 1)
+        world.do_equip(mage, None, {"itemId": wand["id"]})
+        world.do_equip(mage, None, {"itemId": boots["id"]})
+        player = mage.record(world, [])
+        self.assertEqual(player["equipmentEffects"], {
+            "magicDamage": {"unit": "percent", "value": 4, "cap": 30},
+            "hpRegen": {"unit": "perSecond", "value": 1}})
+        magic = player["trainedSkills"]["magic"]
+        self.assertEqual((magic["level"], magic["itemBonus"]), (4, 1))
+        # The rows say what the worn items bring, as their cards show it.
+        shown = {r["id"]: r for r in player["inventory"]}
+        self.assertEqual((shown[wand["id"]]["magicDamage"], shown[wand["id"]]["magicLevel"],
+                          shown[wand["id"]]["weaponType"], shown[boots["id"]]["hpRegen"]),
+                         (4, 1, "wand", 1))
+        # Taken off again, the sheet is the class's own.
+        world.do_equip(mage, None, {"itemId": wand["id"], "slot": "weapon"})
+        world.do_equip(mage, None, {"itemId": boots["id"], "slot": "feet"})
+        player = mage.record(world, [])
+        self.assertEqual((player["equipmentEffects"], player["trainedSkills"]["magic"]["itemBonus"]),
+                         ({}, 0))
+
+    def test_each_class_starts_with_a_weapon_it_can_use(self):
+        world = quiet_world()
+        for class_id in creatable(world) + [local_world.GOD_CLASS]:
+            with self.subTest(class_id):
+                c = world.add_character("orvek", "Nova", class_id, "female", {})
+                first = next(r for r in c.inventory if r.get("container") == local_world.MAIN_BAG
+                             and r.get("index") == 0)
+                self.assertEqual(first["slot"], "weapon")
+                self.assertIn(class_id, first["classes"])
+                self.assertLessEqual(first["requiredLevel"], c.level)
+                world.do_equip(c, None, {"itemId": first["id"]})
+                self.assertGreater(c.record(world, [])["attack"],
+                                   world.figures(world.add_character(
+                                       "orvek", "Outra", class_id, "female", {}))["ATK"])
+
+
+class ItemKinds(unittest.TestCase):
+    def test_every_catalogue_item_and_its_rows_carry_their_kind(self):
+        world = quiet_world()
+        with open(os.path.join(HERE, "..", "..", "assets", "i18n", "item.json"),
+                  encoding="utf-8") as f:
+            bundle = json.load(f)
+        items = world.catalog["items"] + world.catalog["equipment"]
+        self.assertGreater(len(items), 10)
+        for item in items:
+            with self.subTest(item["id"]):
+                kind = item.get("itemType", item.get("group"))
+                self.assertTrue(kind and item.get("group"))
+                self.assertEqual(set(bundle["item.type." + kind]), {"pt-BR", "en", "es"})
+                if item in world.catalog["items"]:
+                    row = world.item_row(item["id"], 1)
+                    self.assertEqual((row.get("group"), row.get("itemType")),
+                                     (item["group"], item.get("itemType")))
+        # A character's rows and a monster's loot carry them too.
+        c = world.characters["c1"]
+        self.assertEqual(c.record(world, [])["inventory"][1]["itemType"], "Espada")
+        world.hurt(c, "m1", 20)
+        bag = next(iter(world.bags.values()))
+        self.assertEqual({i["group"] for i in bag["items"]}, {"Consumível"})
+
+
+def bundle(name):
+    with open(os.path.join(HERE, "..", "..", "assets", "i18n", name), encoding="utf-8") as f:
+        return json.load(f)
+
+
+class Words(unittest.TestCase):
+    """The world's last Portuguese: in the player's language, and in the form
+    that fits the player's sex."""
+
+    def setUp(self):
+        self.world = w = quiet_world()
+        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        self.her = w.add_character("orvek", "Ana", "mago", "female", {})
+        self.him = w.add_character("orvek", "Rui", "guerreiro", "male", {})
+
+    def near(self, c, npc_id):
+        npc = self.world.npcs[npc_id]
+        c.floor, c.x, c.y = npc["floor"], npc["x"], npc["y"] + 1
+        return {"entityId": npc_id}
+
+    def test_the_welcome_letter_and_the_war_teams_follow_the_language(self):
+        w, c = self.world, self.her
+        for language, subject, hello, team in (
+                ("pt-BR", "Boas-vindas!", "Oi!", "Corvos"), ("en", "Welcome!", "Hi!", "Ravens"),
+                ("es", "¡Te damos la bienvenida!", "¡Hola!", "Cuervos")):
+            with self.subTest(language):
+                c.language = language
+                mail = w.do_socialView(c, None, {"view": "mail"})[0]["feature"]["data"]
+                [letter] = mail["inbox"]
+                self.assertEqual((letter["subject"], letter["from"]), (subject, "Bruna"))
+                self.assertNotIn("said", letter)
+                self.assertTrue(letter["text"].startswith(hello), letter["text"])
+                w.start_war(c)
+                self.assertEqual(c.record(w, [])["gvg"]["teams"][1]["name"], team)
+                c.gvg = None
+
+    def test_greetings_fit_the_players_sex(self):
+        w = self.world
+        catalog = bundle("catalog.json")
+
+        def key(text):
+            import hashlib
+            return "catalog." + hashlib.sha256(text.encode("utf-8")).hexdigest()
+
+        for npc_id, his, hers in (("npc-monge", "Que a luz o proteja.", "Que a luz a proteja."),
+                                  ("npc-arena", "Pronto para lutar?", "Pronta para lutar?")):
+            for c, text in ((self.him, his), (self.her, hers)):
+                with self.subTest(npc=npc_id, sex=c.sex):
+                    shown = w.do_interact(c, local_world_test.Services.Conn(),
+                                          self.near(c, npc_id))[0]["interaction"]
+                    self.assertEqual((shown["greeting"], shown["text"]), (text, text))
+                    self.assertEqual(set(catalog[key(text)]), {"pt-BR", "en", "es"})
+        # The guide's conversation, in the asked language.
+        for c, body in ((self.him, "¡Bienvenido a Orvek! ¿Qué quieres saber?"),
+                        (self.her, "¡Bienvenida a Orvek! ¿Qué quieres saber?")):
+            talk = w.do_interact(c, None, dict(self.near(c, "npc-guia"), language="es"))[0]
+            self.assertEqual(talk["genesis"]["body"], body)
+
+    def test_the_welcome_and_the_broadcast_fit_the_players_sex(self):
+        w = self.world
+        feature = bundle("feature.json")
+        for c, key in ((self.him, None), (self.her, "main.event.welcome.female")):
+            with self.subTest(c.sex):
+                w.welcome(c)
+                event = w.view(c, [])["events"][-1]
+                self.assertEqual(event.get("messageKey"), key)
+                if key is None:
+                    self.assertEqual(event["text"], feature["main.event.welcome"]["pt-BR"])
+                else:
+                    self.assertEqual(event["messageArgs"], [])
+                    self.assertEqual(event["text"], feature[key]["pt-BR"])
+                    self.assertTrue(feature[key]["pt-BR"].startswith("Bem-vinda"))
+                    self.assertTrue(feature[key]["es"].startswith("Bienvenida"))
+                c.language = "es"
+                w.broadcast(c)
+                self.assertIn("Bienvenid" + ("a" if c.sex == "female" else "o"),
+                              w.view(c, [])["events"][-1]["text"])
+
+
+class Arena(unittest.TestCase):
+    def setUp(self):
+        self.clock = Clock(self)
+        self.world = w = quiet_world()
+        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        w.cells = {(8, x, y): (True, False, False, 0) for x in range(8, 16) for y in range(8, 16)}
+        self.c = c = w.add_character("orvek", "Ana", "guerreiro", "female", {})
+        master = w.npcs["npc-arena"]
+        c.floor, c.x, c.y = master["floor"], master["x"] - 2, master["y"]
+        self.conn = local_world_test.Services.Conn()
+        w.online[c.id] = self.conn
+
+    def arena(self):
+        self.world.arena_clock(self.c, self.conn)
+        return self.conn.arena_view["arena"]
+
+    def join(self):
+        self.world.do_arena(self.c, self.conn, {"entityId": "npc-arena", "operation": "join"})
+
+    def test_the_duel_starts_out_of_the_queue_and_is_won_against_the_rival(self):
+        w, c = self.world, self.c
+        self.join()
+        queued = self.arena()
+        self.assertEqual((queued["registered"], queued["position"], queued["queue"]), (True, 1, 1))
+        self.assertEqual(queued["duel"]["startsInMs"], local_world.ARENA_START_MS)
+        self.clock.advance(local_world.ARENA_START_MS)
+        running = self.arena()
+        self.assertEqual((running["registered"], running["queue"]), (False, 0))
+        self.assertNotIn("position", running)
+        self.assertEqual((running["duel"]["startsInMs"], running["duel"]["endsInMs"]),
+                         (0, local_world.ARENA_DUEL_MS))
+        # Its rival stands beside the character, and a new queue waits.
+        rival = next(e for e in w.view(c, [])["entities"] if e.get("name") == "Rival")
+        self.assertEqual(max(abs(rival["x"] - c.x), abs(rival["y"] - c.y)), 1)
+        with self.assertRaises(local_world.Failure) as refused:
+            self.join()
+        self.assertEqual(refused.exception.name, "arena_dueling")
+        # Fought, the rival falls, the duel is won and over.
+        w.do_attack(c, None, {"targetId": rival["id"]})
+        for _ in range(local_world.ARENA_RIVAL_HP // local_world.ARENA_HIT):
+            self.clock.advance(local_world.HIT_MS)
+            w.fight(c)
+        over = self.arena()
+        self.assertEqual((over["registered"], over["queue"]), (False, 0))
+        self.assertNotIn("duel", over)
+        self.assertNotIn(rival["id"], [e["id"] for e in w.view(c, [])["entities"]])
+        self.assertEqual((c.events[-1]["text"].name, c.events[-1]["feedback"]),
+                         ("arena_won", {"error": False}))
+
+    def test_a_duel_whose_time_runs_out_is_a_draw(self):
+        self.join()
+        self.clock.advance(local_world.ARENA_START_MS)
+        self.arena()
+        self.clock.advance(local_world.ARENA_DUEL_MS)
+        self.assertNotIn("duel", self.arena())
+        self.assertEqual(self.c.events[-1]["text"].name, "arena_draw")
+        self.assertEqual([cid for cid in self.world.characters if cid.startswith("rival-")], [])
+        # Leaving a queue, or being in none, is as before.
+        self.join()
+        self.world.do_arena(self.c, self.conn, {"entityId": "npc-arena", "operation": "leave"})
+        self.assertEqual(self.arena()["registered"], False)
+
+
+class RealMoney(unittest.TestCase):
+    def test_a_claim_credits_what_was_bought_and_the_vip_points_follow(self):
+        with tempfile.TemporaryDirectory(prefix="orvek-world-") as folder:
+            with World(folder=folder) as w:
+                h = demo_headers(w)
+                self.assertEqual(post(w, "/api/game/start", {"characterId": "c1"}, h)[0], 200)
+
+                def shop(body):
+                    status, answer = post(w, "/api/game/shop", body, h)
+                    self.assertEqual(status, 200, answer)
+                    return answer
+
+                def balance():
+                    g = Game(w, post(w, "/api/game/ticket", {}, h)[1]["ticket"])
+                    try:
+                        # One step left: the box seller within reach.
+                        g.act({"type": "walkStep", "dx": -1, "dy": 0, "fromX": 10, "fromY": 10,
+                               "floor": 7})
+                        reply = g.act({"type": "interact", "entityId": "npc-caixas"})
+                        return reply["feature"]["data"]["balance"]
+                    finally:
+                        g.close()
+
+                start = balance()
+                self.assertEqual(start, 25 * 1000000)
+                self.assertEqual(shop({"operation": "list"})["vipPoints"], 0)
+                for item in ("od-1000", "name-change"):
+                    order = shop({"operation": "create", "item": item,
+                                  "foreign": False})["url"].rsplit("/", 1)[1]
+                    self.assertEqual(w.request("GET", "/pay/" + order)[0], 200)
+                    self.assertEqual(shop({"operation": "claim", "order": order}), {"paid": True})
+                # The box seller shows the 1000 OD bought; the points are a
+                # tenth of the cents paid (12,50 and 9,90 reais).
+                self.assertEqual(balance(), start + 1000 * 1000000)
+                vip = shop({"operation": "list"})
+                self.assertEqual((vip["vipLevel"], vip["vipPoints"], vip["vipNextPoints"]),
+                                 (2, 125 + 99, 250))
+                claims = [e for e in w.log() if e.get("path") == "/api/game/shop" and
+                          e.get("operation") == "claim"]
+                self.assertEqual([e["balance"] for e in claims],
+                                 [start + 1000 * 1000000] * 2)
+            # The account keeps its points across a start of the world.
+            with World(folder=folder) as w:
+                h = demo_headers(w)
+                self.assertEqual(post(w, "/api/game/start", {"characterId": "c1"}, h)[0], 200)
+                self.assertEqual(post(w, "/api/game/shop", {"operation": "list"}, h)[1]
+                                 ["vipPoints"], 224)
+
+
+class Depot(unittest.TestCase):
+    def setUp(self):
+        self.world = quiet_world()
+        self.c = self.world.add_character("orvek", "Ayla", "guerreiro", "female", {})
+        bank = self.world.npcs["npc-banco"]
+        self.c.floor, self.c.x, self.c.y = bank["floor"], bank["x"], bank["y"] + 1
+
+    def depot(self, **action):
+        return self.world.do_depot(self.c, None, dict(action, entityId="npc-banco"))
+
+    def stored(self, base):
+        return next(r for r in self.world.depot_rows(self.c) if r.get("baseId") == base)
+
+    def test_a_locked_row_goes_into_the_own_depot_and_comes_back_locked(self):
+        w, c = self.world, self.c
+        for how in ("deposit", "stow"):
+            with self.subTest(how):
+                row = w.take_item(c, "gema", 2)
+                w.do_setItemDisposalLock(c, None, {"itemId": row["id"], "locked": True})
+                if how == "deposit":
+                    self.depot(operation="deposit",
+                               items=[{"itemId": row["id"], "quantity": 2}])
+                else:
+                    w.do_depot(c, None, {"operation": "stow", "itemId": row["id"], "all": True})
+                self.assertNotIn(row["id"], [r["id"] for r in c.inventory])
+                kept = self.stored("gema")
+                self.assertTrue(kept["disposalLocked"])
+                self.depot(operation="withdraw", entry=kept["id"], quantity=kept["quantity"])
+                back = next(r for r in c.inventory if r["id"] == kept["id"])
+                self.assertTrue(back["disposalLocked"])
+                c.inventory.remove(back)
+        # The lock still keeps it from being sold or dropped.
+        back = w.take_item(c, "gema", 1)
+        w.do_setItemDisposalLock(c, None, {"itemId": back["id"], "locked": True})
+        with self.assertRaises(local_world.Failure) as refused:
+            w.do_drop(c, None, {"itemId": back["id"], "quantity": 1})
+        self.assertEqual(refused.exception.name, "disposal_locked")
+
+    def test_a_row_leaving_the_depot_is_the_row_it_was(self):
+        c = self.c
+        potions = self.stored("pocao_vida")
+        whole = {k: v for k, v in potions.items()}
+        # A part of the stack, then the rest: both rows are the stored one's,
+        # stackable as the catalogue's potion is, only their place added.
+        for quantity in (2, potions["quantity"] - 2):
+            self.depot(operation="withdraw", entry=potions["id"], quantity=quantity)
+            taken = c.inventory[-1]
+            self.assertEqual({k: v for k, v in taken.items()
+                              if k not in ("id", "quantity", "container", "index")},
+                             {k: v for k, v in whole.items() if k not in ("id", "quantity")})
+            self.assertIs(taken["stackable"], True)
+            self.assertEqual((taken["quantity"], taken["container"]),
+                             (quantity, local_world.MAIN_BAG))
+        self.assertEqual(taken["id"], whole["id"])
+        # Stored and taken again, a stack says it is one each time.
+        self.depot(operation="deposit", items=[{"itemId": taken["id"], "quantity": 1}])
+        again = self.stored("pocao_vida")
+        self.depot(operation="withdraw", entry=again["id"], quantity=1)
+        self.assertIs(c.inventory[-1]["stackable"], True)
+
+
+class Party(unittest.TestCase):
+    """Two characters meeting: an invitation is asked, and only an accept joins."""
+
+    def setUp(self):
+        self.clock = Clock(self)
+        self.world = w = quiet_world()
+        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
+        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+        for c in (self.ana, self.caio):
+            c.invites.clear()  # the one every new character starts with
+            w.online[c.id] = object()
+
+    def invites(self, c):
+        return self.world.view(c, [])["partyInvites"]
+
+    def texts(self, c):
+        return [e["text"] for e in c.events]
+
+    def test_an_invitation_waits_for_the_answer_and_only_an_accept_joins(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        invite = {"targetId": "p-" + caio.id}
+        w.do_partyInvite(ana, None, invite)
+        self.assertEqual((ana.team, caio.team), ("", ""))
+        self.assertEqual(self.texts(ana)[-1], "Convite enviado para Caio.")
+        [waiting] = self.invites(caio)
+        self.assertEqual((waiting["id"], waiting["name"]), ("p-" + ana.id, "Ana"))
+        self.assertEqual(waiting["expiresAt"],
+                         round(w.world_seconds() + local_world.PARTY_INVITE_S, 3))
+        # Declined: no party, and Ana is told.
+        w.do_partyDecline(caio, None, {})
+        self.assertEqual((ana.team, caio.team, self.invites(caio)), ("", "", []))
+        self.assertEqual(self.texts(ana)[-1], "Convite de grupo recusado.")
+        # Not answered in time: no party either.
+        w.do_partyInvite(ana, None, invite)
+        self.clock.advance(1000 * local_world.PARTY_INVITE_S)
+        self.assertEqual(self.invites(caio), [])
+        with self.assertRaises(local_world.Failure):
+            w.do_partyAccept(caio, None, {})
+        self.assertEqual((ana.team, caio.team), ("", ""))
+        # Accepted: one party, led by Ana, and Caio is told whose it is.
+        w.do_partyInvite(ana, None, invite)
+        self.clock.advance(1000 * local_world.PARTY_INVITE_S - 1)
+        w.do_partyAccept(caio, None, {})
+        self.assertTrue(ana.team)
+        self.assertEqual(caio.team, ana.team)
+        self.assertEqual([m["name"] for m in w.view(caio, [])["party"]["members"]],
+                         ["Ana", "Caio"])
+        self.assertEqual(self.texts(caio)[-1], "Você entrou na equipe de Ana.")
+        # An invitation whose sender is gone goes with it.
+        ghost = w.add_character("orvek", "Ivo", "mago", "male", {})
+        w.invite(ghost, ana, local_world.PARTY_INVITE_S)
+        del w.characters[ghost.id]
+        self.assertEqual(self.invites(ana), [])
+        with self.assertRaises(local_world.Failure):
+            w.do_partyAccept(ana, None, {})
+
+    def test_a_scripted_player_answers_a_moment_later(self):
+        w, ana = self.world, self.ana
+        bruna = w.characters["bruna"]
+        ana.floor, ana.x, ana.y = bruna.floor, bruna.x + 1, bruna.y
+        w.do_partyInvite(ana, None, {"targetId": "p-bruna"})
+        w.tick()
+        self.assertEqual(bruna.team, "")
+        self.clock.advance(local_world.PARTY_ANSWER_MS)
+        w.tick()
+        self.assertEqual((bruna.team, [m["name"] for m in w.party_status(ana)["members"]]),
+                         (ana.team, ["Ana", "Bruna"]))
+        # In a party already, she declines another's invitation.
+        caio = self.caio
+        caio.floor, caio.x, caio.y = bruna.floor, bruna.x - 1, bruna.y
+        w.do_partyInvite(caio, None, {"targetId": "p-bruna"})
+        self.clock.advance(local_world.PARTY_ANSWER_MS)
+        w.tick()
+        self.assertEqual((bruna.team, caio.team), (ana.team, ""))
+        self.assertEqual(self.texts(caio)[-1], "Convite de grupo recusado.")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
+    parser.add_argument("--keys")
+    options, rest = parser.parse_known_args()
+    local_world_test.KEYS = options.keys
+    unittest.main(argv=sys.argv[:1] + rest)
