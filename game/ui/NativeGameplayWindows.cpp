@@ -24,6 +24,7 @@
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
 #include "game/session/NativeHudGeometry.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
@@ -461,6 +462,9 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     });
 
     Immersive::show(dialog.get());
+    // A notice stands over the window from the moment it shows, not only
+    // once the window is first drawn.
+    activity->notices().raiseNotice();
     droid::Window* window = dialog->getWindow();
     window->setBackgroundDrawableResource(TRANSPARENT);
     if (skills) {

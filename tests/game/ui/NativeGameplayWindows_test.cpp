@@ -37,14 +37,14 @@ class RecordingActivity : public MainActivity {
     dismissed.push_back(key);
     MainActivity::npcDismissed(key);
   }
-  // The content's size cannot be read once a window shows, when set.
-  std::pair<int, int> contentSize() const override {
-    if (sizeFailsOnceShown && openDialog && openDialog->isShowing())
-      throw droid::IllegalStateException("no size");
-    return MainActivity::contentSize();
+  // The notice cannot be raised over a window that shows, when set.
+  void raiseNotice() override {
+    if (raiseFailsOnceShown && openDialog && openDialog->isShowing())
+      throw droid::IllegalStateException("no notice");
+    MainActivity::raiseNotice();
   }
   std::vector<std::string> dismissed;
-  bool sizeFailsOnceShown = false;
+  bool raiseFailsOnceShown = false;
 };
 
 class WindowShellTest : public test::ActivityTest {
@@ -487,12 +487,12 @@ TEST_F(WindowShellTest, AFailedBuildLeavesNoRecord) {
 
 TEST_F(WindowShellTest, AWindowWhoseBuildFailsAfterItShowedReportsNoDismissal) {
   screen(1280, 720);
-  // The docked window reads the size again to fit itself, after showing.
-  recording->sizeFailsOnceShown = true;
+  // The notice is raised over the window once it shows.
+  recording->raiseFailsOnceShown = true;
   EXPECT_THROW(NativeGameplayWindows::open(activity.get(), "Janela",
                                            std::make_shared<Probe>(300, 200), "skills"),
                droid::IllegalStateException);
-  recording->sizeFailsOnceShown = false;
+  recording->raiseFailsOnceShown = false;
   EXPECT_EQ(activity->openDialog, nullptr);
   EXPECT_EQ(activity->windowKey, "");
   advance(0);
