@@ -416,21 +416,20 @@ void collect(droid::View* view, const droid::Rect& clip, std::vector<Obstacle>& 
   view->getLocationOnScreen(at);
   droid::Rect rect{at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight()};
   if (!rect.intersect(clip)) return;
+  // A panel's border is drawn in its padding, with children or without.
+  const droid::Rect inner{rect.left + view->getPaddingLeft(), rect.top + view->getPaddingTop(),
+                          rect.right - view->getPaddingRight(),
+                          rect.bottom - view->getPaddingBottom()};
   auto* group = dynamic_cast<droid::ViewGroup*>(view);
   const bool leaf = group == nullptr || group->getChildCount() == 0;
   if (leaf) {
     const auto* label = dynamic_cast<const droid::TextView*>(view);
     const bool words =
         label != nullptr && (!label->text.toString().empty() || !label->hint.toString().empty());
-    out.push_back({rect, words || view->isClickable(), rect});
+    out.push_back({rect, words || view->isClickable(), view->getBackground() ? inner : rect});
     return;
   }
-  if (view->getBackground()) {
-    const droid::Rect inner{rect.left + view->getPaddingLeft(), rect.top + view->getPaddingTop(),
-                            rect.right - view->getPaddingRight(),
-                            rect.bottom - view->getPaddingBottom()};
-    out.push_back({rect, view->isClickable(), inner});
-  }
+  if (view->getBackground()) out.push_back({rect, view->isClickable(), inner});
   for (int i = 0; i < group->getChildCount(); ++i) collect(group->getChildAt(i), rect, out);
 }
 

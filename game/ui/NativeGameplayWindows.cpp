@@ -24,6 +24,7 @@
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
 #include "game/session/NativeHudGeometry.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
@@ -160,7 +161,15 @@ NativeGameplayWindows::Room NativeGameplayWindows::room(GameContext* activity) {
   const int o = activity->hu(g.inset);
   const int c = std::max(0, o - skin->u(8));
   const int top = std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
-  const int maximum = H - std::max(activity->dp(48), nearest(0.12f * static_cast<float>(H)));
+  // From the window's top edge at full size (on the top line, or lower for
+  // the map's fold toggle) to its margin at the bottom of the screen.
+  const int closeRight =
+      W / 2 + nearest(static_cast<float>(w) * 0.5f - static_cast<float>(skin->u(4)));
+  const int line = topLine(activity);
+  const int placedTop = std::max(
+      line, clearOfMapToggle(activity, closeRight - skin->u(44), closeRight, line + c) - c);
+  const int maximum =
+      H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
   return Room{w - 2 * activity->hu(g.side), maximum - o - top - activity->hu(g.bottom)};
 }
 
@@ -307,37 +316,6 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       natural = inner->getMeasuredHeight();
     }
 
-    // Where the window stands and how high it may be. A plain window's top
-    // edge is the same line for every window, below the map's fold toggle;
-    // the docked skills window stands at the edge clear of that toggle too.
-    const int closeOffset = c;
-    int placedTop = 0;
-    int room = 0;
-    float widthScale = 1.0f;
-    if (skills) {
-      widthScale = NativeFit::ratio(activity, w, 1);
-      const int shownWidth = nearest(static_cast<float>(w) * widthScale);
-      const int right = W < H ? (W + shownWidth) / 2 : W - activity->hu(8);
-      const int closeRight = right - skin->u(4);
-      const int clear = clearOfMapToggle(activity, closeRight - skin->u(44), closeRight,
-                                         activity->hu(8) + closeOffset) -
-                        closeOffset;
-      placedTop = std::max(activity->hu(8), clear);
-      room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
-    } else {
-      const int closeRight = (W + w) / 2 - skin->u(4);
-      placedTop = clearOfMapToggle(activity, closeRight - skin->u(44), closeRight,
-                                   topLine(activity) + closeOffset) -
-                  closeOffset;
-      room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
-    }
-    room = std::max(room, 1);
-
-    // The scale: content taller than the room is shrunk only as far as its
-    // smallest text stays readable; what is still too tall scrolls. A
-    // window opened again under its key keeps its scale and its height,
-    // growing downwards only where the room allows.
-    const bool kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == room);
     // Content with a scrolling part of its own (a tab strip over a panel)
     // keeps its size on every tab: its panel scrolls.
     const bool ownScroll =
@@ -345,17 +323,71 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     const float smallest = ownScroll ? 0.0f : smallestText(inner.get());
     const float readableScale =
         smallest > 0 ? std::min(1.0f, static_cast<float>(readable(activity)) / smallest) : 0.0f;
+    const float widthScale = skills ? NativeFit::ratio(activity, w, 1) : 1.0f;
+
+    // Where the window stands and how high it may be, for a window shown at
+    // a scale. A plain window's top edge is the same line for every window,
+    // below the map's fold toggle; the docked skills window stands at the
+    // edge clear of that toggle too. A window shown smaller has its close
+    // button nearer its top edge and the screen's middle (a plain window
+    // shrinks about its top centre, the docked one inside its corner).
+    int placedTop = 0;
+    int room = 0;
+    const auto place = [&](float at) {
+      const int closeOffset = nearest(static_cast<float>(c) * at);
+      int closeLeft = 0;
+      int closeRight = 0;
+      int line = 0;
+      if (skills && W >= H) {
+        closeRight = W - activity->hu(8) - nearest(static_cast<float>(skin->u(4)) * at);
+        closeLeft = closeRight - nearest(static_cast<float>(skin->u(44)) * at);
+        line = activity->hu(8);
+      } else {
+        const float half = static_cast<float>(w) * 0.5f;
+        closeRight = W / 2 + nearest((half - static_cast<float>(skin->u(4))) * at);
+        closeLeft = W / 2 + nearest((half - static_cast<float>(skin->u(4) + skin->u(44))) * at);
+        line = skills ? activity->hu(8) : topLine(activity);
+      }
+      placedTop =
+          std::max(line, clearOfMapToggle(activity, closeLeft, closeRight, line + closeOffset) -
+                             closeOffset);
+      if (skills) {
+        room = W < H ? H - placedTop - activity->hu(8) : H - 2 * placedTop;
+      } else {
+        room = H - placedTop - std::max(activity->dp(8), nearest(0.02f * static_cast<float>(H)));
+      }
+      room = std::max(room, 1);
+    };
+
+    // The scale: content taller than the room is shrunk to fit it where its
+    // smallest text stays readable at that scale, else it scrolls. A
+    // window opened again under its key keeps its scale and its height,
+    // growing downwards only where the room allows.
     const float widest = skills ? widthScale : 1.0f;
-    float scale = 1.0f;
-    if (kept && keptScale > 0) {
-      scale = std::min(keptScale, widest);
-    } else if (ownScroll) {
-      scale = widest;
-    } else {
+    bool kept = false;
+    const auto scaleIn = [&] {
+      kept = keptHeight > 0 && keptWidth == w && (skills || keptMaximum == room);
+      if (kept && keptScale > 0) return std::min(keptScale, widest);
+      if (ownScroll) return widest;
+      // Shrinking is worth it only where it brings the whole content into
+      // view with its smallest text still readable; content that would
+      // scroll anyway keeps its size and scrolls.
       const float fits =
           std::min(widest, static_cast<float>(room) / static_cast<float>(natural + chrome));
-      scale = std::min(widest, std::max(fits, readableScale));
+      return fits >= readableScale ? fits : widest;
+    };
+    // The place depends on the scale and the scale on the room the place
+    // leaves: a few rounds settle both (a smaller scale only lowers the
+    // window, which only shrinks the room).
+    float scale = widest;
+    for (int round = 0; round < 4; ++round) {
+      place(scale);
+      const float next = scaleIn();
+      if (std::fabs(next - scale) < 0.0001f) break;
+      scale = next;
     }
+    place(scale);
+    scale = std::min(scale, scaleIn());
     // Heights below are before the scale.
     const int unscaledRoom =
         std::max(chrome + 1, static_cast<int>(std::floor(static_cast<float>(room) / scale)));
@@ -430,6 +462,9 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     });
 
     Immersive::show(dialog.get());
+    // A notice stands over the window from the moment it shows, not only
+    // once the window is first drawn.
+    activity->notices().raiseNotice();
     droid::Window* window = dialog->getWindow();
     window->setBackgroundDrawableResource(TRANSPARENT);
     if (skills) {

@@ -15,11 +15,11 @@
 //
 // Windows keep still under the player's clicks: every plain window's top
 // edge stands on one line of the screen whatever its height; content taller
-// than the room is shrunk only as far as its smallest text stays readable,
-// and what is still too tall scrolls inside the frame; a window opened
-// again under the key of the one it replaces keeps that window's scale and
-// height, growing only where its new content needs room. No close button
-// covers the minimap's fold toggle.
+// than the room is shrunk to fit it where its smallest text stays readable
+// at that size, else it keeps its size and scrolls inside the frame; a
+// window opened again under the key of the one it replaces keeps that
+// window's scale and height, growing only where its new content needs room.
+// No close button covers the minimap's fold toggle.
 //
 // Everything here runs on the UI thread; nothing keeps state between calls
 // except the window font cache (one typeface per weight).
@@ -178,8 +178,8 @@ class NativeGameplayWindows {
 
   // The room of a window's content on the screen of now, as `open` lays a
   // window out (not the skills or the attributes window): its width, and
-  // the most height it shows at full size (a taller content shrinks the
-  // whole window to fit).
+  // the most height it shows at full size (a taller content scrolls, or
+  // shrinks the whole window to fit where its text stays readable).
   struct Room {
     int width;
     int height;

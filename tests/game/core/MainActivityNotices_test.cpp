@@ -233,9 +233,11 @@ TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfIt
   button->setText("Aceitar");
   column->addView(button, std::make_shared<droid::LinearLayout::LayoutParams>(
                               droid::LayoutParams::MATCH_PARENT, 50));
+  // A little below it, the content still fits the window at full size (a
+  // taller one would be shrunk to fit, its button no longer on the band).
   column->addView(
       std::make_shared<droid::View>(activity.get()),
-      std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT, 120));
+      std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT, 10));
   NativeGameplayWindows::open(activity.get(), "Janela", column, "team");
   frame();
   button->getLocationOnScreen(at);

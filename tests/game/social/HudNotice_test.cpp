@@ -108,7 +108,8 @@ TEST_F(NoticeTest, AStripOverAWindowFindsTheNearestClearHeight) {
   for (const Case& c : {Case{40, 40, "on nothing"}, Case{120, 120, "wholly on the panel"},
                         Case{185, 210, "on the text: below it, as near as above"},
                         Case{165, 160, "on the text: above it, nearer"},
-                        Case{90, 110, "across the panel's top edge: inside its padding"},
+                        Case{90, 80, "across the panel's top edge: above it, nearer"},
+                        Case{95, 110, "across the panel's top edge: inside its padding, nearer"},
                         Case{290, 300, "across its bottom edge"}}) {
     EXPECT_EQ(HudNotice::clearTop(window.get(), 100, 200, 20, c.preferred, 0, 380), c.expected)
         << c.why;

@@ -37,14 +37,14 @@ class RecordingActivity : public MainActivity {
     dismissed.push_back(key);
     MainActivity::npcDismissed(key);
   }
-  // The content's size cannot be read once a window shows, when set.
-  std::pair<int, int> contentSize() const override {
-    if (sizeFailsOnceShown && openDialog && openDialog->isShowing())
-      throw droid::IllegalStateException("no size");
-    return MainActivity::contentSize();
+  // The notice cannot be raised over a window that shows, when set.
+  void raiseNotice() override {
+    if (raiseFailsOnceShown && openDialog && openDialog->isShowing())
+      throw droid::IllegalStateException("no notice");
+    MainActivity::raiseNotice();
   }
   std::vector<std::string> dismissed;
-  bool sizeFailsOnceShown = false;
+  bool raiseFailsOnceShown = false;
 };
 
 class WindowShellTest : public test::ActivityTest {
@@ -176,24 +176,28 @@ TEST_F(WindowShellTest, TheFrameHoldsTheContentBelowItsRibbonAndCloseButton) {
   }
 }
 
-// Content taller than the room is shrunk only as far as its smallest text
-// stays readable (11 pixels at 1280 x 720); what is still too tall scrolls
-// inside the frame. The caller's own scroll views are taken away.
-TEST_F(WindowShellTest, TallContentShrinksOnlyToReadableTextAndScrollsTheRest) {
+// Content taller than the room is shrunk to fit it only where its smallest
+// text stays readable at that size (11 pixels at 1280 x 720); otherwise it
+// keeps its size and scrolls inside the frame, since a shrink that still
+// leaves it scrolling would only make it smaller. The caller's own scroll
+// views are taken away.
+TEST_F(WindowShellTest, TallContentShrinksToFitOnlyAtAReadableSizeElseScrolls) {
   screen(1280, 720);
   struct Case {
     float text;
-    float scale;
+    int height;
+    bool shrinks;
   };
-  for (const Case& c : {Case{11, 1.0f}, Case{22, 0.5f}, Case{16.5f, 11.0f / 16.5f}}) {
-    SCOPED_TRACE(c.text);
+  for (const Case& c : {Case{11, 700, false}, Case{22, 700, true}, Case{22, 2000, false},
+                        Case{16.5f, 2000, false}}) {
+    SCOPED_TRACE(testing::Message() << c.text << " " << c.height);
     auto column = std::make_shared<droid::LinearLayout>(activity.get());
     column->setOrientation(droid::LinearLayout::VERTICAL);
     auto words = std::make_shared<droid::TextView>(activity.get());
     words->setText("Texto");
     words->setTextSize(0, c.text);
     column->addView(words);
-    auto tall = std::make_shared<Probe>(300, 2000);
+    auto tall = std::make_shared<Probe>(300, c.height);
     column->addView(tall);
     auto outer = std::make_shared<droid::ScrollView>(activity.get());
     auto inner = std::make_shared<droid::ScrollView>(activity.get());
@@ -208,18 +212,25 @@ TEST_F(WindowShellTest, TallContentShrinksOnlyToReadableTextAndScrollsTheRest) {
               area);
     EXPECT_EQ(area->getParent()->getParent(), rootOf(dialog));
 
-    // The window takes the room from the top line (nearest(0.12 × 720)) to
-    // 14 pixels above the bottom (nearest(0.02 × 720)).
+    // The window takes at most the room from the top line
+    // (nearest(0.12 × 720)) to 14 pixels above the bottom
+    // (nearest(0.02 × 720)).
     auto* fit = fitOf(dialog);
     ASSERT_NE(fit, nullptr);
     EXPECT_EQ(fit->maxHeight, 720 - 86 - 14);
-    EXPECT_FLOAT_EQ(fit->scale, c.scale);
-    EXPECT_GE(words->effectiveTextSize() * fit->scale, 11.0f - 0.01f);
-    EXPECT_EQ(tall->getHeight(), 2000);
+    EXPECT_EQ(tall->getHeight(), c.height);
     EXPECT_EQ(frameOf(dialog).top, 86);
     EXPECT_LE(frameOf(dialog).height(), 720 - 86 - 14);
     EXPECT_GE(frameOf(dialog).height(), 720 - 86 - 14 - 1);
-    EXPECT_TRUE(area->canScrollVertically(1));
+    if (c.shrinks) {
+      // All of it in view, its text still readable.
+      EXPECT_LT(fit->scale, 1.0f);
+      EXPECT_GE(words->effectiveTextSize() * fit->scale, 11.0f - 0.01f);
+      EXPECT_FALSE(area->canScrollVertically(1));
+    } else {
+      EXPECT_FLOAT_EQ(fit->scale, 1.0f);
+      EXPECT_TRUE(area->canScrollVertically(1));
+    }
     activity->closeDialog();
     advance(0);
   }
@@ -476,12 +487,12 @@ TEST_F(WindowShellTest, AFailedBuildLeavesNoRecord) {
 
 TEST_F(WindowShellTest, AWindowWhoseBuildFailsAfterItShowedReportsNoDismissal) {
   screen(1280, 720);
-  // The docked window reads the size again to fit itself, after showing.
-  recording->sizeFailsOnceShown = true;
+  // The notice is raised over the window once it shows.
+  recording->raiseFailsOnceShown = true;
   EXPECT_THROW(NativeGameplayWindows::open(activity.get(), "Janela",
                                            std::make_shared<Probe>(300, 200), "skills"),
                droid::IllegalStateException);
-  recording->sizeFailsOnceShown = false;
+  recording->raiseFailsOnceShown = false;
   EXPECT_EQ(activity->openDialog, nullptr);
   EXPECT_EQ(activity->windowKey, "");
   advance(0);
