@@ -123,12 +123,15 @@ namespace {
 // Steps between two cells, diagonals counting one.
 int apart(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), std::abs(y1 - y2)); }
 
-// The entity of the id on the floor, or an empty handle.
+// The entity of the id on the floor, or an empty handle (not an empty
+// object, which would read as a character standing at the origin).
 droid::JSONObject onFloor(const droid::JSONObject& snapshot, const std::string& id, int floor) {
   for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
-    if (e.optString("id") == id) return e.optInt("floor", 0) == floor ? e : droid::JSONObject();
+    if (e.optString("id") == id) {
+      return e.optInt("floor", 0) == floor ? e : droid::JSONObject(nullptr);
+    }
   }
-  return droid::JSONObject();
+  return droid::JSONObject(nullptr);
 }
 
 }  // namespace

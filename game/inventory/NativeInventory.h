@@ -146,6 +146,14 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   // The height of a caption strip of `units` inventory units, enough for
   // the caption's readable text size.
   int captionHeight(float units) const;
+  // How far, in inventory units, a worn slot's caption strip reaches past
+  // the slot on either side: half the gap between two slots of a row. Side
+  // by side with the details, the slots' columns stand wider apart for it,
+  // where a long name ("Acessório", "Accessory") at its readable size needs
+  // the room to keep clear of its strip's ends; above the bag, whose
+  // columns they share, the units are larger and the names fit the narrow
+  // gap.
+  float captionReach() const { return portraitLayout ? 1.0f : 3.5f; }
   std::shared_ptr<droid::TextView> button(const std::string& text, droid::Runnable action,
                                           bool primary);
   std::shared_ptr<droid::View> heading(const std::string& text, bool withCapacity);

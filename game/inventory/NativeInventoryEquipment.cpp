@@ -40,10 +40,26 @@ std::shared_ptr<Linear> linear(int width, int height, float weight = 0) {
   return std::make_shared<Linear>(width, height, weight);
 }
 
-// A cell of the slot frame at column and row of the 42-unit pitch.
+// The slots are 38 units square, rows 42 units apart. Columns stand apart
+// by the room of two slots' captions, at least 4 units; side by side with
+// the details the frame also keeps the outer captions' reach on either
+// side, while above the bag its columns are the bag's.
+constexpr float kSlot = 38;
+float columnPitch(const NativeInventory& inventory) {
+  return kSlot + std::max(4.0f, 2 * inventory.captionReach());
+}
+float frameInset(const NativeInventory& inventory) {
+  return inventory.portraitLayout ? 0.0f : inventory.captionReach();
+}
+float frameWidth(const NativeInventory& inventory) {
+  return 2 * columnPitch(inventory) + kSlot + 2 * frameInset(inventory);
+}
+
+// A cell of the slot frame at column and row.
 std::shared_ptr<Framed> at(NativeInventory& inventory, int column, int row) {
-  auto params = std::make_shared<Framed>(inventory.u(38), inventory.u(38), 51);
-  params->leftMargin = inventory.u(42.0f * static_cast<float>(column));
+  auto params = std::make_shared<Framed>(inventory.u(kSlot), inventory.u(kSlot), 51);
+  params->leftMargin =
+      inventory.u(frameInset(inventory) + columnPitch(inventory) * static_cast<float>(column));
   params->topMargin = inventory.u(42.0f * static_cast<float>(row));
   return params;
 }
@@ -82,7 +98,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   std::shared_ptr<droid::LinearLayout> panel = context->row();
   panel->setGravity(48);
   auto frame = std::make_shared<droid::FrameLayout>(context);
-  panel->addView(frame, linear(u(122), MATCH));
+  panel->addView(frame, linear(u(frameWidth(*this)), MATCH));
 
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   for (const auto& [key, nameKey, columnText, rowText] : SLOTS) {
@@ -111,14 +127,13 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     } else {
       std::shared_ptr<Square> empty = emptySlot();
       empty->setPadding(u(4), u(4), u(4), u(4));
-      // The caption reaches into the padding, to the box's inner edge, and
-      // half the gap to each neighbour, where a long name at its readable
-      // size needs it.
+      // The caption reaches through the padding and half the gap to each
+      // neighbour, where a long name at its readable size needs it.
       empty->setClipToPadding(false);
       empty->setClipChildren(false);
       auto params = std::make_shared<Framed>(MATCH, captionHeight(8), 80);
-      params->leftMargin = -u(5);
-      params->rightMargin = -u(5);
+      params->leftMargin = -u(4 + captionReach());
+      params->rightMargin = -u(4 + captionReach());
       params->bottomMargin = -u(3);
       empty->addView(caption(name, 6), params);
       empty->contentDescription = t("inventory.emptySlot", {droid::Obj(name)});

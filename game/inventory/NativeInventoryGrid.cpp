@@ -371,9 +371,11 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
   if (!caption.empty()) {
     cell->setClipToPadding(false);
     cell->setClipChildren(false);
+    // A worn slot's name reaches through its padding and half the gap to
+    // each neighbour.
     auto params = framed(MATCH, captionHeight(9), 80);
-    params->leftMargin = -u(5);
-    params->rightMargin = -u(5);
+    params->leftMargin = -u(4 + captionReach());
+    params->rightMargin = -u(4 + captionReach());
     params->bottomMargin = -u(4);
     cell->addView(this->caption(caption, 7), params);
   }

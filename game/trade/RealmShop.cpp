@@ -94,6 +94,13 @@ void RealmShop::open(Merchants* merchants) {
           [merchants](const droid::JSONObject& reply) { show(merchants, reply); });
 }
 
+void RealmShop::refresh(Merchants* merchants) {
+  request(merchants, Json::obj("operation", "list"), [merchants](const droid::JSONObject& reply) {
+    if (merchants->activity->windows().windowKey != "merchants") return;
+    show(merchants, reply);
+  });
+}
+
 void RealmShop::request(Merchants* merchants, const droid::JSONObject& body, Reply then,
                         droid::Runnable settled) {
   GameContext* activity = merchants->activity;
@@ -197,7 +204,7 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
                 }
                 if (merchants->paid.size() >= kPaidBound) merchants->paid.clear();
                 merchants->paid.insert(id);
-                merchants->merchants();
+                refresh(merchants);
               },
               droid::Runnable([running] { *running = false; }));
         }));
@@ -258,7 +265,7 @@ std::shared_ptr<droid::LinearLayout> RealmShop::card(
                            if (pay(merchants->activity, reply)) {
                              merchants->activity->notices().toast(
                                  merchants->activity->t("realmShop.ordered"), false);
-                             merchants->merchants();
+                             refresh(merchants);
                            }
                          },
                          droid::Runnable([running] { *running = false; }));

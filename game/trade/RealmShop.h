@@ -52,6 +52,10 @@ class RealmShop {
 
   // Asks for the player's shop state and shows the window.
   static void open(Merchants* merchants);
+  // Lists the shop again for the window the player has open (after an
+  // order or a claim): a reply that comes once the player has closed it,
+  // or opened another window, opens nothing.
+  static void refresh(Merchants* merchants);
   // POSTs the body to "/api/game/shop"; the reply reaches `then` on the UI
   // thread. A failure shows the API's localized error as an error notice;
   // `settled` runs in both cases (a button waiting for its reply).

@@ -1671,6 +1671,17 @@ class Run:
             raise StepFailed('a HUD control sent "%s", which the world refused: %s' %
                              (refused[0]["type"], refused[0].get("result")))
         self.step_capture()
+        # The bag's window over the chat the chat button opened: Escape closes
+        # the window, a second press on the chat button the chat, which would
+        # otherwise take the later taps on the world's left half.
+        self.key("Escape")
+        time.sleep(0.5)
+        shown = read_png(self.new_capture())
+        self.click("hud.chat")
+        composer = self.regions["chat.composer"]
+        self.previous_picture = self.poll(
+            lambda: (lambda p: p if region_changes(shown, p, composer)[0] > 0.3 else None)(
+                read_png(self.new_capture())), "a second press on the chat button left it open")
 
     # The cellar: the bank, its depot and the arena -----------------------
 
@@ -1778,9 +1789,9 @@ class Run:
         self.window_closes(self.previous_picture, "Escape left the arena master's window open")
 
     def upstairs(self):
-        # The cellar's stair at (12, 14), a step down from (12, 13), leads
-        # back up to (9, 9) on the meadow.
-        self.key("Down")
+        # The cellar's stair at (12, 14) leads back up to (9, 9) on the
+        # meadow; a tap on it walks there from beside the arena master.
+        self.tap_cell(12, 14)
         self.logged("the way back up to floor 7",
                     lambda e: e.get("event") == "floor" and e["character"] == self.character and
                     e["floor"] == 7)

@@ -1560,7 +1560,10 @@ class Services(unittest.TestCase):
             (lambda: at(world.npcs["npc-viagem"], lambda: world.do_travel(c, conn, {
                 "entityId": "npc-viagem", "destination": "vila"})),
              "info", "Viagem conclu\u00edda: Vila"),
-            (lambda: world.do_partyInvite(c, conn, {"targetId": "p-bruna"}),
+            # Bruna's invitation at the start put aside: inviting her would
+            # answer it.
+            (lambda: (c.invites.clear(),
+                      world.do_partyInvite(c, conn, {"targetId": "p-bruna"})),
              "info", "Convite enviado para Bruna."),
             (lambda: world.do_mailSend(c, conn, {"recipient": "bruna", "subject": "Oi",
                                                  "text": "Ol\u00e1", "nonce": "n1"}),

@@ -319,6 +319,17 @@ TEST_F(KeyCommandsInTheWorld, ACharacterOutOfReachIsWalkedUpToAndTalkedToOnArriv
   activity->commands().approachStep();
   EXPECT_EQ(activity->commands().approach.id, "");
   EXPECT_EQ(next(), id + 1) << "nobody to talk to";
+
+  // A far label over the cell of another far character walks up to the one
+  // standing there; a label of one the state does not hold is asked of the
+  // server at once, never walked to as if it stood at the origin.
+  at(14, 14, dealer);
+  activity->tap(8, 12, "n4");
+  EXPECT_EQ(activity->commands().approach.id, "n3");
+  id = next();
+  activity->tap(20, 20, "gone");
+  EXPECT_EQ(sent(id), R"(interact {"entityId":"gone"})");
+  EXPECT_EQ(activity->commands().approach.id, "");
 }
 
 TEST_F(KeyCommandsInTheWorld, TheNearestCharacterAnswersE) {

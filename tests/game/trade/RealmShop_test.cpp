@@ -344,6 +344,15 @@ TEST_F(RealmShopLocalWorld, AnOrderIsCreatedOnceOpenedPaidAndClaimedOnce) {
   size_t paidClaims = 0;
   for (const JSONObject& e : shopRequests("claim")) paidClaims += e.optInt("status", 0) == 200;
   EXPECT_EQ(paidClaims, 2u);
+
+  // The window closed while the list that follows an order is on its way
+  // stays closed.
+  click("realmShop.buy.hunt-ticket");
+  activity->closeDialog();
+  drain("create", 2);
+  drain("list", 4);
+  EXPECT_EQ(activity->windowKey, "");
+  EXPECT_FALSE(activity->openDialog) << "the list reopened the shop";
 }
 #endif
 
