@@ -47,6 +47,7 @@
 #include "game/windows/PlunderWindow.h"
 #include "game/world/WorldView.h"
 #include "render/backend.h"
+#include "support/null_backend.h"
 
 namespace {
 
@@ -395,19 +396,7 @@ BENCHMARK(BM_HostileChatMinuteGiven)->Unit(benchmark::kMillisecond)->Iterations(
 
 // --- Rows of a kind without a drawing ---------------------------------------------------
 
-class NullBackend : public render::Backend {
- public:
-  unsigned texture(const std::uint8_t*, int, int, int) override { return ++last_; }
-  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
-  void release(unsigned) override {}
-  bool draw(const float*, int, int, int, bool) override { return true; }
-  void setVsync(bool) override {}
-  const char* api() const override { return "null"; }
-  std::string deviceName() const override { return "null"; }
-
- private:
-  unsigned last_ = 0;
-};
+using testing_support::NullBackend;
 
 struct NoHost : orvek::WorldView::Host {
   void tap(int, int, const std::string&) override {}

@@ -43,26 +43,14 @@
 #include "game/world/WorldView.h"
 #include "render/backend.h"
 #include "support/data_home.h"
+#include "support/null_backend.h"
 #include "support/project_fonts.h"
 
 namespace {
 
 using droid::JSONObject;
 
-// A presenter that takes every upload and draw and keeps nothing.
-class NullBackend : public render::Backend {
- public:
-  unsigned texture(const std::uint8_t*, int, int, int) override { return ++last_; }
-  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
-  void release(unsigned) override {}
-  bool draw(const float*, int, int, int, bool) override { return true; }
-  void setVsync(bool) override {}
-  const char* api() const override { return "null"; }
-  std::string deviceName() const override { return "null"; }
-
- private:
-  unsigned last_ = 0;
-};
+using testing_support::NullBackend;
 
 struct World {
   testing_support::TestDataHome home;
