@@ -522,10 +522,22 @@ class Run:
                    <= 12 for p in self.screens[name])
 
     def screen(self, name):
-        """Waits until a capture shows the screen `name` (its probe pixels)."""
-        self.poll(lambda: self.shows(read_png(self.new_capture()), name),
-                  "the %s screen never showed (%s)" % (
-                      name, ", ".join(p["what"] for p in self.screens[name])))
+        """Waits until a capture shows the screen `name` (its probe pixels).
+        When none does, the last capture stays in DIR as
+        e2e-NN-<name>-missed.png."""
+        last = [None]
+
+        def shows():
+            last[0] = self.new_capture()
+            return self.shows(read_png(last[0]), name)
+        try:
+            self.poll(shows, "the %s screen never showed (%s)" % (
+                name, ", ".join(p["what"] for p in self.screens[name])))
+        except StepFailed:
+            if last[0]:
+                shutil.copyfile(last[0], os.path.join(
+                    self.out_dir, "e2e-%02d-%s-missed.png" % (self.step_no, name)))
+            raise
 
     def step_capture(self):
         """The step's capture: 1280x720 and differing from the previous step's
