@@ -79,7 +79,7 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
   // A refresh the player did not ask for (a welcome, community news)
   // opens no window: it redraws the community window in place while that
   // one is open, and otherwise waits for the player to ask.
-  if (!interactive && windows.windowKey != "community-cards") return;
+  if (!interactive && !windows.shows("community-cards")) return;
   const std::shared_ptr<CartoonSkin> skin = windows.cartoon();
   auto column = activity->col();
   if (empty)

@@ -80,8 +80,7 @@ void NativeLoot::reopen(InventoryHost* activity, const std::string& id) {
 
 void NativeLoot::follow(InventoryHost* activity) {
   WindowShell& windows = activity->inventoryContext().windows();
-  if (windows.windowKey != "loot" || !windows.openDialog || !windows.openDialog->isShowing())
-    return;
+  if (!windows.shows("loot")) return;
   const droid::JSONObject found = bag(activity, activity->lootBag);
   if (!found) {
     windows.closeDialog();

@@ -43,6 +43,12 @@ class WindowShell {
   virtual void reflowWindow(const std::string& key) = 0;
   // A window is open.
   bool covered() const { return openDialog != nullptr; }
+  // Window `key` is open and still showing: one the player has just closed
+  // no longer counts, though its closing is still on its way. A late reply
+  // redraws a window only while this holds.
+  bool shows(const std::string& key) const {
+    return windowKey == key && openDialog && openDialog->isShowing();
+  }
 
   // The named windows: the skills book on its training tab, the settings
   // on the tab last opened, the binding picker of hotkey slot `index`, the

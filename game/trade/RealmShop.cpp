@@ -96,7 +96,7 @@ void RealmShop::open(Merchants* merchants) {
 
 void RealmShop::refresh(Merchants* merchants) {
   request(merchants, Json::obj("operation", "list"), [merchants](const droid::JSONObject& reply) {
-    if (merchants->activity->windows().windowKey != "merchants") return;
+    if (!merchants->activity->windows().shows("merchants")) return;
     show(merchants, reply);
   });
 }

@@ -82,7 +82,7 @@ void NativeMail::own(CommandContext* activity) {
 
 bool NativeMail::showing(CommandContext* activity) {
   const WindowShell& shell = activity->windows();
-  return shell.windowKey == "mail" && shell.openDialog && shell.openDialog->isShowing();
+  return shell.shows("mail");
 }
 
 bool NativeMail::inbox() { return folder == "inbox"; }

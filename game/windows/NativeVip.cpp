@@ -89,7 +89,7 @@ void NativeVip::open(CommandContext* activity) {
 
 void NativeVip::sync(CommandContext* activity) {
   WindowShell& shell = activity->windows();
-  if (shell.windowKey != "vip" || !shell.openDialog || !shell.openDialog->isShowing()) return;
+  if (!shell.shows("vip")) return;
   own(activity);
   if (signature(activity) != lastSignature) render(activity);
 }

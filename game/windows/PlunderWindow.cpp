@@ -223,7 +223,7 @@ std::shared_ptr<droid::Bitmap> PlunderWindow::art(CommandContext* activity,
 
 void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
   WindowShell& shell = activity->windows();
-  const bool reuse = shell.windowKey == KEY && shell.openDialog && shell.openDialog->isShowing();
+  const bool reuse = shell.shows(KEY);
   if (!reuse) {
     activity->stopMoving();
     shell.closeDialog();

@@ -346,13 +346,29 @@ TEST_F(RealmShopLocalWorld, AnOrderIsCreatedOnceOpenedPaidAndClaimedOnce) {
   EXPECT_EQ(paidClaims, 2u);
 
   // The window closed while the list that follows an order is on its way
-  // stays closed.
-  click("realmShop.buy.hunt-ticket");
-  activity->closeDialog();
-  drain("create", 2);
-  drain("list", 4);
-  EXPECT_EQ(activity->windowKey, "");
-  EXPECT_FALSE(activity->openDialog) << "the list reopened the shop";
+  // stays closed: by the shell, and by Escape, whose dismissal reaches the
+  // shell only after the list's reply may have been taken in.
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "the shell");
+    const size_t lists = shopRequests("list").size();
+    click("realmShop.buy.hunt-ticket");
+    ASSERT_TRUE(waitForRequests("create", byEscape ? 3 : 2));
+    ASSERT_TRUE(activity->windows().shows("merchants"));
+    if (byEscape) {
+      const std::shared_ptr<droid::Dialog> shop = activity->openDialog;
+      shop->cancel();
+      EXPECT_FALSE(activity->windows().shows("merchants")) << "dismissed, its closing posted";
+    } else {
+      activity->closeDialog();
+    }
+    drain("list", lists + 1);
+    EXPECT_EQ(activity->windowKey, "");
+    EXPECT_FALSE(activity->openDialog) << "the list reopened the shop";
+    // The next open shows it again.
+    activity->merchants();
+    drain("list", lists + 2);
+    ASSERT_TRUE(activity->windows().shows("merchants"));
+  }
 }
 #endif
 
