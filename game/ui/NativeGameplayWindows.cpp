@@ -280,7 +280,11 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     // The death window is closed by coming back to life alone: it offers no
     // close button, and neither Back nor a touch around it closes it.
     const bool closable = key != "death";
-    const auto [W, H] = activity->contentSize();
+    // Plain names, not a structured binding: the placement below captures
+    // them in a lambda.
+    const std::pair<int, int> screen = activity->contentSize();
+    const int W = screen.first;
+    const int H = screen.second;
     const float s = activity->getResources().getDisplayMetrics().density * activity->hudScale;
     const NativeWindowGeometry g(static_cast<float>(W) / s, static_cast<float>(H) / s);
     const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
