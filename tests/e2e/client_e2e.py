@@ -180,6 +180,15 @@ def pixel(picture, x, y):
     return tuple(rows[y][x * bpp:x * bpp + 3])
 
 
+def dark_share(picture, region, darkest=70):
+    """The share of a region's pixels whose every channel is below
+    `darkest`."""
+    x0, y0, w, h = region["x"], region["y"], region["width"], region["height"]
+    dark = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if max(pixel(picture, x, y)[:3]) < darkest)
+    return dark / float(w * h)
+
+
 def region_changes(a, b, region, tolerance=16):
     """The shares of a region's pixels that differ between two pictures by
     more than `tolerance` in a channel (the day's light shifts every pixel a
@@ -831,7 +840,14 @@ class Run:
         # left, turns to "1 min" in the open window. Escape closes it with
         # the inventory beside it. The "loot" step takes the rest. Before it
         # the gold's receipt leaves the notice band.
-        plain = self.previous_picture
+        # The step starts once the fight's notices have left the band (on a
+        # loaded machine the victory's may still show): behind the band the
+        # meadow's grass is light, a notice is a dark strip.
+        band = self.regions["hud.noticeBand"]
+        plain = self.poll(
+            lambda: (lambda p: p if dark_share(p, band) < 0.1 else None)(
+                read_png(self.new_capture())),
+            "the fight's notices never left the notice band")
         before = len(self.world.refresh())
         self.tap_cell(13, 10)
         self.screen("loot")
