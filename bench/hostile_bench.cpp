@@ -112,12 +112,12 @@ droid::JSONObject hostileLayout() {
   return droid::JSONObject(R"({"width": 400000, "height": 300000, "nodes": [)" + nodes + "]}");
 }
 
-void BM_HostilePlunderFrame(benchmark::State& state) {
+// Opens the window of `open` anew each iteration and draws one frame.
+void windowFrames(benchmark::State& state, const std::function<void(Game&)>& open) {
   Game& g = game();
-  const droid::JSONObject layout = hostileLayout();
   for (auto _ : state) {
     try {
-      orvek::PlunderWindow::open(g.activity.get(), layout);
+      open(g);
     } catch (const std::exception& e) {
       state.SkipWithError(e.what());
       break;
@@ -129,6 +129,11 @@ void BM_HostilePlunderFrame(benchmark::State& state) {
     g.settle();
     state.ResumeTiming();
   }
+}
+
+void BM_HostilePlunderFrame(benchmark::State& state) {
+  const droid::JSONObject layout = hostileLayout();
+  windowFrames(state, [&layout](Game& g) { orvek::PlunderWindow::open(g.activity.get(), layout); });
 }
 BENCHMARK(BM_HostilePlunderFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -148,17 +153,8 @@ droid::JSONObject eventsState() {
 }
 
 void BM_HostileEventsLogFrame(benchmark::State& state) {
-  Game& g = game();
-  g.activity->snapshot = eventsState();
-  for (auto _ : state) {
-    g.activity->events();
-    g.settle();
-    g.frame();
-    state.PauseTiming();
-    g.activity->closeDialog();
-    g.settle();
-    state.ResumeTiming();
-  }
+  game().activity->snapshot = eventsState();
+  windowFrames(state, [](Game& g) { g.activity->events(); });
 }
 BENCHMARK(BM_HostileEventsLogFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -178,17 +174,8 @@ droid::JSONObject partyState(int count) {
 }
 
 void BM_HostilePartyWindowFrame(benchmark::State& state) {
-  Game& g = game();
-  g.activity->snapshot = partyState(5000);
-  for (auto _ : state) {
-    g.activity->team();
-    g.settle();
-    g.frame();
-    state.PauseTiming();
-    g.activity->closeDialog();
-    g.settle();
-    state.ResumeTiming();
-  }
+  game().activity->snapshot = partyState(5000);
+  windowFrames(state, [](Game& g) { g.activity->team(); });
 }
 BENCHMARK(BM_HostilePartyWindowFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -241,25 +228,6 @@ droid::JSONObject monk(bool hostile) {
     droid::JSONObject(blessing).put("name", megabyte());
   }
   return interaction;
-}
-
-// Opens the window of `open` anew each iteration and draws one frame.
-void windowFrames(benchmark::State& state, const std::function<void(Game&)>& open) {
-  Game& g = game();
-  for (auto _ : state) {
-    try {
-      open(g);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      break;
-    }
-    g.settle();
-    g.frame();
-    state.PauseTiming();
-    g.activity->closeDialog();
-    g.settle();
-    state.ResumeTiming();
-  }
 }
 
 void BM_PlainBlessingsFrame(benchmark::State& state) {
