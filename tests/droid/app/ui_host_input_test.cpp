@@ -282,16 +282,21 @@ TEST_F(InputTest, KeysADialogLeavesReachTheRegisteredActivity) {
   EXPECT_EQ(t2::activity(), nullptr);
 }
 
+// A view that keeps the characters typed into it; focusable when asked.
+class Typing : public View {
+ public:
+  explicit Typing(bool focusable = false) : View(nullptr) {
+    setFocusable(focusable);
+    setFocusableInTouchMode(focusable);
+  }
+  bool onCharTyped(char32_t c) override {
+    typed.push_back(c);
+    return true;
+  }
+  std::u32string typed;
+};
+
 TEST_F(InputTest, CharactersGoToTheEnabledFocusedView) {
-  class Typing : public View {
-   public:
-    Typing() : View(nullptr) {}
-    bool onCharTyped(char32_t c) override {
-      typed.push_back(c);
-      return true;
-    }
-    std::u32string typed;
-  };
   auto decor = std::make_shared<FrameLayout>(nullptr);
   auto field = std::make_shared<Typing>();
   decor->addView(field);
@@ -318,20 +323,8 @@ TEST_F(InputTest, AWindowShownSinceTheLastFrameTakesTheNextKeyAndCharacter) {
     activityKeys.push_back(e.keyCode);
     return true;
   };
-  class Field : public View {
-   public:
-    Field() : View(nullptr) {
-      setFocusable(true);
-      setFocusableInTouchMode(true);
-    }
-    bool onCharTyped(char32_t c) override {
-      typed.push_back(c);
-      return true;
-    }
-    std::u32string typed;
-  };
   auto decor = std::make_shared<FrameLayout>(nullptr);
-  auto field = std::make_shared<Field>();
+  auto field = std::make_shared<Typing>(true);
   decor->addView(field);
   EXPECT_TRUE(field->requestFocus());
   auto* w = add(decor, params(LP::WRAP_CONTENT, LP::WRAP_CONTENT, Gravity::CENTER, 0, 0, 0), 1);
