@@ -198,11 +198,15 @@ TEST(I18nLookup, ReadersSeeOneLanguageDuringSwitches) {
       }
     });
   }
-  for (int i = 0; i < 3000; ++i) i18n->setLanguage(I18n::CODES[static_cast<std::size_t>(i % 3)]);
+  // The switches go on until the readers have read through a good share of
+  // them: on a loaded machine the readers may start only after a fixed
+  // number of switches is over, which would test nothing.
+  for (long i = 0; i < 3000 || lookups.load() < 2000; ++i)
+    i18n->setLanguage(I18n::CODES[static_cast<std::size_t>(i % 3)]);
   stop = true;
   for (std::thread& t : readers) t.join();
   EXPECT_EQ(mixed.load(), 0);
-  EXPECT_GT(lookups.load(), 0);
+  EXPECT_GE(lookups.load(), 2000);
 }
 
 // The activity's road: the bundles of the context's assets.
