@@ -97,6 +97,16 @@ UiHost::Window* UiHost::Impl::keyWindow() const {
   return nullptr;
 }
 
+UiHost::Window* UiHost::Impl::attachedKeyWindow() {
+  Window* w = keyWindow();
+  if (!w || w->attached) return w;
+  attachPass();
+  if (focusDirty) updateFocus();
+  // Attaching may have run a view's code that closed or covered it.
+  w = keyWindow();
+  return w && w->attached ? w : nullptr;
+}
+
 UiHost::Window* UiHost::keyWindow() const { return impl_->keyWindow(); }
 
 View* UiHost::decorOf(Window* window) const {

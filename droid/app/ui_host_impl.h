@@ -82,6 +82,10 @@ struct UiHost::Impl {
   // Whether the window at (x, y) was found only because it is touch-modal.
   static bool containsPoint(const Window* w, float x, float y);
   Window* keyWindow() const;
+  // The key window, attached (with its focus settled) when it was shown
+  // since the last frame: a key typed between a window's showing and its
+  // first frame is its own, not the window's below.
+  Window* attachedKeyWindow();
   void updateWindowVisibility();
   static bool touchModal(const Window* w) {
     return (w->params.flags & (WindowManager::LayoutParams::FLAG_NOT_TOUCH_MODAL |

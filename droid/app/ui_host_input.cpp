@@ -124,8 +124,8 @@ bool UiHost::dispatchMotion(MotionEvent& event) {
 bool UiHost::dispatchKey(KeyEvent& event) {
   Impl& im = *impl_;
   if (event.action == KeyEvent::ACTION_DOWN) im.dropTooltip();
-  Window* w = im.keyWindow();
-  if (w && w->attached) {
+  Window* w = im.attachedKeyWindow();
+  if (w) {
     bool result;
     if (w->keyHandler) {
       auto handler = w->keyHandler;
@@ -141,8 +141,8 @@ bool UiHost::dispatchKey(KeyEvent& event) {
 }
 
 bool UiHost::dispatchChar(char32_t codePoint) {
-  Window* w = impl_->keyWindow();
-  if (!w || !w->attached || !w->focused) return false;
+  Window* w = impl_->attachedKeyWindow();
+  if (!w || !w->focused) return false;
   View* focused = w->focused;
   std::shared_ptr<View> keep = keepAlive(focused);
   if (!focused->enabled) return false;

@@ -282,28 +282,75 @@ TEST_F(InputTest, KeysADialogLeavesReachTheRegisteredActivity) {
   EXPECT_EQ(t2::activity(), nullptr);
 }
 
+// A view that keeps the characters typed into it; focusable when asked.
+class Typing : public View {
+ public:
+  explicit Typing(bool focusable = false) : View(nullptr) {
+    setFocusable(focusable);
+    setFocusableInTouchMode(focusable);
+  }
+  bool onCharTyped(char32_t c) override {
+    typed.push_back(c);
+    return true;
+  }
+  std::u32string typed;
+};
+
 TEST_F(InputTest, CharactersGoToTheEnabledFocusedView) {
-  class Typing : public View {
-   public:
-    Typing() : View(nullptr) {}
-    bool onCharTyped(char32_t c) override {
-      typed.push_back(c);
-      return true;
-    }
-    std::u32string typed;
-  };
   auto decor = std::make_shared<FrameLayout>(nullptr);
   auto field = std::make_shared<Typing>();
   decor->addView(field);
   auto* w = add(decor, LP(), 0);
-  EXPECT_FALSE(host->dispatchChar(U'a'));  // not attached yet
-  frame();
   EXPECT_FALSE(host->dispatchChar(U'a'));  // nothing focused
+  frame();
+  EXPECT_FALSE(host->dispatchChar(U'a'));
   t2::setFocused(w, field.get());
   EXPECT_TRUE(host->dispatchChar(U'b'));
   field->setEnabled(false);
   EXPECT_FALSE(host->dispatchChar(U'c'));
   EXPECT_EQ(field->typed, U"b");
+}
+
+// A window shown after the last frame (a list's reply rebuilding it, say)
+// is the one a key or a character typed before the next frame is for: it is
+// attached at once, its asked focus adopted, and nothing falls through to
+// the activity below.
+TEST_F(InputTest, AWindowShownSinceTheLastFrameTakesTheNextKeyAndCharacter) {
+  auto* aw = addActivity();
+  frame();
+  std::vector<int> activityKeys;
+  aw->keyHandler = [&](KeyEvent& e) {
+    activityKeys.push_back(e.keyCode);
+    return true;
+  };
+  auto decor = std::make_shared<FrameLayout>(nullptr);
+  auto field = std::make_shared<Typing>(true);
+  decor->addView(field);
+  EXPECT_TRUE(field->requestFocus());
+  auto* w = add(decor, params(LP::WRAP_CONTENT, LP::WRAP_CONTENT, Gravity::CENTER, 0, 0, 0), 1);
+  std::vector<int> windowKeys;
+  w->keyHandler = [&](KeyEvent& e) {
+    windowKeys.push_back(e.keyCode);
+    return true;
+  };
+  ASSERT_FALSE(w->attached);
+  KeyEvent escape(KeyEvent::ACTION_DOWN, KeyEvent::KEYCODE_ESCAPE);
+  EXPECT_TRUE(host->dispatchKey(escape));
+  EXPECT_EQ(windowKeys, (std::vector<int>{KeyEvent::KEYCODE_ESCAPE}));
+  EXPECT_TRUE(activityKeys.empty());
+  EXPECT_TRUE(w->attached);
+  EXPECT_EQ(w->focused, field.get());
+  EXPECT_TRUE(host->dispatchChar(U'o'));
+  EXPECT_EQ(field->typed, U"o");
+
+  // A window removed before its first frame is not asked.
+  auto other = std::make_shared<TouchLog>();
+  auto* ow = add(other, params(LP::WRAP_CONTENT, LP::WRAP_CONTENT, Gravity::CENTER, 0, 0, 0), 2);
+  host->removeWindow(ow);
+  EXPECT_TRUE(host->dispatchKey(escape));
+  EXPECT_EQ(windowKeys.size(), 2u);
+  EXPECT_TRUE(other->keys.empty());
+  EXPECT_TRUE(activityKeys.empty());
 }
 
 TEST_F(InputTest, WheelSkipsNotTouchableWindows) {
