@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <unordered_set>
 
 #include "droid/content/assets.h"
@@ -36,6 +37,10 @@ constexpr const char* kOutlineFont = "fonts/Roboto-variable.ttf";
 const std::string kWarSprites = "gvg/sprites.webp";
 const std::string kHints = WorldView::kReadingMarker;
 constexpr int kTintFlag = 16;
+
+// Whether `text` is `word`: its length first, so that a frame's many
+// comparisons of a label's kind mostly end there.
+bool is(const std::string& text, std::string_view word) { return std::string_view(text) == word; }
 
 bool startsWith(const std::string& text, const char* prefix) {
   return droid::jstr::startsWith(text, prefix);
@@ -84,16 +89,16 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
   for (const Label& label : labels) {
     if (label.hidden) continue;
     const std::string& kind = label.kind;
-    if (kind == "warPlayer") {
+    if (is(kind, "warPlayer")) {
       warBar(label);
-    } else if (kind == "warSelf") {
+    } else if (is(kind, "warSelf")) {
       warSelf(label);
-    } else if (kind == "pet") {
+    } else if (is(kind, "pet")) {
       const std::shared_ptr<Run> r = run(label.name);
       text(*r, label.x - r->width / 2, label.y - 16 * density, 0xe4dcaf, 0x152014);
-    } else if (kind == "monster") {
+    } else if (is(kind, "monster")) {
       standard(label, displayName(label, names), now, animated);
-    } else if (kind == "npc") {
+    } else if (is(kind, "npc")) {
       npcStyle(label, displayName(label, names));
     } else {
       standard(label, label.name, now, animated);
@@ -208,7 +213,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     label.hidden = false;
     const bool own = !selfId.empty() && label.id == selfId;
     if (own && !self) self = &label;
-    if (label.kind == "warPlayer" || label.kind == "warSelf") continue;
+    if (is(label.kind, "warPlayer") || is(label.kind, "warSelf")) continue;
     const int rank = own ? 0 : !targetId.empty() && label.id == targetId ? 1 : 2;
     placing_.push_back({rank, 0, static_cast<std::uint32_t>(i)});
   }
@@ -230,9 +235,9 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
   const float margin = 4 * density;
   for (const Placing& p : placing_) {
     Label& label = labels[p.index];
-    const bool pet = label.kind == "pet";
+    const bool pet = is(label.kind, "pet");
     const std::string* name = &label.name;
-    if (label.kind == "monster" || label.kind == "npc") {
+    if (is(label.kind, "monster") || is(label.kind, "npc")) {
       try {
         name = &displayName(label, names);
       } catch (const std::exception&) {
@@ -253,7 +258,7 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
       textHeight = font.textHeight();
       percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
     }
-    const bool npc = label.kind == "npc";
+    const bool npc = is(label.kind, "npc");
     const int lines = npc || pet ? 0 : titles(label);
     const auto areaAt = [&](float x, float y) -> Area {
       if (pet) return {x - runWidth / 2, y - 16 * density, x + runWidth / 2, y + 1};
@@ -362,7 +367,7 @@ void NativeNameRenderer::releaseEvicted() {
 
 const std::string& NativeNameRenderer::displayName(const Label& label,
                                                    const NativeNameRendererNames& names) {
-  const bool monster = label.kind == "monster";
+  const bool monster = is(label.kind, "monster");
   if (!monster && (startsWith(label.id, "npc-genesis-") || startsWith(label.id, "companion-") ||
                    startsWith(label.id, "eclipse-"))) {
     return label.name;
@@ -471,7 +476,7 @@ void NativeNameRenderer::speechBubble(const Label& label, OverheadSpeech& speech
   if (!(alpha > 0)) return;
   const NameLine line = nameLine(label, label.name);
   float y0;
-  if (label.kind == "npc") {
+  if (is(label.kind, "npc")) {
     y0 = static_cast<float>(line.nameTop) - (label.hint >= 0 ? 26 * density : 0);
   } else {
     y0 = static_cast<float>(line.titleY(titles(label)));

@@ -356,10 +356,12 @@ void WorldView::render(long long now) {
     nameRenderer->separate(labels, *table, self, target);
     covered_.clear();
     if (labelCover) {
-      labelCover(covered_);
+      coverRects_.clear();
+      labelCover(coverRects_);
       int at[2] = {0, 0};
       getLocationOnScreen(at);
-      for (droid::Rect& r : covered_) r.offset(-at[0], -at[1]);
+      for (droid::Rect& r : coverRects_) r.offset(-at[0], -at[1]);
+      covered_.assign(coverRects_);
     }
     nameRenderer->draw(labels, *table, speech, now, true);
     covered_.clear();
@@ -477,11 +479,10 @@ void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, floa
       return;
     }
     // A label's piece whose middle lies under a window is the window's.
-    for (const droid::Rect& r : covered_) {
-      if (r.contains(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2))) {
-        if (paired) partner_ = Partner::Dropped;
-        return;
-      }
+    if (!covered_.empty() &&
+        covered_.covers(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2))) {
+      if (paired) partner_ = Partner::Dropped;
+      return;
     }
     // A paired record needs room for its partner too.
     if (quadCount + (paired ? 2 : 1) > kQuadRecords) {
@@ -598,6 +599,8 @@ void WorldView::destroy() {
   backend = nullptr;
   textures.clear();
   looks.clear();
+  ++texturesEpoch;
+  ++looksEpoch;
   nameRenderer->clear();
 }
 

@@ -37,6 +37,7 @@
 #include "game/art/OverheadSpeech.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/CombatVisuals.h"
+#include "game/world/CoverGrid.h"
 #include "game/world/Daylight.h"
 #include "game/world/GateMotion.h"
 #include "game/world/NativeNameRendererNames.h"
@@ -297,6 +298,7 @@ class WorldView : public droid::View, public platform::FrameSource {
   // What the frames read of a drawn row, read by the first frame that draws
   // it and kept with its scene actor while the states bring the row
   // unchanged. Each field is what the named read of the row gives.
+  struct LookTexture;
   struct ActorRead {
     enum class Kind : std::uint8_t {
       Other,
@@ -334,10 +336,20 @@ class WorldView : public droid::View, public platform::FrameSource {
     droid::JSONObject definition{nullptr};
     droid::JSONObject warStyle{nullptr};
     bool styled = false;
-    // A player's look and its texture key (read when first drawn).
+    // A player's look and its texture key (read when first drawn), and its
+    // entry in `looks` once found there, while `looksEpoch` is `lookEpoch`.
     bool looked = false;
     CharacterLook look;
     std::string lookKey;
+    LookTexture* lookEntry = nullptr;
+    unsigned long long lookEpoch = 0;
+    // A pet's card texture once found, while `texturesEpoch` is
+    // `cardEpoch`; its "labelHeight" and "right", each read when first
+    // needed.
+    std::shared_ptr<Texture> cardTexture;
+    unsigned long long cardEpoch = 0;
+    double labelHeight = 0;
+    bool heightRead = false, rightRead = false, right = false;
 
     static ActorRead of(const droid::JSONObject& row);
   };
@@ -648,8 +660,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::string petCard;
   mutable std::string definitionKey;
   // The areas of labelCover in this view's pixels while the names pass
-  // draws; empty at every other time.
-  std::vector<droid::Rect> covered_;
+  // draws; empty at every other time. The areas as labelCover gives them
+  // (kept for their capacity).
+  CoverGrid covered_;
+  std::vector<droid::Rect> coverRects_;
   // The actors of the frame being rendered and their drawing-order keys
   // (kept for their capacity).
   std::vector<droid::JSONObject> frameActors;
@@ -954,11 +968,17 @@ class WorldView : public droid::View, public platform::FrameSource {
     unsigned long long drawn = 0;
   };
   std::unordered_map<std::string, LookTexture> looks;
+  // Steps each time an entry of `looks`, or every entry of `textures`, may
+  // have gone: a row's read that found one under an earlier count looks
+  // again. Starts above 0, the count of a read that found nothing.
+  unsigned long long looksEpoch = 1, texturesEpoch = 1;
   // The frames rendered so far (the clock of `looks`).
   unsigned long long renderCount = 0;
   // The texture of the look whose key is `key`; none when every kept look
   // is in this frame already.
   std::shared_ptr<Texture> lookTexture(const CharacterLook& look, const std::string& key);
+  // The same for a row's read, which keeps the entry it found.
+  const std::shared_ptr<Texture>& lookTexture(ActorRead& read);
   // Unknown server values and skipped rows already logged (at most
   // kLoggedKinds), and whether the line past the bound was written.
   std::unordered_set<std::string> unknownLogged;

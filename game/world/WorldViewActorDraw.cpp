@@ -36,6 +36,9 @@ constexpr const char* kPetFolder = "/game-assets/plunder/pets/";
 const std::string kTeleportRing = "/game-assets/topdown-fx/teleport-ring.webp";
 const std::string kLootPouch = "/game-assets/progression/loot-pouch.webp";
 const std::string kWarSprites = "gvg/sprites.webp";
+// A pet's periods, read each frame (a row's own values).
+const std::string kRunMs = "runMs";
+const std::string kIdleMs = "idleMs";
 constexpr const char* kIconAtlas = "survival-icons.png";
 
 // Guild-war kinds in the order of their icons in the war sprites.
@@ -230,21 +233,33 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
       path += ".webp";
       read.card = std::move(path);
     }
-    const std::shared_ptr<Texture> card = texture(read.card);
+    if (read.cardEpoch != texturesEpoch) {
+      read.cardTexture = texture(read.card);
+      if (read.cardTexture) read.cardEpoch = texturesEpoch;
+    }
+    const std::shared_ptr<Texture>& card = read.cardTexture;
     if (!card) return;
     const long long side = card->height / 2;
     const long long frames = card->width / divisor(side);
-    const long long period = actor.getInt(running ? "runMs" : "idleMs");
+    const long long period = actor.getInt(running ? kRunMs : kIdleMs);
     // A period of 0 or less has no frames to step through.
     const long long index = frames * (now % divisor(std::max(period, 0LL))) / period;
     const PointF foot = footOf(actor, scene, now);
     const float fx = foot.x * tile + ox, fy = foot.y * tile + oy;
     const float size = 0.76f * tile;
     const float q = static_cast<float>(side);
+    if (!read.rightRead) {
+      read.right = actor.optBoolean("right", false);
+      read.rightRead = true;
+    }
     quad(card, fx - size / 2, fy - size, size, size, q * static_cast<float>(index), running ? q : 0,
-         q, q, 1, actor.optBoolean("right", false) ? 0 : 1);
+         q, q, 1, read.right ? 0 : 1);
     if (read.hasName) {
-      const float y = fy - size * static_cast<float>(actor.getDouble("labelHeight")) - 2;
+      if (!read.heightRead) {
+        read.labelHeight = actor.getDouble("labelHeight");
+        read.heightRead = true;
+      }
+      const float y = fy - size * static_cast<float>(read.labelHeight) - 2;
       label(actor, scene, read, std::round(fx), std::round(y), false, out);
     }
     return;
@@ -381,8 +396,7 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
     }
     read.looked = true;
   }
-  const CharacterLook& look = read.look;
-  const std::shared_ptr<Texture> block = lookTexture(look, read.lookKey);
+  const std::shared_ptr<Texture>& block = lookTexture(read);
   if (!block) return;
   int column = 1;
   if (state == "walk") {
@@ -409,6 +423,19 @@ void WorldView::drawPlayer(const droid::JSONObject& actor, ActorRead& read,
        16, 20, 1, 0);
 }
 
+const std::shared_ptr<WorldView::Texture>& WorldView::lookTexture(ActorRead& read) {
+  static const std::shared_ptr<Texture> none;
+  if (read.lookEntry == nullptr || read.lookEpoch != looksEpoch) {
+    read.lookEntry = nullptr;
+    if (!lookTexture(read.look, read.lookKey)) return none;
+    read.lookEntry = &looks.find(read.lookKey)->second;
+    read.lookEpoch = looksEpoch;
+    return read.lookEntry->texture;
+  }
+  read.lookEntry->drawn = renderCount;
+  return read.lookEntry->texture;
+}
+
 std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& look,
                                                            const std::string& lookKey) {
   auto cached = looks.find(lookKey);
@@ -426,6 +453,7 @@ std::shared_ptr<WorldView::Texture> WorldView::lookTexture(const CharacterLook& 
     }
     if (oldest->second.texture && backend) backend->release(oldest->second.texture->id);
     looks.erase(oldest);
+    ++looksEpoch;
   }
   const std::shared_ptr<droid::Bitmap> bitmap = characterArt.block(look);
   auto made = std::make_shared<Texture>(

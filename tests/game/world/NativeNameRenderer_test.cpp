@@ -374,7 +374,7 @@ TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
       glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
   ASSERT_FALSE(open.empty());
   // A window over the player's name only.
-  world->covered_ = {droid::Rect(150, 250, 260, 320)};
+  world->covered_.assign({droid::Rect(150, 250, 260, 320)});
   const std::vector<Quad> covered =
       glyphsOf(drawLabels(list(player("Ana"), npc("n1", "smith", -1, -1)), now()));
   world->covered_.clear();

@@ -270,6 +270,56 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   EXPECT_TRUE(recorder.failures.empty());
 }
 
+// A presenter whose textures have ids of their own, past any the real one
+// gives; it draws nothing.
+class OwnIdsPresenter : public render::Backend {
+ public:
+  unsigned texture(const std::uint8_t*, int, int, int) override { return kFirst + made++; }
+  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
+  void release(unsigned) override {}
+  bool draw(const float*, int, int, int, bool) override { return true; }
+  void setVsync(bool) override {}
+  const char* api() const override { return "own ids"; }
+  std::string deviceName() const override { return "own ids"; }
+  static constexpr unsigned kFirst = 1u << 20;
+  unsigned made = 0;
+};
+
+// The rows a frame keeps reading (a body's look, a pet's card) follow a new
+// presenter: once the new one holds the pictures, no record of the same rows
+// names a texture of the old one.
+TEST_F(WorldActorDraw, KeptReadsOfARowFollowANewPresenter) {
+  at(1000);
+  auto owner =
+      Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7, "hp", 5, "wardrobe",
+                wardrobe(3), "pet",
+                Json::obj("id", "pet1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 8, "y",
+                          9, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0));
+  show(scene({owner}));
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  ASSERT_EQ(drawnWith(kFox).size(), 1u);
+  ASSERT_FALSE(world->looks.empty());
+  OwnIdsPresenter other;
+  const auto drawOn = [&] {
+    hostQuads.clear();
+    world->frame(other, hostQuads, 1280, 720, now());
+  };
+  // The first frame on the new presenter asks for the pictures again.
+  drawOn();
+  settle(kFox);
+  drawOn();
+  ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
+  EXPECT_EQ(drawnWith(kFox).size(), 1u);
+  int bodies = 0;
+  for (const auto& [key, kept] : world->looks) bodies += static_cast<int>(drawnWith(key).size());
+  EXPECT_EQ(bodies, 2) << "the player's body and the other's";
+  for (int i = 0; i < records(); ++i) {
+    const float id = hostQuads[static_cast<size_t>(i) * WorldView::kFloats];
+    EXPECT_GE(id, static_cast<float>(OwnIdsPresenter::kFirst)) << "record " << i;
+  }
+  world->destroy();
+}
+
 // Cards and pouches whose pictures have no whole frame.
 class WorldThinArt : public WorldActorDraw {
  protected:
