@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -275,9 +276,20 @@ TEST_F(UpdaterTest, FullSyncThenIdenticalManifestFetchesNothing) {
   EXPECT_EQ(test::readText(store("active.signed")),
             test::readText(server.www("/android/latest.json")));
   EXPECT_EQ(record(), 3);
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0], "transport.update.updating(3) 0/10");
-  EXPECT_EQ(events[1], "transport.update.verified 10/10");
+  // The start and the end; a download that outlasts the report interval
+  // (a loaded machine) tells how far it is in between, never going back.
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "transport.update.updating(3) 0/10");
+  EXPECT_EQ(events.back(), "transport.update.verified 10/10");
+  int reached = 0;
+  for (size_t i = 1; i + 1 < events.size(); ++i) {
+    int done = -1;
+    ASSERT_EQ(std::sscanf(events[i].c_str(), "transport.update.downloading %d/10", &done), 1)
+        << events[i];
+    EXPECT_GE(done, reached) << events[i];
+    EXPECT_LE(done, 10) << events[i];
+    reached = done;
+  }
   auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(TestServer::header(requests[1], "Range"), "bytes=0-9");
