@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -216,58 +217,66 @@ TEST(ScheduledExecutor, CancelledTaskNeverRuns) {
   EXPECT_EQ(trace.text(), "y");
 }
 
+// The workers are never joined, and a periodic run that had begun when its
+// task was cancelled still ends: what such a task touches is its own
+// (shared with the test), so that it may end after the test.
 TEST(ScheduledExecutor, PeriodicTasksRepeatUntilCancelledAndStopOnFailure) {
   ScheduledExecutor pool(2, "r");
-  Trace rate;
-  Trace delay;
+  const auto rate = std::make_shared<Trace>();
+  const auto delay = std::make_shared<Trace>();
   ScheduledExecutor::Cancel rateFlag =
-      pool.scheduleAtFixedRate(Runnable([&] { rate.add("r"); }), 0, 2);
+      pool.scheduleAtFixedRate(Runnable([rate] { rate->add("r"); }), 0, 2);
   ScheduledExecutor::Cancel delayFlag =
-      pool.scheduleWithFixedDelay(Runnable([&] { delay.add("d"); }), 0, 2);
-  ASSERT_TRUE(rate.waitFor(3));
-  ASSERT_TRUE(delay.waitFor(3));
+      pool.scheduleWithFixedDelay(Runnable([delay] { delay->add("d"); }), 0, 2);
+  ASSERT_TRUE(rate->waitFor(3));
+  ASSERT_TRUE(delay->waitFor(3));
   rateFlag->store(true);
   delayFlag->store(true);
-  std::size_t rateRuns = rate.text().size();
-  std::size_t delayRuns = delay.text().size();
+  std::size_t rateRuns = rate->text().size();
+  std::size_t delayRuns = delay->text().size();
   std::this_thread::sleep_for(50ms);
   // A run that had already begun may finish; nothing is scheduled after it.
-  EXPECT_LE(rate.text().size(), rateRuns + 1);
-  EXPECT_LE(delay.text().size(), delayRuns + 1);
+  EXPECT_LE(rate->text().size(), rateRuns + 1);
+  EXPECT_LE(delay->text().size(), delayRuns + 1);
 
-  Trace failures;
-  pool.scheduleAtFixedRate(Runnable([&] {
-                             failures.add("f");
+  const auto failures = std::make_shared<Trace>();
+  pool.scheduleAtFixedRate(Runnable([failures] {
+                             failures->add("f");
                              throw droid::IllegalStateException("stop");
                            }),
                            0, 1);
-  ASSERT_TRUE(failures.waitFor(1));
+  ASSERT_TRUE(failures->waitFor(1));
   std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(failures.text(), "f");
+  EXPECT_EQ(failures->text(), "f");
 }
 
 TEST(ScheduledExecutor, FixedRateCatchesUpBackToBack) {
   ScheduledExecutor pool(1, "late");
-  std::mutex mutex;
-  std::vector<std::chrono::steady_clock::time_point> starts;
-  Trace trace;
-  auto flag = pool.scheduleAtFixedRate(Runnable([&] {
+  // The task's own, as above: the run after the fifth may be under way when
+  // the test cancels the task and ends.
+  struct Runs {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    Trace trace;
+  };
+  const auto runs = std::make_shared<Runs>();
+  auto flag = pool.scheduleAtFixedRate(Runnable([runs] {
                                          bool first;
                                          {
-                                           std::lock_guard<std::mutex> lock(mutex);
-                                           starts.push_back(std::chrono::steady_clock::now());
-                                           first = starts.size() == 1;
+                                           std::lock_guard<std::mutex> lock(runs->mutex);
+                                           runs->starts.push_back(std::chrono::steady_clock::now());
+                                           first = runs->starts.size() == 1;
                                          }
                                          if (first) std::this_thread::sleep_for(400ms);
-                                         trace.add("x");
+                                         runs->trace.add("x");
                                        }),
                                        0, 80);
-  ASSERT_TRUE(trace.waitFor(5));
+  ASSERT_TRUE(runs->trace.waitFor(5));
   flag->store(true);
-  std::lock_guard<std::mutex> lock(mutex);
+  std::lock_guard<std::mutex> lock(runs->mutex);
   // The first run took five periods: the next four were due at once, where
   // runs a whole delay apart would span 240 ms.
-  EXPECT_LT(starts[4] - starts[1], 160ms);
+  EXPECT_LT(runs->starts[4] - runs->starts[1], 160ms);
 }
 
 TEST(ScheduledExecutor, ShutdownCancelsPeriodicButKeepsOneShot) {
