@@ -11,6 +11,7 @@
 #include "game/art/art_test_support.h"
 #include "platform/platform.h"
 #include "support/data_home.h"
+#include "support/null_backend.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -18,6 +19,15 @@ namespace {
 
 droid::JSONObject wardrobe(int character) {
   return Json::obj("character", character, "hue", 0, "saturation", 100, "brightness", 100);
+}
+
+// The player "p2" of the given look at (8, 8), with the fox "Rubi" a cell
+// below.
+droid::JSONObject foxOwner(int character) {
+  return Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7, "hp", 5, "wardrobe",
+                   wardrobe(character), "pet",
+                   Json::obj("id", "pet1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 8,
+                             "y", 9, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0));
 }
 
 class WorldActorDraw : public WorldTest {
@@ -220,11 +230,7 @@ TEST_F(WorldActorDraw, PlayersRidersAndTheWaitingSelf) {
 
 TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
   at(1000);
-  auto owner =
-      Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7, "hp", 5, "wardrobe",
-                wardrobe(1), "pet",
-                Json::obj("id", "pet1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 8, "y",
-                          9, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0));
+  auto owner = foxOwner(1);
   show(scene({owner, Json::obj("id", "tp", "kind", "teleport", "x", 11, "y", 10, "floor", 7,
                                "triggerWidth", 2)}));
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
@@ -272,15 +278,9 @@ TEST_F(WorldActorDraw, PetsTeleportsAndPouches) {
 
 // A presenter whose textures have ids of their own, past any the real one
 // gives; it draws nothing.
-class OwnIdsPresenter : public render::Backend {
+class OwnIdsPresenter : public testing_support::NullBackend {
  public:
   unsigned texture(const std::uint8_t*, int, int, int) override { return kFirst + made++; }
-  void update(unsigned, const std::uint8_t*, int, int, int, int, int) override {}
-  void release(unsigned) override {}
-  bool draw(const float*, int, int, int, bool) override { return true; }
-  void setVsync(bool) override {}
-  const char* api() const override { return "own ids"; }
-  std::string deviceName() const override { return "own ids"; }
   static constexpr unsigned kFirst = 1u << 20;
   unsigned made = 0;
 };
@@ -290,11 +290,7 @@ class OwnIdsPresenter : public render::Backend {
 // names a texture of the old one.
 TEST_F(WorldActorDraw, KeptReadsOfARowFollowANewPresenter) {
   at(1000);
-  auto owner =
-      Json::obj("id", "p2", "kind", "player", "x", 8, "y", 8, "floor", 7, "hp", 5, "wardrobe",
-                wardrobe(3), "pet",
-                Json::obj("id", "pet1", "kind", "pet", "card", "fox", "name", "Rubi", "x", 8, "y",
-                          9, "floor", 7, "idleMs", 800, "runMs", 400, "labelHeight", 1.0));
+  auto owner = foxOwner(3);
   show(scene({owner}));
   ASSERT_TRUE(recorder.failures.empty()) << recorder.failures.front();
   ASSERT_EQ(drawnWith(kFox).size(), 1u);
