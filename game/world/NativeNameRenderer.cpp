@@ -94,14 +94,14 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
     } else if (is(kind, "warSelf")) {
       warSelf(label);
     } else if (is(kind, "pet")) {
-      const std::shared_ptr<Run> r = run(label.name);
-      text(*r, label.x - r->width / 2, label.y - 16 * density, 0xe4dcaf, 0x152014);
-    } else if (is(kind, "monster")) {
-      standard(label, displayName(label, names), now, animated);
+      // Held by the cache while it draws: nothing in text() makes a run.
+      const std::shared_ptr<Run>* cached = runs_.find(label.name);
+      const Run& r = cached ? **cached : *run(label.name);
+      text(r, label.x - r.width / 2, label.y - 16 * density, 0xe4dcaf, 0x152014);
     } else if (is(kind, "npc")) {
-      npcStyle(label, displayName(label, names));
+      npcStyle(label, shownCodes(label, names));
     } else {
-      standard(label, label.name, now, animated);
+      standard(label, shownCodes(label, names), now, animated);
     }
   }
   for (const Label& label : labels) speechBubble(label, speech, now);
@@ -152,7 +152,7 @@ void NativeNameRenderer::AreaGrid::add(const Area& area, std::uint32_t index) {
       // An area is listed once in a bucket that several of its squares share.
       if (chain.last != kNone && entries_[chain.last].index == index) continue;
       const auto at = static_cast<std::uint32_t>(entries_.size());
-      entries_.push_back({index, kNone});
+      entries_.push_back({area, index, kNone});
       if (chain.last == kNone) {
         used_.push_back(b);
         chain.first = at;
@@ -193,9 +193,16 @@ long long NativeNameRenderer::AreaGrid::firstMet(const Area& area,
   }
   for (long long row = s.top; row <= s.bottom; ++row) {
     for (long long column = s.left; column <= s.right; ++column) {
-      for (std::uint32_t at = buckets_[bucket(column, row)].first; at != kNone;
-           at = entries_[at].next)
-        if (meets(entries_[at].index)) break;
+      for (std::uint32_t at = buckets_[bucket(column, row)].first; at != kNone;) {
+        const Entry& e = entries_[at];
+        if (first >= 0 && e.index >= first) break;
+        const Area& p = e.area;
+        if (area[0] < p[2] && p[0] < area[2] && area[1] < p[3] && p[1] < area[3]) {
+          first = e.index;
+          break;
+        }
+        at = e.next;
+      }
     }
   }
   return first;
@@ -236,25 +243,20 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
   for (const Placing& p : placing_) {
     Label& label = labels[p.index];
     const bool pet = is(label.kind, "pet");
-    const std::string* name = &label.name;
-    if (is(label.kind, "monster") || is(label.kind, "npc")) {
-      try {
-        name = &displayName(label, names);
-      } catch (const std::exception&) {
-        continue;  // the drawing reports it
-      }
-    }
     // The label's area at a height: its name, the lines and hints above it
     // and its bar, with a pixel of air below (an outlined pet name: its
     // text box); left, top, right, bottom. What the line reads besides its
     // height is read once.
     int width = 0, textHeight = 0, percent = 0;
     float runWidth = 0;
-    if (pet) {
-      runWidth = run(label.name)->width;
-    } else {
+    try {
+      runWidth = shownWidth(label, names);
+    } catch (const std::exception&) {
+      continue;  // the drawing reports it
+    }
+    if (!pet) {
       const NameFont& font = bitmapFont();
-      width = font.width(codesOf(*name));
+      width = static_cast<int>(runWidth);
       textHeight = font.textHeight();
       percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
     }
@@ -391,9 +393,66 @@ const std::string& NativeNameRenderer::displayName(const Label& label,
   return levelled_;
 }
 
-void NativeNameRenderer::standard(const Label& label, const std::string& name, long long now,
+WorldView::LabelMeasure* NativeNameRenderer::measureOf(const Label& label) {
+  WorldView::LabelMeasure* m = label.measure.get();
+  if (m == nullptr || label.keptVersion == 0) return nullptr;
+  if (m->version != label.keptVersion || m->by != this) {
+    m->version = label.keptVersion;
+    m->by = this;
+    m->codesRead = m->widthRead = false;
+  }
+  return m;
+}
+
+const std::vector<int>& NativeNameRenderer::shownCodes(const Label& label,
+                                                       const NativeNameRendererNames& names) {
+  const bool display = is(label.kind, "monster") || is(label.kind, "npc");
+  // A display name holds for its table alone; one of a table without a
+  // number is not kept.
+  const unsigned long long table = display ? names.serial : 0;
+  WorldView::LabelMeasure* m = display && table == 0 ? nullptr : measureOf(label);
+  if (m && m->codesRead && m->names == table) return m->codes;
+  const std::vector<int>& codes = codesOf(display ? displayName(label, names) : label.name);
+  if (m == nullptr) return codes;
+  if (m->names != table) m->widthRead = false;
+  m->codes.assign(codes.begin(), codes.end());
+  m->names = table;
+  m->codesRead = true;
+  return m->codes;
+}
+
+float NativeNameRenderer::shownWidth(Label& label, const NativeNameRendererNames& names) {
+  const bool pet = is(label.kind, "pet");
+  const bool display = !pet && (is(label.kind, "monster") || is(label.kind, "npc"));
+  const unsigned long long table = display ? names.serial : 0;
+  if (label.widthOf != 0 && label.widthOf == label.keptVersion && label.widthBy == this &&
+      label.widthNames == table && (!display || table != 0))
+    return label.width;
+  WorldView::LabelMeasure* m = display && table == 0 ? nullptr : measureOf(label);
+  float width = 0;
+  if (m && m->widthRead && m->names == table) {
+    width = m->width;
+  } else {
+    width = pet ? run(label.name)->width
+                : static_cast<float>(bitmapFont().width(shownCodes(label, names)));
+    if (m) {
+      m->width = width;
+      m->names = table;
+      m->widthRead = true;
+    }
+  }
+  if (m) {
+    label.widthOf = label.keptVersion;
+    label.widthBy = this;
+    label.widthNames = table;
+    label.width = width;
+  }
+  return width;
+}
+
+void NativeNameRenderer::standard(const Label& label, const std::vector<int>& codes, long long now,
                                   bool animated) {
-  const NameLine line = orvekname(label, name);
+  const NameLine line = orvekname(label, codes);
   if (!label.skull.empty()) skull(line, label.skull);
   if (label.originTitle) {
     flow(line, originCodes, 1, OriginTitle::FLOW, FLOW_PERIOD, OriginTitle::shift(now, animated));
@@ -423,8 +482,8 @@ void NativeNameRenderer::skull(const NameLine& line, const std::string& colour) 
              0, 0, static_cast<float>(icon->width), static_cast<float>(icon->height), 1, 0);
 }
 
-void NativeNameRenderer::npcStyle(const Label& label, const std::string& name) {
-  const NameLine line = orvekname(label, name);
+void NativeNameRenderer::npcStyle(const Label& label, const std::vector<int>& codes) {
+  const NameLine line = orvekname(label, codes);
   if (label.hint >= 0) {
     if (const std::shared_ptr<Texture> hints = view->texture(kHints)) {
       const float size = 24 * density;
@@ -500,9 +559,8 @@ NativeNameRenderer::NameLine NativeNameRenderer::nameLine(const Label& label,
 }
 
 NativeNameRenderer::NameLine NativeNameRenderer::orvekname(const Label& label,
-                                                           const std::string& text) {
+                                                           const std::vector<int>& codes) {
   const NameFont& font = bitmapFont();
-  const std::vector<int>& codes = codesOf(text);
   const int percent = NativeNameLayout::healthPercent(label.hp, label.maxHp);
   const NameLine line =
       NativeNameLayout::nameLine(label.x, label.y, font.width(codes), font.textHeight(), percent,

@@ -122,7 +122,20 @@ class NativeNameRenderer {
   // --- Parts of the frame -------------------------------------------------------
 
   NameLine nameLine(const Label& label, const std::string& text);
-  NameLine orvekname(const Label& label, const std::string& text);
+  NameLine orvekname(const Label& label, const std::string& text) {
+    return orvekname(label, codesOf(text));
+  }
+  // The same for the name font's codes of a text.
+  NameLine orvekname(const Label& label, const std::vector<int>& codes);
+  // The name font's codes of the name a label shows (for a monster or an
+  // NPC its display name, which may throw as displayName does), from the
+  // label's kept measure while it holds: the same kept label, this
+  // renderer and, for a display name, the same table.
+  const std::vector<int>& shownCodes(const Label& label, const NativeNameRendererNames& names);
+  // The width of the name a label shows, kept the same way (and in the
+  // label itself): a pet's outlined name in pixels, another's in the name
+  // font's pixels.
+  float shownWidth(Label& label, const NativeNameRendererNames& names);
   void flow(const NameLine& line, const std::vector<int>& codes, int row,
             const std::vector<int>& colours, float period, float phase);
   void title(const NameLine& line, int group, int row, float phase);
@@ -172,6 +185,7 @@ class NativeNameRenderer {
   class AreaGrid {
    public:
     void clear();
+    // Lists `area`, which is the placed area of that index.
     void add(const Area& area, std::uint32_t index);
     // The index of the first area of `placed` that `area` meets; -1 for none.
     long long firstMet(const Area& area, const std::vector<Area>& placed) const;
@@ -193,7 +207,10 @@ class NativeNameRenderer {
     // clear).
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::size_t kKeptEntries = 1 << 16;
+    // An area's index and, beside it, the area itself, so that a walk
+    // along a list reads one place.
     struct Entry {
+      Area area;
       std::uint32_t index, next;
     };
     struct Chain {
@@ -281,8 +298,11 @@ class NativeNameRenderer {
     std::unordered_map<Key, typename std::list<std::pair<Key, Value>>::iterator> index_;
   };
 
-  void standard(const Label& label, const std::string& name, long long now, bool animated);
-  void npcStyle(const Label& label, const std::string& name);
+  void standard(const Label& label, const std::vector<int>& codes, long long now, bool animated);
+  void npcStyle(const Label& label, const std::vector<int>& codes);
+  // The label's measure when it belongs to the label's kept label and this
+  // renderer (emptied when it held another's); null for none.
+  WorldView::LabelMeasure* measureOf(const Label& label);
   void warBar(const Label& label);
   void warSelf(const Label& label);
   void speechBubble(const Label& label, OverheadSpeech& speech, long long now);

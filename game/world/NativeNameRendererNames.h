@@ -18,6 +18,10 @@ struct NativeNameRendererNames {
   std::string levelShort;
   // The language's locale when the table was built.
   droid::Locale locale;
+  // A number of its own for each table the world view builds, so that what
+  // was measured with one table is known to hold for it alone; 0 for a
+  // table built elsewhere, whose measures are not kept.
+  unsigned long long serial = 0;
 };
 
 }  // namespace orvek

@@ -80,6 +80,29 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   static constexpr const char* kReadingMarker = "/game-assets/hud-cartoon/npc-hints.webp";
 
+  // What the name renderer measured of a kept label's name (see KeptLabel),
+  // kept with it so that the frames after the first neither look the name up
+  // by its text nor shape it again: for the kept label of `version`, by the
+  // renderer `by`, with the display names numbered `names` (0 for a name of
+  // the label's own, which reads no table).
+  struct LabelMeasure {
+    unsigned long long version = 0;
+    const void* by = nullptr;
+    unsigned long long names = 0;
+    // The name font's codes of the name shown, once `codesRead`.
+    std::vector<int> codes;
+    bool codesRead = false;
+    // The name's width once `widthRead`: the outlined name's (a pet's) in
+    // pixels, else in the name font's pixels.
+    float width = 0;
+    bool widthRead = false;
+    // The actor pass that copied the kept label last (labelFrames) and the
+    // index of the copy among its labels, which the spares of the next
+    // pass tell apart (see copyLabel).
+    unsigned long long copiedIn = 0;
+    size_t copiedAt = 0;
+  };
+
   // The overhead record of one actor in one frame: what the name renderer
   // draws above it (name, titles, level, health, hints, speech).
   struct Label {
@@ -119,6 +142,16 @@ class WorldView : public droid::View, public platform::FrameSource {
     // The kept label this one was copied from (see KeptLabel::version); 0
     // for one made anew.
     unsigned long long keptVersion = 0;
+    // That kept label's measure (held with it); null for a label made anew.
+    std::shared_ptr<LabelMeasure> measure;
+    // The width of its name as the measure gives it, kept in the label
+    // itself while `widthOf` is its kept label's version: a frame's label
+    // taken from the spare it was the frame before reads it there (see
+    // NativeNameRenderer::shownWidth).
+    unsigned long long widthOf = 0;
+    const void* widthBy = nullptr;
+    unsigned long long widthNames = 0;
+    float width = 0;
   };
 
   // The hint code of a non-player character's "service", -1 for none.
@@ -419,6 +452,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   // kCullMargin tiles of the view, in drawing order, each with its target
   // frame, into `labels` (emptied first).
   void drawActors(const droid::JSONObject& player, int floor, long long now);
+  // Ask the memory for a scene actor a few places ahead of the one drawn,
+  // and for what it holds (its track, its kept label).
+  static void fetchAhead(const SceneActor* scene);
+  static void fetchHeld(const SceneActor* scene);
 
   // Whether the record is the frame state's own player object.
   bool self(const droid::JSONObject& actor) const;
@@ -639,6 +676,20 @@ class WorldView : public droid::View, public platform::FrameSource {
   // A copy of `made` at (x, y) at the end of `out`, in a spare's room when
   // there is one.
   Label& copyLabel(std::vector<Label>& out, const Label& made, float x, float y);
+  struct KeptLabel;
+  // The same for a row's kept label, in the spare it was copied into the
+  // frame before when that is still a spare (a row whose place in the
+  // drawing order moved keeps its label's texts), with its measure.
+  Label& copyLabel(std::vector<Label>& out, const std::shared_ptr<KeptLabel>& kept, float x,
+                   float y);
+  // The actor passes so far, and where the last one's labels went among
+  // the spares: the label at index i of `spareFrom` labels is the spare at
+  // `spareBase` + `spareFrom` - 1 - i.
+  unsigned long long labelFrames = 0;
+  size_t spareBase = 0, spareFrom = 0;
+  // The start of an actor pass: the frame's labels become the spares (see
+  // drawActors).
+  void spareTheLabels();
   // What the frames read of a row of the current state that costs work or
   // memory to read each time: its label's name cut to length, a ground
   // item's sheet and pixel ratio. Made by the first frame that draws the
@@ -705,6 +756,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     // A number of its own for each label kept (from labelVersions).
     unsigned long long version = 0;
     Label label{std::string(), std::string(), 0, 0, 0, 0, false};
+    LabelMeasure measure;
   };
   // The actors of the latest state with their floors and tracks, made once
   // per state, so that a frame passes over those out of view without reading

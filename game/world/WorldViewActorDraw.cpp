@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -113,18 +114,31 @@ bool WorldView::CellBounds::holds(const SceneSpan& span) const {
   return span.highX >= left && span.lowX <= right && span.highY >= top && span.lowY <= bottom;
 }
 
+namespace {
+
+// The actors fetched ahead of the one drawn.
+constexpr size_t kAhead = 8;
+
+template <class T>
+void fetch(const T* block) {
+  const char* bytes = reinterpret_cast<const char*>(block);
+  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+}  // namespace
+
+void WorldView::fetchAhead(const SceneActor* scene) {
+  if (scene != nullptr) fetch(scene);
+}
+
+void WorldView::fetchHeld(const SceneActor* scene) {
+  if (scene == nullptr) return;
+  if (scene->track) fetch(scene->track.get());
+  if (scene->label) fetch(scene->label.get());
+}
+
 void WorldView::drawActors(const droid::JSONObject& player, int floor, long long now) {
-  // The spares are taken from the back: the frame's labels come back in the
-  // order they were made, so that a row drawn in the same place as in the
-  // frame before finds its label there (see copyLabel). Of the spares the
-  // last frame left over (from a frame with more labels), kKeptSpareLabels
-  // stay.
-  if (spareLabels.size() > kKeptSpareLabels)
-    spareLabels.erase(spareLabels.begin(),
-                      spareLabels.end() - static_cast<std::ptrdiff_t>(kKeptSpareLabels));
-  for (auto label = labels.rbegin(); label != labels.rend(); ++label)
-    spareLabels.push_back(std::move(*label));
-  labels.clear();
+  spareTheLabels();
   // The actors of the floor in view or near it: the rest are passed over
   // before any per-actor work, whatever their number.
   const float tile = tileSize.load(), ox = cameraX.load(), oy = cameraY.load();
@@ -158,6 +172,10 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   actorOrder(frameActors, now, player.optString("id"), frameScenes);
   const TargetFrames frames = targetFrames(player, frameActors, &orderedScenes);
   for (size_t i = 0; i < frameActors.size(); ++i) {
+    // The scene actors a few places on, and then their tracks and kept
+    // labels, are fetched ahead: each is a block of its own.
+    if (i + kAhead < orderedScenes.size()) fetchAhead(orderedScenes[i + kAhead]);
+    if (i + kAhead / 2 < orderedScenes.size()) fetchHeld(orderedScenes[i + kAhead / 2]);
     const droid::JSONObject& each = frameActors[i];
     // One actor that cannot be drawn is left out whole, the others are not.
     const int records = quadCount;
@@ -209,9 +227,9 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   }
 
   // A row of the scene is read once; another each time it is drawn.
-  ActorRead unlisted;
+  std::optional<ActorRead> unlisted;
   if (scene == nullptr) unlisted = ActorRead::of(actor);
-  ActorRead& read = scene ? scene->reads() : unlisted;
+  ActorRead& read = scene ? scene->reads() : *unlisted;
   using Kind = ActorRead::Kind;
   const std::string& kind = read.kindName;
   const bool own = self(actor);

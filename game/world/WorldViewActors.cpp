@@ -268,6 +268,9 @@ void WorldView::actorOrder(std::vector<droid::JSONObject>& actors, long long now
   orderKeys.clear();
   orderKeys.reserve(actors.size());
   for (size_t i = 0; i < actors.size(); ++i) {
+    // As the actor pass does: the scene actors ahead, then their tracks.
+    if (i + 8 < scenes.size()) fetchAhead(scenes[i + 8]);
+    if (i + 4 < scenes.size()) fetchHeld(scenes[i + 4]);
     const droid::JSONObject& actor = actors[i];
     // A row of the scene has its plane and id read once.
     const SceneActor* scene = i < scenes.size() ? scenes[i] : sceneOf(actor.identity());

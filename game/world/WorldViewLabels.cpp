@@ -1,6 +1,8 @@
 // Overhead labels of the drawn actors and the table of display names.
 #include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -90,6 +92,7 @@ WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string
   label.originTitle = false;
   label.hidden = false;
   label.keptVersion = 0;
+  label.measure.reset();
   return label;
 }
 
@@ -109,6 +112,55 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   label->y = y;
   label->hidden = false;
   return *label;
+}
+
+WorldView::Label& WorldView::copyLabel(std::vector<Label>& out,
+                                       const std::shared_ptr<KeptLabel>& kept, float x, float y) {
+  LabelMeasure& measure = kept->measure;
+  Label* label = nullptr;
+  // Its spare of the frame before, when that is still a spare and not the
+  // last one (which copyLabel takes): the last spare takes its place, and
+  // its kept label is told.
+  if (measure.copiedIn != 0 && measure.copiedIn + 1 == labelFrames &&
+      measure.copiedAt < spareFrom && !spareLabels.empty() &&
+      spareLabels.back().keptVersion != kept->version) {
+    const size_t at = spareBase + (spareFrom - 1 - measure.copiedAt);
+    if (at + 1 < spareLabels.size() && spareLabels[at].keptVersion == kept->version) {
+      label = &out.emplace_back(std::move(spareLabels[at]));
+      Label& moved = spareLabels[at] = std::move(spareLabels.back());
+      spareLabels.pop_back();
+      // (A spare whose kept label was copied again since is found by its
+      // version alone, as any other.)
+      if (moved.measure && moved.measure->copiedIn == measure.copiedIn)
+        moved.measure->copiedAt = measure.copiedAt;
+      label->x = x;
+      label->y = y;
+      label->hidden = false;
+    }
+  }
+  if (label == nullptr) label = &copyLabel(out, kept->label, x, y);
+  if (label->measure.get() != &measure)
+    label->measure = std::shared_ptr<LabelMeasure>(kept, &measure);
+  measure.copiedIn = labelFrames;
+  measure.copiedAt = out.size() - 1;
+  return *label;
+}
+
+void WorldView::spareTheLabels() {
+  // The spares are taken from the back: the frame's labels come back in the
+  // order they were made, so that a row drawn in the same place as in the
+  // frame before finds its label there (see copyLabel). Of the spares the
+  // last frame left over (from a frame with more labels), kKeptSpareLabels
+  // stay.
+  if (spareLabels.size() > kKeptSpareLabels)
+    spareLabels.erase(spareLabels.begin(),
+                      spareLabels.end() - static_cast<std::ptrdiff_t>(kKeptSpareLabels));
+  spareBase = spareLabels.size();
+  spareFrom = labels.size();
+  for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+    spareLabels.push_back(std::move(*label));
+  labels.clear();
+  ++labelFrames;
 }
 
 int WorldView::serviceHint(const std::string& service) {
@@ -133,6 +185,8 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
   table->levelShort = tr.t("world.level_short", {});
   const std::shared_ptr<const I18n> i18n = language(updater);
   table->locale = i18n ? i18n->locale() : droid::Locale(I18n::CODES[0]);
+  static std::atomic<unsigned long long> tables{0};
+  table->serial = ++tables;
   guildScene.masterTitle = std::move(masterTitle);
   names.store(std::move(table));
 }
@@ -153,9 +207,9 @@ const std::string& WorldView::labelName(const droid::JSONObject& actor) {
 void WorldView::label(const droid::JSONObject& actor, float x, float y, bool own,
                       std::vector<Label>& labels) {
   const SceneActor* scene = sceneOf(actor.identity());
-  ActorRead unlisted;
+  std::optional<ActorRead> unlisted;
   if (scene == nullptr) unlisted = ActorRead::of(actor);
-  label(actor, scene, scene ? scene->reads() : unlisted, x, y, own, labels);
+  label(actor, scene, scene ? scene->reads() : *unlisted, x, y, own, labels);
 }
 
 void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, ActorRead& read,
@@ -168,29 +222,38 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     }
     return read.labelName;
   };
-  if (read.kind == ActorRead::Kind::Pet) {
-    if (read.hasName) newLabel(labels, read.id, name(), x, y, 0.0f, 0.0f, false).kind = "pet";
-    return;
-  }
   // What a row's label says comes from the row: the frames after the first
   // copy it, unless it reads the language.
   const bool genesis = genesisIndicators.load();
+  const bool pet = read.kind == ActorRead::Kind::Pet;
+  if (pet && !read.hasName) return;
   if (scene && scene->label && scene->label->own == own && scene->label->genesis == genesis) {
-    copyLabel(labels, scene->label->label, x, y);
+    copyLabel(labels, scene->label, x, y);
     return;
   }
   const bool npc = kind == "npc";
   Label& label =
-      newLabel(labels, read.id, name(), x, y, static_cast<float>(actor.optDouble("hp", 1)),
-               static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+      pet ? newLabel(labels, read.id, name(), x, y, 0.0f, 0.0f, false)
+          : newLabel(labels, read.id, name(), x, y, static_cast<float>(actor.optDouble("hp", 1)),
+                     static_cast<float>(actor.optDouble("maxHp", 1)), npc);
   const auto keep = [&] {
     if (!scene) return;
     if (!scene->label) scene->label = std::make_shared<KeptLabel>();
+    KeptLabel& kept = *scene->label;
     labels.back().keptVersion = ++labelVersions;
-    scene->label->label = labels.back();
-    scene->label->own = own;
-    scene->label->genesis = genesis;
+    kept.version = labels.back().keptVersion;
+    kept.label = labels.back();
+    kept.own = own;
+    kept.genesis = genesis;
+    kept.measure.copiedIn = labelFrames;
+    kept.measure.copiedAt = labels.size() - 1;
+    labels.back().measure = std::shared_ptr<LabelMeasure>(scene->label, &kept.measure);
   };
+  if (pet) {
+    label.kind = "pet";
+    keep();
+    return;
+  }
 
   // War labels carry nothing but their side.
   const droid::JSONObject gvg = actor.optJSONObject("gvg");

@@ -237,6 +237,59 @@ TEST_F(WorldLabels, ASpareTakesAnotherRowsLongerTextsInItsOwnRoom) {
   }
 }
 
+// Rows whose places in the drawing order change from frame to frame (one
+// moves down the order, another up) take the spares their labels were
+// copied into the frame before: every label says what its row says, and
+// what the name renderer kept in it (its measured width) is still there. A
+// row kept anew is copied whatever its spare held.
+TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
+  std::vector<std::shared_ptr<WorldView::KeptLabel>> kept;
+  for (int i = 0; i < 6; ++i) {
+    auto k = std::make_shared<WorldView::KeptLabel>();
+    k->label = WorldView::Label("crowd-row-" + std::to_string(i),
+                                "Andarilho da estrada " + std::to_string(i), 0, 0, 1, 1, false);
+    k->label.typeId = "esqueleto_guerreiro_do_norte_" + std::to_string(i);
+    k->version = k->label.keptVersion = ++world->labelVersions;
+    kept.push_back(std::move(k));
+  }
+  world->labels.clear();
+  world->spareLabels.clear();
+  const auto pass = [&](const std::vector<int>& order) {
+    world->spareTheLabels();
+    for (const int i : order) world->copyLabel(world->labels, kept[i], static_cast<float>(i), 0);
+  };
+  pass({0, 1, 2, 3, 4, 5});
+  // As the renderer measures each.
+  for (WorldView::Label& label : world->labels) {
+    label.widthOf = label.keptVersion;
+    label.width = 7;
+  }
+  for (const std::vector<int>& order : std::vector<std::vector<int>>{
+           {0, 2, 3, 4, 5, 1}, {5, 0, 2, 3, 4, 1}, {1, 5, 0, 2, 3, 4}, {1, 5, 0, 2, 3, 4}}) {
+    pass(order);
+    ASSERT_EQ(world->labels.size(), order.size());
+    for (size_t j = 0; j < order.size(); ++j) {
+      SCOPED_TRACE(testing::Message() << "row " << order[j] << " at " << j);
+      const WorldView::Label& label = world->labels[j];
+      const WorldView::Label& row = kept[static_cast<size_t>(order[j])]->label;
+      EXPECT_EQ(label.id, row.id);
+      EXPECT_EQ(label.name, row.name);
+      EXPECT_EQ(label.typeId, row.typeId);
+      EXPECT_EQ(label.keptVersion, row.keptVersion);
+      EXPECT_EQ(label.x, static_cast<float>(order[j]));
+      EXPECT_EQ(label.measure.get(), &kept[static_cast<size_t>(order[j])]->measure);
+      EXPECT_EQ(label.widthOf, label.keptVersion) << "copied anew";
+      EXPECT_EQ(label.width, 7);
+    }
+  }
+  kept[2]->label.name = "Outro";
+  kept[2]->version = kept[2]->label.keptVersion = ++world->labelVersions;
+  pass({1, 5, 0, 2, 3, 4});
+  EXPECT_EQ(world->labels[3].name, "Outro");
+  EXPECT_EQ(world->labels[3].keptVersion, kept[2]->version);
+  EXPECT_NE(world->labels[3].widthOf, world->labels[3].keptVersion);
+}
+
 // The spares a frame with many labels left over are kept only up to a bound:
 // a crowd that came and went does not hold its labels' room for good.
 TEST_F(WorldLabels, TheSparesOfAFrameWithManyLabelsAreBounded) {
@@ -522,6 +575,65 @@ TEST_F(ActivityWorldLabels, ALanguageSwitchRenamesTheCreaturesOnTheNextFrame) {
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn, cellsOf(row.rat));
     EXPECT_EQ(activity->worldView->guildScene.masterTitle, row.master);
+  }
+}
+
+// The rat's label is kept from frame to frame with what was measured of its
+// name: each frame places and draws the name that the language, the row and
+// the scale give it now.
+TEST_F(ActivityWorldLabels, AKeptLabelsMeasureFollowsTheLanguageTheRowAndTheScale) {
+  WorldView& view = *activity->worldView;
+  const NameFont& font = view.nameRenderer->bitmapFont();
+  const auto rat = [&]() -> const WorldView::Label* {
+    for (const WorldView::Label& l : view.labels)
+      if (l.typeId == "rato") return &l;
+    return nullptr;
+  };
+  // The width of the area the frame placed the rat's label in.
+  const auto placedWidth = [&](int scale) -> float {
+    const WorldView::Label* label = rat();
+    if (label == nullptr) return -1;
+    for (const NativeNameRenderer::Area& a : view.nameRenderer->placedAreas_)
+      if (std::abs((a[0] + a[2]) / 2 - label->x) <= static_cast<float>(scale) && a[1] < label->y &&
+          label->y < a[3])
+        return a[2] - a[0];
+    return -1;
+  };
+  struct Row {
+    const char* language;
+    int step, level, scale;
+    const char* shown;
+  };
+  int level = 2;
+  for (const Row& row :
+       {Row{"pt-BR", 2, 2, 2, "Rato \u00b7 Nv. 2"}, Row{"en", 2, 2, 2, "Rat \u00b7 Lv. 2"},
+        Row{"en", 1, 2, 3, "Rat \u00b7 Lv. 2"}, Row{"es", 1, 3, 3, "Rata \u00b7 Nv. 3"},
+        Row{"pt-BR", 2, 3, 2, "Rato \u00b7 Nv. 3"}}) {
+    SCOPED_TRACE(row.shown);
+    activity->changeLanguage(row.language);
+    view.cameraStep = row.step;
+    if (row.level != level) {
+      // A state that brings the rat with a new level: a new row.
+      droid::JSONObject s = state();
+      s.put("entities",
+            droid::JSONArray().put(Json::obj("id", "m1", "kind", "monster", "monsterId", "rato",
+                                             "typeId", "rato", "level", row.level, "name", "Rato",
+                                             "x", 14, "y", 10, "floor", 7, "hp", 20, "maxHp", 20)));
+      view.accept(s);
+      level = row.level;
+    }
+    const std::vector<int> codes = NameFont::cp1252(row.shown);
+    ASSERT_GT(font.width(codes), 31);
+    // The frame after the change and the one after it, which copies the
+    // kept label.
+    for (int frame = 0; frame < 2; ++frame) {
+      SCOPED_TRACE(frame);
+      EXPECT_EQ(ratLine(row.shown), cellsOf(row.shown));
+      EXPECT_EQ(placedWidth(row.scale), static_cast<float>(font.width(codes) * row.scale));
+      ASSERT_NE(rat(), nullptr);
+      EXPECT_NE(rat()->keptVersion, 0u);
+      EXPECT_NE(rat()->measure, nullptr);
+    }
   }
 }
 
