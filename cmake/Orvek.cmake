@@ -74,14 +74,10 @@ function(orvek_tests name)
   # whole that many times in one process: no test may lean on what an earlier
   # one left behind (a static, a cache, a stored file). These are the longest
   # tests of a run: a high cost starts them first, so that a parallel run does
-  # not end waiting on one of them. Leaks are each test's own run's to find:
-  # the leak check at the exit of a process that ran hundreds of tests, its
-  # drivers' threads still about, now and then crashed inside the sanitizer
-  # itself ("Tracer caught signal 11") after every test had passed.
+  # not end waiting on one of them.
   if(ORVEK_WHOLE_RUNS)
     add_test(NAME ${name}.whole COMMAND ${name} --gtest_repeat=${ORVEK_WHOLE_RUNS} --gtest_brief=1)
     set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${ARG_ENV}"
-      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0"
       LABELS "whole;${ARG_LABELS}" TIMEOUT 1800 COST 1000)
   endif()
 endfunction()

@@ -537,7 +537,10 @@ std::shared_ptr<droid::Typeface> NativeGameplayWindows::font(GameContext* activi
 }
 
 void NativeGameplayWindows::fit(droid::TextView* view, int lines) {
-  view->setMaxLines(lines);
+  // A caption of one word shrinks on one line rather than break the word.
+  const std::string& text = view->text.text;
+  const bool oneWord = !text.empty() && text.find_first_of(" \t\n") == std::string::npos;
+  view->setMaxLines(oneWord ? 1 : lines);
   const float size = view->effectiveTextSize();
   view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f)),
                                                     std::max(2, nearest(size)), 1, BITMAP_UNIT_PX);

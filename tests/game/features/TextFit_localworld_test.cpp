@@ -18,6 +18,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/features/shop_fixture.h"
+#include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
 #include "game/input/local_world_session.h"
@@ -65,9 +66,11 @@ class TextFit : public test::ShopTest {
 
   // The texts whose boxes a fixed design gives them and which shrink to
   // fill those boxes when they run long: the design boards' labels and
-  // buttons (the shops' and the ranking's) and the item card's coin counts.
+  // buttons (the shops' and the ranking's), the item card's coin counts and
+  // the HUD's mount marker, padded by the design inside its round badge.
   static bool designed(const droid::TextView* text) {
     if (text->getTag().toString().rfind("item.coin.", 0) == 0) return true;
+    if (text->getTag().toString() == "hud.mount") return true;
     for (const droid::View* v = text; v; v = v->getParent()) {
       if (dynamic_cast<const ReferenceWindow::Root*>(v)) return true;
     }
@@ -198,6 +201,14 @@ class TextFit : public test::ShopTest {
                     shut();
                   }};
   }
+  // The HUD's row of shortcuts by the minimap, shown or hidden by its toggle.
+  void toggleShortcuts() {
+    ASSERT_TRUE(activity->hud);
+    const auto toggle = activity->hud->padControl("shortcutsToggle");
+    ASSERT_TRUE(toggle);
+    toggle->performClick();
+    settle();
+  }
   // Nothing found, or every finding in one list.
   void expectNothingFound() {
     std::string report;
@@ -214,6 +225,7 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
   const auto close = [this] { shut(); };
   sweep({
       {"hud", [] {}, [] {}},
+      {"hud shortcuts", [this] { toggleShortcuts(); }, [this] { toggleShortcuts(); }},
       {"target card",
        [this] {
          activity->targetId = "p-bruna";

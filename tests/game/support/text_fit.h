@@ -202,6 +202,19 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
       ellipsized = ellipsized || layout->getEllipsisCount(line) > 0;
     }
     if (ellipsized && !(ellipsizes && ellipsizes(text))) out.push_back({words, "ellipsized"});
+    // A line that ends between two letters breaks a word in two.
+    const std::u16string& units = layout->impl().utf16;
+    const auto letter = [](char16_t c) {
+      return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+             (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+    };
+    for (int line = 0; line + 1 < layout->getLineCount(); ++line) {
+      const auto end = static_cast<size_t>(layout->getLineEnd(line));
+      if (end > 0 && end < units.size() && letter(units[end - 1]) && letter(units[end])) {
+        out.push_back({words, "a word broken over two lines"});
+        break;
+      }
+    }
     const float width = static_cast<float>(text->getWidth());
     const float height = static_cast<float>(text->getHeight());
     const float cpl = static_cast<float>(text->getCompoundPaddingLeft());

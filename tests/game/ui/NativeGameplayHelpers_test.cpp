@@ -55,6 +55,13 @@ TEST_F(WindowHelpersTest, FitShrinksTextToHalfItsSizeAndNeverBelowOneAndTwoPixel
     EXPECT_FLOAT_EQ(view.autoSizeMaxTextSize, c.max) << c.size;
     EXPECT_FLOAT_EQ(view.autoSizeStepGranularity, 1) << c.size;
   }
+  // A caption of one word keeps to one line, where two lines would break it.
+  for (const auto& [text, lines] : {std::pair<std::string, int>{"Pronto", 1}, {"Em breve", 2}}) {
+    droid::TextView view(activity.get());
+    view.setText(text);
+    Windows::fit(&view, 2);
+    EXPECT_EQ(view.maxLines, lines) << text;
+  }
 }
 
 TEST_F(WindowHelpersTest, PagesShrinkContentToTheFrameFromItsTopLeft) {
