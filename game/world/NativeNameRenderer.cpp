@@ -70,6 +70,9 @@ NativeNameRenderer::NativeNameRenderer(WorldView* owner)
       staffCodes(StaffTitle::TITLES.size()),
       originCodes(NameFont::cp1252(OriginTitle::TEXT)),
       released_(std::make_shared<std::vector<unsigned>>()) {
+  // Room for the boxes of the names and hints a view shows, made once: a
+  // frame that shows one NPC more than any before does not allocate.
+  hitBoxes.reserve(64);
   paint.setColor(static_cast<int>(0xFFFFFFFFu));
   paint.setTypeface(outlineFace(owner->getContext()));
   paint.setTextSize(11 * density);
