@@ -101,8 +101,11 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Not inlined: GCC 12 at -O2 takes an inlined free() of what operator new
+// returned for a mismatched pair (-Wmismatched-new-delete), though the pair
+// is this one's own.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -275,7 +278,25 @@ class Client {
     cost.sceneAllocations = sceneDone - looperDone;
     cost.uiAllocations = uiDone - sceneDone;
     lastWorldQuads = cost.worldQuads;
+    logFrame(cost);
     return cost;
+  }
+
+  // A line per frame in the file ORVEK_FRAME_LOG names, when it does: the
+  // frame's end on CLOCK_MONOTONIC in ns, whether it took a state, and its
+  // looper, scene and UI layer in ms (to tell a profile's samples of the
+  // frames that take a state from the others: perf record -k CLOCK_MONOTONIC).
+  static void logFrame(const FrameCost& cost) {
+    static FILE* log = [] {
+      const char* path = std::getenv("ORVEK_FRAME_LOG");
+      return path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (log == nullptr) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(log, "%lld %d %.4f %.4f %.4f\n",
+                 static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec,
+                 cost.tookState ? 1 : 0, cost.looper * 1e3, cost.scene * 1e3, cost.ui * 1e3);
   }
 
   // Whether the frames from now on record their allocations' stacks.
@@ -596,6 +617,10 @@ void BM_Crowd(benchmark::State& state) {
   // The frames that took no state and those that took one, apart.
   state.counters["steady_median_ms"] = percentile(steadyFrameUi, 0.5);
   state.counters["state_frame_median_ms"] = percentile(stateFrameUi, 0.5);
+  // The share of frames that took a state (the world's pace sets it, and
+  // with it how far the p99 is a state frame's).
+  state.counters["state_frame_share"] =
+      mean(static_cast<double>(stateFrameUi.size()), static_cast<long long>(ui.size()));
   state.counters["scene_share"] = uiMedian > 0 ? percentile(scene, 0.5) / uiMedian : 0;
   state.counters["actors_drawn"] = actors;
   state.counters["world_quads"] =

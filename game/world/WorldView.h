@@ -104,7 +104,8 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
 
   // The overhead record of one actor in one frame: what the name renderer
-  // draws above it (name, titles, level, health, hints, speech).
+  // draws above it (name, titles, level, health, hints, speech). A field
+  // added here that the renderer reads joins WorldView::saysTheSame.
   struct Label {
     Label(std::string id, std::string name, float x, float y, float hp, float maxHp, bool npc);
     Label(const Label&) = default;
@@ -187,6 +188,7 @@ class WorldView : public droid::View, public platform::FrameSource {
     std::condition_variable ready;
   };
 
+  struct KeptLabel;
   // The interpolated track of one actor.
   struct Track {
     PointF from;
@@ -201,6 +203,9 @@ class WorldView : public droid::View, public platform::FrameSource {
     bool dead = false;
     // The serial of the latest state that listed its id.
     unsigned long long seenIn = 0;
+    // The label last kept for a row of its id: a changed row of the id
+    // whose label reads the same takes it again, with its measure.
+    std::shared_ptr<KeptLabel> label;
 
     PointF sample(long long t) const;
     void follow(float x, float y, int floor, bool dead, long long now,
@@ -666,6 +671,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // becomes take the next frames' texts as they come without allocating.
   static constexpr size_t kLabelTextRoom = 31;
   static void giveRoom(Label& label);
+  // Whether two labels read the same wherever they stand (their texts,
+  // numbers and marks).
+  static bool saysTheSame(const Label& a, const Label& b);
   // The spares left over from frames with more labels than the last one
   // that are kept (the rest are freed).
   static constexpr size_t kKeptSpareLabels = 256;
@@ -676,7 +684,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   // A copy of `made` at (x, y) at the end of `out`, in a spare's room when
   // there is one.
   Label& copyLabel(std::vector<Label>& out, const Label& made, float x, float y);
-  struct KeptLabel;
   // The same for a row's kept label, in the spare it was copied into the
   // frame before when that is still a spare (a row whose place in the
   // drawing order moved keeps its label's texts), with its measure.

@@ -59,6 +59,15 @@ WorldView::Label::Label(std::string idIn, std::string nameIn, float xIn, float y
       maxHp(maxHpIn),
       npc(npcIn) {}
 
+bool WorldView::saysTheSame(const Label& a, const Label& b) {
+  // Every field the name renderer reads but the place of the frame.
+  return a.hp == b.hp && a.maxHp == b.maxHp && a.level == b.level && a.npc == b.npc &&
+         a.hint == b.hint && a.secondHint == b.secondHint && a.warSide == b.warSide &&
+         a.warRank == b.warRank && a.staffGroup == b.staffGroup &&
+         a.originTitle == b.originTitle && a.id == b.id && a.name == b.name && a.kind == b.kind &&
+         a.typeId == b.typeId && a.speechKey == b.speechKey && a.skull == b.skull;
+}
+
 void WorldView::giveRoom(Label& label) {
   for (std::string* text : {&label.speechKey, &label.typeId, &label.id, &label.name})
     if (text->capacity() < kLabelTextRoom) text->reserve(kLabelTextRoom);
@@ -238,7 +247,22 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
                      static_cast<float>(actor.optDouble("maxHp", 1)), npc);
   const auto keep = [&] {
     if (!scene) return;
-    if (!scene->label) scene->label = std::make_shared<KeptLabel>();
+    Label& made = labels.back();
+    const std::shared_ptr<KeptLabel>& before = scene->track ? scene->track->label : scene->label;
+    if (before && before != scene->label && before->own == own && before->genesis == genesis &&
+        saysTheSame(before->label, made)) {
+      // A changed row of the id (moved, say) whose label reads as the one
+      // kept before takes it again, and its measure with it.
+      scene->label = before;
+      made.keptVersion = before->version;
+      made.measure = std::shared_ptr<LabelMeasure>(before, &before->measure);
+      before->measure.copiedIn = labelFrames;
+      before->measure.copiedAt = labels.size() - 1;
+      return;
+    }
+    // Made anew, never over one another row may hold (two rows of one id).
+    scene->label = std::make_shared<KeptLabel>();
+    if (scene->track) scene->track->label = scene->label;
     KeptLabel& kept = *scene->label;
     labels.back().keptVersion = ++labelVersions;
     kept.version = labels.back().keptVersion;

@@ -303,7 +303,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
       if (listed + kAhead < stateActors.size()) __builtin_prefetch(stateActors[listed + kAhead]);
       if (before.cursor + kAhead < previousSpans.size())
         if (Track* ahead = previousSpans[before.cursor + kAhead].track)
-          __builtin_prefetch(ahead, 1);
+          __builtin_prefetch(&ahead->seenIn, 1);  // all a kept row touches of it
       const droid::JSONObject& actor = *stateActors[listed];
       std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
       SceneSpan* was =

@@ -199,6 +199,64 @@ TEST_F(WorldLabels, AFramesLabelsAreThoseOfItsRowsWhateverTheFrameBeforeLeft) {
   EXPECT_EQ(out[0].y, 10);
 }
 
+// A row the next state brings changed (moved, say) but reading the same
+// keeps its label and what was measured of it; one whose label reads
+// otherwise (its health) gets a label of its own. Two rows of one id that
+// share a label while they read the same each read their own again when a
+// setting tells them apart.
+TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
+  const auto take = [&](std::vector<droid::JSONObject> rows) {
+    auto s = unlit(state());
+    droid::JSONArray entities;
+    for (const droid::JSONObject& row : rows) entities.put(row);
+    s.put("entities", entities);
+    world->accept(s, false, now());
+    draw();
+  };
+  const auto labelsOf = [&](const std::string& id) {
+    std::vector<const WorldView::Label*> found;
+    for (const auto& label : world->labels)
+      if (label.id == id) found.push_back(&label);
+    return found;
+  };
+  const auto rat = [](int x, int hp) {
+    return Json::obj("id", "m", "kind", "monster", "typeId", "rat", "name", "Rato", "hp", hp,
+                     "maxHp", 8, "level", 3, "x", x, "y", 8, "floor", 7);
+  };
+  take({rat(11, 8)});
+  ASSERT_EQ(labelsOf("m").size(), 1u);
+  const unsigned long long first = labelsOf("m")[0]->keptVersion;
+  const WorldView::LabelMeasure* measure = labelsOf("m")[0]->measure.get();
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(measure, nullptr);
+  take({rat(12, 8)});
+  ASSERT_EQ(labelsOf("m").size(), 1u);
+  EXPECT_EQ(labelsOf("m")[0]->keptVersion, first) << "moved, it reads the same";
+  EXPECT_EQ(labelsOf("m")[0]->measure.get(), measure);
+  take({rat(12, 5)});
+  ASSERT_EQ(labelsOf("m").size(), 1u);
+  EXPECT_NE(labelsOf("m")[0]->keptVersion, first) << "hurt, it reads otherwise";
+  EXPECT_EQ(labelsOf("m")[0]->hp, 5);
+
+  const auto guard = [](int x, int indicator) {
+    return Json::obj("id", "n", "kind", "npc", "typeId", "guard", "name", "Guarda",
+                     "genesisIndicator", indicator, "x", x, "y", 8, "floor", 7);
+  };
+  world->genesisIndicators = false;
+  take({guard(11, 1)});
+  take({guard(11, 1), guard(13, 2)});
+  ASSERT_EQ(labelsOf("n").size(), 2u);
+  EXPECT_EQ(labelsOf("n")[0]->keptVersion, labelsOf("n")[1]->keptVersion);
+  world->genesisIndicators = true;
+  for (int frame = 0; frame < 2; ++frame) {
+    draw();
+    std::vector<int> hints;
+    for (const WorldView::Label* label : labelsOf("n")) hints.push_back(label->hint);
+    std::sort(hints.begin(), hints.end());
+    EXPECT_EQ(hints, (std::vector<int>{0, 1})) << "frame " << frame;
+  }
+}
+
 // A label made anew has room for the texts of another row (a crowd member's
 // speech key and type pass the short-string length): the spare it becomes
 // takes them, when the rows' order shifts, as a fresh copy holds them and
