@@ -2,6 +2,7 @@
 // vertices and texture runs, shared by every GPU presenter.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -63,19 +64,55 @@ inline bool finiteRecord(const float* q, int n) {
 
 }  // namespace detail
 
+// What batch_quads keeps from call to call to draw quads in fewer runs: a
+// quad may join the latest run of its texture, ahead of quads it meets no
+// pixel of, wherever it stands in the list. Each square of the frame
+// remembers the latest run that may have drawn on it, so that a quad is
+// never drawn before one it could overlap that came before it: the frame's
+// pixels are those of the list drawn in order. Its storage is made once,
+// for the largest frame and list seen.
+struct BatchOrder {
+  static constexpr int kSquare = 16;
+  // The latest run (plus one) that drew on each square; 0 for none.
+  std::vector<std::uint32_t> squares;
+  // The latest run (plus one) of each texture id; 0 for none.
+  std::vector<std::uint32_t> lastRun;
+  // Each drawn quad's run, in list order, and its vertices.
+  std::vector<std::uint32_t> runOf;
+  std::vector<Vertex> staged;
+  // Where the next quad of each run goes in the output.
+  std::vector<std::uint32_t> cursor;
+};
+
 // Converts `count` records into six vertices each and groups consecutive
-// quads of one texture into runs. `size(id, w, h)` gives a texture's size in
+// quads of one texture into runs (with `order`, quads of one texture that
+// nothing between them overlaps too). `size(id, w, h)` gives a texture's size in
 // texels (1 x 1 for a released slot); `step(x, y)` is the presenter's last
 // transform of each clip-space position. Returns the number of vertices
 // written. A record holding a non-finite value (or whose skew record does) is
 // skipped like one naming no texture.
 template <typename SizeFn, typename StepFn>
 int batch_quads(const float* quads, int count, int width, int height, std::uint32_t tableSize,
-                SizeFn&& size, Vertex* out, int capacity, std::vector<Run>& runs, StepFn&& step) {
+                SizeFn&& size, Vertex* out, int capacity, std::vector<Run>& runs, StepFn&& step,
+                BatchOrder* order = nullptr) {
   runs.clear();
   int written = 0;
   const float sx = 2.0f / static_cast<float>(width);
   const float sy = 2.0f / static_cast<float>(height);
+  // The squares of the frame, for a quad's pixels (a square's margin round
+  // its box: a quad touches no pixel outside the squares it is put in).
+  const int columns =
+      order ? (std::max(width, 1) + BatchOrder::kSquare - 1) / BatchOrder::kSquare : 0;
+  const int rows =
+      order ? (std::max(height, 1) + BatchOrder::kSquare - 1) / BatchOrder::kSquare : 0;
+  if (order) {
+    order->squares.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    order->lastRun.assign(static_cast<std::size_t>(tableSize) + 1, 0);
+    order->runOf.clear();
+    if (order->staged.size() < static_cast<std::size_t>(std::max(capacity, 0)))
+      order->staged.resize(static_cast<std::size_t>(capacity));
+  }
+  Vertex* staged = order ? order->staged.data() : out;
   for (int i = 0; i < count;) {
     const float* q = quads + static_cast<std::size_t>(i) * Quad::kFloats;
     const std::uint32_t flags = detail::quadInt(q[Quad::kFlags]);
@@ -147,20 +184,73 @@ int batch_quads(const float* quads, int count, int width, int height, std::uint3
       step(cx, cy);
       corner[c] = Vertex{cx, cy, tu[c], tv[c], al[c], r, g, b};
     }
-    Vertex* v = out + written;
+    Vertex* v = staged + written;
     v[0] = corner[0];
     v[1] = corner[1];
     v[2] = corner[2];
     v[3] = corner[2];
     v[4] = corner[3];
     v[5] = corner[0];
-    if (!runs.empty() && runs.back().texture == id) {
+    if (order) {
+      // The squares under the quad's box, a pixel wide of it all round.
+      float left = px[0], right = px[0], top = py[0], bottom = py[0];
+      for (int c = 1; c < 4; ++c) {
+        left = std::min(left, px[c]);
+        right = std::max(right, px[c]);
+        top = std::min(top, py[c]);
+        bottom = std::max(bottom, py[c]);
+      }
+      const auto square = [](float at, int most) {
+        const float s = std::floor(at / static_cast<float>(BatchOrder::kSquare));
+        return static_cast<int>(std::clamp(s, -1.0f, static_cast<float>(most)));
+      };
+      const int c0 = std::max(square(left - 1, columns), 0),
+                c1 = std::min(square(right + 1, columns), columns - 1);
+      const int r0 = std::max(square(top - 1, rows), 0),
+                r1 = std::min(square(bottom + 1, rows), rows - 1);
+      std::uint32_t latest = 0;
+      for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column)
+          latest =
+              std::max(latest, order->squares[static_cast<std::size_t>(row) * columns + column]);
+      // Its texture's latest run, unless a run after that one may have
+      // drawn where it does.
+      std::uint32_t& last = order->lastRun[id];
+      if (last == 0 || last < latest) {
+        runs.push_back(Run{id, 0, 0});
+        last = static_cast<std::uint32_t>(runs.size());
+      }
+      runs[last - 1].count += 6;
+      order->runOf.push_back(last - 1);
+      for (int row = r0; row <= r1; ++row)
+        for (int column = c0; column <= c1; ++column) {
+          std::uint32_t& at = order->squares[static_cast<std::size_t>(row) * columns + column];
+          at = std::max(at, last);
+        }
+    } else if (!runs.empty() && runs.back().texture == id) {
       runs.back().count += 6;
     } else {
       runs.push_back(Run{id, static_cast<std::uint32_t>(written), 6});
     }
     written += 6;
     i += advance;
+  }
+  if (order) {
+    // Each run's vertices together, in the runs' order; within a run, in
+    // the list's.
+    std::vector<std::uint32_t>& cursor = order->cursor;
+    cursor.resize(runs.size());
+    std::uint32_t first = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      runs[r].first = first;
+      cursor[r] = first;
+      first += runs[r].count;
+    }
+    for (std::size_t k = 0; k < order->runOf.size(); ++k) {
+      std::uint32_t& at = cursor[order->runOf[k]];
+      std::copy(staged + k * 6, staged + k * 6 + 6, out + at);
+      at += 6;
+    }
   }
   return written;
 }

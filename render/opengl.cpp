@@ -123,6 +123,7 @@ class GlRenderer final : public Extended {
   std::vector<Slot> table_;
   std::vector<orvek::Vertex> vertices_;
   std::vector<orvek::Run> worldRuns_, overlayRuns_;
+  orvek::BatchOrder order_;
   int live_ = 0;
   WorldClip clip_;
   bool captureRequested_ = false;
@@ -354,11 +355,11 @@ bool GlRenderer::draw(const float* quads, int count, int width, int height, bool
   const int world = std::min(count, worldCount);
   const int worldVertices =
       orvek::batch_quads(quads, world, width, height, tableSize, size, vertices_.data(),
-                         orvek::kVertexBudget, worldRuns_, step);
+                         orvek::kVertexBudget, worldRuns_, step, &order_);
   const int overlayVertices = orvek::batch_quads(
       quads + static_cast<std::size_t>(world) * orvek::Quad::kFloats, count - world, width, height,
       tableSize, size, vertices_.data() + worldVertices, orvek::kVertexBudget - worldVertices,
-      overlayRuns_, step);
+      overlayRuns_, step, &order_);
   for (orvek::Run& r : overlayRuns_) r.first += static_cast<std::uint32_t>(worldVertices);
   const int total = worldVertices + overlayVertices;
 

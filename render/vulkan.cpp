@@ -134,6 +134,7 @@ class Renderer final : public Extended, private Api {
   std::vector<Slot> slots_;
   std::vector<Retired> retired_;
   std::vector<orvek::Run> worldRuns_, overlayRuns_;
+  orvek::BatchOrder order_;
   std::vector<vk::CopyBatch> batches_;
 
   int frameIndex_ = 0;
@@ -758,10 +759,11 @@ int Renderer::convert(const float* quads, int count, int worldCount, int width, 
   auto step = [transform](float& x, float& y) { vk::transformPosition(transform, x, y); };
   const int world = std::min(count, worldCount);
   const int worldVertices = orvek::batch_quads(quads, world, width, height, table, size, out,
-                                               orvek::kVertexBudget, worldRuns_, step);
-  const int overlayVertices = orvek::batch_quads(
-      quads + static_cast<std::size_t>(world) * orvek::Quad::kFloats, count - world, width, height,
-      table, size, out + worldVertices, orvek::kVertexBudget - worldVertices, overlayRuns_, step);
+                                               orvek::kVertexBudget, worldRuns_, step, &order_);
+  const int overlayVertices =
+      orvek::batch_quads(quads + static_cast<std::size_t>(world) * orvek::Quad::kFloats,
+                         count - world, width, height, table, size, out + worldVertices,
+                         orvek::kVertexBudget - worldVertices, overlayRuns_, step, &order_);
   for (orvek::Run& r : overlayRuns_) r.first += static_cast<std::uint32_t>(worldVertices);
   return worldVertices + overlayVertices;
 }

@@ -28,15 +28,16 @@ std::vector<float> quad(float id, float x, float y, float w, float h, float u = 
 }
 
 Batch run(const std::vector<float>& records, const Table& table, int width = 800, int height = 600,
-          int capacity = orvek::kVertexBudget) {
+          int capacity = orvek::kVertexBudget, orvek::BatchOrder* order = nullptr) {
   Batch b;
   auto size = [&](std::uint32_t id, std::uint32_t& w, std::uint32_t& h) {
     w = table.sizes[id - 1].first;
     h = table.sizes[id - 1].second;
   };
-  b.written = orvek::batch_quads(records.data(), static_cast<int>(records.size() / 12), width,
-                                 height, static_cast<std::uint32_t>(table.sizes.size()), size,
-                                 b.vertices.data(), capacity, b.runs, [](float&, float&) {});
+  b.written = orvek::batch_quads(
+      records.data(), static_cast<int>(records.size() / 12), width, height,
+      static_cast<std::uint32_t>(table.sizes.size()), size, b.vertices.data(), capacity, b.runs,
+      [](float&, float&) {}, order);
   return b;
 }
 
@@ -210,6 +211,117 @@ TEST(BatchQuads, BudgetHoldsThirtyThousandQuads) {
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Quadro excedeu o orçamento de geometria.");
   }
+}
+
+// The quads (by their alpha, k / 1000 for the k-th) that cover the centre of
+// pixel (x, y), in the order the runs draw them.
+std::vector<int> coverOf(const Batch& b, float x, float y) {
+  std::vector<int> out;
+  const auto inside = [&](const Vertex& a, const Vertex& c, const Vertex& d) {
+    const float ax = px(a), ay = py(a), cx = px(c), cy = py(c), dx = px(d), dy = py(d);
+    const float d1 = (x - cx) * (ay - cy) - (ax - cx) * (y - cy);
+    const float d2 = (x - dx) * (cy - dy) - (cx - dx) * (y - dy);
+    const float d3 = (x - ax) * (dy - ay) - (dx - ax) * (y - ay);
+    const bool negative = d1 < 0 || d2 < 0 || d3<0, positive = d1> 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+  };
+  for (const Run& r : b.runs) {
+    for (std::uint32_t v = r.first; v < r.first + r.count; v += 6) {
+      const Vertex* q = &b.vertices[v];
+      if (inside(q[0], q[1], q[2]) || inside(q[3], q[4], q[5]))
+        out.push_back(static_cast<int>(std::lround(q[0].alpha * 1000)));
+    }
+  }
+  return out;
+}
+
+// With an order kept, quads of one texture that nothing drawn between them
+// overlaps share a run, wherever they stand in the list; every pixel is
+// covered by the same quads in the same order as the list draws them. Cases:
+// labels over a crowd (a bar, a name and a body each, apart), a stack of
+// quads on one spot, rotated and skewed quads, quads touching edge to edge
+// and a pseudo-random scatter.
+TEST(BatchQuads, AnOrderKeptDrawsInFewerRunsWhatTheListDrawsOnEveryPixel) {
+  Table t{{{4, 4}, {4, 4}, {4, 4}, {4, 4}}};
+  struct Case {
+    const char* name;
+    std::vector<float> records;
+    size_t runsAtMost;
+  };
+  std::vector<Case> cases;
+  int k = 0;
+  const auto add = [&](std::vector<float>& to, float id, float x, float y, float w, float h,
+                       float flags = 0, float extra = 0) {
+    append(to, quad(id, x, y, w, h, 0, 0, 1, 1, static_cast<float>(++k) / 1000, flags, extra));
+  };
+  {
+    Case c{"labels apart", {}, 3};
+    for (int i = 0; i < 12; ++i) {
+      const float x = static_cast<float>(20 + 60 * i), y = static_cast<float>(40 + 35 * (i % 3));
+      add(c.records, 1, x, y, 40, 30);       // the body
+      add(c.records, 2, x, y - 12, 40, 4);   // its bar
+      add(c.records, 3, x, y - 24, 40, 10);  // its name
+    }
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"a stack on one spot", {}, 6};
+    for (const float id : {1, 2, 1, 2, 1, 2}) add(c.records, id, 100, 100, 50, 50);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"turned, skewed and touching", {}, 9};
+    add(c.records, 1, 100, 100, 80, 20, 8, 0.7f);
+    add(c.records, 2, 120, 80, 30, 60);
+    add(c.records, 1, 300, 100, 50, 50, 64);
+    append(c.records, quad(0, 15, 20, 0, 0));  // the skew record
+    add(c.records, 2, 350, 100, 50, 50);
+    add(c.records, 1, 400, 100, 50, 50);
+    add(c.records, 2, 400, 150, 50, 50);
+    add(c.records, 1, 100, 300, 64, 64);
+    add(c.records, 2, 164, 300, 64, 64);
+    add(c.records, 1, 228, 300, 64, 64);
+    cases.push_back(std::move(c));
+  }
+  {
+    Case c{"scatter", {}, 400};
+    unsigned seed = 7;
+    const auto next = [&](unsigned most) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % most;
+    };
+    for (int i = 0; i < 400; ++i)
+      add(c.records, static_cast<float>(1 + next(4)), static_cast<float>(next(780)),
+          static_cast<float>(next(580)), static_cast<float>(4 + next(60)),
+          static_cast<float>(4 + next(40)), next(5) == 0 ? 8 : 0,
+          static_cast<float>(next(628)) / 100);
+    cases.push_back(std::move(c));
+  }
+  orvek::BatchOrder order;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Batch listed = run(c.records, t);
+    const Batch ordered = run(c.records, t, 800, 600, orvek::kVertexBudget, &order);
+    ASSERT_EQ(ordered.written, listed.written);
+    EXPECT_LE(ordered.runs.size(), c.runsAtMost);
+    EXPECT_LE(ordered.runs.size(), listed.runs.size());
+    std::uint32_t drawn = 0;
+    for (const orvek::Run& r : ordered.runs) {
+      EXPECT_EQ(r.first, drawn);
+      drawn += r.count;
+    }
+    EXPECT_EQ(drawn, static_cast<std::uint32_t>(ordered.written));
+    int differing = 0;
+    for (int y = 0; y < 600; y += 2)
+      for (int x = 0; x < 800; x += 2) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        if (coverOf(ordered, cx, cy) != coverOf(listed, cx, cy)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  // The labels apart: one run for each texture; the stack keeps its six.
+  EXPECT_EQ(run(cases[0].records, t, 800, 600, orvek::kVertexBudget, &order).runs.size(), 3u);
+  EXPECT_EQ(run(cases[1].records, t, 800, 600, orvek::kVertexBudget, &order).runs.size(), 6u);
 }
 
 TEST(WorldClip, StoresNegativesAsZeroAndServesOneFrame) {
