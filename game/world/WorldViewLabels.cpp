@@ -63,9 +63,9 @@ bool WorldView::saysTheSame(const Label& a, const Label& b) {
   // Every field the name renderer reads but the place of the frame.
   return a.hp == b.hp && a.maxHp == b.maxHp && a.level == b.level && a.npc == b.npc &&
          a.hint == b.hint && a.secondHint == b.secondHint && a.warSide == b.warSide &&
-         a.warRank == b.warRank && a.staffGroup == b.staffGroup &&
-         a.originTitle == b.originTitle && a.id == b.id && a.name == b.name && a.kind == b.kind &&
-         a.typeId == b.typeId && a.speechKey == b.speechKey && a.skull == b.skull;
+         a.warRank == b.warRank && a.staffGroup == b.staffGroup && a.originTitle == b.originTitle &&
+         a.id == b.id && a.name == b.name && a.kind == b.kind && a.typeId == b.typeId &&
+         a.speechKey == b.speechKey && a.skull == b.skull;
 }
 
 void WorldView::giveRoom(Label& label) {
