@@ -208,11 +208,13 @@ int batch_quads(const float* quads, int count, int width, int height, std::uint3
                 c1 = std::min(square(right + 1, columns), columns - 1);
       const int r0 = std::max(square(top - 1, rows), 0),
                 r1 = std::min(square(bottom + 1, rows), rows - 1);
+      const auto eachSquare = [&](auto&& at) {
+        for (int row = r0; row <= r1; ++row)
+          for (int column = c0; column <= c1; ++column)
+            at(order->squares[static_cast<std::size_t>(row) * columns + column]);
+      };
       std::uint32_t latest = 0;
-      for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column)
-          latest =
-              std::max(latest, order->squares[static_cast<std::size_t>(row) * columns + column]);
+      eachSquare([&](std::uint32_t drawn) { latest = std::max(latest, drawn); });
       // Its texture's latest run, unless a run after that one may have
       // drawn where it does.
       std::uint32_t& last = order->lastRun[id];
@@ -222,11 +224,7 @@ int batch_quads(const float* quads, int count, int width, int height, std::uint3
       }
       runs[last - 1].count += 6;
       order->runOf.push_back(last - 1);
-      for (int row = r0; row <= r1; ++row)
-        for (int column = c0; column <= c1; ++column) {
-          std::uint32_t& at = order->squares[static_cast<std::size_t>(row) * columns + column];
-          at = std::max(at, last);
-        }
+      eachSquare([&](std::uint32_t& drawn) { drawn = std::max(drawn, last); });
     } else if (!runs.empty() && runs.back().texture == id) {
       runs.back().count += 6;
     } else {
