@@ -678,9 +678,14 @@ class WorldView : public droid::View, public platform::FrameSource {
   // that are kept (the rest are freed).
   static constexpr size_t kKeptSpareLabels = 256;
   // A label at the end of `out`: one of the spares made over when there is
-  // one, a new one otherwise.
+  // one (the copy of `previous`, the row's label of the frame before, when
+  // that is still a spare: the spares of the other rows stay theirs), a
+  // new one otherwise.
   Label& newLabel(std::vector<Label>& out, const std::string& id, const std::string& name, float x,
-                  float y, float hp, float maxHp, bool npc);
+                  float y, float hp, float maxHp, bool npc, const KeptLabel* previous = nullptr);
+  // The spare the last actor pass copied `kept` into, moved to the end of
+  // `out`, when it is still a spare; else nullptr.
+  Label* takeSpareOf(std::vector<Label>& out, const KeptLabel& kept);
   // A copy of `made` at (x, y) at the end of `out`, in a spare's room when
   // there is one.
   Label& copyLabel(std::vector<Label>& out, const Label& made, float x, float y);

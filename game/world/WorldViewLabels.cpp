@@ -75,14 +75,18 @@ void WorldView::giveRoom(Label& label) {
 
 WorldView::Label& WorldView::newLabel(std::vector<Label>& out, const std::string& id,
                                       const std::string& name, float x, float y, float hp,
-                                      float maxHp, bool npc) {
-  if (spareLabels.empty()) {
+                                      float maxHp, bool npc, const KeptLabel* previous) {
+  Label* spare = previous ? takeSpareOf(out, *previous) : nullptr;
+  if (spare == nullptr && spareLabels.empty()) {
     Label& label = out.emplace_back(id, name, x, y, hp, maxHp, npc);
     giveRoom(label);
     return label;
   }
-  Label& label = out.emplace_back(std::move(spareLabels.back()));
-  spareLabels.pop_back();
+  if (spare == nullptr) {
+    spare = &out.emplace_back(std::move(spareLabels.back()));
+    spareLabels.pop_back();
+  }
+  Label& label = *spare;
   // As the constructor and the members' defaults make it, the texts in
   // their own room.
   label.id = id;
@@ -123,31 +127,41 @@ WorldView::Label& WorldView::copyLabel(std::vector<Label>& out, const Label& mad
   return *label;
 }
 
+WorldView::Label* WorldView::takeSpareOf(std::vector<Label>& out, const KeptLabel& kept) {
+  if (spareLabels.empty()) return nullptr;
+  if (spareLabels.back().keptVersion == kept.version) {
+    Label& label = out.emplace_back(std::move(spareLabels.back()));
+    spareLabels.pop_back();
+    return &label;
+  }
+  // Its copy of the last pass, when that is still a spare and not the last
+  // one: the last spare takes its place, and its kept label is told.
+  const LabelMeasure& measure = kept.measure;
+  if (measure.copiedIn == 0 || measure.copiedIn + 1 != labelFrames || measure.copiedAt >= spareFrom)
+    return nullptr;
+  const size_t at = spareBase + (spareFrom - 1 - measure.copiedAt);
+  if (at + 1 >= spareLabels.size() || spareLabels[at].keptVersion != kept.version) return nullptr;
+  Label& label = out.emplace_back(std::move(spareLabels[at]));
+  Label& moved = spareLabels[at] = std::move(spareLabels.back());
+  spareLabels.pop_back();
+  // (A spare whose kept label was copied again since is found by its
+  // version alone, as any other.)
+  if (moved.measure && moved.measure->copiedIn == measure.copiedIn)
+    moved.measure->copiedAt = measure.copiedAt;
+  return &label;
+}
+
 WorldView::Label& WorldView::copyLabel(std::vector<Label>& out,
                                        const std::shared_ptr<KeptLabel>& kept, float x, float y) {
   LabelMeasure& measure = kept->measure;
-  Label* label = nullptr;
-  // Its spare of the frame before, when that is still a spare and not the
-  // last one (which copyLabel takes): the last spare takes its place, and
-  // its kept label is told.
-  if (measure.copiedIn != 0 && measure.copiedIn + 1 == labelFrames &&
-      measure.copiedAt < spareFrom && !spareLabels.empty() &&
-      spareLabels.back().keptVersion != kept->version) {
-    const size_t at = spareBase + (spareFrom - 1 - measure.copiedAt);
-    if (at + 1 < spareLabels.size() && spareLabels[at].keptVersion == kept->version) {
-      label = &out.emplace_back(std::move(spareLabels[at]));
-      Label& moved = spareLabels[at] = std::move(spareLabels.back());
-      spareLabels.pop_back();
-      // (A spare whose kept label was copied again since is found by its
-      // version alone, as any other.)
-      if (moved.measure && moved.measure->copiedIn == measure.copiedIn)
-        moved.measure->copiedAt = measure.copiedAt;
-      label->x = x;
-      label->y = y;
-      label->hidden = false;
-    }
+  Label* label = takeSpareOf(out, *kept);
+  if (label != nullptr) {
+    label->x = x;
+    label->y = y;
+    label->hidden = false;
+  } else {
+    label = &copyLabel(out, kept->label, x, y);
   }
-  if (label == nullptr) label = &copyLabel(out, kept->label, x, y);
   if (label->measure.get() != &measure)
     label->measure = std::shared_ptr<LabelMeasure>(kept, &measure);
   measure.copiedIn = labelFrames;
@@ -241,10 +255,15 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     return;
   }
   const bool npc = kind == "npc";
+  // The row's label of the frame before (its track's, or its own when it
+  // reads the language anew), whose spare it is made over.
+  const KeptLabel* previous = !scene                                ? nullptr
+                              : scene->track && scene->track->label ? scene->track->label.get()
+                                                                    : scene->label.get();
   Label& label =
-      pet ? newLabel(labels, read.id, name(), x, y, 0.0f, 0.0f, false)
+      pet ? newLabel(labels, read.id, name(), x, y, 0.0f, 0.0f, false, previous)
           : newLabel(labels, read.id, name(), x, y, static_cast<float>(actor.optDouble("hp", 1)),
-                     static_cast<float>(actor.optDouble("maxHp", 1)), npc);
+                     static_cast<float>(actor.optDouble("maxHp", 1)), npc, previous);
   const auto keep = [&] {
     if (!scene) return;
     Label& made = labels.back();

@@ -299,7 +299,9 @@ TEST_F(WorldLabels, ASpareTakesAnotherRowsLongerTextsInItsOwnRoom) {
 // moves down the order, another up) take the spares their labels were
 // copied into the frame before: every label says what its row says, and
 // what the name renderer kept in it (its measured width) is still there. A
-// row kept anew is copied whatever its spare held.
+// row kept anew is copied whatever its spare held. A row whose label is made
+// anew (a member that moved) is made over its own label's spare, so that
+// the rows after it still find theirs.
 TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
   std::vector<std::shared_ptr<WorldView::KeptLabel>> kept;
   for (int i = 0; i < 6; ++i) {
@@ -346,6 +348,24 @@ TEST_F(WorldLabels, RowsThatMoveInTheOrderTakeTheirOwnSpares) {
   EXPECT_EQ(world->labels[3].name, "Outro");
   EXPECT_EQ(world->labels[3].keptVersion, kept[2]->version);
   EXPECT_NE(world->labels[3].widthOf, world->labels[3].keptVersion);
+
+  for (WorldView::Label& label : world->labels) label.widthOf = label.keptVersion;
+  world->spareTheLabels();
+  for (const int i : {1, 0, 5, 2, 3, 4}) {
+    if (i == 0) {
+      world->newLabel(world->labels, "crowd-row-0", "Andarilho da estrada 0", 0, 0, 1, 1, false,
+                      kept[0].get());
+    } else {
+      world->copyLabel(world->labels, kept[static_cast<size_t>(i)], static_cast<float>(i), 0);
+    }
+  }
+  ASSERT_EQ(world->labels.size(), 6u);
+  EXPECT_EQ(world->labels[1].keptVersion, 0u) << "made anew";
+  EXPECT_EQ(world->labels[1].typeId, "");
+  for (const size_t j : {0u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(testing::Message() << "at " << j);
+    EXPECT_EQ(world->labels[j].widthOf, world->labels[j].keptVersion) << "copied anew";
+  }
 }
 
 // The spares a frame with many labels left over are kept only up to a bound:
