@@ -305,6 +305,8 @@ class NativeHud : public HudFrame, public HudControls {
   // floor(frames × 1000 / ms + 0.5) in single precision; -1 for a negative
   // count or a span that is not positive.
   static int framesPerSecond(int64_t frames, int64_t ms);
+  // The chat badge for `count` unread lines; a count already shown in the
+  // same language leaves it as it is.
   void setChatUnread(int count);
   // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
@@ -457,6 +459,10 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<droid::TextView> bonusPill, diamondsPill, pingPill, fpsPill;
   std::shared_ptr<Meter> hpMeter, mpMeter, xpMeter;
   std::shared_ptr<droid::TextView> chatBadge;
+  // What the badge says: the count and the language it was said in (none
+  // before the first).
+  int chatUnreadShown = 0;
+  std::string chatUnreadCode;
   std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
   std::shared_ptr<NativeMinimap> minimap;

@@ -128,6 +128,10 @@ void NativeHud::updateFps(int64_t now) {
 }
 
 void NativeHud::setChatUnread(int count) {
+  std::string code = activity->i18n->code();
+  if (count == chatUnreadShown && code == chatUnreadCode) return;
+  chatUnreadShown = count;
+  chatUnreadCode = std::move(code);
   const std::string exact = activity->i18n->integer(count);
   if (count <= 0) {
     chatBadge->setVisibility(8);

@@ -170,6 +170,13 @@ TEST_F(HudTest, ChatBadge) {
     EXPECT_EQ(hud->chatBadge->contentDescription,
               activity->t("hud.chat_unread", activity->i18n->integer(c.count)));
   }
+  // The same count again in another language is said in that one.
+  const std::string before = hud->chatBadge->contentDescription;
+  activity->i18n->setLanguage(activity->i18n->code() == "en" ? "es" : "en");
+  hud->setChatUnread(250);
+  EXPECT_NE(hud->chatBadge->contentDescription, before);
+  EXPECT_EQ(hud->chatBadge->contentDescription,
+            activity->t("hud.chat_unread", activity->i18n->integer(250)));
 }
 
 TEST_F(HudTest, AttackFaceFollowsTheTargetKindAndLoadsOncePerChange) {
