@@ -13,13 +13,13 @@ namespace {
 // hit never depends on how -0 or a NaN would compare.
 uint64_t bits(double v) { return std::bit_cast<uint64_t>(v); }
 
+// A word at a time (a key's path can hold thousands of them): a multiply
+// and a shift per word, in the words' order.
 struct Hasher {
   uint64_t h = 14695981039346656037ull;
   void add(uint64_t v) {
-    for (int i = 0; i < 8; i++) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 1099511628211ull;
-    }
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
   void add(double v) { add(bits(v)); }
 };
