@@ -280,6 +280,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
       return;
     }
     // Made anew, never over one another row may hold (two rows of one id).
+    const std::shared_ptr<KeptLabel> was = before;
     scene->label = std::make_shared<KeptLabel>();
     if (scene->track) scene->track->label = scene->label;
     KeptLabel& kept = *scene->label;
@@ -291,6 +292,20 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     kept.measure.copiedIn = labelFrames;
     kept.measure.copiedAt = labels.size() - 1;
     labels.back().measure = std::shared_ptr<LabelMeasure>(scene->label, &kept.measure);
+    // What the name renderer measured of the name the row's label showed
+    // before holds while it shows the same one (a member hurt, say).
+    if (was && was->measure.version == was->version && was->label.kind == kept.label.kind &&
+        was->label.name == kept.label.name && was->label.typeId == kept.label.typeId) {
+      const LabelMeasure& measured = was->measure;
+      LabelMeasure& measure = kept.measure;
+      measure.version = kept.version;
+      measure.by = measured.by;
+      measure.names = measured.names;
+      measure.codes = measured.codes;
+      measure.codesRead = measured.codesRead;
+      measure.width = measured.width;
+      measure.widthRead = measured.widthRead;
+    }
   };
   if (pet) {
     label.kind = "pet";

@@ -233,10 +233,23 @@ TEST_F(WorldLabels, AChangedRowKeepsItsLabelWhileItReadsTheSame) {
   ASSERT_EQ(labelsOf("m").size(), 1u);
   EXPECT_EQ(labelsOf("m")[0]->keptVersion, first) << "moved, it reads the same";
   EXPECT_EQ(labelsOf("m")[0]->measure.get(), measure);
+  // What was measured of its name holds for its new label: a width the
+  // renderer kept (marked here) is not measured again.
+  ASSERT_TRUE(measure->widthRead);
+  const float measured = measure->width;
+  labelsOf("m")[0]->measure->width = measured + 100;
   take({rat(12, 5)});
   ASSERT_EQ(labelsOf("m").size(), 1u);
   EXPECT_NE(labelsOf("m")[0]->keptVersion, first) << "hurt, it reads otherwise";
   EXPECT_EQ(labelsOf("m")[0]->hp, 5);
+  ASSERT_NE(labelsOf("m")[0]->measure.get(), measure);
+  EXPECT_EQ(labelsOf("m")[0]->measure->width, measured + 100);
+  // Named otherwise, it carries nothing.
+  auto renamed = rat(12, 5);
+  renamed.put("name", "Ratazana");
+  take({renamed});
+  ASSERT_EQ(labelsOf("m").size(), 1u);
+  EXPECT_NE(labelsOf("m")[0]->measure->width, measured + 100);
 
   const auto guard = [](int x, int indicator) {
     return Json::obj("id", "n", "kind", "npc", "typeId", "guard", "name", "Guarda",
