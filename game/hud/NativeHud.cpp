@@ -1,5 +1,6 @@
 #include "game/hud/NativeHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -143,11 +144,23 @@ std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
 }
 
 void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
-  const auto add = [&out](const droid::View* view) {
+  const auto add = [&](const droid::View* view) {
     if (!view || !view->isShown() || view->getWidth() <= 0 || view->getHeight() <= 0) return;
     int at[2] = {0, 0};
     view->getLocationOnScreen(at);
-    out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
+    int bottom = view->getHeight();
+    if (view == bossBar.get()) {
+      // The boss bar from its title down to the last of its parts shown (its
+      // track, or the target's line under it), not the empty rest of its box.
+      bottom = 0;
+      for (int i = 0; i < bossBar->getChildCount(); ++i) {
+        const droid::View* part = bossBar->getChildAt(i);
+        if (part->getVisibility() == droid::View::VISIBLE)
+          bottom = std::max(bottom, std::min(part->getBottom(), view->getHeight()));
+      }
+      if (bottom <= 0) return;
+    }
+    out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + bottom);
   };
   // The control layer's views (hidden for a spectator, whose layer is); a
   // view as large as the layer would be a layer itself, not something shown.

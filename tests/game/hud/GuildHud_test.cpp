@@ -333,8 +333,9 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
 }
 
 // What the HUD shows covers the world's labels: its controls and bars on
-// screen (the boss bar whole, from its title to its bar), not what is
-// hidden, and the war's panels as they stand.
+// screen (the boss bar whole, from its title to its bar, and not the empty
+// rest of its box below), not what is hidden, and the war's panels as they
+// stand.
 TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   auto hud = shown();
   const auto covered = [&](float x, float y) {
@@ -358,10 +359,19 @@ TEST_F(GuildHudTest, TheHudCoversTheWorldsLabelsUnderWhatItShows) {
   // Nothing at the target's place while no target and no boss show.
   const float barX = g.target.x + g.target.width / 2;
   EXPECT_FALSE(covered(barX, g.target.y + 17));
-  // The boss bar: between its title (17 units) and its track.
+  // The boss bar: between its title (17 units) and its track, and the
+  // track; below the track only while the target's line shows there.
   hud->bossBar->setVisibility(droid::View::VISIBLE);
+  hud->bossBar->infoLabel->setVisibility(droid::View::GONE);
   frame();
   EXPECT_TRUE(covered(barX, g.target.y + 17));
+  EXPECT_TRUE(covered(barX, g.target.y + 40));
+  const float under = g.target.y + 16 + 66 * hud->bossBar->barWidth / 400 + 4;
+  ASSERT_LT(under, g.target.y + g.target.height) << "inside the bar's box";
+  EXPECT_FALSE(covered(barX, under));
+  hud->bossBar->infoLabel->setVisibility(droid::View::VISIBLE);
+  frame();
+  EXPECT_TRUE(covered(barX, under));
   hud->bossBar->setVisibility(droid::View::GONE);
   frame();
   // The war's score panel, and its rows once open.
