@@ -808,25 +808,11 @@ void Canvas::drawText(std::u16string_view text, float x, float y, const Paint& p
   bool bold = false;
   for (const auto& run : shaped.runs) bold = bold || run.fakeBold;
   double fakeBold = bold ? gfx::fakeBoldWidth(paint.textSize) : 0;
-  const bool shadowed =
-      paint.shadowRadius > 0 && (static_cast<uint32_t>(paint.shadowColor) >> 24) != 0;
-  if (!shadowed && impl_->drawTextMasks(shaped, paint, sx, y, fakeBold)) return;
+  if (impl_->drawTextMasks(shaped, paint, sx, y, fakeBold)) return;
   KeptGeometry kept(*impl_);
   Geometry& g = kept.g;
   services->textOutline(shaped, paint, sx, y, g.path);
   g.fakeBold = fakeBold;
-  if (shadowed && paint.paintStyle == Paint::FILL) {
-    // The shadow comes from the outline, as drawGeometry draws it; the text
-    // over it from the glyph masks when they can draw it (they cover what
-    // the outline would), else from the outline without its shadow again.
-    if (!impl_->drawable() || g.path.empty()) return;
-    impl_->drawShadow(g, paint, true, false);
-    if (impl_->drawTextMasks(shaped, paint, sx, y, fakeBold, true)) return;
-    Paint body = paint;
-    body.shadowRadius = 0;
-    impl_->drawGeometry(g, body);
-    return;
-  }
   impl_->drawGeometry(g, paint);
 }
 

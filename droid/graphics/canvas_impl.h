@@ -145,10 +145,9 @@ struct Canvas::Impl {
   static void maskKey(uint8_t route, const Geometry& g, const Paint& paint, bool fill, bool stroke,
                       const gfx::Matrix2D& m, const gfx::BoxI& n, double sigma, MaskKey& key);
   // Draws shaped text through cached glyph masks; false (nothing drawn) when
-  // the paint or the transform needs the outline route. With `shadowDrawn`
-  // the caller has drawn the paint's shadow already: the text alone.
+  // the paint or the transform needs the outline route.
   bool drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, double x, double y,
-                     double fakeBold, bool shadowDrawn = false);
+                     double fakeBold);
   void drawImage(const Bitmap& bitmap, gfx::RectI src, gfx::RectD dst, const gfx::Matrix2D* extra,
                  const Paint* paint);
 };

@@ -77,21 +77,18 @@ BoxI unite(const BoxI& a, const BoxI& b) {
 }  // namespace
 
 bool Canvas::Impl::drawTextMasks(const gfx::Shaped& shaped, const Paint& paint, double x, double y,
-                                 double fakeBold, bool shadowDrawn) {
+                                 double fakeBold) {
   if (gfx::textRoute() != gfx::TextRoute::kMasks) return false;
   // Strokes, fake bold, aliased text, coverage filters and shadows need the
-  // outline (a shadow only for itself: see Canvas::drawText); so do
-  // underline and strike-through, whose bars the rasteriser covers
-  // differently on their own than as part of the text's outline.
+  // outline; so do underline and strike-through, whose bars the rasteriser
+  // covers differently on their own than as part of the text's outline.
   if (paint.paintStyle != Paint::FILL || fakeBold > 0 ||
       (paint.flags & Paint::ANTI_ALIAS_FLAG) == 0 ||
       (paint.flags & (Paint::UNDERLINE_TEXT_FLAG | Paint::STRIKE_THRU_TEXT_FLAG)) != 0 ||
       paint.maskFilter) {
     return false;
   }
-  if (!shadowDrawn && paint.shadowRadius > 0 &&
-      (static_cast<uint32_t>(paint.shadowColor) >> 24) != 0)
-    return false;
+  if (paint.shadowRadius > 0 && (static_cast<uint32_t>(paint.shadowColor) >> 24) != 0) return false;
   if (!drawable()) return false;
   const CanvasState& s = state();
   const Matrix2D& m = s.matrix;

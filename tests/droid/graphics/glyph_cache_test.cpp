@@ -95,15 +95,8 @@ TEST_F(GlyphCacheTest, MasksDrawLikeOutlines) {
   Paint gradient = textPaint(17);
   gradient.setShader(std::make_shared<LinearGradient>(
       0, 0, 200, 0, static_cast<int>(0xFFE6B75Au), static_cast<int>(0xFF40A0FFu), Shader::CLAMP));
-  // A shadow is drawn from the outline, the text over it from the masks.
-  Paint shadowed = textPaint(15);
-  shadowed.setShadowLayer(2, 0, 2, static_cast<int>(0xFF08040Cu));
-  Paint nearShadow = textPaint(12, static_cast<int>(0xE0FFD080u));
-  nearShadow.setShadowLayer(1, 1, 1, static_cast<int>(0x80000000u));
   std::vector<Case> cases = {
       {"plain 14 at a fractional origin", text(textPaint(14), 10.37f, 20.61f)},
-      {"with a shadow", text(shadowed, 6.2f, 40.3f)},
-      {"translucent over a faint shadow", text(nearShadow, 0.7f, 25.45f)},
       {"translucent 16.5", text(textPaint(16.5f, static_cast<int>(0x80E6B75Au)), 3.9f, 30.2f)},
       {"tiny 9", text(textPaint(9), 0.13f, 12.5f)},
       {"large 31", text(textPaint(31), -40.7f, 60.3f)},
@@ -142,7 +135,7 @@ TEST_F(GlyphCacheTest, MasksDrawLikeOutlines) {
   };
   // The axis-aligned case draws only glyphs made of straight horizontal and
   // vertical edges.
-  cases[8].draw = [&](Canvas& c) { c.drawText("ILE HILT", 7.3f, 40.4f, textPaint(20)); };
+  cases[6].draw = [&](Canvas& c) { c.drawText("ILE HILT", 7.3f, 40.4f, textPaint(20)); };
   for (const auto& k : cases) {
     auto outlines = render(gfx::TextRoute::kPaths, k.draw);
     ASSERT_TRUE(anyInk(*outlines)) << k.name;
@@ -176,6 +169,8 @@ TEST_F(GlyphCacheTest, OtherTextFallsBackToOutlines) {
   underline.flags |= Paint::UNDERLINE_TEXT_FLAG;
   Paint aliased = textPaint(14);
   aliased.flags &= ~Paint::ANTI_ALIAS_FLAG;
+  Paint shadow = textPaint(14);
+  shadow.setShadowLayer(2, 1, 1, static_cast<int>(0xFF000000u));
   Paint blur = textPaint(14);
   blur.maskFilter = std::make_shared<BlurMaskFilter>(2.0f, BlurMaskFilter::NORMAL);
   Paint huge = textPaint(300);
@@ -187,6 +182,7 @@ TEST_F(GlyphCacheTest, OtherTextFallsBackToOutlines) {
       {"skew", [&](Canvas& c) { c.drawText("Tocha", 5, 40, italic); }},
       {"underline", [&](Canvas& c) { c.drawText("Tocha", 5, 40, underline); }},
       {"aliased", [&](Canvas& c) { c.drawText("Tocha", 5, 40, aliased); }},
+      {"shadow", [&](Canvas& c) { c.drawText("Tocha", 5, 40, shadow); }},
       {"blur", [&](Canvas& c) { c.drawText("Tocha", 5, 40, blur); }},
       {"above 256 px", [&](Canvas& c) { c.drawText("T", -20, 250, huge); }},
       {"rotated",
