@@ -289,23 +289,16 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     kept.label = labels.back();
     kept.own = own;
     kept.genesis = genesis;
-    kept.measure.copiedIn = labelFrames;
-    kept.measure.copiedAt = labels.size() - 1;
-    labels.back().measure = std::shared_ptr<LabelMeasure>(scene->label, &kept.measure);
     // What the name renderer measured of the name the row's label showed
     // before holds while it shows the same one (a member hurt, say).
     if (was && was->measure.version == was->version && was->label.kind == kept.label.kind &&
         was->label.name == kept.label.name && was->label.typeId == kept.label.typeId) {
-      const LabelMeasure& measured = was->measure;
-      LabelMeasure& measure = kept.measure;
-      measure.version = kept.version;
-      measure.by = measured.by;
-      measure.names = measured.names;
-      measure.codes = measured.codes;
-      measure.codesRead = measured.codesRead;
-      measure.width = measured.width;
-      measure.widthRead = measured.widthRead;
+      kept.measure = was->measure;
+      kept.measure.version = kept.version;
     }
+    kept.measure.copiedIn = labelFrames;
+    kept.measure.copiedAt = labels.size() - 1;
+    labels.back().measure = std::shared_ptr<LabelMeasure>(scene->label, &kept.measure);
   };
   if (pet) {
     label.kind = "pet";
