@@ -148,13 +148,15 @@ void OverheadSpeech::accept(const droid::JSONObject& state, bool welcome, int64_
     const std::string sender = message.optString("senderId");
     const std::string text = droid::jstr::trim(message.optString("text"));
     if (!spoken(message.optString("channel")) || sender.empty() || text.empty()) continue;
-    bubbles[sender] = std::make_shared<const Speech>(Speech{wrap(text), now});
+    bubbles[sender] = std::make_shared<const Speech>(Speech{wrap(text), now, sender});
   }
   for (const auto& event : events) {
     if (event.optString("type") != "monster_say") continue;
     if (!remember("boss:" + event.optString("id"))) continue;
-    bubbles["monster:" + event.optString("sourceId")] =
-        std::make_shared<const Speech>(Speech{wrap(event.optString("effectId")), now});
+    std::string speaker = "monster:" + event.optString("sourceId");
+    auto said =
+        std::make_shared<const Speech>(Speech{wrap(event.optString("effectId")), now, speaker});
+    bubbles[std::move(speaker)] = std::move(said);
   }
   for (auto it = bubbles.begin(); it != bubbles.end();) {
     if (now - it->second->start > LIFETIME - 1) {
@@ -172,6 +174,29 @@ std::shared_ptr<const OverheadSpeech::Speech> OverheadSpeech::speech(const std::
   if (it == bubbles.end()) return nullptr;
   if (now - it->second->start <= LIFETIME - 1) return it->second;
   bubbles.erase(it);
+  return nullptr;
+}
+
+void OverheadSpeech::shown(int64_t now, std::vector<Shown>& out) {
+  out.clear();
+  std::lock_guard<std::mutex> lock(mutex);
+  for (auto it = bubbles.begin(); it != bubbles.end();) {
+    if (now - it->second->start > LIFETIME - 1) {
+      it = bubbles.erase(it);
+      continue;
+    }
+    out.push_back({std::hash<std::string>{}(it->first), it->second});
+    ++it;
+  }
+}
+
+const OverheadSpeech::Speech* OverheadSpeech::find(const std::vector<Shown>& shown,
+                                                   const std::string& key) {
+  if (shown.empty()) return nullptr;
+  const std::size_t hash = std::hash<std::string>{}(key);
+  for (const Shown& s : shown) {
+    if (s.hash == hash && s.speech->key == key) return s.speech.get();
+  }
   return nullptr;
 }
 

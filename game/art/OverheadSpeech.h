@@ -6,6 +6,7 @@
 // first state) only marks what it holds as seen. Thread-safe: `accept` and
 // `speech` take the store's lock (after the world view's scene lock).
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,6 +30,8 @@ class OverheadSpeech {
   struct Speech {
     std::vector<std::string> lines;
     int64_t start = 0;
+    // The speaker's key, as `speech` takes it.
+    std::string key;
 
     // 0 before the start and from 5000 ms on; a 200 ms fade-in and a 250 ms
     // fade-out.
@@ -39,6 +42,18 @@ class OverheadSpeech {
   // The bubble of a speaker while it is younger than 5000 ms; an older one
   // is dropped.
   std::shared_ptr<const Speech> speech(const std::string& key, int64_t now);
+
+  // A bubble shown and the hash of its speaker's key.
+  struct Shown {
+    std::size_t hash = 0;
+    std::shared_ptr<const Speech> speech;
+  };
+  // Every bubble younger than 5000 ms into `out`, which keeps its room: a
+  // frame that looks for the bubbles of many speakers takes the lock once
+  // and hashes each key once. The older ones are dropped.
+  void shown(int64_t now, std::vector<Shown>& out);
+  // The bubble of the speaker `key` among `shown`; null for none.
+  static const Speech* find(const std::vector<Shown>& shown, const std::string& key);
 
   // The key of a player's chat: "id" + "/" + "characterId"; the second form
   // writes it into `out` (keeping its room).

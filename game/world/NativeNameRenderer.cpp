@@ -107,7 +107,12 @@ void NativeNameRenderer::draw(const std::vector<Label>& labels,
       standard(label, shownCodes(label, names), now, animated);
     }
   }
-  for (const Label& label : labels) speechBubble(label, speech, now);
+  // The bubbles are taken once for the frame: most labels have none.
+  speech.shown(now, shownSpeech_);
+  if (!shownSpeech_.empty()) {
+    for (const Label& label : labels) speechBubble(label, now);
+  }
+  shownSpeech_.clear();
 }
 
 void NativeNameRenderer::AreaGrid::clear() {
@@ -530,9 +535,9 @@ void NativeNameRenderer::warSelf(const Label& label) {
   }
 }
 
-void NativeNameRenderer::speechBubble(const Label& label, OverheadSpeech& speech, long long now) {
+void NativeNameRenderer::speechBubble(const Label& label, long long now) {
   if (label.speechKey.empty()) return;
-  const std::shared_ptr<const OverheadSpeech::Speech> said = speech.speech(label.speechKey, now);
+  const OverheadSpeech::Speech* said = OverheadSpeech::find(shownSpeech_, label.speechKey);
   if (!said) return;
   const float alpha = static_cast<float>(said->alpha(now));
   if (!(alpha > 0)) return;

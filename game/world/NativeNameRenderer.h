@@ -31,6 +31,7 @@
 #include "droid/graphics/paint.h"
 #include "droid/lang/text.h"
 #include "game/art/NativeNameLayout.h"
+#include "game/art/OverheadSpeech.h"
 #include "game/world/WorldView.h"
 
 namespace droid {
@@ -41,7 +42,6 @@ namespace orvek {
 
 class LevelUpVisual;
 class NameFont;
-class OverheadSpeech;
 struct NativeNameRendererNames;
 
 class NativeNameRenderer {
@@ -180,6 +180,8 @@ class NativeNameRenderer {
     std::uint32_t index;
   };
   std::vector<Placing> placing_;
+  // The bubbles shown while a frame is drawn (see draw).
+  std::vector<OverheadSpeech::Shown> shownSpeech_;
   // The placed areas by the squares of a grid they cover, so that finding
   // the first placed area a label meets looks at its neighbours only.
   class AreaGrid {
@@ -305,7 +307,8 @@ class NativeNameRenderer {
   WorldView::LabelMeasure* measureOf(const Label& label);
   void warBar(const Label& label);
   void warSelf(const Label& label);
-  void speechBubble(const Label& label, OverheadSpeech& speech, long long now);
+  // The label's bubble among the frame's `shownSpeech_`, if it has one.
+  void speechBubble(const Label& label, long long now);
   const std::string& displayName(const Label& label, const NativeNameRendererNames& names);
   void releaseEvicted();
   // The name-font codes of a text, kept like the runs.

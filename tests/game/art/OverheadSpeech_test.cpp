@@ -104,10 +104,37 @@ TEST(OverheadSpeech, BubblesLiveFiveSeconds) {
   s.accept(state({}), false, 6000);
   EXPECT_EQ(s.speech("p2", 1000), nullptr);
 
-  const OverheadSpeech::Speech bubble{{"x"}, 1000};
+  const OverheadSpeech::Speech bubble{{"x"}, 1000, "p1"};
   const std::pair<int64_t, double> alphas[] = {{0, 0},     {100, .5},    {200, 1},  {4750, 1},
                                                {4875, .5}, {4999, .004}, {5000, 0}, {-1, 0}};
   for (const auto& [age, alpha] : alphas) EXPECT_DOUBLE_EQ(bubble.alpha(1000 + age), alpha) << age;
+}
+
+TEST(OverheadSpeech, AFramesBubblesAreTakenOnceAndFoundByTheirSpeaker) {
+  OverheadSpeech s;
+  s.accept(state({}), false, 0);
+  s.accept(state({message("a", "p1", "hi"), message("b", "p2", "yo")}, {say(7, "m9", "grr")}),
+           false, 1000);
+  std::vector<OverheadSpeech::Shown> shown;
+  s.shown(2000, shown);
+  EXPECT_EQ(shown.size(), 3u);
+  const std::pair<const char*, Lines> found[] = {
+      {"p1", {"hi"}},    {"p2", {"yo"}},      {"monster:m9", {"grr"}}, {"m9", {"<none>"}},
+      {"p", {"<none>"}}, {"p1 ", {"<none>"}}, {"", {"<none>"}}};
+  for (const auto& [key, lines] : found) {
+    const OverheadSpeech::Speech* said = OverheadSpeech::find(shown, key);
+    EXPECT_EQ(said ? said->lines : Lines{"<none>"}, lines) << key;
+  }
+  // Taken again five seconds on: the old ones are gone from the store too.
+  s.accept(state({message("c", "p3", "late")}), false, 4000);
+  s.shown(6000, shown);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(OverheadSpeech::find(shown, "p3")->lines, (Lines{"late"}));
+  EXPECT_EQ(OverheadSpeech::find(shown, "p1"), nullptr);
+  EXPECT_EQ(s.speech("p1", 1000), nullptr);
+  s.shown(9000, shown);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(OverheadSpeech::find(shown, "p3"), nullptr);
 }
 
 TEST(OverheadSpeech, ForgetsTheOldestOf513Ids) {
