@@ -1638,7 +1638,7 @@ class World:
         if channel == "group":
             message["members"] = list(self.parties.get(c.team, [c.id]))
         if channel == "guild":
-            raise Failure("chat_no_guild")
+            raise Failure("no_guild")
         if channel == "private":
             key = a.get("recipient")
             target = next((cid for cid in self.characters if self.present(cid)
@@ -2100,7 +2100,8 @@ class World:
 
     def do_guildPanel(self, c, conn, a):
         """The HUD's guild button: a character of this world is in no guild, so
-        there is no panel to send; the request itself is a known one."""
+        there is no panel to send, and the reply says why."""
+        raise Failure("no_guild")
 
     def monster(self, c, target):
         m = self.monsters.get(target) if isinstance(target, str) else None

@@ -335,7 +335,8 @@ class Limits(unittest.TestCase):
                        {"type": "tradeRequest", "targetId": "m1"},
                        {"type": "vipAdd", "key": "p-2/c2"}, {"type": "vipRemove", "key": "x"},
                        {"type": "vipAdd", "key": 3},
-                       # The HUD's mail and guild buttons.
+                       # The HUD's mail and guild buttons (a character of this
+                       # world is in no guild: the guild panel is refused).
                        {"type": "socialView", "view": "mail"}, {"type": "guildPanel"},
                        {"type": "socialView", "view": "nothing"})
             errors = []
@@ -347,7 +348,7 @@ class Limits(unittest.TestCase):
                     if item[1].get("reply") == n:
                         break
                 errors.append("error" in item[1])
-            self.assertEqual(errors, [True, True, False, False, True, False, False, True])
+            self.assertEqual(errors, [True, True, False, False, True, False, True, True])
             sock.close()
 
 
