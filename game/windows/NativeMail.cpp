@@ -4,12 +4,14 @@
 #include <exception>
 #include <limits>
 #include <unordered_set>
+#include <variant>
 
 #include "droid/app/dialog.h"
 #include "droid/lang/datetime.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
@@ -65,6 +67,8 @@ std::string NativeMail::folder = "inbox";
 int NativeMail::page = 0;
 std::string NativeMail::letterId;
 std::shared_ptr<NativeMail::Draft> NativeMail::draft;
+bool NativeMail::focusDraft = false;
+std::weak_ptr<droid::EditText> NativeMail::firstEmpty;
 std::pair<std::string, std::string> NativeMail::owner_;
 
 void NativeMail::own(CommandContext* activity) {
@@ -78,6 +82,7 @@ void NativeMail::own(CommandContext* activity) {
   page = 0;
   letterId.clear();
   draft.reset();
+  focusDraft = false;
 }
 
 bool NativeMail::showing(CommandContext* activity) {
@@ -105,6 +110,14 @@ void NativeMail::receive(CommandContext* activity, const droid::JSONObject& mess
 
 void NativeMail::render(CommandContext* activity) {
   own(activity);
+  // The field that has the typing keeps it when the window is made again.
+  std::string typing;
+  if (showing(activity)) {
+    droid::View* focused = activity->windows().openDialog->getWindow()->getDecorView()->findFocus();
+    if (dynamic_cast<droid::EditText*>(focused)) {
+      if (const auto* tag = std::get_if<std::string>(&focused->getTag())) typing = *tag;
+    }
+  }
   try {
     const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
     const bool tall = portrait(activity);
@@ -138,6 +151,7 @@ void NativeMail::render(CommandContext* activity) {
         {"compose", "mail.compose", mode == "compose", droid::Runnable([weak] {
            if (const auto self = strong(weak)) {
              mode = "compose";
+             focusDraft = true;
              render(commands(self));
            }
          })},
@@ -168,9 +182,19 @@ void NativeMail::render(CommandContext* activity) {
     }
     NpcWindow::add(activity, column.get(), body, 12);
     NativeGameplayWindows::open(activity, activity->t("main.mail.title"), column, "mail");
+    if (mode == "compose") {
+      droid::View* field = nullptr;
+      if (focusDraft) {
+        field = firstEmpty.lock().get();
+      } else if (!typing.empty()) {
+        field = column->findViewWithTag(droid::Obj(typing));
+      }
+      if (field) field->requestFocus();
+    }
   } catch (const std::exception& e) {
     recordOnce(activity, e);
   }
+  focusDraft = false;
 }
 
 std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int pageSize) {

@@ -99,6 +99,12 @@ class NativeMail {
   // The send button's press.
   static void send(CommandContext* activity, const std::shared_ptr<Draft>& sent,
                    const std::shared_ptr<std::weak_ptr<droid::View>>& button);
+  // Set when the player opens the composer (the write tab, an answer): the
+  // composer shown next puts the typing in its first empty field (the
+  // recipient, the subject, else the message).
+  static bool focusDraft;
+  // That field of the composer made last.
+  static std::weak_ptr<droid::EditText> firstEmpty;
 
   // --- State ---------------------------------------------------------------------------
 

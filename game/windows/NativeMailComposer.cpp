@@ -197,6 +197,7 @@ std::shared_ptr<droid::View> NativeMail::compose(CommandContext* activity) {
   message->setTag(droid::Obj(std::string("mail.message")));
   message->watchers.push_back(
       std::make_shared<TextChanged>([held](const std::string& text) { held->text = text; }));
+  firstEmpty = held->recipient.empty() ? to : held->subject.empty() ? subject : message;
 
   auto cell = std::make_shared<std::weak_ptr<droid::View>>();
   auto sendButton = skin->button(activity->t("mail.send"), CartoonSkin::Kind::Gold,
@@ -256,6 +257,7 @@ void NativeMail::answer(CommandContext* activity, const droid::JSONObject& lette
   fresh->subject = plaintext::firstCodePoints("Re: " + letter.optString("subject"), 64);
   draft = std::move(fresh);
   mode = "compose";
+  focusDraft = true;
   render(activity);
 }
 

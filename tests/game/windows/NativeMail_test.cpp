@@ -307,6 +307,38 @@ TEST_F(Mail, AReplyTakesTheLetterAndCutsItsSubject) {
   EXPECT_EQ(NativeMail::draft->subject, "Re: Subject 1");
 }
 
+TEST_F(Mail, TheComposerTakesTheTypingWhereTheLetterLacksIt) {
+  receive(message("[" + letter(0, true) + "]", "[]", R"([{"id": "b", "name": "Bruna"}])"));
+  const auto focused = [&]() -> std::string {
+    for (const char* tag : {"mail.to", "mail.subject", "mail.message"}) {
+      if (droid::View* v = view(tag); v && v->isFocused()) return tag;
+    }
+    return "none";
+  };
+  // The write tab opens on the first field left empty, an answer on its
+  // message.
+  click("mail.tab.compose");
+  EXPECT_EQ(focused(), "mail.to");
+  static_cast<droid::EditText*>(view("mail.to"))->setText("Bruna");
+  click("mail.tab.compose");
+  EXPECT_EQ(focused(), "mail.subject");
+  click("mail.tab.inbox");
+  EXPECT_EQ(focused(), "none");
+  click("mail.open.l0");
+  click("mail.answer");
+  EXPECT_EQ(focused(), "mail.message");
+  // The mail coming again while a letter is written leaves the typing in
+  // the field that had it.
+  view("mail.subject")->requestFocus();
+  receive(message("[" + letter(0, true) + "]"));
+  EXPECT_EQ(NativeMail::mode, "compose");
+  EXPECT_EQ(focused(), "mail.subject");
+  activity->closeDialog();
+  NativeMail::render(activity.get());
+  settle();
+  EXPECT_EQ(focused(), "none");
+}
+
 TEST_F(Mail, AnotherCharacterStartsFromAnEmptyMailbox) {
   receive(message("[" + letter(0) + "]"));
   click("mail.tab.compose");
