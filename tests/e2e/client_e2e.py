@@ -65,7 +65,8 @@ again: on its sensitivity tab Right raises the left dead zone to 16 and the
 keyboard saves it into the preferences' "pad.v2", open the community window
 from the menu (its polls and events ask "/api/game/community") and its
 character list (the roster lists "Teste"; the run enters the world again),
-press every HUD control once, open the ranking from the menu and turn its
+press every HUD control once (the guild button's request refused with the
+world's words: the character is in no guild), open the ranking from the menu and turn its
 first page's sections with the next arrow until it asks for page 2, open the
 real-money shop from the menu and press an offer's price (a stand-in for the
 desktop's web launcher writes the payment address down; the run opens it,
@@ -1694,7 +1695,18 @@ class Run:
         if moved:
             raise StepFailed('a press on the HUD sent "%s" %s' % (moved[0]["type"],
                                                                   moved[0].get("action")))
-        refused = [e for e in sent if e.get("result") != "ok"]
+        # The character is in no guild: the guild button's request is refused
+        # with the world's words for it, in the player's language; every other
+        # control's is taken.
+        with open(os.path.join(ROOT, "tests", "server", "world", "texts.json"),
+                  encoding="utf-8") as f:
+            guildless = json.load(f)["no_guild"]
+        guild = [e for e in sent if e.get("type") == "guildPanel"]
+        if len(guild) != 1 or guild[0].get("result") != guildless.get(
+                guild[0]["action"].get("language"), guildless["pt-BR"]):
+            raise StepFailed('the guild button\'s "guildPanel" was not refused once as '
+                             'the world refuses it: %s' % [e.get("result") for e in guild])
+        refused = [e for e in sent if e.get("result") != "ok" and e.get("type") != "guildPanel"]
         if refused:
             raise StepFailed('a HUD control sent "%s", which the world refused: %s' %
                              (refused[0]["type"], refused[0].get("result")))
