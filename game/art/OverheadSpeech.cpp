@@ -1,5 +1,7 @@
 #include "game/art/OverheadSpeech.h"
 
+#include <algorithm>
+
 #include "droid/lang/jstr.h"
 #include "droid/lang/unicode.h"
 #include "game/common/Json.h"
@@ -188,14 +190,18 @@ void OverheadSpeech::shown(int64_t now, std::vector<Shown>& out) {
     out.push_back({std::hash<std::string>{}(it->first), it->second});
     ++it;
   }
+  // By hash, so that a speaker's bubble is a search away however many talk.
+  std::sort(out.begin(), out.end(), [](const Shown& a, const Shown& b) { return a.hash < b.hash; });
 }
 
 const OverheadSpeech::Speech* OverheadSpeech::find(const std::vector<Shown>& shown,
                                                    const std::string& key) {
   if (shown.empty()) return nullptr;
   const std::size_t hash = std::hash<std::string>{}(key);
-  for (const Shown& s : shown) {
-    if (s.hash == hash && s.speech->key == key) return s.speech.get();
+  auto at = std::lower_bound(shown.begin(), shown.end(), hash,
+                             [](const Shown& s, std::size_t h) { return s.hash < h; });
+  for (; at != shown.end() && at->hash == hash; ++at) {
+    if (at->speech->key == key) return at->speech.get();
   }
   return nullptr;
 }

@@ -3,8 +3,9 @@
 // sent it, "monster_say" combat events above the monster. Every utterance is
 // shown once, wrapped into at most three lines of 26 characters, for 5000 ms
 // from the time of the state that brought it. A "welcome" state (and the
-// first state) only marks what it holds as seen. Thread-safe: `accept` and
-// `speech` take the store's lock (after the world view's scene lock).
+// first state) only marks what it holds as seen. Thread-safe: `accept`,
+// `speech` and `shown` take the store's lock (after the world view's scene
+// lock).
 
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +49,9 @@ class OverheadSpeech {
     std::size_t hash = 0;
     std::shared_ptr<const Speech> speech;
   };
-  // Every bubble younger than 5000 ms into `out`, which keeps its room: a
-  // frame that looks for the bubbles of many speakers takes the lock once
-  // and hashes each key once. The older ones are dropped.
+  // Every bubble younger than 5000 ms into `out`, by hash, which keeps its
+  // room: a frame that looks for the bubbles of many speakers takes the lock
+  // once and hashes each key once. The older ones are dropped.
   void shown(int64_t now, std::vector<Shown>& out);
   // The bubble of the speaker `key` among `shown`; null for none.
   static const Speech* find(const std::vector<Shown>& shown, const std::string& key);

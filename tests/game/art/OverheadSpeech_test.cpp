@@ -135,6 +135,19 @@ TEST(OverheadSpeech, AFramesBubblesAreTakenOnceAndFoundByTheirSpeaker) {
   s.shown(9000, shown);
   EXPECT_TRUE(shown.empty());
   EXPECT_EQ(OverheadSpeech::find(shown, "p3"), nullptr);
+  // A crowd talking: each speaker's own line.
+  std::vector<droid::JSONObject> crowd;
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    crowd.push_back(message("crowd" + n, "speaker" + n, "line " + n));
+  }
+  s.accept(state(crowd), false, 10000);
+  s.shown(10000, shown);
+  ASSERT_EQ(shown.size(), 40u);
+  for (int i = 0; i < 40; ++i) {
+    const OverheadSpeech::Speech* said = OverheadSpeech::find(shown, "speaker" + std::to_string(i));
+    EXPECT_EQ(said ? said->lines : Lines{"<none>"}, Lines{"line " + std::to_string(i)}) << i;
+  }
 }
 
 TEST(OverheadSpeech, ForgetsTheOldestOf513Ids) {
