@@ -39,6 +39,11 @@ struct Piece {
   int length;
 };
 
+// Whether a bubble has had its 5000 ms at `now`.
+bool past(const OverheadSpeech::Speech& said, int64_t now) {
+  return now - said.start > OverheadSpeech::LIFETIME - 1;
+}
+
 }  // namespace
 
 double OverheadSpeech::Speech::alpha(int64_t now) const {
@@ -160,13 +165,7 @@ void OverheadSpeech::accept(const droid::JSONObject& state, bool welcome, int64_
         std::make_shared<const Speech>(Speech{wrap(event.optString("effectId")), now, speaker});
     bubbles[std::move(speaker)] = std::move(said);
   }
-  for (auto it = bubbles.begin(); it != bubbles.end();) {
-    if (now - it->second->start > LIFETIME - 1) {
-      it = bubbles.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(bubbles, [now](const auto& entry) { return past(*entry.second, now); });
 }
 
 std::shared_ptr<const OverheadSpeech::Speech> OverheadSpeech::speech(const std::string& key,
@@ -174,7 +173,7 @@ std::shared_ptr<const OverheadSpeech::Speech> OverheadSpeech::speech(const std::
   std::lock_guard<std::mutex> lock(mutex);
   auto it = bubbles.find(key);
   if (it == bubbles.end()) return nullptr;
-  if (now - it->second->start <= LIFETIME - 1) return it->second;
+  if (!past(*it->second, now)) return it->second;
   bubbles.erase(it);
   return nullptr;
 }
@@ -182,14 +181,9 @@ std::shared_ptr<const OverheadSpeech::Speech> OverheadSpeech::speech(const std::
 void OverheadSpeech::shown(int64_t now, std::vector<Shown>& out) {
   out.clear();
   std::lock_guard<std::mutex> lock(mutex);
-  for (auto it = bubbles.begin(); it != bubbles.end();) {
-    if (now - it->second->start > LIFETIME - 1) {
-      it = bubbles.erase(it);
-      continue;
-    }
-    out.push_back({std::hash<std::string>{}(it->first), it->second});
-    ++it;
-  }
+  std::erase_if(bubbles, [now](const auto& entry) { return past(*entry.second, now); });
+  for (const auto& [speaker, said] : bubbles)
+    out.push_back({std::hash<std::string>{}(speaker), said});
   // By hash, so that a speaker's bubble is a search away however many talk.
   std::sort(out.begin(), out.end(), [](const Shown& a, const Shown& b) { return a.hash < b.hash; });
 }

@@ -68,7 +68,6 @@ int NativeMail::page = 0;
 std::string NativeMail::letterId;
 std::shared_ptr<NativeMail::Draft> NativeMail::draft;
 bool NativeMail::focusDraft = false;
-std::weak_ptr<droid::EditText> NativeMail::firstEmpty;
 std::pair<std::string, std::string> NativeMail::owner_;
 
 void NativeMail::own(CommandContext* activity) {
@@ -183,12 +182,12 @@ void NativeMail::render(CommandContext* activity) {
     NpcWindow::add(activity, column.get(), body, 12);
     NativeGameplayWindows::open(activity, activity->t("main.mail.title"), column, "mail");
     if (mode == "compose") {
-      droid::View* field = nullptr;
       if (focusDraft) {
-        field = firstEmpty.lock().get();
-      } else if (!typing.empty()) {
-        field = column->findViewWithTag(droid::Obj(typing));
+        typing = draft->recipient.empty() ? "mail.to"
+                 : draft->subject.empty() ? "mail.subject"
+                                          : "mail.message";
       }
+      droid::View* field = typing.empty() ? nullptr : column->findViewWithTag(droid::Obj(typing));
       if (field) field->requestFocus();
     }
   } catch (const std::exception& e) {

@@ -103,8 +103,6 @@ class NativeMail {
   // composer shown next puts the typing in its first empty field (the
   // recipient, the subject, else the message).
   static bool focusDraft;
-  // That field of the composer made last.
-  static std::weak_ptr<droid::EditText> firstEmpty;
 
   // --- State ---------------------------------------------------------------------------
 

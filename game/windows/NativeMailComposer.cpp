@@ -197,7 +197,6 @@ std::shared_ptr<droid::View> NativeMail::compose(CommandContext* activity) {
   message->setTag(droid::Obj(std::string("mail.message")));
   message->watchers.push_back(
       std::make_shared<TextChanged>([held](const std::string& text) { held->text = text; }));
-  firstEmpty = held->recipient.empty() ? to : held->subject.empty() ? subject : message;
 
   auto cell = std::make_shared<std::weak_ptr<droid::View>>();
   auto sendButton = skin->button(activity->t("mail.send"), CartoonSkin::Kind::Gold,
