@@ -58,6 +58,12 @@ class ArtworkPlate : public droid::FrameLayout {
   }
 };
 
+// The typing goes on after the field's text.
+void focusAtEnd(droid::EditText& field) {
+  field.requestFocus();
+  field.setSelection(static_cast<int>(droid::jstr::length(field.text.toString())));
+}
+
 }  // namespace
 
 // --- CardFit ----------------------------------------------------------------------
@@ -129,12 +135,52 @@ void LoginUI::CardFit::onLayout(bool, int left, int top, int right, int bottom) 
   const int w = card->getMeasuredWidth();
   const int h = card->getMeasuredHeight();
   const int x = (right - left - w) / 2;
-  const int y = (bottom - top - h) / 2;
+  int y = (bottom - top - h) / 2;
+  if (place && !fillHeight && scale == 1.0f) {
+    y = place->keep(right - left, bottom - top, y, marginY, bottom - top - marginY - h);
+  }
   card->layout(x, y, x + w, y + h);
   card->setPivotX(static_cast<float>(w) * 0.5f);
   card->setPivotY(static_cast<float>(h) * 0.5f);
   card->setScaleX(scale);
   card->setScaleY(scale);
+}
+
+// --- TabsPlace, FormColumn ---------------------------------------------------------
+
+int LoginUI::TabsPlace::keep(int w, int h, int centred, int lowest, int highest) {
+  int at = centred;
+  if (top >= 0 && w == width && h == height && lowest <= highest) {
+    at = std::clamp(top, lowest, highest);
+  }
+  width = w;
+  height = h;
+  top = at;
+  return at;
+}
+
+void LoginUI::FormColumn::onLayout(bool changed, int left, int top, int right, int bottom) {
+  droid::LinearLayout::onLayout(changed, left, top, right, bottom);
+  const std::shared_ptr<droid::View> anchor = tabs.lock();
+  if (!anchor || anchor->getParent() != this) return;
+  int first = INT_MAX;
+  int last = INT_MIN;
+  for (int i = 0; i < getChildCount(); ++i) {
+    const droid::View* child = getChildAt(i);
+    if (child->getVisibility() == GONE) continue;
+    first = std::min(first, child->getTop());
+    last = std::max(last, child->getBottom());
+  }
+  const int at = anchor->getTop();
+  const int kept = place->keep(0, bottom - top, at, at + getPaddingTop() - first,
+                               at + (bottom - top - getPaddingBottom()) - last);
+  const int shift = kept - at;
+  if (shift == 0) return;
+  for (int i = 0; i < getChildCount(); ++i) {
+    droid::View* child = getChildAt(i);
+    child->layout(child->getLeft(), child->getTop() + shift, child->getRight(),
+                  child->getBottom() + shift);
+  }
 }
 
 // --- ArtworkImage ------------------------------------------------------------------
@@ -184,6 +230,12 @@ bool LoginUI::lobbyMode() const {
 }
 
 void LoginUI::render() {
+  // The field that has the typing keeps it in the new tree.
+  const std::array<std::shared_ptr<droid::EditText>*, 8> fields = inputs();
+  size_t focused = fields.size();
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (*fields[i] && (*fields[i])->isFocused()) focused = i;
+  }
   if (statusFailure) {
     statusText = activity->api->localizedError(statusFailure);
   } else if (!statusMessageKey.empty()) {
@@ -216,6 +268,7 @@ void LoginUI::render() {
   const droid::DisplayMetrics& metrics = activity->getResources().getDisplayMetrics();
   const float widthDp = static_cast<float>(metrics.widthPixels) / metrics.density;
   const bool lobby = lobbyMode();
+  if (lobby) *tabsPlace = TabsPlace{};
   root = std::make_shared<droid::FrameLayout>(activity);
   root->setBackground(CartoonSkin::backdrop());
   const droid::Configuration& configuration = activity->getResources().getConfiguration();
@@ -234,6 +287,36 @@ void LoginUI::render() {
   activity->windows().screenRoot = root;
   activity->setContentView(root);
   setBusy(busy);
+  if (!focusPending && focused < fields.size() && *fields[focused] &&
+      (*fields[focused])->isEnabled()) {
+    focusAtEnd(**fields[focused]);
+  } else if (!emailOpen && !deleteOpen && !accountDeleteOpen && !appearanceOpen) {
+    focusForm();
+  }
+  focusPending = false;
+}
+
+std::array<std::shared_ptr<droid::EditText>*, 8> LoginUI::inputs() {
+  return {&accountField,      &emailField, &emailConfirmationField, &passwordField,
+          &confirmationField, &nameField,  &deleteNameField,        &deletePasswordField};
+}
+
+void LoginUI::focusForm() {
+  const bool account = mode == "login" || mode == "register" || mode == "reset";
+  if (!account && mode != "create" && mode != "rename") return;
+  const std::array<std::shared_ptr<droid::EditText>*, 8> fields = inputs();
+  droid::EditText* last = nullptr;
+  // The account form's five fields, or the character's name.
+  for (size_t i = account ? 0 : 5; i < (account ? 5 : 6); ++i) {
+    const std::shared_ptr<droid::EditText>& field = *fields[i];
+    if (!field || !field->isEnabled()) continue;
+    if (textOf(field).empty()) {
+      field->requestFocus();
+      return;
+    }
+    last = field.get();
+  }
+  if (last) focusAtEnd(*last);
 }
 
 void LoginUI::relayout() {
@@ -261,13 +344,16 @@ void LoginUI::compactCard(bool lobby) {
   left->addView(picker, params(MATCH, WRAP));
   card->addView(left, params(0, MATCH, wideChoice ? 0.3f : 0.43f));
 
-  content = column();
+  auto form = std::make_shared<FormColumn>(activity, tabsPlace);
+  form->setOrientation(droid::LinearLayout::VERTICAL);
+  content = form;
   content->setPadding(dp(16), dp(8), dp(16), dp(8));
   content->setGravity(16);
   if (lobby) {
     selectionPage();
   } else {
     auth(false);
+    form->tabs = tabsRow;
   }
   card->addView(content, params(0, MATCH, wideChoice ? 0.7f : 0.57f));
   root->addView(std::make_shared<CardFit>(activity, card, INT_MAX, dp(8), dp(8), true),
@@ -322,6 +408,7 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
     selectionPage();
   } else {
     auth(wide);
+    if (wide) fit->place = tabsPlace;
   }
   root->addView(fit, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
 }
@@ -411,6 +498,7 @@ void LoginUI::showAccount(bool registration) {
     email.clear();
     passwordConfirmation.clear();
   }
+  focusPending = target != mode;
   mode = target;
   busy = false;
   signedIn = false;
@@ -427,6 +515,7 @@ void LoginUI::showReset() {
   busy = false;
   signedIn = false;
   status("", false);
+  focusPending = true;
   render();
 }
 
@@ -821,6 +910,7 @@ void LoginUI::auth(bool showBrand) {
   addTab("auth.create_account", mode == "register", droid::Runnable([this] { showRegister(); }),
          dp(8));
   add(content.get(), tabs, compact ? 4 : 18);
+  tabsRow = tabs;
 
   droid::LinearLayout* leftColumn = content.get();
   droid::LinearLayout* rightColumn = content.get();

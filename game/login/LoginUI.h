@@ -7,6 +7,7 @@
 // because rememberFields() copies every live input into its field first.
 // UI thread only; web replies arrive through the activity's ui().
 
+#include <array>
 #include <exception>
 #include <initializer_list>
 #include <memory>
@@ -45,6 +46,33 @@ class LoginUI {
   // Scales a card to the space it is given: it keeps margins, takes at most
   // maxWidth, grows its artwork into free height, and shrinks (drawn scaled
   // about its centre, laid out wider by 1 / scale) when it is too tall.
+  // Where the account forms keep their tabs. Once a form of the sign-in
+  // card has been laid out, the next one (the other tab, a status line, a
+  // language) is placed so that its tabs stay where they were, as far as it
+  // still fits, instead of being centred on its own height: a tab just
+  // pressed stays under the pointer. It holds for one size of the space it
+  // was taken in; a lobby page forgets it.
+  struct TabsPlace {
+    int width = -1;
+    int height = -1;
+    int top = -1;
+    // The top to lay out at, given the centred one and the range in which
+    // the form still fits; remembered for the next form.
+    int keep(int width, int height, int centred, int lowest, int highest);
+  };
+
+  // The form column of the low, wide card: centred like its parent, then
+  // moved as a whole to keep `tabs` at the kept place.
+  class FormColumn : public droid::LinearLayout {
+   public:
+    FormColumn(droid::Context* context, std::shared_ptr<TabsPlace> place)
+        : droid::LinearLayout(context), place(std::move(place)) {}
+    void onLayout(bool changed, int left, int top, int right, int bottom) override;
+
+    std::shared_ptr<TabsPlace> place;
+    std::weak_ptr<droid::View> tabs;
+  };
+
   class CardFit : public droid::FrameLayout {
    public:
     CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth, int marginX,
@@ -64,6 +92,9 @@ class LoginUI {
     int artMin = 0;
     int artMax = 0;
     float scale = 1.0f;
+    // When set, a card that fits unscaled keeps its top there (the account
+    // forms of the tall card, whose tabs sit at a fixed depth in it).
+    std::shared_ptr<TabsPlace> place;
   };
 
   // The branding picture: fills the width up to twice the height, centred,
@@ -113,6 +144,11 @@ class LoginUI {
   void compactCard(bool lobby);
   void lobbyCard(float widthDp, bool wide, bool lobby, int margin);
   void rememberFields();
+  // The input fields, the account form's in the order a player fills them.
+  std::array<std::shared_ptr<droid::EditText>*, 8> inputs();
+  // Puts the typing in the form's first empty field, else its last: the
+  // account form's, or the character's name.
+  void focusForm();
   void refreshPrimary();
   void setBusy(bool busy);
 
@@ -250,6 +286,11 @@ class LoginUI {
   std::shared_ptr<droid::FrameLayout> root;
   std::shared_ptr<droid::FrameLayout> portraitFrame;
   std::shared_ptr<droid::LinearLayout> content;
+  // The form the player turned to puts the typing in its first empty field;
+  // otherwise the field that had it keeps it when the card is made again.
+  bool focusPending = false;
+  std::shared_ptr<TabsPlace> tabsPlace = std::make_shared<TabsPlace>();
+  std::weak_ptr<droid::View> tabsRow;  // the account form's tabs
   std::shared_ptr<droid::TextView> statusView;
   std::shared_ptr<droid::TextView> heroName;
   std::shared_ptr<droid::TextView> heroDetails;

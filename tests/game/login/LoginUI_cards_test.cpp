@@ -144,6 +144,99 @@ TEST_F(Cards, SwitchingFormsClearsOrKeepsTheTexts) {
   EXPECT_EQ(ui->passwordField->text.toString(), "lembrada");
 }
 
+// A player with a mouse presses the account tabs: the tab pressed stays under
+// the pointer whatever the height of the form it opens (and when a status line
+// grows the form), and the form turned to takes the typing in its first empty
+// field, which keeps it when the card is made again.
+TEST_F(Cards, ATabPressedStaysUnderThePointerAndItsFormTakesTheTyping) {
+  const auto tab = [this](int i) {
+    auto* tabs = dynamic_cast<droid::ViewGroup*>(ui->tabsRow.lock().get());
+    return tabs ? tabs->getChildAt(i) : nullptr;
+  };
+  const auto top = [](droid::View* view) {
+    int at[2] = {0, 0};
+    view->getLocationOnScreen(at);
+    return at[1];
+  };
+  const auto press = [&](droid::View* view) {
+    int at[2] = {0, 0};
+    view->getLocationOnScreen(at);
+    const float x = static_cast<float>(at[0] + view->getWidth() / 2);
+    const float y = static_cast<float>(at[1] + view->getHeight() / 2);
+    droid::MotionEvent down = droid::test::mouse(droid::MotionEvent::ACTION_DOWN, x, y,
+                                                 droid::MotionEvent::BUTTON_PRIMARY);
+    host->dispatchMotion(down);
+    droid::MotionEvent up = droid::test::mouse(droid::MotionEvent::ACTION_UP, x, y);
+    host->dispatchMotion(up);
+    advance(0);  // the click runs from the main looper
+    frame();
+  };
+
+  // The tall card: the registration form is so much taller than the sign-in
+  // form that it moves up once, as far as it must to fit, and the sign-in
+  // form then keeps its place. (A card too tall for the window is drawn
+  // scaled to it, centred.)
+  resize(1600, 1200);
+  frame();
+  ASSERT_TRUE(tab(1));
+  const int tallSignIn = top(tab(1));
+  press(tab(1));
+  ASSERT_EQ(ui->mode, "register");
+  const int tallRegister = top(tab(1));
+  EXPECT_LT(tallRegister, tallSignIn);
+  EXPECT_EQ(fit()->getChildAt(0)->getBottom(), 1200 - fit()->marginY);
+  press(tab(0));
+  ASSERT_EQ(ui->mode, "login");
+  EXPECT_EQ(top(tab(0)), tallRegister);
+
+  // The low, wide card keeps them in place from the first press.
+  resize(1280, 720);
+  frame();
+  const int tabsTop = top(tab(1));
+  EXPECT_TRUE(ui->accountField->isFocused());
+  press(tab(1));
+  ASSERT_EQ(ui->mode, "register");
+  EXPECT_EQ(top(tab(1)), tabsTop);
+  EXPECT_TRUE(ui->accountField->isFocused());
+  host->dispatchChar(U'b');
+  EXPECT_EQ(ui->accountField->text.toString(), "b");
+
+  ui->statusKey("auth.fill_credentials", true);
+  frame();
+  EXPECT_EQ(top(tab(1)), tabsTop);
+  ui->emailField->requestFocus();
+  activity->changeLanguage("es");  // the card is made again
+  frame();
+  EXPECT_EQ(top(tab(0)), tabsTop);
+  EXPECT_TRUE(ui->emailField->isFocused());
+
+  // The points the end-to-end run clicks lie on their controls.
+  resize(1280, 720);
+  activity->changeLanguage("en");
+  ui->showLogin();
+  frame();
+  EXPECT_TRUE(onControl("signin.registerTab", tab(1)));
+  EXPECT_TRUE(onControl("signin.password", ui->passwordField.get()));
+  press(tab(1));
+  EXPECT_TRUE(onControl("register.username", ui->accountField.get()));
+  EXPECT_TRUE(onControl("register.email", ui->emailField.get()));
+  EXPECT_TRUE(onControl("register.emailConfirmation", ui->emailConfirmationField.get()));
+  EXPECT_TRUE(onControl("register.password", ui->passwordField.get()));
+  EXPECT_TRUE(onControl("register.confirmation", ui->confirmationField.get()));
+
+  // The sign-in name typed before comes back with the sign-in form, so the
+  // password takes the typing.
+  ui->showLogin();
+  frame();
+  ui->accountField->setText("ana");
+  press(tab(1));
+  press(tab(0));
+  ASSERT_EQ(ui->mode, "login");
+  EXPECT_EQ(top(tab(0)), tabsTop);
+  EXPECT_EQ(ui->accountField->text.toString(), "ana");
+  EXPECT_TRUE(ui->passwordField->isFocused());
+}
+
 // The cards as a player sees them first, with the branding artwork.
 class CardPictures : public Cards {
  protected:

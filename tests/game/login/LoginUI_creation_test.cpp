@@ -88,6 +88,10 @@ TEST_F(Creation, ChoicesSurviveARebuild) {
   EXPECT_EQ(ui->nameField->text.toString(), "Sombra");
   EXPECT_TRUE(ui->classCards["ladino"]->isSelected());
   EXPECT_TRUE(ui->primaryButton->isEnabled());
+  // The page's one field keeps the typing, after the name typed so far.
+  EXPECT_TRUE(ui->nameField->isFocused());
+  host->dispatchChar(U'x');
+  EXPECT_EQ(ui->nameField->text.toString(), "Sombrax");
 }
 
 class Create : public LobbyTest {
@@ -240,16 +244,8 @@ TEST_F(FirstCreation, TheEndToEndPointsHitTheirControls) {
       droid::JSONObject(droid::Files::readString(
                             droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/e2e/points.json")))
           .getJSONObject("points");
-  const auto inside = [&](const std::string& point, droid::View* view) {
-    ASSERT_NE(view, nullptr) << point;
-    int at[2];
-    view->getLocationInWindow(at);
-    const droid::JSONObject p = points.getJSONObject(point);
-    const int x = p.getInt("x"), y = p.getInt("y");
-    EXPECT_TRUE(x >= at[0] && x < at[0] + view->getWidth() && y >= at[1] &&
-                y < at[1] + view->getHeight())
-        << point << " (" << x << "," << y << ") is not on its control: x " << at[0] << ".."
-        << at[0] + view->getWidth() << ", y " << at[1] << ".." << at[1] + view->getHeight();
+  const auto inside = [](const std::string& point, droid::View* view) {
+    EXPECT_TRUE(onControl(point, view));
   };
   const auto tagged = [&](const std::string& tag) {
     return ui->root->findViewWithTag(droid::Obj(tag));

@@ -3,9 +3,12 @@
 // server: its web API base and trust are the server's, so every request the
 // sign-in interface makes is in the server's request log.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "droid/data/io.h"
 #include "droid/view/edit_text.h"
 #include "game/core/activity_fixture.h"
 #include "game/login/LoginUI.h"
@@ -29,6 +32,25 @@ inline droid::JSONObject reply(
   }
   r.put("headers", list);
   return r;
+}
+
+// Whether the end-to-end run's point (tests/e2e/points.json, a 1280 x 720
+// window) lies on the view.
+inline ::testing::AssertionResult onControl(const std::string& point, droid::View* view) {
+  if (view == nullptr) return ::testing::AssertionFailure() << point << ": no control";
+  const droid::JSONObject p =
+      droid::JSONObject(droid::Files::readString(
+                            droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/e2e/points.json")))
+          .getJSONObject("points")
+          .getJSONObject(point);
+  int at[2];
+  view->getLocationInWindow(at);
+  const int x = p.getInt("x"), y = p.getInt("y");
+  if (x >= at[0] && x < at[0] + view->getWidth() && y >= at[1] && y < at[1] + view->getHeight())
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << point << " (" << x << "," << y << ") is not on its control: x " << at[0] << ".."
+         << at[0] + view->getWidth() << ", y " << at[1] << ".." << at[1] + view->getHeight();
 }
 
 class LoginTest : public ActivityTest {
