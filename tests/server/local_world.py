@@ -2382,7 +2382,7 @@ class World:
         later); inviting the one whose invitation waits answers it."""
         other = self.player_target(c, a.get("targetId"))
         if c.team and other.team == c.team:
-            raise Failure("bad_request")  # already one party
+            raise Failure("party_member")  # already one party
         self.log.write("event", event="party.invite", by=c.id, to=other.id)
         self.prune_invites(c)
         if other.id in c.invites:

@@ -2758,8 +2758,9 @@ class Data(unittest.TestCase):
         world.do_partyDecline(c, None, {})
         world.do_partyInvite(c, None, {"targetId": "p-bruna"})
         world.party_clock(local_world.now_ms() + local_world.PARTY_ANSWER_MS)
-        with self.assertRaises(local_world.Failure):
+        with self.assertRaises(local_world.Failure) as refused:
             world.do_partyInvite(c, None, {"targetId": "p-bruna"})
+        self.assertEqual(refused.exception.name, "party_member")
         for _ in range(1):
             status = world.view(c, [])["partyStatus"]
             self.assertEqual(status["shared"], {"active": True, "bonusPercent": 10,
