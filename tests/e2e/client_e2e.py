@@ -23,8 +23,8 @@ option gives the rat's bag 70 s; Escape closes it), pick up the rest with the
 HUD's loot button (its receipt shows in the HUD's notice band), kill the
 second rat from beside it at (13,11) and tap its bag, which lasts 8 s: its
 loot window closes when the bag leaves the state, nothing sent, open
-the party window from the HUD and switch PvP on from it (the window closes),
-walk Down twice onto the trap and come back from the death window at the
+the party window from the HUD and switch PvP on from it (the window closes
+and the world's word for it shows), walk Down twice onto the trap and come back from the death window at the
 spawn (then walk back to (12,10)), open
 the inventory with I (the sword and the potions in the bag; nothing sent) and
 close it with Escape, open it again and press its attributes button (the
@@ -1290,7 +1290,8 @@ class Run:
     def party(self):
         # The shortcut row opens first (a first visit has it folded); its party
         # button opens the party window, whose last button switches PvP on and
-        # closes it. The row is folded again for the later steps.
+        # closes it, and the world's word for it shows. The row is folded again
+        # for the later steps.
         before = len(self.world.refresh())
         self.click("hud.shortcuts")
         time.sleep(0.3)
@@ -1306,6 +1307,8 @@ class Run:
         if sent:
             raise StepFailed('the party window sent "%s"' % sent[0]["type"])
         self.window_closes(shown, "the party window stayed open after the PvP button")
+        # The world tells the switch ("PvP ativado. ..."), in the notice band.
+        self.notice_shows(shown, "pvp")
         self.click("hud.shortcuts")
         time.sleep(0.3)
 

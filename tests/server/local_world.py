@@ -214,7 +214,8 @@ translates ("Compra confirmada: N × <item>", "Venda confirmada: +N moedas.",
 "Operação bancária concluída.", "Depot: N item(ns) guardado(s).", "Retirado
 do depot: N × <item>", "Recompensa da Jornada resgatada: nível N.", "Convite
 enviado para <name>.", "Equipamento atualizado.", "Viagem concluída:
-<place>", "Mensagem enviada para <name>."), a paid claim of the real-money shop a "trade" event "Compra
+<place>", "Mensagem enviada para <name>.", "PvP ativado. Outros jogadores com
+PvP ativo podem atacá-lo fora das áreas seguras.", "PvP desativado."), a paid claim of the real-money shop a "trade" event "Compra
 confirmada: 1 × <name>" (with the "itemReceipt" of an offer that is an
 item), a swap a "trade" event with the receipt of what was received. The
 world's own texts (texts.json: the receipts, the broadcast, the war's notices,
@@ -458,6 +459,9 @@ STEP_MS = 300
 # A party invitation waits this long for its answer (s); a scripted player
 # answers one this long after it came (ms).
 PARTY_INVITE_S = 60
+PVP_ON = ("PvP ativado. Outros jogadores com PvP ativo podem atac\u00e1-lo fora das "
+          "\u00e1reas seguras.")
+PVP_OFF = "PvP desativado."
 PARTY_ANSWER_MS = 1000
 # A scripted trade partner opens a requested trade this long after the
 # request, and confirms this long after the table last changed, as a player
@@ -2676,6 +2680,7 @@ class World:
 
     def do_pvp(self, c, conn, a):
         c.pvp = a.get("enabled") is True
+        self.event(c, type="info", text=PVP_ON if c.pvp else PVP_OFF, feedback={"error": False})
 
     def fight(self, c):
         """One combat turn when one is due: 10 hp per 1000 ms to a target within

@@ -218,6 +218,8 @@ class Limits(unittest.TestCase):
             sock.close()
 
     def test_follow_and_pvp_toggles_answer_with_the_new_flags(self):
+        import local_world
+
         with World() as w:
             sock, reader = w.game(w.ticket())
             first = reader.read_frame(5)[1]
@@ -225,8 +227,9 @@ class Limits(unittest.TestCase):
             player = first["state"]["player"]
             self.assertEqual((player["chaseMode"], player["pvp"]), (False, False))
             self.assertEqual((player["exp"], player["nextLevelExp"]), (40, 100))
+            seen = {e["id"] for e in first["state"]["events"]}
             for n, (kind, enabled) in enumerate((("chaseMode", True), ("pvp", True),
-                                                 ("chaseMode", False)), 1):
+                                                 ("chaseMode", False), ("pvp", False)), 1):
                 sock.sendall(orvek_wire.frame(2, {"epoch": epoch, "id": n, "action": {
                     "type": kind, "enabled": enabled}}))
                 while True:
@@ -236,6 +239,13 @@ class Limits(unittest.TestCase):
                         break
                 self.assertNotIn("error", item[1])
                 self.assertEqual(item[1]["state"]["player"][kind], enabled)
+                # The PvP switch is told in a notice; follow shows on its button.
+                told = [e["text"] for e in item[1]["state"].get("events", [])
+                        if e["id"] not in seen and e.get("feedback") and
+                        e["text"].startswith("PvP")]
+                seen.update(e["id"] for e in item[1]["state"].get("events", []))
+                said = {True: local_world.PVP_ON, False: local_world.PVP_OFF}[enabled]
+                self.assertEqual(told, [said] if kind == "pvp" else [], kind)
             sock.close()
 
     def test_skills_send_their_combat_events_and_statuses(self):
