@@ -76,6 +76,29 @@ std::shared_ptr<droid::TextView> label(CommandContext* activity, const std::stri
   return NativeGameplayWindows::text(activity, text, size, color, weight);
 }
 
+// A line with a second view drawn over it: laid out in the line's own
+// height, the second view centred on the line and spilling into the gaps
+// around it. The upgraded banner shows over the rank line so that nothing
+// below it moves: the upgrade button stays under the pointer that pressed it.
+class OverLine : public droid::FrameLayout {
+ public:
+  using droid::FrameLayout::FrameLayout;
+  void onMeasure(int widthSpec, int heightSpec) override {
+    droid::FrameLayout::onMeasure(widthSpec, heightSpec);
+    const int line = getChildCount() > 0 ? getChildAt(0)->getMeasuredHeight() : 0;
+    setMeasuredDimension(getMeasuredWidth(), line + getPaddingTop() + getPaddingBottom());
+  }
+  void onLayout(bool, int left, int top, int right, int bottom) override {
+    const int height = bottom - top;
+    for (int i = 0; i < getChildCount(); ++i) {
+      droid::View* child = getChildAt(i);
+      const int h = child->getMeasuredHeight();
+      const int y = i == 0 ? getPaddingTop() : (height - h) / 2;
+      child->layout(0, y, right - left, y + h);
+    }
+  }
+};
+
 }  // namespace
 
 std::string NativeSkillsBook::upgradedSkill;
@@ -326,22 +349,32 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
   Windows::full(activity, panel.get(), row, 8);
 
   const int held = rank(activity, skill);
-  if (!support(skill)) {
-    Windows::full(
-        activity, panel.get(),
-        label(activity,
-              activity->t("window.spell_rank", i18n.integer(held), i18n.integer(maxRank(skill))),
-              14, palette.label, 800),
-        8);
-  }
-
+  std::shared_ptr<droid::TextView> banner;
   if (upgraded) {
-    auto banner = label(activity, activity->t("window.upgraded", name, i18n.integer(held)), 13,
-                        palette.good, 800);
+    banner = label(activity, activity->t("window.upgraded", name, i18n.integer(held)), 13,
+                   palette.good, 800);
     banner->setPadding(activity->hu(10), activity->hu(7), activity->hu(10), activity->hu(7));
     banner->setBackground(skin->box(CartoonPalette::alpha(palette.good, 0.15f), 2, 10));
     banner->setTag(droid::Obj(std::string("skills.upgraded")));
+  }
+  if (!support(skill)) {
+    // The banner, which words the new rank, takes the rank line's place.
+    auto line = std::make_shared<OverLine>(activity);
+    auto rankLine =
+        label(activity,
+              activity->t("window.spell_rank", i18n.integer(held), i18n.integer(maxRank(skill))),
+              14, palette.label, 800);
+    line->addView(rankLine, std::make_shared<Frame>(MATCH, WRAP));
+    if (banner) {
+      rankLine->setVisibility(droid::View::INVISIBLE);
+      line->addView(banner, std::make_shared<Frame>(MATCH, WRAP));
+      panel->setClipChildren(false);
+    }
+    Windows::full(activity, panel.get(), line, 8);
+  } else if (banner) {
     Windows::full(activity, panel.get(), banner, 8);
+  }
+  if (banner) {
     banner->setAlpha(0);
     banner->animate().alpha(1).setDuration(260).start();
     Windows::pulse(banner.get());

@@ -209,6 +209,9 @@ TEST_F(SkillsBook, UpgradeWaitsForTheWorldAndPulsesOnce) {
   player(R"({"classId": "guerreiro", "level": 1, "skillPoints": 2})");
   open();
   droid::Button* upgrade = button("skills.upgrade");
+  int pressed[2] = {0, 0};
+  upgrade->getLocationInWindow(pressed);
+  ASSERT_GT(upgrade->getHeight(), 0);
   ASSERT_TRUE(upgrade->performClick());
   EXPECT_FALSE(upgrade->isEnabled());
   EXPECT_EQ(upgrade->text.toString(), activity->t("window.upgrading"));
@@ -225,6 +228,12 @@ TEST_F(SkillsBook, UpgradeWaitsForTheWorldAndPulsesOnce) {
   EXPECT_TRUE(hasText(root(), activity->t("window.upgraded", "Firm Strike", "1")));
   EXPECT_GT(view("skills.points")->getScaleX(), 1.0f);
   EXPECT_NE(view("skills.upgraded"), nullptr);
+  // The banner shows over the rank line: the upgrade button stays where it
+  // was pressed.
+  int shown[2] = {0, 0};
+  button("skills.upgrade")->getLocationInWindow(shown);
+  EXPECT_EQ(shown[1], pressed[1]);
+  EXPECT_EQ(shown[0], pressed[0]);
 
   activity->skills();
   EXPECT_EQ(view("skills.upgraded"), nullptr);
