@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "droid/content/looper.h"
@@ -43,9 +44,6 @@ class SavedLogin;
 
 class LoginUI {
  public:
-  // Scales a card to the space it is given: it keeps margins, takes at most
-  // maxWidth, grows its artwork into free height, and shrinks (drawn scaled
-  // about its centre, laid out wider by 1 / scale) when it is too tall.
   // Where the account forms keep their tabs. Once a form of the sign-in
   // card has been laid out, the next one (the other tab, a status line, a
   // language) is placed so that its tabs stay where they were, as far as it
@@ -73,6 +71,9 @@ class LoginUI {
     std::weak_ptr<droid::View> tabs;
   };
 
+  // Scales a card to the space it is given: it keeps margins, takes at most
+  // maxWidth, grows its artwork into free height, and shrinks (drawn scaled
+  // about its centre, laid out wider by 1 / scale) when it is too tall.
   class CardFit : public droid::FrameLayout {
    public:
     CardFit(droid::Context* context, std::shared_ptr<droid::View> card, int maxWidth, int marginX,
