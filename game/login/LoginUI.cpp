@@ -231,10 +231,9 @@ bool LoginUI::lobbyMode() const {
 
 void LoginUI::render() {
   // The field that has the typing keeps it in the new tree.
-  const std::array<std::shared_ptr<droid::EditText>*, 8> fields = inputs();
-  size_t focused = fields.size();
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (*fields[i] && (*fields[i])->isFocused()) focused = i;
+  std::shared_ptr<droid::EditText>* focused = nullptr;
+  for (std::shared_ptr<droid::EditText>* field : inputs()) {
+    if (*field && (*field)->isFocused()) focused = field;
   }
   if (statusFailure) {
     statusText = activity->api->localizedError(statusFailure);
@@ -280,18 +279,36 @@ void LoginUI::render() {
     lobbyCard(widthDp, widthDp >= 760, lobby, widthDp >= 760 ? 24 : 12);
   }
   const bool rosterLoaded = static_cast<bool>(characterList);
-  if (emailOpen && mode == "characters" && rosterLoaded) emailWindow();
-  if (deleteOpen && mode == "characters" && rosterLoaded) deleteWindow();
-  if (accountDeleteOpen && lobby) accountDeleteWindow();
-  if (appearanceOpen && mode == "create") appearanceWindow();
+  std::vector<std::shared_ptr<droid::EditText>*> form;  // what takes the typing, in order
+  if (emailOpen && mode == "characters" && rosterLoaded) {
+    emailWindow();
+    form = {&emailField, &emailConfirmationField};
+  }
+  if (deleteOpen && mode == "characters" && rosterLoaded) {
+    deleteWindow();
+    form = {&deleteNameField};
+  }
+  if (accountDeleteOpen && lobby) {
+    accountDeleteWindow();
+    form = {&deletePasswordField};
+  }
+  if (appearanceOpen && mode == "create") {
+    appearanceWindow();
+    form.clear();
+  } else if (form.empty() && !lobby) {
+    form = {&accountField, &emailField, &emailConfirmationField, &passwordField,
+            &confirmationField};
+  } else if (form.empty() && mode != "characters") {
+    form = {&nameField};
+  }
   activity->windows().screenRoot = root;
   activity->setContentView(root);
   setBusy(busy);
-  if (!focusPending && focused < fields.size() && *fields[focused] &&
-      (*fields[focused])->isEnabled()) {
-    focusAtEnd(**fields[focused]);
-  } else if (!emailOpen && !deleteOpen && !accountDeleteOpen && !appearanceOpen) {
-    focusForm();
+  if (!focusPending && std::find(form.begin(), form.end(), focused) != form.end() && *focused &&
+      (*focused)->isEnabled()) {
+    focusAtEnd(**focused);
+  } else {
+    focusFirstEmpty(form);
   }
   focusPending = false;
 }
@@ -301,20 +318,15 @@ std::array<std::shared_ptr<droid::EditText>*, 8> LoginUI::inputs() {
           &confirmationField, &nameField,  &deleteNameField,        &deletePasswordField};
 }
 
-void LoginUI::focusForm() {
-  const bool account = mode == "login" || mode == "register" || mode == "reset";
-  if (!account && mode != "create" && mode != "rename") return;
-  const std::array<std::shared_ptr<droid::EditText>*, 8> fields = inputs();
+void LoginUI::focusFirstEmpty(const std::vector<std::shared_ptr<droid::EditText>*>& form) {
   droid::EditText* last = nullptr;
-  // The account form's five fields, or the character's name.
-  for (size_t i = account ? 0 : 5; i < (account ? 5 : 6); ++i) {
-    const std::shared_ptr<droid::EditText>& field = *fields[i];
-    if (!field || !field->isEnabled()) continue;
-    if (textOf(field).empty()) {
-      field->requestFocus();
+  for (std::shared_ptr<droid::EditText>* field : form) {
+    if (!*field || !(*field)->isEnabled()) continue;
+    if (textOf(*field).empty()) {
+      (*field)->requestFocus();
       return;
     }
-    last = field.get();
+    last = field->get();
   }
   if (last) focusAtEnd(*last);
 }

@@ -145,11 +145,12 @@ class LoginUI {
   void compactCard(bool lobby);
   void lobbyCard(float widthDp, bool wide, bool lobby, int margin);
   void rememberFields();
-  // The input fields, the account form's in the order a player fills them.
+  // Every input field of the interface.
   std::array<std::shared_ptr<droid::EditText>*, 8> inputs();
-  // Puts the typing in the form's first empty field, else its last: the
-  // account form's, or the character's name.
-  void focusForm();
+  // Puts the typing in the form's first empty field, else in its last, after
+  // its text. The form is what is on top: an open window's fields, else the
+  // account form's or the character's name.
+  void focusFirstEmpty(const std::vector<std::shared_ptr<droid::EditText>*>& form);
   void refreshPrimary();
   void setBusy(bool busy);
 

@@ -287,6 +287,7 @@ class Deletion : public LobbyTest {
     ui->openDelete();
     ASSERT_TRUE(ui->deleteOpen);
     ASSERT_TRUE(ui->deleteNameField);
+    EXPECT_TRUE(ui->deleteNameField->isFocused());  // the window opened takes the typing
   }
 };
 

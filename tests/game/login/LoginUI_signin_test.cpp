@@ -298,6 +298,7 @@ class Account : public LoginTest {
 TEST_F(Account, EmailEntriesGoOutTrimmedAndMoveTheRememberedLogin) {
   ui->openEmail();
   ASSERT_TRUE(ui->emailField);
+  EXPECT_TRUE(ui->emailField->isFocused());  // the window opened takes the typing
   ui->emailField->setText("   ");
   ui->emailConfirmationField->setText("   ");
   ui->saveEmail();
@@ -319,6 +320,7 @@ TEST_F(Account, EmailEntriesGoOutTrimmedAndMoveTheRememberedLogin) {
 TEST_F(Account, DeletionEndsOnTheSignInCardAndForgetsTheAccount) {
   ui->openAccountDelete();
   ASSERT_TRUE(ui->deleteAccountButton);
+  EXPECT_TRUE(ui->deletePasswordField->isFocused());
   EXPECT_FALSE(ui->deleteAccountButton->isEnabled());
   ui->deletePasswordField->setText("wrong");
   EXPECT_TRUE(ui->deleteAccountButton->isEnabled());
@@ -327,6 +329,7 @@ TEST_F(Account, DeletionEndsOnTheSignInCardAndForgetsTheAccount) {
   // Refused: the window stays, with the server's text.
   EXPECT_TRUE(ui->accountDeleteOpen);
   EXPECT_TRUE(ui->statusError);
+  EXPECT_TRUE(ui->deletePasswordField->isFocused());
   EXPECT_EQ(activity->preferences->getString("username", ""), "Ana");
 
   ui->deletePasswordField->setText("pw-123");
@@ -341,6 +344,7 @@ TEST_F(Account, DeletionEndsOnTheSignInCardAndForgetsTheAccount) {
   EXPECT_TRUE(activity->resumeStore().getAll().empty());
   EXPECT_EQ(activity->api->cookie(), "");
   EXPECT_FALSE(ui->accountDeleteOpen);
+  EXPECT_TRUE(ui->accountField->isFocused());  // the sign-in card takes the typing again
 }
 
 }  // namespace
