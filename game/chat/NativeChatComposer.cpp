@@ -89,8 +89,7 @@ void NativeChatPopover::buildComposer() {
                                     // that typing goes on behind it.
                                     droid::EditText& field = *popover->input;
                                     field.setText(field.text.toString() + "\u263A");
-                                    field.setSelection(droid::CharSequence(field.text).length());
-                                    field.requestFocus();
+                                    NativeGameplayWindows::typeAtEnd(field);
                                   }));
   emojiButton->contentDescription = activity->t("chat.emoji");
   sendButton = NativeHud::button(activity, "\u27A4", droid::Runnable([owner] {

@@ -58,12 +58,6 @@ class ArtworkPlate : public droid::FrameLayout {
   }
 };
 
-// The typing goes on after the field's text.
-void focusAtEnd(droid::EditText& field) {
-  field.requestFocus();
-  field.setSelection(static_cast<int>(droid::jstr::length(field.text.toString())));
-}
-
 }  // namespace
 
 // --- CardFit ----------------------------------------------------------------------
@@ -306,7 +300,7 @@ void LoginUI::render() {
   setBusy(busy);
   if (!focusPending && std::find(form.begin(), form.end(), focused) != form.end() && *focused &&
       (*focused)->isEnabled()) {
-    focusAtEnd(**focused);
+    NativeGameplayWindows::typeAtEnd(**focused);
   } else {
     focusFirstEmpty(form);
   }
@@ -328,7 +322,7 @@ void LoginUI::focusFirstEmpty(const std::vector<std::shared_ptr<droid::EditText>
     }
     last = field->get();
   }
-  if (last) focusAtEnd(*last);
+  if (last) NativeGameplayWindows::typeAtEnd(*last);
 }
 
 void LoginUI::relayout() {

@@ -15,6 +15,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/animator.h"
 #include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/image_view.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
@@ -596,6 +597,11 @@ void NativeGameplayWindows::shrinkTo(droid::TextView* view, float largest) {
   const int smallest = std::max(1, static_cast<int>(std::ceil(view->autoSizeMinTextSize)));
   const int top = std::max(smallest + 1, static_cast<int>(std::floor(largest)));
   view->setAutoSizeTextTypeUniformWithConfiguration(smallest, top, 1, BITMAP_UNIT_PX);
+}
+
+void NativeGameplayWindows::typeAtEnd(droid::EditText& field) {
+  field.setSelection(droid::CharSequence(field.text).length());
+  field.requestFocus();
 }
 
 std::shared_ptr<droid::TextView> NativeGameplayWindows::text(GameContext* activity,

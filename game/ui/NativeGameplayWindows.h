@@ -38,6 +38,7 @@ class ScrollView;
 class Button;
 class Dialog;
 class CompoundButton;
+class EditText;
 class GradientDrawable;
 class ImageView;
 class LinearLayout;
@@ -146,6 +147,8 @@ class NativeGameplayWindows {
   // The skin's label.
   static std::shared_ptr<droid::TextView> text(GameContext* activity, const std::string& text,
                                                float size, int color, int weight);
+  // Gives the field the typing, with the caret after its text.
+  static void typeAtEnd(droid::EditText& field);
   // The skin's button: gold and marked selected when selected, else base.
   static std::shared_ptr<droid::Button> button(GameContext* activity, const std::string& caption,
                                                bool selected, droid::Runnable action);

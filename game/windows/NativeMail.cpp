@@ -188,7 +188,9 @@ void NativeMail::render(CommandContext* activity) {
                                           : "mail.message";
       }
       droid::View* field = typing.empty() ? nullptr : column->findViewWithTag(droid::Obj(typing));
-      if (field) field->requestFocus();
+      if (auto* input = dynamic_cast<droid::EditText*>(field)) {
+        NativeGameplayWindows::typeAtEnd(*input);
+      }
     }
   } catch (const std::exception& e) {
     recordOnce(activity, e);

@@ -333,6 +333,8 @@ TEST_F(Mail, TheComposerTakesTheTypingWhereTheLetterLacksIt) {
   receive(message("[" + letter(0, true) + "]"));
   EXPECT_EQ(NativeMail::mode, "compose");
   EXPECT_EQ(focused(), "mail.subject");
+  host->dispatchChar(U'!');  // after the text that was there
+  EXPECT_EQ(NativeMail::draft->subject, "Re: Subject 0!");
   activity->closeDialog();
   NativeMail::render(activity.get());
   settle();
