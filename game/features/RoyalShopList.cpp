@@ -127,13 +127,14 @@ RoyalShop::List RoyalShop::list(Shops* shops, const droid::JSONObject& interacti
   struct Layout {
     int x, y, w, h, columns, rows;
   };
+  // The grid keeps the detail panel's room whether a row is picked or not:
+  // a pick then opens the panel beside the cards and moves none of them, so
+  // the next click lands on the card it aims at and the page stays the same.
   Layout grid;
   if (kind == Kind::Food) {
-    grid = portrait ? Layout{34, 395, chosen ? 517 : 949, 874, chosen ? 3 : 5, 4}
-                    : Layout{52, 258, chosen ? 1103 : 1554, 496, chosen ? 6 : 8, 2};
+    grid = portrait ? Layout{34, 395, 517, 874, 3, 4} : Layout{52, 258, 1103, 496, 6, 2};
   } else {
-    grid = portrait ? Layout{231, 487, chosen ? 320 : 752, 782, chosen ? 2 : 5, 4}
-                    : Layout{297, 344, chosen ? 858 : 1309, 410, chosen ? 5 : 8, 2};
+    grid = portrait ? Layout{231, 487, 320, 782, 2, 4} : Layout{297, 344, 858, 410, 5, 2};
   }
   out.gridX = grid.x;
   out.gridY = grid.y;

@@ -216,16 +216,20 @@ TEST_F(RoyalShopTest, AnEmptyListShowsItsTextAndOnePage) {
   }
 }
 
-TEST_F(RoyalShopTest, ASelectionNarrowsTheGridAndKeepsItsRowOnScreen) {
+TEST_F(RoyalShopTest, APickOpensTheDetailBesideCardsThatStayUnderThePointer) {
   screen(720, 1280);
   manySwords(25);
   open(merchant("npc-d", "seller", swordIds(25)));
-  EXPECT_EQ(tags("shop.item.").size(), 20u);
-  shops().shopSelected = "it17";
-  shops().renderShop();
-  settle();
-  // Page size 8, page 17 / 8 = 2; cell width 320 / 2.
+  // The grid keeps the detail panel's room: page size 8 (2 x 4), cell
+  // width 320 / 2, whether a row is picked or not.
+  EXPECT_EQ(tags("shop.item.").size(), 8u);
+  click("shop.next");
+  click("shop.next");
   EXPECT_EQ(shops().shopPage, 2);
+  placedAt("shop.item.it17", 231 + 160, 487, 149, 185);
+  click("shop.item.it17");
+  EXPECT_EQ(shops().shopSelected, "it17");
+  EXPECT_EQ(shops().shopPage, 2) << "the pick keeps the page";
   EXPECT_EQ(tags("shop.item.").size(), 8u);
   placedAt("shop.item.it17", 231 + 160, 487, 149, 185);
   EXPECT_TRUE(view("shop.item.it17")->isSelected());
@@ -236,11 +240,53 @@ TEST_F(RoyalShopTest, ASelectionNarrowsTheGridAndKeepsItsRowOnScreen) {
   // A second tap deselects.
   click("shop.item.it24");
   EXPECT_EQ(shops().shopSelected, "");
-  EXPECT_EQ(tags("shop.item.").size(), 5u) << "page 1 of 20: rows 20 to 24";
+  EXPECT_EQ(tags("shop.item.").size(), 1u) << "page 4 of 8: row 24";
   // Past the end of the rows it was given, the page selects nothing.
   shops().shopSelected = "it3";
   RoyalShop::move(&shops(), +1, {JSONObject(R"({"id": "it3"})")}, 8);
   EXPECT_EQ(shops().shopSelected, "");
+}
+
+TEST_F(RoyalShopTest, InEveryShopKindAndShapeNoCardNorThePagingMovesWhenARowIsPicked) {
+  struct Place {
+    int left, top, width, height;
+    bool operator==(const Place&) const = default;
+  };
+  const auto placeOf = [this](const std::string& tag) {
+    droid::View* v = view(tag);
+    const auto params = v ? std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
+                                v->getLayoutParams())
+                          : nullptr;
+    return params ? Place{params->leftMargin, params->topMargin, params->width, params->height}
+                  : Place{-1, -1, -1, -1};
+  };
+  manySwords(25);
+  for (const std::string& service : {std::string("seller"), std::string("food")}) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+      SCOPED_TRACE(service + " " + std::to_string(w) + "x" + std::to_string(h));
+      activity->closeDialog();
+      shops().shopSelected.clear();
+      shops().shopPage = 0;
+      screen(w, h);
+      open(merchant("npc-d", service, swordIds(25)));
+      std::vector<std::string> shown = tags("shop.item.");
+      ASSERT_GE(shown.size(), 3u);
+      std::vector<Place> before;
+      for (const std::string& id : shown) before.push_back(placeOf("shop.item." + id));
+      const Place next = placeOf("shop.next");
+      // The last card of the first row, where a wider grid would move it.
+      click("shop.item." + shown[2]);
+      EXPECT_EQ(shops().shopSelected, shown[2]);
+      EXPECT_EQ(tags("shop.item."), shown);
+      for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(placeOf("shop.item." + shown[i]) == before[i]) << shown[i];
+      EXPECT_TRUE(placeOf("shop.next") == next);
+      // Deselected, the cards stay where they are too.
+      click("shop.item." + shown[2]);
+      EXPECT_EQ(shops().shopSelected, "");
+      EXPECT_TRUE(placeOf("shop.item." + shown[0]) == before[0]);
+    }
+  }
 }
 
 TEST_F(RoyalShopTest, NamesStayAbovePricesAndTheFiltersInsideTheirColumn) {
