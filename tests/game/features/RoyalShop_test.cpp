@@ -254,9 +254,9 @@ TEST_F(RoyalShopTest, InEveryShopKindAndShapeNoCardNorThePagingMovesWhenARowIsPi
   };
   const auto placeOf = [this](const std::string& tag) {
     droid::View* v = view(tag);
-    const auto params = v ? std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
-                                v->getLayoutParams())
-                          : nullptr;
+    const auto params =
+        v ? std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(v->getLayoutParams())
+          : nullptr;
     return params ? Place{params->leftMargin, params->topMargin, params->width, params->height}
                   : Place{-1, -1, -1, -1};
   };
