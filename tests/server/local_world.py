@@ -2776,7 +2776,7 @@ class World:
     ROW_KEYS = ("name", "kind", "group", "itemType", "slot", "weaponType", "icon", "rarity",
                 "requiredLevel", "classes", "attack", "defense", "range", "magicLevel",
                 "magicDamage", "distance", "shieldSkill", "hpRegen", "weight", "price",
-                "stackable", "description", "specialEffect")
+                "stackable", "description", "specialEffect", "use", "amount")
 
     def item_row(self, base, quantity, item_id=None):
         """A new instance of a catalogue item: its own "id" ("i<n>" unless one
@@ -3359,10 +3359,10 @@ class World:
                    if o is not c):
                 raise Failure("name_taken")
             c.name = name.strip()
-        if item.get("behavior") == "health":
+        if item.get("use") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
-            healed = min(c.max_hp, c.hp + item["heal"]) - c.hp
+            healed = min(c.max_hp, c.hp + item["amount"]) - c.hp
             c.hp += healed
             self.event_counter += 1
             t = now_ms()

@@ -2371,6 +2371,10 @@ class Data(unittest.TestCase):
         world = self.quiet_world()
         c = world.characters["c1"]
         row = world.item_row("pocao_vida", 2)
+        # The row carries what the client reads of a consumable: its use
+        # (the full-health check, the shop's supplies) and its amount (the
+        # item card's healing row).
+        self.assertEqual((row["use"], row["amount"]), ("health", 30))
         c.inventory.insert(0, row)
         potion = row["id"]
         self.assertEqual(world.effects(c), [])

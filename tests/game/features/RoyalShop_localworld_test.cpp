@@ -118,6 +118,12 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   settle();
   ASSERT_EQ(activity->windowKey, "shop");
   click("shop.item.pocao_vida");
+  // The potion reads as the world's catalogue gives it: among the supplies,
+  // and its detail says what it heals.
+  EXPECT_TRUE(view("shop.category.consumables"));
+  const auto* heals = dynamic_cast<droid::TextView*>(view("shop.stat.0"));
+  ASSERT_TRUE(heals);
+  EXPECT_NE(heals->text.toString().find("+30"), std::string::npos) << heals->text.toString();
   auto* field = dynamic_cast<droid::EditText*>(view("shop.quantity"));
   ASSERT_TRUE(field);
   field->setText("3");
