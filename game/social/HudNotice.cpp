@@ -221,8 +221,12 @@ void HudNotice::overGame(droid::FrameLayout* root, const NativeHudGeometry& geom
     }
     const auto [screenWidth, screenHeight] = activity->contentSize();
     (void)screenWidth;
-    y = clearTop(windows.openDialog->getWindow()->getDecorView(), left, shown, height, y, origin[1],
-                 origin[1] + screenHeight - height);
+    // What stands over the window (an item card opened from it) is as much
+    // in the way as the window itself.
+    droid::View* window = windows.openDialog->getWindow()->getDecorView();
+    std::vector<droid::View*> standing = standingOver(window);
+    standing.insert(standing.begin(), window);
+    y = clearTop(standing, left, shown, height, y, origin[1], origin[1] + screenHeight - height);
   }
   const bool moved = x != layerParams.x || y != layerParams.y || width != layerParams.width;
   const bool taller = height != layerParams.height;
@@ -437,12 +441,21 @@ void collect(droid::View* view, const droid::Rect& clip, std::vector<Obstacle>& 
 
 int HudNotice::clearTop(droid::View* window, int left, int width, int height, int preferred,
                         int lowest, int highest) {
-  if (window == nullptr || window->getWidth() <= 0 || height <= 0 || highest < lowest) {
-    return preferred;
-  }
+  return clearTop(std::vector<droid::View*>{window}, left, width, height, preferred, lowest,
+                  highest);
+}
+
+int HudNotice::clearTop(const std::vector<droid::View*>& windows, int left, int width, int height,
+                        int preferred, int lowest, int highest) {
+  const bool laidOut = std::any_of(windows.begin(), windows.end(),
+                                   [](droid::View* w) { return w && w->getWidth() > 0; });
+  if (!laidOut || height <= 0 || highest < lowest) return preferred;
   std::vector<Obstacle> obstacles;
-  collect(window, droid::Rect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
-          obstacles);
+  for (droid::View* window : windows) {
+    if (window == nullptr || window->getWidth() <= 0) continue;
+    collect(window, droid::Rect{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2},
+            obstacles);
+  }
   // Only what shares the strip's columns can be in its way.
   std::erase_if(obstacles, [&](const Obstacle& o) {
     return o.rect.right <= left || o.rect.left >= left + width;
@@ -464,6 +477,23 @@ int HudNotice::clearTop(droid::View* window, int left, int width, int height, in
     if (step > 0 && start - step >= lowest && clear(start - step)) return start - step;
   }
   return preferred;
+}
+
+std::vector<droid::View*> HudNotice::standingOver(droid::View* window) const {
+  std::vector<droid::View*> out;
+  droid::WindowManager* manager = droid::t2::windowManager();
+  if (manager == nullptr || window == nullptr) return out;
+  bool above = false;
+  for (const auto& w : manager->windows()) {
+    if (w->removed || !w->decor) continue;
+    if (w->decor.get() == window) {
+      above = true;
+    } else if (above && w->decor.get() != layer.get() &&
+               (w->params.flags & droid::WindowManager::LayoutParams::FLAG_NOT_TOUCHABLE) == 0) {
+      out.push_back(w->decor.get());
+    }
+  }
+  return out;
 }
 
 // --- View ----------------------------------------------------------------------

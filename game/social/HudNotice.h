@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "droid/content/looper.h"
 #include "droid/data/json.h"
@@ -89,6 +90,14 @@ class HudNotice : public droid::FrameLayout {
   // height is clear or the window is not laid out.
   static int clearTop(droid::View* window, int left, int width, int height, int preferred,
                       int lowest, int highest);
+  // The same clear of the views of every window given (null ones and ones
+  // not laid out count for nothing); `preferred` when none is laid out.
+  static int clearTop(const std::vector<droid::View*>& windows, int left, int width, int height,
+                      int preferred, int lowest, int highest);
+  // The roots of the windows that take input stacked above the open
+  // window's (an item card, a list opened from it), bottom first, but the
+  // notice's own layer.
+  std::vector<droid::View*> standingOver(droid::View* window) const;
 
   // The steps of the modes.
   void present(const std::string& text, bool error);

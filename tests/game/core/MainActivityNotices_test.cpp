@@ -12,6 +12,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
+#include "droid/view/popup.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/social/BroadcastBanner.h"
@@ -260,6 +261,52 @@ TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfIt
   // Without the window it goes back to its band.
   activity->closeDialog();
   advance(0);
+  frame();
+  EXPECT_EQ(layer()->params.y, band);
+}
+
+// What stands over the open window (an item card opened from a cell) is as
+// much in the way: the strip stands clear of the card's button on the band.
+TEST_F(NoticesInWorldTest, ANoticeStandsClearOfACardOverTheOpenWindow) {
+  const NativeHudGeometry& g = activity->hud->geometry;
+  const int band = static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
+  const int bandHeight = static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
+  // A window with nothing on the band.
+  NativeGameplayWindows::open(activity.get(), "Janela",
+                              std::make_shared<droid::View>(activity.get()), "events");
+  frame();
+  // A card over it whose button stands where the band is, across its width.
+  auto card = std::make_shared<droid::FrameLayout>(activity.get());
+  auto use = std::make_shared<droid::Button>(activity.get());
+  use->setText("Usar");
+  card->addView(use, std::make_shared<droid::FrameLayout::LayoutParams>(
+                         droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT));
+  const auto [width, height] = activity->contentSize();
+  (void)height;
+  droid::PopupWindow popup(card, width, bandHeight + 20, false);
+  popup.showAtLocation(activity->openDialog->getWindow()->getDecorView(),
+                       droid::Gravity::TOP | droid::Gravity::LEFT, 0, band - 10);
+  frame();
+  int at[2] = {0, 0};
+  card->getLocationOnScreen(at);
+  popup.update(0, 2 * (band - 10) - at[1], width, bandHeight + 20);
+  frame();
+  use->getLocationOnScreen(at);
+  const droid::Rect pressed{at[0], at[1], at[0] + use->getWidth(), at[1] + use->getHeight()};
+  ASSERT_LT(pressed.top, band + bandHeight);
+  ASSERT_GT(pressed.bottom, band);
+
+  activity->showToast("Tu vida ya est\u00e1 llena.", true, droid::JSONObject(nullptr));
+  frame();
+  ASSERT_NE(layer(), nullptr);
+  droid::Rect strip{layer()->params.x, layer()->params.y, layer()->params.x + layer()->params.width,
+                    layer()->params.y + layer()->params.height};
+  EXPECT_FALSE(strip.intersect(pressed)) << "the strip at " << layer()->params.y;
+
+  // With the card gone it goes back to the band.
+  popup.dismiss();
+  frame();
+  activity->showToast("Pronto.", false, droid::JSONObject(nullptr));
   frame();
   EXPECT_EQ(layer()->params.y, band);
 }
