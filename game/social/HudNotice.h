@@ -9,8 +9,9 @@
 //   as its content and centred in the band; every fresh notice brings the
 //   layer above the windows opened since. Receipts show only here. The
 //   feedback queue decides how long it stays and clears it. While a window
-//   is open, the notice stands clear of its controls and text: in the band
-//   when the band is free of them, else at the nearest height that is.
+//   is open, the notice stands clear of its controls and text, and of those
+//   of what takes input over it (an item card): in the band when the band
+//   is free of them, else at the nearest height that is.
 // - on the screen, before the world: a card at the top of the content root,
 //   at most 520 dp wide, that hides itself after its display time.
 //
