@@ -43,6 +43,26 @@ class NoticesInWorldTest : public test::InWorldTest {
   droid::WindowManager::Window* layer() {
     return notice() ? droid::t2::findWindowOfRoot(notice()->layer.get()) : nullptr;
   }
+  // The HUD's notice band on the screen: its top and its height.
+  int bandTop() const {
+    const NativeHudGeometry& g = activity->hud->geometry;
+    return static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
+  }
+  int bandHeight() const {
+    const NativeHudGeometry& g = activity->hud->geometry;
+    return static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
+  }
+  // A view's rectangle on the screen.
+  static droid::Rect onScreen(droid::View& view) {
+    int at[2] = {0, 0};
+    view.getLocationOnScreen(at);
+    return {at[0], at[1], at[0] + view.getWidth(), at[1] + view.getHeight()};
+  }
+  // The notice layer's rectangle on the screen (it has to be there).
+  droid::Rect strip() {
+    const droid::WindowManager::LayoutParams& p = layer()->params;
+    return {p.x, p.y, p.x + p.width, p.y + p.height};
+  }
 };
 
 constexpr const char* kLoot = R"([{"id": "e1", "type": "loot", "text": "Saque coletado",
@@ -211,19 +231,15 @@ TEST_F(NoticesInWorldTest, ADialogShownOverANoticeLeavesTheNoticeOnTop) {
 // window's views, and clear of the window's controls and text, here a
 // button standing where the band would be.
 TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfItsOwn) {
-  const NativeHudGeometry& g = activity->hud->geometry;
-  const int band = static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
-  const int bandHeight = static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
+  const int band = bandTop();
   // Where a window's content starts, read from a first window.
   NativeGameplayWindows::open(activity.get(), "Janela",
                               std::make_shared<droid::View>(activity.get()), "events");
   frame();
-  int at[2] = {0, 0};
   droid::View* area = activity->openDialog->getWindow()->getDecorView()->findViewWithTag(
       droid::Obj(std::string(NativeGameplayWindows::CONTENT_TAG)));
   ASSERT_NE(area, nullptr);
-  area->getLocationOnScreen(at);
-  const int contentTop = at[1];
+  const int contentTop = onScreen(*area).top;
 
   auto column = std::make_shared<droid::LinearLayout>(activity.get());
   column->setOrientation(droid::LinearLayout::VERTICAL);
@@ -241,18 +257,16 @@ TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfIt
       std::make_shared<droid::LinearLayout::LayoutParams>(droid::LayoutParams::MATCH_PARENT, 10));
   NativeGameplayWindows::open(activity.get(), "Janela", column, "team");
   frame();
-  button->getLocationOnScreen(at);
-  const droid::Rect pressed{at[0], at[1], at[0] + button->getWidth(), at[1] + button->getHeight()};
-  ASSERT_LT(pressed.top, band + bandHeight);
+  const droid::Rect pressed = onScreen(*button);
+  ASSERT_LT(pressed.top, band + bandHeight());
   ASSERT_GT(pressed.bottom, band);
 
   activity->showToast("Convite enviado.", false, droid::JSONObject(nullptr));
   frame();
   ASSERT_NE(layer(), nullptr);
-  droid::Rect strip{layer()->params.x, layer()->params.y, layer()->params.x + layer()->params.width,
-                    layer()->params.y + layer()->params.height};
+  droid::Rect shown = strip();
   EXPECT_NE(layer()->params.y, band);
-  EXPECT_FALSE(strip.intersect(pressed));
+  EXPECT_FALSE(shown.intersect(pressed));
   auto* background = dynamic_cast<droid::GradientDrawable*>(notice()->getBackground().get());
   ASSERT_NE(background, nullptr);
   EXPECT_EQ(static_cast<uint32_t>(background->solidColor) >> 24, 0xFFu);
@@ -268,9 +282,8 @@ TEST_F(NoticesInWorldTest, ANoticeOverAWindowStandsClearOfItsControlsOnABandOfIt
 // What stands over the open window (an item card opened from a cell) is as
 // much in the way: the strip stands clear of the card's button on the band.
 TEST_F(NoticesInWorldTest, ANoticeStandsClearOfACardOverTheOpenWindow) {
-  const NativeHudGeometry& g = activity->hud->geometry;
-  const int band = static_cast<int>(std::floor(g.notice.y * g.unit + 0.5f));
-  const int bandHeight = static_cast<int>(std::floor(g.notice.height * g.unit + 0.5f));
+  const int band = bandTop();
+  const int height = bandHeight();
   // A window with nothing on the band.
   NativeGameplayWindows::open(activity.get(), "Janela",
                               std::make_shared<droid::View>(activity.get()), "events");
@@ -281,27 +294,22 @@ TEST_F(NoticesInWorldTest, ANoticeStandsClearOfACardOverTheOpenWindow) {
   use->setText("Usar");
   card->addView(use, std::make_shared<droid::FrameLayout::LayoutParams>(
                          droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT));
-  const auto [width, height] = activity->contentSize();
-  (void)height;
-  droid::PopupWindow popup(card, width, bandHeight + 20, false);
+  const int width = activity->contentSize().first;
+  droid::PopupWindow popup(card, width, height + 20, false);
   popup.showAtLocation(activity->openDialog->getWindow()->getDecorView(),
                        droid::Gravity::TOP | droid::Gravity::LEFT, 0, band - 10);
   frame();
-  int at[2] = {0, 0};
-  card->getLocationOnScreen(at);
-  popup.update(0, 2 * (band - 10) - at[1], width, bandHeight + 20);
+  popup.update(0, 2 * (band - 10) - onScreen(*card).top, width, height + 20);
   frame();
-  use->getLocationOnScreen(at);
-  const droid::Rect pressed{at[0], at[1], at[0] + use->getWidth(), at[1] + use->getHeight()};
-  ASSERT_LT(pressed.top, band + bandHeight);
+  const droid::Rect pressed = onScreen(*use);
+  ASSERT_LT(pressed.top, band + height);
   ASSERT_GT(pressed.bottom, band);
 
   activity->showToast("Tu vida ya est\u00e1 llena.", true, droid::JSONObject(nullptr));
   frame();
   ASSERT_NE(layer(), nullptr);
-  droid::Rect strip{layer()->params.x, layer()->params.y, layer()->params.x + layer()->params.width,
-                    layer()->params.y + layer()->params.height};
-  EXPECT_FALSE(strip.intersect(pressed)) << "the strip at " << layer()->params.y;
+  droid::Rect shown = strip();
+  EXPECT_FALSE(shown.intersect(pressed)) << "the strip at " << layer()->params.y;
 
   // With the card gone it goes back to the band.
   popup.dismiss();
