@@ -263,16 +263,25 @@ void Canvas::Impl::coverageInto(gfx::Image& img, const BoxI& box, const Matrix2D
 
 void Canvas::Impl::multiplyMask(gfx::Image& image, const BoxI& box, const ClipMask& mask) {
   const gfx::Image& k = mask.image;
+  const int w = image.width();
+  // The columns of the image that the mask covers, the same on every row:
+  // the rest of a row is outside the clip.
+  const int u0 = box.x0 - mask.box.x0;
+  const int from = std::clamp(-u0, 0, w), to = std::clamp(k.width() - u0, from, w);
   for (int j = 0; j < image.height(); j++) {
     uint8_t* p = image.row(j);
-    int v = box.y0 + j - mask.box.y0;
-    bool rowIn = v >= 0 && v < k.height();
-    const uint8_t* kr = rowIn ? k.row(v) : nullptr;
-    for (int i = 0; i < image.width(); i++) {
-      int u = box.x0 + i - mask.box.x0;
-      uint32_t c = (kr && u >= 0 && u < k.width()) ? kr[u] : 0;
-      p[i] = static_cast<uint8_t>(div255(p[i] * c));
+    const int v = box.y0 + j - mask.box.y0;
+    if (v < 0 || v >= k.height()) {
+      std::memset(p, 0, static_cast<size_t>(w));
+      continue;
     }
+    std::memset(p, 0, static_cast<size_t>(from));
+    if (to > from) {
+      const uint8_t* kr = k.row(v) + (u0 + from);
+      for (int i = from; i < to; i++)
+        p[i] = static_cast<uint8_t>(div255(p[i] * uint32_t{kr[i - from]}));
+    }
+    std::memset(p + to, 0, static_cast<size_t>(w - to));
   }
 }
 

@@ -730,6 +730,36 @@ TEST(CanvasTest, BitmapsThroughClipMasksAndMatrices) {
   EXPECT_EQ(alphaAt(b, 2, 2), 0);
 }
 
+// A coverage box multiplied by a clip mask that covers all of it, a part of
+// it on any side, or none: a pixel outside the mask is cleared, one inside
+// is scaled by the mask's value there.
+TEST(CanvasTest, CoverageTimesTheClipMaskAtEveryOverlap) {
+  ClipMask mask;
+  ASSERT_TRUE(mask.image.recreate(4, 3, gfx::Format::kA8));
+  mask.box = {10, 20, 14, 23};
+  for (int y = 0; y < 3; y++)
+    for (int x = 0; x < 4; x++) mask.image.row(y)[x] = static_cast<uint8_t>(60 * x + 15 * y + 10);
+  const struct {
+    int x0, y0;
+  } boxes[] = {{10, 20}, {11, 21}, {8, 19}, {13, 22}, {6, 20}, {14, 20}, {10, 23}, {10, 14}};
+  for (const auto& at : boxes) {
+    gfx::Image image;
+    ASSERT_TRUE(image.recreate(5, 4, gfx::Format::kA8));
+    for (int y = 0; y < 4; y++)
+      for (int x = 0; x < 5; x++) image.row(y)[x] = static_cast<uint8_t>(200 + 10 * y - 7 * x);
+    const gfx::BoxI box{at.x0, at.y0, at.x0 + 5, at.y0 + 4};
+    Canvas::Impl::multiplyMask(image, box, mask);
+    for (int y = 0; y < 4; y++)
+      for (int x = 0; x < 5; x++) {
+        const int u = at.x0 + x - 10, v = at.y0 + y - 20;
+        const int k = u >= 0 && u < 4 && v >= 0 && v < 3 ? 60 * u + 15 * v + 10 : 0;
+        const int expected = ((200 + 10 * y - 7 * x) * k + 127) / 255;
+        EXPECT_NEAR(image.row(y)[x], expected, 1) << "box at " << at.x0 << "," << at.y0
+                                                  << " pixel " << x << "," << y;
+      }
+  }
+}
+
 TEST(CanvasTest, RotatedBitmapAndGradientShapes) {
   auto src = Bitmap::createBitmap(2, 1, Bitmap::ARGB_8888);
   src->setPixel(0, 0, static_cast<int>(0xFFFF0000));
