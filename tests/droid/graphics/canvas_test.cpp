@@ -754,8 +754,8 @@ TEST(CanvasTest, CoverageTimesTheClipMaskAtEveryOverlap) {
         const int u = at.x0 + x - 10, v = at.y0 + y - 20;
         const int k = u >= 0 && u < 4 && v >= 0 && v < 3 ? 60 * u + 15 * v + 10 : 0;
         const int expected = ((200 + 10 * y - 7 * x) * k + 127) / 255;
-        EXPECT_NEAR(image.row(y)[x], expected, 1) << "box at " << at.x0 << "," << at.y0
-                                                  << " pixel " << x << "," << y;
+        EXPECT_NEAR(image.row(y)[x], expected, 1)
+            << "box at " << at.x0 << "," << at.y0 << " pixel " << x << "," << y;
       }
   }
 }
