@@ -490,6 +490,24 @@ Button* AlertDialog::getButton(int which) const {
   }
 }
 
+bool AlertDialog::dispatchKeyEvent(KeyEvent& event) {
+  const std::shared_ptr<Dialog> self = weak_from_this().lock();
+  if (Dialog::dispatchKeyEvent(event)) return true;
+  const int key = event.getKeyCode();
+  if (key != KeyEvent::KEYCODE_ENTER && key != KeyEvent::KEYCODE_NUMPAD_ENTER) return false;
+  const std::shared_ptr<View> decor = window.decor;
+  View* focused = decor ? decor->findFocus() : nullptr;
+  if (focused == nullptr || !focused->onCheckIsTextEditor()) return false;
+  const std::shared_ptr<Button> positive = positiveButton;
+  if (!positive || !positive->isEnabled() || positive->getVisibility() != View::VISIBLE)
+    return false;
+  // The press comes with the key's down; its up, which the closing dialog
+  // no longer sees, is taken here too.
+  if (event.getAction() == KeyEvent::ACTION_DOWN && event.getRepeatCount() == 0)
+    positive->performClick();
+  return true;
+}
+
 void AlertDialog::setTitle(const CharSequence& text) {
   if (titleView) titleView->setText(text);
 }

@@ -156,6 +156,10 @@ class AlertDialog : public Dialog {
   void setMessage(const CharSequence& text);
   // Adds a custom view just above the button row of a created dialog.
   void setView(std::shared_ptr<View> view);
+  // As a desktop dialog's default button: Enter in a one-line field that
+  // leaves the key unused presses the positive button, when it is there
+  // and enabled.
+  bool dispatchKeyEvent(KeyEvent& event) override;
 
   std::shared_ptr<Button> positiveButton;
   std::shared_ptr<Button> negativeButton;

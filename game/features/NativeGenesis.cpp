@@ -128,6 +128,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
           activity->commands().genesisRequest("genesisChoose", source, "",
                                               keyword ? keyword->text.toString() : std::string());
         }));
+    NativeGameplayWindows::pressOnEnter(*field, ask);
     auto askParams = std::make_shared<Linear>(WRAP, WRAP);
     askParams->leftMargin = skin->u(10);
     row->addView(ask, askParams);

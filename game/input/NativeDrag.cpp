@@ -384,6 +384,7 @@ void NativeDrag::amount(CommandContext* activity, droid::View* anchor, float x, 
         }
       }));
   confirm->setTag(droid::Obj(std::string("drag.confirm")));
+  NativeGameplayWindows::pressOnEnter(*field, confirm);
   confirm->setMinimumHeight(0);
   confirm->setTextSize(0, static_cast<float>(hu(12)));
   confirm->setPadding(hu(10), 0, hu(10), 0);

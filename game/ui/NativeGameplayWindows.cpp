@@ -46,6 +46,9 @@ constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int TRANSPARENT = 0x0106000D;
 constexpr int BITMAP_UNIT_PX = 0;
 const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
+// The editor actions of Tab and Shift+Tab.
+constexpr int kActionNext = 5;
+constexpr int kActionPrevious = 7;
 
 int nearest(float x) { return static_cast<int>(std::floor(x + 0.5f)); }
 int exactly(int size) { return MeasureSpec::makeMeasureSpec(size, MeasureSpec::EXACTLY); }
@@ -602,6 +605,19 @@ void NativeGameplayWindows::shrinkTo(droid::TextView* view, float largest) {
 void NativeGameplayWindows::typeAtEnd(droid::EditText& field) {
   field.setSelection(droid::CharSequence(field.text).length());
   field.requestFocus();
+}
+
+void NativeGameplayWindows::pressOnEnter(droid::EditText& field,
+                                         const std::shared_ptr<droid::View>& button) {
+  const std::weak_ptr<droid::View> pressed = button;
+  field.setOnEditorActionListener([pressed](droid::TextView*, int action, droid::KeyEvent*) {
+    // The Tab keys' next and previous still move between fields.
+    if (action == kActionNext || action == kActionPrevious) return false;
+    const std::shared_ptr<droid::View> target = pressed.lock();
+    if (!target || !target->isEnabled()) return false;
+    target->performClick();
+    return true;
+  });
 }
 
 std::shared_ptr<droid::TextView> NativeGameplayWindows::text(GameContext* activity,

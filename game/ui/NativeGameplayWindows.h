@@ -149,6 +149,9 @@ class NativeGameplayWindows {
                                                float size, int color, int weight);
   // Gives the field the typing, with the caret after its text.
   static void typeAtEnd(droid::EditText& field);
+  // Enter in the one-line field presses the button (held weakly), as a
+  // dialog's default button, while it is enabled.
+  static void pressOnEnter(droid::EditText& field, const std::shared_ptr<droid::View>& button);
   // The skin's button: gold and marked selected when selected, else base.
   static std::shared_ptr<droid::Button> button(GameContext* activity, const std::string& caption,
                                                bool selected, droid::Runnable action);

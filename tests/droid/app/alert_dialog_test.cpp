@@ -13,6 +13,7 @@
 #include "droid/content/assets.h"
 #include "droid/graphics/typeface.h"
 #include "droid/view/buttons.h"
+#include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
@@ -298,6 +299,54 @@ TEST_F(AlertDialogTest, NotCancelableClosesOnlyByItsButtons) {
   drain();
   EXPECT_FALSE(d->isShowing());
   EXPECT_EQ(log, "");
+}
+
+// Enter in the dialog's one-line field presses its positive button once
+// (the key's up is the dialog's too); a field of several lines keeps its
+// Enter, and a dialog whose focus is on no field, whose positive button is
+// off or missing, lets the key go by.
+TEST_F(AlertDialogTest, EnterInAOneLineFieldPressesThePositiveButton) {
+  const struct {
+    const char* name;
+    bool singleLine, focusField, positive, enabled;
+    int key;
+    int presses;
+  } cases[] = {
+      {"one line", true, true, true, true, KeyEvent::KEYCODE_ENTER, 1},
+      {"numeric Enter", true, true, true, true, KeyEvent::KEYCODE_NUMPAD_ENTER, 1},
+      {"several lines", false, true, true, true, KeyEvent::KEYCODE_ENTER, 0},
+      {"focus on no field", true, false, true, true, KeyEvent::KEYCODE_ENTER, 0},
+      {"button off", true, true, true, false, KeyEvent::KEYCODE_ENTER, 0},
+      {"no positive button", true, true, false, true, KeyEvent::KEYCODE_ENTER, 0},
+      {"another key", true, true, true, true, KeyEvent::KEYCODE_SPACE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int presses = 0;
+    auto field = std::make_shared<EditText>(&activity);
+    field->setSingleLine(c.singleLine);
+    AlertDialog::Builder b(&activity);
+    b.setTitle("Nome").setView(field).setNegativeButton("Não", nullptr);
+    if (c.positive) b.setPositiveButton("OK", [&](Dialog*, int) { ++presses; });
+    auto d = b.create();
+    d->show();
+    render();
+    if (Button* ok = d->getButton(AlertDialog::BUTTON_POSITIVE)) ok->setEnabled(c.enabled);
+    if (c.focusField) {
+      ASSERT_TRUE(field->requestFocus());
+    }
+    KeyEvent down(KeyEvent::ACTION_DOWN, c.key), up(KeyEvent::ACTION_UP, c.key);
+    host->dispatchKey(down);
+    host->dispatchKey(up);
+    drain();
+    EXPECT_EQ(presses, c.presses);
+    if (c.presses > 0) {
+      drain();
+      EXPECT_FALSE(d->isShowing());
+    }
+    d->dismiss();
+    drain();
+  }
 }
 
 TEST_F(AlertDialogTest, SetTitleAndMessageOnlyChangeExistingViews) {

@@ -164,7 +164,7 @@ TEST_F(GenesisLocalWorld, TalkingToTheGuideOpensItsConversation) {
   leave();
 }
 
-TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
+TEST_F(GenesisLocalWorld, TheAskButtonAndEnterSendTheKeywordExactlyAsTyped) {
   test::WorldSession world;
   enter(world);
   activity->commands().genesisRequest("genesisOpen", "npc-guia", "", "");
@@ -186,6 +186,19 @@ TEST_F(GenesisLocalWorld, TheAskButtonSendsTheKeywordExactlyAsTyped) {
   answer(world, typed);
   EXPECT_EQ(dynamic_cast<droid::TextView*>(view("genesis.body"))->text.toString(),
             "The rats to the east guard potions. Beware of their king.");
+
+  // Enter in the field asks as the button does.
+  auto* again = dynamic_cast<droid::EditText*>(
+      find(root(), [](droid::View* v) { return dynamic_cast<droid::EditText*>(v) != nullptr; }));
+  ASSERT_NE(again, nullptr);
+  ASSERT_TRUE(again->requestFocus());
+  again->setText(std::string("king"));
+  for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+    droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_ENTER);
+    host->dispatchKey(event);
+  }
+  EXPECT_EQ(request(sent(world, "genesisChoose", 2)),
+            (std::vector<std::string>{"npc-guia", "", "king"}));
   leave();
 }
 

@@ -221,8 +221,19 @@ TEST_F(AmountTest, AnAmountOutOfRangeKeepsTheDialogOpen) {
     EXPECT_EQ(find<droid::EditText>("drag.quantity")->getError(), range) << text;
   }
   EXPECT_TRUE(answers.empty());
+  // Enter in the field answers as the button does, with the same check.
+  const auto enter = [this] {
+    droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::KEYCODE_ENTER),
+        up(droid::KeyEvent::ACTION_UP, droid::KeyEvent::KEYCODE_ENTER);
+    host->dispatchKey(down);
+    host->dispatchKey(up);
+  };
+  type("26");
+  enter();
+  ASSERT_TRUE(dialogOpen());
+  EXPECT_EQ(find<droid::EditText>("drag.quantity")->getError(), range);
   type(" 12 ");
-  press("drag.confirm");
+  enter();
   EXPECT_EQ(answers, std::vector<int64_t>{12});
   EXPECT_FALSE(dialogOpen());
 }
