@@ -332,7 +332,8 @@ answers with "feature" {"view": "skinBoxes", "data": {"balance" (millionths of
 OD), "offers" [{"id", "name", "cost"}], "shop", "ticket" (new each time),
 "received"}}); buySurvivalBox {shop, offer, ticket} (the ticket last handed
 out and an offer within the balance: answered with the same feature, a new
-ticket and the box's name among "received"); collectLoot {bagId, all |
+ticket and the box's name among "received"; an offer over the balance is
+refused with "not_enough_od"); collectLoot {bagId, all |
 items, gold?, to?} (a bag whole, a selection of its rows with "gold" of its
 coins, or a ground item; "to" a free cell of the main bag, else the first
 free cell; a bag lists "expiresIn", the seconds left of its 120); moveGroundItem {bagId, to {x, y, z}} (a ground item within reach
@@ -3807,7 +3808,7 @@ class World:
                 a.get("ticket") != c.box_ticket or offer is None:
             raise Failure("bad_request")
         if c.balance < offer["cost"] * 1000000:
-            raise Failure("bad_request")
+            raise Failure("not_enough_od")
         c.balance -= offer["cost"] * 1000000
         c.boxes_received = (c.boxes_received + [offer["name"]])[-BOXES_RECEIVED:]
         self.log.write("event", event="box.bought", character=c.id, offer=offer["id"])

@@ -3028,9 +3028,10 @@ class Data(unittest.TestCase):
         with self.assertRaises(local_world.Failure):  # the old ticket is used up
             world.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": 1,
                                               "ticket": data["ticket"]})
-        with self.assertRaises(local_world.Failure):  # 40 OD is more than the 15 left
+        with self.assertRaises(local_world.Failure) as refused:  # 40 OD is more than the 15 left
             world.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": 4,
                                               "ticket": after["ticket"]})
+        self.assertEqual(refused.exception.name, "not_enough_od")
 
     def test_the_party_option_starts_the_player_in_a_party(self):
         with World("--party") as w:
