@@ -548,10 +548,33 @@ bool WorldView::onTouchEvent(droid::MotionEvent& event) {
     const std::string speaker = nameRenderer->speakerAt(px, py);
     const float tile = tileSize.load();
     const int x = saturate(std::floor((px - cameraX.load()) / tile));
-    const int y = saturate(std::floor((py - cameraY.load()) / tile));
+    const float rows = (py - cameraY.load()) / tile;
+    int y = saturate(std::floor(rows));
+    // A character stands on the middle of its cell and its body rises over
+    // the lower half of the cell above, drawn in front of whoever stands
+    // there: a press on that half is on the character below.
+    if (rows - std::floor(rows) >= 0.5f && y < std::numeric_limits<int>::max() &&
+        characterAt(x, y + 1))
+      ++y;
     host->tap(x, y, speaker);
   }
   return true;
+}
+
+bool WorldView::characterAt(int x, int y) {
+  std::lock_guard<std::recursive_mutex> lock(sceneLock);
+  const droid::JSONObject player = Json::object(latestState, "player");
+  const int floor = player.optInt("floor", 0);
+  const auto standing = [&](const droid::JSONObject& e) {
+    if (e.optInt("x", 0) != x || e.optInt("y", 0) != y || e.optInt("floor", 0) != floor)
+      return false;
+    const std::string kind = e.optString("kind");
+    return kind == "npc" || kind == "monster" || kind == "player";
+  };
+  if (player && player.optInt("x", 0) == x && player.optInt("y", 0) == y) return true;
+  for (const droid::JSONObject& e : Json::list(Json::array(latestState, "entities")))
+    if (standing(e)) return true;
+  return false;
 }
 
 void WorldView::onAttachedToWindow() {

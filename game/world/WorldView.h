@@ -512,6 +512,9 @@ class WorldView : public droid::View, public platform::FrameSource {
   // --- View and surface ------------------------------------------------------------------
 
   bool onTouchEvent(droid::MotionEvent& event) override;
+  // Whether a non-player character, a monster or a player (the player's
+  // own included) stands on the cell of the player's floor.
+  bool characterAt(int x, int y);
   void onAttachedToWindow() override;
   void onDetachedFromWindow() override;
   void onSizeChanged(int w, int h, int oldW, int oldH) override;

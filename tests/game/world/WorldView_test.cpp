@@ -338,6 +338,40 @@ TEST_F(WorldTest, TouchMapsToCells) {
   EXPECT_EQ(recorder.taps[1].y, 0);
 }
 
+// A character's body rises from the middle of its cell over the lower half
+// of the cell above: a press there is on that character (the guard at
+// (12,6), the player at (10,8), another player at (9,8)); the upper half of
+// a cell, and the lower half of one with nobody standing below, keep the
+// cell under the press.
+TEST_F(WorldTest, APressOnACharactersHeadIsOnThatCharacter) {
+  world->accept(state());
+  draw();
+  world->tileSize = 32;
+  world->cameraX = 0;
+  world->cameraY = 0;
+  const struct {
+    float x, y;
+    int cellX, cellY;
+  } presses[] = {
+      {12 * 32 + 16, 5 * 32 + 20, 12, 6},  // the guard's head
+      {12 * 32 + 16, 5 * 32 + 10, 12, 5},  // above it
+      {12 * 32 + 16, 6 * 32 + 24, 12, 6},  // the guard's feet, nobody below
+      {10 * 32 + 16, 7 * 32 + 31, 10, 8},  // the player's own head
+      {9 * 32 + 2, 7 * 32 + 16, 9, 8},     // the other player's
+      {14 * 32 + 16, 7 * 32 + 20, 14, 7},  // nobody at (14,8)
+      {14 * 32 + 16, 8 * 32 + 20, 14, 9},  // the rat's
+  };
+  for (const auto& p : presses) {
+    auto up = droid::MotionEvent::obtain(now(), now(), droid::MotionEvent::ACTION_UP, p.x, p.y, 0);
+    EXPECT_TRUE(world->onTouchEvent(*up));
+  }
+  ASSERT_EQ(recorder.taps.size(), std::size(presses));
+  for (size_t i = 0; i < std::size(presses); ++i) {
+    EXPECT_EQ(recorder.taps[i].x, presses[i].cellX) << i;
+    EXPECT_EQ(recorder.taps[i].y, presses[i].cellY) << i;
+  }
+}
+
 TEST_F(WorldTest, ABadCameraStepIsResetAndTheFrameGoesOn) {
   world->accept(state());
   world->cameraStep = 5;
