@@ -309,6 +309,10 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     float lift = 0;
     for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
       const Area area = areaAt(label.x, home - lift);
+      if (lift > 0 && area[1] < margin) {
+        label.hidden = true;
+        break;
+      }
       // A label wholly above the view shows nothing wherever it goes: it
       // stays there, so that a tall crowd costs what the view holds.
       const long long met = area[3] <= 0 ? -1 : placedGrid_.firstMet(area, placedAreas_);
@@ -318,7 +322,8 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
         label.y = home - lift;
         break;
       }
-      // Stand on top of the one it meets, while that is still by its owner.
+      // Stand on top of the one it meets, while that is still by its owner
+      // and wholly in the view: a lift past the top edge has no room.
       lift += area[3] - placedAreas_[static_cast<size_t>(met)][1];
       if (!(lift <= reach)) {
         label.hidden = true;

@@ -96,8 +96,9 @@ class NativeNameRenderer {
   // Places the frame's labels so that none covers another and each stays by
   // its owner: a label that reaches into the view is kept wholly inside it
   // (4 dp from its sides and top); one that meets a label placed before it stands
-  // on top of that one, at most two name lines above its own place; with no
-  // room there it is hidden (its speech still shows). The player's own
+  // on top of that one, at most two name lines above its own place and never
+  // over the view's top margin; with no room there it is hidden (its speech
+  // still shows). The player's own
   // label (`selfId`) is placed first, then the selected target's
   // (`targetId`), then the others from the nearest to the player; without
   // the player's label, in list order. War bars and the war marker keep

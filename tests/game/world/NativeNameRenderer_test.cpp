@@ -291,7 +291,8 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
 }
 
 // A label that reaches into the view is kept wholly inside it, 4 dp from
-// its sides and its top; one wholly out of view is left where it is.
+// its sides and its top, and is not lifted out of it over another; one
+// wholly out of view is left where it is.
 TEST_F(NameTest, LabelsOfOwnersInViewStayInsideIt) {
   world->tileSize = 32;
   const float margin = 4 * renderer().density;
@@ -316,6 +317,17 @@ TEST_F(NameTest, LabelsOfOwnersInViewStayInsideIt) {
               world->getWidth() - margin);
     EXPECT_GE(line.nameTop, margin);
   }
+  // Two names on one spot at the top edge: the second has no room above the
+  // first inside the view and is hidden rather than cut.
+  std::vector<Label> top = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1));
+  for (Label& l : top) {
+    l.x = 640;
+    l.y = 6;
+  }
+  renderer().separate(top, names);
+  EXPECT_FALSE(top[0].hidden);
+  EXPECT_GE(renderer().nameLine(top[0], "Ferreiro").nameTop, margin);
+  EXPECT_TRUE(top[1].hidden);
 }
 
 // The stacking grid keeps its lists from frame to frame: a crowd stacks
