@@ -25,6 +25,7 @@
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -219,6 +220,7 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
                                  droid::Obj(self->activity->i18n->integer(quantity))}));
         }
       });
+      if (field) NativeGameplayWindows::pressOnEnter(*field, drop);
       auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(WRAP, WRAP);
       if (hasField) lp->setMargins(p(8), 0, 0, 0);
       dropRow->addView(drop, lp);

@@ -370,6 +370,25 @@ TEST_F(ItemCard, DropQuantities) {
     shown->dismiss();
     advance(0);
   }
+  // Enter in the field drops as the button does.
+  {
+    const auto shown = show(R"({"id": "p", "name": "P", "quantity": 10})");
+    ASSERT_NE(shown, nullptr);
+    auto* field = dynamic_cast<droid::EditText*>(inCard("item.dropQuantity"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->requestFocus());
+    field->setText(std::string("3"));
+    kept().sent.clear();
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_ENTER);
+      host->dispatchKey(event);
+    }
+    ASSERT_EQ(kept().sent.size(), 1u);
+    EXPECT_EQ(kept().sent[0].type, "drop");
+    EXPECT_EQ(kept().sent[0].body.optLong("quantity", 0), 3);
+    shown->dismiss();
+    advance(0);
+  }
   // One: no field, drops 1. None: no drop row.
   auto one = show(R"({"id": "p", "name": "P", "quantity": 1})");
   EXPECT_EQ(inCard("item.dropQuantity"), nullptr);
