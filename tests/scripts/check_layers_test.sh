@@ -102,5 +102,22 @@ game/session/Session.h|#include <game/input/Keys.h>|game/session/Session.h:3: #i
 game/unknown/Z.cpp|#include "game/common/Id.h"|game/unknown/Z.cpp: game/unknown is not in the game's order
 EOF
 
+# The renderer stands below the platform and the platform below the game:
+# only the program's entry point, platform/main.cpp, includes the game.
+while IFS='|' read -r file line offence; do
+  tree="$work/variant"
+  rm -rf "$tree"
+  cp -r "$game" "$tree"
+  echo '#pragma once' >"$tree/platform/host.h"
+  echo "$line" >>"$tree/$file"
+  if out=$("$check" "$tree" 2>&1); then fail "$file with $line passed: $out"; fi
+  grep -qxF "$offence" <<<"$out" || fail "$file with $line: not named as \"$offence\": $out"
+  [ "$(grep -c 'may not include' <<<"$out")" = 1 ] || fail "$file with $line: not exactly one offence: $out"
+done <<'EOF'
+platform/host.cpp|#include "game/core/MainActivity.h"|platform/host.cpp:1: #include "game/core/MainActivity.h": platform may not include game (a higher layer)
+render/opengl.cpp|#include "game/common/Id.h"|render/opengl.cpp:1: #include "game/common/Id.h": render may not include game (a higher layer)
+render/opengl.cpp|#include "platform/host.h"|render/opengl.cpp:1: #include "platform/host.h": render may not include platform (a higher layer)
+EOF
+
 if [ "$failures" != 0 ]; then exit 1; fi
 echo "check-layers: all cases behave"
