@@ -149,7 +149,8 @@ TEST_F(MailWorld, WhatSendSendsAndWhatARetryKeeps) {
   click("mail.send");
   EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("mail.too_long"));
   EXPECT_TRUE(view("mail.send")->isEnabled());
-  // A refused recipient: the button again, and the same nonce next time.
+  // A refused recipient: the button again, and the next press is a letter
+  // of its own.
   field("mail.message", std::string(1000, 'a'));
   const std::string nonce = NativeMail::draft->nonce;
   click("mail.send");
@@ -162,7 +163,8 @@ TEST_F(MailWorld, WhatSendSendsAndWhatARetryKeeps) {
   const std::vector<JSONObject> sends = logged("mailSend", 2);
   ASSERT_EQ(sends.size(), 2u);
   EXPECT_EQ(Json::object(sends[0], "action").optString("nonce"), nonce);
-  EXPECT_EQ(Json::object(sends[1], "action").optString("nonce"), nonce);
+  EXPECT_NE(Json::object(sends[1], "action").optString("nonce"), nonce);
+  EXPECT_TRUE(test::uuid4(Json::object(sends[1], "action").optString("nonce")));
   EXPECT_EQ(Json::object(sends[1], "action").optString("recipient"), "Caio");
   EXPECT_EQ(sends[1].optString("result"), "ok");
   // A reply begun before the answer came stays.
