@@ -26,6 +26,7 @@
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/AskFirst.h"
 
 namespace orvek {
 
@@ -68,6 +69,33 @@ int NativeMail::page = 0;
 std::string NativeMail::letterId;
 std::shared_ptr<NativeMail::Draft> NativeMail::draft;
 bool NativeMail::focusDraft = false;
+
+namespace {
+
+// Sends "mailDelete"; the button is off until the answer, and a deleted
+// letter is told.
+void deleteLetter(CommandContext* activity, const std::string& id,
+                  const std::shared_ptr<std::weak_ptr<droid::View>>& cell) {
+  const auto button = cell->lock();
+  if (!button) return;
+  button->setEnabled(false);
+  const droid::Runnable failed([cell] {
+    if (const auto again = cell->lock()) again->setEnabled(true);
+  });
+  const std::weak_ptr<GameContext> owner = activity->weak_from_this();
+  const int sent = activity->commands().actionAfter(
+      "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
+        NativeMail::mode = "list";
+        if (const auto back = strong(owner)) {
+          back->notices().toast(back->t("mail.deleted"), false);
+          NativeMail::reload(commands(back));
+        }
+      }),
+      failed);
+  if (sent == 0) failed.run();
+}
+
+}  // namespace
 std::pair<std::string, std::string> NativeMail::owner_;
 
 void NativeMail::own(CommandContext* activity) {
@@ -353,24 +381,12 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
     auto cell = std::make_shared<std::weak_ptr<droid::View>>();
     auto remove = skin->button(
         activity->t("mail.delete"), CartoonSkin::Kind::Red, droid::Runnable([weak, id, cell] {
-          const auto self = strong(weak);
-          const auto button = cell->lock();
-          if (!self || !button) return;
-          button->setEnabled(false);
-          const droid::Runnable failed([cell] {
-            if (const auto again = cell->lock()) again->setEnabled(true);
-          });
-          const std::weak_ptr<GameContext> owner = self;
-          const int sent = commands(self)->commands().actionAfter(
-              "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
-                mode = "list";
-                if (const auto back = strong(owner)) {
-                  back->notices().toast(back->t("mail.deleted"), false);
-                  reload(commands(back));
-                }
-              }),
-              failed);
-          if (sent == 0) failed.run();
+          const auto asking = strong(weak);
+          if (!asking || !cell->lock()) return;
+          // A letter deleted is gone: the player says so first.
+          askFirst(commands(asking), commands(asking)->t("mail.delete_confirm"),
+                   commands(asking)->t("mail.delete"),
+                   [id, cell](CommandContext* self) { deleteLetter(self, id, cell); });
         }));
     *cell = remove;
     remove->setTag(droid::Obj(std::string("mail.delete")));
