@@ -9,6 +9,7 @@
 #include "droid/app/dialog.h"
 #include "droid/lang/datetime.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
@@ -57,6 +58,14 @@ std::shared_ptr<GameContext> strong(const std::weak_ptr<GameContext>& weak) { re
 
 CommandContext* commands(const std::shared_ptr<GameContext>& context) {
   return static_cast<CommandContext*>(context.get());
+}
+
+// A letter's subject as its lines show it: one sent without any reads as
+// such rather than as nothing.
+std::string subjectOf(CommandContext* activity, const droid::JSONObject& letter) {
+  const std::string subject =
+      plaintext::shown(letter.optString("subject"), NativeMail::SUBJECT_UNITS);
+  return droid::jstr::trim(subject).empty() ? activity->t("mail.no_subject") : subject;
 }
 
 }  // namespace
@@ -261,8 +270,8 @@ std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int page
 
     auto text = activity->col();
     row->addView(text, weighted());
-    auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 16,
-                               colours.ink, 900);
+    auto subject = skin->label(subjectOf(activity, letter), 16, colours.ink, 900);
+    subject->setTag(droid::Obj("mail.subject." + id));
     subject->setMaxLines(1);
     subject->setSingleLine(true);
     subject->setEllipsize(droid::TextUtils::END);
@@ -336,8 +345,7 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const CartoonPalette& colours = skin->palette;
   auto column = activity->col();
-  auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 20,
-                             colours.ink, 900);
+  auto subject = skin->label(subjectOf(activity, letter), 20, colours.ink, 900);
   subject->setTag(droid::Obj(std::string("mail.subject")));
   column->addView(subject);
   const std::string from = plaintext::shown(letter.optString("from"), NAME_UNITS);
