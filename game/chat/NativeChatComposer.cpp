@@ -201,11 +201,19 @@ void NativeChatPopover::composer_() {
                                  : droid::View::GONE);
   recipientChoice->setVisibility(tab == "private" ? droid::View::VISIBLE : droid::View::GONE);
   composerRow->setVisibility(tab == "events" ? droid::View::GONE : droid::View::VISIBLE);
-  input->setEnabled(blockMessage.empty());
-  sendButton->setEnabled(blockMessage.empty() &&
-                         !droid::jstr::trim(input->text.toString()).empty());
-  if (!blockMessage.empty() && !choosing) {
-    input->setHint(blockMessage);
+  // A composer that cannot write has no caret: the chat keeps the keyboard
+  // on its panel instead, so that no letter reaches the game, and hands it
+  // back to the field once the field can write again.
+  const bool writable = blockMessage.empty();
+  const bool held = root->hasFocus();
+  input->setEnabled(writable);
+  root->setFocusable(!writable);
+  root->setFocusableInTouchMode(!writable);
+  if (held) takeKeys();
+  sendButton->setEnabled(writable && !droid::jstr::trim(input->text.toString()).empty());
+  // The reason is said once, by the line above the list.
+  if (!writable && !choosing) {
+    input->setHint(std::string());
   } else if (tab == "all") {
     input->setHint(activity->t("chat.local_hint"));
   } else {
@@ -242,9 +250,19 @@ bool NativeChatPopover::transmit() {
   return true;
 }
 
+void NativeChatPopover::takeKeys() {
+  if (input->isEnabled()) {
+    input->requestFocus();
+  } else {
+    root->requestFocus();
+  }
+}
+
 void NativeChatPopover::leave() {
-  input->clearFocus();
+  // A chat the player opened by its button is a window to write in: it keeps
+  // the keyboard after a send, until Escape or a press on the world.
   if (!ENTER.count(host)) return;
+  root->clearFocus();
   ChatHost* const owner = host;
   std::weak_ptr<NativeChatPopover> self = shared_from_this();
   activity->handler.post(droid::Runnable([owner, self] {

@@ -35,6 +35,8 @@ std::unordered_map<ChatHost*, std::array<std::string, 4>> NativeChatPopover::SEL
 namespace {
 
 constexpr int kSoftInputResize = 32;
+constexpr int kEnterKey = 66;
+constexpr int kNumpadEnterKey = 160;
 constexpr int kBold = 1;
 
 using droid::LayoutParams;
@@ -250,12 +252,12 @@ void NativeChatPopover::refresh(ChatHost* host) {
     old->update();
     return;
   }
-  const bool focused = old->input->isFocused();
+  const bool focused = old->root->hasFocus();
   auto fresh = std::make_shared<NativeChatPopover>(host, old);
   old->remove();
   OPEN[host] = fresh;
   fresh->attach();
-  if (focused) fresh->input->requestFocus();
+  if (focused) fresh->takeKeys();
   fresh->update();
 }
 
@@ -263,17 +265,17 @@ void NativeChatPopover::focusFromKeyboard(ChatHost* host, bool openedNow) {
   const std::shared_ptr<NativeChatPopover> popover = open(host);
   if (!popover) return;
   if (openedNow) ENTER.insert(host);
-  popover->input->requestFocus();
+  popover->takeKeys();
 }
 
 void NativeChatPopover::pressedAt(ChatHost* host, float x, float y) {
   const std::shared_ptr<NativeChatPopover> popover = open(host);
-  if (!popover || !popover->input->isFocused()) return;
+  if (!popover || !popover->root->hasFocus()) return;
   const droid::View& panel = *popover->root;
   const bool inside =
       x >= static_cast<float>(panel.getLeft()) && x < static_cast<float>(panel.getRight()) &&
       y >= static_cast<float>(panel.getTop()) && y < static_cast<float>(panel.getBottom());
-  if (!inside) popover->input->clearFocus();
+  if (!inside) popover->root->clearFocus();
 }
 
 std::string NativeChatPopover::makeSizeKey(ChatHost* host) {
@@ -313,6 +315,18 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
   root->setClickable(true);
   root->setClipChildren(false);
   root->setTag(std::string("chat.popover"));
+  // The panel has the keys only while the composer cannot write: Enter there
+  // is Enter on an empty line.
+  ChatHost* const owner = host;
+  root->setOnKeyListener([owner](droid::View*, int code, droid::KeyEvent& event) {
+    if (code != kEnterKey && code != kNumpadEnterKey) return false;
+    const auto popover = NativeChatPopover::open(owner);
+    if (popover && event.getAction() == droid::KeyEvent::ACTION_DOWN &&
+        event.getRepeatCount() == 0) {
+      popover->leave();
+    }
+    return true;
+  });
 
   std::shared_ptr<LinearLayout> tabRow = activity->row();
   for (size_t i = 0; i < CHANNELS.size(); ++i) {

@@ -76,7 +76,10 @@ class NativeChatPopover : public std::enable_shared_from_this<NativeChatPopover>
   void composer_();
   // Sends the input as a "chat" action; true when it was handed on.
   bool transmit();
-  // Gives up the composer's focus and closes a chat opened with Enter.
+  // Gives the keyboard to the chat: to the composer when it can write, else
+  // to the panel, where no key is typed and none reaches the game.
+  void takeKeys();
+  // Closes a chat opened with Enter; one opened by a press keeps the keys.
   void leave();
   // The line of a record as shown, with its spans.
   droid::CharSequence line(const droid::JSONObject& record, const std::string& selfId);

@@ -168,6 +168,21 @@ std::string formatted(const std::string& key, const droid::JSONArray& args,
   return i18n->tv(key, values);
 }
 
+}  // namespace
+
+bool EventText::news(const droid::JSONObject& row) {
+  if (row.optString("type") != "mail") return false;
+  // Of the mail's lines only the answer to a send is an outcome.
+  const std::string text = row.has("text") ? row.optString("text") : row.optString("message");
+  if (droid::jstr::length(text) > kLongestMatched) return true;
+  for (const Compiled& compiled : patternsByType().at("mail")) {
+    if (compiled.pattern.matcher(text).matches()) return false;
+  }
+  return true;
+}
+
+namespace {
+
 std::string group(droid::jregex::Matcher& matcher, int index, Arg kind,
                   const std::shared_ptr<I18n>& i18n) {
   const std::string text = matcher.group(index);

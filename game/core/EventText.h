@@ -31,6 +31,11 @@ class EventText {
   static std::string eventText(const droid::Obj& event, const std::shared_ptr<I18n>& i18n,
                                const Missing& missing = nullptr);
 
+  // Whether the event tells of something that came to the player (a letter
+  // arrived or waits to be read) rather than how an act of hers went: its
+  // notice wears no mark of success.
+  static bool news(const droid::JSONObject& row);
+
   // Longest text, in UTF-16 units, that the patterns are tried on; a longer
   // one matches none of them.
   static constexpr int kLongestMatched = 10000;

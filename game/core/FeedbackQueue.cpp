@@ -54,12 +54,13 @@ void FeedbackQueue::evictOne() {
 }
 
 bool FeedbackQueue::offer(const std::string& text, bool error, bool force, int64_t now,
-                          droid::JSONObject payload) {
+                          droid::JSONObject payload, bool news) {
   current(now);
   std::string key = (error ? "error:" : "info:") + text;
   const bool filtered = !force && !payload;
   if (filtered && !admit(key, now)) return false;
-  auto entry = std::make_shared<Entry>(std::move(key), text, error, now, std::move(payload));
+  auto entry =
+      std::make_shared<Entry>(std::move(key), text, error, now, std::move(payload), news && !error);
 
   if (!shown) {
     shownUntil = now + duration(error);

@@ -26,10 +26,11 @@ class FeedbackQueue {
   // entry it displayed last.
   struct Entry {
     Entry(std::string key, std::string text, bool error, int64_t offeredAt,
-          droid::JSONObject payload)
+          droid::JSONObject payload, bool news = false)
         : key(std::move(key)),
           text(std::move(text)),
           error(error),
+          news(news),
           offeredAt(offeredAt),
           payload(std::move(payload)) {}
 
@@ -37,6 +38,9 @@ class FeedbackQueue {
     std::string key;
     std::string text;
     bool error;
+    // Neither a success nor a failure (a letter waiting, a speaker's last
+    // words): shown without a mark.
+    bool news;
     // Uptime in milliseconds of the offer.
     int64_t offeredAt;
     // Shown with the message (a loot receipt); an empty handle for none.
@@ -64,7 +68,7 @@ class FeedbackQueue {
   // it was refused as a repeat. `force`, or a payload that holds an object,
   // switches the repeat filter off for this message.
   bool offer(const std::string& text, bool error, bool force, int64_t now,
-             droid::JSONObject payload);
+             droid::JSONObject payload, bool news = false);
   // The entry to show at `now`, or none; may advance the queue. After an
   // entry, shownUntil tells when to ask again.
   std::shared_ptr<Entry> current(int64_t now);

@@ -510,6 +510,16 @@ void MainActivity::toast(const std::string& text, bool error) {
   }));
 }
 
+void MainActivity::tell(const std::string& text) {
+  ui(droid::Runnable([this, text] {
+    if (gameBuilt) {
+      offerFeedback(text, false, false, droid::JSONObject(nullptr), true);
+    } else {
+      showNotice(text, false, droid::JSONObject(nullptr), true);
+    }
+  }));
+}
+
 std::optional<Notifier::Hud> MainActivity::overHud() const {
   if (!gameBuilt || !contentFrame || !hud) return std::nullopt;
   return Notifier::Hud{contentFrame.get(), &hud->geometry, hud->targetShown(),
@@ -517,9 +527,14 @@ std::optional<Notifier::Hud> MainActivity::overHud() const {
 }
 
 void MainActivity::showToast(const std::string& text, bool error, droid::JSONObject payload) {
+  showNotice(text, error, std::move(payload), false);
+}
+
+void MainActivity::showNotice(const std::string& text, bool error, droid::JSONObject payload,
+                              bool news) {
   auto* content = dynamic_cast<droid::FrameLayout*>(findViewById(droid::Window::ID_CONTENT));
   notifier.show(text, error || FeedbackText::refusal(text, *i18n), std::move(payload), overHud(),
-                content);
+                content, news);
 }
 
 // The banner stands in the game's frame, under any window: a broadcast that
@@ -556,10 +571,15 @@ void MainActivity::reflowOverHud(const NativeHudGeometry& geometry, bool targetS
 
 void MainActivity::queueFeedback(const std::string& text, bool error, bool force,
                                  droid::JSONObject payload) {
+  offerFeedback(text, error, force, std::move(payload), false);
+}
+
+void MainActivity::offerFeedback(const std::string& text, bool error, bool force,
+                                 droid::JSONObject payload, bool news) {
   // A refusal is one, whatever its sender called it: it takes its turn, its
   // time and its look as one.
   error = error || FeedbackText::refusal(text, *i18n);
-  if (!feedback->offer(text, error, force, uptime(), std::move(payload))) return;
+  if (!feedback->offer(text, error, force, uptime(), std::move(payload), news)) return;
   if (error) {
     if (feedbackPosted) handler.removeCallbacks(feedbackRunnable);
     handler.postDelayed(feedbackRunnable, 0);
@@ -579,7 +599,7 @@ void MainActivity::showNextFeedback() {
     return;
   }
   if (entry != shownFeedback) {
-    showToast(entry->text, entry->error, entry->payload);
+    showNotice(entry->text, entry->error, entry->payload, entry->news);
     shownFeedback = entry;
   }
   if (feedback->shownUntil != feedbackUntil) {

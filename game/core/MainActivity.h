@@ -209,6 +209,7 @@ class MainActivity : public CommandContext,
   void npcDismissed(const std::string& key) override;
   void toast(const std::string& text, bool error) override;
   using Notices::toast;
+  void tell(const std::string& text) override;
   void showToast(const std::string& text, bool error, droid::JSONObject payload) override;
   void showBroadcast(const std::string& text) override;
   void reflowNotice() override;
@@ -221,6 +222,11 @@ class MainActivity : public CommandContext,
   void queueFeedback(const std::string& text, bool error, bool force,
                      droid::JSONObject payload) override;
   using Notices::queueFeedback;
+  // queueFeedback, for news too.
+  void offerFeedback(const std::string& text, bool error, bool force, droid::JSONObject payload,
+                     bool news);
+  // showToast, for news too.
+  void showNotice(const std::string& text, bool error, droid::JSONObject payload, bool news);
   // Shows what the queue says is current and schedules the next call.
   void showNextFeedback();
   void clearFeedback() override;

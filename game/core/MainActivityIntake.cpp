@@ -530,8 +530,8 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
       }
     }
     const bool failed = feedback.optBoolean("error", false);
-    queueFeedback(eventText(droid::Obj(row)), failed, type == "loot" && !failed,
-                  feedback.optJSONObject("itemReceipt"));
+    offerFeedback(eventText(droid::Obj(row)), failed, type == "loot" && !failed,
+                  feedback.optJSONObject("itemReceipt"), EventText::news(row));
   }
   if (type == "broadcast") showBroadcast(eventText(droid::Obj(row)));
 }

@@ -83,7 +83,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
       const std::string speaker = genesis.has("title")
                                       ? cut(genesis.optString("title"), kCaptionLimit)
                                       : a->t("genesis.talk");
-      a->notices().toast(speaker.empty() ? said : a->t("genesis.farewell", speaker, said), false);
+      a->notices().tell(speaker.empty() ? said : a->t("genesis.farewell", speaker, said));
     }
     return;
   }

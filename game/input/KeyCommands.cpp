@@ -44,9 +44,19 @@ bool typing() {
 }
 
 // The chat popover lies in the game's content frame while it is open.
-bool chatShown(const WindowShell& windows) {
-  return windows.contentFrame &&
-         windows.contentFrame->findViewWithTag(droid::Obj(std::string("chat.popover"))) != nullptr;
+droid::View* chatPanel(const WindowShell& windows) {
+  return windows.contentFrame
+             ? windows.contentFrame->findViewWithTag(droid::Obj(std::string("chat.popover")))
+             : nullptr;
+}
+
+bool chatShown(const WindowShell& windows) { return chatPanel(windows) != nullptr; }
+
+// The open chat has the keyboard (its composer, or its panel while the
+// composer cannot write): no key of it is a game command.
+bool chatHasKeys(const WindowShell& windows) {
+  const droid::View* panel = chatPanel(windows);
+  return panel && panel->hasFocus();
 }
 
 // "Imagens/Orvek Devizu": the saved file's folder and its parent.
@@ -87,6 +97,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     return true;
   }
   if (!state.gameBuilt || !state.snapshot || typing()) return false;
+  if (chatHasKeys(windows) && keyCode != kEscape) return false;
   useKeybinds();
   if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
     return false;

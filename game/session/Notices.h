@@ -20,6 +20,10 @@ class Notices {
   // feedback queue, outside it shows at once.
   virtual void toast(const std::string& text, bool error) = 0;
   void toast(const std::string& text) { toast(text, false); }
+  // News, as toast: what came to the player rather than how an act of hers
+  // went (a letter waiting, a speaker's last words), shown without the mark
+  // of a success.
+  virtual void tell(const std::string& text) = 0;
   // Shows a notice now (UI thread): over the HUD in the world, with the
   // payload (an item receipt); else at the top of the screen, hiding itself
   // after its display time.

@@ -81,7 +81,8 @@ HudNotice::~HudNotice() {
 }
 
 std::string HudNotice::marked(const std::string& message, bool failed) const {
-  return (failed ? FAILURE_MARK : SUCCESS_MARK) + message;
+  if (failed) return FAILURE_MARK + message;
+  return unmarked ? message : SUCCESS_MARK + message;
 }
 
 // --- Modes ---------------------------------------------------------------------

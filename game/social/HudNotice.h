@@ -82,7 +82,7 @@ class HudNotice : public droid::FrameLayout {
   // The display time out of the world: 4200 ms for a failure, else 2400 ms
   // (the feedback queue's times).
   static int duration(bool error) { return error ? 4200 : 2400; }
-  // The text after its mark.
+  // The text after its mark (none for news).
   std::string marked(const std::string& text, bool error) const;
   // The top (screen pixels) nearest `preferred`, between `lowest` and
   // `highest`, at which a strip of the given place and size lies clear of
@@ -120,6 +120,9 @@ class HudNotice : public droid::FrameLayout {
   // The scale the receipt card was built at; 0 marks it stale.
   float receiptScale = 0;
   bool error = false;
+  // The messages presented from now on are news: no mark of success (a
+  // failure keeps its own).
+  bool unmarked = false;
   // Cap of the measured height in pixels; 0 for none.
   int maxHeight = 0;
   droid::Runnable hide;

@@ -12,8 +12,9 @@ Notifier::Notifier(GameContext* activity) : activity(activity) {}
 Notifier::~Notifier() { release(); }
 
 void Notifier::show(const std::string& text, bool error, droid::JSONObject receipt,
-                    const std::optional<Hud>& hud, droid::FrameLayout* contentRoot) {
+                    const std::optional<Hud>& hud, droid::FrameLayout* contentRoot, bool news) {
   if (!notice) notice = std::make_shared<HudNotice>(activity);
+  notice->unmarked = news && !error;
   if (hud) {
     notice->presentHud(hud->root, *hud->geometry, false, hud->targetShown, text, error,
                        std::move(receipt));

@@ -37,8 +37,9 @@ class Notifier {
 
   // A notice now: over the HUD when there is one, with its receipt (an empty
   // handle for none); else at the top of the content root, without it.
+  // News shows without a mark.
   void show(const std::string& text, bool error, droid::JSONObject receipt,
-            const std::optional<Hud>& hud, droid::FrameLayout* contentRoot);
+            const std::optional<Hud>& hud, droid::FrameLayout* contentRoot, bool news = false);
   // A broadcast in the banner over the HUD. While a window is open over
   // the game (`covered`) it waits, and shows once the window has closed.
   void broadcast(const std::string& text, const Hud& hud, bool covered = false);

@@ -9,6 +9,7 @@
 #include "droid/app/dialog.h"
 #include "droid/lang/datetime.h"
 #include "droid/lang/exceptions.h"
+#include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
@@ -26,6 +27,7 @@
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/windows/AskFirst.h"
 
 namespace orvek {
 
@@ -58,6 +60,14 @@ CommandContext* commands(const std::shared_ptr<GameContext>& context) {
   return static_cast<CommandContext*>(context.get());
 }
 
+// A letter's subject as its lines show it: one sent without any reads as
+// such rather than as nothing.
+std::string subjectOf(CommandContext* activity, const droid::JSONObject& letter) {
+  const std::string subject =
+      plaintext::shown(letter.optString("subject"), NativeMail::SUBJECT_UNITS);
+  return droid::jstr::trim(subject).empty() ? activity->t("mail.no_subject") : subject;
+}
+
 }  // namespace
 
 droid::JSONObject NativeMail::data;
@@ -68,6 +78,33 @@ int NativeMail::page = 0;
 std::string NativeMail::letterId;
 std::shared_ptr<NativeMail::Draft> NativeMail::draft;
 bool NativeMail::focusDraft = false;
+
+namespace {
+
+// Sends "mailDelete"; the button is off until the answer, and a deleted
+// letter is told.
+void deleteLetter(CommandContext* activity, const std::string& id,
+                  const std::shared_ptr<std::weak_ptr<droid::View>>& cell) {
+  const auto button = cell->lock();
+  if (!button) return;
+  button->setEnabled(false);
+  const droid::Runnable failed([cell] {
+    if (const auto again = cell->lock()) again->setEnabled(true);
+  });
+  const std::weak_ptr<GameContext> owner = activity->weak_from_this();
+  const int sent = activity->commands().actionAfter(
+      "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
+        NativeMail::mode = "list";
+        if (const auto back = strong(owner)) {
+          back->notices().toast(back->t("mail.deleted"), false);
+          NativeMail::reload(commands(back));
+        }
+      }),
+      failed);
+  if (sent == 0) failed.run();
+}
+
+}  // namespace
 std::pair<std::string, std::string> NativeMail::owner_;
 
 void NativeMail::own(CommandContext* activity) {
@@ -233,8 +270,8 @@ std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int page
 
     auto text = activity->col();
     row->addView(text, weighted());
-    auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 16,
-                               colours.ink, 900);
+    auto subject = skin->label(subjectOf(activity, letter), 16, colours.ink, 900);
+    subject->setTag(droid::Obj("mail.subject." + id));
     subject->setMaxLines(1);
     subject->setSingleLine(true);
     subject->setEllipsize(droid::TextUtils::END);
@@ -308,8 +345,7 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   const CartoonPalette& colours = skin->palette;
   auto column = activity->col();
-  auto subject = skin->label(plaintext::shown(letter.optString("subject"), SUBJECT_UNITS), 20,
-                             colours.ink, 900);
+  auto subject = skin->label(subjectOf(activity, letter), 20, colours.ink, 900);
   subject->setTag(droid::Obj(std::string("mail.subject")));
   column->addView(subject);
   const std::string from = plaintext::shown(letter.optString("from"), NAME_UNITS);
@@ -353,24 +389,12 @@ std::shared_ptr<droid::View> NativeMail::read(CommandContext* activity) {
     auto cell = std::make_shared<std::weak_ptr<droid::View>>();
     auto remove = skin->button(
         activity->t("mail.delete"), CartoonSkin::Kind::Red, droid::Runnable([weak, id, cell] {
-          const auto self = strong(weak);
-          const auto button = cell->lock();
-          if (!self || !button) return;
-          button->setEnabled(false);
-          const droid::Runnable failed([cell] {
-            if (const auto again = cell->lock()) again->setEnabled(true);
-          });
-          const std::weak_ptr<GameContext> owner = self;
-          const int sent = commands(self)->commands().actionAfter(
-              "mailDelete", Json::obj("mailId", id), droid::Runnable([owner] {
-                mode = "list";
-                if (const auto back = strong(owner)) {
-                  back->notices().toast(back->t("mail.deleted"), false);
-                  reload(commands(back));
-                }
-              }),
-              failed);
-          if (sent == 0) failed.run();
+          const auto asking = strong(weak);
+          if (!asking || !cell->lock()) return;
+          // A letter deleted is gone: the player says so first.
+          askFirst(commands(asking), commands(asking)->t("mail.delete_confirm"),
+                   commands(asking)->t("mail.delete"),
+                   [id, cell](CommandContext* self) { deleteLetter(self, id, cell); });
         }));
     *cell = remove;
     remove->setTag(droid::Obj(std::string("mail.delete")));

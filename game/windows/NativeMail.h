@@ -37,9 +37,12 @@ class NativeMail {
  public:
   NativeMail() = delete;
 
-  // The letter being written; its nonce stays for every attempt to send it.
+  // The letter being written. Its nonce stays while a send waits for its
+  // answer; a refused send leaves the draft a new one, so that every press
+  // of send is a letter of its own.
   struct Draft {
     Draft();
+    void renew();
     std::string recipient;
     std::string recipientId;
     std::string subject;

@@ -70,6 +70,8 @@ std::shared_ptr<droid::LinearLayout::LayoutParams> weighted() {
 
 NativeMail::Draft::Draft() : nonce(randomUuid()) {}
 
+void NativeMail::Draft::renew() { nonce = randomUuid(); }
+
 std::vector<droid::JSONObject> NativeMail::matches(const std::string& query) {
   const std::string q = droid::jstr::toLowerCase(droid::jstr::trim(query));
   std::vector<droid::JSONObject> out;
@@ -225,11 +227,12 @@ void NativeMail::send(CommandContext* activity, const std::shared_ptr<Draft>& se
   body.put("subject", sent->subject);
   body.put("text", sent->text);
   body.put("nonce", sent->nonce);
-  const droid::Runnable failed([button] {
+  const std::weak_ptr<Draft> letter = sent;
+  const droid::Runnable failed([button, letter] {
+    if (const auto refused = letter.lock()) refused->renew();
     if (const auto again = button->lock()) again->setEnabled(true);
   });
   const std::weak_ptr<GameContext> weak = activity->weak_from_this();
-  const std::weak_ptr<Draft> letter = sent;
   const int id =
       activity->commands().actionAfter("mailSend", body, droid::Runnable([weak, letter] {
                                          // A letter begun since (a reply) is not the one that left.

@@ -17,10 +17,12 @@
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/social/VipModel.h"
 #include "game/ui/CartoonPalette.h"
 #include "game/ui/ReferenceWindow.h"
+#include "game/windows/AskFirst.h"
 
 namespace orvek {
 
@@ -53,6 +55,21 @@ void recordOnce(CommandContext* activity, const std::exception& e) {
   if (told.count(text)) return;
   if (told.size() < 64) told.insert(text);
   FailureLog::record(activity, "game", e);
+}
+
+// A friend removed is gone from the list: the player says so first, and the
+// list says when it is done.
+void remove(CommandContext* activity, const std::string& key, const std::string& name) {
+  askFirst(activity, activity->t("vip.remove_confirm", name), activity->t("vip.remove"),
+           [key, name](CommandContext* self) {
+             const std::weak_ptr<CommandContext> owner = self->sharedCommandContext();
+             self->commands().actionAfter(
+                 "vipRemove", Json::obj("key", key), droid::Runnable([owner, name] {
+                   if (const auto back = owner.lock()) {
+                     back->notices().toast(back->t("vip.removed", name), false);
+                   }
+                 }));
+           });
 }
 
 }  // namespace
@@ -166,9 +183,9 @@ void NativeVip::render(CommandContext* activity) {
              }))
           ->setTag(droid::Obj("vip.open." + key));
       w->button(activity->t("vip.remove"), "purple-button", W - 350, y + (H - 80) / 2, 260, 80, 30,
-                droid::Runnable([weak, key] {
+                droid::Runnable([weak, key, name] {
                   const auto self = std::static_pointer_cast<CommandContext>(weak.lock());
-                  if (self) self->commands().action("vipRemove", Json::obj("key", key));
+                  if (self) remove(self.get(), key, name);
                 }))
           ->setTag(droid::Obj("vip.remove." + key));
     }

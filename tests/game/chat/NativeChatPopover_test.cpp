@@ -37,6 +37,41 @@ class ChatPopover : public test::ChatTest {
     for (const auto& r : records) list += (list.empty() ? "" : ",") + r;
     social(R"({"selfId": "c1/c1", "epoch": "7", "messages": [)" + list + "]" + extra + "}");
   }
+  // How many shown views of the chat say the text, as a text or as the hint
+  // of an empty field.
+  int said(const std::string& words) {
+    int count = 0;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* text = dynamic_cast<droid::TextView*>(v); text && text->isShown()) {
+        count += text->text.toString() == words ? 1 : 0;
+        count += text->text.toString().empty() && text->hint.toString() == words ? 1 : 0;
+      }
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+      }
+    };
+    walk(popover()->root.get());
+    return count;
+  }
+  // Each letter as the keyboard gives it: its key first, then its character.
+  static void typeKeys(const std::string& text) {
+    droid::UiHost* host = droid::UiHost::get();
+    for (const char c : text) {
+      const int code = c == 'q' ? 45 : c == 'w' ? 51 : c == 'e' ? 33 : c == 'o' ? 43 : 39;
+      droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, code);
+      host->dispatchKey(down);
+      droid::KeyEvent up(droid::KeyEvent::ACTION_UP, code);
+      host->dispatchKey(up);
+      host->dispatchChar(static_cast<char32_t>(c));
+    }
+  }
+  // No hotkey, walk, talk, menu or skills book ran.
+  void noGameKeyRan(const std::string& where) {
+    EXPECT_EQ(activity->windowKey, "") << where;
+    EXPECT_FALSE(activity->openDialog) << where;
+    EXPECT_FALSE(activity->commands().moving) << where;
+    EXPECT_TRUE(activity->feedback->recent.empty()) << where;
+  }
   template <class T>
   static const T* span(const droid::CharSequence& text, int start, int end) {
     for (const auto& s : text.spans) {
@@ -327,7 +362,7 @@ TEST_F(ChatPopover, TheComposerBlocksWhatCannotBeSent) {
   EXPECT_FALSE(p->sendButton->isEnabled());
   EXPECT_EQ(p->contextText->text.toString(), join);
   EXPECT_EQ(p->contextText->getVisibility(), droid::View::VISIBLE);
-  EXPECT_EQ(p->input->hint.toString(), join);
+  EXPECT_EQ(said(join), 1);
   // Joining a team opens it on the next state.
   social(R"({"selfId": "c1/c1", "guild": {"id": "g1"}})", R"({"team": "t1"})");
   activity->refreshChat();
@@ -387,14 +422,73 @@ TEST_F(ChatPopover, EnterOpensFocusedAndAnEnterSendClosesOnlyAKeyboardChat) {
   enterInField();
   advance(0);
   EXPECT_FALSE(NativeChatPopover::isOpen(activity.get()));
-  // A chat opened with the button stays open and only loses the focus.
+  // A chat opened with the button stays open and keeps the keyboard, after
+  // Enter on a blank line and after a send: the next letters are the line.
   p = openChat();
-  p->input->requestFocus();
-  type("   ");
-  enterInField();
-  advance(0);
-  EXPECT_TRUE(NativeChatPopover::isOpen(activity.get()));
-  EXPECT_FALSE(p->input->isFocused());
+  for (const std::string line : {"   ", "oi"}) {
+    type(line);
+    enterInField();
+    advance(0);
+    EXPECT_TRUE(NativeChatPopover::isOpen(activity.get())) << line;
+    EXPECT_TRUE(p->input->isFocused()) << line;
+  }
+  // Not connected here: the line stays, and so does its notice.
+  activity->feedback->recent.clear();
+  type("");
+  typeKeys("ok");
+  EXPECT_EQ(p->input->text.toString(), "ok");
+  noGameKeyRan("after Enter");
+}
+
+TEST_F(ChatPopover, ABlockedComposerHasNoCaretSaysWhyOnceAndTakesNoLetterForTheGame) {
+  messages({}, R"(, "devizu": [{"id": "p-bruna/bruna", "name": "Bruna"}])");
+  const struct {
+    std::string tab;
+    std::string reason;
+  } blocked[] = {
+      {"guild", "chat.join_guild"},
+      {"group", "chat.join_group"},
+      {"private", "chat.choose_recipient"},
+  };
+  for (const bool byEnter : {false, true}) {
+    for (const auto& c : blocked) {
+      const std::string where = c.tab + (byEnter ? " by Enter" : " by a press");
+      activity->chatDraft.clear();
+      if (byEnter) {
+        NativeChatPopover::SELECTION[activity.get()] = {"orvek", "c1", c.tab, ""};
+        EXPECT_TRUE(key(66)) << where;
+        frame();
+      } else {
+        openChat();
+        click(c.tab);
+        frame();
+      }
+      advance(0);
+      const auto p = popover();
+      ASSERT_NE(p, nullptr) << where;
+      EXPECT_EQ(p->tab, c.tab) << where;
+      // No caret: the field has no focus, the panel holds the keyboard.
+      EXPECT_FALSE(p->input->isEnabled()) << where;
+      EXPECT_FALSE(p->input->isFocused()) << where;
+      EXPECT_TRUE(p->root->hasFocus()) << where;
+      EXPECT_EQ(said(activity->t(c.reason)), 1) << where;
+      typeKeys("qwek");
+      frame();
+      EXPECT_EQ(p->input->text.toString(), "") << where;
+      noGameKeyRan(where);
+      // Where the player can write again, the field takes the keys back.
+      click("all");
+      EXPECT_TRUE(p->input->isFocused()) << where;
+      click(c.tab);
+      EXPECT_TRUE(p->root->hasFocus()) << where;
+      // Enter there closes a chat Enter opened, as on an empty line.
+      droid::KeyEvent enter(droid::KeyEvent::ACTION_DOWN, 66);
+      EXPECT_TRUE(droid::UiHost::get()->dispatchKey(enter)) << where;
+      advance(0);
+      EXPECT_EQ(NativeChatPopover::isOpen(activity.get()), !byEnter) << where;
+      activity->dismissChat();
+    }
+  }
 }
 
 TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileItTypes) {
@@ -404,18 +498,6 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
       R"("entities": [{"id": "p-bruna", "characterId": "bruna", "kind": "player", "name": "Bruna", "hp": 10, "maxHp": 10}])");
   activity->targetId = "p-bruna";
   activity->hud->update(activity->snapshot);
-  droid::UiHost* host = droid::UiHost::get();
-  // Each letter as the keyboard gives it: its key first, then its character.
-  const auto typeKeys = [&](const std::string& text) {
-    for (const char c : text) {
-      const int code = c == 'q' ? 45 : c == 'w' ? 51 : c == 'e' ? 33 : 39;
-      droid::KeyEvent down(droid::KeyEvent::ACTION_DOWN, code);
-      host->dispatchKey(down);
-      droid::KeyEvent up(droid::KeyEvent::ACTION_UP, code);
-      host->dispatchKey(up);
-      host->dispatchChar(static_cast<char32_t>(c));
-    }
-  };
   const std::function<void()> presses[] = {
       [&] { activity->hud->chatButton->performClick(); },
       [&] { activity->hud->targetCard->messageButton->performClick(); },
@@ -431,10 +513,7 @@ TEST_F(ChatPopover, AChatOpenedWithAPressTakesTheKeyboardAndNoGameKeyActsWhileIt
     typeKeys("qwek");
     frame();
     EXPECT_EQ(p->input->text.toString(), "qwek") << i;
-    // No hotkey, walk, talk or skills book ran.
-    EXPECT_EQ(activity->windowKey, "") << i;
-    EXPECT_FALSE(activity->commands().moving) << i;
-    EXPECT_TRUE(activity->feedback->recent.empty()) << i;
+    noGameKeyRan(std::to_string(i));
     activity->dismissChat();
   }
   EXPECT_EQ(NativeChatPopover::ENTER.count(activity.get()), 0u);
@@ -530,18 +609,7 @@ TEST_F(ChatPopover, APrivateTabWithNoOneChosenAsksForAPlayerOnce) {
   const std::string choose = activity->t("chat.choose_recipient");
   // Said once, by the choice's first row, which the choice shows.
   EXPECT_EQ(p->recipientChoice->getSelectedItem(), choose);
-  int said = 0;
-  std::function<void(droid::View*)> walk = [&](droid::View* v) {
-    if (auto* text = dynamic_cast<droid::TextView*>(v); text && text->isShown()) {
-      said += text->text.toString() == choose ? 1 : 0;
-      said += text->text.toString().empty() && text->hint.toString() == choose ? 1 : 0;
-    }
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-    }
-  };
-  walk(p->root.get());
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(said(choose), 1);
   // Still nothing can be sent until a player is chosen.
   EXPECT_FALSE(p->input->isEnabled());
   EXPECT_EQ(p->input->hint.toString(),

@@ -13,6 +13,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/popup.h"
+#include "game/common/Json.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/social/BroadcastBanner.h"
@@ -91,6 +92,40 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   deliver(withEvents(kLoot), droid::JSONObject());
   advance(120);
   EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
+}
+
+// What came to the player (a letter waiting, a letter arriving) is news and
+// wears no tick; the answer to a send is a success and does, and a refused
+// line keeps its own mark.
+TEST_F(NoticesInWorldTest, OnlyASuccessWearsTheTick) {
+  const struct {
+    const char* type;
+    const char* text;
+    bool error;
+    const char* mark;
+  } cases[] = {
+      {"mail", "Você tem cartas não lidas: 1.", false, ""},
+      {"mail", "Nova carta de Bia: Oi", false, ""},
+      {"mail", "Mensagem enviada para Bia.", false, HudNotice::SUCCESS_MARK},
+      {"mail", "Nova carta de Bia: Oi", true, HudNotice::FAILURE_MARK},
+      {"loot", "Saque coletado", false, HudNotice::SUCCESS_MARK},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    droid::JSONObject event = Json::obj("id", "m" + std::to_string(++n), "type",
+                                        std::string(c.type), "text", std::string(c.text));
+    event.put("feedback", Json::obj("error", c.error));
+    droid::JSONArray events;
+    events.put(droid::Obj(event));
+    droid::JSONObject s = state();
+    s.put("events", droid::Obj(events));
+    deliver(s, droid::JSONObject());
+    advance(120);
+    ASSERT_NE(notice(), nullptr) << c.text;
+    const std::string words = activity->eventText(droid::Obj(event));
+    EXPECT_EQ(notice()->text->text.toString(), c.mark + words) << c.text;
+    activity->clearFeedback();
+  }
 }
 
 // A language change in the world rewords every window; the feedback line and

@@ -229,6 +229,8 @@ TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice)
     ASSERT_NE(activity->feedback->shown, nullptr);
     EXPECT_EQ(activity->feedback->shown->text, c.words);
     EXPECT_FALSE(activity->feedback->shown->error);
+    // Words said, not a success: no tick.
+    EXPECT_TRUE(activity->feedback->shown->news);
     activity->clearFeedback();
   }
   // The same closing words that nobody answered for (a first section)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -80,6 +81,31 @@ class MailWorld : public test::SocialTest {
     v->performClick();
     settle();
   }
+  // The newest question that asks `question`: its button `press` is pressed.
+  void answerQuestion(const std::string& question, const std::string& press) {
+    const auto& windows = host->windows();
+    ASSERT_FALSE(windows.empty());
+    droid::TextView* asked = nullptr;
+    droid::TextView* button = nullptr;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* label = dynamic_cast<droid::TextView*>(v)) {
+        if (label->text.toString() == question) asked = label;
+        if (label->text.toString() == press) button = label;
+      }
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+    };
+    // The newest window that asks it.
+    for (auto w = windows.rbegin(); w != windows.rend() && !asked; ++w) {
+      button = nullptr;
+      walk(host->decorOf(w->get()));
+    }
+    ASSERT_NE(asked, nullptr) << question;
+    ASSERT_NE(button, nullptr) << press;
+    button->performClick();
+    advance(0);
+    settle();
+  }
   std::string welcomeId() {
     const std::vector<JSONObject> inbox = Json::list(Json::array(NativeMail::data, "inbox"));
     return inbox.empty() ? "" : inbox[0].optString("id");
@@ -149,7 +175,8 @@ TEST_F(MailWorld, WhatSendSendsAndWhatARetryKeeps) {
   click("mail.send");
   EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("mail.too_long"));
   EXPECT_TRUE(view("mail.send")->isEnabled());
-  // A refused recipient: the button again, and the same nonce next time.
+  // A refused recipient: the button again, and the next press is a letter
+  // of its own.
   field("mail.message", std::string(1000, 'a'));
   const std::string nonce = NativeMail::draft->nonce;
   click("mail.send");
@@ -162,7 +189,8 @@ TEST_F(MailWorld, WhatSendSendsAndWhatARetryKeeps) {
   const std::vector<JSONObject> sends = logged("mailSend", 2);
   ASSERT_EQ(sends.size(), 2u);
   EXPECT_EQ(Json::object(sends[0], "action").optString("nonce"), nonce);
-  EXPECT_EQ(Json::object(sends[1], "action").optString("nonce"), nonce);
+  EXPECT_NE(Json::object(sends[1], "action").optString("nonce"), nonce);
+  EXPECT_TRUE(test::uuid4(Json::object(sends[1], "action").optString("nonce")));
   EXPECT_EQ(Json::object(sends[1], "action").optString("recipient"), "Caio");
   EXPECT_EQ(sends[1].optString("result"), "ok");
   // A reply begun before the answer came stays.
@@ -200,7 +228,13 @@ TEST_F(MailWorld, DeletingDisablesItsButtonUntilTheAnswer) {
   NativeMail::render(activity.get());
   settle();
   click("mail.open.gone");
+  // Asked first: Cancel keeps the letter and sends nothing.
   click("mail.delete");
+  answerQuestion(activity->t("mail.delete_confirm"), activity->t("social.cancel"));
+  EXPECT_TRUE(view("mail.delete")->isEnabled());
+  EXPECT_EQ(waiting(), 0);
+  click("mail.delete");
+  answerQuestion(activity->t("mail.delete_confirm"), activity->t("mail.delete"));
   EXPECT_FALSE(view("mail.delete")->isEnabled());
   answer(waiting());
   EXPECT_TRUE(view("mail.delete")->isEnabled());
@@ -211,6 +245,7 @@ TEST_F(MailWorld, DeletingDisablesItsButtonUntilTheAnswer) {
   click("mail.open." + id);
   answer(waiting());
   click("mail.delete");
+  answerQuestion(activity->t("mail.delete_confirm"), activity->t("mail.delete"));
   EXPECT_FALSE(view("mail.delete")->isEnabled());
   test::takeNotice(*activity);
   answer(waiting());
@@ -269,11 +304,20 @@ TEST_F(MailWorld, NoLetterNameOrNonceReachesARecordOfTheClient) {
   }
 }
 
-TEST_F(MailWorld, TheFriendsRemoveButtonSendsTheKeyAlone) {
+TEST_F(MailWorld, TheFriendsRemoveButtonAsksFirstSendsTheKeyAloneAndSaysItIsDone) {
   NativeVip::open(activity.get());
   settle();
   EXPECT_EQ(text("vip.name.p-caio/caio"), "Caio");
+  const std::string question = activity->t("vip.remove_confirm", "Caio");
   click("vip.remove.p-caio/caio");
+  answerQuestion(question, activity->t("social.cancel"));
+  EXPECT_EQ(waiting(), 0);
+  click("vip.remove.p-caio/caio");
+  test::takeNotice(*activity);
+  answerQuestion(question, activity->t("vip.remove"));
+  ASSERT_NE(waiting(), 0);
+  answer(waiting());
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("vip.removed", "Caio"));
   const JSONObject sent = Json::object(logged("vipRemove")[0], "action");
   EXPECT_EQ(sent.optString("key"), "p-caio/caio");
   std::vector<std::string> keys = sent.keys();

@@ -200,6 +200,19 @@ TEST_F(Mail, AHostileTimeShowsNoDateInTheListOrTheLetter) {
   }
 }
 
+TEST_F(Mail, ALetterWithoutASubjectReadsAsOneInTheListAndTheLetter) {
+  for (const std::string& given : {std::string(), std::string("   "), std::string("Oi")}) {
+    JSONObject m = message("[" + letter(0, true) + "]");
+    Json::object(m, "data").getJSONArray("inbox").getJSONObject(0).put("subject", given);
+    NativeMail::mode = "list";
+    receive(m);
+    const std::string shown = given == "Oi" ? given : activity->t("mail.no_subject");
+    EXPECT_EQ(text("mail.subject.l0"), shown) << '"' << given << '"';
+    click("mail.open.l0");
+    EXPECT_EQ(text("mail.subject"), shown) << '"' << given << '"';
+  }
+}
+
 TEST_F(Mail, TheReadingViewShowsOtherPlayersTextsPlainAndCut) {
   const std::string longSubject(70, 's');
   JSONObject m = message("[" + letter(0, true) + "]");
