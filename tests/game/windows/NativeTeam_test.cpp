@@ -271,21 +271,6 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   activity->socket.reset();
 }
 
-// A second player in the world: a game connection of the demo god "Divina"
-// beside the activity's.
-class SecondPlayer final : public GameSocket::Listener {
- public:
-  explicit SecondPlayer(const test::LocalWorld& world)
-      : socket(std::make_shared<GameSocket>(world.enter("c2"), this)) {
-    socket->start();
-  }
-  ~SecondPlayer() override { socket->close(); }
-  void message(JSONObject, JSONObject) override {}
-  void status(bool) override {}
-  void error(std::exception_ptr) override {}
-  std::shared_ptr<GameSocket> socket;
-};
-
 // Invited by another player, the player sees the invitation in the party
 // window and is in no party until the accept, which joins hers.
 TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
@@ -293,15 +278,10 @@ TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
   activity->socket = world.socket;
   activity->gameBuilt = true;
   activity->snapshot = world.first;
-  SecondPlayer divina(world.world);
+  test::SecondPlayer divina(world.world);
   const auto invited = [](const JSONObject& s) {
     return Json::find(Json::array(s, "partyInvites"), "p-c2").has("expiresAt");
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!divina.socket->isReady() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(divina.socket->isReady());
   divina.socket->send(Json::obj("type", "partyInvite", "targetId", "p-c1"));
   const JSONObject asked = world.until(invited);
   EXPECT_EQ(Json::object(asked, "player").optString("team"), "");
