@@ -307,13 +307,13 @@ longer holds its offer refuses it with "no_item" and clears both
 confirmations); tradeAccept {} (opens an invitation: both boards open);
 tradeCancel {} and tradeDecline {} (end the trade with nothing handed over;
 a real partner gets the "trade" event "<name> cancelou a troca." or "<name>
-recusou a troca." with a refusal's notice, as when the other leaves the
-world); every state frame carries
+recusou a troca." with a notice, as when the other leaves the world);
+every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation: the "info" event "Você entrou na
 equipe de <leader>.", and the other members the "party" event "<name>
 entrou no grupo."), partyDecline {} (drops it; its sender gets the
-"party" event "<name> recusou o convite de grupo.", a refusal's notice),
+"party" event "<name> recusou o convite de grupo." with a notice),
 partyLeave {} (the "info" event "Você saiu da equipe.", and the others the
 "party" event "<name> saiu do grupo."; a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
@@ -2464,7 +2464,7 @@ class World:
     def decline(self, c, inviter):
         self.drop_invite(c, inviter.id)
         self.event(inviter, type="party", text=Said("party_declined", c.name),
-                   feedback={"error": True})
+                   feedback={"error": False})
         self.log.write("event", event="party.decline", character=c.id, by=inviter.id)
 
     def party_clock(self, t_ms):
@@ -2655,10 +2655,11 @@ class World:
         if self.trades.get(partner.id) is t:
             del self.trades[partner.id]
             if why in ("cancel", "decline", "gone"):
-                # Told as a refusal: the request or the trade did not go through.
+                # A notice in the player's words (an error's would be read
+                # as a refusal the client knows, which no name fills).
                 self.event(partner, type="trade", text=Said(
                     "trade_declined" if why == "decline" else "trade_cancelled", c.name),
-                    feedback={"error": True})
+                    feedback={"error": False})
         self.log.write("event", event="trade.end", character=c.id, trade=t["id"], reason=why)
 
     def do_tradeCancel(self, c, conn, a):

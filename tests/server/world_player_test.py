@@ -455,7 +455,7 @@ class Party(unittest.TestCase):
         w.do_partyDecline(caio, None, {})
         self.assertEqual((ana.team, caio.team, self.invites(caio)), ("", "", []))
         self.assertEqual(self.texts(ana)[-1], "Caio recusou o convite de grupo.")
-        self.assertEqual(ana.events[-1]["feedback"], {"error": True})
+        self.assertEqual(ana.events[-1]["feedback"], {"error": False})
         # Not answered in time: no party either.
         w.do_partyInvite(ana, None, invite)
         self.clock.advance(1000 * local_world.PARTY_INVITE_S)
@@ -634,8 +634,8 @@ class TradeBetweenPlayers(unittest.TestCase):
             self.assertEqual([self.trade(c) for c in (ana, caio)], [None, None], (stage, how))
             self.assertEqual([self.goods(c) for c in (ana, caio)], before, (stage, how))
             self.assertEqual(self.told(other)[-1], text)
-            # A notice that the trade did not go through.
-            self.assertEqual(other.events[-1]["feedback"], {"error": True})
+            # A notice, in the player's words.
+            self.assertEqual(other.events[-1]["feedback"], {"error": False})
 
     def test_one_already_trading_is_busy_and_asking_back_accepts(self):
         w, ana, caio = self.world, self.ana, self.caio
