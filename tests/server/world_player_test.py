@@ -50,6 +50,19 @@ def quiet_world():
     return local_world.World(Quiet())
 
 
+def two_players(test):
+    """The test's world on a held clock with two online players, Ana (a
+    mage) and Caio (a warrior), who have no invitation waiting."""
+    test.clock = Clock(test)
+    test.world = w = quiet_world()
+    w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+    test.ana = w.add_character("orvek", "Ana", "mago", "female", {})
+    test.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+    for c in (test.ana, test.caio):
+        c.invites.clear()  # the one every new character starts with
+        w.online[c.id] = object()
+
+
 class CommandLine(unittest.TestCase):
     def test_every_command_prints_its_usage_and_refuses_what_it_does_not_know(self):
         program = os.path.join(HERE, "local_world.py")
@@ -426,14 +439,7 @@ class Party(unittest.TestCase):
     """Two characters meeting: an invitation is asked, and only an accept joins."""
 
     def setUp(self):
-        self.clock = Clock(self)
-        self.world = w = quiet_world()
-        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
-        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
-        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
-        for c in (self.ana, self.caio):
-            c.invites.clear()  # the one every new character starts with
-            w.online[c.id] = object()
+        two_players(self)
 
     def invites(self, c):
         return self.world.view(c, [])["partyInvites"]
@@ -544,17 +550,12 @@ class TradeBetweenPlayers(unittest.TestCase):
     confirm, and a trade ended midway hands nothing over."""
 
     def setUp(self):
-        self.clock = Clock(self)
-        self.world = w = quiet_world()
-        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
-        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
-        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+        two_players(self)
         self.ana.gold, self.caio.gold = 100, 50
-        self.potions = w.take_item(self.ana, "pocao_vida", 5)
+        self.potions = self.world.take_item(self.ana, "pocao_vida", 5)
         self.sword = next(r for r in self.caio.inventory
                           if not r.get("equipped") and r["baseId"] != local_world.UPGRADE_RUNE)
         for c in (self.ana, self.caio):
-            w.online[c.id] = object()
             c.language = "en"
 
     def trade(self, c):
