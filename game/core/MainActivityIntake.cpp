@@ -117,7 +117,7 @@ struct NamedStep {
 };
 
 // The steps in their order.
-const std::array<NamedStep, 24> kSteps = {{
+const std::array<NamedStep, 25> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -192,6 +192,12 @@ const std::array<NamedStep, 24> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud) a.hud->setChatUnread(count);
+     }},
+    {"party invitations",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       for (const std::string& name : a.partyInvitations.accept(h.snapshot, h.welcome)) {
+         a.queueFeedback(a.t("main.party.invited_notice", name), false);
+       }
      }},
     {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
     {"vip", [](MainActivity& a, MainActivity::HandOut&) { NativeVip::sync(&a); }},

@@ -29,6 +29,7 @@
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
+#include "game/social/PartyInvitations.h"
 #include "game/social/SocialFont.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -78,6 +79,20 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
   view->setTextSize(0, static_cast<float>(activity->hu(std::trunc(size))));
   view->setIncludeFontPadding(false);
   return view;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::countBadge(const std::string& tag) {
+  auto badge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
+  badge->setGravity(17);
+  badge->setEllipsize(0);
+  auto oval = std::make_shared<droid::GradientDrawable>();
+  oval->setShape(droid::GradientDrawable::OVAL);
+  oval->setColor(static_cast<int>(0xFFD8263Au));
+  oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
+  badge->setBackground(oval);
+  badge->setVisibility(droid::View::GONE);
+  badge->setTag(droid::Obj(tag));
+  return badge;
 }
 
 std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, float size, int colour,
@@ -384,18 +399,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   chatButton = button("chat", geometry.chat, droid::Runnable([this] { this->activity->chat(); }),
                       activity->t("hud.open_chat"));
-  chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
-  chatBadge->setGravity(17);
-  chatBadge->setEllipsize(0);
-  {
-    auto oval = std::make_shared<droid::GradientDrawable>();
-    oval->setShape(droid::GradientDrawable::OVAL);
-    oval->setColor(static_cast<int>(0xFFD8263Au));
-    oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
-    chatBadge->setBackground(oval);
-  }
-  chatBadge->setVisibility(droid::View::GONE);
-  chatBadge->setTag(droid::Obj(std::string("hud.chat.unread")));
+  chatBadge = countBadge("hud.chat.unread");
   const auto& chat = geometry.chat;
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
 
@@ -502,6 +506,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   buildFloatingSlots(width, height);
   buildMinimapToggles();
+  // Over the party button and the shortcuts toggle, whichever shows.
+  partyMark = countBadge("hud.party.invites");
+  add(content.get(), partyMark, 0, 0, 20, 20);
+  placePartyMark();
 
   // The guild-war overlay draws above the control layer.
   guildHud = std::make_shared<GuildHud>(this, profileFrame.get());
@@ -551,6 +559,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   }
 
   guard([this] { refreshToggles(); });
+  guard([&] { setPartyInvites(PartyInvitations::count(snapshot)); });
 
   guard([&] {
     droid::JSONObject target{nullptr};

@@ -308,6 +308,9 @@ class NativeHud : public HudFrame, public HudControls {
   // The chat badge for `count` unread lines; a count already shown in the
   // same language leaves it as it is.
   void setChatUnread(int count);
+  // The mark of the party invitations that wait for an answer: on the party
+  // button, or on the shortcuts toggle while the row is folded away.
+  void setPartyInvites(int count);
   // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
   // The direction pad returns to rest (the activity's pause, leaving the
@@ -418,6 +421,10 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour) {
     return label(text, size, colour, 700);
   }
+  // A small red disc for a count, hidden until it has one.
+  std::shared_ptr<droid::TextView> countBadge(const std::string& tag);
+  // Puts the party mark on the view that shows it now.
+  void placePartyMark();
 
   // --- Button factories -------------------------------------------------------------
 
@@ -463,6 +470,8 @@ class NativeHud : public HudFrame, public HudControls {
   // before the first).
   int chatUnreadShown = 0;
   std::string chatUnreadCode;
+  std::shared_ptr<droid::TextView> partyMark;
+  int partyInvitesShown = 0;
   std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
   std::shared_ptr<NativeMinimap> minimap;

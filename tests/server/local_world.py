@@ -287,25 +287,35 @@ the inviter gets the "info" event "Convite enviado para <name>.", and only
 the invited player's partyAccept joins the inviter's party, which the
 inviter leads when it is new; a scripted player invited accepts
 PARTY_ANSWER_MS later while in no party, else declines; inviting the one
-whose invitation waits accepts it; a scripted player
-asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
-"mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
-item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
+whose invitation waits accepts it; a trade request gives the asker "trade"
+{"id", "state" "waiting", "partner" {"name"}, "mine", "theirs"}, each side
+{"items" (lines {"id", "quantity"} with the item's own members), "gold",
+"confirmed"}, and a real player asked the same with "state" "invited" (one
+already trading refuses with "busy"; asking the one whose request waits
+accepts it); a scripted player asked opens it 1000 ms later with
 everything she may offer, as tradeOffer's rules say, and her gold on
-"theirs"; she confirms 500 ms after the trade opens and after each new
+"theirs", and confirms 500 ms after the trade opens and after each new
 offer); tradeOffer {items, gold}
 (an open trade: at most 20 lines of unequipped, unbound, not market-only
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
 second of two confirmations swaps the goods and ends the
-trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
-event names what each side handed over); tradeAccept {} (opens an invitation);
-tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
+trade, "trade" leaving the state: null in a delta; each real side gets the
+"trade" event "Troca concluída." with the receipt of what it received; the
+log's "trade.swap" event names what each side handed over; a side that no
+longer holds its offer refuses it with "no_item" and clears both
+confirmations); tradeAccept {} (opens an invitation: both boards open);
+tradeCancel {} and tradeDecline {} (end the trade with nothing handed over;
+a real partner gets the "trade" event "<name> cancelou a troca." or "<name>
+recusou a troca." with a notice, as when the other leaves the world);
+every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation: the "info" event "Você entrou na
-equipe de <leader>."), partyDecline {} (drops it; its sender gets the
-"party" event "Convite de grupo recusado."),
-partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
+equipe de <leader>.", and the other members the "party" event "<name>
+entrou no grupo."), partyDecline {} (drops it; its sender gets the
+"party" event "<name> recusou o convite de grupo." with a notice),
+partyLeave {} (the "info" event "Você saiu da equipe.", and the others the
+"party" event "<name> saiu do grupo."; a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
 spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
 {key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
@@ -2438,6 +2448,10 @@ class World:
         leader = self.characters[self.parties[c.team][0]]
         self.event(c, type="info", text="Voc\u00ea entrou na equipe de %s." % leader.name,
                    feedback={"error": False})
+        for cid in self.parties[c.team]:
+            if cid != c.id:
+                self.event(self.characters[cid], type="party", text=Said("party_joined", c.name),
+                           feedback={"error": False})
         self.log.write("event", event="party.accept", character=c.id, party=c.team)
 
     def do_partyDecline(self, c, conn, a):
@@ -2449,7 +2463,8 @@ class World:
 
     def decline(self, c, inviter):
         self.drop_invite(c, inviter.id)
-        self.event(inviter, type="party", text="Convite de grupo recusado.")
+        self.event(inviter, type="party", text=Said("party_declined", c.name),
+                   feedback={"error": False})
         self.log.write("event", event="party.decline", character=c.id, by=inviter.id)
 
     def party_clock(self, t_ms):
@@ -2475,54 +2490,85 @@ class World:
             raise Failure("bad_request")
         self.log.write("event", event="party.leave", character=c.id, party=c.team)
         self.leave_party(c)
+        self.event(c, type="info", text="Voc\u00ea saiu da equipe.", feedback={"error": False})
 
     def leave_party(self, c):
-        """Takes `c` out of its party; one left alone ends it."""
+        """Takes `c` out of its party, and tells the others; one left alone
+        ends it."""
         team, c.team = c.team, ""
         ids = self.parties.get(team)
         if ids is None:
             return
         if c.id in ids:
             ids.remove(c.id)
+        for cid in ids:
+            self.event(self.characters[cid], type="party", text=Said("party_left", c.name),
+                       feedback={"error": False})
         if len(ids) <= 1:
             for cid in ids:
                 self.characters[cid].team = ""
             del self.parties[team]
 
     def do_tradeRequest(self, c, conn, a):
+        """Asks another player to trade: a scripted one opens the trade a
+        second later; a real one sees the invitation and answers it. Asking
+        the one whose invitation waits accepts it."""
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="trade.request", by=c.id, to=other.id)
-        if other.id in self.scripted and c.id not in self.trades:
+        t = self.trades.get(c.id)
+        if t is not None and t["state"] == "asked" and t["by"] == other.id:
+            self.open_trade(t)
+            return
+        if t is not None or other.id in self.trades:
+            raise Failure("busy")
+        if other.id in self.scripted:
             # A scripted player answers a second after the request.
             self.start_trade(c, other, "waiting", now_ms() + TRADE_OPEN_MS)
+        else:
+            self.start_trade(c, other, "waiting")
 
     # Trade ------------------------------------------------------------------
 
     def start_trade(self, c, partner, state, opens_at=None):
+        """A trade of `c` with `partner` in the phase `c` sees: "waiting" (c
+        asked), "invited" (the partner asked) or "open". Both sides that are
+        real players hold it; a scripted partner holds none of her own."""
         self.trade_counter += 1
-        self.trades[c.id] = {"id": "t%d" % self.trade_counter, "state": state,
-                             "partner": partner.id, "opensAt": opens_at, "confirmAt": None,
-                             "mine": {"items": [], "gold": 0, "confirmed": False},
-                             "theirs": {"items": [], "gold": 0, "confirmed": False}}
+        asker, asked = (partner, c) if state == "invited" else (c, partner)
+        t = {"id": "t%d" % self.trade_counter, "state": "open" if state == "open" else "asked",
+             "by": asker.id, "to": asked.id, "opensAt": opens_at, "confirmAt": None,
+             "scripted": partner.id if partner.id in self.scripted else None,
+             "sides": {cid: {"items": [], "gold": 0, "confirmed": False}
+                       for cid in (c.id, partner.id)}}
+        for cid in (c.id, partner.id):
+            if cid not in self.scripted:
+                self.trades[cid] = t
         self.log.write("event", event="trade.start", character=c.id, partner=partner.id,
                        state=state)
 
-    def open_trade(self, c, t):
-        """The scripted partner puts everything she may offer on the table
-        (what the same rules let any side offer: not her worn bag)."""
-        partner = self.characters[t["partner"]]
+    def open_trade(self, t):
+        """Both boards open; a scripted partner puts everything she may offer
+        on the table (what the same rules let any side offer: not her worn
+        bag)."""
         t["state"] = "open"
         t["opensAt"] = None
-        t["theirs"] = {"items": [{"id": r["id"], "quantity": r["quantity"]}
-                                 for r in self.offerable_rows(partner).values()
-                                 if not r.get("disposalLocked")][:20],
-                       "gold": partner.gold, "confirmed": False}
-        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        if t["scripted"] is not None:
+            partner = self.characters[t["scripted"]]
+            t["sides"][partner.id] = {
+                "items": [{"id": r["id"], "quantity": r["quantity"]}
+                          for r in self.offerable_rows(partner).values()
+                          if not r.get("disposalLocked")][:20],
+                "gold": partner.gold, "confirmed": False}
+            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+
+    @staticmethod
+    def partner_of(c, t):
+        return t["to"] if t["by"] == c.id else t["by"]
 
     def trade_view(self, c):
         """The "trade" section: each side's lines with the item's own members."""
         t = self.trades[c.id]
-        partner = self.characters[t["partner"]]
+        partner = self.characters[self.partner_of(c, t)]
 
         def side(s, owner):
             rows = {r["id"]: r for r in owner.inventory}
@@ -2532,8 +2578,12 @@ class World:
                 row["quantity"] = line["quantity"]
                 items.append(row)
             return {"items": items, "gold": s["gold"], "confirmed": s["confirmed"]}
-        return {"id": t["id"], "state": t["state"], "partner": {"name": partner.name},
-                "mine": side(t["mine"], c), "theirs": side(t["theirs"], partner)}
+        state = t["state"]
+        if state == "asked":
+            state = "waiting" if t["by"] == c.id else "invited"
+        return {"id": t["id"], "state": state, "partner": {"name": partner.name},
+                "mine": side(t["sides"][c.id], c),
+                "theirs": side(t["sides"][partner.id], partner)}
 
     def open_trade_of(self, c):
         t = self.trades.get(c.id)
@@ -2575,29 +2625,41 @@ class World:
     def do_tradeOffer(self, c, conn, a):
         t = self.open_trade_of(c)
         lines, gold = self.checked_offer(c, a)
-        t["mine"] = {"items": lines, "gold": gold, "confirmed": False}
-        t["theirs"]["confirmed"] = False
-        # She looks at the new offer before she confirms again.
-        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        t["sides"][c.id] = {"items": lines, "gold": gold, "confirmed": False}
+        t["sides"][self.partner_of(c, t)]["confirmed"] = False
+        if t["scripted"] is not None:
+            # She looks at the new offer before she confirms again.
+            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def do_tradeConfirm(self, c, conn, a):
-        """The character's confirmation; with hers standing, the second one,
-        the goods change hands at once."""
+        """The character's confirmation; with the partner's standing, the
+        second one, the goods change hands at once."""
         t = self.open_trade_of(c)
-        t["mine"]["confirmed"] = True
-        if t["theirs"]["confirmed"]:
+        t["sides"][c.id]["confirmed"] = True
+        if t["sides"][self.partner_of(c, t)]["confirmed"]:
             self.swap(c, t)
 
     def do_tradeAccept(self, c, conn, a):
         t = self.trades.get(c.id)
-        if t is None or t["state"] != "invited":
+        if t is None or t["state"] != "asked" or t["to"] != c.id:
             raise Failure("bad_request")
-        self.open_trade(c, t)
+        self.open_trade(t)
 
     def end_trade(self, c, why):
+        """Ends the character's trade with nothing handed over; a real
+        partner is told why, with the character's name."""
         t = self.trades.pop(c.id, None)
         if t is None:
             raise Failure("bad_request")
+        partner = self.characters[self.partner_of(c, t)]
+        if self.trades.get(partner.id) is t:
+            del self.trades[partner.id]
+            if why in ("cancel", "decline", "gone"):
+                # A notice in the player's words (an error's would be read
+                # as a refusal the client knows, which no name fills).
+                self.event(partner, type="trade", text=Said(
+                    "trade_declined" if why == "decline" else "trade_cancelled", c.name),
+                    feedback={"error": False})
         self.log.write("event", event="trade.end", character=c.id, trade=t["id"], reason=why)
 
     def do_tradeCancel(self, c, conn, a):
@@ -2609,57 +2671,82 @@ class World:
     def swap(self, c, t):
         """Both confirmed: the goods change hands and the trade ends; the log's
         "trade.swap" tells what each side handed over (base ids and
-        quantities, and gold)."""
-        partner = self.characters[t["partner"]]
+        quantities, and gold). A side that no longer holds its offer hands
+        nothing over: both confirmations are cleared and the trade stays."""
+        partner = self.characters[self.partner_of(c, t)]
+        for owner in (c, partner):
+            side = t["sides"][owner.id]
+            rows = self.offerable_rows(owner)
+            if side["gold"] > owner.gold or any(
+                    rows.get(line["id"], {}).get("quantity", 0) < line["quantity"]
+                    for line in side["items"]):
+                for s in t["sides"].values():
+                    s["confirmed"] = False
+                raise Failure("no_item")
 
         def give(source, target, side):
             handed = {"items": [], "gold": 0}
             for line in side["items"]:
-                row = next((r for r in source.inventory if r["id"] == line["id"]), None)
-                if row is None or row.get("quantity", 0) < line["quantity"]:
-                    continue
+                row = next(r for r in source.inventory if r["id"] == line["id"])
+                whole = row["quantity"] == line["quantity"]
                 row["quantity"] -= line["quantity"]
-                if row["quantity"] == 0:
+                if whole:
                     source.inventory.remove(row)
                 base = row.get("baseId", row["id"])
                 handed["items"].append({"id": line["id"], "baseId": base,
                                         "quantity": line["quantity"]})
-                if target is c:
-                    self.take_item(c, base, line["quantity"])
-                else:
+                if target.id in self.scripted:
                     held = next((r for r in target.inventory if r.get("baseId") == base), None)
                     if held is not None:
                         held["quantity"] += line["quantity"]
                     else:
                         target.inventory.append(self.item_row(base, line["quantity"]))
-            gold = min(side["gold"], source.gold)
-            source.gold -= gold
-            target.gold += gold
-            handed["gold"] = gold
+                elif row.get("stackable") or self.items.get(base, {}).get("stackable"):
+                    self.take_item(target, base, line["quantity"])
+                else:
+                    # A row that does not stack moves as it is (its upgrades
+                    # with it), under an id of its own in the new bag.
+                    self.item_counter += 1
+                    moved = {k: v for k, v in row.items() if k not in ("container", "index")}
+                    moved.update(id="i%d" % self.item_counter, quantity=line["quantity"])
+                    self.stow(target, moved)
+                    target.inventory.append(moved)
+            source.gold -= side["gold"]
+            target.gold += side["gold"]
+            handed["gold"] = side["gold"]
             return handed
-        gave = give(c, partner, t["mine"])
-        took = give(partner, c, t["theirs"])
+        gave = give(c, partner, t["sides"][c.id])
+        took = give(partner, c, t["sides"][partner.id])
         self.log.write("event", event="trade.swap", character=c.id, partner=partner.id,
                        trade=t["id"], gave=gave, took=took)
-        # The notice of the swap shows what the character received.
-        self.event(c, type="trade", text=Said("trade_done"), feedback={
-            "error": False, "itemReceipt": self.receipt(
-                Said("trade_title"), [(i["baseId"], i["quantity"]) for i in took["items"]],
-                took["gold"])})
+        # The notice of the swap shows each real side what it received.
+        for owner, received in ((c, took), (partner, gave)):
+            if owner.id in self.scripted:
+                continue
+            self.event(owner, type="trade", text=Said("trade_done"), feedback={
+                "error": False, "itemReceipt": self.receipt(
+                    Said("trade_title"),
+                    [(i["baseId"], i["quantity"]) for i in received["items"]],
+                    received["gold"])})
         self.end_trade(c, "done")
 
     def trade_clock(self, t_ms):
         for cid, t in list(self.trades.items()):
+            if self.trades.get(cid) is not t or t["scripted"] is None:
+                continue
             c = self.characters[cid]
             if t["opensAt"] is not None and t_ms >= t["opensAt"]:
-                self.open_trade(c, t)
+                self.open_trade(t)
             if t["state"] == "open" and t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
                 # She confirms the table as it stands; when the character
                 # had confirmed it already, hers is the second confirmation.
                 t["confirmAt"] = None
-                t["theirs"]["confirmed"] = True
-                if t["mine"]["confirmed"]:
-                    self.swap(c, t)
+                t["sides"][t["scripted"]]["confirmed"] = True
+                if t["sides"][cid]["confirmed"]:
+                    try:
+                        self.swap(c, t)
+                    except Failure:
+                        pass  # an offer no longer held: both confirm again
 
     def do_vipAdd(self, c, conn, a):
         key = a.get("key")
@@ -4317,6 +4404,10 @@ class GameConnection:
                 self.character.path.clear()
                 if self.duel is not None:
                     self.world.remove_rival(self.duel["rival"])
+                t = self.world.trades.get(self.character.id)
+                if t is not None and t["scripted"] is None:
+                    # A real partner is not left at a table nobody sits at.
+                    self.world.end_trade(self.character, "gone")
                 self.world.log.write("event", event="game.close", character=self.character.id,
                                      reason=self.reason)
         with self.write_lock:

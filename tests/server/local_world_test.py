@@ -101,7 +101,7 @@ class World:
         conn.close()
         return out
 
-    def ticket(self):
+    def ticket(self, character="c1"):
         """Signs in as the demo account, enters its character and takes a ticket."""
         status, body, headers = self.request("POST", "/api/login",
                                              {"username": "orvek", "password": "orvek123"})
@@ -109,7 +109,7 @@ class World:
         csrf = json.loads(body)["csrf"]
         cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
         h = {"Cookie": cookie, "X-CSRF-Token": csrf, "Content-Type": "application/json"}
-        assert self.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0] == 200
+        assert self.request("POST", "/api/game/start", {"characterId": character}, h)[0] == 200
         status, body, _ = self.request("POST", "/api/game/ticket", {}, h)
         assert status == 200, body
         return json.loads(body)["ticket"]
@@ -2167,6 +2167,55 @@ class Trade(unittest.TestCase):
                              ["tradeRequest", "tradeOffer", "tradeConfirm"])
             self.assertIn({"kind": "event", "event": "trade.end", "reason": "done"},
                           [{k: e.get(k) for k in ("kind", "event", "reason")} for e in w.log()])
+
+    def test_two_connected_players_trade_and_one_who_leaves_ends_the_trade(self):
+        from world_contract_test import Game, merged
+        with World("--fresh") as w:
+            arlo, bia = Game(w, w.ticket("c1")), Game(w, w.ticket("c2"))
+
+            def trade(g):
+                return g.state.get("trade") or {}
+
+            def until(g, test):
+                """Reads the clock's frames until the game's state passes."""
+                deadline = time.monotonic() + 5
+                while not test(g.state):
+                    self.assertLess(time.monotonic(), deadline, "no such state")
+                    frame = g.reader.read_frame(1)
+                    if frame is not None and frame[0] == 16:
+                        g.state = merged(g.state, frame[1])
+                return g.state
+
+            sword = next(r for r in arlo.state["player"]["inventory"] if not r.get("equipped"))
+            gold = (arlo.state["player"]["gold"], bia.state["player"]["gold"])
+            self.assertNotIn("error", arlo.act({"type": "tradeRequest", "targetId": "p-c2"}))
+            self.assertEqual((trade(arlo)["state"], trade(arlo)["partner"]["name"]),
+                             ("waiting", "Divina"))
+            until(bia, lambda s: (s.get("trade") or {}).get("state") == "invited")
+            self.assertEqual(trade(bia)["partner"]["name"], arlo.state["player"]["name"])
+            bia.act({"type": "tradeAccept"})
+            until(arlo, lambda s: (s.get("trade") or {}).get("state") == "open")
+            for g, offer in ((arlo, [{"id": sword["id"], "quantity": 1}]), (bia, [])):
+                self.assertNotIn("error", g.act({"type": "tradeOffer", "items": offer,
+                                                 "gold": 7 if g is arlo else 0}))
+            until(bia, lambda s: [r["id"] for r in s["trade"]["theirs"]["items"]] ==
+                  [sword["id"]])
+            arlo.act({"type": "tradeConfirm"})
+            until(bia, lambda s: s["trade"]["theirs"]["confirmed"] is True)
+            self.assertIsNone(bia.act({"type": "tradeConfirm"})["state"]["trade"])
+            until(arlo, lambda s: s.get("trade") is None)
+            self.assertEqual((arlo.state["player"]["gold"], bia.state["player"]["gold"]),
+                             (gold[0] - 7, gold[1] + 7))
+            self.assertNotIn(sword["id"], [r["id"] for r in arlo.state["player"]["inventory"]])
+            self.assertIn(sword["baseId"], [r["baseId"] for r in bia.state["player"]["inventory"]])
+            # A second trade: the one asked leaves the world, and the asker's
+            # board closes with a word.
+            arlo.act({"type": "tradeRequest", "targetId": "p-c2"})
+            until(bia, lambda s: (s.get("trade") or {}).get("state") == "invited")
+            bia.close()
+            until(arlo, lambda s: s.get("trade") is None)
+            self.assertEqual(arlo.state["events"][-1]["text"], "Divina cancelou a troca.")
+            arlo.close()
 
     def test_an_invitation_at_entry_is_accepted_or_declined(self):
         with World("--fresh", "--trade-invite") as w:

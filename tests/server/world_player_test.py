@@ -50,6 +50,19 @@ def quiet_world():
     return local_world.World(Quiet())
 
 
+def two_players(test):
+    """The test's world on a held clock with two online players, Ana (a
+    mage) and Caio (a warrior), who have no invitation waiting."""
+    test.clock = Clock(test)
+    test.world = w = quiet_world()
+    w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+    test.ana = w.add_character("orvek", "Ana", "mago", "female", {})
+    test.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+    for c in (test.ana, test.caio):
+        c.invites.clear()  # the one every new character starts with
+        w.online[c.id] = object()
+
+
 class CommandLine(unittest.TestCase):
     def test_every_command_prints_its_usage_and_refuses_what_it_does_not_know(self):
         program = os.path.join(HERE, "local_world.py")
@@ -426,20 +439,13 @@ class Party(unittest.TestCase):
     """Two characters meeting: an invitation is asked, and only an accept joins."""
 
     def setUp(self):
-        self.clock = Clock(self)
-        self.world = w = quiet_world()
-        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
-        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
-        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
-        for c in (self.ana, self.caio):
-            c.invites.clear()  # the one every new character starts with
-            w.online[c.id] = object()
+        two_players(self)
 
     def invites(self, c):
         return self.world.view(c, [])["partyInvites"]
 
-    def texts(self, c):
-        return [e["text"] for e in c.events]
+    def texts(self, c, language="pt-BR"):
+        return [self.world.localized(e, language)["text"] for e in c.events]
 
     def test_an_invitation_waits_for_the_answer_and_only_an_accept_joins(self):
         w, ana, caio = self.world, self.ana, self.caio
@@ -451,10 +457,11 @@ class Party(unittest.TestCase):
         self.assertEqual((waiting["id"], waiting["name"]), ("p-" + ana.id, "Ana"))
         self.assertEqual(waiting["expiresAt"],
                          round(w.world_seconds() + local_world.PARTY_INVITE_S, 3))
-        # Declined: no party, and Ana is told.
+        # Declined: no party, and Ana is told by whom.
         w.do_partyDecline(caio, None, {})
         self.assertEqual((ana.team, caio.team, self.invites(caio)), ("", "", []))
-        self.assertEqual(self.texts(ana)[-1], "Convite de grupo recusado.")
+        self.assertEqual(self.texts(ana)[-1], "Caio recusou o convite de grupo.")
+        self.assertEqual(ana.events[-1]["feedback"], {"error": False})
         # Not answered in time: no party either.
         w.do_partyInvite(ana, None, invite)
         self.clock.advance(1000 * local_world.PARTY_INVITE_S)
@@ -497,7 +504,158 @@ class Party(unittest.TestCase):
         self.clock.advance(local_world.PARTY_ANSWER_MS)
         w.tick()
         self.assertEqual((bruna.team, caio.team), (ana.team, ""))
-        self.assertEqual(self.texts(caio)[-1], "Convite de grupo recusado.")
+        self.assertEqual(self.texts(caio)[-1], "Bruna recusou o convite de grupo.")
+
+    def test_members_are_told_who_joins_and_who_leaves(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        ivo = w.add_character("orvek", "Ivo", "arqueiro", "male", {})
+        ivo.invites.clear()
+        w.online[ivo.id] = object()
+        steps = [
+            # (who acts, the action, {character: the last text it reads});
+            # the texts the client translates come in the world's words.
+            (ana, lambda: w.do_partyInvite(ana, None, {"targetId": "p-" + caio.id}), {}),
+            (caio, lambda: w.do_partyAccept(caio, None, {}),
+             {ana: "Caio joined the party.", caio: "Você entrou na equipe de Ana."}),
+            (ana, lambda: w.do_partyInvite(ana, None, {"targetId": "p-" + ivo.id}), {}),
+            (ivo, lambda: w.do_partyAccept(ivo, None, {}),
+             {ana: "Ivo joined the party.", caio: "Ivo joined the party.",
+              ivo: "Você entrou na equipe de Ana."}),
+            (caio, lambda: w.do_partyLeave(caio, None, {}),
+             {ana: "Caio left the party.", ivo: "Caio left the party.",
+              caio: "Você saiu da equipe."}),
+            # The last two: the one who stays alone is told, and the party ends.
+            (ivo, lambda: w.do_partyLeave(ivo, None, {}),
+             {ana: "Ivo left the party.", ivo: "Você saiu da equipe."}),
+        ]
+        heard = {c: len(c.events) for c in (ana, caio, ivo)}
+        for actor, run, told in steps:
+            for c in (ana, caio, ivo):
+                c.language = "en"
+            run()
+            for c in (ana, caio, ivo):
+                new = self.texts(c, "en")[heard[c]:]
+                # Each is a notice, not only a line of the events log.
+                self.assertTrue(all("feedback" in e for e in list(c.events)[heard[c]:]), c.name)
+                heard[c] = len(c.events)
+                if actor is not ana or c is not ana:  # the inviter's own "sent"
+                    self.assertEqual(new[-1:], [told[c]] if c in told else [],
+                                     (actor.name, c.name))
+        self.assertEqual((ana.team, caio.team, ivo.team), ("", "", ""))
+
+
+
+class TradeBetweenPlayers(unittest.TestCase):
+    """Two real players trade: the one asked answers, both boards open, both
+    confirm, and a trade ended midway hands nothing over."""
+
+    def setUp(self):
+        two_players(self)
+        self.ana.gold, self.caio.gold = 100, 50
+        self.potions = self.world.take_item(self.ana, "pocao_vida", 5)
+        self.sword = next(r for r in self.caio.inventory
+                          if not r.get("equipped") and r["baseId"] != local_world.UPGRADE_RUNE)
+        for c in (self.ana, self.caio):
+            c.language = "en"
+
+    def trade(self, c):
+        return self.world.view(c, []).get("trade")
+
+    def act(self, c, kind, **body):
+        getattr(self.world, "do_" + kind)(c, None, body)
+
+    def told(self, c):
+        return [self.world.localized(e, "en")["text"] for e in c.events]
+
+    def goods(self, c):
+        return (c.gold, json.dumps(sorted(c.inventory, key=lambda r: r["id"]), sort_keys=True))
+
+    def test_a_request_is_answered_and_both_confirmations_swap_the_goods(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        self.assertEqual([(self.trade(c)["state"], self.trade(c)["partner"]["name"])
+                          for c in (ana, caio)], [("waiting", "Caio"), ("invited", "Ana")])
+        self.act(caio, "tradeAccept")
+        self.assertEqual([self.trade(c)["state"] for c in (ana, caio)], ["open", "open"])
+        self.act(ana, "tradeOffer", items=[{"id": self.potions["id"], "quantity": 2}], gold=30)
+        self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}], gold=10)
+        self.act(ana, "tradeConfirm")
+        # Each board shows both sides, and the other's confirmation.
+        seen = self.trade(caio)
+        self.assertEqual([(r["baseId"], r["quantity"]) for r in seen["theirs"]["items"]],
+                         [("pocao_vida", 2)])
+        self.assertEqual((seen["theirs"]["gold"], seen["theirs"]["confirmed"],
+                          seen["mine"]["confirmed"]), (30, True, False))
+        self.assertEqual([r["baseId"] for r in self.trade(ana)["theirs"]["items"]],
+                         [self.sword["baseId"]])
+        # A new offer clears both confirmations: one more is not the second.
+        self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}], gold=5)
+        self.assertEqual([self.trade(ana)[s]["confirmed"] for s in ("mine", "theirs")],
+                         [False, False])
+        self.act(caio, "tradeConfirm")
+        self.assertIsNotNone(self.trade(ana))
+        self.act(ana, "tradeConfirm")
+        self.assertEqual([self.trade(c) for c in (ana, caio)], [None, None])
+        self.assertEqual((ana.gold, caio.gold), (100 - 30 + 5, 50 - 5 + 30))
+        self.assertEqual(self.potions["quantity"], 3)
+        self.assertEqual(sum(r["quantity"] for r in caio.inventory
+                             if r["baseId"] == "pocao_vida"), 2)
+        # The sword arrives as it was, in Ana's bag, under an id of its own.
+        self.assertNotIn(self.sword["id"], [r["id"] for r in caio.inventory])
+        arrived = next(r for r in ana.inventory if r["baseId"] == self.sword["baseId"])
+        self.assertEqual(arrived["container"], local_world.MAIN_BAG)
+        self.assertEqual(len({r["id"] for r in ana.inventory}), len(ana.inventory))
+        for c, got in ((ana, [(self.sword["baseId"], 1)]), (caio, [("pocao_vida", 2)])):
+            event = w.localized(c.events[-1], "en")
+            self.assertEqual(event["text"], "Trade completed.")
+            self.assertEqual([(i["baseId"], i["count"])
+                              for i in event["feedback"]["itemReceipt"]["items"]], got)
+
+    def test_a_trade_ended_midway_hands_nothing_over_and_the_other_is_told(self):
+        ana, caio = self.ana, self.caio
+        cases = [
+            # (how far it went, who ends it, how, what the other reads)
+            ("asked", caio, "tradeDecline", "Caio declined the trade."),
+            ("asked", ana, "tradeCancel", "Ana cancelled the trade."),
+            ("confirmed", caio, "tradeCancel", "Caio cancelled the trade."),
+            ("confirmed", ana, "tradeCancel", "Ana cancelled the trade."),
+        ]
+        for stage, who, how, text in cases:
+            before = [self.goods(c) for c in (ana, caio)]
+            self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+            if stage == "confirmed":
+                self.act(caio, "tradeAccept")
+                self.act(ana, "tradeOffer", items=[{"id": self.potions["id"], "quantity": 5}],
+                         gold=100)
+                self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}],
+                         gold=50)
+                self.act(ana, "tradeConfirm")
+            self.act(who, how)
+            other = caio if who is ana else ana
+            self.assertEqual([self.trade(c) for c in (ana, caio)], [None, None], (stage, how))
+            self.assertEqual([self.goods(c) for c in (ana, caio)], before, (stage, how))
+            self.assertEqual(self.told(other)[-1], text)
+            # A notice, in the player's words.
+            self.assertEqual(other.events[-1]["feedback"], {"error": False})
+
+    def test_one_already_trading_is_busy_and_asking_back_accepts(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        ivo = w.add_character("orvek", "Ivo", "arqueiro", "male", {})
+        w.online[ivo.id] = object()
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        for asker, asked in ((ivo, ana), (ivo, caio), (ana, caio)):
+            with self.assertRaises(local_world.Failure) as refused:
+                self.act(asker, "tradeRequest", targetId="p-" + asked.id)
+            self.assertEqual(refused.exception.name, "busy")
+        self.assertIsNone(self.trade(ivo))
+        # Caio asks Ana back: that is his answer.
+        self.act(caio, "tradeRequest", targetId="p-" + ana.id)
+        self.assertEqual([self.trade(c)["state"] for c in (ana, caio)], ["open", "open"])
+        # Only the one asked accepts.
+        self.act(ana, "tradeCancel")
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        with self.assertRaises(local_world.Failure):
+            self.act(ana, "tradeAccept")
 
 
 if __name__ == "__main__":

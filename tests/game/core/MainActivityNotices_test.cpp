@@ -383,6 +383,37 @@ TEST_F(NoticesInWorldTest, ABroadcastNeverLiesUnderAWindow) {
   EXPECT_EQ(banner()->shownAt, droid::SystemClock::uptimeMillis());
 }
 
+// The player invited is told at once, once per invitation; one waiting
+// since before a welcome is marked on the party button but not told again.
+TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
+  activity->i18n->setLanguage("en");
+  const auto invited = [&](const std::string& invites, bool welcome) {
+    droid::JSONObject s = state();
+    s.put("partyInvites", droid::Obj(droid::JSONArray(invites)));
+    droid::JSONObject message;
+    if (welcome) message.put("welcome", true);
+    activity->clearFeedback();
+    deliver(s, message);
+    advance(200);
+    return notice() && notice()->getVisibility() == droid::View::VISIBLE
+               ? notice()->text->text.toString()
+               : std::string();
+  };
+  const std::string bia = R"({"id": "p-c2", "name": "Bia"})";
+  const std::string caio = R"({"id": "p-c3", "name": "Caio"})";
+  EXPECT_NE(invited("[" + bia + "]", false).find(activity->t("main.party.invited_notice", "Bia")),
+            std::string::npos);
+  EXPECT_EQ(invited("[" + bia + "]", false), "");
+  EXPECT_NE(invited("[" + bia + "," + caio + "]", false)
+                .find(activity->t("main.party.invited_notice", "Caio")),
+            std::string::npos);
+  EXPECT_EQ(activity->hud->partyMark->text.toString(), "2");
+  EXPECT_EQ(invited("[]", false), "");
+  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(invited("[" + caio + "]", true), "");
+  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::VISIBLE);
+}
+
 TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
   struct Case {
     const char* language;

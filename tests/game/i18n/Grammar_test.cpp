@@ -129,6 +129,19 @@ TEST(Grammar, OneThingHasOneName) {
     const std::string pass = i18n->t("main.pass.title");
     EXPECT_NE(i18n->t("main.event.reward", std::string("3")).find(pass), std::string::npos)
         << code << ": " << pass;
+    // The party is named by its button's word in its notices, its window
+    // and its key (never "equipe" beside "Grupo").
+    const std::string party = droid::jstr::toLowerCase(i18n->t("menu.team"));
+    const std::string ana = "Ana";
+    for (const std::string& text :
+         {i18n->t("main.party.title"), i18n->t("keybind.control.party"),
+          i18n->t("main.party.leave"), i18n->t("main.party.invitation", ana),
+          i18n->t("main.party.invited_notice", ana), i18n->t("main.event.party_join", ana),
+          i18n->t("main.event.party_left"), i18n->t("main.event.party_declined"),
+          i18n->t("main.money.share", std::string("1"), ana)}) {
+      EXPECT_NE(droid::jstr::toLowerCase(text).find(party), std::string::npos)
+          << code << ": " << text;
+    }
     // VIP is the paid level; a friend is a friend.
     EXPECT_NE(i18n->t("realmShop.level", "1", "2", "3").find("VIP"), std::string::npos) << code;
     for (const char* key : {"hud.target.vip_add", "hud.target.vip_remove"}) {
