@@ -1616,11 +1616,13 @@ class Run:
         self.poll(lambda: (lambda p: p if region_changes(before, p, window)[0] > 0.3 else None)(
             read_png(self.new_capture())), "the herald's conversation never showed")
         self.click("genesis.firstAnswer")
+        # The world notes the war's start while it runs the answer, so before
+        # the answer's own line.
+        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
         self.logged('"genesisChoose" {"source":"npc-guerra","choice":"join"}',
                     lambda e: e.get("type") == "genesisChoose" and
-                    e["action"].get("choice") == "join")
-        # The world notes the war's start while it runs the answer.
-        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
+                    e["action"].get("source") == "npc-guerra" and
+                    e["action"].get("choice") == "join" and e["result"] == "ok")
         time.sleep(0.5)
         self.tap_cell(14, 8)
         self.logged('"attack" on the enemy tower',

@@ -1551,7 +1551,7 @@ class World:
         for cid, other in self.characters.items():
             if cid != c.id and self.present(cid) and other.floor == c.floor:
                 if cid not in self.scripted or not cid.startswith("rival-"):
-                    c.met.add(cid)  # the arena's rival is met only in its duel
+                    c.met.add(cid)  # not the arena's rival: no one to write to
                 self.refigure(other)
                 rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
                              "name": other.name, "level": other.level, "classId": other.class_id,
