@@ -385,7 +385,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   // 10, 11. The special effect or the description.
   {
     auto heading = activity->row();
-    heading->addView(image(KIT + "stats/unique-effect.webp"), params(p(43), p(32)));
+    heading->addView(image(KIT + "stats/special-effect.webp"), params(p(43), p(32)));
     auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
     lp->setMargins(p(7), 0, 0, 0);
     heading->addView(text(tr(item.has("specialEffect") ? "item.specialEffect" : "item.description"),

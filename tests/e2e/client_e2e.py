@@ -1313,14 +1313,15 @@ class Run:
         time.sleep(0.3)
 
     def death(self):
-        # Down twice from (12,10) onto the trap at (12,12): the death window
-        # opens; its button asks for "respawn", whose answer closes it with
-        # the player back at the spawn (10,10). Then back to (12,10), where
-        # the later steps expect the player.
-        self.key("Down")
-        time.sleep(0.5)
-        self.key("Down")
-        self.logged("the trap at (12,12)", lambda e: e.get("event") == "trap" and
+        # Down nine times from (12,10) onto the trap at (12,19): the death
+        # window opens; its button asks for "respawn", whose answer closes it
+        # with the player back at the spawn (10,10). Then back to (12,10),
+        # where the later steps expect the player.
+        for n in range(9):
+            if n:
+                time.sleep(0.5)
+            self.key("Down")
+        self.logged("the trap at (12,19)", lambda e: e.get("event") == "trap" and
                     e["character"] == self.character)
         shown = self.window_opens(self.previous_picture, "the death window never opened")
         self.step_capture()
@@ -1602,15 +1603,26 @@ class Run:
         xdotool("click", 1)
 
     def war(self):
-        # The herald at (11, 7) starts the meadow's war: a tap on it walks the
-        # player up beside it, then talks. The enemy arrow tower at (14, 9) is
-        # attacked by a tap on its body, a row above its foot.
+        # The herald at (11, 7) offers the meadow's war: a tap on it walks the
+        # player up beside it, then talks; his first answer starts the war.
+        # The enemy arrow tower at (14, 9) is attacked by a tap on its body, a
+        # row above its foot.
+        before = read_png(self.new_capture())
         self.tap_cell(11, 7)
-        # The world notes the war's start while it runs the action.
-        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
         self.logged('"interact" {"entityId":"npc-guerra"}',
                     lambda e: e.get("type") == "interact" and
                     e["action"].get("entityId") == "npc-guerra" and e["result"] == "ok")
+        window = self.regions["genesis.window"]
+        self.poll(lambda: (lambda p: p if region_changes(before, p, window)[0] > 0.3 else None)(
+            read_png(self.new_capture())), "the herald's conversation never showed")
+        self.click("genesis.firstAnswer")
+        # The world notes the war's start while it runs the answer, so before
+        # the answer's own line.
+        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
+        self.logged('"genesisChoose" {"source":"npc-guerra","choice":"join"}',
+                    lambda e: e.get("type") == "genesisChoose" and
+                    e["action"].get("source") == "npc-guerra" and
+                    e["action"].get("choice") == "join" and e["result"] == "ok")
         time.sleep(0.5)
         self.tap_cell(14, 8)
         self.logged('"attack" on the enemy tower',

@@ -153,16 +153,14 @@ class TextFit : public test::ShopTest {
     activity->handOut(activity->snapshot, reply, 0, 0);
   }
   void shut() { activity->closeDialog(); }
-  // A service character's window, opened by talking to it (the war herald
-  // answers with words and no window).
-  Window talk(const std::string& name, const std::string& npc, bool opens = true) {
+  // A character's window (a service or a conversation), opened by talking
+  // to it.
+  Window talk(const std::string& name, const std::string& npc) {
     return Window{name,
-                  [this, name, npc, opens] {
+                  [this, name, npc] {
                     ask("interact", Json::obj("entityId", npc));
                     settle();
-                    if (opens) {
-                      EXPECT_NE(activity->openDialog, nullptr) << name << ": no window";
-                    }
+                    EXPECT_NE(activity->openDialog, nullptr) << name << ": no window";
                   },
                   [this] { shut(); }};
   }
@@ -282,7 +280,7 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        },
        close},
       talk("guide", "npc-guia"),
-      talk("war", "npc-guerra", false),
+      talk("war herald", "npc-guerra"),
       {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},

@@ -34,9 +34,11 @@ class CardInTheWorld : public test::CardTest {
   std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
     return std::make_shared<test::SoundLog>(std::move(setup));
   }
-  // The stat icons of what the world's weapons bring (the wand's magic).
+  // The stat icons of what the world's weapons bring (the wand's magic),
+  // and the card's type pictures, as the world serves them.
   void configure(MainActivity::Setup& setup) override {
     store.putItemStatArt();
+    store.putWorldArt({"item-tooltip-v2/types"});
     CardTest::configure(setup);
   }
   void SetUp() override {
@@ -187,16 +189,18 @@ TEST_F(CardInTheWorld, TheCardOfABagCellStaysOpenThroughTheLock) {
 }
 
 // The card of a character's first weapon, as the world sends the row: its
-// type line names the item's kind, and the character can equip it.
+// type line names the item's kind with the kind's own picture, and the
+// character can equip it.
 TEST_F(CardInTheWorld, AStartingWeaponsCardNamesItsKindAndItsOwnerMayEquipIt) {
   const struct {
     const char* character;
     const char* row;
     const char* language;
     const char* type;
-  } cases[] = {{"c1", "espada-1", "en", "Sword"},
-               {"c1", "espada-1", "pt-BR", "Espada"},
-               {"c2", "varinha-1", "es", "Varita"}};
+    const char* picture;
+  } cases[] = {{"c1", "espada-1", "en", "Sword", "espada"},
+               {"c1", "espada-1", "pt-BR", "Espada", "espada"},
+               {"c2", "varinha-1", "es", "Varita", "varinha"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.character) + " " + c.language);
     if (Json::object(activity->snapshot, "player").optString("id") != c.character) {
@@ -218,6 +222,8 @@ TEST_F(CardInTheWorld, AStartingWeaponsCardNamesItsKindAndItsOwnerMayEquipIt) {
     ASSERT_TRUE(card()->presentation);
     EXPECT_EQ(card()->presentation->type, c.type);
     EXPECT_TRUE(card()->presentation->requirementsMet);
+    EXPECT_EQ(inCard("item.type.icon")->contentDescription,
+              std::string("/game-assets/item-tooltip-v2/types/") + c.picture + ".webp");
     NativeItemCard::shown->dismiss();
     settle();
   }
