@@ -114,7 +114,7 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
     // object (a proxy's HTML, an empty body) still fails with its status.
     std::string message = "HTTP " + std::to_string(status);
     try {
-      const droid::JSONObject reply(text);
+      const droid::JSONObject reply = droid::JSONObject::readCut(text, TEXT_UNITS);
       if (reply.has("error")) {
         message = reply.optString("error");
       } else if (reply.has("message")) {
@@ -127,7 +127,7 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
   // A success is a JSON object: an empty 204 fails with the parser's
   // failure, never as an empty object, told as a reply that cannot be read.
   try {
-    return droid::JSONObject(text);
+    return droid::JSONObject::readCut(text, TEXT_UNITS);
   } catch (const droid::JSONException& e) {
     throw UnreadableReplyException(e.what(), std::current_exception());
   }

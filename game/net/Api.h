@@ -25,6 +25,7 @@
 #include "droid/data/json.h"
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"
+#include "game/common/PlainText.h"
 #include "game/net/Http.h"
 #include "game/net/Translator.h"
 
@@ -91,6 +92,11 @@ class Api : public std::enable_shared_from_this<Api> {
   using Callback = std::function<void(droid::JSONObject reply, std::exception_ptr failure)>;
 
   static constexpr int REPLY_LIMIT = 33554432;
+  // The most UTF-16 units of a text value a reply yields, as the game
+  // connection's: a longer one is cut as the reply is read to TEXT_UNITS - 1
+  // units and "…" (never inside a character), so that every reader of a
+  // reply gets its texts cut; member names stay whole.
+  static constexpr size_t TEXT_UNITS = plaintext::kTextUnits;
 
   Api(std::string base, std::shared_ptr<const Translator> i18n);
   explicit Api(std::string base);
