@@ -110,6 +110,9 @@ class Api : public std::enable_shared_from_this<Api> {
   // (its "error" or "message" text when it is a JSON object, else "HTTP " +
   // status); a failure of the reply's JSON never quotes the reply.
   droid::JSONObject call(const std::string& path, const droid::JSONObject& body);
+  // The JSON object of a reply's text as every reply is read: its texts
+  // cut to TEXT_UNITS. JSONException when it is no JSON object.
+  static droid::JSONObject readReply(const std::string& text);
   // Runs call on the worker "Orvek-Api" in queue order; the callback gets the
   // reply or the failure on that thread, exactly once.
   void request(const std::string& path, const droid::JSONObject& body, Callback callback);
