@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -786,7 +787,10 @@ class Parser {
       return detail::JsonKey(chargedText(nextString(static_cast<char>(c))));
     }
     pos_ = before;
+    // A name stays whole, also one without quotes.
+    const std::size_t units = std::exchange(textUnits_, 0);
     Obj name = nextValue(depth);
+    textUnits_ = units;
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));

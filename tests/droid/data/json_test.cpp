@@ -1508,6 +1508,9 @@ TEST(JsonReadCut, TextValuesAreCutAsTheyAreReadAndNamesStayWhole) {
     EXPECT_EQ(read.getJSONArray("list").getString(0), c.kept);
     EXPECT_EQ(read.getJSONArray("list").getJSONObject(1).getString("x"), c.kept);
   }
+  // A name without quotes stays whole too.
+  const JSONObject unquoted = JSONObject::readCut("{" + std::string(20, 'k') + ": 1}", 8);
+  EXPECT_TRUE(unquoted.has(std::string(20, 'k')));
   // Without a bound, or read as ever, a text is whole.
   const std::string whole = "{\"a\": \"" + std::string(3000, 'z') + "\"}";
   EXPECT_EQ(JSONObject::readCut(whole, 0).getString("a").size(), 3000u);
