@@ -560,6 +560,21 @@ class ActivityWorldLabels : public WorldTest {
   }
 };
 
+TEST_F(ActivityWorldLabels, AMonsterWithoutANameShowsItsId) {
+  // The catalogue arrives again with the rat's entry nameless: the names
+  // over the actors are made anew, the rat's from its id.
+  droid::JSONObject catalog(droid::Files::readString(
+      droid::File(ORVEK_SOURCE_DIR "/tests/server/world/generated/catalog.json")));
+  for (droid::JSONObject monster : Json::list(catalog.getJSONArray("monsters"))) {
+    if (monster.optString("id") == "rato") monster.remove("name");
+  }
+  activity->setCatalog(catalog);
+  activity->worldView->setDisplayCatalog(activity->catalog);
+  const std::string shown = "rato \u00b7 Nv. 2";
+  EXPECT_EQ(ratLine(shown), cellsOf(shown));
+  EXPECT_EQ(activity->worldView->displayNames()->names.at("monsters/rato"), "rato");
+}
+
 TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
   const auto look = Json::obj("character", 2, "hue", 0, "saturation", 100, "brightness", 100);
   const auto someone = [&](const std::string& id, int x, const droid::Obj& group) {
