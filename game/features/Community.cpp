@@ -95,25 +95,24 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
                                          }));
   };
   for (const droid::JSONObject& poll : firstObjects(polls, kPollsShown)) {
-    column->addView(activity->words(plaintext::cut(Json::text(poll, "question"), kQuestionUnits),
-                                    18, skin->palette.label));
+    column->addView(
+        activity->words(plaintext::cut(plaintext::text(poll, "question"), kQuestionUnits), 18,
+                        skin->palette.label));
     for (const droid::JSONObject& option :
          firstObjects(Json::array(poll, "options"), kOptionsShown)) {
       droid::JSONObject body;
       body.put("id", Json::text(poll, "id"));
       body.put("choice", option.optInt("choice", 0));
       activity->space(column.get(),
-                      choice(plaintext::cut(Json::text(option, "label"), plaintext::kNameUnits),
-                             "vote", body, "community.vote"),
-                      -1, 48);
+                      choice(plaintext::name(option, "label"), "vote", body, "community.vote"), -1,
+                      48);
     }
   }
   for (const droid::JSONObject& event : firstObjects(events, kEventsShown)) {
-    column->addView(activity->words(
-        plaintext::cut(Json::text(event, "name"), plaintext::kNameUnits), 18, skin->palette.label));
+    column->addView(activity->words(plaintext::name(event, "name"), 18, skin->palette.label));
     column->addView(
-        activity->words(plaintext::cut(Json::text(event, "description"), kDescriptionUnits), 15,
-                        skin->palette.ink));
+        activity->words(plaintext::cut(plaintext::text(event, "description"), kDescriptionUnits),
+                        15, skin->palette.ink));
     const bool joined = event.optBoolean("joined", false);
     droid::JSONObject body;
     body.put("id", Json::text(event, "id"));

@@ -82,6 +82,9 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   static const std::vector<std::array<std::string, 4>> SLOTS;
   // Frame-time slots of one opening.
   static constexpr int SAMPLES = 4096;
+  // The cells of the largest bag the grid shows: a bag the catalogue says
+  // is larger shows this many, so that its size never sizes the window.
+  static constexpr int MOST_CELLS = 100;
 
   NativeInventory(InventoryHost* activity, bool beside);
   ~NativeInventory() override;

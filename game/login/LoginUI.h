@@ -229,6 +229,8 @@ class LoginUI {
 
   // --- The lobby: catalogue and roster, world entry ---
   void prepareCatalog();
+  // Hands the catalogue reply to the activity; its failure, or null.
+  std::exception_ptr takeCatalog(const droid::JSONObject& reply);
   void showCharacters();
   // The same after the world ended on its own: once the roster has loaded,
   // its status line tells why (a failure of the roster itself wins).

@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
@@ -124,7 +125,7 @@ void LoginUI::creation() {
     const std::string id = Json::text(record, "id");
     // The cards name each class in the grammatical gender of the sex chosen above them.
     const std::string gendered = activity->state().className(id, creationSex, *activity->i18n);
-    const std::string name = gendered.empty() ? Json::text(record, "name") : gendered;
+    const std::string name = gendered.empty() ? plaintext::name(record, "name") : gendered;
     std::string roleText;
     try {
       roleText = droid::jstr::toUpperCase(role(id), activity->i18n->locale());
@@ -240,7 +241,7 @@ void LoginUI::selectClass(const std::string& id) {
   if (!id.empty() && classDescription) {
     const droid::JSONObject record =
         Json::find(Json::array(activity->state().catalog, "classes"), id);
-    classDescription->setText(Json::text(record, "description"));
+    classDescription->setText(plaintext::paragraph(record, "description"));
   }
   refreshPrimary();
 }

@@ -12,6 +12,7 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
@@ -46,6 +47,7 @@ void LoginUI::prepareCatalog() {
   statusKey("auth.preparing_characters", false);
   request("/api/game/catalog", droid::JSONObject(nullptr),
           [this](droid::JSONObject reply, std::exception_ptr failure) {
+            if (!failure) failure = takeCatalog(reply);
             if (failure) {
               setBusy(false);
               failureStatus(failure);
@@ -54,9 +56,19 @@ void LoginUI::prepareCatalog() {
               }
               return;
             }
-            host->setCatalog(reply);
             showCharacters();
           });
+}
+
+std::exception_ptr LoginUI::takeCatalog(const droid::JSONObject& reply) {
+  // A catalogue the client cannot take ends the loading with its word,
+  // never leaves the lobby waiting.
+  try {
+    host->setCatalog(reply);
+  } catch (const std::exception&) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 void LoginUI::showCharacters(std::exception_ptr why) {
@@ -73,11 +85,11 @@ void LoginUI::showCharacters() {
   if (!activity->state().catalog) {
     request("/api/game/catalog", droid::JSONObject(nullptr),
             [this](droid::JSONObject reply, std::exception_ptr failure) {
+              if (!failure) failure = takeCatalog(reply);
               if (failure) {
                 rosterFailure(failure);
                 return;
               }
-              host->setCatalog(reply);
               showCharacters();
             });
     return;
@@ -235,7 +247,7 @@ void LoginUI::roster() {
   for (const droid::JSONObject& character : Json::list(characterList)) {
     ++number;
     const std::string id = Json::text(character, "id");
-    const std::string name = Json::text(character, "name");
+    const std::string name = plaintext::name(character, "name");
     const std::string detail = details(character);
     std::shared_ptr<droid::LinearLayout> card = row();
     card->setMinimumHeight(dp(compact ? 58 : 68));
@@ -299,7 +311,7 @@ void LoginUI::selectCharacter(const std::string& id) {
   selectedCharacter = id;
   const droid::JSONObject character = chosen();
   if (!character) return;
-  if (heroName) heroName->setText(Json::text(character, "name"));
+  if (heroName) heroName->setText(plaintext::name(character, "name"));
   if (heroDetails) heroDetails->setText(details(character));
   if (portraitFrame) {
     portraitFrame->removeAllViews();

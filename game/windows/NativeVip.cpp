@@ -8,6 +8,7 @@
 #include "droid/app/dialog.h"
 #include "droid/data/json.h"
 #include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "game/common/Json.h"
@@ -158,7 +159,12 @@ void NativeVip::render(CommandContext* activity) {
       const std::string name = plaintext::shown(entry.optString("name"), kNameUnits);
       const bool online = entry.optBoolean("devizu", false);
       const std::string state = activity->t(online ? "vip.devizu" : "vip.offline");
-      const std::string type = VipModel::className(entry, catalog);
+      bool missing = false;
+      const std::string type = VipModel::className(entry, catalog, &missing);
+      // Inconsistent data, recorded once: the friend still shows.
+      if (missing)
+        recordOnce(activity,
+                   droid::IllegalStateException("VIP class missing from the catalog: " + type));
       const std::string level = i18n.integer(entry.optInt("level", 1));
 
       w->surface("loot-row", 70, y, W - 140, H)->setTag(droid::Obj("vip.row." + key));

@@ -67,6 +67,31 @@ class GuildHudTest : public test::HudFixture {
   }
 };
 
+TEST_F(GuildHudTest, ALongTextKeepsToItsLine) {
+  droid::Paint paint;
+  const std::string ellipsis = "\u2026";
+  const struct {
+    const char* what;
+    std::string text;
+    float size;
+    bool cut;
+  } cases[] = {
+      {"fits", "Lobos", 14, false},
+      {"shrinks", "Lobos da Serra Alta", 14, false},
+      {"a team name of 2,000 units", std::string(2000, 'W'), 14, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = GuildHud::fitted(paint, c.text, c.size, 120);
+    EXPECT_LE(paint.measureText(shown), 120.0f);
+    EXPECT_GE(paint.getTextSize(), c.size / 2);
+    EXPECT_EQ(shown != c.text, c.cut);
+    if (c.cut) {
+      EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    }
+  }
+}
+
 TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
   auto hud = shown();
   GuildHud& g = *hud->guildHud;

@@ -184,23 +184,29 @@ TEST_F(Vip, ARowTapClosesTheWindowAndOpensThePrivateChat) {
   NativeChatPopover::forget(activity.get());
 }
 
-TEST_F(Vip, AClassTheCatalogueLacksLeavesTheWindowAsItWas) {
-  vip(friends(2));
+TEST_F(Vip, AFriendOfAClassTheCatalogueLacksCostsOnlyItself) {
+  vip(friends(3));
   NativeVip::open(activity.get());
   settle();
-  droid::View* header = view("vip.count");
   const std::string signature = NativeVip::lastSignature;
   // A failure text is told once per process: each run names a class of its own.
   static int run = 0;
   const std::string missing = "x" + std::to_string(9 + run++);
-  Json::object(activity->snapshot, "social")
-      .getJSONArray("vip")
-      .getJSONObject(0)
-      .put("classId", missing);
+  const droid::JSONArray rows = Json::object(activity->snapshot, "social").getJSONArray("vip");
+  rows.getJSONObject(0).put("classId", missing);
+  rows.getJSONObject(2).put("classId", droid::JsonNull());
   handOut();
   handOut();
-  EXPECT_EQ(view("vip.count"), header);
-  EXPECT_EQ(NativeVip::lastSignature, signature);
+  // Every friend still shows; the odd ones with their class id.
+  EXPECT_NE(NativeVip::lastSignature, signature);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Friend 0", "Friend 1", "Friend 2"}));
+  const auto detail = [this](const char* key) {
+    droid::View* v = view(std::string("vip.detail.") + key);
+    return v ? static_cast<droid::TextView*>(v)->text.toString() : std::string();
+  };
+  EXPECT_NE(detail("p-f0/f0").find(missing), std::string::npos) << detail("p-f0/f0");
+  EXPECT_NE(detail("p-f1/f1"), "");
+  EXPECT_NE(detail("p-f2/f2"), "");
   EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: " + missing), 1);
 }
 
