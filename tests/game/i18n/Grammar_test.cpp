@@ -28,6 +28,13 @@ std::shared_ptr<I18n> packaged() {
       I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets")));
 }
 
+// Each line found is a fault, reported one a line.
+void expectNoneFound(const std::vector<std::string>& found) {
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
+}
+
 TEST(Grammar, CountsTakeTheSingularForOneThing) {
   const auto i18n = packaged();
   const struct {
@@ -165,9 +172,7 @@ TEST(Grammar, EveryTextSaidToThePlayerHasAFormForAWoman) {
     }
   }
   EXPECT_GT(spoken, 10);
-  std::string report;
-  for (const std::string& line : found) report += line + "\n";
-  EXPECT_TRUE(found.empty()) << report;
+  expectNoneFound(found);
   // The card that ends the tutorial and the roster's chosen character.
   const auto i18n = packaged();
   const struct {
@@ -315,9 +320,7 @@ TEST(Grammar, TheMoneyHasOneWord) {
       }
     }
   }
-  std::string report;
-  for (const std::string& line : found) report += line + "\n";
-  EXPECT_TRUE(found.empty()) << report;
+  expectNoneFound(found);
   // The world's own words for the sale, the loot and the refusal to buy.
   const struct {
     const char* code;
@@ -379,9 +382,7 @@ TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
       }
     }
   }
-  std::string report;
-  for (const std::string& line : found) report += line + "\n";
-  EXPECT_TRUE(found.empty()) << report;
+  expectNoneFound(found);
 }
 
 }  // namespace
