@@ -642,6 +642,11 @@ void MainActivity::changeLanguage(const std::string& code) {
     stopMoving();
     clearFeedback();
     requestWindowReflow(key);
+    // The server words its own texts (the war's team names, its lines) in
+    // the language of the player's last action: the viewport sent again
+    // tells it the new one at once.
+    commands_->lastViewport = {0, 0};
+    commands_->sendViewport();
   }
 }
 

@@ -296,6 +296,7 @@ class LoginUI {
   std::shared_ptr<TabsPlace> tabsPlace = std::make_shared<TabsPlace>();
   std::weak_ptr<droid::View> tabsRow;  // the account form's tabs
   std::shared_ptr<droid::TextView> statusView;
+  std::shared_ptr<droid::TextView> heroReady;
   std::shared_ptr<droid::TextView> heroName;
   std::shared_ptr<droid::TextView> heroDetails;
   std::shared_ptr<droid::TextView> classDescription;

@@ -232,7 +232,9 @@ void LoginUI::roster() {
   portraitFrame->setBackground(skin->field());
   hero->addView(portraitFrame, params(dp(96), dp(104)));
   std::shared_ptr<droid::LinearLayout> heroText = column();
-  heroText->addView(eyebrow(activity->t("auth.ready")), params(MATCH, WRAP));
+  // Said of the chosen character, in its sex (selectCharacter).
+  heroReady = eyebrow(activity->i18n->tg("auth.ready", ""));
+  heroText->addView(heroReady, params(MATCH, WRAP));
   heroName = text("", 24, skin->palette.ink);
   add(heroText.get(), heroName, 6);
   heroDetails = text("", 14, skin->palette.help, 800);
@@ -311,6 +313,7 @@ void LoginUI::selectCharacter(const std::string& id) {
   selectedCharacter = id;
   const droid::JSONObject character = chosen();
   if (!character) return;
+  if (heroReady) heroReady->setText(activity->i18n->tg("auth.ready", Json::text(character, "sex")));
   if (heroName) heroName->setText(plaintext::name(character, "name"));
   if (heroDetails) heroDetails->setText(details(character));
   if (portraitFrame) {

@@ -1132,7 +1132,7 @@ class Run:
         body = [(k, v) for k, v in bought["action"].items() if k in ("entityId", "itemId", "quantity")]
         if body != [("entityId", "npc-mercador"), ("itemId", "pocao_vida"), ("quantity", 2)]:
             raise StepFailed('the buy button sent "buy" %s' % json.dumps(bought["action"]))
-        if bought["result"] != self.said("Ouro insuficiente.", "Not enough gold."):
+        if bought["result"] != self.said("Moedas insuficientes.", "Not enough coins."):
             raise StepFailed('the world answered the buy of 2 potions for 20 with 15 coins: %s' %
                              bought["result"])
         marked = self.step_capture()

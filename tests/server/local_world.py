@@ -2024,15 +2024,27 @@ class World:
                 "points": h["points"], "rank": rank["key"], "reputation": h["reputation"],
                 "rankStart": rank["from"], "nextRank": min(later) if later else rank["from"],
                 "history": [dict(e) for e in h["history"]]}
+        for held in data["active"].values():
+            self.titles_said_to(c, held["offer"])
         if full:
             species = json.loads(json.dumps(rules["species"]))
             for entry in species.values():
+                for offer in entry["offers"]:
+                    self.titles_said_to(c, offer)
                 # The places as the journal names them, in the player's language.
                 entry["regions"] = self.in_language(entry.get("regions", []), c.language)
             data.update({"species": species,
                          "enabled": rules["enabled"], "limit": rules["limit"],
                          "disabled": list(rules["disabled"])})
         return {"feature": {"view": "hunts", "data": data}}
+
+    @staticmethod
+    def titles_said_to(c, offer):
+        """A copy of a hunting offer as the character reads it: a woman's
+        reward titles in the feminine, where world.json gives them."""
+        female = offer.pop("titlesFemale", None)
+        if female is not None and c.sex == "female":
+            offer["titles"] = female
 
     def hunt_event(self, c, action, sid, stage):
         history = c.hunts["history"]

@@ -1972,7 +1972,7 @@ class Shopping(unittest.TestCase):
         self.assertEqual(refused.exception.name, "too_far")
         errors = local_world.load_json(os.path.join(HERE, "world", "texts.json"))
         self.assertEqual([errors[k]["pt-BR"] for k in ("no_gold", "bag_full", "unavailable")],
-                         ["Ouro insuficiente.", "Sem espaço na mochila.", "Item indisponível."])
+                         ["Moedas insuficientes.", "Sem espaço na mochila.", "Item indisponível."])
 
     def test_a_sale_of_one_row_or_of_several_rows_pays_all_or_nothing(self):
         local_world, world, c = self.near_dealer(0)
@@ -3379,6 +3379,19 @@ class Data(unittest.TestCase):
             subprocess.run([os.path.join(ROOT, "tools", "make-world"), out], check=True,
                            stdout=subprocess.DEVNULL, timeout=60)
             self.assertEqual(snapshot(out), snapshot(ROOT))
+
+    def test_a_hunts_reward_title_is_said_to_a_woman_in_the_feminine(self):
+        world = self.quiet_world()
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        c = world.characters["c1"]
+        for sex, title in (("female", "Caçadora de Ratos"), ("male", "Caçador de Ratos")):
+            c.sex = sex
+            world.do_huntAccept(c, None, {"species": "rato", "stage": 1})
+            data = world.do_socialView(c, None, {"view": "hunts"})[0]["feature"]["data"]
+            for offer in (data["species"]["rato"]["offers"][0], data["active"]["rato"]["offer"]):
+                self.assertEqual(offer["titles"][0]["pt-BR"], title, sex)
+                self.assertNotIn("titlesFemale", offer)
+            del c.hunts["active"]["rato"]
 
     def test_the_rune_the_od_and_the_hunting_ticket_have_pictures_of_their_own(self):
         with open(os.path.join(HERE, "world", "generated", "catalog.json"),
