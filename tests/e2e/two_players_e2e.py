@@ -16,7 +16,11 @@ world swaps them: her rune to him, his sword to her, each told "Troca
 concluída." and both windows closed. A second trade, asked and accepted the
 same way, with both offers on the table and his confirmation given, is
 cancelled by her: nothing changes hands, he is told "Vera cancelou a troca."
-and both windows close.
+and both windows close. Then the target card's party button invites her:
+she is told at once, and her party window (the HUD's party button) shows the
+oldest invitation waiting, Bruna's, which a new character finds; she declines
+it, opens the window again on his and accepts it, and he is told "Vera entrou
+no grupo.". Both quit.
 
 Each step is checked in the world's log and by QA captures (F12) of the
 clients, copied to DIR/tomas and DIR/vera. The first failing step ends the
@@ -240,6 +244,38 @@ class Road:
         if swapped:
             raise e2e.StepFailed("the cancelled trade swapped %s" % swapped[0])
 
+    def party(self):
+        """Tomas invites Vera from her target card; she is told at once and
+        opens the party window from the HUD, where the oldest invitation
+        waiting (Bruna's, which a new character finds) is the one shown with
+        the answers: she declines it, opens the window again and accepts
+        his. He is told she joined."""
+        tomas, vera = self.tomas, self.vera
+        band = vera.regions["hud.noticeBand"]
+        plain = vera.poll(lambda: (lambda p: p if e2e.dark_share(p, band) < 0.1 else None)(
+            e2e.read_png(vera.new_capture())), "Vera's notice band never cleared")
+        since = len(tomas.world.refresh())
+        tomas.click("hud.target.party")
+        tomas.acted("partyInvite", lambda a: a.get("targetId") == "p-" + vera.character)
+        vera.notice_shows(plain, "invited")
+        vera.click("hud.shortcuts")
+        time.sleep(0.3)  # the row unfolds, as in the new player's road
+        for answer, kind, event, inviter in (
+                ("team.decline", "partyDecline", "party.decline", "bruna"),
+                ("team.accept", "partyAccept", "party.accept", None)):
+            before = e2e.read_png(vera.new_capture())
+            vera.click("hud.party")
+            shown = vera.window_opens(before, "Vera's party window never opened")
+            vera.keep(kind)
+            vera.click(answer)
+            vera.acted(kind)
+            vera.seen(since, 'no "%s" of Vera\'s' % event,
+                      lambda e: e.get("event") == event and e.get("character") == vera.character and
+                      (inviter is None or e.get("by") == inviter))
+            vera.window_closes(shown, "the party window stayed open after its answer")
+        tomas.told(since, "Vera entrou no grupo.")
+        tomas.step_capture()
+
     def end(self):
         for p in self.players:
             p.quit_client()
@@ -248,7 +284,7 @@ class Road:
     def run(self):
         tomas, vera = self.tomas, self.vera
         steps = [("tomas", tomas.enters), ("vera", vera.enters), ("meet", self.meet),
-                 ("trade", self.trade), ("cancel", self.cancel), ("end", self.end)]
+                 ("trade", self.trade), ("cancel", self.cancel), ("party", self.party), ("end", self.end)]
         try:
             for attempt in range(10):
                 try:
