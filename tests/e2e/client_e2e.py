@@ -401,6 +401,7 @@ class Run:
         self.tmp = tempfile.mkdtemp(prefix="orvek-e2e-")
         self.account = "e2e%d" % os.getpid()
         self.password = "e2e-%d-senha" % os.getpid()
+        self.name = "Teste"
         self.world = None
         self.client = None
         self.step_no = 0
@@ -646,13 +647,13 @@ class Run:
         self.click("creation.male")
         self.click("creation.class.guerreiro")
         self.click("creation.name")
-        self.type("Teste")
+        self.type(self.name)
         self.key("Return")
         wardrobe = {"character": 1, "hue": 359, "saturation": 100, "brightness": 100}
         self.http("POST", "/api/game/characters",
                   what='POST "/api/game/characters" with the new character',
                   check=lambda e: e["body"].get("classId") == "guerreiro" and
-                  e["body"].get("name") == "Teste" and "sex" in e["body"] and
+                  e["body"].get("name") == self.name and "sex" in e["body"] and
                   e["body"].get("wardrobe") == wardrobe)
         self.enter_world()
 
