@@ -294,6 +294,10 @@ class LoginUI {
   std::shared_ptr<TabsPlace> tabsPlace = std::make_shared<TabsPlace>();
   std::weak_ptr<droid::View> tabsRow;  // the account form's tabs
   std::shared_ptr<droid::TextView> statusView;
+  // The form's grey password rule and its key: an error of that same key
+  // turns the rule red instead of repeating it on the status line.
+  std::shared_ptr<droid::TextView> ruleView;
+  std::string ruleKey;
   std::shared_ptr<droid::TextView> heroName;
   std::shared_ptr<droid::TextView> heroDetails;
   std::shared_ptr<droid::TextView> classDescription;

@@ -10,6 +10,7 @@
 #include "game/login/AccountEmail.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
+#include "game/ui/CartoonSkin.h"
 #include "login_fixture.h"
 
 namespace orvek::test {
@@ -201,6 +202,44 @@ TEST_F(Checks, RefusedFormsSendNothing) {
   EXPECT_TRUE(server->requests().size() <= 1u);  // at most the manifest
   EXPECT_TRUE(sent("/api/register").empty());
   EXPECT_TRUE(sent("/api/reset-password").empty());
+}
+
+// A password outside the form's rule turns the grey rule above the status
+// line red, instead of repeating the rule in red under it; another refusal
+// shows on the status line and leaves the rule grey.
+TEST_F(Checks, ABrokenPasswordRuleTurnsRedInsteadOfRepeatingItself) {
+  struct Case {
+    bool reset;
+    std::string secret, confirmation;
+    bool ruleRed;
+  };
+  for (const Case& c : {Case{false, "abcde", "abcde", true}, Case{false, "abcdef", "abcdeg", false},
+                        Case{true, "abcdefg", "abcdefg", true}}) {
+    SCOPED_TRACE(c.secret + (c.reset ? " reset" : " register"));
+    if (c.reset) {
+      ui->showReset();
+    } else {
+      ui->showRegister();
+      ui->registrationSex = "female";
+      ui->emailField->setText("a@b.c");
+      ui->emailConfirmationField->setText("a@b.c");
+    }
+    ui->accountField->setText("ana");
+    ui->passwordField->setText(c.secret);
+    ui->confirmationField->setText(c.confirmation);
+    ui->primaryButton->performClick();
+    ASSERT_TRUE(ui->statusError);
+    ASSERT_NE(ui->ruleView, nullptr);
+    const int bad = ui->skin->palette.bad, help = ui->skin->palette.help;
+    EXPECT_EQ(ui->ruleView->getCurrentTextColor(), c.ruleRed ? bad : help);
+    EXPECT_EQ(ui->statusView->getVisibility(),
+              c.ruleRed ? droid::View::GONE : droid::View::VISIBLE);
+    // The page drawn again keeps it so.
+    ui->render();
+    EXPECT_EQ(ui->ruleView->getCurrentTextColor(), c.ruleRed ? bad : help);
+    EXPECT_EQ(ui->statusView->getVisibility(),
+              c.ruleRed ? droid::View::GONE : droid::View::VISIBLE);
+  }
 }
 
 TEST_F(Checks, TheBoundsThemselvesAreAccepted) {
