@@ -238,6 +238,9 @@ class LoginUI {
   void selectCharacter(const std::string& id);
   std::string details(const droid::JSONObject& character);
   std::shared_ptr<droid::View> yourCharacters();
+  // The preference that keeps the character the signed-in account entered
+  // the world with last.
+  std::string lastPlayedKey() const;
   void enterWorld();
   // A character view of the appearance object, or a placeholder when the
   // character art or the look cannot be made.
