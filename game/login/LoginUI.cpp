@@ -347,7 +347,9 @@ void LoginUI::compactCard(bool lobby) {
   left->addView(artwork(), params(MATCH, 0, 1));
   std::shared_ptr<droid::LinearLayout> picker = column();
   picker->setPadding(dp(12), dp(8), dp(12), dp(8));
-  const bool wideChoice = lobby || mode == "register";
+  // The sign-in, registration and reset pages share one arrangement, so
+  // that a tab or a language press moves nothing but the form's fields.
+  const bool wideChoice = lobby;
   languagePicker(picker.get(), wideChoice);
   left->addView(picker, params(MATCH, WRAP));
   card->addView(left, params(0, MATCH, wideChoice ? 0.3f : 0.43f));
