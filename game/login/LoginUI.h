@@ -254,6 +254,8 @@ class LoginUI {
   // The translated role of a known class id; IllegalArgumentException
   // otherwise.
   std::string role(const std::string& classId);
+  // Lets the keyboard reach and press a choice button.
+  static void keyboardChoice(droid::Button& choice);
   void sexChoice(droid::LinearLayout* layout, bool registration);
   // The appearance editor over the creation page while appearanceOpen is
   // set; it carries the State of the editor it replaces.

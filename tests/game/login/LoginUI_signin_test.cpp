@@ -2,6 +2,7 @@
 // on the real activity against the scripted test server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "droid/lang/system.h"
@@ -240,6 +241,61 @@ TEST_F(Checks, ABrokenPasswordRuleTurnsRedInsteadOfRepeatingItself) {
     EXPECT_EQ(ui->statusView->getVisibility(),
               c.ruleRed ? droid::View::GONE : droid::View::VISIBLE);
   }
+}
+
+// The keyboard alone registers: Tab goes from field to field and stops at
+// the sex choices, Enter presses one and the caret goes on to the first
+// empty field, Shift+Tab steps back, and Enter in the last field sends.
+TEST_F(Checks, TabAndEnterAloneFinishTheRegistration) {
+  ui->showRegister();
+  frame();
+  const auto press = [&](int key, bool shift = false) {
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent event(action, key);
+      if (shift) event.metaState = droid::KeyEvent::META_SHIFT_ON;
+      host->dispatchKey(event);
+    }
+    advance(0);
+    frame();
+  };
+  const auto choice = [&](const std::string& key) -> droid::View* {
+    droid::View* found = nullptr;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == activity->t(key))
+        found = v;
+      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
+      }
+    };
+    walk(ui->root.get());
+    return found;
+  };
+  ASSERT_TRUE(ui->accountField->requestFocus());
+  ui->accountField->setText("ana");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->emailField->isFocused());
+  ui->emailField->setText("ana@b.c");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->emailConfirmationField->isFocused());
+  ui->emailConfirmationField->setText("ana@b.c");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_NE(choice("realmShop.female"), nullptr);
+  ASSERT_TRUE(choice("realmShop.female")->isFocused());
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(choice("realmShop.male")->isFocused());
+  press(droid::KeyEvent::KEYCODE_TAB, true);
+  ASSERT_TRUE(choice("realmShop.female")->isFocused());
+  press(droid::KeyEvent::KEYCODE_ENTER);
+  EXPECT_EQ(ui->registrationSex, "female");
+  ASSERT_TRUE(ui->passwordField->isFocused());
+  ui->passwordField->setText("segredo");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->confirmationField->isFocused());
+  ui->confirmationField->setText("segredo");
+  press(droid::KeyEvent::KEYCODE_ENTER);
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/register").empty(); }));
+  EXPECT_EQ(droid::JSONObject(sent("/api/register")[0].optString("body")).optString("sex"),
+            "female");
 }
 
 TEST_F(Checks, TheBoundsThemselvesAreAccepted) {
