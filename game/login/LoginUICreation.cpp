@@ -81,6 +81,14 @@ void LoginUI::keyboardChoice(droid::Button& choice) {
     }
     return false;
   });
+  // The focused choice underlines its caption, as a link shows the keyboard
+  // where it stands.
+  choice.setOnFocusChangeListener([](droid::View* view, bool focused) {
+    if (auto* button = dynamic_cast<droid::TextView*>(view)) {
+      const int flags = button->paint.getFlags() & ~droid::Paint::UNDERLINE_TEXT_FLAG;
+      button->setPaintFlags(focused ? flags | droid::Paint::UNDERLINE_TEXT_FLAG : flags);
+    }
+  });
   choice.setOnKeyListener([](droid::View* view, int keyCode, droid::KeyEvent& event) {
     if (keyCode != droid::KeyEvent::KEYCODE_TAB) return false;
     if (event.getAction() == droid::KeyEvent::ACTION_DOWN) {

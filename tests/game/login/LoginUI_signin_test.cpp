@@ -281,8 +281,16 @@ TEST_F(Checks, TabAndEnterAloneFinishTheRegistration) {
   press(droid::KeyEvent::KEYCODE_TAB);
   ASSERT_NE(choice("realmShop.female"), nullptr);
   ASSERT_TRUE(choice("realmShop.female")->isFocused());
+  // The focused choice shows it: its caption is underlined.
+  const auto underlined = [&](const std::string& key) {
+    return (static_cast<droid::TextView*>(choice(key))->paint.getFlags() &
+            droid::Paint::UNDERLINE_TEXT_FLAG) != 0;
+  };
+  EXPECT_TRUE(underlined("realmShop.female"));
   press(droid::KeyEvent::KEYCODE_TAB);
   ASSERT_TRUE(choice("realmShop.male")->isFocused());
+  EXPECT_TRUE(underlined("realmShop.male"));
+  EXPECT_FALSE(underlined("realmShop.female"));
   press(droid::KeyEvent::KEYCODE_TAB, true);
   ASSERT_TRUE(choice("realmShop.female")->isFocused());
   press(droid::KeyEvent::KEYCODE_ENTER);
