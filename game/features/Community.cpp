@@ -12,6 +12,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/i18n/I18n.h"
 #include "game/net/Api.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -72,7 +73,11 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
   const droid::JSONArray polls = Json::array(reply, "polls");
   const droid::JSONArray events = Json::array(reply, "events");
   WindowShell& windows = activity->windows();
-  const bool empty = polls.length() == 0 && events.length() == 0 && votes().empty();
+  const std::vector<Vote>& voted = votes();
+  const bool empty = polls.length() == 0 && events.length() == 0 &&
+                     std::none_of(voted.begin(), voted.end(), [&](const Vote& vote) {
+                       return vote.language == activity->i18n->code();
+                     });
   if (!interactive && empty) {
     if (windows.windowKey == "community-cards") windows.closeDialog();
     return;
@@ -104,7 +109,8 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
     const bool offered = std::any_of(shownPolls.begin(), shownPolls.end(), [&](const auto& p) {
       return Json::text(p.first, "id") == vote.id;
     });
-    if (!offered && static_cast<int>(shownPolls.size()) < kPollsShown)
+    if (!offered && vote.language == activity->i18n->code() &&
+        static_cast<int>(shownPolls.size()) < kPollsShown)
       shownPolls.emplace_back(vote.poll, false);
   }
   shownPolls_.clear();
@@ -188,7 +194,7 @@ void Community::remember(const droid::JSONObject& body) {
   if (shown == shownPolls_.end()) return;
   std::erase_if(all, [&](const Vote& v) { return v.id == id; });
   if (static_cast<int>(all.size()) >= kPollsShown) all.erase(all.begin());
-  all.push_back(Vote{id, shown->second, body.optInt("choice", 0)});
+  all.push_back(Vote{id, shown->second, body.optInt("choice", 0), activity->i18n->code()});
 }
 
 }  // namespace orvek

@@ -30,7 +30,8 @@ class Community : public std::enable_shared_from_this<Community> {
   // Posts the body to "/api/game/community/" + action ("vote" or
   // "participate"); on success the notice of `successKey`, then a refresh.
   // An accepted vote is remembered: its poll stays in the window with the
-  // chosen option marked, even once the server no longer offers it.
+  // chosen option marked, even once the server no longer offers it (in the
+  // language it was shown in).
   void submit(const std::string& action, const droid::JSONObject& body,
               const std::string& successKey);
 
@@ -38,11 +39,13 @@ class Community : public std::enable_shared_from_this<Community> {
   int32_t generation = 0;
 
  private:
-  // A poll the player voted in, as it was shown, and the choice sent.
+  // A poll the player voted in, as it was shown (in `language`), and the
+  // choice sent.
   struct Vote {
     std::string id;
     droid::JSONObject poll;
     int choice = 0;
+    std::string language;
   };
 
   void show(const droid::JSONObject& reply, bool interactive);

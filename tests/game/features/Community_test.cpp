@@ -291,9 +291,18 @@ TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
   EXPECT_EQ(state("Colheita"), "pressed");
   EXPECT_FALSE(hasText(activity->t("community.empty")));
 
-  activity->characterId = "c2";
+  // In another language the poll is the server's to show again: its words
+  // as voted are not shown.
+  activity->i18n->setLanguage("pt-BR");
   activity->community->cards(true);
   answered("/api/game/community", 4);
+  EXPECT_FALSE(hasText("Qual festa?"));
+  EXPECT_TRUE(hasText(activity->t("community.empty")));
+  activity->i18n->setLanguage("en");
+
+  activity->characterId = "c2";
+  activity->community->cards(true);
+  answered("/api/game/community", 5);
   EXPECT_TRUE(hasText(activity->t("community.empty")));
   EXPECT_FALSE(hasText("Qual festa?"));
 }

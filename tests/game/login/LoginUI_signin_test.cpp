@@ -247,8 +247,12 @@ TEST_F(Checks, ABrokenPasswordRuleTurnsRedInsteadOfRepeatingItself) {
 // the sex choices, Enter presses one and the caret goes on to the first
 // empty field, Shift+Tab steps back, and Enter in the last field sends.
 TEST_F(Checks, TabAndEnterAloneFinishTheRegistration) {
+  // The landscape card of a desktop window.
+  host->setSurfaceSize(1280, 720, 1.0f);
+  ui->relayout();
   ui->showRegister();
   frame();
+  ASSERT_TRUE(ui->compact);
   const auto press = [&](int key, bool shift = false) {
     for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
       droid::KeyEvent event(action, key);
