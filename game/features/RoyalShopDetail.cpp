@@ -28,6 +28,7 @@
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonBoard.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -217,6 +218,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
                                              static_cast<long long>(quantity)));
       }),
       x + 18, y + h - 82, w - 36, 66, "shop.trade");
+  NativeGameplayWindows::pressOnEnter(*field, trade);
 
   // Every change of the text: remembered, then the total, the load and the
   // button follow it.

@@ -63,6 +63,43 @@ void LoginUI::showCreation() {
   render();
 }
 
+void LoginUI::keyboardChoice(droid::Button& choice) {
+  // Tab and Shift+Tab stop at the button as at a field, and Enter or Space
+  // press it; a pointer press still chooses at once, leaving the caret in
+  // the field that has it.
+  choice.setFocusable(true);
+  choice.setFocusableInTouchMode(true);
+  choice.setOnTouchListener([](droid::View* view, droid::MotionEvent& event) {
+    const int action = event.getActionMasked();
+    if (action == droid::MotionEvent::ACTION_DOWN) {
+      view->setFocusableInTouchMode(false);
+    } else if (action == droid::MotionEvent::ACTION_UP ||
+               action == droid::MotionEvent::ACTION_CANCEL) {
+      const std::weak_ptr<droid::View> weak = view->weak_from_this();
+      view->post(droid::Runnable([weak] {
+        if (const auto held = weak.lock()) held->setFocusableInTouchMode(true);
+      }));
+    }
+    return false;
+  });
+  // The focused choice underlines its caption, as a link shows the keyboard
+  // where it stands.
+  choice.setOnFocusChangeListener([](droid::View* view, bool focused) {
+    if (auto* button = dynamic_cast<droid::TextView*>(view)) {
+      const int flags = button->paint.getFlags() & ~droid::Paint::UNDERLINE_TEXT_FLAG;
+      button->setPaintFlags(focused ? flags | droid::Paint::UNDERLINE_TEXT_FLAG : flags);
+    }
+  });
+  choice.setOnKeyListener([](droid::View* view, int keyCode, droid::KeyEvent& event) {
+    if (keyCode != droid::KeyEvent::KEYCODE_TAB) return false;
+    if (event.getAction() == droid::KeyEvent::ACTION_DOWN) {
+      if (auto* button = dynamic_cast<droid::TextView*>(view))
+        button->onEditorAction(event.isShiftPressed() ? 7 : 5);  // previous, next
+    }
+    return true;
+  });
+}
+
 void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
   add(layout, text(activity->t("auth.character_sex"), 13, skin->palette.label, 900),
       layout == content.get() ? 12 : (compact ? 5 : 0));
@@ -78,6 +115,7 @@ void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
                        (registration ? registrationSex : creationSex) = sex;
                        render();
                      }));
+    keyboardChoice(*choice);
     busyControls.push_back(choice);
     auto p = params(0, WRAP, 1);
     p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);

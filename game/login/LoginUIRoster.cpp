@@ -128,8 +128,13 @@ void LoginUI::showCharacters() {
               return;
             }
             if (!chosen()) {
+              // The character this account played last, while it is on the
+              // roster; else the first.
               const std::vector<droid::JSONObject> characters = Json::list(characterList);
-              selectedCharacter = characters.empty() ? "" : Json::text(characters.front(), "id");
+              selectedCharacter = activity->preferences->getString(lastPlayedKey(), "");
+              if (!chosen()) {
+                selectedCharacter = characters.empty() ? "" : Json::text(characters.front(), "id");
+              }
             }
             render();
           });
@@ -343,6 +348,8 @@ void LoginUI::selectCharacter(const std::string& id) {
 
 // --- World entry ---------------------------------------------------------------------------
 
+std::string LoginUI::lastPlayedKey() const { return "lastCharacter." + activity->state().account; }
+
 void LoginUI::enterWorld() {
   if (busy || selectedCharacter.empty()) return;
   const droid::JSONObject character = chosen();
@@ -361,6 +368,7 @@ void LoginUI::enterWorld() {
   setBusy(true);
   statusKey("auth.preparing_world", false);
   activity->state().characterId = selectedCharacter;
+  activity->preferences->edit().putString(lastPlayedKey(), selectedCharacter).apply();
   request("/api/game/start", Json::obj("characterId", selectedCharacter),
           [this](droid::JSONObject reply, std::exception_ptr failure) {
             entryReply(reply, failure, false);

@@ -336,7 +336,7 @@ void NativeGameMenu::askCharacters(CommandContext* activity) {
       self->characters();
     }
   });
-  builder.setNegativeButton(droid::Resources::STRING_CANCEL, nullptr);
+  builder.setNegativeButton(activity->t("main.dialog.cancel"), nullptr);
   const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
   Immersive::show(dialog.get());
 }

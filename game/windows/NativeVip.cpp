@@ -36,12 +36,15 @@ struct Orientation {
   int rows;
   float height;
   float step;
-  float header;
   float empty;
 };
 
-constexpr Orientation kPortrait{8, 118, 128, 100, 520};
-constexpr Orientation kLandscape{5, 112, 120, 96, 330};
+constexpr Orientation kPortrait{8, 118, 128, 520};
+constexpr Orientation kLandscape{5, 112, 120, 330};
+
+// The header line stands inside the plate's page, which begins 114 design
+// pixels down, and above the first row at 150.
+constexpr float kHeaderTop = 115, kHeaderHeight = 35, kHeaderSize = 24;
 
 bool portrait(CommandContext* activity) {
   const auto [width, height] = activity->contentSize();
@@ -131,7 +134,7 @@ void NativeVip::render(CommandContext* activity) {
     auto header =
         w->text(activity->t("vip.count", i18n.integer(static_cast<long long>(entries.size())),
                             i18n.integer(100), i18n.integer(VipModel::devizu(snapshot))),
-                70, o.header, closeX - 90, 44, 28, colours.help, 700);
+                70, kHeaderTop, closeX - 90, kHeaderHeight, kHeaderSize, colours.help, 700);
     header->setGravity(8388627);
     header->setTag(droid::Obj(std::string("vip.count")));
 

@@ -19,6 +19,7 @@
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/itemcard/card_fixture.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -120,14 +121,42 @@ TEST_F(CardInTheWorld, TheLockFlipsAfterTheWorldsAnswer) {
     return Json::find(Json::array(Json::object(s, "player"), "inventory"), "espada-1")
         .optBoolean("disposalLocked", false);
   });
+  test::takeNotice(*activity);
   activity->handOut(locked, world->reply(sent.optInt("id", 0)), 0, 0);
   settle();
   ASSERT_NE(card(), nullptr);
+  // The lock is told.
+  EXPECT_EQ(test::takeNotice(*activity),
+            "info:" + activity->t("item.locked", card()->presentation->title));
   droid::View* after = inCard("item.disposalLock");
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(draws(after, kLocked));
   EXPECT_EQ(after->contentDescription, description("item.disposalUnlock"));
   EXPECT_TRUE(after->isEnabled());
+}
+
+// The card's drop is told once the world takes it.
+TEST_F(CardInTheWorld, TheCardsDropIsToldOnTheWorldsAnswer) {
+  ASSERT_NE(swordsLock(), nullptr);
+  const std::string name = card()->presentation->title;
+  auto* row = dynamic_cast<droid::ViewGroup*>(inCard("item.drop"));
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->getChildCount(), 1);
+  test::takeNotice(*activity);
+  row->getChildAt(0)->performClick();
+  JSONObject sent{nullptr};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!sent && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<JSONObject> entries = logged("drop");
+    if (!entries.empty()) sent = entries.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent.optString("result"), "ok");
+  EXPECT_EQ(test::takeNotice(*activity), "");
+  activity->handOut(activity->snapshot, world->reply(sent.optInt("id", 0)), 0, 0);
+  settle();
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("item.dropped", name));
 }
 
 TEST_F(CardInTheWorld, OfflineTheLockIsEnabledAgainAtOnce) {

@@ -3,8 +3,10 @@
 // their places, and what its rows and pager do.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/jstr.h"
@@ -144,6 +146,34 @@ TEST_F(Vip, PagesByOrientation) {
     EXPECT_EQ(NativeVip::page, 1);
     EXPECT_TRUE(droid::jstr::endsWith(NativeVip::lastSignature,
                                       c.width < c.height ? "|1|true" : "|1|false"));
+  }
+}
+
+// The header names the online friends with the rows' own word, in the
+// rows' case, and stands inside the window's page, above the first row.
+TEST_F(Vip, TheHeaderSpeaksAsTheRowsDoInsideThePage) {
+  for (const char* language : {"en", "pt-BR", "es"}) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      activity->i18n->setLanguage(language);
+      screen(width, height);
+      vip(friends(2));
+      NativeVip::open(activity.get());
+      settle();
+      const std::string online = text("vip.detail.p-f0/f0");
+      const std::string offline = text("vip.detail.p-f1/f1");
+      const std::string word = online.substr(online.rfind(" \u00B7 ") + 4);
+      const std::string other = offline.substr(offline.rfind(" \u00B7 ") + 4);
+      EXPECT_TRUE(droid::jstr::endsWith(text("vip.count"), " " + word)) << word;
+      EXPECT_EQ(std::islower(static_cast<unsigned char>(word[0])) != 0,
+                std::islower(static_cast<unsigned char>(other[0])) != 0)
+          << word << " / " << other;
+      droid::View* header = view("vip.count");
+      ASSERT_NE(header, nullptr);
+      // The page begins 114 design pixels down; the rows at 150.
+      EXPECT_GE(top(header), p(114));
+      EXPECT_LE(top(header) + header->getHeight(), p(150));
+    }
   }
 }
 
