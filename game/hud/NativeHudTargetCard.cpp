@@ -19,6 +19,7 @@
 #include "game/social/NativePartyList.h"
 #include "game/social/VipModel.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/ui/TextGround.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {
@@ -29,8 +30,12 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   setTag(droid::Obj(std::string("hud.target")));
   setClickable(true);
   setVisibility(droid::View::GONE);
-  setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
-                                           static_cast<int>(0xFFB99258u), 8));
+  // Nothing under the card shows through its texts.
+  TextGround::under(*this,
+                    NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
+                                               static_cast<int>(0xFFB99258u), 8),
+                    NativeGameplayWindows::box(activity, static_cast<int>(0xFF241529u),
+                                               static_cast<int>(0xFFB99258u), 8));
 
   nameLabel = hud->label("", 13, static_cast<int>(0xFFFFF4DEu), 700);
   detailLabel = hud->label("", 10, static_cast<int>(0xFFE8D2A6u), 500);
