@@ -35,7 +35,8 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
                     NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
                                                static_cast<int>(0xFFB99258u), 8),
                     NativeGameplayWindows::box(activity, static_cast<int>(0xFF241529u),
-                                               static_cast<int>(0xFFB99258u), 8));
+                                               static_cast<int>(0xFFB99258u), 8),
+                    false);
 
   nameLabel = hud->label("", 13, static_cast<int>(0xFFFFF4DEu), 700);
   detailLabel = hud->label("", 10, static_cast<int>(0xFFE8D2A6u), 500);

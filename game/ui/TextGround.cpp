@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "droid/graphics/canvas.h"
+#include "droid/graphics/paint.h"
 #include "droid/graphics/text.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
@@ -11,12 +12,13 @@
 namespace orvek {
 
 TextGround::TextGround(droid::View* panel, std::shared_ptr<droid::Drawable> shown,
-                       std::shared_ptr<droid::Drawable> solid)
-    : panel_(panel), shown_(std::move(shown)), solid_(std::move(solid)) {}
+                       std::shared_ptr<droid::Drawable> solid, bool clears)
+    : panel_(panel), shown_(std::move(shown)), solid_(std::move(solid)), clears_(clears) {}
 
 void TextGround::under(droid::View& panel, std::shared_ptr<droid::Drawable> shown,
-                       std::shared_ptr<droid::Drawable> solid) {
-  panel.setBackground(std::make_shared<TextGround>(&panel, std::move(shown), std::move(solid)));
+                       std::shared_ptr<droid::Drawable> solid, bool clears) {
+  panel.setBackground(
+      std::make_shared<TextGround>(&panel, std::move(shown), std::move(solid), clears));
 }
 
 namespace {
@@ -70,6 +72,18 @@ void TextGround::lines(const droid::View& panel, float pad, std::vector<droid::R
 }
 
 void TextGround::draw(droid::Canvas& canvas) {
+  // What the window layer holds under the panel (the HUD, a veil) is taken
+  // away first: through the panel's alpha only the world shows.
+  if (clears_) {
+    const droid::Rect& b = getBounds();
+    const droid::RectF area(static_cast<float>(b.left), static_cast<float>(b.top),
+                            static_cast<float>(b.right), static_cast<float>(b.bottom));
+    droid::Paint erase;
+    erase.setXfermode(droid::PorterDuff::DST_OUT);
+    const int erased = canvas.saveLayer(&area, &erase);
+    solid_->draw(canvas);
+    canvas.restoreToCount(erased);
+  }
   shown_->draw(canvas);
   if (!panel_) return;
   lines_.clear();

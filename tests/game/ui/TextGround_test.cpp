@@ -1,6 +1,7 @@
-// A translucent panel's texts stand on its ground whole: what lies under the
-// panel in the window layer does not show through a text, while the rest of
-// the panel keeps its alpha.
+// A translucent panel's texts stand on its ground whole: nothing under the
+// panel shows through a text, what lies under the panel in the window layer
+// does not show through it at all, and the panel keeps its alpha over the
+// world.
 #include "game/ui/TextGround.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +81,12 @@ TEST_F(TextGroundTest, NothingUnderThePanelShowsThroughItsText) {
   EXPECT_GT(tinted(), 100) << "a plain translucent ground lets the button through";
   stage(true);
   EXPECT_EQ(tinted(), 0);
-  // Away from the text the panel keeps its alpha: the button shows through.
+  // Away from the text the panel keeps its alpha over the world, and the
+  // button under it in the window layer is gone; beside the panel it shows.
   const auto p = static_cast<uint32_t>(host->layer()->getPixel(10, 150));
-  EXPECT_EQ(p >> 24, 0xFFu);
-  EXPECT_NEAR(static_cast<int>(p >> 16 & 0xFF), 0x80, 2);
+  EXPECT_NEAR(static_cast<int>(p >> 24), 0x80, 1);
+  EXPECT_EQ(p >> 16 & 0xFF, 0u);
+  EXPECT_EQ(static_cast<uint32_t>(host->layer()->getPixel(700, 150)), 0xFFFF0000u);
 }
 
 // The lines are those shown: a hidden text and a text cut away by the view
