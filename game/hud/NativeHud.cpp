@@ -174,6 +174,13 @@ void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
       add(child);
     }
   }
+  // What a layer laid over the HUD shows (the tutorial's card and marks).
+  for (int i = 0; i < getChildCount(); ++i) {
+    // (The war overlay is a view of its own, not a layer of views.)
+    const auto* layer = dynamic_cast<const droid::ViewGroup*>(getChildAt(i));
+    if (!layer || layer == content.get() || !layer->isShown()) continue;
+    for (int j = 0; j < layer->getChildCount(); ++j) add(layer->getChildAt(j));
+  }
   if (guildHud && guildHud->isShown()) {
     int at[2] = {0, 0};
     guildHud->getLocationOnScreen(at);

@@ -326,8 +326,9 @@ class NativeHud : public HudFrame, public HudControls {
   // it; nothing while the bar is hidden.
   std::optional<NativeHudGeometry::Bounds> bossBarBounds() const;
   // Adds the screen rectangles (pixels) of what the HUD shows over the world:
-  // each control, bar, card and list on screen, and what the war overlay
-  // paints. The world's labels are not drawn under them.
+  // each control, bar, card and list on screen, what a layer laid over the
+  // HUD shows (the tutorial's card) and what the war overlay paints. The
+  // world's labels are not drawn under them.
   void labelCover(std::vector<droid::Rect>& out) const;
   // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
   void cancelTarget();
