@@ -148,14 +148,16 @@ bool NativeHud::targetShown() const {
 }
 
 float NativeHud::targetBottom() const {
-  return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
+  return geometry.target.y + geometry.target.height + (targetCard ? targetCard->below : 0.0f);
 }
 
 std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
   if (!bossBar || bossBar->getVisibility() != droid::View::VISIBLE) return std::nullopt;
   const NativeHudGeometry::Bounds& card = geometry.target;
-  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f,
-                                   card.y + bossBar->offset, bossBar->barWidth, card.height};
+  const float below = targetCard ? targetCard->below : 0.0f;
+  if (below > 0) return NativeHudGeometry::Bounds{card.x, card.y, card.width, below + card.height};
+  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f, card.y,
+                                   bossBar->barWidth, card.height};
 }
 
 void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
@@ -186,6 +188,13 @@ void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
         continue;
       add(child);
     }
+  }
+  // What a layer laid over the HUD shows (the tutorial's card and marks).
+  for (int i = 0; i < getChildCount(); ++i) {
+    // (The war overlay is a view of its own, not a layer of views.)
+    const auto* layer = dynamic_cast<const droid::ViewGroup*>(getChildAt(i));
+    if (!layer || layer == content.get() || !layer->isShown()) continue;
+    for (int j = 0; j < layer->getChildCount(); ++j) add(layer->getChildAt(j));
   }
   if (guildHud && guildHud->isShown()) {
     int at[2] = {0, 0};
@@ -468,8 +477,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   bossBar = std::make_shared<NativeBossBar>(this);
   {
     const auto& target = geometry.target;
+    // Its box ends with its target line, so that a card below it is not
+    // under its box.
     add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
-        bossBar->barWidth, target.height);
+        bossBar->barWidth, std::min(target.height, bossBar->boxHeight()));
   }
 
   partyList = std::make_shared<NativePartyList::Overlay>(

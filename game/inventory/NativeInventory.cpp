@@ -38,6 +38,7 @@
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/ui/TextGround.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -315,7 +316,8 @@ void NativeInventory::build() {
   column = context->col();
   std::shared_ptr<droid::Drawable> frame = skin->at(unit * 12.0f / 40.0f)->frame();
   frame->setAlpha(199);
-  column->setBackground(frame);
+  // The world shows through the panel, but not through its texts.
+  TextGround::under(*column, frame, skin->at(unit * 12.0f / 40.0f)->frame());
   column->setPadding(u(14), u(14), u(14), u(14));
   holder->addView(column, std::make_shared<Framed>(MATCH, MATCH));
 
