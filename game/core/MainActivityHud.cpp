@@ -92,36 +92,37 @@ void MainActivity::buildHud(int width, int height) {
     hud = std::move(old);
     hudScale = oldScale;
     FailureLog::record(this, "game", e);
-    return;
   }
-  hudWidth = width;
-  hudHeight = height;
-  try {
-    if (hudView) {
-      stopMoving();
-      contentFrame->removeView(hudView.get());
-      hudView.reset();
+  if (built) {
+    hudWidth = width;
+    hudHeight = height;
+    try {
+      if (hudView) {
+        stopMoving();
+        contentFrame->removeView(hudView.get());
+        hudView.reset();
+      }
+      old.reset();
+      hud = std::move(built);
+      hudView = hud;
+      // The frame-rate pill samples the world view while there is one.
+      hud->frameSource = [this] {
+        if (!worldView) return NativeHud::FrameSource{};
+        return NativeHud::FrameSource{worldView.get(), &worldView->paused,
+                                      &worldView->framesPublished};
+      };
+      // The battle list's creatures are drawn from their idle frames.
+      hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+        return actorPortrait(entity);
+      };
+      auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+          droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+      contentFrame->addView(hudView, params);
+      updateHud();
+      commands().attachKeybinds();
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
     }
-    old.reset();
-    hud = std::move(built);
-    hudView = hud;
-    // The frame-rate pill samples the world view while there is one.
-    hud->frameSource = [this] {
-      if (!worldView) return NativeHud::FrameSource{};
-      return NativeHud::FrameSource{worldView.get(), &worldView->paused,
-                                    &worldView->framesPublished};
-    };
-    // The battle list's creatures are drawn from their idle frames.
-    hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
-      return actorPortrait(entity);
-    };
-    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-        droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
-    contentFrame->addView(hudView, params);
-    updateHud();
-    commands().attachKeybinds();
-  } catch (const std::exception& e) {
-    FailureLog::record(this, "game", e);
   }
   // The notice and the banner stand over the new HUD.
   if (hud) {
