@@ -76,7 +76,7 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
   view->setText(text);
   view->setTextColor(colour);
   view->setTypeface(NativeGameplayWindows::font(activity, weight));
-  view->setTextSize(0, static_cast<float>(activity->hu(std::trunc(size))));
+  view->setTextSize(0, std::max(SMALLEST_TEXT, static_cast<float>(activity->hu(std::trunc(size)))));
   view->setIncludeFontPadding(false);
   return view;
 }
@@ -107,8 +107,14 @@ std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, floa
 
 std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
   auto view = label("", size, colour, 700);
-  const int low = std::max(1, px(6));
-  view->setAutoSizeTextTypeUniformWithConfiguration(low, std::max(low + 1, px(size)), 1, 0);
+  // Auto-size shrinks a text to fit, but never under the smallest text; a
+  // text whose own size is no larger keeps the smallest.
+  const int low = std::max(static_cast<int>(SMALLEST_TEXT), px(6));
+  if (px(size) > low) {
+    view->setAutoSizeTextTypeUniformWithConfiguration(low, px(size), 1, 0);
+  } else {
+    view->setTextSize(0, static_cast<float>(low));
+  }
   return view;
 }
 
@@ -298,8 +304,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
   hpText->setGravity(17);
   mpText->setGravity(17);
-  add(profileFrame.get(), hpText, 0, 17, 124, 13);
-  add(profileFrame.get(), mpText, 0, 31, 124, 13);
+  // At least one line of the smallest text high, about the bar's middle.
+  const float line = std::max(13.0f, 1.25f * SMALLEST_TEXT / unit);
+  add(profileFrame.get(), hpText, 0, 23.5f - line / 2, 124, line);
+  add(profileFrame.get(), mpText, 0, 37.5f - line / 2, 124, line);
 
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));

@@ -62,6 +62,8 @@ class NativeHud : public HudFrame, public HudControls {
  public:
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
+  // No HUD text is drawn smaller, in pixels, at any size.
+  static constexpr float SMALLEST_TEXT = 11.0f;
 
   // One controller badge: the glyphs of a control's trigger on a rounded
   // plate.
@@ -567,8 +569,13 @@ class NativeHud : public HudFrame, public HudControls {
   }
   // Records a step's failure, once per HUD for the same failure.
   void failed(const std::exception& e);
-  // The density the badges are drawn at.
+  // The density the badges are placed at.
   float density() const;
+  // The pixels of one unit of a badge's own size: the density, or more where
+  // its text would be smaller than SMALLEST_TEXT.
+  float badgeUnit() const;
+  // Whether a key label says what its control's own text already shows.
+  static bool repeatsItsControl(const droid::View* view, const std::string& text);
   void buildMountSoon();
   void buildToggles();
   void buildMinimapToggles();

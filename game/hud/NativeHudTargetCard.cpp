@@ -1,5 +1,6 @@
 #include "game/hud/NativeHudTargetCard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -47,10 +48,18 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
       0.5f);
   healthLabel = hud->label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
   healthLabel->setGravity(17);
-  hud->add(this, nameLabel, 10, 5, 196, 16);
-  hud->add(this, detailLabel, 10, 21, 196, 12);
+  // Each line at least one line of the smallest text high, about its
+  // design middle.
+  const float line = 1.25f * SMALLEST_TEXT / hud->unit;
+  const auto lineAt = [&](const std::shared_ptr<droid::TextView>& view, float y, float width,
+                          float height) {
+    const float tall = std::max(height, line);
+    hud->add(this, view, 10, y + (height - tall) / 2, width, tall);
+  };
+  lineAt(nameLabel, 5, 196, 16);
+  lineAt(detailLabel, 21, 196, 12);
   hud->add(this, healthMeter, 10, 36, 220, 11);
-  hud->add(this, healthLabel, 10, 35, 220, 13);
+  lineAt(healthLabel, 35, 220, 13);
 
   NativeHud* h = hud;
   auto close = small("\u00D7", [h](droid::View*) { h->cancelTarget(); });

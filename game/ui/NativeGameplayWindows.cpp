@@ -227,7 +227,8 @@ int NativeGameplayWindows::topLine(GameContext* activity) {
 
 int NativeGameplayWindows::readable(GameContext* activity) {
   const auto [W, H] = activity->contentSize();
-  return std::max(1, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
+  // Never under 11 pixels: a smaller screen keeps the size and scrolls.
+  return std::max(11, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
 }
 
 int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int right, int top) {
