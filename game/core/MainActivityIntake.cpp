@@ -196,7 +196,9 @@ const std::array<NamedStep, 25> kSteps = {{
     {"party invitations",
      [](MainActivity& a, MainActivity::HandOut& h) {
        for (const std::string& name : a.partyInvitations.accept(h.snapshot, h.welcome)) {
-         a.queueFeedback(a.t("main.party.invited_notice", name), false);
+         // An invitation is news, no outcome of the player's.
+         a.offerFeedback(a.t("main.party.invited_notice", name), false, false,
+                         droid::JSONObject(nullptr), true);
        }
      }},
     {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},

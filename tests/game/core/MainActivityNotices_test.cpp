@@ -94,27 +94,42 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
 }
 
-// What came to the player (a letter waiting, a letter arriving) is news and
-// wears no tick; the answer to a send is a success and does, and a refused
-// line keeps its own mark.
+// What came to the player (a letter waiting or arriving, another player who
+// joined, left or declined) is news and wears no tick; the answer to the
+// player's own act (a send, her decline, a sale, a trade's receipt) is a
+// success and does, and a refused line keeps its own mark.
 TEST_F(NoticesInWorldTest, OnlyASuccessWearsTheTick) {
   const struct {
     const char* type;
     const char* text;
     bool error;
     const char* mark;
+    bool receipt = false;
   } cases[] = {
       {"mail", "Você tem cartas não lidas: 1.", false, ""},
       {"mail", "Nova carta de Bia: Oi", false, ""},
       {"mail", "Mensagem enviada para Bia.", false, HudNotice::SUCCESS_MARK},
       {"mail", "Nova carta de Bia: Oi", true, HudNotice::FAILURE_MARK},
       {"loot", "Saque coletado", false, HudNotice::SUCCESS_MARK},
+      {"party", "Bia entrou no grupo.", false, ""},
+      {"party", "Bia saiu do grupo.", false, ""},
+      {"party", "Bia recusou o convite de grupo.", false, ""},
+      {"party", "Convite de grupo recusado.", false, HudNotice::SUCCESS_MARK},
+      {"trade", "Bia recusou a troca.", false, ""},
+      {"trade", "Bia cancelou a troca.", false, ""},
+      {"trade", "Venda confirmada: +5 moedas.", false, HudNotice::SUCCESS_MARK},
+      {"trade", "Troca concluída.", false, HudNotice::SUCCESS_MARK, true},
   };
   int n = 0;
   for (const auto& c : cases) {
     droid::JSONObject event = Json::obj("id", "m" + std::to_string(++n), "type",
                                         std::string(c.type), "text", std::string(c.text));
-    event.put("feedback", Json::obj("error", c.error));
+    droid::JSONObject feedback = Json::obj("error", c.error);
+    if (c.receipt) {
+      feedback.put("itemReceipt", droid::Obj(droid::JSONObject(R"({"title": "Troca",
+          "items": [{"iconIndex": 0, "count": 1}], "more": 0, "detail": ""})")));
+    }
+    event.put("feedback", droid::Obj(feedback));
     droid::JSONArray events;
     events.put(droid::Obj(event));
     droid::JSONObject s = state();
@@ -401,12 +416,11 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
   };
   const std::string bia = R"({"id": "p-c2", "name": "Bia"})";
   const std::string caio = R"({"id": "p-c3", "name": "Caio"})";
-  EXPECT_NE(invited("[" + bia + "]", false).find(activity->t("main.party.invited_notice", "Bia")),
-            std::string::npos);
+  // News: the words alone, without the tick of a success.
+  EXPECT_EQ(invited("[" + bia + "]", false), activity->t("main.party.invited_notice", "Bia"));
   EXPECT_EQ(invited("[" + bia + "]", false), "");
-  EXPECT_NE(invited("[" + bia + "," + caio + "]", false)
-                .find(activity->t("main.party.invited_notice", "Caio")),
-            std::string::npos);
+  EXPECT_EQ(invited("[" + bia + "," + caio + "]", false),
+            activity->t("main.party.invited_notice", "Caio"));
   EXPECT_EQ(activity->hud->partyMark->text.toString(), "2");
   EXPECT_EQ(invited("[]", false), "");
   EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::GONE);
