@@ -536,6 +536,9 @@ class MainActivity : public CommandContext,
   // terrain on `loader`, then the game and its connection.
   void syncTerrain(droid::JSONObject first, droid::Runnable retry);
   void enterWorld(droid::JSONObject first);
+  // Tells once that the catalogue holds texts the bundles do not translate
+  // (they show as the server sent them).
+  void noteUntranslated();
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;

@@ -556,11 +556,14 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
 }
 
 std::string MainActivity::eventText(const droid::Obj& event) {
-  return EventText::eventText(event, i18n, [this](const std::string& key) {
-    if (loggedOnce_.first("event key " + key)) {
-      droid::Log::w("OrvekGame", "event text without a translation: " + key);
-    }
-  });
+  return EventText::eventText(
+      event, i18n,
+      [this](const std::string& key) {
+        if (loggedOnce_.first("event key " + key)) {
+          droid::Log::w("OrvekGame", "event text without a translation: " + key);
+        }
+      },
+      state().player().optString("sex"));
 }
 
 void MainActivity::connectionChanged(bool connected) {

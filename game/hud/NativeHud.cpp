@@ -76,7 +76,7 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
   view->setText(text);
   view->setTextColor(colour);
   view->setTypeface(NativeGameplayWindows::font(activity, weight));
-  view->setTextSize(0, static_cast<float>(activity->hu(std::trunc(size))));
+  view->setTextSize(0, std::max(SMALLEST_TEXT, static_cast<float>(activity->hu(std::trunc(size)))));
   view->setIncludeFontPadding(false);
   return view;
 }
@@ -107,8 +107,14 @@ std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, floa
 
 std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
   auto view = label("", size, colour, 700);
-  const int low = std::max(1, px(6));
-  view->setAutoSizeTextTypeUniformWithConfiguration(low, std::max(low + 1, px(size)), 1, 0);
+  // Auto-size shrinks a text to fit, but never under the smallest text; a
+  // text whose own size is no larger keeps the smallest.
+  const int low = std::max(static_cast<int>(SMALLEST_TEXT), px(6));
+  if (px(size) > low) {
+    view->setAutoSizeTextTypeUniformWithConfiguration(low, px(size), 1, 0);
+  } else {
+    view->setTextSize(0, static_cast<float>(low));
+  }
   return view;
 }
 
@@ -148,14 +154,16 @@ bool NativeHud::targetShown() const {
 }
 
 float NativeHud::targetBottom() const {
-  return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
+  return geometry.target.y + geometry.target.height + (targetCard ? targetCard->below : 0.0f);
 }
 
 std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
   if (!bossBar || bossBar->getVisibility() != droid::View::VISIBLE) return std::nullopt;
   const NativeHudGeometry::Bounds& card = geometry.target;
-  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f,
-                                   card.y + bossBar->offset, bossBar->barWidth, card.height};
+  const float below = targetCard ? targetCard->below : 0.0f;
+  if (below > 0) return NativeHudGeometry::Bounds{card.x, card.y, card.width, below + card.height};
+  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f, card.y,
+                                   bossBar->barWidth, card.height};
 }
 
 void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
@@ -186,6 +194,13 @@ void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
         continue;
       add(child);
     }
+  }
+  // What a layer laid over the HUD shows (the tutorial's card and marks).
+  for (int i = 0; i < getChildCount(); ++i) {
+    // (The war overlay is a view of its own, not a layer of views.)
+    const auto* layer = dynamic_cast<const droid::ViewGroup*>(getChildAt(i));
+    if (!layer || layer == content.get() || !layer->isShown()) continue;
+    for (int j = 0; j < layer->getChildCount(); ++j) add(layer->getChildAt(j));
   }
   if (guildHud && guildHud->isShown()) {
     int at[2] = {0, 0};
@@ -289,8 +304,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
   hpText->setGravity(17);
   mpText->setGravity(17);
-  add(profileFrame.get(), hpText, 0, 17, 124, 13);
-  add(profileFrame.get(), mpText, 0, 31, 124, 13);
+  // At least one line of the smallest text high, about the bar's middle.
+  const float line = std::max(13.0f, 1.25f * SMALLEST_TEXT / unit);
+  add(profileFrame.get(), hpText, 0, 23.5f - line / 2, 124, line);
+  add(profileFrame.get(), mpText, 0, 37.5f - line / 2, 124, line);
 
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
@@ -468,8 +485,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   bossBar = std::make_shared<NativeBossBar>(this);
   {
     const auto& target = geometry.target;
+    // Its box ends with its target line, so that a card below it is not
+    // under its box.
     add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
-        bossBar->barWidth, target.height);
+        bossBar->barWidth, std::min(target.height, bossBar->boxHeight()));
   }
 
   partyList = std::make_shared<NativePartyList::Overlay>(

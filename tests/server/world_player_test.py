@@ -129,7 +129,7 @@ class Classes(unittest.TestCase):
             "magicDamage": {"unit": "percent", "value": 4, "cap": 30},
             "hpRegen": {"unit": "perSecond", "value": 1}})
         magic = player["trainedSkills"]["magic"]
-        self.assertEqual((magic["level"], magic["itemBonus"]), (4, 1))
+        self.assertEqual((magic["level"], magic["itemBonus"]), (15, 1))
         # The rows say what the worn items bring, as their cards show it.
         shown = {r["id"]: r for r in player["inventory"]}
         self.assertEqual((shown[wand["id"]]["magicDamage"], shown[wand["id"]]["magicLevel"],
@@ -142,9 +142,31 @@ class Classes(unittest.TestCase):
         self.assertEqual((player["equipmentEffects"], player["trainedSkills"]["magic"]["itemBonus"]),
                          ({}, 0))
 
+    def test_each_class_has_passives_and_first_skills_of_its_own(self):
+        world = quiet_world()
+        classes = world.catalog["classes"]
+        self.assertEqual(len(classes), len(world.data["classes"]))
+        passives = {}
+        for cls in classes:
+            with self.subTest(cls["id"]):
+                self.assertEqual(len(cls["passives"]), 2)
+                self.assertTrue(cls["abilities"], "a class without skills of its own")
+                self.assertTrue(all(a["classId"] == cls["id"] for a in cls["abilities"]))
+                passives[cls["id"]] = tuple(sorted(p["description"] for p in cls["passives"]))
+                # Its best trained skill is the one its skills use: magic for
+                # the casters, distance for the archer, close combat else.
+                trained = world.data["classes"][cls["id"]]["trainedSkills"]
+                best = {"mago": "magic", "sacerdote": "magic", "deus": "magic",
+                        "arqueiro": "distance"}.get(cls["id"], "melee")
+                self.assertEqual(max(trained.values()), trained[best], trained)
+                self.assertGreater(trained[best], min(trained.values()))
+        self.assertEqual(len(set(passives.values())), len(passives), passives)
+        described = [d for pair in passives.values() for d in pair]
+        self.assertGreater(len(set(described)), len(passives))
+
     def test_each_class_starts_with_a_weapon_it_can_use(self):
         world = quiet_world()
-        for class_id in creatable(world) + [local_world.GOD_CLASS]:
+        for class_id in [k["id"] for k in world.catalog["classes"]]:
             with self.subTest(class_id):
                 c = world.add_character("orvek", "Nova", class_id, "female", {})
                 first = next(r for r in c.inventory if r.get("container") == local_world.MAIN_BAG
@@ -156,6 +178,120 @@ class Classes(unittest.TestCase):
                 self.assertGreater(c.record(world, [])["attack"],
                                    world.figures(world.add_character(
                                        "orvek", "Outra", class_id, "female", {}))["ATK"])
+
+
+class SkinBoxes(unittest.TestCase):
+    def test_a_bought_box_arrives_in_the_bag_and_opens_into_its_look(self):
+        w = quiet_world()
+        c = w.add_character("orvek", "Ana", "mago", "female", {})
+        c.language, c.balance = "en", 100 * 1000000
+        for offer, look in ((1, 6), (4, 11)):
+            with self.subTest(offer):
+                c.floor, c.x, c.y = (w.npcs["npc-caixas"][k] for k in ("floor", "x", "y"))
+                c.y += 1
+                data = w.do_interact(c, None, {"entityId": "npc-caixas"})[0]["feature"]["data"]
+                self.assertEqual(set(data["offers"][0]), {"id", "name", "cost"})
+                w.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": offer,
+                                              "ticket": data["ticket"]})
+                shown = {r["id"]: r for r in c.record(w, [])["inventory"]}
+                box = next(r for r in shown.values() if r.get("baseId") == "skin-box-%d" % offer)
+                self.assertEqual((box["kind"], box["use"], box["quantity"]),
+                                 ("consumable", "open", 1))
+                self.assertEqual(box.get("container"), local_world.MAIN_BAG)
+                w.do_use(c, None, {"itemId": box["id"]})
+                self.assertEqual(c.record(w, [])["wardrobe"]["character"], look)
+                self.assertNotIn(box["id"], [r["id"] for r in c.inventory])
+                said = w.localized(c.events[-1], "en")["text"]
+                self.assertTrue(said.startswith(("Wooden Box", "Golden Box")), said)
+
+
+class WarHerald(unittest.TestCase):
+    def setUp(self):
+        self.world = w = quiet_world()
+        herald = w.npcs["npc-guerra"]
+        self.arlo, self.bia = (w.add_character("orvek", name, "guerreiro", "male", {})
+                               for name in ("Arlo", "Bia"))
+        for n, c in enumerate((self.arlo, self.bia)):
+            c.floor, c.x, c.y = herald["floor"], herald["x"] + n, herald["y"] + 1
+            w.online[c.id] = object()
+
+    def talk(self, c, *choices):
+        w = self.world
+        section = w.act(c, None, {"type": "interact", "entityId": "npc-guerra",
+                                  "language": "en"})[0]["genesis"]
+        for choice in choices:
+            section = w.act(c, None, {"type": "genesisChoose", "source": "npc-guerra",
+                                      "language": "en", "choice": choice,
+                                      "keyword": ""})[0]["genesis"]
+        return section
+
+    def test_a_talk_asks_before_the_war_and_one_standing_by_is_told(self):
+        asked = self.talk(self.arlo)
+        self.assertIn("Will you fight?", asked["body"])
+        self.assertIsNone(self.arlo.gvg)
+        self.talk(self.arlo, "join")
+        self.assertEqual(self.arlo.gvg["side"], 0)
+        told = self.world.localized(self.bia.events[-1], "en")
+        self.assertEqual((told["type"], told["text"]), ("gvg", "Arlo went to the meadow's war."))
+        # Talked to again, the herald offers the way out, which leaves the war.
+        self.assertEqual([o["id"] for o in self.talk(self.arlo)["options"]], ["stay", "leave"])
+        self.talk(self.arlo, "leave")
+        self.assertIsNone(self.arlo.gvg)
+
+    def test_one_standing_by_may_watch_and_leave_unharmed(self):
+        self.talk(self.bia, "watch")
+        war = self.bia.record(self.world, [])["gvg"]
+        self.assertEqual(war["side"], -1)
+        self.world.tick()
+        self.assertTrue(all(s["shot"] == 0 for s in self.bia.gvg["structures"]))
+        self.assertEqual(list(self.arlo.events), [], "a watcher's war tells no one")
+        self.world.do_gvg(self.bia, None, {"op": "exit"})
+        self.assertIsNone(self.bia.gvg)
+
+
+class NewCharacter(unittest.TestCase):
+    """A character as a real world makes one, beside the demo account's."""
+
+    def test_it_starts_whole_with_no_friends_and_writes_to_whom_it_knows(self):
+        world = quiet_world()
+        world.cells = local_world.parse_terrain(
+            local_world.Content(local_world_test.keys_folder()).terrain_raw)
+        world.content = type("Content", (), {"terrain_key": "t"})()
+        ana = world.add_character("ana", "Ana", "mago", "female", {})
+        player = ana.record(world, [])
+        self.assertEqual((player["hp"], player["mp"], player["exp"]),
+                         (player["maxHp"], player["maxMp"], 0))
+        self.assertEqual(world.social(ana)["vip"], [])
+
+        def contacts():
+            mail = world.do_socialView(ana, None, {"view": "mail"})[0]["feature"]
+            return [k["name"] for k in mail["contacts"]]
+        # The welcome letter's writer, and no character of another account.
+        self.assertEqual(contacts(), ["Bruna"])
+        world.do_vipAdd(ana, None, {"key": "p-caio/caio"})
+        self.assertEqual(contacts(), ["Caio", "Bruna"])
+        # A player in view is met; one out of it is not.
+        rui = world.add_character("rui", "Rui", "guerreiro", "male", {})
+        world.online[rui.id] = object()
+        far = world.add_character("rui", "Lena", "arqueiro", "female", {})
+        far.floor = 8
+        world.online[far.id] = object()
+        world.entities(ana)
+        self.assertEqual(contacts(), ["Caio", "Bruna", "Rui"])
+        # Its fox, beside the fox of the one beside it, has a name of its own
+        # and a cell of its own.
+        pets = [c.record(world, [])["pet"] for c in (ana, rui)]
+        self.assertNotEqual(pets[0]["name"], pets[1]["name"])
+        self.assertNotEqual((pets[0]["x"], pets[0]["y"]), (pets[1]["x"], pets[1]["y"]))
+        # No guild: the guilds' board has no own line; the level board has.
+        boards = {mode: world.do_socialView(ana, type("Conn", (), {})(), {
+            "view": "ranking", "mode": mode})[0]["feature"]["data"] for mode in ("guilds", "level")}
+        self.assertNotIn("self", boards["guilds"])
+        self.assertFalse(any(r["self"] for r in boards["guilds"]["rows"]))
+        self.assertEqual(boards["level"]["self"]["name"], "Ana")
+        # The demo account's own still start where a played character stands.
+        demo = world.characters["c1"].record(world, [])
+        self.assertLess(demo["hp"], demo["maxHp"])
 
 
 class ItemKinds(unittest.TestCase):
@@ -310,6 +446,38 @@ class Arena(unittest.TestCase):
         self.assertNotIn(rival["id"], [e["id"] for e in w.view(c, [])["entities"]])
         self.assertEqual((c.events[-1]["text"].name, c.events[-1]["feedback"]),
                          ("arena_won", {"error": False}))
+
+    def test_the_rival_looks_its_class_fights_back_and_can_win(self):
+        w = self.world
+        for class_id in ("mago", "arqueiro"):
+            with self.subTest(class_id):
+                c = w.add_character("orvek", "Lia", class_id, "female", {})
+                c.floor, c.x, c.y = self.c.floor, self.c.x, self.c.y + 2
+                conn = local_world_test.Services.Conn()
+                w.online[c.id] = conn
+                w.do_arena(c, conn, {"entityId": "npc-arena", "operation": "join"})
+                self.clock.advance(local_world.ARENA_START_MS)
+                w.arena_clock(c, conn)
+                rival = w.characters["rival-" + c.id]
+                row = next(e for e in w.view(c, [])["entities"] if e["id"] == "p-" + rival.id)
+                self.assertEqual((row["classId"], row["wardrobe"]),
+                                 (class_id, w.class_look(class_id)))
+                self.assertNotEqual(w.class_look(class_id), w.class_look("guerreiro"))
+                # Left standing, the character is struck once a turn until it
+                # has lost; the duel kills no one.
+                full, struck = c.hp, []
+                while conn.duel is not None and len(struck) < 100:
+                    self.clock.advance(local_world.ARENA_RIVAL_HIT_MS)
+                    w.arena_clock(c, conn)
+                    struck.append(c.hp)
+                self.assertEqual(struck[0], full - local_world.ARENA_HIT)
+                self.assertEqual(c.hp, 1)
+                self.assertEqual(c.events[-1]["text"].name, "arena_lost")
+                self.assertEqual([a - b for a, b in zip([full] + struck, struck[:-1])],
+                                 [local_world.ARENA_HIT] * (len(struck) - 1))
+                # Each blow is a combat event of the rival's that the player sees.
+                self.assertEqual(w.combat_log[-1][1]["sourceId"], rival.id)
+                self.assertNotIn(rival.id, w.characters)
 
     def test_a_duel_whose_time_runs_out_is_a_draw(self):
         self.join()

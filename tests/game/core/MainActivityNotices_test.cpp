@@ -520,10 +520,9 @@ TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
     const char* text;
     bool refusal;
   } cases[] = {
-      {"pt-BR", "O menu da guerra de guildas ainda n\u00e3o est\u00e1 aberto neste mundo.", true},
-      {"en", "The guild war menu is not open in this world yet.", true},
-      {"es", "El men\u00fa de la guerra de gremios a\u00fan no est\u00e1 abierto en este mundo.",
-       true},
+      {"pt-BR", "Voc\u00ea n\u00e3o est\u00e1 em uma guilda.", true},
+      {"en", "You are not in a guild.", true},
+      {"es", "No est\u00e1s en un gremio.", true},
       {"en", "You examine the structure.", false},
   };
   int id = 0;
@@ -544,7 +543,7 @@ TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
   // Before the world, on the card at the top of the screen, too.
   activity->gameBuilt = false;
   activity->i18n->setLanguage("en");
-  activity->toast("The guild war menu is not open in this world yet.", false);
+  activity->toast("You are not in a guild.", false);
   advance(0);
   EXPECT_TRUE(notice()->error);
   activity->gameBuilt = true;
