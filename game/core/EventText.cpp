@@ -8,6 +8,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jregex.h"
 #include "droid/lang/jstr.h"
+#include "game/common/Json.h"
 #include "game/common/Saturated.h"
 #include "game/core/FeedbackText.h"
 #include "game/i18n/I18n.h"
@@ -171,11 +172,22 @@ std::string formatted(const std::string& key, const droid::JSONArray& args,
 }  // namespace
 
 bool EventText::news(const droid::JSONObject& row) {
-  if (row.optString("type") != "mail") return false;
-  // Of the mail's lines only the answer to a send is an outcome.
+  // Of the mail's, the party's and the trade's lines the client knows those
+  // that answer the player's own acts (a letter sent, her own decline, a
+  // purchase); the rest tell of what others did. What arrives with a
+  // receipt is the end of her own deal.
+  const std::string type = row.optString("type");
+  if (type != "mail" && type != "party" && type != "trade") return false;
+  if (Json::object(row, "feedback").optJSONObject("itemReceipt")) return false;
   const std::string text = row.has("text") ? row.optString("text") : row.optString("message");
+  for (const Fixed& fixed : kFixed) {
+    if (type == fixed.type && text == fixed.text) return false;
+  }
   if (droid::jstr::length(text) > kLongestMatched) return true;
-  for (const Compiled& compiled : patternsByType().at("mail")) {
+  const auto& patterns = patternsByType();
+  const auto own = patterns.find(type);
+  if (own == patterns.end()) return true;
+  for (const Compiled& compiled : own->second) {
     if (compiled.pattern.matcher(text).matches()) return false;
   }
   return true;

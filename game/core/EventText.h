@@ -34,8 +34,9 @@ class EventText {
                                const std::string& sex = std::string());
 
   // Whether the event tells of something that came to the player (a letter
-  // arrived or waits to be read) rather than how an act of hers went: its
-  // notice wears no mark of success.
+  // arrived or waits to be read, another player joined, left or declined)
+  // rather than how an act of hers went: its notice wears no mark of
+  // success.
   static bool news(const droid::JSONObject& row);
 
   // Longest text, in UTF-16 units, that the patterns are tried on; a longer

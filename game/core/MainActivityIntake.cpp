@@ -41,6 +41,7 @@
 #include "game/screens/NativeTrainingSkills.h"
 #include "game/trade/NativeTrade.h"
 #include "game/windows/FeatureRouting.h"
+#include "game/windows/NativeMail.h"
 #include "game/windows/NativeVip.h"
 
 namespace orvek {
@@ -117,7 +118,7 @@ struct NamedStep {
 };
 
 // The steps in their order.
-const std::array<NamedStep, 25> kSteps = {{
+const std::array<NamedStep, 26> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -186,7 +187,10 @@ const std::array<NamedStep, 25> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) { a.acceptEvents(h.snapshot, h.welcome); }},
     {"unread reset",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       if (h.welcome) a.chatUnread->reset();
+       if (!h.welcome) return;
+       a.chatUnread->reset();
+       // The world tells again what waits.
+       NativeMail::unread.reset();
      }},
     {"unread chat",
      [](MainActivity& a, MainActivity::HandOut& h) {
@@ -196,7 +200,9 @@ const std::array<NamedStep, 25> kSteps = {{
     {"party invitations",
      [](MainActivity& a, MainActivity::HandOut& h) {
        for (const std::string& name : a.partyInvitations.accept(h.snapshot, h.welcome)) {
-         a.queueFeedback(a.t("main.party.invited_notice", name), false);
+         // An invitation is news, no outcome of the player's.
+         a.offerFeedback(a.t("main.party.invited_notice", name), false, false,
+                         droid::JSONObject(nullptr), true);
        }
      }},
     {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
@@ -268,6 +274,10 @@ const std::array<NamedStep, 25> kSteps = {{
        if (const std::shared_ptr<InventoryPanel> beside = a.windowInventory.lock()) beside->sync();
      }},
     {"loot window", [](MainActivity& a, MainActivity::HandOut&) { NativeLoot::follow(&a); }},
+    {"mail mark",
+     [](MainActivity& a, MainActivity::HandOut&) {
+       if (a.hud) a.hud->setUnreadLetters(NativeMail::unread.count());
+     }},
     {"hud",
      [](MainActivity& a, MainActivity::HandOut&) {
        const int64_t now = droid::SystemClock::uptimeMillis();
@@ -536,8 +546,11 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
       }
     }
     const bool failed = feedback.optBoolean("error", false);
+    const bool news = EventText::news(row);
     offerFeedback(eventText(droid::Obj(row)), failed, type == "loot" && !failed,
-                  feedback.optJSONObject("itemReceipt"), EventText::news(row));
+                  feedback.optJSONObject("itemReceipt"), news);
+    // A letter that waits or arrives marks the mail until it is read.
+    if (type == "mail" && news && !failed) NativeMail::heard(this, row);
   }
   if (type == "broadcast") showBroadcast(eventText(droid::Obj(row)));
 }

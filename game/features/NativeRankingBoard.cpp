@@ -13,6 +13,7 @@
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/features/RankingScreens.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/ActionSender.h"
@@ -31,8 +32,6 @@ constexpr int CENTER = 17;
 constexpr int START_CENTER_VERTICAL = 8388627;
 constexpr int kSection = 7;
 constexpr int kDefaultPerPage = 20;
-// The most rows per page the label counts with.
-constexpr long long kMostPerPage = 10000;
 constexpr const char* kTag = "OrvekRanking";
 
 int pick(const CartoonBoard& board, int portrait, int landscape) {
@@ -142,6 +141,41 @@ void NativeRankingBoard::identity(CartoonBoard& board, CommandContext* activity,
   place(board, portraitOf(activity, row), x + 5 * w / 32 - d / 2, y + (h - 6 - d) / 2, d, d);
 }
 
+namespace {
+
+// The ranking's rows gathered across the pages the server has sent.
+RankingScreens gathered;
+
+// The podium of the first screen: its places that have come.
+void drawPodium(CartoonBoard& b, CommandContext* activity, const std::string& mode) {
+  static const int kPortraitX[] = {510, 247, 790};
+  static const int kLandscapeX[] = {854, 558, 1180};
+  const int frame = pick(b, 150, 118);
+  for (int k = 0; k < static_cast<int>(gathered.podium()); ++k) {
+    const droid::JSONObject row = gathered.row(k);
+    if (!row) continue;
+    const int centre = b.portrait ? kPortraitX[k] : kLandscapeX[k];
+    const int top = pick(b, 262, 132) + (k >= 1 ? 24 : 0);
+    b.card(centre - 125, top - 12, 250, frame + 92, k == 0);
+    const droid::JSONObject type =
+        Json::find(Json::array(activity->state().catalog, "classes"), row.optString("classId"));
+    if (type && type.has("id")) {
+      b.field(centre - frame / 2, top, frame, frame);
+      place(b, portraitOf(activity, row), centre - frame / 2 + 6, top + 6, frame - 12, frame - 12);
+    }
+    b.centered(plaintext::cut(row.optString("name"), plaintext::kNameUnits), 27, b.palette.ink,
+               true, centre - 115, top + frame + 8, 230, 34);
+    std::string score = activity->i18n->integer(row.optLong("score", 0));
+    if (mode == "level" || mode == "general") score = activity->t("training.characterLevel", score);
+    // Clear of the card's lower rim.
+    b.centered(score, 21, b.palette.label, true, centre - 115, top + frame + 42, 230, 28);
+  }
+}
+
+}  // namespace
+
+void NativeRankingBoard::forget() { gathered.forget(); }
+
 void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
                               const droid::JSONObject& given) {
   const droid::JSONObject data = given ? given : droid::JSONObject();
@@ -149,8 +183,8 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   CartoonBoard& b = *board;
   const int pageNumber = number(data, "page", 1);
   const int pages = number(data, "pages", 1);
-  // A page is from 1 to the page count: outside that the board shows no page
-  // and its arrows move between the sections of this page only.
+  // A page is from 1 to the page count: outside that the board shows that
+  // page's rows alone, with no page label, and asks for nothing.
   const bool paged = pages >= 1 && pageNumber >= 1 && pageNumber <= pages;
   const std::string mode = data.optString("mode");
   const bool guild = mode == "guilds";
@@ -159,9 +193,22 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
   b.title(activity->t("main.ranking.title"));
   if (!b.portrait) b.group(52, 139, 248, 520);
   const std::vector<droid::JSONObject> rows = Json::list(Json::array(data, "rows"));
-  const int count = static_cast<int>(std::min<size_t>(rows.size(), INT_MAX / 2));
   const int contentX = pick(b, 68, 331);
   const int contentW = pick(b, 889, 1141);
+  // Below 1 would divide by nothing: the usual page size then.
+  long long perPage = data.optLong("perPage", kDefaultPerPage);
+  if (perPage < 1) perPage = kDefaultPerPage;
+  if (paged) {
+    // A ranking gathered anew from its start (the section of a fresh open
+    // or of a tab) opens on the screen of the page that came.
+    if (gathered.take(mode, pageNumber, pages, perPage, rows) && section == 0) {
+      section = static_cast<int32_t>(std::min<long long>(
+          gathered.screenOf((pageNumber - 1LL) * std::min(perPage, RankingScreens::kMostPerPage)),
+          INT32_MAX));
+    }
+  } else {
+    gathered.takeAlone(mode, rows, pageNumber == 1 ? RankingScreens::kPodium : 0);
+  }
 
   for (size_t i = 0; i < MODES.size(); ++i) {
     const std::string& m = MODES[i];
@@ -187,36 +234,14 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     tab->setTag(droid::Obj("ranking.tab." + m));
   }
 
-  int podium = 0;
-  if (pageNumber == 1 && count > 0) {
-    static const int kPortraitX[] = {510, 247, 790};
-    static const int kLandscapeX[] = {854, 558, 1180};
-    const int frame = pick(b, 150, 118);
-    for (int k = 0; k < std::min(3, count); ++k) {
-      const droid::JSONObject& row = rows[k];
-      const int centre = b.portrait ? kPortraitX[k] : kLandscapeX[k];
-      const int top = pick(b, 262, 132) + (k >= 1 ? 24 : 0);
-      b.card(centre - 125, top - 12, 250, frame + 92, k == 0);
-      const droid::JSONObject type =
-          Json::find(Json::array(activity->state().catalog, "classes"), row.optString("classId"));
-      if (type && type.has("id")) {
-        b.field(centre - frame / 2, top, frame, frame);
-        place(b, portraitOf(activity, row), centre - frame / 2 + 6, top + 6, frame - 12,
-              frame - 12);
-      }
-      b.centered(plaintext::cut(row.optString("name"), plaintext::kNameUnits), 27, b.palette.ink,
-                 true, centre - 115, top + frame + 8, 230, 34);
-      std::string score = i18n.integer(row.optLong("score", 0));
-      if (mode == "level" || mode == "general")
-        score = activity->t("training.characterLevel", score);
-      // Clear of the card's lower rim.
-      b.centered(score, 21, b.palette.label, true, centre - 115, top + frame + 42, 230, 28);
-      ++podium;
-    }
-  }
-  // A later page has no podium; its place stays open rather than framing
+  const long long screens = gathered.screens();
+  const long long last = screens - 1;
+  section =
+      static_cast<int32_t>(std::clamp<long long>(section, 0, std::min<long long>(last, INT32_MAX)));
+  // A later screen has no podium; its place stays open rather than framing
   // an empty box.
-  if (count == 0) {
+  if (section == 0) drawPodium(b, activity, mode);
+  if (gathered.total() == 0) {
     b.centered(activity->t("royal.ranking.empty"), 30, b.palette.help, true, contentX,
                pick(b, 736, 487), contentW, 65);
   }
@@ -226,114 +251,72 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
                                      : "royal.ranking." + scoreKey(mode)),
        contentX, pick(b, 654, 405), contentW, 49, b.palette.label);
 
-  const int remaining = count - podium;
-  const int last = remaining > kSection ? (remaining - 1) / kSection : 0;
-  section = std::clamp<int32_t>(section, 0, last);
-  const int start = podium + kSection * section;
-  const int end = std::min(count, start + kSection);
+  // The table's rows that have come, each in its line; the first and last
+  // shown name the label's range.
   const int rowH = pick(b, 64, 46);
-  for (int i = start; i < end; ++i) {
-    identity(b, activity, rows[i], contentX, pick(b, 708, 459) + (i - start) * rowH, contentW, rowH,
-             rows[i].optBoolean("self", false), guild, false);
+  droid::JSONObject firstShown(nullptr);
+  droid::JSONObject lastShown(nullptr);
+  const long long start = gathered.tableStart(section);
+  for (long long at = start; at < gathered.tableEnd(section); ++at) {
+    const droid::JSONObject row = gathered.row(at);
+    if (!row) continue;
+    identity(b, activity, row, contentX, pick(b, 708, 459) + static_cast<int>(at - start) * rowH,
+             contentW, rowH, row.optBoolean("self", false), guild, false);
+    if (!firstShown) firstShown = row;
+    lastShown = row;
+  }
+  // What this screen still lacks, and the last page for the total.
+  for (const long long wanted : gathered.wanted(section)) {
+    page(activity, *current, mode, wanted, section);
   }
 
   if (const droid::JSONObject self = data.optJSONObject("self")) {
     const int ownY = pick(b, 1232, 842);
     const int ownH = pick(b, 88, 68);
     identity(b, activity, self, contentX, ownY, contentW, ownH, true, guild, true);
-    // Below 1 would divide by nothing: the usual page size then.
-    long long perPage = data.optLong("perPage", kDefaultPerPage);
-    if (perPage < 1) perPage = kDefaultPerPage;
-    // A place is from 1: another one offers no jump.
+    // A place is from 1 and within the ranking: another one offers no jump.
     const long long rank = self.optLong("rank", 0);
-    const long long q = rank >= 1 ? (rank - 1) / perPage : 0;
-    const long long r = rank >= 1 ? (rank - 1) % perPage : 0;
-    const long long target = q + 1;
-    const long long index = q == 0 ? r - 3 : r;
-    const int32_t targetSection =
-        index > 6 ? static_cast<int32_t>(std::min<long long>(index / kSection, INT32_MAX)) : 0;
-    bool offered = false;
-    if (rank < 1 || !paged) {
-      offered = false;
-    } else if (target != pageNumber) {
-      offered = true;
-    } else if (index > 6) {
-      offered = targetSection != section;
-    } else {
-      offered = r >= podium && section != 0;
-    }
-    if (offered) {
-      auto jump =
-          b.hit(activity->t("main.ranking.mine"),
-                droid::Runnable([activity, current, data, mode, target, targetSection, pageNumber] {
-                  if (target != pageNumber) {
-                    page(activity, *current, mode, target, targetSection);
-                  } else {
-                    *current = targetSection;
-                    show(activity, *current, data);
-                  }
-                }),
-                contentX, ownY, contentW, ownH);
+    const bool placed = paged && rank >= 1 && rank <= gathered.total();
+    const int32_t target =
+        placed ? static_cast<int32_t>(std::min<long long>(gathered.screenOf(rank - 1), INT32_MAX))
+               : 0;
+    if (placed && target != section) {
+      auto jump = b.hit(activity->t("main.ranking.mine"),
+                        droid::Runnable([activity, current, data, target] {
+                          *current = target;
+                          show(activity, *current, data);
+                        }),
+                        contentX, ownY, contentW, ownH);
       jump->setTag(droid::Obj(std::string("ranking.mine")));
     }
   }
 
-  // The label counts what the arrows turn: each section of seven rows is
-  // one screen, numbered across the pages (the pages not shown counted
-  // full), so that every arrow press moves it on by one.
+  // The label counts the screens the arrows turn, over the whole ranking.
   std::string label;
-  if (paged) {
-    long long perPage = data.optLong("perPage", kDefaultPerPage);
-    if (perPage < 1) perPage = kDefaultPerPage;
-    // More rows than a page could be read in count as that many.
-    perPage = std::min<long long>(perPage, kMostPerPage);
-    const auto sections = [](long long rowsOnPage, long long podiumPlaces) {
-      const long long table = std::max<long long>(0, rowsOnPage - podiumPlaces);
-      return std::max<long long>(1, (table + kSection - 1) / kSection);
-    };
-    const long long first = sections(perPage, std::min<long long>(3, perPage));
-    const long long later = sections(perPage, 0);
-    const long long before = pageNumber == 1 ? 0 : first + (pageNumber - 2LL) * later;
-    const long long estimated = first + (pages - 1LL) * later;
-    const long long screens =
-        estimated - (pageNumber == 1 ? first : later) + static_cast<long long>(last) + 1;
-    label = activity->t("main.ranking.page", i18n.integer(before + section + 1),
-                        i18n.integer(std::max(screens, before + section + 1)));
-  }
-  if (start < end && last > 0) {
-    label = i18n.integer(rows[start].optLong("rank", 0)) + "\u2013" +
-            i18n.integer(rows[end - 1].optLong("rank", 0)) + (paged ? "  \u00b7  " : "") + label;
+  if (paged)
+    label = activity->t("main.ranking.page", i18n.integer(section + 1LL), i18n.integer(screens));
+  if (firstShown && last > 0) {
+    label = i18n.integer(firstShown.optLong("rank", 0)) + "\u2013" +
+            i18n.integer(lastShown.optLong("rank", 0)) + (paged ? "  \u00b7  " : "") + label;
   }
   const int labelY = pick(b, 1166, 786);
   const int labelH = pick(b, 52, 44);
   b.centered(label, 26, b.palette.label, true, pick(b, 290, 616), labelY, pick(b, 444, 570),
              labelH);
-  if (section > 0 || (paged && pageNumber > 1)) {
-    b.arrow(false, activity->t("main.shop.previous"),
-            droid::Runnable([activity, current, data, mode, pageNumber, paged] {
-              if (*current < 1) {
-                if (paged) {
-                  page(activity, *current, mode, static_cast<long long>(pageNumber) - 1, INT_MAX);
-                }
-              } else {
-                *current -= 1;
-                show(activity, *current, data);
-              }
-            }),
-            contentX + 30, labelY, 92, labelH, "ranking.previous");
+  // A screen another page holds is asked for when it is turned to.
+  const auto turn = [activity, current, data](int step) {
+    return droid::Runnable([activity, current, data, step] {
+      *current += step;
+      show(activity, *current, data);
+    });
+  };
+  if (section > 0) {
+    b.arrow(false, activity->t("main.shop.previous"), turn(-1), contentX + 30, labelY, 92, labelH,
+            "ranking.previous");
   }
-  if (section < last || (paged && pageNumber < pages)) {
-    b.arrow(true, activity->t("main.shop.next"),
-            droid::Runnable([activity, current, data, mode, pageNumber, paged, last] {
-              if (*current >= last) {
-                if (paged)
-                  page(activity, *current, mode, static_cast<long long>(pageNumber) + 1, 0);
-              } else {
-                *current += 1;
-                show(activity, *current, data);
-              }
-            }),
-            contentX + contentW - 122, labelY, 92, labelH, "ranking.next");
+  if (section < last) {
+    b.arrow(true, activity->t("main.shop.next"), turn(1), contentX + contentW - 122, labelY, 92,
+            labelH, "ranking.next");
   }
   b.close(droid::Runnable([activity] { activity->windows().closeDialog(); }), pick(b, 933, 1428),
           18);

@@ -1,12 +1,13 @@
 #pragma once
-// The ranking board (window key "ranking"): one page of a server ranking on
-// a fixed-design board, with the category tabs, the podium of the first
-// page's three best, the following entries in sections of seven, the
-// player's own line with a jump to its place, and the page arrows. The
-// section shown is the activity's ranking section, which moving between
-// sections of a page changes without a request; another page is asked of
-// the server ("socialView") and shows when its feature message arrives.
-// UI thread only.
+// The ranking board (window key "ranking"): a server ranking on a
+// fixed-design board, with the category tabs, the podium of the three best,
+// the following entries in screens of seven, the player's own line with a
+// jump to its place, and the arrows. The screen shown is the activity's
+// ranking section, counted over the whole ranking: the rows of the server's
+// pages are gathered as they come, so that a screen may hold the end of one
+// page and the start of the next; a page a screen needs is asked of the
+// server ("socialView") and the screen fills when its feature message
+// arrives. UI thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,10 +26,12 @@ class NativeRankingBoard {
   // The categories of the tabs, in order.
   static const std::vector<std::string> MODES;
 
-  // Builds and opens the board for one page; `section` is the activity's
-  // ranking section, read and clamped here and written by the board's
-  // actions (it outlives every board).
+  // Takes in one page and builds and opens the board; `section` is the
+  // activity's ranking section, read and clamped here and written by the
+  // board's actions (it outlives every board).
   static void show(CommandContext* activity, int32_t& section, const droid::JSONObject& data);
+  // A ranking opened afresh forgets the rows gathered for the last one.
+  static void forget();
   // Sets the section and asks the server for the page.
   static void page(CommandContext* activity, int32_t& section, const std::string& mode,
                    long long page, int32_t target);

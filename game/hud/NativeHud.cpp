@@ -525,10 +525,12 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   buildFloatingSlots(width, height);
   buildMinimapToggles();
-  // Over the party button and the shortcuts toggle, whichever shows.
+  // Over the party and mail buttons and the shortcuts toggle, whichever shows.
   partyMark = countBadge("hud.party.invites");
   add(content.get(), partyMark, 0, 0, 20, 20);
-  placePartyMark();
+  mailMark = countBadge("hud.mail.unread");
+  add(content.get(), mailMark, 0, 0, 20, 20);
+  placeMarks();
 
   // The guild-war overlay draws above the control layer.
   guildHud = std::make_shared<GuildHud>(this, profileFrame.get());

@@ -313,6 +313,8 @@ class NativeHud : public HudFrame, public HudControls {
   // The mark of the party invitations that wait for an answer: on the party
   // button, or on the shortcuts toggle while the row is folded away.
   void setPartyInvites(int count);
+  // The mark of the letters not yet read, the same way on the mail button.
+  void setUnreadLetters(int count);
   // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
   // The direction pad returns to rest (the activity's pause, leaving the
@@ -427,8 +429,15 @@ class NativeHud : public HudFrame, public HudControls {
   }
   // A small red disc for a count, hidden until it has one.
   std::shared_ptr<droid::TextView> countBadge(const std::string& tag);
-  // Puts the party mark on the view that shows it now.
-  void placePartyMark();
+  // Puts the party and mail marks on the views that show them now: the
+  // party's on its button's top right corner, the mail's on its button's,
+  // and while the row is folded away both on the shortcuts toggle, the
+  // mail's on its top left corner.
+  void placeMarks();
+  // Puts one mark over a corner of `owner` (shown with a count of 1 or more,
+  // hidden without an owner).
+  void placeMark(droid::TextView& mark, int count, const std::shared_ptr<droid::View>& owner,
+                 bool left);
 
   // --- Button factories -------------------------------------------------------------
 
@@ -476,6 +485,8 @@ class NativeHud : public HudFrame, public HudControls {
   std::string chatUnreadCode;
   std::shared_ptr<droid::TextView> partyMark;
   int partyInvitesShown = 0;
+  std::shared_ptr<droid::TextView> mailMark;
+  int unreadLettersShown = 0;
   std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
   std::shared_ptr<NativeMinimap> minimap;

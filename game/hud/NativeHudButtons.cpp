@@ -360,7 +360,7 @@ void NativeHud::layoutShortcutRow() {
   place(menuButton, geometry.menu, row);
   place(guildButton, geometry.guild, row);
   place(mountSoon, geometry.mount, row);
-  placePartyMark();
+  placeMarks();
 }
 
 }  // namespace orvek

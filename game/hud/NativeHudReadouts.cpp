@@ -145,29 +145,48 @@ void NativeHud::setChatUnread(int count) {
 
 void NativeHud::setPartyInvites(int count) {
   partyInvitesShown = std::max(0, count);
-  placePartyMark();
+  placeMarks();
 }
 
-void NativeHud::placePartyMark() {
-  if (!partyMark) return;
-  const std::string exact = activity->i18n->integer(partyInvitesShown);
-  partyMark->setText(partyInvitesShown <= 9 ? exact : std::string("9+"));
-  partyMark->contentDescription = activity->t("hud.party_invites", exact);
-  const std::shared_ptr<droid::View> owner = shortcutsHidden ? shortcutsToggle : partyButton;
+void NativeHud::setUnreadLetters(int count) {
+  count = std::max(0, count);
+  if (count == unreadLettersShown) return;
+  unreadLettersShown = count;
+  placeMarks();
+}
+
+void NativeHud::placeMarks() {
+  if (partyMark) {
+    const std::string exact = activity->i18n->integer(partyInvitesShown);
+    partyMark->contentDescription = activity->t("hud.party_invites", exact);
+    placeMark(*partyMark, partyInvitesShown, shortcutsHidden ? shortcutsToggle : partyButton,
+              false);
+  }
+  if (mailMark) {
+    const std::string exact = activity->i18n->integer(unreadLettersShown);
+    mailMark->contentDescription = activity->t("hud.mail_unread", exact);
+    placeMark(*mailMark, unreadLettersShown, shortcutsHidden ? shortcutsToggle : mailButton,
+              shortcutsHidden);
+  }
+}
+
+void NativeHud::placeMark(droid::TextView& mark, int count,
+                          const std::shared_ptr<droid::View>& owner, bool left) {
+  const std::string exact = activity->i18n->integer(count);
+  mark.setText(count <= 9 ? exact : std::string("9+"));
   const auto at =
       owner ? std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams())
             : nullptr;
-  partyMark->setVisibility(partyInvitesShown > 0 && at ? droid::View::VISIBLE : droid::View::GONE);
-  auto params =
-      std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(partyMark->getLayoutParams());
+  mark.setVisibility(count > 0 && at ? droid::View::VISIBLE : droid::View::GONE);
+  auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(mark.getLayoutParams());
   if (!at || !params) return;
-  // Its top right corner, as the chat button's badge sits on it.
-  const int left = at->leftMargin + at->width - px(15);
-  const int top = at->topMargin - px(4);
-  if (params->leftMargin == left && params->topMargin == top) return;
-  params->leftMargin = left;
-  params->topMargin = top;
-  partyMark->setLayoutParams(params);
+  // A top corner, as the chat button's badge sits on its top right one.
+  const int x = left ? at->leftMargin - px(5) : at->leftMargin + at->width - px(15);
+  const int y = at->topMargin - px(4);
+  if (params->leftMargin == x && params->topMargin == y) return;
+  params->leftMargin = x;
+  params->topMargin = y;
+  mark.setLayoutParams(params);
 }
 
 void NativeHud::setChatVisible(bool shown) {

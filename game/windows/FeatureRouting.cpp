@@ -33,8 +33,12 @@ void FeatureRouting::feature(CommandContext* activity, NativeHunts& hunts, int32
     return;
   }
   if (view == "ranking") {
-    // A ranking window that is already open keeps its section.
-    if (activity->windows().windowKey != "ranking") rankingSection = 0;
+    // A ranking window that is already open keeps its section and what it
+    // gathered.
+    if (activity->windows().windowKey != "ranking") {
+      rankingSection = 0;
+      NativeRankingBoard::forget();
+    }
     NativeRankingBoard::show(activity, rankingSection, data);
     return;
   }

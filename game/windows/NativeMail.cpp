@@ -17,6 +17,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -78,6 +79,7 @@ int NativeMail::page = 0;
 std::string NativeMail::letterId;
 std::shared_ptr<NativeMail::Draft> NativeMail::draft;
 bool NativeMail::focusDraft = false;
+UnreadLetters NativeMail::unread;
 
 namespace {
 
@@ -119,6 +121,20 @@ void NativeMail::own(CommandContext* activity) {
   letterId.clear();
   draft.reset();
   focusDraft = false;
+  unread.reset();
+}
+
+void NativeMail::heard(CommandContext* activity, const droid::JSONObject& event) {
+  own(activity);
+  const droid::JSONArray args = event.optJSONArray("messageArgs");
+  const droid::Obj waiting = args ? args.opt(0) : droid::Obj();
+  if (event.optString("messageKey") == "main.event.mail_unread" &&
+      (waiting.index() == 3 || waiting.index() == 4)) {
+    unread.told(waiting.index() == 3 ? std::get<3>(waiting)
+                                     : saturated<long long>(std::get<4>(waiting)));
+  } else {
+    unread.arrived();
+  }
 }
 
 bool NativeMail::showing(CommandContext* activity) {
@@ -141,6 +157,7 @@ void NativeMail::receive(CommandContext* activity, const droid::JSONObject& mess
   }
   data = Json::object(message, "data");
   contacts = Json::array(message, "contacts");
+  unread.inbox(Json::list(Json::array(data, "inbox")));
   render(activity);
 }
 
@@ -319,6 +336,7 @@ void NativeMail::open(CommandContext* activity, droid::JSONObject letter) {
     const std::string id = letterId;
     activity->commands().actionAfter("mailRead", Json::obj("mailId", id),
                                      droid::Runnable([weak, letter, id]() mutable {
+                                       if (!letter.optBoolean("read", false)) unread.read();
                                        letter.put("read", true);
                                        const auto self = strong(weak);
                                        // The letter is read whatever shows now; the reading view

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/session/UnreadLetters.h"
 
 namespace droid {
 class EditText;
@@ -116,6 +117,12 @@ class NativeMail {
   static int page;
   static std::string letterId;
   static std::shared_ptr<Draft> draft;
+  // The inbox's letters not yet read, for the HUD's mark of the mail.
+  static UnreadLetters unread;
+
+  // A letter the world told of (a mail event that is news): how many wait,
+  // when its key says so, else one more.
+  static void heard(CommandContext* activity, const droid::JSONObject& event);
 
   // Forgets everything kept when the account or the character in play is
   // not the one it was kept for.

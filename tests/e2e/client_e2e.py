@@ -1865,8 +1865,10 @@ class Run:
                     e["action"].get("view") == "ranking" and e["result"] == "ok")
         self.window_opens(plain, "the ranking board never opened")
         self.step_capture()
-        # The first page's rows below the podium come seven at a time: the
-        # arrow shows the next seven until the page's last, then asks.
+        # The rows below the podium come seven at a time across the
+        # server's pages (the last page is asked for as the board opens, for
+        # the total): the arrow shows the next seven until a screen runs
+        # into page 2, which it asks for.
         start = len(self.world.refresh())
         for _ in range(5):
             self.click("ranking.next")

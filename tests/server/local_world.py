@@ -392,10 +392,13 @@ view and those it exchanged letters with);
 mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
 mailSend {recipient (a contact's id or name), subject, text, nonce} (files
 the letter under "sent" and in a character's inbox, which a "mail" event
-with "feedback" tells of, "Nova carta de <name>: <subject>"; more than
+with "feedback" tells of, "Nova carta de <name>: <subject>" under "messageKey"
+"main.event.mail_new" {"messageArgs": [name, subject]}, or without a subject
+"main.event.mail_new_untitled" [name]; more than
 MAIL_POINTS code points or an unknown recipient are refused; a nonce already
 used files nothing); entering the world with unread letters adds, after the
-welcome, a "mail" event with "feedback" that counts them;
+welcome, a "mail" event with "feedback" that counts them ("messageKey"
+"main.event.mail_unread", "messageArgs" [count]);
 huntAccept {species, stage}, huntAbandon and huntClaim {species, token}
 (answered with the same data without the species and rules; a contract
 counts the kills of its species, a claim needs the goal and pays the
@@ -2001,9 +2004,16 @@ class World:
         other = self.characters.get(to["id"])
         if other is not None:
             self.file(other.mail["inbox"], dict(letter))
-            # The recipient is told of the letter as it arrives.
-            self.event(other, type="mail", text=Said("mail_new", c.name, subject),
-                       feedback={"error": False})
+            # The recipient is told of the letter as it arrives, under the
+            # client's key (one without a subject reads as such).
+            if subject.strip():
+                self.event(other, type="mail", text=Said("mail_new", c.name, subject),
+                           messageKey="main.event.mail_new", messageArgs=[c.name, subject],
+                           feedback={"error": False})
+            else:
+                self.event(other, type="mail", text=Said("mail_new_untitled", c.name),
+                           messageKey="main.event.mail_new_untitled", messageArgs=[c.name],
+                           feedback={"error": False})
         self.event(c, type="mail", text="Mensagem enviada para %s." % to["name"],
                    feedback={"error": False})
 
@@ -4468,6 +4478,7 @@ class GameConnection:
             unread = sum(1 for m in self.character.mail["inbox"] if not m.get("read"))
             if unread:
                 self.world.event(self.character, type="mail", text=Said("mail_unread", unread),
+                                 messageKey="main.event.mail_unread", messageArgs=[unread],
                                  feedback={"error": False})
             if self.world.broadcast_after is not None:
                 self.broadcast_due = time.monotonic() + self.world.broadcast_after

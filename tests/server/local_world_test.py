@@ -862,8 +862,10 @@ class Limits(unittest.TestCase):
         # The unread welcome letter is told after the entry's welcome.
         texts = json.load(open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8"))
         mail = [e for e in events.values() if e["type"] == "mail"]
-        self.assertEqual([(e["text"], e["feedback"]) for e in mail],
-                         [(texts["mail_unread"][language] % 1, {"error": False})])
+        self.assertEqual([(e["text"], e["messageKey"], e["messageArgs"], e["feedback"])
+                          for e in mail],
+                         [(texts["mail_unread"][language] % 1, "main.event.mail_unread", [1],
+                           {"error": False})])
         self.assertNotIn(mail[0]["id"], [e["id"] for e in welcome])
         self.assertEqual(len(events), 5)
         # The log names each event's text as the character read it.
@@ -2798,11 +2800,18 @@ class Data(unittest.TestCase):
         self.assertEqual([(m["toId"], m["subject"]) for m in sent],
                          [("caio", "s"), ("bruna", "Re: Oi")])
         self.assertEqual(world.characters["bruna"].mail["inbox"][0]["subject"], "Re: Oi")
-        # The recipient is told of a letter as it arrives, in its language.
+        # The recipient is told of a letter as it arrives, in its language and
+        # under the client's key; one without a subject reads as such.
+        world.do_mailSend(c, None, {"recipient": "bruna", "subject": "  ", "text": "t",
+                                    "nonce": "n3"})
         told = [world.localized(e, "en") for e in world.characters["bruna"].events
                 if e["type"] == "mail"]
-        self.assertEqual([(e["text"], e["feedback"]) for e in told],
-                         [("New letter from Aventureiro: Re: Oi", {"error": False})])
+        self.assertEqual([(e["text"], e["messageKey"], e["messageArgs"], e["feedback"])
+                          for e in told],
+                         [("New letter from Aventureiro: Re: Oi", "main.event.mail_new",
+                           ["Aventureiro", "Re: Oi"], {"error": False}),
+                          ("New letter from Aventureiro (no subject)",
+                           "main.event.mail_new_untitled", ["Aventureiro"], {"error": False})])
         for i in range(local_world.MAIL_FOLDER + 5):
             world.do_mailSend(c, None, {"recipient": "caio", "subject": str(i), "text": "t",
                                         "nonce": "m%d" % i})

@@ -62,7 +62,7 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
       "events",            "unread reset",    "unread chat", "party invitations",
       "trade",             "vip",             "world",       "welcome",
       "action error",      "interaction",     "genesis",     "feature",
-      "reply callbacks",   "inventory",       "loot window", "hud",
+      "reply callbacks",   "inventory",       "loot window", "mail mark", "hud",
       "character board"};
   // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);

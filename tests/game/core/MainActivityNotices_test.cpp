@@ -94,27 +94,42 @@ TEST_F(NoticesInWorldTest, AnEventWithFeedbackShowsItsReceiptOverTheHudOnce) {
   EXPECT_EQ(notice()->getVisibility(), droid::View::GONE);
 }
 
-// What came to the player (a letter waiting, a letter arriving) is news and
-// wears no tick; the answer to a send is a success and does, and a refused
-// line keeps its own mark.
+// What came to the player (a letter waiting or arriving, another player who
+// joined, left or declined) is news and wears no tick; the answer to the
+// player's own act (a send, her decline, a sale, a trade's receipt) is a
+// success and does, and a refused line keeps its own mark.
 TEST_F(NoticesInWorldTest, OnlyASuccessWearsTheTick) {
   const struct {
     const char* type;
     const char* text;
     bool error;
     const char* mark;
+    bool receipt = false;
   } cases[] = {
       {"mail", "Você tem cartas não lidas: 1.", false, ""},
       {"mail", "Nova carta de Bia: Oi", false, ""},
       {"mail", "Mensagem enviada para Bia.", false, HudNotice::SUCCESS_MARK},
       {"mail", "Nova carta de Bia: Oi", true, HudNotice::FAILURE_MARK},
       {"loot", "Saque coletado", false, HudNotice::SUCCESS_MARK},
+      {"party", "Bia entrou no grupo.", false, ""},
+      {"party", "Bia saiu do grupo.", false, ""},
+      {"party", "Bia recusou o convite de grupo.", false, ""},
+      {"party", "Convite de grupo recusado.", false, HudNotice::SUCCESS_MARK},
+      {"trade", "Bia recusou a troca.", false, ""},
+      {"trade", "Bia cancelou a troca.", false, ""},
+      {"trade", "Venda confirmada: +5 moedas.", false, HudNotice::SUCCESS_MARK},
+      {"trade", "Troca concluída.", false, HudNotice::SUCCESS_MARK, true},
   };
   int n = 0;
   for (const auto& c : cases) {
     droid::JSONObject event = Json::obj("id", "m" + std::to_string(++n), "type",
                                         std::string(c.type), "text", std::string(c.text));
-    event.put("feedback", Json::obj("error", c.error));
+    droid::JSONObject feedback = Json::obj("error", c.error);
+    if (c.receipt) {
+      feedback.put("itemReceipt", droid::Obj(droid::JSONObject(R"({"title": "Troca",
+          "items": [{"iconIndex": 0, "count": 1}], "more": 0, "detail": ""})")));
+    }
+    event.put("feedback", droid::Obj(feedback));
     droid::JSONArray events;
     events.put(droid::Obj(event));
     droid::JSONObject s = state();
@@ -401,17 +416,102 @@ TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
   };
   const std::string bia = R"({"id": "p-c2", "name": "Bia"})";
   const std::string caio = R"({"id": "p-c3", "name": "Caio"})";
-  EXPECT_NE(invited("[" + bia + "]", false).find(activity->t("main.party.invited_notice", "Bia")),
-            std::string::npos);
+  // News: the words alone, without the tick of a success.
+  EXPECT_EQ(invited("[" + bia + "]", false), activity->t("main.party.invited_notice", "Bia"));
   EXPECT_EQ(invited("[" + bia + "]", false), "");
-  EXPECT_NE(invited("[" + bia + "," + caio + "]", false)
-                .find(activity->t("main.party.invited_notice", "Caio")),
-            std::string::npos);
+  EXPECT_EQ(invited("[" + bia + "," + caio + "]", false),
+            activity->t("main.party.invited_notice", "Caio"));
   EXPECT_EQ(activity->hud->partyMark->text.toString(), "2");
   EXPECT_EQ(invited("[]", false), "");
   EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::GONE);
   EXPECT_EQ(invited("[" + caio + "]", true), "");
   EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::VISIBLE);
+}
+
+// A letter that waits or arrives marks the mail until it is read: the count
+// the world tells at entry, one more per letter told of, the inbox's own
+// when the mail comes; on the shortcuts toggle while the row with the mail
+// button is folded away (beside the party's mark), else on the button.
+TEST_F(NoticesInWorldTest, UnreadLettersMarkTheMailUntilRead) {
+  activity->i18n->setLanguage("en");
+  NativeHud& hud = *activity->hud;
+  int n = 0;
+  const auto told = [&](droid::JSONObject event) {
+    event.put("id", "letter" + std::to_string(++n));
+    event.put("type", std::string("mail"));
+    event.put("feedback", Json::obj("error", false));
+    droid::JSONArray events;
+    events.put(droid::Obj(event));
+    droid::JSONObject s = state();
+    s.put("events", droid::Obj(events));
+    deliver(s, droid::JSONObject());
+    advance(120);
+  };
+  const auto keyed = [](const std::string& key, const std::string& args) {
+    droid::JSONObject event = Json::obj("messageKey", key, "text", std::string("x"));
+    event.put("messageArgs", droid::Obj(droid::JSONArray(args)));
+    return event;
+  };
+  const auto spot = [&](const std::shared_ptr<droid::View>& owner, bool left) {
+    auto at = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
+    return std::pair<int, int>{
+        left ? at->leftMargin - hud.px(5) : at->leftMargin + at->width - hud.px(15),
+        at->topMargin - hud.px(4)};
+  };
+  const auto placed = [&] {
+    auto p = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
+        hud.mailMark->getLayoutParams());
+    return std::pair<int, int>{p->leftMargin, p->topMargin};
+  };
+  droid::JSONObject welcome;
+  welcome.put("welcome", true);
+  deliver(withEvents("[]"), welcome);
+  ASSERT_TRUE(hud.mailMark);
+  ASSERT_TRUE(hud.shortcutsHidden);
+  EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::GONE);
+
+  const struct {
+    droid::JSONObject event;
+    const char* mark;
+  } steps[] = {
+      {keyed("main.event.mail_unread", "[2]"), "2"},
+      {keyed("main.event.mail_new", R"(["Bia", "Oi"])"), "3"},
+      {keyed("main.event.mail_new_untitled", R"(["Bia"])"), "4"},
+      {Json::obj("text", std::string("Nova carta de Caio: Oi")), "5"},
+      // The answer to the player's own send is no letter for her.
+      {Json::obj("text", std::string("Mensagem enviada para Bia.")), "5"},
+      {keyed("main.event.mail_unread", "[12]"), "9+"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.event.toString());
+    told(step.event);
+    EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::VISIBLE);
+    EXPECT_EQ(hud.mailMark->text.toString(), step.mark);
+    EXPECT_EQ(placed(), spot(hud.shortcutsToggle, true));
+  }
+  EXPECT_EQ(hud.mailMark->contentDescription, activity->t("hud.mail_unread", "12"));
+  // A letter without a subject reads as one, with nothing after a colon.
+  activity->clearFeedback();
+  told(keyed("main.event.mail_new_untitled", R"(["Bia"])"));
+  EXPECT_EQ(notice()->text->text.toString(), "New letter from Bia (no subject)");
+
+  // The mail as the server sends it counts its own unread letters.
+  droid::JSONObject mail(R"({"view": "mail", "data": {"inbox": [
+      {"id": "a", "subject": "s", "read": false}, {"id": "b", "subject": "s", "read": true}],
+      "sent": []}, "contacts": []})");
+  droid::JSONObject message;
+  message.put("feature", droid::Obj(mail));
+  deliver(withEvents("[]"), message);
+  EXPECT_EQ(hud.mailMark->text.toString(), "1");
+  hud.shortcutsToggle->performClick();
+  ASSERT_FALSE(hud.shortcutsHidden);
+  EXPECT_EQ(placed(), spot(hud.mailButton, false));
+  hud.shortcutsToggle->performClick();
+  activity->closeDialog();
+
+  // A new connection knows none until the world tells again.
+  deliver(withEvents("[]"), welcome);
+  EXPECT_EQ(hud.mailMark->getVisibility(), droid::View::GONE);
 }
 
 TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "droid/graphics/drawable.h"
 #include "droid/view/buttons.h"
@@ -50,6 +52,18 @@ class RankingTest : public test::NpcTest {
   }
   std::string label(int page, int pages) {
     return activity->t("main.ranking.page", std::to_string(page), std::to_string(pages));
+  }
+  // The pages a press asked the world for, in order.
+  std::vector<long long> asked(test::WorldSession& world, const std::function<void()>& press) {
+    const int before = probe();
+    press();
+    const int after = probe();
+    std::vector<long long> out;
+    for (int id = before + 1; id < after; ++id) {
+      const JSONObject sent = Json::object(world.action(id), "action");
+      if (sent.optString("type") == "socialView") out.push_back(sent.optLong("page", 0));
+    }
+    return out;
   }
   // Views on the skin's pale group panel.
   int panels() {
@@ -102,33 +116,89 @@ TEST_F(RankingTest, ElevenRowsMakeTwoSectionsWithTheRangeInTheLabel) {
   EXPECT_EQ(activity->rankingSection, 0);
 }
 
-TEST_F(RankingTest, ALaterPageHasNoPodiumAndItsArrowsAskForPages) {
+TEST_F(RankingTest, ALaterScreenHasNoPodiumAndAsksForThePageItNeeds) {
   test::WorldSession world;
   activity->socket = world.socket;
-  page(data(1, 3, "pvp", rows(20, 1)));
+  // The last page is asked for at once, for the total.
+  EXPECT_EQ(asked(world, [&] { page(data(1, 3, "pvp", rows(20, 1))); }), std::vector<long long>{3});
   const int firstPage = panels();
-  // No podium on a later page, and no empty panel where it stood.
-  page(data(2, 3, "pvp", rows(7, 21)));
-  EXPECT_EQ(panels(), firstPage);
-  for (int rank = 21; rank <= 27; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
-  // Page 1 counts three screens of twenty rows (17 after the podium), each
-  // later page three: this is the fourth of seven (its page holds one).
-  EXPECT_TRUE(hasText(label(4, 7))) << "one section: no range";
-  EXPECT_TRUE(hasText(activity->t("royal.ranking.frags")));
-  const JSONObject previous = sentBy(world, [&] { click("ranking.previous"); });
-  ASSERT_TRUE(previous);
-  EXPECT_EQ(previous.optString("type"), "socialView");
-  EXPECT_EQ(previous.optString("view"), "ranking");
-  EXPECT_EQ(previous.optString("mode"), "pvp");
-  EXPECT_EQ(previous.optLong("page", 0), 1);
-  EXPECT_EQ(activity->rankingSection, INT_MAX);
-  // The next show clamps what the previous arrow asked for.
-  page(data(1, 3, "pvp", rows(11, 1)));
-  EXPECT_EQ(activity->rankingSection, 1);
+  click("ranking.next");
+  // Ranks 18 to 24 run into the second page.
   const JSONObject next = sentBy(world, [&] { click("ranking.next"); });
   ASSERT_TRUE(next);
+  EXPECT_EQ(next.optString("type"), "socialView");
+  EXPECT_EQ(next.optString("view"), "ranking");
+  EXPECT_EQ(next.optString("mode"), "pvp");
   EXPECT_EQ(next.optLong("page", 0), 2);
-  EXPECT_EQ(activity->rankingSection, 0);
+  EXPECT_EQ(activity->rankingSection, 2);
+  page(data(2, 3, "pvp", rows(20, 21)));
+  // No podium on a later screen, and no empty panel where it stood.
+  EXPECT_EQ(panels(), firstPage);
+  for (int rank = 18; rank <= 24; ++rank) EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
+  EXPECT_TRUE(hasText(activity->t("royal.ranking.frags")));
+  // The last page tells the total; the page already had is not asked again.
+  EXPECT_TRUE(asked(world, [&] { page(data(3, 3, "pvp", rows(5, 41))); }).empty());
+  EXPECT_TRUE(hasText("18\u201324  \u00b7  " + label(3, 6)));
+  EXPECT_TRUE(asked(world, [&] { click("ranking.previous"); }).empty());
+  EXPECT_EQ(activity->rankingSection, 1);
+  activity->socket.reset();
+}
+
+// However the server cuts its pages, the screens run over the whole ranking:
+// every one but the last is full and the label's total holds on each, both
+// ways.
+TEST_F(RankingTest, ScreensOfSevenRunAcrossTheServersPages) {
+  test::WorldSession world;
+  activity->socket = world.socket;
+  const struct {
+    int rows;
+    int perPage;
+    int screens;
+  } cases[] = {{45, 20, 6}, {45, 13, 6}, {45, 6, 6}, {44, 10, 6}, {46, 20, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.perPage) + " a page");
+    const int pages = (c.rows + c.perPage - 1) / c.perPage;
+    const auto serve = [&](long long p) {
+      const int first = static_cast<int>(p - 1) * c.perPage + 1;
+      page(data(static_cast<int>(p), pages, "pvp",
+                rows(std::min(c.perPage, c.rows - first + 1), first),
+                "\"perPage\": " + std::to_string(c.perPage)));
+    };
+    // A press, then each page it asks for answered, until none is asked.
+    int answered = 0;
+    const auto press = [&](const std::function<void()>& act) {
+      std::vector<long long> wanted = asked(world, act);
+      while (!wanted.empty() && answered <= pages) {
+        const long long p = wanted.front();
+        wanted.erase(wanted.begin());
+        ++answered;
+        for (const long long more : asked(world, [&] { serve(p); })) wanted.push_back(more);
+      }
+    };
+    const auto shows = [&](int screen) {
+      const int first = 4 + 7 * screen;
+      const int last = std::min(c.rows, first + 6);
+      EXPECT_TRUE(hasText(std::to_string(first) + "\u2013" + std::to_string(last) + "  \u00b7  " +
+                          label(screen + 1, c.screens)))
+          << "screen " << screen << ": " << texts(root());
+      for (int rank = first; rank <= last; ++rank) {
+        EXPECT_TRUE(hasText(std::to_string(rank))) << rank;
+      }
+    };
+    activity->closeDialog();
+    press([&] { serve(1); });
+    for (int screen = 0; screen < c.screens; ++screen) {
+      shows(screen);
+      if (screen + 1 < c.screens) press([&] { click("ranking.next"); });
+    }
+    EXPECT_FALSE(view("ranking.next"));
+    for (int screen = c.screens - 2; screen >= 0; --screen) {
+      press([&] { click("ranking.previous"); });
+      shows(screen);
+    }
+    // Each page was asked for once.
+    EXPECT_EQ(answered, pages - 1);
+  }
   activity->socket.reset();
 }
 
@@ -169,12 +239,13 @@ TEST_F(RankingTest, TheOwnLineJumpsToItsPageOrSection) {
     int section;     // after the press
     bool offered;
   } cases[] = {
-      {R"({"rank": 25}, "perPage": 20)", 2, 0, true},
+      // Rank 25 shows on the fourth screen, of the second page.
+      {R"({"rank": 25}, "perPage": 20)", 2, 3, true},
       {R"({"rank": 12}, "perPage": 20)", 0, 1, true},
       {R"({"rank": 0}, "perPage": 20)", 0, 0, false},
       {R"({"rank": 2}, "perPage": 20)", 0, 0, false},
       // A page size below 1 is the usual 20.
-      {R"({"rank": 25}, "perPage": 0)", 2, 0, true},
+      {R"({"rank": 25}, "perPage": 0)", 2, 3, true},
   };
   for (const Case& c : cases) {
     activity->closeDialog();
@@ -245,7 +316,7 @@ TEST_F(RankingTest, HostileNumbersShowNoPageOutsideTheReading) {
   // Page and pages within the reading still show.
   activity->closeDialog();
   page(data(3, 3, "general", rows(7, 41)));
-  EXPECT_TRUE(hasText(label(7, 7)));
+  EXPECT_TRUE(hasText("41\u201345  \u00b7  " + label(6, 7)));
 }
 
 TEST_F(RankingTest, LongNamesAreCutBeforeTheyAreDrawnAndTheOtherRowsShow) {

@@ -39,7 +39,7 @@ class NpcGolden : public test::GoldenOnGrass<test::NpcTest> {
               R"(, "hue": 0, "saturation": 100, "brightness": 100}})";
     }
     activity->feature(JSONObject(
-        R"({"view": "ranking", "data": {"page": 1, "pages": 3, "mode": "level", "perPage": 20,
+        R"({"view": "ranking", "data": {"page": 1, "pages": 1, "mode": "level", "perPage": 20,
             "rows": [)" +
         rows + R"(], "self": {"rank": 25, "name": "Ayla", "score": 90, "classId": "mago",
             "wardrobe": {"character": 3, "hue": 0, "saturation": 100, "brightness": 100}}}})"));

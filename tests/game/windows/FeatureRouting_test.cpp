@@ -79,7 +79,9 @@ TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
   activity->windowKey = "survival";
   activity->rankingSection = 3;
   route(page);
-  EXPECT_EQ(activity->rankingSection, 0);
+  // Opened afresh on the screen where the page that came starts: rank 21
+  // is on the third.
+  EXPECT_EQ(activity->rankingSection, 2);
   activity->closeDialog();
 }
 

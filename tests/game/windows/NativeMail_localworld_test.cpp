@@ -118,14 +118,19 @@ TEST_F(MailWorld, ReadingAndAnsweringTheWelcomeLetter) {
   const std::string id = welcomeId();
   ASSERT_FALSE(id.empty());
   EXPECT_EQ(text("mail.info." + id).find("Bruna \u00B7 "), 0u);
+  // The letter waits unread, and the mark counts it until the world says it
+  // is read.
+  EXPECT_EQ(NativeMail::unread.count(), 1);
   click("mail.open." + id);
   // Nothing changes before the world answers.
   EXPECT_EQ(NativeMail::mode, "list");
+  EXPECT_EQ(NativeMail::unread.count(), 1);
   const int read = waiting();
   ASSERT_NE(read, 0);
   EXPECT_EQ(Json::object(logged("mailRead")[0], "action").optString("mailId"), id);
   answer(read);
   EXPECT_EQ(NativeMail::mode, "read");
+  EXPECT_EQ(NativeMail::unread.count(), 0);
   // The world writes its own letter in the player's language.
   EXPECT_EQ(text("mail.text"),
             "Hi! Good to see you here.\nCall me if you need help with the hunt.");
