@@ -57,6 +57,19 @@ def demo_headers(w):
             "Content-Type": "application/json"}
 
 
+def set_clock(read):
+    """Makes `read` the clock of the worlds of this process (every module of
+    the world reads it as now_ms); returns the clock it replaces."""
+    import local_world
+    import world_parts
+    real = local_world.now_ms
+    for module in [local_world] + [m for name, m in sorted(sys.modules.items())
+                                   if name.startswith(world_parts.__name__ + ".")]:
+        if getattr(module, "now_ms", None) is real:
+            module.now_ms = read
+    return real
+
+
 class World:
     """The world on free ports, alive for a `with` block; in a fresh temporary
     folder, or in `folder` (which then stays)."""
@@ -1255,8 +1268,7 @@ class Inventory(unittest.TestCase):
                 pass
 
         clock = [1000000.0]
-        real = local_world.now_ms
-        local_world.now_ms = lambda: clock[0]
+        real = set_clock(lambda: clock[0])
         try:
             world = local_world.World(Log())
             c = world.add_character("orvek", "Ayla", "mago", "female", {})
@@ -1315,7 +1327,7 @@ class Inventory(unittest.TestCase):
             world.tick()
             self.assertEqual((c.hp, c.mp), (10 + per_second, 10 + local_world.MANA_REGEN))
         finally:
-            local_world.now_ms = real
+            set_clock(real)
 
     def test_a_monster_given_a_bag_life_leaves_bags_that_last_that_long(self):
         import local_world
@@ -2907,8 +2919,7 @@ class Data(unittest.TestCase):
         world = self.quiet_world()
         c = world.characters["c1"]
         clock = [1000000.0]
-        real = local_world.now_ms
-        local_world.now_ms = lambda: clock[0]
+        real = set_clock(lambda: clock[0])
         try:
             world.start_war(c)
             record = c.record(world, [])
@@ -2966,7 +2977,7 @@ class Data(unittest.TestCase):
             world.do_gvg(c, None, {"op": "exit"})
             self.assertIsNone(c.gvg)
         finally:
-            local_world.now_ms = real
+            set_clock(real)
 
     def test_a_war_death_counts_down_held_in_place_and_is_reborn_under_a_shield(self):
         import local_world
@@ -2977,8 +2988,7 @@ class Data(unittest.TestCase):
         world.cells = {(c.floor, c.x + dx, c.y + dy): (True, False, False, False)
                        for dx in range(-2, 3) for dy in range(-2, 3)}
         clock = [1000000.0]
-        real = local_world.now_ms
-        local_world.now_ms = lambda: clock[0]
+        real = set_clock(lambda: clock[0])
 
         class Conn:
             walk_results = []
@@ -3035,7 +3045,7 @@ class Data(unittest.TestCase):
             world.do_respawn(c, Conn, {})
             self.assertEqual(c.hp, c.max_hp)
         finally:
-            local_world.now_ms = real
+            set_clock(real)
 
     def test_the_season_pass_and_its_claims(self):
         import local_world

@@ -38,9 +38,8 @@ class Clock:
 
     def __init__(self, test):
         self.at = 1000000.0
-        real = local_world.now_ms
-        local_world.now_ms = lambda: self.at
-        test.addCleanup(setattr, local_world, "now_ms", real)
+        real = local_world_test.set_clock(lambda: self.at)
+        test.addCleanup(local_world_test.set_clock, real)
 
     def advance(self, ms):
         self.at += ms
