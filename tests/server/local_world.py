@@ -470,6 +470,7 @@ except ImportError as missing:
                      "and run the world with the system's Python (/usr/bin/python3).\n")
     sys.exit(1)
 
+# Every name of the world's modules that tests and tools read as local_world.X.
 from world_parts.common import (ACTION_KEYS, ARENA_DUEL_MS, ARENA_HIT, ARENA_RIVAL,
     ARENA_RIVAL_HIT_MS, ARENA_RIVAL_HP, ARENA_START_MS, BASIC_FORM, BASIC_REACH,
     BLESSING_REDUCTION, BODIES, BOXES_RECEIVED, CAPACITY, CAVE_MS, CHASE_TILES, CHAT_LIMIT,
