@@ -19,9 +19,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import local_world_test  # noqa: E402
+import world_kit  # noqa: E402
 import orvek_wire  # noqa: E402
-from local_world_test import World  # noqa: E402
+from world_kit import World  # noqa: E402
 
 
 def signed_in(w, username, password):
@@ -52,15 +52,24 @@ class Game:
 
     def act(self, action, epoch=None):
         self.id += 1
-        self.sock.sendall(orvek_wire.frame(2, {"epoch": self.epoch if epoch is None else epoch,
-                                               "id": self.id, "action": action}))
-        while True:
-            frame = self.reader.read_frame(5)
-            assert frame is not None, action
-            if frame[0] == 16:
+
+        def seen(kind, message):
+            if kind == 16:
+                self.state = merged(self.state, message)
+        reply = world_kit.answer(self.sock, self.reader, self.epoch if epoch is None else epoch,
+                                 self.id, action, seen)
+        return dict(reply, state=self.state)
+
+    def until(self, test, seconds=5):
+        """Reads the clock's frames until the game's state passes `test`; the
+        state."""
+        deadline = time.monotonic() + seconds
+        while not test(self.state):
+            assert time.monotonic() < deadline, "no such state"
+            frame = self.reader.read_frame(1)
+            if frame is not None and frame[0] == 16:
                 self.state = merged(self.state, frame[1])
-            if frame[1].get("reply") == self.id:
-                return dict(frame[1], state=self.state)
+        return self.state
 
     def close(self):
         self.sock.close()
@@ -211,8 +220,8 @@ class Frames(unittest.TestCase):
 
     def test_a_frame_slow_to_encode_is_not_overtaken_by_a_later_one(self):
         import local_world
-        world = local_world_test.Data.quiet_world()
-        world.content = local_world.Content(local_world_test.keys_folder())
+        world = world_kit.WorldCase.quiet_world()
+        world.content = local_world.Content(world_kit.keys_folder())
         world.cells = local_world.parse_terrain(world.content.terrain_raw)
         ours, theirs = socket.socketpair()
         conn = local_world.GameConnection(types.SimpleNamespace(world=world), ours)
@@ -439,7 +448,7 @@ class Accounts(unittest.TestCase):
             self.assertEqual((roster["characters"], roster["defaultSex"]), ([], "female"))
 
     def test_the_roster_reports_the_level_reached(self):
-        world = local_world_test.Data.quiet_world()
+        world = world_kit.WorldCase.quiet_world()
         world.characters["c1"].level = 4
         self.assertEqual([c["level"] for c in world.roster("orvek")], [4, 1])
 
@@ -488,5 +497,5 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
     parser.add_argument("--keys")
     options, rest = parser.parse_known_args()
-    local_world_test.KEYS = options.keys
+    world_kit.KEYS = options.keys
     unittest.main(argv=sys.argv[:1] + rest)

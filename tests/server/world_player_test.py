@@ -18,9 +18,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import local_world_test  # noqa: E402
+import world_kit  # noqa: E402
 import orvek_wire  # noqa: E402
-from local_world_test import World, demo_headers  # noqa: E402
+from world_kit import World, demo_headers  # noqa: E402
 from world_contract_test import Game, post  # noqa: E402
 
 import local_world  # noqa: E402
@@ -38,9 +38,8 @@ class Clock:
 
     def __init__(self, test):
         self.at = 1000000.0
-        real = local_world.now_ms
-        local_world.now_ms = lambda: self.at
-        test.addCleanup(setattr, local_world, "now_ms", real)
+        real = world_kit.set_clock(lambda: self.at)
+        test.addCleanup(world_kit.set_clock, real)
 
     def advance(self, ms):
         self.at += ms
@@ -255,7 +254,7 @@ class NewCharacter(unittest.TestCase):
     def test_it_starts_whole_with_no_friends_and_writes_to_whom_it_knows(self):
         world = quiet_world()
         world.cells = local_world.parse_terrain(
-            local_world.Content(local_world_test.keys_folder()).terrain_raw)
+            local_world.Content(world_kit.keys_folder()).terrain_raw)
         world.content = type("Content", (), {"terrain_key": "t"})()
         ana = world.add_character("ana", "Ana", "mago", "female", {})
         player = ana.record(world, [])
@@ -367,7 +366,7 @@ class Words(unittest.TestCase):
                                   ("npc-arena", "Pronto para lutar?", "Pronta para lutar?")):
             for c, text in ((self.him, his), (self.her, hers)):
                 with self.subTest(npc=npc_id, sex=c.sex):
-                    shown = w.do_interact(c, local_world_test.Services.Conn(),
+                    shown = w.do_interact(c, world_kit.Conn(),
                                           self.near(c, npc_id))[0]["interaction"]
                     self.assertEqual((shown["greeting"], shown["text"]), (text, text))
                     self.assertEqual(set(catalog[key(text)]), {"pt-BR", "en", "es"})
@@ -407,7 +406,7 @@ class Arena(unittest.TestCase):
         self.c = c = w.add_character("orvek", "Ana", "guerreiro", "female", {})
         master = w.npcs["npc-arena"]
         c.floor, c.x, c.y = master["floor"], master["x"] - 2, master["y"]
-        self.conn = local_world_test.Services.Conn()
+        self.conn = world_kit.Conn()
         w.online[c.id] = self.conn
 
     def arena(self):
@@ -453,7 +452,7 @@ class Arena(unittest.TestCase):
             with self.subTest(class_id):
                 c = w.add_character("orvek", "Lia", class_id, "female", {})
                 c.floor, c.x, c.y = self.c.floor, self.c.x, self.c.y + 2
-                conn = local_world_test.Services.Conn()
+                conn = world_kit.Conn()
                 w.online[c.id] = conn
                 w.do_arena(c, conn, {"entityId": "npc-arena", "operation": "join"})
                 self.clock.advance(local_world.ARENA_START_MS)
@@ -830,5 +829,5 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False, allow_abbrev=False)
     parser.add_argument("--keys")
     options, rest = parser.parse_known_args()
-    local_world_test.KEYS = options.keys
+    world_kit.KEYS = options.keys
     unittest.main(argv=sys.argv[:1] + rest)
