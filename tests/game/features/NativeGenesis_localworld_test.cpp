@@ -221,6 +221,9 @@ TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice)
     activity->commands().genesisRequest("genesisOpen", c.source, "", "");
     answer(world, sent(world, "genesisOpen", c.nth));
     ASSERT_EQ(activity->windowKey, "genesis");
+    // What the world told before (the party invitation waiting at entry)
+    // is not what this reads.
+    activity->clearFeedback();
     button(std::string("genesis.option.") + c.farewell)->performClick();
     answer(world, sent(world, "genesisChoose", c.nth));
     advance(0);

@@ -34,6 +34,8 @@ class LootTest : public InventoryTest {
     droid::JSONObject daylight = Json::copy(Json::object(first, "daylight"));
     daylight.put("dayTime", 0.3503);
     first.put("daylight", droid::Obj(daylight));
+    // The party invitation the world holds at entry is no loot's notice.
+    first.remove("partyInvites");
     activity->snapshot = first;
     me = activity->state().player();
   }
