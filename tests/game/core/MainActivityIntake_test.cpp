@@ -205,7 +205,7 @@ TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
   activity->worldView->measuredRate = 42.5f;
   for (const bool inWorld : {true, false}) {
     SCOPED_TRACE(inWorld);
-    activity->gameBuilt = inWorld;
+    inWorld ? enterWorld() : leaveWorld();
     const MainActivity::TickFigures f = activity->tickFigures();
     EXPECT_EQ(f.fps, 42.5f);
     EXPECT_EQ(f.width, inWorld ? 640 : 0);

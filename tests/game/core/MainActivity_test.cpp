@@ -90,7 +90,7 @@ TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShow
   advance(0);
   for (const auto& c : cases) {
     activity->worldView = c.world ? world : nullptr;
-    activity->gameBuilt = c.built;
+    c.built ? enterWorld() : leaveWorld();
     world->paused = c.paused;
     activity->openDialog = c.covered ? std::make_shared<droid::Dialog>(activity.get(), 0) : nullptr;
     const int64_t before = beats();
