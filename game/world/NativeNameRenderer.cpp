@@ -27,6 +27,7 @@
 #include "game/labels/NativeStatusIcons.h"
 #include "game/net/Api.h"
 #include "game/world/NativeNameRendererNames.h"
+#include "game/world/WorldViewRecords.h"
 #include "platform/platform.h"
 #include "render/backend.h"
 
@@ -856,10 +857,11 @@ void NativeNameRenderer::solid(float x, float y, float w, float h, int colour, f
 void NativeNameRenderer::tint(const std::shared_ptr<Texture>& texture, float x, float y, float w,
                               float h, float srcX, float srcY, float srcW, float srcH, int colour,
                               float alpha) {
-  const int before = view->quadCount;
+  const int before = view->records_->quadCount;
   view->quad(texture, x, y, w, h, srcX, srcY, srcW, srcH, alpha, kTintFlag);
-  if (view->quadCount == before) return;
-  view->quads[static_cast<size_t>(view->quadCount - 1) * WorldView::kFloats + 11] =
+  if (view->records_->quadCount == before) return;
+  view->records_
+      ->quads[static_cast<size_t>(view->records_->quadCount - 1) * WorldView::kFloats + 11] =
       static_cast<float>(colour & 0xFFFFFF);
 }
 

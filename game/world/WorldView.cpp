@@ -25,6 +25,7 @@
 #include "game/common/RowsById.h"
 #include "game/world/Camera.h"
 #include "game/world/NativeNameRenderer.h"
+#include "game/world/WorldViewRecords.h"
 #include "render/backend.h"
 
 static_assert(orvek::WorldView::kLookTextures * 4 <= render::kMaxLiveTextures,
@@ -74,11 +75,10 @@ WorldView::WorldView(droid::Context* context, std::shared_ptr<Updater> updaterIn
       world(std::move(worldIn)),
       host(hostIn),
       characterArt(updater, catalog.getJSONObject("characters")),
-      decodes(std::make_shared<TextureDecodes>()),
       decoder(std::make_unique<droid::Executor>("texturas", 0)),
       motion([this](int x, int y, int floor) { return canWalk(x, y, floor); },
              [this](droid::JSONObject step) { return host ? host->walkStep(std::move(step)) : 0; }),
-      quads(static_cast<size_t>(kQuadRecords) * kFloats, 0.0f) {
+      records_(std::make_unique<Records>()) {
   // Room in the texture cache's index for a world's sheets, so that taking
   // in a texture seldom grows it.
   textures.reserve(512);
@@ -270,7 +270,7 @@ void WorldView::frame(render::Backend& presenter, std::vector<float>& hostQuads,
       rateStartFrames = framesPublished.load();
     }
     if (paused.load()) {
-      if (backend && frameQuads) frame(backend, quads, quadCount, 0, 0, false);
+      if (backend && frameQuads) frame(backend, records_->quads, records_->quadCount, 0, 0, false);
     } else {
       render(now);
     }
@@ -318,7 +318,7 @@ void WorldView::render(long long now) {
   writeCameraLog(now, at);
 
   // 4. Counters.
-  quadCount = 0;
+  records_->quadCount = 0;
   partner_ = Partner::None;
   visibleCount = 0;
   if (now != lastClock) {
@@ -369,7 +369,8 @@ void WorldView::render(long long now) {
     covered_.clear();
   }
   // 15. Publication.
-  if (backend && frameQuads && frame(backend, quads, quadCount, 0, 0, false)) ++framesPublished;
+  if (backend && frameQuads && frame(backend, records_->quads, records_->quadCount, 0, 0, false))
+    ++framesPublished;
   // 16, 17.
   publishCounters();
   measuredRate = static_cast<float>(framesPublished.load() - rateStartFrames) * 1000.0f /
@@ -487,14 +488,14 @@ void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, floa
       return;
     }
     // A paired record needs room for its partner too.
-    if (quadCount + (paired ? 2 : 1) > kQuadRecords) {
+    if (records_->quadCount + (paired ? 2 : 1) > kQuadRecords) {
       if (paired) partner_ = Partner::Dropped;
       overflow();
       return;
     }
   }
   if (paired) partner_ = Partner::Due;
-  float* r = quads.data() + static_cast<size_t>(quadCount) * kFloats;
+  float* r = records_->quads.data() + static_cast<size_t>(records_->quadCount) * kFloats;
   r[0] = tex ? static_cast<float>(tex->id) : 0.0f;
   r[1] = x;
   r[2] = y;
@@ -507,7 +508,7 @@ void WorldView::quad(const std::shared_ptr<Texture>& tex, float x, float y, floa
   r[9] = alpha;
   r[10] = static_cast<float>(flags);
   r[11] = extra;
-  ++quadCount;
+  ++records_->quadCount;
 }
 
 void WorldView::publish(const float* records, int count, float originX, float originY,

@@ -566,16 +566,10 @@ class WorldView : public droid::View, public platform::FrameSource {
   render::Backend* backend = nullptr;
   CharacterArt characterArt;
   TextureMap textures;
-  std::shared_ptr<TextureDecodes> decodes;
   std::unique_ptr<droid::Executor> decoder;
-  std::unordered_map<std::string, std::shared_ptr<Track>> tracks;
-  // When each ground item with a one-shot animation was first drawn, by
-  // actor id; an id goes with its track.
-  std::unordered_map<std::string, long long> itemShown;
-  // The effect keys already started; past kSeenEffects keys those that the
+  // Past this many effect keys started (Records::seenEffects) those that the
   // latest state no longer lists are forgotten.
   static constexpr size_t kSeenEffects = 4000;
-  std::unordered_set<std::string> seenEffects;
   std::vector<Fx> effects;
   NativeStepMotion motion;
   std::optional<NativeStepMotion::Sample> playerFrame;
@@ -1060,9 +1054,6 @@ class WorldView : public droid::View, public platform::FrameSource {
   std::unordered_map<const droid::JSONObject::Impl*, PointF> supportAnchors;
   std::mutex renderLock;
   long long acceptTime = 0;
-  // 30000 records, allocated once and never resized.
-  std::vector<float> quads;
-  int quadCount = 0;
   std::string deviceName;
   std::string apiName;
   std::atomic<unsigned long long> framesPublished{0};
@@ -1078,6 +1069,15 @@ class WorldView : public droid::View, public platform::FrameSource {
   long long drawGeneration = -1;
 
  private:
+  // What the frames keep of themselves (WorldViewRecords.h): the texture
+  // decodes, the actors' tracks, the effects seen, the scene's quad list.
+  // The name renderer writes into the quad list; the tests read the records
+  // through their probe.
+  struct Records;
+  friend class NativeNameRenderer;
+  friend struct WorldViewProbe;
+  std::unique_ptr<Records> records_;
+
   void render(long long now);
   void drawEffects(long long now);
   void drawEffect(const Fx& fx, long long now, float tile, float ox, float oy);

@@ -25,6 +25,7 @@
 #include "game/net/Updater.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/WorldView.h"
+#include "game/world/WorldViewRecords.h"
 #include "render/backend.h"
 
 namespace orvek {
@@ -178,7 +179,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
     if (i + kAhead / 2 < orderedScenes.size()) fetchHeld(orderedScenes[i + kAhead / 2]);
     const droid::JSONObject& each = frameActors[i];
     // One actor that cannot be drawn is left out whole, the others are not.
-    const int records = quadCount;
+    const int records = records_->quadCount;
     const size_t labelled = labels.size();
     try {
       if (!frames.empty()) {
@@ -187,7 +188,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
       }
       actor(each, orderedScenes[i], now, labels);
     } catch (const std::exception& e) {
-      quadCount = records;
+      records_->quadCount = records;
       partner_ = Partner::None;
       labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(labelled), labels.end());
       skipped("Actor " + each.optString("kind"), e);
@@ -238,8 +239,8 @@ void WorldView::actor(const droid::JSONObject& actor, const SceneActor* scene, l
   if (scene && scene->track) {
     track = scene->track.get();
   } else {
-    const auto found = tracks.find(read.id);
-    track = found != tracks.end() ? found->second.get() : nullptr;
+    const auto found = records_->tracks.find(read.id);
+    track = found != records_->tracks.end() ? found->second.get() : nullptr;
   }
 
   if (read.kind == Kind::Pet) {
@@ -540,7 +541,7 @@ void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
     // from the frame that first showed it.
     const bool loop = animation.optBoolean("loop", true);
     long long time = now;
-    if (!loop) time -= itemShown.try_emplace(actor.optString("id"), now).first->second;
+    if (!loop) time -= records_->itemShown.try_emplace(actor.optString("id"), now).first->second;
     index = static_cast<int>(ItemAnimation::frameAt(durations, total, loop, time).first);
   }
 

@@ -9,6 +9,7 @@
 #include "droid/lang/jstr.h"
 #include "game/art/OutfitMaterial.h"
 #include "game/world/WorldView.h"
+#include "game/world/WorldViewRecords.h"
 #include "render/backend.h"
 
 namespace orvek {
@@ -32,13 +33,13 @@ std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) 
   std::exception_ptr failure;
   bool inserted = false;
   {
-    std::unique_lock<std::mutex> lock(decodes->mutex);
-    const auto done = decodes->finished.find(path);
-    if (done != decodes->finished.end()) {
+    std::unique_lock<std::mutex> lock(records_->decodes->mutex);
+    const auto done = records_->decodes->finished.find(path);
+    if (done != records_->decodes->finished.end()) {
       bitmap = std::move(done->second.bitmap);
       failure = done->second.failure;
       TextureMap::node_type entry = std::move(done->second.entry);
-      decodes->finished.erase(done);
+      records_->decodes->finished.erase(done);
       lock.unlock();
       if (failure) throw droid::IllegalStateException(kUnreadable + path, failure);
       if (!bitmap) return nullptr;
@@ -54,7 +55,7 @@ std::shared_ptr<WorldView::Texture> WorldView::texture(const std::string& path) 
       textures.insert(std::move(entry));
       return made;
     }
-    inserted = decodes->pending.insert(path).second;
+    inserted = records_->decodes->pending.insert(path).second;
   }
   if (inserted) submitDecode(path);
   return nullptr;
@@ -64,8 +65,9 @@ std::shared_ptr<WorldView::Texture> WorldView::textureNow(const std::string& pat
   std::shared_ptr<Texture> t = texture(path);
   if (t) return t;
   {
-    std::unique_lock<std::mutex> lock(decodes->mutex);
-    decodes->ready.wait(lock, [&] { return decodes->finished.count(path) != 0; });
+    std::unique_lock<std::mutex> lock(records_->decodes->mutex);
+    records_->decodes->ready.wait(lock,
+                                  [&] { return records_->decodes->finished.count(path) != 0; });
   }
   t = texture(path);
   if (!t) throw droid::IllegalStateException("Textura não ficou pronta: " + path);
@@ -76,14 +78,15 @@ void WorldView::prefetch(const std::string& path) {
   if (textures.count(path)) return;
   bool inserted = false;
   {
-    std::lock_guard<std::mutex> lock(decodes->mutex);
-    if (!decodes->finished.count(path)) inserted = decodes->pending.insert(path).second;
+    std::lock_guard<std::mutex> lock(records_->decodes->mutex);
+    if (!records_->decodes->finished.count(path))
+      inserted = records_->decodes->pending.insert(path).second;
   }
   if (inserted) submitDecode(path);
 }
 
 void WorldView::submitDecode(const std::string& path) {
-  std::shared_ptr<TextureDecodes> table = decodes;
+  std::shared_ptr<TextureDecodes> table = records_->decodes;
   std::shared_ptr<Updater> files = updater;
   droid::AssetManager assets = getContext()->getAssets();
   decoder->execute([table, files, assets, path] {

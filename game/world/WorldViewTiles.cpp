@@ -9,6 +9,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/world/WorldView.h"
+#include "game/world/WorldViewRecords.h"
 
 namespace orvek {
 
@@ -267,9 +268,10 @@ void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject
   crowdLightsOf(floor, now);
   combatVisuals->lights(dayCycle, now, floor);
   const std::shared_ptr<Texture> white = whiteTexture();
-  quadCount =
-      dayCycle.draw(Json::object(state, "daylight"), quads, quadCount, static_cast<int>(white->id),
-                    cameraX.load(), cameraY.load(), tileSize.load(), getWidth(), getHeight());
+  records_->quadCount =
+      dayCycle.draw(Json::object(state, "daylight"), records_->quads, records_->quadCount,
+                    static_cast<int>(white->id), cameraX.load(), cameraY.load(), tileSize.load(),
+                    getWidth(), getHeight());
 }
 
 }  // namespace orvek

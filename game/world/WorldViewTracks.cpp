@@ -9,6 +9,7 @@
 #include "game/common/Json.h"
 #include "game/common/RowReads.h"
 #include "game/world/WorldView.h"
+#include "game/world/WorldViewRecords.h"
 
 namespace orvek {
 
@@ -69,7 +70,7 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
   const float y = static_cast<float>(actor.optDouble("y", 0));
   const int floor = actor.optInt("floor", 0);
   const bool dead = actor.optDouble("hp", 1) <= 0;
-  std::shared_ptr<Track>& slot = tracks[id];
+  std::shared_ptr<Track>& slot = records_->tracks[id];
   if (!slot) {
     slot = std::make_shared<Track>();
     slot->from = slot->to = PointF{x, y};
@@ -388,17 +389,18 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     refusalsToMark = false;
     // The tracks and shown items of ids that the state no longer lists go
     // (none when the state saw every track).
-    for (auto it = tracks.begin(); seen != tracks.size() && it != tracks.end();) {
+    for (auto it = records_->tracks.begin();
+         seen != records_->tracks.size() && it != records_->tracks.end();) {
       if (it->second && it->second->seenIn == serial)
         ++it;
       else
-        it = tracks.erase(it);
+        it = records_->tracks.erase(it);
     }
-    for (auto it = itemShown.begin(); it != itemShown.end();) {
-      if (tracks.count(it->first))
+    for (auto it = records_->itemShown.begin(); it != records_->itemShown.end();) {
+      if (records_->tracks.count(it->first))
         ++it;
       else
-        it = itemShown.erase(it);
+        it = records_->itemShown.erase(it);
     }
 
     const droid::JSONArray skills = Json::array(catalog, "skills");
@@ -409,7 +411,7 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     };
     for (const droid::JSONObject& entry : Json::list(listed)) {
       const std::string key = keyOf(entry);
-      if (key.empty() || !seenEffects.insert(key).second) continue;
+      if (key.empty() || !records_->seenEffects.insert(key).second) continue;
       const droid::JSONObject skill = Json::find(skills, entry.optString("skillId"));
       const droid::JSONObject visual = Json::object(skill, "visual");
       const std::string type = entry.optString("type");
@@ -429,14 +431,14 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     }
     // Past its bound the set forgets the keys that this state no longer
     // lists: an effect that is still listed never starts again.
-    if (seenEffects.size() > kSeenEffects) {
+    if (records_->seenEffects.size() > kSeenEffects) {
       std::unordered_set<std::string> current;
       for (const droid::JSONObject& entry : Json::list(listed)) current.insert(keyOf(entry));
-      for (auto it = seenEffects.begin(); it != seenEffects.end();) {
+      for (auto it = records_->seenEffects.begin(); it != records_->seenEffects.end();) {
         if (current.count(*it))
           ++it;
         else
-          it = seenEffects.erase(it);
+          it = records_->seenEffects.erase(it);
       }
     }
     rowReadings.clear();
@@ -473,8 +475,8 @@ WorldView::PointF WorldView::positionOf(const droid::JSONObject& actor, const Sc
   }
   // A row of the scene has the track of its id.
   if (scene && scene->track) return scene->track->sample(t);
-  const auto it = tracks.find(actor.optString("id"));
-  if (it != tracks.end() && it->second) return it->second->sample(t);
+  const auto it = records_->tracks.find(actor.optString("id"));
+  if (it != records_->tracks.end() && it->second) return it->second->sample(t);
   return PointF{static_cast<float>(actor.optDouble("x", 0)),
                 static_cast<float>(actor.optDouble("y", 0))};
 }

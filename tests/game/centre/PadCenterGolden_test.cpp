@@ -21,7 +21,7 @@
 #include "game/input/command_fixture.h"
 #include "game/pad/pad_support.h"
 #include "game/support/content_store.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -61,8 +61,7 @@ class CentreGolden : public test::CommandTest {
   }
   void check(const std::string& name) {
     draw();
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/centre/golden/" + name + ".png", name));
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/centre/golden", name));
   }
   void shows(bool portrait) {
     if (portrait) host->setSurfaceSize(720, 1280, 1.0f);

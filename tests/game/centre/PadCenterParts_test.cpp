@@ -16,7 +16,7 @@
 #include "game/pad/centre/PadCenter.h"
 #include "game/pad/kit_host.h"
 #include "game/pad/pad_support.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -204,9 +204,8 @@ TEST_F(PadCenterPartsTest, MatchesItsGoldenImage) {
   auto shade = std::make_shared<Shade>(nullptr, &style);
   s->place(shade, {40, 250, 440, 350});
   frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/centre/golden/pad_center_parts.png",
-      "pad_center_parts"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/centre/golden", "pad_center_parts"));
 }
 
 }  // namespace

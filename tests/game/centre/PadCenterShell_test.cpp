@@ -80,10 +80,10 @@ TEST_F(Centre, OpensOnlyLoadedAndInTheGame) {
   activity->openGamepad();
   EXPECT_FALSE(bridge().center) << "not loaded yet";
   bridge().load();
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->openGamepad();
   EXPECT_FALSE(bridge().center) << "outside the game";
-  activity->gameBuilt = true;
+  enterWorld();
 
   activity->openDialog = std::make_shared<droid::Dialog>(activity.get(), 0);
   activity->windowKey = "settings";

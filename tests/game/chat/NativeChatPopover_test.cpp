@@ -23,6 +23,7 @@
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
 #include "game/input/PlayerCommands.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -41,16 +42,12 @@ class ChatPopover : public test::ChatTest {
   // of an empty field.
   int said(const std::string& words) {
     int count = 0;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* text = dynamic_cast<droid::TextView*>(v); text && text->isShown()) {
-        count += text->text.toString() == words ? 1 : 0;
-        count += text->text.toString().empty() && text->hint.toString() == words ? 1 : 0;
-      }
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(popover()->root.get());
+    for (droid::TextView* text :
+         testing_support::ViewTree::allOf<droid::TextView>(popover()->root.get())) {
+      if (!text->isShown()) continue;
+      count += text->text.toString() == words ? 1 : 0;
+      count += text->text.toString().empty() && text->hint.toString() == words ? 1 : 0;
+    }
     return count;
   }
   // Each letter as the keyboard gives it: its key first, then its character.
@@ -672,7 +669,7 @@ TEST_F(ChatPopover, ASavedLineStaysWithTheCharacterThatTypedIt) {
   type("meio escrito");
   activity->chat();
   activity->stopWorld();
-  activity->gameBuilt = true;
+  enterWorld();
   EXPECT_EQ(openChat()->input->text.toString(), "meio escrito");
   activity->chat();
   activity->characterId = "c2";

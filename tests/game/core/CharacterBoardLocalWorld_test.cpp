@@ -20,6 +20,7 @@
 #include "game/i18n/I18n.h"
 #include "game/net/GameSocket.h"
 #include "game/net/local_world.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -102,14 +103,8 @@ TEST_F(BoardLocalWorldTest, AWarriorsBoardIsHisOwn) {
   activity->attributes();
   advance(0);
   ASSERT_TRUE(activity->openDialog);
-  std::vector<std::string> texts;
-  std::function<void(droid::View*)> walk = [&](droid::View* v) {
-    if (auto* t = dynamic_cast<droid::TextView*>(v)) texts.push_back(t->text.toString());
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-    }
-  };
-  walk(activity->openDialog->getWindow()->getDecorView());
+  const std::vector<std::string> texts =
+      testing_support::ViewTree::texts(activity->openDialog->getWindow()->getDecorView());
   const auto shows = [&](const std::string& text) {
     return std::count(texts.begin(), texts.end(), text);
   };

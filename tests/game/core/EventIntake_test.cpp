@@ -18,6 +18,8 @@
 #include "game/social/BroadcastBanner.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -130,7 +132,7 @@ TEST_F(EventIntakeTest, TheEventsLogShowsTheListedEventsInTheirWords) {
   activity->snapshot = withEvents(rows);
   activity->events();
   ASSERT_EQ(activity->windowKey, "events");
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  testing_support::settleFrames(*host);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(
@@ -160,24 +162,10 @@ TEST_F(EventIntakeTest, ManyDistinctMalformedRowsAreRecordedOnceForAll) {
   advance(0);
 }
 
-// The texts of the text views under the view, in order.
-void texts(droid::View* view, std::vector<std::string>& out) {
-  if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text->text.toString());
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) texts(group->getChildAt(i), out);
-  }
-}
-
 // The window's fit: its content's scale, 1 when it shows at full size.
 float windowScale(droid::View* view) {
-  if (auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(view)) return fit->scale;
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) {
-      const float found = windowScale(group->getChildAt(i));
-      if (found >= 0) return found;
-    }
-  }
-  return -1;
+  const auto* fit = testing_support::ViewTree::firstOf<NativeGameplayWindows::WindowFit>(view);
+  return fit ? fit->scale : -1;
 }
 
 TEST_F(EventIntakeTest, TheEventsLogPagesWhatFitsAndCutsWhatItLaysOut) {
@@ -190,9 +178,7 @@ TEST_F(EventIntakeTest, TheEventsLogPagesWhatFitsAndCutsWhatItLaysOut) {
   activity->events();
   ASSERT_EQ(activity->windowKey, "events");
   const auto shown = [&] {
-    std::vector<std::string> out;
-    texts(activity->openDialog->getWindow()->getDecorView(), out);
-    return out;
+    return testing_support::ViewTree::texts(activity->openDialog->getWindow()->getDecorView());
   };
   // The rows of the page, in order from `from`; how many.
   const auto rowsFrom = [&](int from) {

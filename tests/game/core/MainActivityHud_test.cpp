@@ -145,7 +145,7 @@ TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {
 }
 
 TEST_F(HudBuildTest, NothingIsBuiltOutsideTheWorld) {
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->watchHud(content);
   activity->requestWindowReflow("inventory");
   layOut();

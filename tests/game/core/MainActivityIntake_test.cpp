@@ -28,6 +28,7 @@
 #include "game/world/WorldView.h"
 #include "support/golden_image.h"
 #include "support/heap_peak.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   // Held, so that no new snapshot can take its contents' address.
   const droid::JSONObject before = activity->snapshot;
 
-  activity->gameBuilt = false;
+  leaveWorld();
   deliver(state(), message("error"));
   EXPECT_EQ(activity->snapshot.identity(), before.identity());
   EXPECT_FALSE(ran);
@@ -82,14 +83,14 @@ TEST_F(IntakeTest, MessagesOutsideTheWorldChangeNothing) {
   EXPECT_FALSE(activity->shownFeedback);
 
   // In the world the same message is taken.
-  activity->gameBuilt = true;
+  enterWorld();
   const JSONObject taken = state();
   deliver(taken, message("error"));
   EXPECT_EQ(activity->snapshot.identity(), taken.identity());
   EXPECT_TRUE(ran);
 
   // And after leaving, nothing again.
-  activity->gameBuilt = false;
+  leaveWorld();
   deliver(state("floor"), message("welcome"));
   EXPECT_EQ(activity->snapshot.identity(), taken.identity());
 }
@@ -204,7 +205,7 @@ TEST_F(IntakeTest, AfterLeavingTheTickStillReportsTheWorldViewsRateButNoArea) {
   activity->worldView->measuredRate = 42.5f;
   for (const bool inWorld : {true, false}) {
     SCOPED_TRACE(inWorld);
-    activity->gameBuilt = inWorld;
+    inWorld ? enterWorld() : leaveWorld();
     const MainActivity::TickFigures f = activity->tickFigures();
     EXPECT_EQ(f.fps, 42.5f);
     EXPECT_EQ(f.width, inWorld ? 640 : 0);
@@ -605,7 +606,7 @@ TEST_F(IntakeTest, AGameFailureLeavesTheWorldForTheStartErrorBoard) {
   const Case cases[] = {{true, "transport.timeout"}, {false, "transport.request_failed"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    activity->gameBuilt = true;
+    enterWorld();
     activity->characterId = "c1";
     const droid::SocketTimeoutException slow("read timed out");
     if (c.inFlight) {
@@ -647,7 +648,7 @@ TEST_F(IntakeTest, TheHudShowsTheHandedOutState) {
   advance(150);
   deliver(next, message("plain"));
   ASSERT_TRUE(activity->hud);
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  testing_support::settleFrames(*host);
   const std::shared_ptr<droid::Bitmap> layer = host->layer();
   ASSERT_NE(layer, nullptr);
   EXPECT_TRUE(testing_support::matchesGolden(

@@ -197,11 +197,11 @@ TEST_F(NoticesInWorldTest, ABroadcastShowsInTheBannerOverTheHud) {
 
   // Outside the world a broadcast is dropped.
   activity->notifier.release();
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->showBroadcast("Sistema: ninguém vê");
   advance(0);
   EXPECT_EQ(banner(), nullptr);
-  activity->gameBuilt = true;
+  enterWorld();
 }
 
 TEST_F(NoticesInWorldTest, ANewHudPlacesTheNoticeAndTheBannerAgain) {
@@ -238,7 +238,7 @@ TEST_F(NoticesInWorldTest, LeavingTheWorldLetsThemGo) {
   frame();
 
   // The activity's end does the same.
-  activity->gameBuilt = true;
+  enterWorld();
   activity->showToast("abc", false, droid::JSONObject(nullptr));
   activity->showBroadcast("Ana: oi");
   advance(0);
@@ -541,12 +541,12 @@ TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
     activity->clearFeedback();
   }
   // Before the world, on the card at the top of the screen, too.
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->i18n->setLanguage("en");
   activity->toast("You are not in a guild.", false);
   advance(0);
   EXPECT_TRUE(notice()->error);
-  activity->gameBuilt = true;
+  enterWorld();
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShow
   advance(0);
   for (const auto& c : cases) {
     activity->worldView = c.world ? world : nullptr;
-    activity->gameBuilt = c.built;
+    c.built ? enterWorld() : leaveWorld();
     world->paused = c.paused;
     activity->openDialog = c.covered ? std::make_shared<droid::Dialog>(activity.get(), 0) : nullptr;
     const int64_t before = beats();
@@ -101,7 +101,7 @@ TEST_F(MainActivityTest, TheTickBeatsWithTheWorldViewsFramesAndWhatTheScreenShow
     EXPECT_EQ(activity->diagnostics->beatState[slot], c.state) << c.name;
   }
   activity->openDialog = nullptr;
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->worldView = nullptr;
 }
 
@@ -160,10 +160,10 @@ TEST_F(MainActivityTest, AFailureEscapingALooperEntryIsRecordedAndTheLoopGoesOn)
   activity->ui(droid::Runnable([&after] { after = true; }));
   advance(0);
   EXPECT_TRUE(after);
-  activity->gameBuilt = true;
+  enterWorld();
   activity->ui(droid::Runnable([] { throw droid::IllegalStateException("world boom"); }));
   advance(0);
-  activity->gameBuilt = false;
+  leaveWorld();
   // Written by the failure log's writer thread: wait for both entries.
   const droid::File log(droid::File(activity->getFilesDir()), FailureLog::FILE);
   // (The start-up check, which finds no server here, records its own.)
@@ -206,7 +206,7 @@ class FeedbackDisplayTest : public MainActivityTest {
   void SetUp() override {
     MainActivityTest::SetUp();
     advance(0);  // the first tick
-    activity->gameBuilt = true;
+    enterWorld();
   }
   std::string shown() const {
     return activity->shownFeedback ? activity->shownFeedback->text : std::string("<none>");

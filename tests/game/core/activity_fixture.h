@@ -107,6 +107,23 @@ class ActivityTest : public droid::test::UiHostTest {
     }
     activity.reset();
   }
+  // In the world as the game build leaves it: notices queue as feedback,
+  // keys and windows of the world answer. With a state, that state is the
+  // snapshot the activity holds.
+  void enterWorld() { activity->gameBuilt = true; }
+  void enterWorld(const droid::JSONObject& state) {
+    enterWorld();
+    activity->snapshot = state;
+  }
+  // In the local world of a session (tests/game/input/local_world_session.h):
+  // its connection and its first state.
+  template <class Session>
+  void enterWorld(const Session& world) {
+    activity->socket = world.socket;
+    enterWorld(world.first);
+  }
+  // Out of the world again; the connection and the state stay.
+  void leaveWorld() { activity->gameBuilt = false; }
   // A test's own catalogue, snapshot or updater.
   virtual void configure(MainActivity::Setup&) {}
   // The activity under test: the real one, or one that also records what

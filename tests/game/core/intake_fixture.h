@@ -34,7 +34,7 @@ class InWorldTest : public ActivityTest {
     content = std::make_shared<droid::FrameLayout>(activity.get());
     activity->contentFrame = content;
     activity->setContentView(content);
-    activity->gameBuilt = true;
+    enterWorld();
   }
 
   // The base state (30 chat messages), its player patched by an entry of

@@ -15,6 +15,7 @@
 #include "game/core/activity_fixture.h"
 #include "game/net/NetTestSupport.h"
 #include "game/support/content_store.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -54,7 +55,7 @@ class CommunityTest : public test::ActivityTest {
   void SetUp() override {
     ActivityTest::SetUp();
     activity->i18n->setLanguage("en");
-    activity->gameBuilt = true;
+    enterWorld();
     activity->characterId = "c1";
   }
   void TearDown() override {
@@ -80,29 +81,13 @@ class CommunityTest : public test::ActivityTest {
     return activity->openDialog ? activity->openDialog->getWindow()->getDecorView() : nullptr;
   }
   droid::Button* captioned(const std::string& text) {
-    std::function<droid::Button*(droid::View*)> walk = [&](droid::View* v) -> droid::Button* {
-      if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == text) return b;
-      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < g->getChildCount(); ++i) {
-          if (droid::Button* found = walk(g->getChildAt(i))) return found;
-        }
-      }
-      return nullptr;
-    };
-    return root() ? walk(root()) : nullptr;
+    return dynamic_cast<droid::Button*>(
+        testing_support::ViewTree::find(root(), [&](droid::View* v) {
+          auto* b = dynamic_cast<droid::Button*>(v);
+          return b && b->text.toString() == text;
+        }));
   }
-  bool hasText(const std::string& text) {
-    std::function<bool(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == text) return true;
-      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < g->getChildCount(); ++i) {
-          if (walk(g->getChildAt(i))) return true;
-        }
-      }
-      return false;
-    };
-    return root() && walk(root());
-  }
+  bool hasText(const std::string& text) { return testing_support::ViewTree::hasText(root(), text); }
 
   test::ContentStore store;
   std::unique_ptr<test::TestServer> server;
@@ -166,7 +151,7 @@ TEST_F(CommunityTest, ARepliesForAnotherCharacterOrOutsideTheWorldChangeNothing)
   EXPECT_EQ(activity->openDialog, nullptr);
   activity->characterId = "c1";
   activity->community->cards(true);
-  activity->gameBuilt = false;
+  leaveWorld();
   answered("/api/game/community", 2);
   EXPECT_EQ(activity->openDialog, nullptr);
   // Outside the world nothing is asked.
@@ -213,15 +198,7 @@ TEST_F(HostileCommunityTest, AHugeReplyShowsTheFirstRowsWithTheirTextsCut) {
   EXPECT_TRUE(hasText(std::string(64, 'N') + "\u2026"));
   EXPECT_TRUE(hasText(std::string(500, 'D') + "\u2026"));
   EXPECT_TRUE(hasText(std::string(200, 'Q') + "\u2026"));
-  int views = 0;
-  std::function<void(droid::View*)> count = [&](droid::View* v) {
-    ++views;
-    if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < g->getChildCount(); ++i) count(g->getChildAt(i));
-    }
-  };
-  count(root());
-  EXPECT_LT(views, 400);
+  EXPECT_LT(testing_support::ViewTree::allOf<droid::View>(root()).size(), 400u);
 }
 
 class EmptyCommunityTest : public CommunityTest {

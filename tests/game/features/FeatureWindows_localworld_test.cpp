@@ -36,12 +36,10 @@ class FeatureLocalWorld : public test::HuntsTest {
   void SetUp() override {
     HuntsTest::SetUp();
     session = std::make_unique<test::WorldSession>();
-    activity->socket = session->socket;
-    activity->gameBuilt = true;
-    activity->snapshot = session->first;
+    enterWorld(*session);
   }
   void TearDown() override {
-    activity->gameBuilt = false;
+    leaveWorld();
     activity->socket.reset();
     HuntsTest::TearDown();
     session.reset();
@@ -51,17 +49,7 @@ class FeatureLocalWorld : public test::HuntsTest {
   }
   // The world log's actions of the type, once `count` have come (10 s).
   std::vector<JSONObject> sent(const std::string& type, size_t count = 1) {
-    std::vector<JSONObject> out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      out.clear();
-      for (const JSONObject& e : session->world.log()) {
-        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
-      }
-      if (out.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return out;
+    return session->actions(type, count);
   }
   // Hands the world's answer to action `id` out, with the newest state.
   void answer(int id) {
@@ -241,7 +229,7 @@ TEST_F(FeatureLocalWorld, AFallInAWarCountsDownInsteadOfTheDeathWindow) {
   // The war holds the fallen player and shows its own countdown: no death
   // window, no step taken.
   EXPECT_TRUE(GuildScene::locked(self));
-  activity->gameBuilt = true;
+  enterWorld();
   activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   activity->updateHud();
   EXPECT_NE(activity->windowKey, "death");

@@ -234,7 +234,7 @@ TEST_F(FeatureWindowsTest, HostilePassNumbersShowInTheirRange) {
 }
 
 TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
-  activity->gameBuilt = true;
+  enterWorld();
   activity->hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
   struct Case {
     const char* player;
@@ -268,7 +268,7 @@ TEST_F(FeatureWindowsTest, TheHubOpensTheDeathWindowWhileThePlayerIsDead) {
   activity->closeDialog();
   advance(0);
   activity->hud.reset();
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 }  // namespace

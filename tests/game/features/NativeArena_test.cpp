@@ -287,7 +287,7 @@ TEST_F(ArenaTest, APushedInteractionOfAnotherMasterRoleOrNoneChangesNothing) {
 // the connection) keeps none of it, and the frames after it say nothing new
 // of the master; the window still shows what the state says.
 TEST_F(ArenaTest, TheWindowFollowsTheStateThroughReplacedFrames) {
-  activity->gameBuilt = true;
+  enterWorld();
   const JSONObject queued = master(
       R"({"registered": true, "position": 1, "queue": 1,
           "duel": {"a": "Ana", "b": "Bia", "startsInMs": 5000, "endsInMs": 125000}})");
@@ -320,7 +320,7 @@ TEST_F(ArenaTest, TheWindowFollowsTheStateThroughReplacedFrames) {
 }
 
 TEST_F(ArenaTest, JoiningOfflineLeavesTheButtonEnabled) {
-  activity->gameBuilt = true;
+  enterWorld();
   open(master(R"({"queue": 0})"));
   auto* join = dynamic_cast<droid::Button*>(view("arena.join"));
   ASSERT_TRUE(join);

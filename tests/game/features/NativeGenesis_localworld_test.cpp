@@ -33,14 +33,12 @@ class GenesisLocalWorld : public test::GenesisTest {
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
   }
   void enter(test::WorldSession& world) {
-    activity->socket = world.socket;
     activity->setCatalog(generatedJson("catalog.json"));
     activity->worldDocument = generatedJson("world-document.json");
-    activity->gameBuilt = true;
-    activity->snapshot = world.first;
+    enterWorld(world);
   }
   void leave() {
-    activity->gameBuilt = false;
+    leaveWorld();
     activity->socket.reset();
   }
   // The world's log entry of the `nth` action (from 0) of the type; waits

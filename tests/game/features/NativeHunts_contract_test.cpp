@@ -238,13 +238,13 @@ TEST_F(HuntsContract, AcceptSendsTheSpeciesAndTheShownStage) {
   EXPECT_EQ(Json::object(world.action(id), "action").toString(),
             R"({"species":"c0","stage":3,"type":"huntAccept","language":"en","terrainKey":""})");
   // The server's success names the contract in a notice.
-  activity->gameBuilt = true;
+  enterWorld();
   test::takeNotice(*activity);
   activity->runReply(droid::JSONObject(R"({"reply": )" + std::to_string(id) + "}"));
   advance(0);
   EXPECT_EQ(test::takeNotice(*activity),
             "info:" + activity->t("hunt.contract_accepted", "Creature 0"));
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 

@@ -23,11 +23,9 @@ class HuntsLocalWorld : public test::HuntsTest {};
 
 TEST_F(HuntsLocalWorld, AnAcceptedContractCountsTheKillsOfItsSpecies) {
   test::WorldSession world;
-  activity->socket = world.socket;
   activity->setCatalog(JSONObject(droid::Files::readString(
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/catalog.json"))));
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
   auto send = [&](const std::string& type, const JSONObject& body) {
     return activity->commands().actionAfter(type, body, droid::Runnable());
   };
@@ -62,7 +60,7 @@ TEST_F(HuntsLocalWorld, AnAcceptedContractCountsTheKillsOfItsSpecies) {
   EXPECT_EQ(hunts().progressBar->getMax(), 2);
   EXPECT_EQ(hunts().progressText->text.toString(), "1 / 2");
   EXPECT_FALSE(hunts().claimButton->isEnabled());
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 

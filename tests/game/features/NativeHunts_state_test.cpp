@@ -163,7 +163,7 @@ TEST_F(HuntsState, TheBarShowsTheLargerCountAndOnlyChanges) {
 }
 
 TEST_F(HuntsState, TheHandOutRefreshesTheBarWhileTheHuntsWindowIsOpen) {
-  activity->gameBuilt = true;
+  enterWorld();
   snapshot(R"({"player": {}})");
   hunts().receive(full(species({"c0"}), R"("active": {"c0": {"stage": 1, "offer": {"goal": 4}}})"));
   ASSERT_EQ(hunts().progressText->text.toString(), "0 / 4");
@@ -178,7 +178,7 @@ TEST_F(HuntsState, TheHandOutRefreshesTheBarWhileTheHuntsWindowIsOpen) {
   activity->handOut(droid::JSONObject(R"({"player": {}, "huntProgress": {"c0": 4}})"),
                     droid::JSONObject(), 0, 0);
   EXPECT_EQ(bar->getProgress(), 3);
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(HuntsState, TheReflowRebuildsTheWindowForTheNewShape) {

@@ -22,7 +22,7 @@
 #include "game/hud/hud_fixture.h"
 #include "game/input/local_world_session.h"
 #include "game/support/notices.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -55,7 +55,7 @@ class TutorialTest : public test::HudFixture {
       activity->contentFrame->removeView(activity->hud.get());
     activity->hud.reset();
     activity->hudView.reset();
-    activity->gameBuilt = false;
+    leaveWorld();
     HudFixture::TearDown();
   }
   // In the world as the game build leaves it: the content frame, a new
@@ -64,8 +64,7 @@ class TutorialTest : public test::HudFixture {
     host->setSurfaceSize(w, h, 1.0f);
     activity->state().account = "a1";
     activity->state().characterId = "c1";
-    activity->snapshot = JSONObject(R"({"player": )" + player + "}");
-    activity->gameBuilt = true;
+    enterWorld(JSONObject(R"({"player": )" + player + "}"));
     activity->contentFrame = std::make_shared<droid::FrameLayout>(activity.get());
     activity->setContentView(activity->contentFrame);
     activity->tutorialGuide = std::make_shared<NativeTutorial>(activity.get());
@@ -475,11 +474,10 @@ TEST_F(TutorialTest, Goldens) {
       tutorial().connected(true);
       tutorial().step = step;
       tutorial().sync(true);
-      for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+      testing_support::settleFrames(*host);
       const std::string name =
           "tutorial_step" + std::to_string(step) + "_" + (w > h ? "landscape" : "portrait");
-      EXPECT_TRUE(testing_support::matchesGolden(
-          *host->layer(), ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name));
+      EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/features/golden", name));
     }
   }
 }

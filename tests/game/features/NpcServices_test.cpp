@@ -197,7 +197,7 @@ TEST_F(NpcServices, TheBankSendsTheFieldsAsOneAmountOrRefusesIt) {
   test::WorldSession world;
   activity->socket = world.socket;
   // In the world notices queue as feedback.
-  activity->gameBuilt = true;
+  enterWorld();
   open(bankOf());
   ASSERT_EQ(activity->windowKey, "bank");
   struct Case {
@@ -313,13 +313,7 @@ TEST_F(NpcServices, LongListsAndGreetingsStayInsideAWindowShownAtFullSize) {
     std::vector<droid::Rect> damage;
     host->render(damage);
     float found = -1;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* fit = dynamic_cast<NativeGameplayWindows::WindowFit*>(v)) found = fit->scale;
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(root());
+    for (auto* fit : allOf<NativeGameplayWindows::WindowFit>(root())) found = fit->scale;
     return found;
   };
   const std::string greeting(2000, 'g');

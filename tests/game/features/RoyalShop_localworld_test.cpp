@@ -42,15 +42,13 @@ class DealerLocalWorld : public test::ShopTest {
 TEST_F(DealerLocalWorld, InteractOpensTheDealerAndTheSearchLeavesTheSword) {
   test::WorldSession world;
   activity->i18n->setLanguage("pt-BR");
-  activity->socket = world.socket;
   activity->setCatalog(generatedJson("catalog.json"));
   JSONObject document = generatedJson("world-document.json");
   JSONObject sources = Json::object(document, "genesisSources");
   sources.put("npc-mercador", JSONObject());
   document.put("genesisSources", sources);
   activity->worldDocument = document;
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
 
   const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                                   droid::Runnable());
@@ -84,32 +82,20 @@ TEST_F(DealerLocalWorld, InteractOpensTheDealerAndTheSearchLeavesTheSword) {
   EXPECT_EQ(body.optString("source"), "npc-mercador");
   EXPECT_EQ(body.optString("choice"), "");
   EXPECT_EQ(body.optString("keyword"), "");
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 
 TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   test::WorldSession world;
   activity->i18n->setLanguage("pt-BR");
-  activity->socket = world.socket;
   activity->setCatalog(generatedJson("catalog.json"));
   activity->worldDocument = generatedJson("world-document.json");
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
   const long long gold = Json::object(world.first, "player").optLong("gold", 0);
   ASSERT_GE(gold, 30);
   const auto log = [&](const std::string& type, size_t count) {
-    std::vector<JSONObject> out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      out.clear();
-      for (const JSONObject& e : world.world.log()) {
-        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
-      }
-      if (out.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return out;
+    return world.actions(type, count);
   };
 
   int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
@@ -181,7 +167,7 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   const std::vector<JSONObject> typed = log("buy", 2);
   ASSERT_EQ(typed.size(), 2u);
   EXPECT_EQ(Json::object(typed[1], "action").optLong("quantity", 0), 2);
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 
@@ -190,11 +176,9 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
 TEST_F(DealerLocalWorld, TheCardOfASaleRowShowsTheMerchantsPrice) {
   test::WorldSession world;
   activity->i18n->setLanguage("pt-BR");
-  activity->socket = world.socket;
   activity->setCatalog(generatedJson("catalog.json"));
   activity->worldDocument = generatedJson("world-document.json");
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
   const int id = activity->commands().actionAfter("interact", Json::obj("entityId", "npc-mercador"),
                                                   droid::Runnable());
   activity->handOut(activity->snapshot, world.reply(id), 0, 0);
@@ -211,16 +195,7 @@ TEST_F(DealerLocalWorld, TheCardOfASaleRowShowsTheMerchantsPrice) {
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->item.optLong("sellPrice", 0), 20);
   auto shows = [&](const std::string& wanted) {
-    std::vector<droid::View*> found;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == wanted)
-        found.push_back(v);
-      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
-      }
-    };
-    walk(card->holder.get());
-    return !found.empty();
+    return ViewTree::hasText(card->holder.get(), wanted);
   };
   EXPECT_TRUE(shows(activity->t("shop.sellUnit")));
   auto* copper = dynamic_cast<droid::TextView*>(
@@ -228,7 +203,7 @@ TEST_F(DealerLocalWorld, TheCardOfASaleRowShowsTheMerchantsPrice) {
   ASSERT_NE(copper, nullptr);
   EXPECT_EQ(copper->text.toString(), "20");
   card->dismiss();
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 

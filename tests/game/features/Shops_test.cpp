@@ -166,7 +166,7 @@ TEST_F(ShopsTest, MerchantRolesOpenTheShopServicesTheirOwnWindow) {
 }
 
 TEST_F(ShopsTest, TheIntakeStepHandsTheAnswerToAnInteractIn) {
-  activity->gameBuilt = true;
+  enterWorld();
   activity->commands().pendingInteraction = 7;
   const JSONObject state = activity->snapshot;
   JSONObject message;
@@ -184,7 +184,7 @@ TEST_F(ShopsTest, TheIntakeStepHandsTheAnswerToAnInteractIn) {
   settle();
   EXPECT_EQ(Json::array(activity->rawInteraction, "shop").length(), 1);
   EXPECT_EQ(activity->windowKey, "shop");
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(ShopsTest, PersonAndGreeting) {

@@ -165,7 +165,7 @@ class TextFit : public test::ShopTest {
     ASSERT_TRUE(activity->buildGame());
   }
   void TearDown() override {
-    activity->gameBuilt = false;
+    leaveWorld();
     activity->socket.reset();
     ShopTest::TearDown();
     world.reset();

@@ -11,7 +11,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
 #include "droid/view/view_group.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
@@ -20,17 +20,11 @@ class GoldenOnGrass : public Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(this->activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    this->activity->setContentView(backdrop);
+    testing_support::grassBackdrop(*this->activity);
   }
   ::testing::AssertionResult matches(const std::string& name) {
     this->settle();
-    const std::shared_ptr<droid::Bitmap> layer = this->host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/features/golden/" + name + ".png", name);
+    return testing_support::layerMatchesGolden(*this->host, "tests/game/features/golden", name);
   }
 };
 

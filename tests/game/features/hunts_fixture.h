@@ -29,6 +29,8 @@
 #include "game/features/NativeHunts.h"
 #include "game/support/content_store.h"
 #include "support/data_home.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
@@ -55,7 +57,7 @@ inline std::vector<uint8_t> generated(const std::string& path) {
       droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated" + path));
 }
 
-class HuntsTest : public ActivityTest {
+class HuntsTest : public ActivityTest, public testing_support::ViewTree {
  protected:
   // The sprite sheets of the content store.
   static constexpr const char* kPlain = "/game-assets/test/plain.png";
@@ -92,7 +94,7 @@ class HuntsTest : public ActivityTest {
   // Runs the queued turns and lays the window out.
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
 
   // --- Catalogue and data ------------------------------------------------------------
@@ -160,43 +162,6 @@ class HuntsTest : public ActivityTest {
   }
   droid::Button* button(const std::string& tag) { return dynamic_cast<droid::Button*>(view(tag)); }
 
-  // The first view of the tree (depth first) that passes the test.
-  static droid::View* find(droid::View* view, const std::function<bool(droid::View*)>& test) {
-    if (!view) return nullptr;
-    if (test(view)) return view;
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-      for (int i = 0; i < group->getChildCount(); ++i) {
-        if (droid::View* found = find(group->getChildAt(i), test)) return found;
-      }
-    }
-    return nullptr;
-  }
-  static std::vector<droid::View*> all(droid::View* view,
-                                       const std::function<bool(droid::View*)>& test) {
-    std::vector<droid::View*> out;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (!v) return;
-      if (test(v)) out.push_back(v);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(view);
-    return out;
-  }
-  static droid::TextView* textView(droid::View* top, const std::string& text) {
-    return dynamic_cast<droid::TextView*>(find(top, [&](droid::View* v) {
-      auto* t = dynamic_cast<droid::TextView*>(v);
-      return t && t->text.toString() == text;
-    }));
-  }
-  static bool hasText(droid::View* top, const std::string& text) {
-    return textView(top, text) != nullptr;
-  }
-  // Whether the view is in the subtree of `top`.
-  static bool within(droid::View* top, const droid::View* view) {
-    return find(top, [&](droid::View* v) { return v == view; }) != nullptr;
-  }
   static const droid::LinearLayout::LayoutParams& params(const droid::View* view) {
     return *std::static_pointer_cast<droid::LinearLayout::LayoutParams>(view->getLayoutParams());
   }
@@ -210,17 +175,7 @@ class HuntsTest : public ActivityTest {
     return out;
   }
   // The text views of the window on top of the host, in drawing order.
-  std::vector<droid::TextView*> topTexts() {
-    std::vector<droid::TextView*> out;
-    const auto& windows = host->windows();
-    if (windows.empty()) return out;
-    for (droid::View* v : all(host->decorOf(windows.back().get()), [](droid::View* v) {
-           return dynamic_cast<droid::TextView*>(v) != nullptr;
-         })) {
-      out.push_back(static_cast<droid::TextView*>(v));
-    }
-    return out;
-  }
+  std::vector<droid::TextView*> topTexts() { return allOf<droid::TextView>(topWindow(*host)); }
   droid::TextView* topText(const std::string& text) {
     for (droid::TextView* view : topTexts()) {
       if (view->text.toString() == text) return view;

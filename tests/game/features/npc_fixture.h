@@ -78,7 +78,7 @@ class NpcTest : public ShopTest {
   }
   // A message for the hand-out while in the world.
   void handOut(const std::string& message) {
-    activity->gameBuilt = true;
+    enterWorld();
     if (!activity->snapshot) activity->snapshot = droid::JSONObject(R"({"player": {}})");
     activity->handOut(activity->snapshot, droid::JSONObject(message), 0, 0);
     settle();

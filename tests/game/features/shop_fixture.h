@@ -23,10 +23,12 @@
 #include "game/features/Shops.h"
 #include "game/support/content_store.h"
 #include "game/ui/CartoonBoard.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
-class ShopTest : public ActivityTest {
+class ShopTest : public ActivityTest, public testing_support::ViewTree {
  protected:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
@@ -69,7 +71,7 @@ class ShopTest : public ActivityTest {
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
 
   // An interaction of the role offering the ids, each at price 10.
@@ -110,21 +112,7 @@ class ShopTest : public ActivityTest {
     v->performClick();
     settle();
   }
-  static void walk(droid::View* v, const std::function<void(droid::View*)>& visit) {
-    if (!v) return;
-    visit(v);
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i), visit);
-    }
-  }
-  bool hasText(const std::string& text) {
-    bool found = false;
-    walk(root(), [&](droid::View* v) {
-      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == text)
-        found = true;
-    });
-    return found;
-  }
+  bool hasText(const std::string& text) { return ViewTree::hasText(root(), text); }
   // The tags of the shown views that start with the prefix, in order.
   std::vector<std::string> tags(const std::string& prefix) {
     std::vector<std::string> out;

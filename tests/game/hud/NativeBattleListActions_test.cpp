@@ -147,7 +147,7 @@ TEST_F(BattleListActions, ARowOffersWhatItsKindAllows) {
 }
 
 TEST_F(BattleListActions, PartyOnAPartyMemberTellsWhyInsteadOfInviting) {
-  activity->gameBuilt = true;
+  enterWorld();
   entities(R"([{"id": "p-3", "kind": "player", "name": "Bia", "x": 9, "y": 10, "floor": 7,
                 "hp": 5, "allied": true}])");
   activity->snapshot.put("partyStatus", JSONObject(R"({"members": [
@@ -161,7 +161,7 @@ TEST_F(BattleListActions, PartyOnAPartyMemberTellsWhyInsteadOfInviting) {
   ASSERT_FALSE(activity->feedback->recent.empty());
   EXPECT_EQ(activity->feedback->recent.back().key,
             "error:" + activity->t("hud.target.party_member", "Bia"));
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(BattleListActions, DragAndTapOnTheFoldedTitle) {

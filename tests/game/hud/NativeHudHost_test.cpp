@@ -39,7 +39,8 @@
 #include "game/world/Terrain.h"
 #include "game/world/WorldMapView.h"
 #include "game/world/WorldView.h"
-#include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -294,21 +295,12 @@ class HudGolden : public HudHostTest {
   void shoot(int w, int h, const std::string& name) {
     stage(w, h);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/hud/golden", name));
   }
 
   std::shared_ptr<droid::FrameLayout> shown;
   std::shared_ptr<NativeHud> hud;
 };
-
-// Every view of the tree under `root`, the root first.
-void walk(droid::View* root, const std::function<void(droid::View*)>& visit) {
-  visit(root);
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(root)) {
-    for (const auto& child : group->children) walk(child.get(), visit);
-  }
-}
 
 // The view and every group above it are visible.
 bool shownOnScreen(const droid::View* view) {
@@ -339,7 +331,7 @@ TEST_F(HudGolden, ADamageRedrawsOnlyTheViewsNearIt) {
   stage(1280, 720);
   ASSERT_FALSE(HasFatalFailure());
   std::vector<std::pair<droid::View*, std::shared_ptr<DrawCount>>> views;
-  walk(hud.get(), [&](droid::View* view) {
+  testing_support::ViewTree::walk(hud.get(), [&](droid::View* view) {
     auto count = std::make_shared<DrawCount>();
     view->setForeground(count);
     views.emplace_back(view, count);
@@ -408,7 +400,7 @@ TEST_F(HudGolden, ADamageBesideAnyViewRedrawsTheFullDrawing) {
     const auto full = host->layer()->copy(droid::Bitmap::ARGB_8888, false);
     const float reach = HudFrame::reachAt(hud->unit);
     std::vector<droid::View*> views;
-    walk(hud.get(), [&](droid::View* view) {
+    testing_support::ViewTree::walk(hud.get(), [&](droid::View* view) {
       if (shownOnScreen(view) && view != hud.get()) views.push_back(view);
     });
     ASSERT_GT(views.size(), 100u);
@@ -497,8 +489,7 @@ TEST_F(HudGolden, TheBattleListUnfolded) {
     EXPECT_EQ(rows["b-1"]->drawableLeft, nullptr);
     EXPECT_TRUE(rows["p-2"]->isSelected());
     const std::string name = w > h ? "hud_battle_landscape" : "hud_battle_portrait";
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + name + ".png", name));
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/hud/golden", name));
 
     int at[2] = {0, 0};
     rows["m-rat"]->getLocationOnScreen(at);
@@ -559,8 +550,7 @@ TEST_F(HudGolden, TheGuildWarOverlay) {
       g.invalidate();
       settle();
       const std::string file = "hud_gvg_" + name + "_" + size;
-      EXPECT_TRUE(testing_support::matchesGolden(
-          *host->layer(), ORVEK_SOURCE_DIR "/tests/game/hud/golden/" + file + ".png", file));
+      EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/hud/golden", file));
     };
     look(
         "{}", [&] { g.setPanels(true, true); }, "panels");

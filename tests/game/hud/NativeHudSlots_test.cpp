@@ -64,11 +64,11 @@ class HudSlots : public test::HudFixture {
     HudFixture::SetUp();
     droid::SystemClock::setElapsedForTesting(kReceived);
     activity->snapshotReceivedAt = kReceived;
-    activity->gameBuilt = true;
+    enterWorld();
     activity->catalog = droid::JSONObject(kCatalog);
   }
   void TearDown() override {
-    activity->gameBuilt = false;
+    leaveWorld();
     droid::SystemClock::resetElapsedForTesting();
     HudFixture::TearDown();
   }

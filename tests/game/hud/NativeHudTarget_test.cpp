@@ -161,12 +161,12 @@ TEST_F(TargetTest, CardButtons) {
                                             R"(tradeRequest {"targetId":"p-7"})"}));
   // The server's success names the new friend.
   ASSERT_FALSE(succeeded.empty());
-  activity->gameBuilt = true;
+  enterWorld();
   test::takeNotice(*activity);
   succeeded.run();
   advance(0);
   EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("vip.added", "Ana"));
-  activity->gameBuilt = false;
+  leaveWorld();
 
   // Gone from the state: the friends button does nothing, party still sends.
   sent.clear();
@@ -191,7 +191,7 @@ TEST_F(TargetTest, CardButtons) {
 }
 
 TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
-  activity->gameBuilt = true;
+  enterWorld();
   state(R"([{"id": "p-7", "characterId": "12", "kind": "player", "name": "Ana", "hp": 5,
              "maxHp": 5, "x": 11, "y": 10, "floor": 7}])");
   activity->snapshot.put("partyStatus", droid::JSONObject(R"({"members": [
@@ -209,7 +209,7 @@ TEST_F(TargetTest, APartyMembersPartyButtonTellsWhyInsteadOfInviting) {
   activity->snapshot.remove("partyStatus");
   h->targetCard->partyButton->performClick();
   EXPECT_EQ(sent, (std::vector<std::string>{R"(partyInvite {"targetId":"p-7"})"}));
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(TargetTest, TheFriendsButtonFollowsTheFriendsListOfTheState) {
@@ -321,7 +321,7 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     // The broadcast over the card alone; then the dragon comes into view:
     // its bar takes the card's place and the card stands below the bar, the
     // banner below both.
-    activity->gameBuilt = true;
+    enterWorld();
     const auto broadcast = [&](const std::string& text) {
       const std::optional<Notifier::Hud> over = activity->overHud();
       ASSERT_TRUE(over);
@@ -356,7 +356,7 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     EXPECT_EQ(params(*h->bossBar).topMargin, place);
     EXPECT_GE(banner().first, underCard - 1);
     EXPECT_LT(banner().first, belowBar);
-    activity->gameBuilt = false;
+    leaveWorld();
     activity->hud.reset();
     activity->notifier.release();
   }

@@ -156,7 +156,7 @@ TEST_F(StatusRowTest, RowOrderSizesAndPlace) {
 }
 
 TEST_F(StatusRowTest, BattleIconGoesWhenItsTimeRunsOut) {
-  activity->gameBuilt = true;
+  enterWorld();
   auto hud = build("{}");
   state(*hud, R"({"battleUntil": 102.5})");
   ASSERT_EQ(tags(*hud), std::vector<std::string>{"hud.status.battle"});
@@ -172,7 +172,7 @@ TEST_F(StatusRowTest, BattleIconGoesWhenItsTimeRunsOut) {
   activity->snapshot.put("player", droid::JSONObject(R"({"battleUntil": 300})"));
   advance(100000);
   EXPECT_EQ(tags(*hud), std::vector<std::string>{});
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(StatusRowTest, TheBonusPillShowsOnlyABadge) {

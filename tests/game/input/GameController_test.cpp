@@ -129,11 +129,11 @@ TEST_F(Controller, BeforeLoadingOnlyTheConnectionIsTold) {
   // Loaded but outside the world: still no profile, so no edge is routed
   // (a routed direction would have cleared the intent).
   bridge().load();
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->commands().heldDirection = {5, 5};
   feed({"south", "dpad.up"});
   EXPECT_EQ(intent(), std::make_pair(5, 5));
-  activity->gameBuilt = true;
+  enterWorld();
 }
 
 TEST_F(Controller, LoadedActionsRunTheirCommands) {

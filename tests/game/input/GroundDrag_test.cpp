@@ -29,7 +29,7 @@ class GroundDragTest : public test::DragFixture {
     world->tileSize = 48;
     world->cameraX = 0;
     world->cameraY = 0;
-    activity->gameBuilt = true;
+    enterWorld();
     // A potion on tile (2, 3) of the player's floor; one on another floor at (4, 3).
     droid::JSONObject state = Json::obj("player", Json::obj("x", 1, "y", 1, "floor", 2));
     droid::JSONArray entities;
@@ -41,7 +41,7 @@ class GroundDragTest : public test::DragFixture {
     activity->snapshot = state;
   }
   void TearDown() override {
-    activity->gameBuilt = false;
+    leaveWorld();
     world->setOnTouchListener(nullptr);
     activity->commands().groundGesture = nullptr;
     DragFixture::TearDown();

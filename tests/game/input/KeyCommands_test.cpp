@@ -89,10 +89,9 @@ TEST_F(KeyCommands, HeldKeysMakeTheIntent) {
 }
 
 TEST_F(KeyCommands, KeysOutsideThePlayAreIgnored) {
-  activity->gameBuilt = false;
+  leaveWorld();
   EXPECT_FALSE(down(51));
-  activity->gameBuilt = true;
-  activity->snapshot = JSONObject(nullptr);
+  enterWorld(JSONObject(nullptr));
   EXPECT_FALSE(down(51));
   state("{}");
   EXPECT_TRUE(activity->commands().heldDirectionKeys.empty());
@@ -368,9 +367,9 @@ TEST_F(KeyCommandsInTheWorld, WalkStepsLeaveThroughTheSender) {
   EXPECT_EQ(Json::object(moved, "player").optInt("y", 0), 10);
 
   // Outside the world or without a ready connection no step leaves.
-  activity->gameBuilt = false;
+  leaveWorld();
   EXPECT_EQ(activity->walkStep(Json::copy(step)), 0);
-  activity->gameBuilt = true;
+  enterWorld();
   activity->socket->close();
   EXPECT_EQ(activity->walkStep(Json::copy(step)), 0);
   EXPECT_EQ(notice(), "") << "a step that cannot leave tells nothing";

@@ -21,7 +21,8 @@
 #include "game/hud/NativeHud.h"
 #include "game/input/command_fixture.h"
 #include "game/support/content_store.h"
-#include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -49,16 +50,9 @@ class KeybindDialog : public test::CommandTest {
   // The dialog's texts in order: title, caption, key, hint and the three
   // buttons.
   std::vector<droid::TextView*> views() {
-    std::vector<droid::TextView*> out;
-    if (!activity->commands().keyDialog) return out;
-    std::function<void(droid::View*)> walk = [&](droid::View* view) {
-      if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(activity->commands().keyDialog->getWindow()->decor.get());
-    return out;
+    if (!activity->commands().keyDialog) return {};
+    return testing_support::ViewTree::allOf<droid::TextView>(
+        activity->commands().keyDialog->getWindow()->decor.get());
   }
   std::string keyText() { return views().at(2)->text.toString(); }
   std::string hintText() { return views().at(3)->text.toString(); }
@@ -80,9 +74,7 @@ class KeybindDialog : public test::CommandTest {
     view->performClick();
     advance(0);
   }
-  void draw() {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-  }
+  void draw() { testing_support::settleFrames(*host); }
   std::string t(const std::string& key) { return activity->t(key); }
   std::string t(const std::string& key, const std::string& argument) {
     return activity->t(key, argument);
@@ -101,18 +93,16 @@ TEST_F(KeybindDialog, WaitsForAKeyAndNamesWhatItCovers) {
   EXPECT_TRUE(waiting());
   EXPECT_EQ(activity->commands().keyDialog->getWindow()->getAttributes().width, 320);
   draw();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/keybind_dialog_waiting.png",
-      "keybind_dialog_waiting"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/input/golden",
+                                                  "keybind_dialog_waiting"));
 
   press(33);
   EXPECT_EQ(keyText(), "E");
   EXPECT_EQ(hintText(), "Substitui o atalho Interagir.");
   EXPECT_TRUE(ready());
   draw();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/keybind_dialog_e.png",
-      "keybind_dialog_e"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/input/golden", "keybind_dialog_e"));
 }
 
 TEST_F(KeybindDialog, EachPressReplacesTheShownChord) {
@@ -281,10 +271,10 @@ TEST_F(KeybindMenu, OffersTheControlsActions) {
 }
 
 TEST_F(KeybindMenu, NothingOpensOutsideTheWorld) {
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->commands().keybindMenu("slot3", anchor.get());
   EXPECT_FALSE(activity->commands().keyMenu);
-  activity->gameBuilt = true;
+  enterWorld();
   activity->hud.reset();
   activity->commands().keybindMenu("slot3", anchor.get());
   EXPECT_FALSE(activity->commands().keyMenu);
@@ -381,10 +371,10 @@ TEST_F(KeybindMenuOnTheHost, ARightClickOpensTheControlsMenu) {
   // Out of the world nothing opens.
   activity->commands().keyMenu->dismiss();
   activity->commands().keyMenu.reset();
-  activity->gameBuilt = false;
+  leaveWorld();
   rightClick("slot3");
   EXPECT_FALSE(activity->commands().keyMenu);
-  activity->gameBuilt = true;
+  enterWorld();
 }
 
 TEST_F(KeybindMenuOnTheHost, FreeAndLongPressedSlotsOpenThePicker) {

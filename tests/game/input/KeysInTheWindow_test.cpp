@@ -22,6 +22,7 @@
 #include "game/core/MainActivity.h"
 #include "platform/ui_client.h"
 #include "support/temp_dir.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -134,14 +135,6 @@ void typeKeys(const std::string& keys) {
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Every text view under the view.
-void texts(droid::View* view, std::vector<std::string>& out) {
-  if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text->text.toString());
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) texts(group->getChildAt(i), out);
-  }
-}
-
 // The real activity, in the world with a state, through which a script of
 // key presses runs one at a time: each step sets the scene, types its keys
 // once the scene is drawn, and ends when its press has been taken.
@@ -227,7 +220,9 @@ TEST(KeysInTheWindow, EscapeIsEscapeWhereTakenAndBackWhereNot) {
     ScriptedActivity* a = activity.get();
     const auto captured = [a] {
       std::vector<std::string> shown;
-      if (a->commands().keyDialog) texts(a->commands().keyDialog->getWindow()->decor.get(), shown);
+      if (a->commands().keyDialog) {
+        shown = testing_support::ViewTree::texts(a->commands().keyDialog->getWindow()->decor.get());
+      }
       return shown;
     };
     a->steps = {

@@ -21,7 +21,8 @@
 #include "game/input/PackagedPictures.h"
 #include "game/input/command_fixture.h"
 #include "game/input/test_environment.h"
-#include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -77,16 +78,7 @@ class BindingPicker : public test::CommandTest {
     return dynamic_cast<droid::TextView*>(pager->getChildAt(1))->text.toString();
   }
   bool windowHasText(const std::string& wanted) {
-    bool found = false;
-    std::function<void(droid::View*)> walk = [&](droid::View* view) {
-      if (auto* t = dynamic_cast<droid::TextView*>(view))
-        found = found || t->text.toString() == wanted;
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    if (window()) walk(window());
-    return found;
+    return testing_support::ViewTree::hasText(window(), wanted);
   }
   // The base ids of the cells in grid order, "" for an empty cell.
   std::vector<std::string> cells() {
@@ -190,10 +182,9 @@ TEST_F(BindingPicker, MarksAndNamesWhatTheSlotHolds) {
   EXPECT_EQ(text("binding.selected.name"), "Pedra");
   EXPECT_EQ(find("binding.item.k0")->contentDescription,
             activity->t("main.item_quantity", std::string("Poção"), std::string("1")));
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/binding_picker.png",
-      "binding_picker"));
+  testing_support::settleFrames(*host);
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/input/golden", "binding_picker"));
 
   click("binding.item.k3");
   EXPECT_EQ(activity->commands().slots[9], "i:k3");

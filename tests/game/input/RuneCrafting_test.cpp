@@ -12,7 +12,8 @@
 #include "game/common/Json.h"
 #include "game/input/command_fixture.h"
 #include "game/input/local_world_session.h"
-#include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -29,16 +30,8 @@ class RuneCrafting : public test::CommandTest {
   }
   // The text views of the window on top, in drawing order.
   std::vector<droid::TextView*> topTexts() {
-    std::vector<droid::TextView*> out;
-    std::function<void(droid::View*)> walk = [&](droid::View* view) {
-      if (auto* text = dynamic_cast<droid::TextView*>(view)) out.push_back(text);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    const auto& windows = host->windows();
-    if (!windows.empty()) walk(host->decorOf(windows.back().get()));
-    return out;
+    return testing_support::ViewTree::allOf<droid::TextView>(
+        testing_support::ViewTree::topWindow(*host));
   }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
@@ -92,7 +85,7 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
   activity->socket = world.socket;
   activity->catalog.put("runes", droid::JSONArray(R"([{"id": "r-fogo", "name": "Runa de Fogo"}])"));
   activity->commands().chooseRuneRecipe("pedra");
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  testing_support::settleFrames(*host);
   const std::string first = activity->i18n->tp("runeCraft.recipe", 1, std::string("Runa de Fogo"),
                                                std::string("1"), std::string("20"));
   // A rune the catalogue does not hold has an empty name.
@@ -100,9 +93,8 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
                                                 std::string("3"), std::string("1.500"));
   EXPECT_EQ(texts(), (std::vector<std::string>{activity->t("runeCraft.title"), first, second,
                                                activity->t("main.dialog.cancel")}));
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/rune_recipes.png",
-      "rune_recipes"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/input/golden", "rune_recipes"));
   topTexts()[2]->performClick();
   const int id = activity->commands().actionAfter("stop", Json::obj(), droid::Runnable()) - 1;
   ASSERT_GT(id, 0);

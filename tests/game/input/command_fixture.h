@@ -20,10 +20,10 @@ class CommandTest : public ActivityTest {
     ActivityTest::SetUp();
     droid::SystemClock::setElapsedForTesting(kReceived);
     activity->snapshotReceivedAt = kReceived;
-    activity->gameBuilt = true;
+    enterWorld();
   }
   void TearDown() override {
-    activity->gameBuilt = false;
+    leaveWorld();
     droid::SystemClock::resetElapsedForTesting();
     ActivityTest::TearDown();
   }

@@ -118,6 +118,22 @@ class WorldSession final : public GameSocket::Listener {
     throw std::runtime_error("action " + std::to_string(id) + " never reached the world");
   }
 
+  // The world.log entries of the actions of `type`, once `count` have come
+  // (up to 10 s; those that came by then after it).
+  std::vector<droid::JSONObject> actions(const std::string& type, size_t count = 1) {
+    std::vector<droid::JSONObject> out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      out.clear();
+      for (const droid::JSONObject& e : world.log()) {
+        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
+      }
+      if (out.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return out;
+  }
+
   // The world, started first and stopped last.
   LocalWorld world;
   std::shared_ptr<Api> api;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "droid/graphics/bitmap.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
@@ -21,10 +21,7 @@ class GoldenShots : public Fixture {
       this->advance(0);
       this->frame();
     }
-    const std::shared_ptr<droid::Bitmap> layer = this->host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/inventory/golden/" + name + ".png", name);
+    return testing_support::layerMatchesGolden(*this->host, "tests/game/inventory/golden", name);
   }
 };
 

@@ -19,6 +19,8 @@
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
 #include "game/inventory/NativeInventory.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
@@ -32,7 +34,7 @@ class SoundLog : public MainActivity {
   std::vector<std::string> sounds;
 };
 
-class InventoryTest : public InWorldTest {
+class InventoryTest : public InWorldTest, public testing_support::ViewTree {
  protected:
   std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
     return std::make_shared<SoundLog>(std::move(setup));
@@ -68,7 +70,7 @@ class InventoryTest : public InWorldTest {
   }
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
 
   // The catalogue: the bag (20 cells), the sword, the potion, and the extra
@@ -141,38 +143,12 @@ class InventoryTest : public InWorldTest {
 
   // --- Views ------------------------------------------------------------------------
 
-  static droid::View* find(droid::View* view, const std::function<bool(droid::View*)>& test) {
-    if (!view) return nullptr;
-    if (test(view)) return view;
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-      for (int i = 0; i < group->getChildCount(); ++i) {
-        if (droid::View* found = find(group->getChildAt(i), test)) return found;
-      }
-    }
-    return nullptr;
-  }
-  static std::vector<droid::View*> all(droid::View* view,
-                                       const std::function<bool(droid::View*)>& test) {
-    std::vector<droid::View*> out;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (!v) return;
-      if (test(v)) out.push_back(v);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(view);
-    return out;
-  }
   static droid::View* tagged(NativeInventory& inventory, const std::string& tag) {
     return inventory.holder->findViewWithTag(droid::Obj(tag));
   }
   static std::string text(droid::View* view) {
     auto* t = dynamic_cast<droid::TextView*>(view);
     return t ? t->text.toString() : std::string("<none>");
-  }
-  static bool hasText(droid::View* top, const std::string& wanted) {
-    return find(top, [&](droid::View* v) { return text(v) == wanted; }) != nullptr;
   }
   static const droid::LinearLayout::LayoutParams& params(const droid::View* view) {
     return *std::static_pointer_cast<droid::LinearLayout::LayoutParams>(view->getLayoutParams());

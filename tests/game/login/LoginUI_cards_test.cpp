@@ -17,24 +17,14 @@
 #include "game/support/text_fit.h"
 #include "login_fixture.h"
 #include "support/golden_image.h"
+#include "support/view_tree.h"
 
 namespace orvek::test {
 namespace {
 
-// Every view below the root, depth first.
-void walk(droid::View* view, const std::function<void(droid::View*)>& visit) {
-  visit(view);
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i), visit);
-  }
-}
-
 droid::View* described(droid::View* root, const std::string& description) {
-  droid::View* found = nullptr;
-  walk(root, [&](droid::View* v) {
-    if (!found && v->contentDescription == description) found = v;
-  });
-  return found;
+  return testing_support::ViewTree::find(
+      root, [&](droid::View* v) { return v->contentDescription == description; });
 }
 
 class Cards : public LoginTest {
@@ -44,11 +34,7 @@ class Cards : public LoginTest {
     ui->relayout();
   }
   LoginUI::CardFit* fit() {
-    LoginUI::CardFit* found = nullptr;
-    walk(ui->root.get(), [&](droid::View* v) {
-      if (!found) found = dynamic_cast<LoginUI::CardFit*>(v);
-    });
-    return found;
+    return testing_support::ViewTree::firstOf<LoginUI::CardFit>(ui->root.get());
   }
 };
 

@@ -56,7 +56,7 @@ TEST_F(Roster, BothCardsOfferTheDeletionLinkOnce) {
     ui->relayout();
     EXPECT_EQ(ui->compact, height == 720);
     int links = 0;
-    walkViews(ui->root.get(), [&](droid::View* v) {
+    testing_support::ViewTree::walk(ui->root.get(), [&](droid::View* v) {
       auto* text = dynamic_cast<droid::TextView*>(v);
       links += text && text->text.toString() == t("auth.delete_character");
     });

@@ -13,6 +13,7 @@
 #include "game/net/Api.h"
 #include "game/ui/CartoonSkin.h"
 #include "login_fixture.h"
+#include "support/view_tree.h"
 
 namespace orvek::test {
 namespace {
@@ -264,14 +265,9 @@ TEST_F(Checks, TabAndEnterAloneFinishTheRegistration) {
   };
   const auto choice = [&](const std::string& key) -> droid::View* {
     droid::View* found = nullptr;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == activity->t(key))
-        found = v;
-      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
-      }
-    };
-    walk(ui->root.get());
+    for (droid::Button* b : testing_support::ViewTree::allOf<droid::Button>(ui->root.get())) {
+      if (b->text.toString() == activity->t(key)) found = b;
+    }
     return found;
   };
   ASSERT_TRUE(ui->accountField->requestFocus());

@@ -11,6 +11,7 @@
 #include "game/net/Api.h"
 #include "game/support/content_store.h"
 #include "login_fixture.h"
+#include "support/view_tree.h"
 
 namespace orvek::test {
 
@@ -53,19 +54,11 @@ inline std::string lobbyCatalog() {
       .toString();
 }
 
-// Every view below the root, depth first.
-inline void walkViews(droid::View* view, const std::function<void(droid::View*)>& visit) {
-  visit(view);
-  if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-    for (int i = 0; i < group->getChildCount(); ++i) walkViews(group->getChildAt(i), visit);
-  }
-}
-
 // The first text view showing exactly this text.
 inline droid::TextView* showing(droid::View* root, const std::string& text) {
   droid::TextView* found = nullptr;
   if (!root) return nullptr;
-  walkViews(root, [&](droid::View* v) {
+  testing_support::ViewTree::walk(root, [&](droid::View* v) {
     auto* t = dynamic_cast<droid::TextView*>(v);
     if (!found && t && t->getVisibility() == droid::View::VISIBLE && t->text.toString() == text) {
       found = t;

@@ -10,7 +10,7 @@
 #include "game/pad/PadStickMeter.h"
 #include "game/pad/PadWidgets.h"
 #include "kit_host.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -52,8 +52,7 @@ class PadDiagramGolden : public pad_test::KitHostTest {
     s->place(view, pad_test::diagramFrame());
     view->select("lb");
     frame();
-    EXPECT_TRUE(testing_support::matchesGolden(
-        *host->layer(), ORVEK_SOURCE_DIR "/tests/game/pad/golden/" + name + ".png", name));
+    EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/pad/golden", name));
   }
 
   std::shared_ptr<I18n> i18n;
@@ -76,9 +75,8 @@ TEST_F(PadDiagramGolden, RawGrid) {
   s->place(view, pad_test::diagramFrame());
   view->select("raw:B5");
   frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/pad/golden/pad_diagram_raw.png",
-      "pad_diagram_raw"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/pad/golden", "pad_diagram_raw"));
 }
 
 TEST_F(PadDiagramGolden, StickMeters) {
@@ -102,9 +100,8 @@ TEST_F(PadDiagramGolden, StickMeters) {
   EXPECT_TRUE(left->sync());
   EXPECT_TRUE(right->sync());
   frame();
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/pad/golden/pad_stick_meters.png",
-      "pad_stick_meters"));
+  EXPECT_TRUE(
+      testing_support::layerMatchesGolden(*host, "tests/game/pad/golden", "pad_stick_meters"));
 }
 
 }  // namespace

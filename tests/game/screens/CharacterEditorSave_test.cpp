@@ -63,13 +63,13 @@ TEST_F(EditorSave, OneWardrobeAndItsReplyClosesTheWindow) {
 
   // Open until the world answers, which a notice tells.
   EXPECT_EQ(activity->windowKey, "appearance");
-  activity->gameBuilt = true;
+  enterWorld();
   takeNotice(*activity);
   activity->runReply(world.reply(id));
   EXPECT_FALSE(activity->openDialog);
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_EQ(takeNotice(*activity), "info:" + activity->t("character.pc.saved"));
-  activity->gameBuilt = false;
+  leaveWorld();
   // The world wears the new look.
   EXPECT_NO_THROW(world.until([](const droid::JSONObject& state) {
     return Json::object(Json::object(state, "player"), "wardrobe").optInt("hue", 0) == 359;

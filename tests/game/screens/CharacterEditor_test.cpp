@@ -16,7 +16,7 @@
 #include "editor_fixture.h"
 #include "game/art/CharacterView.h"
 #include "game/windows/NativeSettingsWindow.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 namespace {
@@ -216,18 +216,10 @@ class EditorPictures : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    // Each image starts from the same empty glyph cache.
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    testing_support::grassBackdrop(*activity);
   }
   ::testing::AssertionResult matches(const std::string& name) {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/screens/golden/" + name + ".png", name);
+    return testing_support::windowMatchesGolden(*host, "tests/game/screens/golden", name);
   }
 };
 

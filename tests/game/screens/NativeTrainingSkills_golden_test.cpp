@@ -12,7 +12,7 @@
 #include "game/common/Json.h"
 #include "game/i18n/I18n.h"
 #include "game/windows/skills_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -21,11 +21,7 @@ class TrainingGolden : public test::SkillsTest {
  protected:
   void SetUp() override {
     SkillsTest::SetUp();
-    // Each image starts from the same empty glyph cache.
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    testing_support::grassBackdrop(*activity);
     classSkills(skills(3));
     droid::JSONObject mage = Json::array(activity->catalog, "classes").getJSONObject(0);
     mage.put("name", "Mage");
@@ -46,11 +42,7 @@ class TrainingGolden : public test::SkillsTest {
                    "required": 100}}})");
   }
   ::testing::AssertionResult matches(const std::string& name) {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/screens/golden/" + name + ".png", name);
+    return testing_support::windowMatchesGolden(*host, "tests/game/screens/golden", name);
   }
 };
 

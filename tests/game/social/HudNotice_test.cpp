@@ -156,12 +156,12 @@ TEST_F(NoticeTest, BeforeTheWorldANoticeHidesAfterItsDisplayTime) {
 
 TEST_F(NoticeTest, InTheWorldWithoutAHudTheScreenNoticeStays) {
   layOut(1280, 720);
-  activity->gameBuilt = true;
+  enterWorld();
   activity->showToast("abc", false, droid::JSONObject(nullptr));
   EXPECT_EQ(notice().getParent(), content());
   advance(60000);
   EXPECT_EQ(notice().getVisibility(), VISIBLE);
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(NoticeTest, TheScreenCardFollowsTheRoot) {

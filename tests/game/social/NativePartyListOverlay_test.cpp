@@ -23,6 +23,7 @@
 #include "game/input/local_world_session.h"
 #include "game/social/NativePartyList.h"
 #include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -94,9 +95,7 @@ class PartyOverlay : public test::InWorldTest {
     for (droid::Rect r : frame()) touched = touched || r.intersect(own);
     return touched;
   }
-  void settle() {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-  }
+  void settle() { testing_support::settleFrames(*host); }
 
   std::vector<std::string> sent;
 };

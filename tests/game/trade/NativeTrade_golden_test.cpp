@@ -9,7 +9,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
 #include "game/trade/trade_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -31,10 +31,7 @@ class TradeGolden : public test::TradeTest {
   }
   ::testing::AssertionResult matches(const std::string& name) {
     settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/trade/golden/" + name + ".png", name);
+    return testing_support::layerMatchesGolden(*host, "tests/game/trade/golden", name);
   }
 };
 

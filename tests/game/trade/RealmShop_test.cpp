@@ -32,6 +32,8 @@
 #include "game/net/Http.h"
 #include "game/support/content_store.h"
 #include "game/support/notices.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -90,7 +92,7 @@ class RealmShopTest : public test::ActivityTest {
   }
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
   droid::View* view(const std::string& tag) {
     if (!activity->openDialog) return nullptr;
@@ -219,7 +221,7 @@ TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
   };
   // In the world a notice takes its turn in the feedback queue, where the
   // test reads it.
-  activity->gameBuilt = true;
+  enterWorld();
   for (const auto& c : cases) {
     opened.clear();
     test::takeNotice(*activity);
@@ -234,7 +236,7 @@ TEST_F(RealmShopTest, APaymentAddressOpensOnceOrIsRefusedWithANotice) {
           << c.reply << ": " << notice;
     }
   }
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 #endif
 
@@ -258,15 +260,13 @@ class RealmShopLocalWorld : public RealmShopTest {
       activity->api->csrfToken = signedIn.getString("csrf");
     }
     activity->api->call("/api/game/start", Json::obj("characterId", "c1"));
-    activity->socket = session->socket;
-    activity->gameBuilt = true;
-    activity->snapshot = session->first;
+    enterWorld(*session);
     activity->setCatalog(JSONObject(droid::Files::readString(droid::File(
         std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/catalog.json"))));
   }
   void TearDown() override {
     if (activity) {
-      activity->gameBuilt = false;
+      leaveWorld();
       activity->socket.reset();
     }
     RealmShopTest::TearDown();
@@ -425,13 +425,10 @@ TEST_F(RealmShopLocalWorld, ServiceItemsAskTheirChoiceAndUseItOnTheReply) {
   ASSERT_TRUE(field);
   field->setText("  Novo Nome  ");
   droid::Button* ok = nullptr;
-  std::function<void(droid::View*)> walk = [&](droid::View* v) {
-    if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == "OK") ok = b;
-    if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
-    }
-  };
-  walk(host->decorOf(windows.back().get()));
+  for (droid::Button* b :
+       testing_support::ViewTree::allOf<droid::Button>(host->decorOf(windows.back().get()))) {
+    if (b->text.toString() == "OK") ok = b;
+  }
   ASSERT_TRUE(ok);
   ok->performClick();
   ASSERT_TRUE(waitFor(
@@ -471,15 +468,10 @@ TEST_F(RealmShopLocalWorld, AnyOtherServiceAsksForASex) {
                      ->findViewWithTag(droid::Obj(std::string("realmShop.newName"))));
     droid::View* choice = nullptr;
     const std::string wanted = activity->t(entry == 0 ? "realmShop.female" : "realmShop.male");
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* t = dynamic_cast<droid::TextView*>(v); t && t->text.toString() == wanted) {
-        choice = v;
-      }
-      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
-      }
-    };
-    walk(host->decorOf(windows.back().get()));
+    for (droid::TextView* t :
+         testing_support::ViewTree::allOf<droid::TextView>(host->decorOf(windows.back().get()))) {
+      if (t->text.toString() == wanted) choice = t;
+    }
     ASSERT_TRUE(choice) << wanted;
     choice->performClick();
     advance(0);

@@ -20,10 +20,12 @@
 #include "game/i18n/I18n.h"
 #include "game/support/content_store.h"
 #include "game/trade/NativeTrade.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
-class TradeTest : public ActivityTest {
+class TradeTest : public ActivityTest, public testing_support::ViewTree {
  protected:
   void configure(MainActivity::Setup& setup) override {
     store.putWorldHudArt();
@@ -37,8 +39,7 @@ class TradeTest : public ActivityTest {
     frameView = std::make_shared<droid::FrameLayout>(activity.get());
     activity->contentFrame = frameView;
     activity->setContentView(frameView);
-    activity->gameBuilt = true;
-    activity->snapshot = snapshot("");
+    enterWorld(snapshot(""));
   }
   void TearDown() override {
     if (activity) activity->closeDialog();
@@ -49,7 +50,7 @@ class TradeTest : public ActivityTest {
   void screen(int width, int height) { host->setSurfaceSize(width, height, 1.0f); }
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
 
   // A snapshot whose player carries potions (stackable) and a sword, with
@@ -81,13 +82,6 @@ class TradeTest : public ActivityTest {
 
   droid::View* root() {
     return activity->openDialog ? activity->openDialog->getWindow()->getDecorView() : nullptr;
-  }
-  static void walk(droid::View* v, const std::function<void(droid::View*)>& visit) {
-    if (!v) return;
-    visit(v);
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-      for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i), visit);
-    }
   }
   // The last view under the window whose accessible name is `name`.
   droid::View* named(const std::string& name) {

@@ -15,6 +15,7 @@
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(ShellGolden, AWindowWithEachWidget) {
   column->setLayoutParams(std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP));
 
   NativeGameplayWindows::open(activity.get(), "Janela", column, "inventory");
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  testing_support::settleFrames(*host);
   ASSERT_TRUE(activity->openDialog->isShowing());
   // Everything fits: the window is not shrunk.
   const std::shared_ptr<droid::Bitmap> layer = host->layer();

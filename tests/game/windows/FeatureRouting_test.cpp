@@ -86,8 +86,7 @@ TEST_F(FeatureRoutingTest, RankingKeepsItsSectionOnlyWhileItsWindowIsOpen) {
 }
 
 TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {
-  activity->gameBuilt = true;
-  activity->snapshot = JSONObject(R"({"player": {"hp": 10}})");
+  enterWorld(JSONObject(R"({"player": {"hp": 10}})"));
   bool replied = false;
   activity->commands().replySuccess[7] = droid::Runnable([&replied] { replied = true; });
   activity->handOut(JSONObject(R"({"player": {"hp": 10}})"),
@@ -96,11 +95,11 @@ TEST_F(FeatureRoutingTest, AMalformedLayoutIsRecordedAndTheHandOutGoesOn) {
   EXPECT_EQ(activity->windowKey, "");
   EXPECT_TRUE(replied);
   EXPECT_EQ(recorded("JSONException"), 1);
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(FeatureRoutingTest, AFloorChangeClosesTheGuildWarsLayoutWindow) {
-  activity->gameBuilt = true;
+  enterWorld();
   struct Case {
     const char* view;
     int floor;
@@ -115,7 +114,7 @@ TEST_F(FeatureRoutingTest, AFloorChangeClosesTheGuildWarsLayoutWindow) {
     EXPECT_EQ(activity->windowKey.empty(), c.closes) << c.view << " " << c.floor;
   }
   activity->windowKey.clear();
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(FeatureRoutingTest, AReflowRoutesTheStoredMessageAgain) {

@@ -22,6 +22,8 @@
 #include "game/support/notices.h"
 #include "game/trade/RealmShop.h"
 #include "support/golden_image.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -188,10 +190,10 @@ TEST_F(GameMenuTest, AMoveKeepsTheMenuAResizeOrAConfigurationChangeClosesIt) {
 }
 
 TEST_F(GameMenuTest, OutsideTheWorldOrWithoutHeadArtNothingOpens) {
-  activity->gameBuilt = false;
+  leaveWorld();
   NativeGameMenu::toggle(activity.get());
   EXPECT_EQ(open(), nullptr);
-  activity->gameBuilt = true;
+  enterWorld();
 
   activity->catalog = droid::JSONObject(R"({"equipment": [{"id": "boots", "slot": "feet"}],
       "classes": [{"id": "knight", "abilities": [{"id": "slash"}]}]})");
@@ -241,17 +243,12 @@ TEST_F(GameMenuTest, DiamondsAddTheMarketAndTheWalletAndGenesisSourcesTheJournal
 // leaves the world.
 TEST_F(GameMenuTest, TheWayBackToTheRosterAsksFirst) {
   const auto topText = [&](const std::string& text) -> droid::TextView* {
-    const auto& windows = host->windows();
-    if (windows.empty()) return nullptr;
-    droid::View* found = nullptr;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* label = dynamic_cast<droid::TextView*>(v); label && label->text.toString() == text)
-        found = v;
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-    };
-    walk(host->decorOf(windows.back().get()));
-    return dynamic_cast<droid::TextView*>(found);
+    droid::TextView* found = nullptr;
+    for (droid::TextView* label : testing_support::ViewTree::allOf<droid::TextView>(
+             testing_support::ViewTree::topWindow(*host))) {
+      if (label->text.toString() == text) found = label;
+    }
+    return found;
   };
   NativeGameMenu::reopenCommunity(activity.get());
   frame();
@@ -286,14 +283,8 @@ TEST_F(GameMenuTest, TheWayBackToTheRosterAsksFirst) {
 // recipes. Each dialog's cancel button closes it.
 TEST_F(GameMenuTest, EveryDialogsButtonsSpeakThePlayersLanguage) {
   const auto topTexts = [&] {
-    std::vector<droid::TextView*> out;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* label = dynamic_cast<droid::TextView*>(v)) out.push_back(label);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-    };
-    if (!host->windows().empty()) walk(host->decorOf(host->windows().back().get()));
-    return out;
+    return testing_support::ViewTree::allOf<droid::TextView>(
+        testing_support::ViewTree::topWindow(*host));
   };
   const auto button = [&](const std::string& text) -> droid::TextView* {
     for (droid::TextView* view : topTexts()) {
@@ -355,7 +346,7 @@ TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
         std::tuple<int, int, const char*, const char*>{1280, 720, "es", "game_menu_1280x720_es"}}) {
     activity->i18n->setLanguage(code);
     host->setSurfaceSize(width, height, 1.0f);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
     // Each image from an empty glyph cache: what earlier tests drew leaves
     // glyphs at other sub-pixel offsets.
     droid::gfx::clearGlyphCache();
@@ -363,7 +354,7 @@ TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {
     advance(0);
     NativeGameMenu::toggle(activity.get());
     ASSERT_NE(open(), nullptr);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
     const std::shared_ptr<droid::Bitmap> layer = host->layer();
     ASSERT_NE(layer, nullptr);
     EXPECT_TRUE(testing_support::matchesGolden(

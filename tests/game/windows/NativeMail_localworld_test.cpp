@@ -19,6 +19,7 @@
 #include "game/input/local_world_session.h"
 #include "game/support/notices.h"
 #include "game/windows/social_fixture.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -87,18 +88,14 @@ class MailWorld : public test::SocialTest {
     ASSERT_FALSE(windows.empty());
     droid::TextView* asked = nullptr;
     droid::TextView* button = nullptr;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (auto* label = dynamic_cast<droid::TextView*>(v)) {
-        if (label->text.toString() == question) asked = label;
-        if (label->text.toString() == press) button = label;
-      }
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-    };
     // The newest window that asks it.
     for (auto w = windows.rbegin(); w != windows.rend() && !asked; ++w) {
       button = nullptr;
-      walk(host->decorOf(w->get()));
+      for (droid::TextView* label :
+           testing_support::ViewTree::allOf<droid::TextView>(host->decorOf(w->get()))) {
+        if (label->text.toString() == question) asked = label;
+        if (label->text.toString() == press) button = label;
+      }
     }
     ASSERT_NE(asked, nullptr) << question;
     ASSERT_NE(button, nullptr) << press;

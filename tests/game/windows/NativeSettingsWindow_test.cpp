@@ -61,7 +61,7 @@ class Settings : public test::SkillsTest {
   }
   void TearDown() override {
     droid::detail::setDisplayModeProvider(nullptr);
-    activity->gameBuilt = false;
+    leaveWorld();
     if (activity->audio) activity->audio->close();
     activity->audio.reset();
     SkillsTest::TearDown();
@@ -279,7 +279,7 @@ TEST_F(Settings, TheControlsTabOffersTogglesAndLanguages) {
   auto frame = std::make_shared<droid::FrameLayout>(activity.get());
   activity->contentFrame = frame;
   activity->setContentView(frame);
-  activity->gameBuilt = true;
+  enterWorld();
   show("controls");
   press("settings.language.es");
   for (int i = 0; i < 5; ++i) settle();
@@ -295,7 +295,7 @@ TEST_F(Settings, TheSameTabMadeAgainKeepsItsScrollPlace) {
   auto frame = std::make_shared<droid::FrameLayout>(activity.get());
   activity->contentFrame = frame;
   activity->setContentView(frame);
-  activity->gameBuilt = true;
+  enterWorld();
   activity->worldDocument = droid::JSONObject(R"({"genesisSources": []})");
   const auto panel = [&] { return dynamic_cast<droid::ScrollView*>(view(Windows::SCROLLS_TAG)); };
   show("controls");

@@ -14,7 +14,7 @@
 #include "game/support/content_store.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/skills_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -23,20 +23,10 @@ class SkillsGolden : public test::SkillsTest {
  protected:
   void SetUp() override {
     SkillsTest::SetUp();
-    // A glyph drawn for the first time is filled from its outline and later
-    // from its mask: each image starts from the same empty cache, whatever
-    // ran before it in the process.
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    testing_support::grassBackdrop(*activity);
   }
   ::testing::AssertionResult matches(const std::string& name) {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/windows/golden/" + name + ".png", name);
+    return testing_support::windowMatchesGolden(*host, "tests/game/windows/golden", name);
   }
 };
 

@@ -31,7 +31,7 @@ using Windows = NativeGameplayWindows;
 class SkillsBook : public test::SkillsTest {};
 
 TEST_F(SkillsBook, TheKKeyOpensTheBookOnTrainingAndClosesIt) {
-  activity->gameBuilt = true;
+  enterWorld();
   activity->skillsTab = "spells";
   droid::KeyEvent k(droid::KeyEvent::ACTION_DOWN, 39);
   EXPECT_TRUE(activity->onKeyDown(39, k));
@@ -48,7 +48,7 @@ TEST_F(SkillsBook, TheKKeyOpensTheBookOnTrainingAndClosesIt) {
   settle();
   EXPECT_FALSE(activity->openDialog);
   EXPECT_EQ(activity->windowKey, "");
-  activity->gameBuilt = false;
+  leaveWorld();
 }
 
 TEST_F(SkillsBook, WithoutClassSkillsTheOpenWindowStays) {

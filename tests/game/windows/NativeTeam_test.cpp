@@ -217,23 +217,9 @@ TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
 
 TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   test::WorldSession world;
-  activity->socket = world.socket;
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
   // The world log's actions of the type, once `count` have come (10 s).
-  auto sent = [&](const std::string& type, size_t count = 1) {
-    std::vector<JSONObject> out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      out.clear();
-      for (const JSONObject& e : world.world.log()) {
-        if (e.optString("kind") == "action" && e.optString("type") == type) out.push_back(e);
-      }
-      if (out.size() >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return out;
-  };
+  auto sent = [&](const std::string& type, size_t count = 1) { return world.actions(type, count); };
   // The world hands out Bruna's invitation; a second one is added here.
   JSONObject state = Json::copy(world.first);
   state.getJSONArray("partyInvites").put(Json::obj("id", "p-caio", "name", "Caio"));
@@ -267,7 +253,7 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   const JSONObject pvp = Json::object(sent("pvp").at(0), "action");
   EXPECT_TRUE(pvp.has("enabled"));
   EXPECT_FALSE(pvp.optBoolean("enabled", true));
-  activity->gameBuilt = false;
+  leaveWorld();
   activity->socket.reset();
 }
 
@@ -275,9 +261,7 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
 // window and is in no party until the accept, which joins hers.
 TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
   test::WorldSession world;
-  activity->socket = world.socket;
-  activity->gameBuilt = true;
-  activity->snapshot = world.first;
+  enterWorld(world);
   test::SecondPlayer divina(world.world);
   const auto invited = [](const JSONObject& s) {
     return Json::find(Json::array(s, "partyInvites"), "p-c2").has("expiresAt");

@@ -26,6 +26,7 @@
 #include "game/windows/PlunderWindow.h"
 #include "game/windows/plunder_fixture.h"
 #include "support/golden_image.h"
+#include "support/view_tree.h"
 
 namespace orvek {
 namespace {
@@ -97,17 +98,10 @@ class PlunderWorld : public test::PlunderTest {
   }
   template <class T>
   T* findTop(const std::function<bool(T*)>& wanted) {
-    std::function<T*(droid::View*)> walk = [&](droid::View* v) -> T* {
-      if (!v) return nullptr;
-      if (auto* t = dynamic_cast<T*>(v); t && wanted(t)) return t;
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) {
-          if (T* found = walk(group->getChildAt(i))) return found;
-        }
-      }
-      return nullptr;
-    };
-    return walk(top());
+    return dynamic_cast<T*>(testing_support::ViewTree::find(top(), [&](droid::View* v) {
+      auto* t = dynamic_cast<T*>(v);
+      return t && wanted(t);
+    }));
   }
   droid::TextView* topText(const std::string& text) {
     return findTop<droid::TextView>([&](droid::TextView* t) { return t->text.toString() == text; });

@@ -9,7 +9,7 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/glyph_cache.h"
 #include "game/windows/social_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -29,10 +29,7 @@ class SocialGolden : public test::SocialTest {
   }
   ::testing::AssertionResult matches(const std::string& name) {
     settle();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/windows/golden/" + name + ".png", name);
+    return testing_support::layerMatchesGolden(*host, "tests/game/windows/golden", name);
   }
 };
 

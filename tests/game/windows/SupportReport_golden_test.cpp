@@ -15,7 +15,7 @@
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/SupportReport.h"
 #include "game/windows/skills_fixture.h"
-#include "support/golden_image.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -25,21 +25,14 @@ class ReportGolden : public test::SkillsTest {
   void SetUp() override {
     SkillsTest::SetUp();
     setenv("TZ", "UTC", 1);
-    droid::gfx::clearGlyphCache();
-    auto backdrop = std::make_shared<droid::FrameLayout>(activity.get());
-    backdrop->setBackgroundColor(static_cast<int>(0xFF3C6E47u));
-    activity->setContentView(backdrop);
+    testing_support::grassBackdrop(*activity);
   }
   void TearDown() override {
     unsetenv("TZ");
     SkillsTest::TearDown();
   }
   ::testing::AssertionResult matches(const std::string& name) {
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
-    const std::shared_ptr<droid::Bitmap> layer = host->layer();
-    if (!layer) return ::testing::AssertionFailure() << "no layer";
-    return testing_support::matchesGolden(
-        *layer, ORVEK_SOURCE_DIR "/tests/game/windows/golden/" + name + ".png", name);
+    return testing_support::windowMatchesGolden(*host, "tests/game/windows/golden", name);
   }
 };
 
@@ -51,7 +44,7 @@ TEST_F(ReportGolden, TheControlsPageWithTheReportSent) {
   NativeSettingsWindow::settings(activity.get(), "controls");
   // The report ends the tab's panel, which scrolls under the tab strip:
   // scrolled to its end, its receipt reads at full size.
-  for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+  testing_support::settleFrames(*host);
   droid::View* panel = activity->openDialog->getWindow()->getDecorView()->findViewWithTag(
       droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)));
   ASSERT_NE(panel, nullptr);

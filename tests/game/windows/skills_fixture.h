@@ -23,10 +23,11 @@
 #include "game/ui/NativeWindowGeometry.h"
 #include "game/windows/NativeSettingsWindow.h"
 #include "game/windows/NativeSkillsBook.h"
+#include "support/view_tree.h"
 
 namespace orvek::test {
 
-class SkillsTest : public ActivityTest {
+class SkillsTest : public ActivityTest, public testing_support::ViewTree {
  protected:
   // The training page's portrait and skill icons.
   void configure(MainActivity::Setup& setup) override {
@@ -103,30 +104,8 @@ class SkillsTest : public ActivityTest {
     return top ? top->findViewWithTag(droid::Obj(tag)) : nullptr;
   }
   droid::Button* button(const std::string& tag) { return dynamic_cast<droid::Button*>(view(tag)); }
-
-  // The first view of the tree (depth first) that passes the test.
-  static droid::View* find(droid::View* view, const std::function<bool(droid::View*)>& test) {
-    if (!view) return nullptr;
-    if (test(view)) return view;
-    if (auto* group = dynamic_cast<droid::ViewGroup*>(view)) {
-      for (int i = 0; i < group->getChildCount(); ++i) {
-        if (droid::View* found = find(group->getChildAt(i), test)) return found;
-      }
-    }
-    return nullptr;
-  }
-  static droid::TextView* textView(droid::View* top, const std::string& text) {
-    return dynamic_cast<droid::TextView*>(find(top, [&](droid::View* v) {
-      auto* t = dynamic_cast<droid::TextView*>(v);
-      return t && t->text.toString() == text;
-    }));
-  }
-  static bool hasText(droid::View* top, const std::string& text) {
-    return textView(top, text) != nullptr;
-  }
   droid::GridLayout* grid() {
-    auto* found = dynamic_cast<droid::GridLayout*>(find(
-        root(), [](droid::View* v) { return dynamic_cast<droid::GridLayout*>(v) != nullptr; }));
+    auto* found = firstOf<droid::GridLayout>(root());
     EXPECT_NE(found, nullptr);
     return found;
   }

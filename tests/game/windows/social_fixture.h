@@ -26,6 +26,8 @@
 #include "game/ui/ReferenceWindow.h"
 #include "game/windows/NativeMail.h"
 #include "game/windows/NativeVip.h"
+#include "support/view_tree.h"
+#include "support/window_golden.h"
 
 namespace orvek::test {
 
@@ -89,7 +91,7 @@ class SocialTest : public InWorldTest {
   // Runs the queued turns and lays the window out.
   void settle() {
     advance(0);
-    for (int i = 0; i < 6 && host->needsFrame(); ++i) frame();
+    testing_support::settleFrames(*host);
   }
 
   droid::View* root() {
@@ -105,17 +107,7 @@ class SocialTest : public InWorldTest {
   }
   // The views of the open window whose tag starts with the prefix, in order.
   std::vector<droid::View*> tagged(const std::string& prefix) {
-    std::vector<droid::View*> out;
-    std::function<void(droid::View*)> walk = [&](droid::View* v) {
-      if (!v) return;
-      const std::string tag = v->getTag().toString();
-      if (tag.rfind(prefix, 0) == 0) out.push_back(v);
-      if (auto* group = dynamic_cast<droid::ViewGroup*>(v)) {
-        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
-      }
-    };
-    walk(root());
-    return out;
+    return testing_support::ViewTree::tagsFrom(root(), prefix);
   }
   // A view's top edge in the art window, in screen pixels from its params.
   static int top(droid::View* v) {

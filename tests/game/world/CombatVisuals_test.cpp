@@ -7,6 +7,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/labels/PotionText.h"
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -65,10 +66,10 @@ class CombatTest : public WorldTest {
     world->tileSize.store(32);
     world->cameraX.store(0);
     world->cameraY.store(0);
-    world->quadCount = 0;
+    WorldViewProbe::quadCount(*world) = 0;
   }
   const float* record(int i) const {
-    return world->quads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+    return WorldViewProbe::quads(*world).data() + static_cast<size_t>(i) * WorldView::kFloats;
   }
   int count(const std::string& key) {
     int n = 0;
@@ -332,10 +333,10 @@ TEST_F(CombatTest, AttacksOnThePlayerStampTheirSource) {
   world->textureNow(CombatVisuals::ATTACKER_SQUARE);
   beginDraw();
   cv().attackerSquare("m1", 14, 9, 5899);
-  ASSERT_EQ(world->quadCount, 1);
+  ASSERT_EQ(WorldViewProbe::quadCount(*world), 1);
   EXPECT_EQ(record(0)[1], 14 * 32);
   cv().attackerSquare("m1", 14, 9, 5900);
-  EXPECT_EQ(world->quadCount, 1);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 1);
 }
 
 TEST_F(CombatTest, UnknownElementsDrawAsPhysical) {
@@ -478,7 +479,7 @@ TEST_F(CombatTest, SpansAndAreas) {
     beginDraw();
     cv().drawSheet(sheet, json(std::string(R"({"skillId": ")") + c.skill + "\"}"), 1, 1, 0, false,
                    c.span);
-    ASSERT_EQ(world->quadCount, 1) << c.skill;
+    ASSERT_EQ(WorldViewProbe::quadCount(*world), 1) << c.skill;
     EXPECT_FLOAT_EQ(record(0)[3], c.width) << c.skill << " " << c.span;
   }
 
@@ -498,7 +499,7 @@ TEST_F(CombatTest, SpansAndAreas) {
   beginDraw();
   cv().draw(true, 400, 7);
   int cells = 0, own = 0;
-  for (int i = 0; i < world->quadCount; ++i) {
+  for (int i = 0; i < WorldViewProbe::quadCount(*world); ++i) {
     if (record(i)[3] == 32 && record(i)[1] >= 8 * 32) ++own;
     if (record(i)[1] < 8 * 32) ++cells;
   }
@@ -518,7 +519,7 @@ TEST_F(CombatTest, DirectionalSheetsTurnByAFiniteAngle) {
   for (const auto& [placement, angle] : cases) {
     beginDraw();
     cv().drawSheet(sheet, json(placement), 1, 1, 0, false, NAN);
-    ASSERT_EQ(world->quadCount, 1);
+    ASSERT_EQ(WorldViewProbe::quadCount(*world), 1);
     EXPECT_EQ(record(0)[10], WorldView::kRotateFlag);
     EXPECT_FLOAT_EQ(record(0)[11], angle) << placement;
   }
@@ -534,7 +535,7 @@ TEST_F(CombatTest, BloodPoolsFadeAndGo) {
   cv().numbers.clear();
   beginDraw();
   cv().draw(true, 5000, 7);
-  ASSERT_EQ(world->quadCount, 1);
+  ASSERT_EQ(WorldViewProbe::quadCount(*world), 1);
   EXPECT_EQ(record(0)[1], 3 * 32);
   EXPECT_EQ(record(0)[2], 4 * 32);
   EXPECT_FLOAT_EQ(record(0)[9], 1000.0f / 1400.0f);
@@ -577,7 +578,7 @@ TEST_F(CombatTest, PlainNumbersRiseAndFade) {
   n.color = 0x82E59C;
   beginDraw();
   cv().drawNumber(n, 900);
-  ASSERT_EQ(world->quadCount, 2);
+  ASSERT_EQ(WorldViewProbe::quadCount(*world), 2);
   EXPECT_FLOAT_EQ(record(0)[9], 100.0f / 167.0f);
   EXPECT_EQ(record(0)[10], WorldView::kTintFlag);
   EXPECT_EQ(record(0)[11], 0x82E59C);
@@ -611,14 +612,14 @@ TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
   n.readout = 3;
   beginDraw();
   cv().drawNumber(n, 200);
-  ASSERT_EQ(world->quadCount, 3);
+  ASSERT_EQ(WorldViewProbe::quadCount(*world), 3);
   EXPECT_EQ(record(0)[5], 384);      // the second label
   EXPECT_EQ(record(0)[6], 32 * 1);   // its row in the default language
   EXPECT_EQ(record(1)[5], 32 * 11);  // ";"
   EXPECT_EQ(record(1)[6], 32 * 3);
   EXPECT_EQ(record(2)[5], 32 * 7);
   cv().drawNumber(n, 800);
-  EXPECT_EQ(world->quadCount, 3);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 3);
 
   // Reflected damage from the intake: its icon must be loaded first.
   world->textureNow(CombatVisuals::DIGIT_FONT);
@@ -629,10 +630,10 @@ TEST_F(CombatTest, CriticalReadoutsAndCounterIcons) {
   EXPECT_TRUE(cv().numbers[0].counter);
   beginDraw();
   cv().drawNumber(cv().numbers[0], 10);
-  EXPECT_EQ(world->quadCount, 0);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 0);
   world->textureNow(CombatVisuals::COUNTER_ICON);
   cv().drawNumber(cv().numbers[0], 10);
-  EXPECT_EQ(world->quadCount, 2);  // the icon and "8"
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 2);  // the icon and "8"
 }
 
 // --- A frame ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
 #include "game/labels/NativeStatusIcons.h"
+#include "game/world/world_view_probe.h"
 #include "support/allocation_count.h"
 #include "support/error_of.h"
 #include "support/golden_image.h"
@@ -74,13 +75,13 @@ class NameTest : public WorldTest {
   std::vector<Quad> drawLabels(const std::vector<Label>& labels, long long time, float tile = 32,
                                bool animated = true) {
     world->tileSize = tile;
-    world->quadCount = 0;
+    WorldViewProbe::quadCount(*world) = 0;
     renderer().draw(labels, names, world->speech, time, animated);
     return recorded();
   }
   std::vector<Quad> recorded() const {
-    std::vector<Quad> out(static_cast<size_t>(world->quadCount));
-    std::copy_n(world->quads.data(), out.size() * WorldView::kFloats,
+    std::vector<Quad> out(static_cast<size_t>(WorldViewProbe::quadCount(*world)));
+    std::copy_n(WorldViewProbe::quads(*world).data(), out.size() * WorldView::kFloats,
                 reinterpret_cast<float*>(out.data()));
     return out;
   }
@@ -583,7 +584,7 @@ TEST_F(NameTest, SpeechFadesInAndOut) {
 
 TEST_F(NameTest, ABubbleSitsInsideTheView) {
   const std::shared_ptr<NativeNameRenderer::Run> run = renderer().run("Oi");
-  world->quadCount = 0;
+  WorldViewProbe::quadCount(*world) = 0;
   renderer().bubble({"Oi"}, 0, 100, 1);
   const std::vector<Quad> q = recorded();
   ASSERT_GE(q.size(), 14u);
@@ -749,8 +750,9 @@ TEST_F(NameTest, GoldenOverheadLayer) {
   drawLabels(list(std::move(hero), std::move(veteran), std::move(smith), std::move(wolf),
                   std::move(pet), std::move(ally), std::move(enemy), std::move(self)),
              t0 + 1000, 65);
-  scene.insert(scene.end(), world->quads.begin(),
-               world->quads.begin() + static_cast<long>(world->quadCount) * WorldView::kFloats);
+  scene.insert(scene.end(), WorldViewProbe::quads(*world).begin(),
+               WorldViewProbe::quads(*world).begin() +
+                   static_cast<long>(WorldViewProbe::quadCount(*world)) * WorldView::kFloats);
 
   auto* presenter = dynamic_cast<render::Extended*>(backend.get());
   ASSERT_NE(presenter, nullptr);

@@ -24,8 +24,8 @@
 #include "game/diag/FailureLog.h"
 #include "game/support/content_store.h"
 #include "game/world/Terrain.h"
-#include "support/golden_image.h"
 #include "support/terrain_writer.h"
+#include "support/window_golden.h"
 
 namespace orvek {
 namespace {
@@ -417,8 +417,7 @@ TEST_F(WorldMapWindowTest, TheWindowShowsTheFloorAroundThePlayer) {
   EXPECT_EQ(zoomIn->contentDescription, activity->t("worldMap.zoomIn"));
   EXPECT_EQ(zoomOut->contentDescription, activity->t("worldMap.zoomOut"));
   EXPECT_FALSE(probe(*tiles).failed);
-  EXPECT_TRUE(testing_support::matchesGolden(
-      *host->layer(), ORVEK_SOURCE_DIR "/tests/game/world/golden/world_map.png", "world_map"));
+  EXPECT_TRUE(testing_support::layerMatchesGolden(*host, "tests/game/world/golden", "world_map"));
 }
 
 TEST_F(WorldMapWindowTest, ZoomButtonsStopAtTheirEnds) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/art/art_test_support.h"
+#include "game/world/world_view_probe.h"
 #include "platform/platform.h"
 #include "support/data_home.h"
 #include "support/null_backend.h"
@@ -432,7 +433,7 @@ TEST_F(WorldActorDraw, AOneShotGroundItemPlaysFromWhenItIsFirstDrawn) {
   // left is forgotten.
   show(scene({item("b")}));
   EXPECT_EQ(frameShown(), 0);
-  EXPECT_EQ(world->itemShown.size(), 1u);
+  EXPECT_EQ(WorldViewProbe::itemShown(*world).size(), 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "droid/lang/exceptions.h"
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -134,7 +135,7 @@ TEST_F(WorldActorView, DrawingOrder) {
   // JSON holds no NaN: the track of "nan" stands on one.
   auto track = std::make_shared<WorldView::Track>();
   track->from = track->to = WorldView::PointF{0, nan};
-  world->tracks["nan"] = track;
+  WorldViewProbe::tracks(*world)["nan"] = track;
   world->actorOrder(actors, 0, "me");
   std::vector<std::string> order;
   for (const auto& a : actors) order.push_back(a.optString("id"));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -53,8 +54,8 @@ TEST_F(WorldExtremes, RowsOfAKindWithoutADrawingAreToldOnceAndFollowedByNoTrack)
     }
     world->accept(s, false, now());
     draw();
-    EXPECT_EQ(world->tracks.count("t0"), 0u);
-    EXPECT_EQ(world->tracks.count("t1999"), 0u);
+    EXPECT_EQ(WorldViewProbe::tracks(*world).count("t0"), 0u);
+    EXPECT_EQ(WorldViewProbe::tracks(*world).count("t1999"), 0u);
     std::vector<std::string> labelled;
     for (const WorldView::Label& label : world->labels) labelled.push_back(label.id);
     EXPECT_EQ(std::count(labelled.begin(), labelled.end(), "t0"), 0);

@@ -14,6 +14,7 @@
 #include "game/art/NameFont.h"
 #include "game/i18n/I18n.h"
 #include "game/world/NativeNameRenderer.h"
+#include "game/world/world_view_probe.h"
 #include "support/allocation_count.h"
 #include "world_fixture.h"
 
@@ -539,8 +540,9 @@ class ActivityWorldLabels : public WorldTest {
     const float top = static_cast<float>(names.nameLine(*rat, text).nameTop);
     const float atlas = static_cast<float>(names.fontTexture()->id);
     std::vector<std::array<float, 3>> glyphs;
-    for (int i = 0; i < view.quadCount; ++i) {
-      const float* q = view.quads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+    for (int i = 0; i < WorldViewProbe::quadCount(view); ++i) {
+      const float* q =
+          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldView::kFloats;
       if (q[0] == atlas && q[2] == top) glyphs.push_back({q[1], q[5], q[6]});
     }
     std::sort(glyphs.begin(), glyphs.end());
@@ -614,8 +616,9 @@ TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
     EXPECT_NE(label, view.labels.end()) << id;
     if (label == view.labels.end()) return std::vector<float>();
     std::vector<float> rows;
-    for (int i = 0; i < view.quadCount; ++i) {
-      const float* q = view.quads.data() + static_cast<size_t>(i) * WorldView::kFloats;
+    for (int i = 0; i < WorldViewProbe::quadCount(view); ++i) {
+      const float* q =
+          WorldViewProbe::quads(view).data() + static_cast<size_t>(i) * WorldView::kFloats;
       if (q[0] == atlas && q[7] == 1 && std::abs(q[1] - label->x) < 120 &&
           std::find(rows.begin(), rows.end(), q[2]) == rows.end())
         rows.push_back(q[2]);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "droid/lang/exceptions.h"
+#include "game/world/world_view_probe.h"
 #include "support/allocation_count.h"
 #include "world_fixture.h"
 
@@ -69,8 +70,9 @@ class WorldTextures : public WorldTest {
 TEST_F(WorldTextures, TakingInADecodedTextureAllocatesNothingOfOurs) {
   EXPECT_FALSE(world->texture(kSpark));
   {
-    std::unique_lock<std::mutex> lock(world->decodes->mutex);
-    world->decodes->ready.wait(lock, [&] { return world->decodes->finished.count(kSpark) != 0; });
+    std::unique_lock<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
+    WorldViewProbe::decodes(*world)->ready.wait(
+        lock, [&] { return WorldViewProbe::decodes(*world)->finished.count(kSpark) != 0; });
   }
   std::shared_ptr<WorldView::Texture> t;
   const std::string path = kSpark;
@@ -92,8 +94,9 @@ TEST_F(WorldTextures, DecodeOnceThenUpload) {
   EXPECT_FALSE(world->texture(kSpark));
   EXPECT_FALSE(world->texture(kSpark));
   {
-    std::lock_guard<std::mutex> lock(world->decodes->mutex);
-    EXPECT_TRUE(world->decodes->pending.count(kSpark) || world->decodes->finished.count(kSpark));
+    std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
+    EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.count(kSpark) ||
+                WorldViewProbe::decodes(*world)->finished.count(kSpark));
   }
   EXPECT_EQ(world->decoder->queued() <= 1, true);
   auto t = world->textureNow(kSpark);
@@ -105,9 +108,9 @@ TEST_F(WorldTextures, DecodeOnceThenUpload) {
   EXPECT_EQ(world->texture(kSpark), t);
   world->prefetch(kSpark);  // cached: nothing
   EXPECT_EQ(counting->uploads, 1);
-  std::lock_guard<std::mutex> lock(world->decodes->mutex);
-  EXPECT_TRUE(world->decodes->pending.empty());
-  EXPECT_TRUE(world->decodes->finished.empty());
+  std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
+  EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.empty());
+  EXPECT_TRUE(WorldViewProbe::decodes(*world)->finished.empty());
 }
 
 TEST_F(WorldTextures, AnUnreadablePathFailsOnceThenQueuesAgain) {
@@ -115,8 +118,9 @@ TEST_F(WorldTextures, AnUnreadablePathFailsOnceThenQueuesAgain) {
   EXPECT_EQ(unreadable(path), "Não foi possível ler o recurso: " + path);
   // The failure was reported; the next request decodes again.
   EXPECT_FALSE(world->texture(path));
-  std::lock_guard<std::mutex> lock(world->decodes->mutex);
-  EXPECT_TRUE(world->decodes->pending.count(path) || world->decodes->finished.count(path));
+  std::lock_guard<std::mutex> lock(WorldViewProbe::decodes(*world)->mutex);
+  EXPECT_TRUE(WorldViewProbe::decodes(*world)->pending.count(path) ||
+              WorldViewProbe::decodes(*world)->finished.count(path));
 }
 
 TEST_F(WorldTextures, PackagedOrContentByThePathsStart) {

@@ -10,6 +10,7 @@
 
 #include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
+#include "game/world/world_view_probe.h"
 #include "world_fixture.h"
 
 namespace orvek::test {
@@ -45,7 +46,7 @@ TEST_F(WorldTest, MonsterStepDurations) {
 TEST_F(WorldTest, TracksFollowSteps) {
   auto actor = Json::obj("id", "a", "kind", "npc", "x", 1, "y", 1);
   world->receiveActor(actor, 1000);
-  auto& track = *world->tracks.at("a");
+  auto& track = *WorldViewProbe::tracks(*world).at("a");
   EXPECT_FALSE(track.moving);
   EXPECT_EQ(track.walkSince, 1000);
   // A step 100 ms later keeps the walk going.
@@ -102,7 +103,7 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
   world->accept(s, false, 5000);
   ASSERT_TRUE(world->updateTracks(5000));
   ASSERT_EQ(world->effects.size(), 3u);
-  EXPECT_EQ(world->tracks.size(), 5u);  // four entities and the player
+  EXPECT_EQ(WorldViewProbe::tracks(*world).size(), 5u);  // four entities and the player
   // "durationMs" 50 still lives 100 ms; 8 frames of 100 ms live 800 ms.
   world->updateTracks(5100);
   EXPECT_EQ(world->effects.size(), 3u);
@@ -119,7 +120,7 @@ TEST_F(WorldTest, UpdateTracksStartsAndExpiresSprites) {
   alone.put("entities", droid::JSONArray());
   world->accept(alone, false, 6100);
   world->updateTracks(6100);
-  EXPECT_EQ(world->tracks.size(), 1u);
+  EXPECT_EQ(WorldViewProbe::tracks(*world).size(), 1u);
   EXPECT_TRUE(world->playerFrame.has_value());
 }
 
@@ -139,14 +140,14 @@ TEST_F(WorldTest, PastTheirBoundSeenEffectsForgetOnlyWhatIsNoLongerListed) {
   // More keys than the bound, every one still listed: none is forgotten.
   world->accept(withEffects(static_cast<int>(WorldView::kSeenEffects)), false, 5100);
   world->updateTracks(5100);
-  EXPECT_EQ(world->seenEffects.size(), WorldView::kSeenEffects + 1);
+  EXPECT_EQ(WorldViewProbe::seenEffects(*world).size(), WorldView::kSeenEffects + 1);
   // The next state lists only the running effect: it goes on without a
   // restart, and the keys no longer listed go.
   world->accept(withEffects(0), false, 5200);
   world->updateTracks(5200);
   ASSERT_EQ(world->effects.size(), 1u);
   EXPECT_EQ(world->effects[0].start, 5000);
-  EXPECT_EQ(world->seenEffects, std::unordered_set<std::string>{"kept"});
+  EXPECT_EQ(WorldViewProbe::seenEffects(*world), std::unordered_set<std::string>{"kept"});
 }
 
 TEST_F(WorldTest, ActorsWithPets) {
@@ -220,9 +221,9 @@ TEST_F(WorldTest, ARowBroughtAgainKeepsWhatWasReadOfItAndANewRowIsReadAnew) {
   ASSERT_NE(sceneOf("pet2"), nullptr);
   EXPECT_EQ(sceneOf("p2")->reads().direction, "N");
   // The tracks of the rows that left go, those still listed stay.
-  EXPECT_EQ(world->tracks.count("pet1"), 0u);
-  EXPECT_EQ(world->tracks.count("pet2"), 1u);
-  EXPECT_EQ(world->tracks.count("m1"), 1u);
+  EXPECT_EQ(WorldViewProbe::tracks(*world).count("pet1"), 0u);
+  EXPECT_EQ(WorldViewProbe::tracks(*world).count("pet2"), 1u);
+  EXPECT_EQ(WorldViewProbe::tracks(*world).count("m1"), 1u);
 }
 
 TEST_F(WorldTest, RowsBroughtAgainInAnotherOrderAreFoundWhereverTheyStand) {

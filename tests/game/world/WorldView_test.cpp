@@ -11,6 +11,7 @@
 #include "droid/content/context.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/view_misc.h"
+#include "game/world/world_view_probe.h"
 #include "support/data_home.h"
 #include "world_fixture.h"
 
@@ -161,21 +162,21 @@ TEST_F(WorldTest, QuadsOnTheEdgeAreWrittenAndOutsideAreNot) {
   draw();
   auto white = world->whiteTexture();
   const float w = static_cast<float>(world->getWidth());
-  world->quadCount = 0;
+  WorldViewProbe::quadCount(*world) = 0;
   world->quad(white, -10, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // x + w = 0
   world->quad(white, w, 5, 10, 10, 0, 0, 1, 1, 1, 0);       // x = width
   world->quad(white, -10.5f, 5, 10, 10, 0, 0, 1, 1, 1, 0);  // x + w = -0.5
   world->quad(white, 5, 721, 10, 10, 0, 0, 1, 1, 1, 0);     // below the view
   world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);     // no texture
-  EXPECT_EQ(world->quadCount, 2);
-  EXPECT_EQ(world->quads[12 + 1], w);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 2);
+  EXPECT_EQ(WorldViewProbe::quads(*world)[12 + 1], w);
   // A paired record needs room for its partner; without it both go.
-  world->quadCount = View::kQuadRecords - 1;
+  WorldViewProbe::quadCount(*world) = View::kQuadRecords - 1;
   world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
   world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(world->quadCount, View::kQuadRecords - 1);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), View::kQuadRecords - 1);
   world->quad(white, 5, 5, 10, 10, 0, 0, 1, 1, 1, 0);
-  EXPECT_EQ(world->quadCount, View::kQuadRecords);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), View::kQuadRecords);
 }
 
 TEST_F(WorldTest, APairIsWrittenWholeOrNotAtAll) {
@@ -195,22 +196,25 @@ TEST_F(WorldTest, APairIsWrittenWholeOrNotAtAll) {
       {"both out of view", -50, -30, 0},
   };
   for (const Case& c : cases) {
-    world->quadCount = 0;
+    WorldViewProbe::quadCount(*world) = 0;
     world->quad(white, c.x, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
     world->quad(white, c.partnerX, 11, 0, 0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(world->quadCount, c.written) << c.what;
+    EXPECT_EQ(WorldViewProbe::quadCount(*world), c.written) << c.what;
     std::vector<float> out;
-    EXPECT_NO_THROW(View::publish(world->quads.data(), world->quadCount, 0, 0, out)) << c.what;
+    EXPECT_NO_THROW(View::publish(WorldViewProbe::quads(*world).data(),
+                                  WorldViewProbe::quadCount(*world), 0, 0, out))
+        << c.what;
     // The next record stands on its own again.
     world->quad(white, 20, 5, 10, 10, 0, 0, 1, 1, 1, 0);
-    ASSERT_EQ(world->quadCount, c.written + 1) << c.what;
-    EXPECT_EQ(world->quads[static_cast<size_t>(c.written) * View::kFloats + 1], 20) << c.what;
+    ASSERT_EQ(WorldViewProbe::quadCount(*world), c.written + 1) << c.what;
+    EXPECT_EQ(WorldViewProbe::quads(*world)[static_cast<size_t>(c.written) * View::kFloats + 1], 20)
+        << c.what;
   }
   // No texture yet for the paired record: its partner goes too.
-  world->quadCount = 0;
+  WorldViewProbe::quadCount(*world) = 0;
   world->quad(nullptr, 5, 5, 10, 10, 0, 0, 1, 1, 1, View::kPairFlag);
   world->quad(white, 7, 11, 0, 0, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(world->quadCount, 0);
+  EXPECT_EQ(WorldViewProbe::quadCount(*world), 0);
 }
 
 TEST_F(WorldTest, PairsArePublishedWholeWithThePartnerUnmoved) {

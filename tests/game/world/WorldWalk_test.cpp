@@ -41,7 +41,7 @@ TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
       std::make_shared<GameSocket>(std::make_shared<TicketEndpoint>(server.port), &states);
   activity->socket->start();
   // The activity is the world view's host, in the world.
-  activity->gameBuilt = true;
+  enterWorld();
   auto walking = std::make_shared<WorldView>(activity.get(), activity->updater, catalog(),
                                              fixtureJson("world.json"), activity.get());
   const droid::JSONObject first = states.wait(1);
@@ -67,7 +67,7 @@ TEST_F(WorldTest, AHeldDirectionWalksOverTheGamePort) {
   server.finish();
   activity->socket->close();
   activity->socket.reset();
-  activity->gameBuilt = false;
+  leaveWorld();
   const auto actions = server.actions();
   ASSERT_GE(actions.size(), 1u);
   EXPECT_EQ(actions[0].getJSONObject("action").toString(),
