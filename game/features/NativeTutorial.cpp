@@ -27,11 +27,10 @@
 namespace orvek {
 namespace {
 
+using droid::KeyEvent;
+
 constexpr const char* kHints = "/game-assets/hud-cartoon/npc-hints.webp";
 constexpr float kCardWidth = 316;
-// Android's key codes: Back (what Escape arrives as here), Enter, Escape and
-// the keypad's Enter.
-constexpr int kBack = 4, kEnter = 66, kEscape = 111, kPadEnter = 160;
 
 droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
 
@@ -321,11 +320,12 @@ bool NativeTutorial::practice(const std::string& event) {
 
 bool NativeTutorial::shortcut(int keyCode, bool repeat) {
   if (!layer) return false;
-  if (keyCode == kEscape || keyCode == kBack) {
+  if (keyCode == KeyEvent::KEYCODE_ESCAPE || keyCode == KeyEvent::KEYCODE_BACK) {
     if (!repeat) finish();
     return true;
   }
-  if ((keyCode == kEnter || keyCode == kPadEnter) && (step == 1 || step == 5)) {
+  if ((keyCode == KeyEvent::KEYCODE_ENTER || keyCode == KeyEvent::KEYCODE_NUMPAD_ENTER) &&
+      (step == 1 || step == 5)) {
     if (!repeat) advance();
     return true;
   }
