@@ -37,9 +37,8 @@ namespace {
 using Windows = NativeGameplayWindows;
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int CENTER = 17;
+using droid::Gravity;
+using droid::LayoutParams;
 constexpr int kStagesPerRow = 6;
 // The most rows each reward list of a stage shows (titles, achievements,
 // items).
@@ -108,7 +107,7 @@ void NativeHunts::showContract() {
   auto heading = a->col();
   heading->addView(Windows::text(a, name, 23, palette.ink, 900));
   label(heading.get(), t("level") + " " + std::to_string(whole(creature, "level")));
-  card->addView(heading, params(0, WRAP, 1.0f));
+  card->addView(heading, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   const auto [width, height] = a->contentSize();
   if (height >= width) {
     card->addView(Windows::button(a, t("choose"), false, droid::Runnable([this] {
@@ -147,14 +146,14 @@ void NativeHunts::showContract() {
     button->setMinimumWidth(0);
     button->setPadding(0, 0, 0, 0);
     button->contentDescription = t("difficulty") + " " + std::to_string(n);
-    stages->addView(button, params(0, WRAP, 1.0f));
+    stages->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
 
   // The objective and its progress.
   section(contract.get(), t("objective") + " \u00B7 " + name);
   auto bar = skin->bar(palette.good);
   bar->setMax(whole(offer, "goal"));
-  auto barParams = params(MATCH, skin->u(14));
+  auto barParams = params(LayoutParams::MATCH_PARENT, skin->u(14));
   barParams->topMargin = skin->u(4);
   contract->addView(bar, barParams);
   progressBar = bar;
@@ -168,13 +167,13 @@ void NativeHunts::showContract() {
   auto tiles = a->row();
   for (const char* kind : {"xp", "gold", "points"}) {
     auto tile = a->col();
-    tile->setGravity(CENTER);
+    tile->setGravity(Gravity::CENTER);
     tile->setBackground(skin->card());
     tile->setPadding(a->hu(8), a->hu(7), a->hu(8), a->hu(11));
     std::shared_ptr<droid::View> icon;
     if (std::string(kind) == "xp") {
       auto badge = Windows::text(a, t("xpShort"), 18, palette.ink, 900);
-      badge->setGravity(CENTER);
+      badge->setGravity(Gravity::CENTER);
       auto oval = std::make_shared<droid::GradientDrawable>();
       oval->setShape(droid::GradientDrawable::OVAL);
       oval->setColor(palette.gold);
@@ -188,12 +187,12 @@ void NativeHunts::showContract() {
     }
     tile->addView(icon, params(a->hu(30), a->hu(30)));
     auto amount = Windows::text(a, a->i18n->integer(offer.optLong(kind, 0)), 14, palette.ink, 900);
-    amount->setGravity(CENTER);
-    tile->addView(amount, params(MATCH, WRAP));
+    amount->setGravity(Gravity::CENTER);
+    tile->addView(amount, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     auto caption = Windows::text(a, t(kind), 11, palette.help, 700);
-    caption->setGravity(CENTER);
-    tile->addView(caption, params(MATCH, WRAP));
-    tiles->addView(tile, params(0, MATCH, 1.0f));
+    caption->setGravity(Gravity::CENTER);
+    tile->addView(caption, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+    tiles->addView(tile, params(0, LayoutParams::MATCH_PARENT, 1.0f));
   }
   contract->addView(tiles);
   const std::string language = a->i18n->code();
@@ -268,7 +267,7 @@ void NativeHunts::showContract() {
     button->setMinWidth(0);
     button->setMinimumWidth(0);
     button->setPadding(a->hu(2), button->getPaddingTop(), a->hu(2), button->getPaddingBottom());
-    commands->addView(button, params(0, WRAP, 1.0f));
+    commands->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
   claimButton = collect;
   contract->addView(commands);

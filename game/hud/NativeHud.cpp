@@ -83,7 +83,7 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
 
 std::shared_ptr<droid::TextView> NativeHud::countBadge(const std::string& tag) {
   auto badge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
-  badge->setGravity(17);
+  badge->setGravity(droid::Gravity::CENTER);
   badge->setEllipsize(0);
   auto oval = std::make_shared<droid::GradientDrawable>();
   oval->setShape(droid::GradientDrawable::OVAL);
@@ -120,7 +120,7 @@ std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
 
 std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float width, int colour) {
   auto view = autoLabel(8.5f, colour);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setPadding(px(2), 0, px(2), 0);
   view->setTag(droid::Obj(key));
   pillRow->addView(view, std::make_shared<droid::LinearLayout::LayoutParams>(
@@ -280,7 +280,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   add(profileFrame, geometry.profile);
   nameLabel = autoLabel(12, static_cast<int>(0xFFFFFFFFu));
   levelLabel = autoLabel(12, static_cast<int>(0xFFFFB660u));
-  levelLabel->setGravity(21);
+  levelLabel->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::RIGHT);
   add(profileFrame.get(), nameLabel, 0, 0, 81, 15);
   add(profileFrame.get(), levelLabel, 82, 0, 42, 15);
 
@@ -302,8 +302,8 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   hpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
   mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
-  hpText->setGravity(17);
-  mpText->setGravity(17);
+  hpText->setGravity(droid::Gravity::CENTER);
+  mpText->setGravity(droid::Gravity::CENTER);
   // At least one line of the smallest text high, about the bar's middle.
   const float line = std::max(13.0f, 1.25f * SMALLEST_TEXT / unit);
   add(profileFrame.get(), hpText, 0, 23.5f - line / 2, 124, line);
@@ -311,7 +311,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
-  pinLabel->setGravity(17);
+  pinLabel->setGravity(droid::Gravity::CENTER);
   pinLabel->setVisibility(droid::View::GONE);
   const auto& hotbar = geometry.hotbar;
   add(content.get(), pinLabel, hotbar.x, hotbar.y - 20, hotbar.width, 18);
@@ -370,7 +370,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   }
 
   statusRow = activity->row();
-  statusRow->setGravity(16);
+  statusRow->setGravity(droid::Gravity::CENTER_VERTICAL);
   statusRow->setTag(droid::Obj(std::string("hud.status")));
   statusRow->setVisibility(droid::View::GONE);
   add(statusRow, geometry.statusRow);

@@ -375,7 +375,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
         const int shown = quantityOf(activity->lootSelected, id, quantity);
         field = w.input(std::to_string(shown), value, vr[0], vr[1], vr[2], vr[3], "");
         field->setInputType(2);
-        field->setGravity(17);
+        field->setGravity(droid::Gravity::CENTER);
         field->setTag(droid::Obj("loot.quantity." + id));
         field->contentDescription = context->t("main.shop.quantity");
         const std::weak_ptr<droid::EditText> fieldWeak = field;

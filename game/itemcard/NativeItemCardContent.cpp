@@ -36,8 +36,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = -1;
-constexpr int WRAP = -2;
+using droid::LayoutParams;
 
 // Logs a missing text or picture once per value, so a card still opens.
 void once(const std::string& what) {
@@ -126,7 +125,7 @@ std::shared_ptr<droid::View> NativeItemCard::pill(const std::string& caption, bo
   button->setTextSize(0, static_cast<float>(p(22)));
   button->setIncludeFontPadding(false);
   button->setLineHeight(std::max(1, static_cast<int>(std::floor(25.3f * unit + 0.5f))));
-  button->setGravity(17);
+  button->setGravity(droid::Gravity::CENTER);
   button->setMinHeight(p(52));
   button->setMinimumHeight(p(52));
   button->setPadding(p(18), p(8), p(18), p(14));
@@ -137,7 +136,7 @@ std::shared_ptr<droid::View> NativeItemCard::pill(const std::string& caption, bo
 void NativeItemCard::rule(droid::LinearLayout* layout) {
   auto line = std::make_shared<droid::View>(activity);
   line->setBackgroundColor(CartoonPalette::alpha(skin->palette.ink, 0.25f));
-  auto lp = params(MATCH, std::max(1, p(3)));
+  auto lp = params(LayoutParams::MATCH_PARENT, std::max(1, p(3)));
   lp->setMargins(0, p(8), 0, p(5));
   layout->addView(line, lp);
 }
@@ -196,8 +195,9 @@ std::shared_ptr<droid::LinearLayout> NativeItemCard::row(const std::string& icon
   auto lp = params(p(43), p(32));
   lp->setMargins(0, 0, p(7), 0);
   line->addView(image(icon), lp);
-  line->addView(text(value.empty() ? label : label + ": " + value, 22, color, 700),
-                std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+  line->addView(
+      text(value.empty() ? label : label + ": " + value, 22, color, 700),
+      std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   return line;
 }
 
@@ -264,25 +264,28 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     throw droid::IllegalStateException("Ícone do item indisponível", std::current_exception());
   }
   icon->setScaleType(droid::ImageView::FIT_CENTER);
-  art->addView(icon, std::make_shared<droid::FrameLayout::LayoutParams>(p(112), p(112), 17));
+  art->addView(icon, std::make_shared<droid::FrameLayout::LayoutParams>(p(112), p(112),
+                                                                        droid::Gravity::CENTER));
   const int enhancement = item.optInt("enhancement", 0);
   if (enhancement > 0) {
     auto badge = outlined("+" + std::to_string(enhancement), 34, palette.gold, 8);
     badge->setTag(droid::Obj(std::string("item.enhancement")));
-    auto lp = std::make_shared<droid::FrameLayout::LayoutParams>(WRAP, WRAP, 85);
+    auto lp = std::make_shared<droid::FrameLayout::LayoutParams>(
+        LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+        droid::Gravity::BOTTOM | droid::Gravity::RIGHT);
     lp->setMargins(0, 0, p(16), p(12));
     art->addView(badge, lp);
   }
   auto artParams = params(p(151), p(146));
-  artParams->gravity = 1;
+  artParams->gravity = droid::Gravity::CENTER_HORIZONTAL;
   content->addView(art, artParams);
 
   // 2. The title.
   auto title = outlined(pres.title + (enhancement > 0 ? " +" + std::to_string(enhancement) : ""),
                         30, rarityColor, 7);
-  title->setGravity(17);
+  title->setGravity(droid::Gravity::CENTER);
   title->setTag(droid::Obj(std::string("item.title")));
-  auto titleParams = params(MATCH, WRAP);
+  auto titleParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   titleParams->setMargins(0, p(3), 0, 0);
   content->addView(title, titleParams);
 
@@ -297,7 +300,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
                  {droid::Obj(stars),
                   droid::Obj(activity->i18n->number(std::isnan(multiplier) ? 1 : multiplier))}),
              23, palette.label, 900);
-    line->setGravity(17);
+    line->setGravity(droid::Gravity::CENTER);
     line->setTag(droid::Obj(std::string("item.stars")));
     content->addView(line);
   }
@@ -323,7 +326,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     typeIcon->contentDescription = path;
     typeRow->addView(typeIcon, params(p(40), p(36)));
     auto typeText = text(pres.type, 25, palette.label, 800);
-    auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
+    auto lp =
+        std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     lp->setMargins(p(8), 0, 0, 0);
     typeRow->addView(typeText, lp);
     const std::string rarityKey = "item.rarity." + pres.rarity;
@@ -394,7 +398,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   {
     auto heading = activity->row();
     heading->addView(image(KIT + "stats/special-effect.webp"), params(p(43), p(32)));
-    auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
+    auto lp =
+        std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     lp->setMargins(p(7), 0, 0, 0);
     heading->addView(text(tr(item.has("specialEffect") ? "item.specialEffect" : "item.description"),
                           26, palette.label, 900),
@@ -415,7 +420,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       box->addView(
           text(item.optString("description", tr("item.noSpecialEffect")), 20, palette.ink, 700));
     }
-    auto boxParams = params(MATCH, WRAP);
+    auto boxParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     boxParams->setMargins(0, p(4), 0, 0);
     content->addView(box, boxParams);
   }
@@ -464,7 +469,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     static const uint32_t COLOURS[] = {0xFFFF8F7D, 0xFFF6DC6B, 0xFFFFFFFF, 0xFFE7A47C};
     for (size_t i = 0; i < 4; ++i) {
       auto cell = activity->row();
-      cell->setGravity(17);
+      cell->setGravity(droid::Gravity::CENTER);
       cell->addView(image(KIT + "currency/" + NAMES[i] + ".webp"), params(p(40), p(40)));
       auto count = outlined(i18n.integer(i < coins.size() ? coins[i] : 0), 27,
                             static_cast<int>(COLOURS[i]), 6);
@@ -475,12 +480,14 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       count->setGravity(droid::Gravity::CENTER_VERTICAL);
       count->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, p(12)), std::max(2, p(27)), 1,
                                                          0);
-      auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
+      auto lp =
+          std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
       lp->setMargins(p(8), 0, 0, 0);
       cell->addView(count, lp);
-      prices->addView(cell, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+      prices->addView(cell, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                0, LayoutParams::WRAP_CONTENT, 1.0f));
     }
-    auto lp = params(MATCH, WRAP);
+    auto lp = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     lp->setMargins(0, p(6), 0, 0);
     content->addView(prices, lp);
   }
@@ -490,7 +497,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   auto column = std::make_shared<Column>(activity, this, content, actionRow);
   column->setBackground(activity->windows().cartoon()->at(unit * 34 / 40)->frame());
   column->setPadding(p(31), p(35), p(31), p(34));
-  auto columnParams = std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP);
+  auto columnParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   columnParams->setMargins(p(3), p(21), p(3), p(24));
   outer->addView(column, columnParams);
 
@@ -499,7 +507,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   auto close = skin->close([card] { card->dismiss(); });
   close->contentDescription = tr("item.close");
   close->setTag(droid::Obj(std::string("item.close")));
-  auto closeParams = std::make_shared<droid::FrameLayout::LayoutParams>(p(52), p(52), 53);
+  auto closeParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      p(52), p(52), droid::Gravity::TOP | droid::Gravity::RIGHT);
   closeParams->setMargins(0, p(15), 0, 0);
   outer->addView(close, closeParams);
 
@@ -549,7 +558,8 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     });
     lock->setOnClickListener([click](droid::View*) { click(); });
     (void)button;
-    auto lockParams = std::make_shared<droid::FrameLayout::LayoutParams>(p(52), p(52), 51);
+    auto lockParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+        p(52), p(52), droid::Gravity::TOP | droid::Gravity::LEFT);
     lockParams->setMargins(p(31), p(56), 0, 0);
     outer->addView(lock, lockParams);
   }

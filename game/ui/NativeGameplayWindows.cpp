@@ -42,8 +42,7 @@ using droid::Gravity;
 using droid::MeasureSpec;
 using WindowParams = droid::WindowManager::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int TRANSPARENT = 0x0106000D;
 constexpr int BITMAP_UNIT_PX = 0;
 const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
@@ -68,7 +67,8 @@ NativeGameplayWindows::WindowFit::WindowFit(GameContext* activity,
                                             bool stretch)
     : droid::FrameLayout(activity), content(view), maxHeight(maximum), fill(stretch) {
   setClipChildren(false);
-  addView(content, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  addView(content, std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                      LayoutParams::WRAP_CONTENT));
 }
 
 NativeGameplayWindows::WindowFit::~WindowFit() = default;
@@ -181,8 +181,8 @@ NativeGameplayWindows::Room NativeGameplayWindows::room(GameContext* activity) {
 std::shared_ptr<droid::ScrollView> NativeGameplayWindows::bounded(
     GameContext* activity, std::shared_ptr<droid::View> content, int most) {
   auto scroll = std::make_shared<BoundedScroll>(activity, most);
-  scroll->addView(std::move(content),
-                  std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  scroll->addView(std::move(content), std::make_shared<droid::FrameLayout::LayoutParams>(
+                                          LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   return scroll;
 }
 
@@ -422,18 +422,21 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     std::shared_ptr<droid::FrameLayout> area;
     if (ownScroll) {
       area = std::make_shared<droid::FrameLayout>(activity);
-      area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+      area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(
+                               LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
     } else {
       area = std::make_shared<droid::ScrollView>(activity);
       if (inner) {
-        area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+        area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(
+                                 LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
       }
     }
     area->setTag(droid::Obj(std::string(CONTENT_TAG)));
-    column->addView(
-        area, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, windowHeight - chrome));
+    column->addView(area, std::make_shared<droid::LinearLayout::LayoutParams>(
+                              LayoutParams::MATCH_PARENT, windowHeight - chrome));
 
-    auto columnParams = frameParams(MATCH, skills ? windowHeight - o : WRAP, -1);
+    auto columnParams = frameParams(LayoutParams::MATCH_PARENT,
+                                    skills ? windowHeight - o : LayoutParams::WRAP_CONTENT, -1);
     columnParams->topMargin = o;
     root->addView(column, columnParams);
 
@@ -487,7 +490,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
       window->setLayout(nearest(static_cast<float>(w) * scale),
                         nearest(static_cast<float>(windowHeight) * scale));
     } else {
-      window->setLayout(w, WRAP);
+      window->setLayout(w, LayoutParams::WRAP_CONTENT);
     }
 
     WindowParams attributes = window->getAttributes();
@@ -676,7 +679,8 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(GameContext* a
                            15, skin->palette.label, 900);
   label->setGravity(Gravity::CENTER);
   fit(label.get(), 1);
-  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(
+                          0, LayoutParams::WRAP_CONTENT, 1.0f));
 
   auto next = arrow(activity, true, droid::Runnable([onPage, page] { onPage(page + 1); }),
                     prefix + ".next");
@@ -687,7 +691,8 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(GameContext* a
 
 void NativeGameplayWindows::full(GameContext* activity, droid::LinearLayout* layout,
                                  std::shared_ptr<droid::View> view, float margin) {
-  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP);
+  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                    LayoutParams::WRAP_CONTENT);
   params->topMargin = activity->hu(margin);
   layout->addView(view, params);
 }
@@ -712,7 +717,7 @@ std::shared_ptr<droid::ImageView> NativeGameplayWindows::icon(
   view->setScaleType(droid::ImageView::FIT_CENTER);
   try {
     auto drawable = std::make_shared<droid::BitmapDrawable>(activity->icon(description));
-    drawable->setGravity(0x77);
+    drawable->setGravity(Gravity::FILL);
     drawable->getPaint().setFilterBitmap(false);
     view->setImageDrawable(std::move(drawable));
   } catch (const std::exception&) {

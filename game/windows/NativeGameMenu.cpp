@@ -131,7 +131,7 @@ std::shared_ptr<droid::TextView> NativeGameMenu::label(const std::string& text, 
   view->setTextColor(skin->palette.ink);
   view->setTypeface(skin->text(800));
   view->setTextSize(0, unit * size);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setIncludeFontPadding(false);
   view->setSingleLine(true);
   view->setPadding(0, 0, 0, 0);

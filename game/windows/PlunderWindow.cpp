@@ -47,8 +47,7 @@ namespace {
 
 using droid::JSONObject;
 
-constexpr int MATCH = -1;
-constexpr int WRAP = -2;
+using droid::LayoutParams;
 constexpr int TRANSPARENT = 0x0106000D;
 
 // The skin pieces a node's "art" may name; any other name is an art image.
@@ -308,14 +307,14 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       if (!safeName(stat)) throw droid::FileNotFoundException("Stat icon not packaged: " + stat);
       auto icon = picture(activity, sprite(activity, "plunder/stat-" + stat + ".png"),
                           droid::ImageView::FIT_CENTER);
-      box->addView(icon, params(MATCH, MATCH, -1));
+      box->addView(icon, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     if (node.optBoolean("disabled", false)) box->setAlpha(0.55f);
     if (!isPiece && artGiven) {
       auto image = picture(activity, PlunderWindow::art(activity, art), droid::ImageView::FIT_XY);
       if (node.optBoolean("flipX", false)) image->setScaleX(-1);
       if (node.optBoolean("flipY", false)) image->setScaleY(-1);
-      box->addView(image, params(MATCH, MATCH, -1));
+      box->addView(image, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     if (node.has("fill")) {
       double fill = node.optDouble("fill", 0);
@@ -342,13 +341,13 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       auto figure = std::make_shared<CharacterView>(activity, characters,
                                                     characters->look(look ? look : JSONObject()));
       figure->walking(motion == "run");
-      box->addView(figure, params(MATCH, MATCH, -1));
+      box->addView(figure, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     if (node.has("gvg")) {
       const int row = saturated<int>(node.optDouble("gvg", 0));
       const int column = saturated<int>(node.optDouble("frame", 0));
       box->addView(picture(activity, gvgCell(activity, row, column), droid::ImageView::FIT_CENTER),
-                   params(MATCH, MATCH, -1));
+                   params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     if (node.has("icon")) {
       const std::shared_ptr<droid::Bitmap> bitmap =
@@ -358,7 +357,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       const int p = rounded(4.0 * s);
       icon->setPadding(p, p, p, p);
       if (node.optBoolean("dimIcon", false)) icon->setAlpha(0.52f);
-      box->addView(icon, params(MATCH, MATCH, -1));
+      box->addView(icon, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     const std::string words = caption(activity, node);
     const double designSize = held(
@@ -382,7 +381,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       check->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, size);
       check->setGravity(droid::Gravity::CENTER_VERTICAL);
       check->setPadding(nearest(0.01f * static_cast<float>(contentWidth)), 0, 0, 0);
-      auto checkParams = params(MATCH, MATCH, -1);
+      auto checkParams = params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1);
       checkParams->leftMargin = nearest(0.05f * static_cast<float>(b.w));
       box->addView(check, checkParams);
       // The box shows the server's state until the next layout: a click puts
@@ -418,7 +417,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       label->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(0.5f * size)),
                                                          std::max(2, nearest(size)), 1,
                                                          droid::TypedValue::COMPLEX_UNIT_PX);
-      box->addView(label, params(MATCH, MATCH, -1));
+      box->addView(label, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
     }
     if (node.has("mark")) {
       auto badge = std::make_shared<droid::TextView>(activity);
@@ -432,7 +431,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
       badge->setBackground(skin->box(palette.cream, 2, 6));
       const int vertical = hasWide ? skin->u(2) : 0;
       badge->setPadding(skin->u(3), vertical, skin->u(3), vertical);
-      box->addView(badge, params(WRAP, WRAP, 85));
+      box->addView(badge, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 85));
     }
     if (node.has("action")) PlunderPresses::wire(activity, node, box, words);
   }
@@ -445,7 +444,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
   auto outer = std::make_shared<droid::FrameLayout>(activity);
   outer->setClipChildren(false);
   outer->setTag(droid::Obj("plunder.window"));
-  auto frameParams = params(MATCH, MATCH, -1);
+  auto frameParams = params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1);
   frameParams->topMargin = titleHeight;
   outer->addView(frame, frameParams);
 
