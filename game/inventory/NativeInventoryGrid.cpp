@@ -314,7 +314,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
   auto icon = std::make_shared<droid::ImageView>(context);
   icon->setScaleType(droid::ImageView::FIT_CENTER);
   icon->setImageDrawable(drawable);
-  cell->addView(icon, framed(u(36), u(36), 17));
+  cell->addView(icon, framed(u(36), u(36), droid::Gravity::CENTER));
   cell->icon = icon;
 
   const long long stars = item.optLong("stars", 0);
@@ -325,7 +325,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
         label(kStars[std::min<long long>(stars, 3) - 1], 9, static_cast<int>(0xFFFFDF72u), true);
     view->setShadowLayer(static_cast<float>(u(1)), 0, static_cast<float>(u(1)),
                          static_cast<int>(0xFF000000u));
-    auto params = framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 53);
+    auto params = framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                         droid::Gravity::TOP | droid::Gravity::RIGHT);
     params->topMargin = -u(3);
     params->rightMargin = -u(2);
     cell->addView(view, params);
@@ -337,7 +338,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     view->setTag(droid::Obj(std::string("inventory.enhancement")));
     view->setShadowLayer(static_cast<float>(u(1)), static_cast<float>(u(1)),
                          static_cast<float>(u(1)), static_cast<int>(0xFF000000u));
-    cell->addView(view, framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 51));
+    cell->addView(view, framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                               droid::Gravity::TOP | droid::Gravity::LEFT));
   }
   const bool fresh = caption.empty() && item.has("lootMark");
   if (fresh) {
@@ -361,7 +363,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     background->setStroke(std::max(1, u(1)), skin->palette.ink);
     background->setCornerRadius(static_cast<float>(u(3)));
     badge->setBackground(background);
-    auto params = framed(LayoutParams::WRAP_CONTENT, u(13), 83);
+    auto params =
+        framed(LayoutParams::WRAP_CONTENT, u(13), droid::Gravity::BOTTOM | droid::Gravity::LEFT);
     params->leftMargin = -u(2);
     params->bottomMargin = -u(2);
     cell->addView(badge, params);

@@ -36,7 +36,7 @@ std::unordered_map<CommandContext*, std::shared_ptr<NativeGameMenu>> NativeGameM
 
 namespace {
 
-constexpr int kTopLeft = 0x33;  // Gravity.TOP | Gravity.LEFT
+constexpr int kTopLeft = droid::Gravity::TOP | droid::Gravity::LEFT;
 
 float hudUnit(CommandContext* activity, const droid::View* root) {
   return NativeHudGeometry(root->getWidth(), root->getHeight(),

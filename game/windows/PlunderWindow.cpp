@@ -446,7 +446,8 @@ void nodeMark(const NodeParts& part) {
     badge->setBackground(skin->box(palette.cream, 2, 6));
     const int vertical = hasWide ? skin->u(2) : 0;
     badge->setPadding(skin->u(3), vertical, skin->u(3), vertical);
-    box->addView(badge, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 85));
+    box->addView(badge, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                               droid::Gravity::BOTTOM | droid::Gravity::RIGHT));
   }
 }
 
@@ -480,7 +481,7 @@ std::shared_ptr<droid::FrameLayout> windowFrame(CommandContext* activity,
   outer->addView(
       ribbon,
       params(std::max(1, std::min(base->u(350), windowWidth - 2 * (base->u(4) + closeSize))),
-             base->u(52), 49));
+             base->u(52), droid::Gravity::TOP | droid::Gravity::CENTER_HORIZONTAL));
   return outer;
 }
 
@@ -529,7 +530,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     const Box b = nodeBox(g, s, LW, LH);
     auto box = std::make_shared<droid::FrameLayout>(activity);
     box->setTag(droid::Obj("plunder.node." + std::to_string(index)));
-    auto boxParams = params(b.w, b.h, 51);
+    auto boxParams = params(b.w, b.h, droid::Gravity::TOP | droid::Gravity::LEFT);
     boxParams->leftMargin = b.left;
     boxParams->topMargin = b.top;
     root->addView(box, boxParams);
@@ -561,7 +562,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     if (auto self = owner.lock()) self->windows().closeDialog();
   }));
   close->setTag(droid::Obj("plunder.close"));
-  auto closeParams = params(closeSize, closeSize, 53);
+  auto closeParams = params(closeSize, closeSize, droid::Gravity::TOP | droid::Gravity::RIGHT);
   closeParams->topMargin = closeTop;
   closeParams->rightMargin = base->u(4);
   outer->addView(close, closeParams);
