@@ -18,6 +18,7 @@
 #include "droid/data/json.h"
 
 namespace droid {
+class EditText;
 class TextView;
 class View;
 }  // namespace droid
@@ -127,6 +128,21 @@ class NativeDepot {
   static void backAction(InventoryHost* activity, ReferenceWindow* w, bool marking, bool nested);
   static void emptyNote(InventoryHost* activity, ReferenceWindow* w,
                         const droid::JSONObject& layout, bool bag, bool nested);
+  // The steps of details.
+  static void heldLine(InventoryHost* activity, ReferenceWindow* w, const droid::JSONObject& detail,
+                       const droid::JSONObject& entry, bool store, long long q,
+                       const std::string& id);
+  static std::shared_ptr<droid::View> tradeButton(InventoryHost* activity, ReferenceWindow* w,
+                                                  const droid::JSONObject& trade,
+                                                  const droid::JSONObject& interaction,
+                                                  const std::shared_ptr<droid::EditText>& field,
+                                                  const std::string& caption,
+                                                  const std::vector<float>& rect, bool store,
+                                                  long long q, const std::string& id);
+  static std::shared_ptr<droid::Runnable> tradeRefresh(
+      InventoryHost* activity, ReferenceWindow* w, const std::shared_ptr<droid::EditText>& field,
+      const std::shared_ptr<droid::TextView>& total, const std::shared_ptr<droid::View>& tradeArea,
+      const std::vector<float>& rect, long long q);
 };
 
 // The values as a JSON array of numbers, in order.
