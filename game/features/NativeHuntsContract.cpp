@@ -62,34 +62,12 @@ bool listed(const droid::JSONArray& array, const std::string& id) {
 
 }  // namespace
 
-void NativeHunts::showContract() {
+// The card: portrait, name and level, and on a portrait screen the way
+// back to the list.
+void NativeHunts::contractCard(const std::shared_ptr<CartoonSkin>& skin,
+                               const droid::JSONObject& creature, const std::string& name) {
   CommandContext* a = activity;
-  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
   const CartoonPalette& palette = skin->palette;
-  const droid::JSONObject& catalog = a->state().catalog;
-
-  const droid::JSONObject creature = Json::find(Json::array(catalog, "monsters"), selected);
-  const std::string name = plaintext::name(creature, "name");
-  const droid::JSONObject species = Json::object(Json::object(data, "species"), selected);
-  const droid::JSONObject active = Json::object(latest, "active");
-  const droid::JSONObject held = contractOf(selected);
-  const droid::JSONArray offers = Json::array(species, "offers");
-  const long long count = offers.length();
-  const long long claimed = whole(Json::object(latest, "claimed"), selected);
-  const int heldStage = held ? whole(held, "stage") : 0;
-
-  // The stage: the contract's, else the next one to claim.
-  if (stage == 0) {
-    stage =
-        held ? heldStage : static_cast<int>(std::clamp(std::min(claimed + 1, count), 0LL, count));
-  }
-  tracking = held && stage == heldStage;
-  droid::JSONObject offer =
-      tracking ? Json::object(held, "offer") : offers.optJSONObject(stage - 1);
-  if (!offer) offer = droid::JSONObject();
-
-  // The card: portrait, name and level, and on a portrait screen the way
-  // back to the list.
   auto card = a->row();
   card->setBackground(skin->card());
   card->setPadding(a->hu(8), a->hu(6), a->hu(8), a->hu(10));
@@ -116,8 +94,11 @@ void NativeHunts::showContract() {
                                   })));
   }
   contract->addView(card);
+}
 
-  // The regions on one line: each a name, the line cut as a line is.
+// The regions on one line: each a name, the line cut as a line is.
+void NativeHunts::contractRegions(const droid::JSONObject& species) {
+  CommandContext* a = activity;
   std::vector<std::string> regions;
   const droid::JSONArray regionList = Json::array(species, "regions");
   for (int i = 0; i < regionList.length() && i < kRewardRowsShown; ++i) {
@@ -128,8 +109,11 @@ void NativeHunts::showContract() {
     label(contract.get(),
           plaintext::cut(droid::jstr::join(" \u00B7 ", regions), plaintext::kLineUnits));
   }
+}
 
-  // The stages, six to a row.
+// The stages, six to a row.
+void NativeHunts::contractStages(long long count, long long claimed) {
+  CommandContext* a = activity;
   section(contract.get(), t("chooseTier"));
   std::shared_ptr<droid::LinearLayout> stages;
   for (int n = 1; n <= count; ++n) {
@@ -148,8 +132,13 @@ void NativeHunts::showContract() {
     button->contentDescription = t("difficulty") + " " + std::to_string(n);
     stages->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
+}
 
-  // The objective and its progress.
+// The objective and its progress.
+void NativeHunts::contractObjective(const std::shared_ptr<CartoonSkin>& skin,
+                                    const droid::JSONObject& offer, const std::string& name) {
+  CommandContext* a = activity;
+  const CartoonPalette& palette = skin->palette;
   section(contract.get(), t("objective") + " \u00B7 " + name);
   auto bar = skin->bar(palette.good);
   bar->setMax(whole(offer, "goal"));
@@ -160,9 +149,15 @@ void NativeHunts::showContract() {
   auto text = a->words("", 14, palette.ink);
   contract->addView(text);
   progressText = text;
+}
 
-  // The rewards: experience, money and points, then titles, achievements
-  // and items.
+// The rewards: experience, money and points, then titles, achievements
+// and items.
+void NativeHunts::contractRewards(const std::shared_ptr<CartoonSkin>& skin,
+                                  const droid::JSONObject& offer) {
+  CommandContext* a = activity;
+  const CartoonPalette& palette = skin->palette;
+  const droid::JSONObject& catalog = a->state().catalog;
   section(contract.get(), t("rewards"));
   auto tiles = a->row();
   for (const char* kind : {"xp", "gold", "points"}) {
@@ -215,15 +210,13 @@ void NativeHunts::showContract() {
     label(contract.get(), std::to_string(whole(item, "quantity")) + " \u00D7 " +
                               plaintext::name(Json::find(items, item.optString("id")), "name"));
   }
+}
 
-  // What the shown stage is to the player.
-  if (stage > claimed + 1) {
-    label(contract.get(), t("locked"));
-  } else if (!tracking && stage <= claimed) {
-    label(contract.get(), t("collected"));
-  }
-
-  // The commands. Accept takes a stage the species has and that is open.
+// The commands. Accept takes a stage the species has and that is open.
+void NativeHunts::contractCommands(const std::shared_ptr<CartoonSkin>& skin,
+                                   const droid::JSONObject& held, const droid::JSONObject& active,
+                                   long long count, long long claimed) {
+  CommandContext* a = activity;
   const droid::JSONObject settings = data ? data : droid::JSONObject();
   const bool acceptable = stage >= 1 && stage <= count && stage <= claimed + 1 && !held &&
                           settings.optBoolean("enabled", false) &&
@@ -271,6 +264,47 @@ void NativeHunts::showContract() {
   }
   claimButton = collect;
   contract->addView(commands);
+}
+
+void NativeHunts::showContract() {
+  CommandContext* a = activity;
+  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
+  const droid::JSONObject& catalog = a->state().catalog;
+
+  const droid::JSONObject creature = Json::find(Json::array(catalog, "monsters"), selected);
+  const std::string name = plaintext::name(creature, "name");
+  const droid::JSONObject species = Json::object(Json::object(data, "species"), selected);
+  const droid::JSONObject active = Json::object(latest, "active");
+  const droid::JSONObject held = contractOf(selected);
+  const droid::JSONArray offers = Json::array(species, "offers");
+  const long long count = offers.length();
+  const long long claimed = whole(Json::object(latest, "claimed"), selected);
+  const int heldStage = held ? whole(held, "stage") : 0;
+
+  // The stage: the contract's, else the next one to claim.
+  if (stage == 0) {
+    stage =
+        held ? heldStage : static_cast<int>(std::clamp(std::min(claimed + 1, count), 0LL, count));
+  }
+  tracking = held && stage == heldStage;
+  droid::JSONObject offer =
+      tracking ? Json::object(held, "offer") : offers.optJSONObject(stage - 1);
+  if (!offer) offer = droid::JSONObject();
+
+  contractCard(skin, creature, name);
+  contractRegions(species);
+  contractStages(count, claimed);
+  contractObjective(skin, offer, name);
+  contractRewards(skin, offer);
+
+  // What the shown stage is to the player.
+  if (stage > claimed + 1) {
+    label(contract.get(), t("locked"));
+  } else if (!tracking && stage <= claimed) {
+    label(contract.get(), t("collected"));
+  }
+
+  contractCommands(skin, held, active, count, claimed);
 
   update();
 }
