@@ -551,13 +551,13 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
       std::make_shared<ReferenceWindow>(context, selected >= 0 ? "shop" : "shop-list", inventory);
   ReferenceWindow* w = window.get();
   inventory->depotView = w->root.get();
-  const JSONObject layout = w->spec;
+  const JSONObject L = w->spec;
 
-  tabRow(activity, w, layout, bag, nested);
+  tabRow(activity, w, L, bag, nested);
 
-  spaceUsed(activity, w, layout, interaction);
+  spaceUsed(activity, w, L, interaction);
 
-  searchBox(activity, w, layout);
+  searchBox(activity, w, L);
 
   // Grids.
   const JSONObject document = ReferenceWindow::layout(context);
@@ -595,7 +595,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   cells(Page{activity, context, w, interaction, rows, shownGrid, inventory, first, end, selected,
              listSize, detailSize, detail, marking, nested, draggable});
 
-  const JSONObject pager = pagerRow(activity, w, layout, rows, page, pages);
+  const JSONObject pager = pagerRow(activity, w, L, rows, page, pages);
 
   bool detailShown = false;
   if (bag && selected < 0) {
@@ -603,7 +603,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
       pickBar(activity, w, pager, rows, marking, entityId);
     }
   } else if (selected >= 0) {
-    details(activity, w, ReferenceWindow::o(layout, "detail"), rows[static_cast<size_t>(selected)],
+    details(activity, w, ReferenceWindow::o(L, "detail"), rows[static_cast<size_t>(selected)],
             interaction, bag);
     const int64_t index = selected;
     w->back = act(activity, [index, listSize](Shops& sh) {
@@ -614,7 +614,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   }
   if (!detailShown) {
     backAction(activity, w, marking, nested);
-    if (rows.empty()) emptyNote(activity, w, layout, bag, nested);
+    if (rows.empty()) emptyNote(activity, w, L, bag, nested);
   }
   w->show("depot", context->t("main.depot.title"));
 }

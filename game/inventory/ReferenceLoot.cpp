@@ -610,7 +610,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   const std::shared_ptr<NativeInventory> inventory = NativeInventory::besideWindow(activity);
   const auto window = std::make_shared<ReferenceWindow>(context, "loot", inventory);
   ReferenceWindow& w = *window;
-  const JSONObject layout = w.spec;
+  const JSONObject L = w.spec;
   const bool portrait = w.portrait;
   const GameContext* key = context;
   std::shared_ptr<ReferenceLoot::Texts>& slot = ReferenceLoot::invalid[key];
@@ -627,7 +627,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   keepInspected(activity, items);
 
   // The page.
-  const JSONObject rows = ReferenceWindow::o(layout, "rows");
+  const JSONObject rows = ReferenceWindow::o(L, "rows");
   const int perPage = rows.optInt("perPage", 0);
   if (perPage < 1) missing("perPage");
   const int64_t count = static_cast<int64_t>(items.size()) + (gold > 0 && portrait ? 1 : 0);
@@ -638,12 +638,12 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   page = std::max<int64_t>(std::min(page, last), 0);
   ReferenceLoot::pages[key] = static_cast<int>(page);
 
-  labelAt(w, context->t("loot.select"), ReferenceWindow::o(layout, "subtitle"));
+  labelAt(w, context->t("loot.select"), ReferenceWindow::o(L, "subtitle"));
 
-  quickLoot(w, context, layout);
+  quickLoot(w, context, L);
 
   const std::function<void()> refresh =
-      collectButtons(activity, context, bagId, window, layout, invalid);
+      collectButtons(activity, context, bagId, window, L, invalid);
 
   // The rows.
   const std::vector<float> origin = pointOf(rows, "origin");
@@ -675,12 +675,12 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
   }
 
   if (!portrait) {
-    goldBlock(activity, context, w, layout, gold, refresh);
-    detailsButton(activity, context, w, layout, bagId, items);
+    goldBlock(activity, context, w, L, gold, refresh);
+    detailsButton(activity, context, w, L, bagId, items);
   }
 
   // The time left.
-  const JSONObject expiry = ReferenceWindow::o(layout, "expiry");
+  const JSONObject expiry = ReferenceWindow::o(L, "expiry");
   const int64_t minutes = ReferenceLoot::minutes(bag);
   const std::string left = context->t("loot.expiry", context->i18n->integer(minutes));
   const std::shared_ptr<droid::TextView> leftLabel =
@@ -690,7 +690,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
           : labelAt(w, left, expiry);
   ReferenceLoot::expiries[key] = {leftLabel, minutes};
 
-  if (pageCount > 1) pagerButtons(activity, context, w, layout, bagId, bag, key, page, last);
+  if (pageCount > 1) pagerButtons(activity, context, w, L, bagId, bag, key, page, last);
 
   refresh();
   w.show("loot", context->t("loot.title"));
