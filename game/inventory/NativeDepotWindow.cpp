@@ -146,6 +146,120 @@ void NativeDepot::tab(InventoryHost* activity, ReferenceWindow* window, const JS
   hit->setSelected(active);
 }
 
+// What the cells of one drawn page share.
+struct NativeDepot::Page {
+  InventoryHost* activity;
+  CommandContext* context;
+  ReferenceWindow* w;
+  const JSONObject& interaction;
+  const std::vector<JSONObject>& rows;
+  const JSONObject& shownGrid;
+  const std::shared_ptr<NativeInventory>& inventory;
+  int64_t first;
+  int64_t end;
+  int selected;
+  int32_t listSize;
+  int32_t detailSize;
+  bool detail;
+  bool marking;
+  bool nested;
+  bool draggable;
+};
+
+void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  const JSONArray depot = Json::array(interaction, "depot");
+  trimPath(shops, depot);
+  const bool bag = shops.depotBagTab;
+  const bool nested = !bag && !shops.depotPath.empty();
+  // A row a cell cannot show (no id, no picture) is left out before paging.
+  const std::vector<JSONObject> rows =
+      ItemRows::drawable(activity, entries(activity, interaction, bag), bag ? "Bag" : "Depot");
+  int selected = -1;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!shops.depotSelected.empty() && rows[i].optString("id") == shops.depotSelected) {
+      selected = static_cast<int>(i);
+      break;
+    }
+  }
+  if (selected < 0) shops.depotSelected.clear();
+
+  const std::shared_ptr<NativeInventory> inventory = NativeInventory::besideDepot(activity);
+  const std::string entityId = interaction.optString("entityId");
+  inventory->depotEntity = entityId;
+  const auto window =
+      std::make_shared<ReferenceWindow>(context, selected >= 0 ? "shop" : "shop-list", inventory);
+  ReferenceWindow* w = window.get();
+  inventory->depotView = w->root.get();
+  const JSONObject L = w->spec;
+
+  tabRow(activity, w, L, bag, nested);
+
+  spaceUsed(activity, w, L, interaction);
+
+  searchBox(activity, w, L);
+
+  // Grids.
+  const JSONObject document = ReferenceWindow::layout(context);
+  const JSONObject listLayout = variant(document, "shop-list", w->portrait);
+  const JSONObject detailLayout = variant(document, "shop", w->portrait);
+  const double wanted = inventory->u(36) / static_cast<double>(w->scale);
+  JSONObject listGrid, detailGrid;
+  try {
+    listGrid = grid(listLayout.getJSONObject("grid"), listLayout.getJSONObject("pager"), wanted);
+    detailGrid =
+        grid(detailLayout.getJSONObject("grid"), detailLayout.getJSONObject("pager"), wanted);
+    listGrid.getJSONArray("origin");
+  } catch (const droid::JSONException&) {
+    invalid(std::current_exception());
+  }
+  const int32_t listSize = pageSize(listGrid);
+  const int32_t detailSize = pageSize(detailGrid);
+  // A page without a cell, or a list grid without a column, has no layout.
+  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
+    throw droid::IllegalStateException("Layout da interface inválido");
+  }
+  const bool detail = selected >= 0;
+  const JSONObject shownGrid = detail ? detailGrid : listGrid;
+  const int32_t size = detail ? detailSize : listSize;
+  const int64_t count = static_cast<int64_t>(rows.size());
+  const int64_t pages = std::max<int64_t>(1, (count + size - 1) / size);
+  const int32_t page = static_cast<int32_t>(std::clamp<int64_t>(shops.depotPage, 0, pages - 1));
+  shops.depotPage = page;
+  const int64_t first = static_cast<int64_t>(page) * size;
+  const int64_t end = std::min(count, first + size);
+
+  const bool marking = bag && selected < 0 && shops.depotMarking;
+  const bool draggable = !nested && !bag && !marking;
+
+  cells(Page{activity, context, w, interaction, rows, shownGrid, inventory, first, end, selected,
+             listSize, detailSize, detail, marking, nested, draggable});
+
+  const JSONObject pager = pagerRow(activity, w, L, rows, page, pages);
+
+  bool detailShown = false;
+  if (bag && selected < 0) {
+    if (!rows.empty()) {
+      pickBar(activity, w, pager, rows, marking, entityId);
+    }
+  } else if (selected >= 0) {
+    details(activity, w, ReferenceWindow::o(L, "detail"), rows[static_cast<size_t>(selected)],
+            interaction, bag);
+    const int64_t index = selected;
+    w->back = act(activity, [index, listSize](Shops& sh) {
+      sh.depotSelected.clear();
+      sh.depotPage = static_cast<int32_t>(index / listSize);
+    });
+    detailShown = true;
+  }
+  if (!detailShown) {
+    backAction(activity, w, marking, nested);
+    if (rows.empty()) emptyNote(activity, w, L, bag, nested);
+  }
+  w->show("depot", context->t("main.depot.title"));
+}
+
 // A container no longer stored (the outermost one or any inner one) takes
 // the path back up to the last one still there.
 void NativeDepot::trimPath(Shops& shops, const JSONArray& depot) {
@@ -247,26 +361,6 @@ void NativeDepot::searchBox(InventoryHost* activity, ReferenceWindow* w, const J
     hit->setTag(tag("depot.search"));
   }
 }
-
-// What the cells of one drawn page share.
-struct NativeDepot::Page {
-  InventoryHost* activity;
-  CommandContext* context;
-  ReferenceWindow* w;
-  const JSONObject& interaction;
-  const std::vector<JSONObject>& rows;
-  const JSONObject& shownGrid;
-  const std::shared_ptr<NativeInventory>& inventory;
-  int64_t first;
-  int64_t end;
-  int selected;
-  int32_t listSize;
-  int32_t detailSize;
-  bool detail;
-  bool marking;
-  bool nested;
-  bool draggable;
-};
 
 // The control of a cell: a mark, a choice, a way into a container or a look.
 std::shared_ptr<droid::View> NativeDepot::cellHit(const Page& cells, const JSONObject& entry,
@@ -523,100 +617,6 @@ void NativeDepot::emptyNote(InventoryHost* activity, ReferenceWindow* w, const J
                     : nested                     ? "main.depot.empty_bag"
                                                  : "main.depot.empty";
   w->label(context->t(key), style)->setTag(tag("depot.empty"));
-}
-
-void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction) {
-  CommandContext* context = &activity->inventoryContext();
-  Shops& shops = activity->shopState();
-  const JSONArray depot = Json::array(interaction, "depot");
-  trimPath(shops, depot);
-  const bool bag = shops.depotBagTab;
-  const bool nested = !bag && !shops.depotPath.empty();
-  // A row a cell cannot show (no id, no picture) is left out before paging.
-  const std::vector<JSONObject> rows =
-      ItemRows::drawable(activity, entries(activity, interaction, bag), bag ? "Bag" : "Depot");
-  int selected = -1;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (!shops.depotSelected.empty() && rows[i].optString("id") == shops.depotSelected) {
-      selected = static_cast<int>(i);
-      break;
-    }
-  }
-  if (selected < 0) shops.depotSelected.clear();
-
-  const std::shared_ptr<NativeInventory> inventory = NativeInventory::besideDepot(activity);
-  const std::string entityId = interaction.optString("entityId");
-  inventory->depotEntity = entityId;
-  const auto window =
-      std::make_shared<ReferenceWindow>(context, selected >= 0 ? "shop" : "shop-list", inventory);
-  ReferenceWindow* w = window.get();
-  inventory->depotView = w->root.get();
-  const JSONObject L = w->spec;
-
-  tabRow(activity, w, L, bag, nested);
-
-  spaceUsed(activity, w, L, interaction);
-
-  searchBox(activity, w, L);
-
-  // Grids.
-  const JSONObject document = ReferenceWindow::layout(context);
-  const JSONObject listLayout = variant(document, "shop-list", w->portrait);
-  const JSONObject detailLayout = variant(document, "shop", w->portrait);
-  const double wanted = inventory->u(36) / static_cast<double>(w->scale);
-  JSONObject listGrid, detailGrid;
-  try {
-    listGrid = grid(listLayout.getJSONObject("grid"), listLayout.getJSONObject("pager"), wanted);
-    detailGrid =
-        grid(detailLayout.getJSONObject("grid"), detailLayout.getJSONObject("pager"), wanted);
-    listGrid.getJSONArray("origin");
-  } catch (const droid::JSONException&) {
-    invalid(std::current_exception());
-  }
-  const int32_t listSize = pageSize(listGrid);
-  const int32_t detailSize = pageSize(detailGrid);
-  // A page without a cell, or a list grid without a column, has no layout.
-  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
-    throw droid::IllegalStateException("Layout da interface inválido");
-  }
-  const bool detail = selected >= 0;
-  const JSONObject shownGrid = detail ? detailGrid : listGrid;
-  const int32_t size = detail ? detailSize : listSize;
-  const int64_t count = static_cast<int64_t>(rows.size());
-  const int64_t pages = std::max<int64_t>(1, (count + size - 1) / size);
-  const int32_t page = static_cast<int32_t>(std::clamp<int64_t>(shops.depotPage, 0, pages - 1));
-  shops.depotPage = page;
-  const int64_t first = static_cast<int64_t>(page) * size;
-  const int64_t end = std::min(count, first + size);
-
-  const bool marking = bag && selected < 0 && shops.depotMarking;
-  const bool draggable = !nested && !bag && !marking;
-
-  cells(Page{activity, context, w, interaction, rows, shownGrid, inventory, first, end, selected,
-             listSize, detailSize, detail, marking, nested, draggable});
-
-  const JSONObject pager = pagerRow(activity, w, L, rows, page, pages);
-
-  bool detailShown = false;
-  if (bag && selected < 0) {
-    if (!rows.empty()) {
-      pickBar(activity, w, pager, rows, marking, entityId);
-    }
-  } else if (selected >= 0) {
-    details(activity, w, ReferenceWindow::o(L, "detail"), rows[static_cast<size_t>(selected)],
-            interaction, bag);
-    const int64_t index = selected;
-    w->back = act(activity, [index, listSize](Shops& sh) {
-      sh.depotSelected.clear();
-      sh.depotPage = static_cast<int32_t>(index / listSize);
-    });
-    detailShown = true;
-  }
-  if (!detailShown) {
-    backAction(activity, w, marking, nested);
-    if (rows.empty()) emptyNote(activity, w, L, bag, nested);
-  }
-  w->show("depot", context->t("main.depot.title"));
 }
 
 }  // namespace orvek

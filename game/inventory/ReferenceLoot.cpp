@@ -198,6 +198,134 @@ void ReferenceLoot::open(InventoryHost* activity, const std::string& bagId,
 
 namespace {
 
+// What the rows of a page share.
+struct LootRows {
+  InventoryHost* activity;
+  CommandContext* context;
+  const std::string& bagId;
+  ReferenceWindow& w;
+  const JSONObject& rows;
+  const JSONObject& name;
+  const std::vector<float>& checkOn;
+  const std::vector<float>& checkOff;
+  const std::shared_ptr<ReferenceLoot::Texts>& invalid;
+  const std::function<void()>& refresh;
+  const std::shared_ptr<NativeInventory>& inventory;
+};
+
+// The steps of build.
+void shownEntries(InventoryHost* activity, CommandContext* context, const JSONObject& bag,
+                  std::vector<JSONObject>& items, std::vector<JSONObject>& localized);
+void keepInspected(InventoryHost* activity, const std::vector<JSONObject>& items);
+void quickLoot(ReferenceWindow& w, CommandContext* context, const JSONObject& layout);
+std::function<void()> collectButtons(InventoryHost* activity, CommandContext* context,
+                                     const std::string& bagId,
+                                     const std::shared_ptr<ReferenceWindow>& window,
+                                     const JSONObject& layout,
+                                     const std::shared_ptr<ReferenceLoot::Texts>& invalid);
+void itemRow(const LootRows& page, const JSONObject& entry, const JSONObject& item, float ox,
+             float oy, const std::shared_ptr<droid::View>& frameView, const std::vector<float>& ir);
+void goldRow(const LootRows& page, int64_t gold, float ox, float oy, const std::vector<float>& ir);
+void goldBlock(InventoryHost* activity, CommandContext* context, ReferenceWindow& w,
+               const JSONObject& layout, int64_t gold, const std::function<void()>& refresh);
+void detailsButton(InventoryHost* activity, CommandContext* context, ReferenceWindow& w,
+                   const JSONObject& layout, const std::string& bagId,
+                   const std::vector<JSONObject>& items);
+void pagerButtons(InventoryHost* activity, CommandContext* context, ReferenceWindow& w,
+                  const JSONObject& layout, const std::string& bagId, const JSONObject& bag,
+                  const GameContext* key, int64_t page, int64_t last);
+
+void build(InventoryHost* activity, const std::string& bagId, const JSONObject& bag) {
+  CommandContext* context = &activity->inventoryContext();
+  const std::shared_ptr<NativeInventory> inventory = NativeInventory::besideWindow(activity);
+  const auto window = std::make_shared<ReferenceWindow>(context, "loot", inventory);
+  ReferenceWindow& w = *window;
+  const JSONObject L = w.spec;
+  const bool portrait = w.portrait;
+  const GameContext* key = context;
+  std::shared_ptr<ReferenceLoot::Texts>& slot = ReferenceLoot::invalid[key];
+  if (!slot) slot = std::make_shared<ReferenceLoot::Texts>();
+  const std::shared_ptr<ReferenceLoot::Texts> invalid = slot;
+
+  // Each entry as it came and as it is shown; an entry a row cannot show is
+  // left out.
+  std::vector<JSONObject> items;
+  std::vector<JSONObject> localized;
+  shownEntries(activity, context, bag, items, localized);
+  // The bag's gold is the server's: one below none shows as none.
+  const int64_t gold = std::max<int64_t>(bag.optLong("gold", 0), 0);
+  keepInspected(activity, items);
+
+  // The page.
+  const JSONObject rows = ReferenceWindow::o(L, "rows");
+  const int perPage = rows.optInt("perPage", 0);
+  if (perPage < 1) missing("perPage");
+  const int64_t count = static_cast<int64_t>(items.size()) + (gold > 0 && portrait ? 1 : 0);
+  const int64_t pageCount = (count + perPage - 1) / perPage;
+  const int64_t last = pageCount < 1 ? 0 : pageCount - 1;
+  const auto stored = ReferenceLoot::pages.find(key);
+  int64_t page = stored == ReferenceLoot::pages.end() ? 0 : stored->second;
+  page = std::max<int64_t>(std::min(page, last), 0);
+  ReferenceLoot::pages[key] = static_cast<int>(page);
+
+  labelAt(w, context->t("loot.select"), ReferenceWindow::o(L, "subtitle"));
+
+  quickLoot(w, context, L);
+
+  const std::function<void()> refresh =
+      collectButtons(activity, context, bagId, window, L, invalid);
+
+  // The rows.
+  const std::vector<float> origin = pointOf(rows, "origin");
+  const float step = number(rows, "step");
+  const std::string rowArt = rows.optString("art");
+  const JSONObject frame = ReferenceWindow::o(rows, "frame");
+  const std::vector<float> frameRect = rectOf(frame, "rect");
+  const std::vector<float> iconRect = rectOf(rows, "icon");
+  const JSONObject name = ReferenceWindow::o(rows, "name");
+  const JSONObject checkbox = ReferenceWindow::o(rows, "checkbox");
+  const std::vector<float> checkOn = pointOf(checkbox, "on");
+  const std::vector<float> checkOff = pointOf(checkbox, "off");
+  const int64_t end = std::min(count, (page + 1) * perPage);
+  const LootRows rowsOf{activity, context,  bagId,   w,       rows,     name,
+                        checkOn,  checkOff, invalid, refresh, inventory};
+  for (int64_t index = page * perPage, i = 0; index < end; ++index, ++i) {
+    const float ox = origin[0];
+    const float oy = origin[1] + static_cast<float>(i) * step;
+    w.art(rowArt, ox, oy);
+    const std::vector<float> fr = moved(frameRect, ox, oy);
+    const auto frameView = w.art(frame.optString("art"), fr[0], fr[1], fr[2], fr[3]);
+    const std::vector<float> ir = moved(iconRect, ox, oy);
+    if (index < static_cast<int64_t>(items.size())) {
+      itemRow(rowsOf, items[static_cast<size_t>(index)], localized[static_cast<size_t>(index)], ox,
+              oy, frameView, ir);
+    } else {
+      goldRow(rowsOf, gold, ox, oy, ir);
+    }
+  }
+
+  if (!portrait) {
+    goldBlock(activity, context, w, L, gold, refresh);
+    detailsButton(activity, context, w, L, bagId, items);
+  }
+
+  // The time left.
+  const JSONObject expiry = ReferenceWindow::o(L, "expiry");
+  const int64_t minutes = ReferenceLoot::minutes(bag);
+  const std::string left = context->t("loot.expiry", context->i18n->integer(minutes));
+  const std::shared_ptr<droid::TextView> leftLabel =
+      expiry.has("icon")
+          ? w.group(expiry.optString("icon"), pointOf(expiry, "iconSize"), number(expiry, "gap"),
+                    left, expiry, ReferenceWindow::rect(expiry))
+          : labelAt(w, left, expiry);
+  ReferenceLoot::expiries[key] = {leftLabel, minutes};
+
+  if (pageCount > 1) pagerButtons(activity, context, w, L, bagId, bag, key, page, last);
+
+  refresh();
+  w.show("loot", context->t("loot.title"));
+}
+
 // Each entry as it came and as it is shown; an entry a row cannot show is
 // left out.
 void shownEntries(InventoryHost* activity, CommandContext* context, const JSONObject& bag,
@@ -292,21 +420,6 @@ std::function<void()> collectButtons(InventoryHost* activity, CommandContext* co
   };
   return refresh;
 }
-
-// What the rows of a page share.
-struct LootRows {
-  InventoryHost* activity;
-  CommandContext* context;
-  const std::string& bagId;
-  ReferenceWindow& w;
-  const JSONObject& rows;
-  const JSONObject& name;
-  const std::vector<float>& checkOn;
-  const std::vector<float>& checkOff;
-  const std::shared_ptr<ReferenceLoot::Texts>& invalid;
-  const std::function<void()>& refresh;
-  const std::shared_ptr<NativeInventory>& inventory;
-};
 
 // The rarity pill; a rarity without a text shows as it is.
 void rarityPill(ReferenceWindow& w, CommandContext* context, const JSONObject& rows,
@@ -603,97 +716,6 @@ void pagerButtons(InventoryHost* activity, CommandContext* context, ReferenceWin
                                ReferenceLoot::open(activity, bagId, bag);
                              }));
   if (page >= last) w.disabled(next, nextHit);
-}
-
-void build(InventoryHost* activity, const std::string& bagId, const JSONObject& bag) {
-  CommandContext* context = &activity->inventoryContext();
-  const std::shared_ptr<NativeInventory> inventory = NativeInventory::besideWindow(activity);
-  const auto window = std::make_shared<ReferenceWindow>(context, "loot", inventory);
-  ReferenceWindow& w = *window;
-  const JSONObject L = w.spec;
-  const bool portrait = w.portrait;
-  const GameContext* key = context;
-  std::shared_ptr<ReferenceLoot::Texts>& slot = ReferenceLoot::invalid[key];
-  if (!slot) slot = std::make_shared<ReferenceLoot::Texts>();
-  const std::shared_ptr<ReferenceLoot::Texts> invalid = slot;
-
-  // Each entry as it came and as it is shown; an entry a row cannot show is
-  // left out.
-  std::vector<JSONObject> items;
-  std::vector<JSONObject> localized;
-  shownEntries(activity, context, bag, items, localized);
-  // The bag's gold is the server's: one below none shows as none.
-  const int64_t gold = std::max<int64_t>(bag.optLong("gold", 0), 0);
-  keepInspected(activity, items);
-
-  // The page.
-  const JSONObject rows = ReferenceWindow::o(L, "rows");
-  const int perPage = rows.optInt("perPage", 0);
-  if (perPage < 1) missing("perPage");
-  const int64_t count = static_cast<int64_t>(items.size()) + (gold > 0 && portrait ? 1 : 0);
-  const int64_t pageCount = (count + perPage - 1) / perPage;
-  const int64_t last = pageCount < 1 ? 0 : pageCount - 1;
-  const auto stored = ReferenceLoot::pages.find(key);
-  int64_t page = stored == ReferenceLoot::pages.end() ? 0 : stored->second;
-  page = std::max<int64_t>(std::min(page, last), 0);
-  ReferenceLoot::pages[key] = static_cast<int>(page);
-
-  labelAt(w, context->t("loot.select"), ReferenceWindow::o(L, "subtitle"));
-
-  quickLoot(w, context, L);
-
-  const std::function<void()> refresh =
-      collectButtons(activity, context, bagId, window, L, invalid);
-
-  // The rows.
-  const std::vector<float> origin = pointOf(rows, "origin");
-  const float step = number(rows, "step");
-  const std::string rowArt = rows.optString("art");
-  const JSONObject frame = ReferenceWindow::o(rows, "frame");
-  const std::vector<float> frameRect = rectOf(frame, "rect");
-  const std::vector<float> iconRect = rectOf(rows, "icon");
-  const JSONObject name = ReferenceWindow::o(rows, "name");
-  const JSONObject checkbox = ReferenceWindow::o(rows, "checkbox");
-  const std::vector<float> checkOn = pointOf(checkbox, "on");
-  const std::vector<float> checkOff = pointOf(checkbox, "off");
-  const int64_t end = std::min(count, (page + 1) * perPage);
-  const LootRows rowsOf{activity, context,  bagId,   w,       rows,     name,
-                        checkOn,  checkOff, invalid, refresh, inventory};
-  for (int64_t index = page * perPage, i = 0; index < end; ++index, ++i) {
-    const float ox = origin[0];
-    const float oy = origin[1] + static_cast<float>(i) * step;
-    w.art(rowArt, ox, oy);
-    const std::vector<float> fr = moved(frameRect, ox, oy);
-    const auto frameView = w.art(frame.optString("art"), fr[0], fr[1], fr[2], fr[3]);
-    const std::vector<float> ir = moved(iconRect, ox, oy);
-    if (index < static_cast<int64_t>(items.size())) {
-      itemRow(rowsOf, items[static_cast<size_t>(index)], localized[static_cast<size_t>(index)], ox,
-              oy, frameView, ir);
-    } else {
-      goldRow(rowsOf, gold, ox, oy, ir);
-    }
-  }
-
-  if (!portrait) {
-    goldBlock(activity, context, w, L, gold, refresh);
-    detailsButton(activity, context, w, L, bagId, items);
-  }
-
-  // The time left.
-  const JSONObject expiry = ReferenceWindow::o(L, "expiry");
-  const int64_t minutes = ReferenceLoot::minutes(bag);
-  const std::string left = context->t("loot.expiry", context->i18n->integer(minutes));
-  const std::shared_ptr<droid::TextView> leftLabel =
-      expiry.has("icon")
-          ? w.group(expiry.optString("icon"), pointOf(expiry, "iconSize"), number(expiry, "gap"),
-                    left, expiry, ReferenceWindow::rect(expiry))
-          : labelAt(w, left, expiry);
-  ReferenceLoot::expiries[key] = {leftLabel, minutes};
-
-  if (pageCount > 1) pagerButtons(activity, context, w, L, bagId, bag, key, page, last);
-
-  refresh();
-  w.show("loot", context->t("loot.title"));
 }
 
 }  // namespace
