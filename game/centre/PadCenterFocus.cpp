@@ -15,15 +15,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int kBack = 4;
-constexpr int kUp = 19;
-constexpr int kDown = 20;
-constexpr int kLeft = 21;
-constexpr int kRight = 22;
-constexpr int kTab = 61;
-constexpr int kSpace = 62;
-constexpr int kEnter = 66;
-constexpr int kEscape = 111;
+using droid::KeyEvent;
 
 bool qualifies(const droid::View* view) {
   const auto* part = dynamic_cast<const PadPart*>(view);
@@ -156,24 +148,24 @@ void PadCenter::moveFocus(int dx, int dy) {
 
 void PadCenter::navigate(int keyCode) {
   switch (keyCode) {
-    case kBack:
-    case kEscape:
+    case KeyEvent::KEYCODE_BACK:
+    case KeyEvent::KEYCODE_ESCAPE:
       requestClose();
       return;
-    case kUp:
+    case KeyEvent::KEYCODE_DPAD_UP:
       moveFocus(0, -1);
       return;
-    case kDown:
+    case KeyEvent::KEYCODE_DPAD_DOWN:
       moveFocus(0, 1);
       return;
-    case kLeft:
+    case KeyEvent::KEYCODE_DPAD_LEFT:
       moveFocus(-1, 0);
       return;
-    case kRight:
+    case KeyEvent::KEYCODE_DPAD_RIGHT:
       moveFocus(1, 0);
       return;
-    case kSpace:
-    case kEnter: {
+    case KeyEvent::KEYCODE_SPACE:
+    case KeyEvent::KEYCODE_ENTER: {
       const std::vector<PadPart*> s = stops();
       for (PadPart* stop : s) {
         if (stop == style.focused) {
@@ -192,26 +184,26 @@ void PadCenter::navigate(int keyCode) {
 bool PadCenter::onKey(int keyCode, droid::KeyEvent& event) {
   const bool down = event.getAction() == droid::KeyEvent::ACTION_DOWN;
   if (overlay && overlay->field && overlay->field->hasFocus()) {
-    if (keyCode != kBack && keyCode != kEscape) return false;
+    if (keyCode != KeyEvent::KEYCODE_BACK && keyCode != KeyEvent::KEYCODE_ESCAPE) return false;
     if (down) navigate(keyCode);
     return true;
   }
   if (!down) return true;
   switch (keyCode) {
-    case kTab:
+    case KeyEvent::KEYCODE_TAB:
       cycleFocus(event.isShiftPressed());
       return true;
-    case kUp:
-    case kDown:
-    case kLeft:
-    case kRight:
-    case kSpace:
-    case kEnter:
+    case KeyEvent::KEYCODE_DPAD_UP:
+    case KeyEvent::KEYCODE_DPAD_DOWN:
+    case KeyEvent::KEYCODE_DPAD_LEFT:
+    case KeyEvent::KEYCODE_DPAD_RIGHT:
+    case KeyEvent::KEYCODE_SPACE:
+    case KeyEvent::KEYCODE_ENTER:
       style.focusShown = true;
       navigate(keyCode);
       return true;
-    case kBack:
-    case kEscape:
+    case KeyEvent::KEYCODE_BACK:
+    case KeyEvent::KEYCODE_ESCAPE:
       navigate(keyCode);
       return true;
     default:
@@ -241,7 +233,7 @@ void PadCenter::edge(const std::string& control, const std::string& raw, bool do
   } else if (control == "dpad.right") {
     moveFocus(1, 0);
   } else if (control == "south") {
-    navigate(kEnter);
+    navigate(KeyEvent::KEYCODE_ENTER);
   } else if (control == "east") {
     requestClose();
   } else if (style.focused) {

@@ -35,9 +35,9 @@ std::unordered_map<ChatHost*, std::array<std::string, 4>> NativeChatPopover::SEL
 
 namespace {
 
+using droid::KeyEvent;
+
 constexpr int kSoftInputResize = 32;
-constexpr int kEnterKey = 66;
-constexpr int kNumpadEnterKey = 160;
 constexpr int kBold = 1;
 
 using droid::LayoutParams;
@@ -324,7 +324,7 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
   // is Enter on an empty line.
   ChatHost* const owner = host;
   root->setOnKeyListener([owner](droid::View*, int code, droid::KeyEvent& event) {
-    if (code != kEnterKey && code != kNumpadEnterKey) return false;
+    if (code != KeyEvent::KEYCODE_ENTER && code != KeyEvent::KEYCODE_NUMPAD_ENTER) return false;
     const auto popover = NativeChatPopover::open(owner);
     if (popover && event.getAction() == droid::KeyEvent::ACTION_DOWN &&
         event.getRepeatCount() == 0) {
@@ -422,7 +422,8 @@ void NativeChatPopover::attach() {
     height = std::min(std::max(geometry.height - 470, 100.0f), 260.0f);
     bottom = 350;
   }
-  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(u(width), u(height), 83);
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+      u(width), u(height), droid::Gravity::BOTTOM | droid::Gravity::LEFT);
   params->leftMargin = u(14);
   params->bottomMargin = u(bottom);
   activity->windows().contentFrame->addView(root, params);

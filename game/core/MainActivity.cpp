@@ -204,7 +204,7 @@ void MainActivity::launchUpdate() {
   addUpdateRow(panel.get(), skin->ribbon("Orvek Devizu", 26), skin->u(52), 0);
 
   updateStatus = skin->label(t("main.update.checking"), 16, palette.ink, 800);
-  updateStatus->setGravity(17);
+  updateStatus->setGravity(droid::Gravity::CENTER);
   addUpdateRow(panel.get(), updateStatus, droid::LayoutParams::WRAP_CONTENT, skin->u(16));
 
   updateProgress = skin->bar(palette.gold);
@@ -218,7 +218,7 @@ void MainActivity::launchUpdate() {
   screen->setBackground(CartoonSkin::backdrop());
   screen->setPadding(screen->inset, screen->inset, screen->inset, screen->inset);
   screen->addView(panel, std::make_shared<droid::FrameLayout::LayoutParams>(
-                             0, droid::LayoutParams::WRAP_CONTENT, 17));
+                             0, droid::LayoutParams::WRAP_CONTENT, droid::Gravity::CENTER));
   screenRoot = screen;
   setContentView(screen);
 

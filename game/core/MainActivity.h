@@ -465,11 +465,9 @@ class MainActivity : public CommandContext,
   // The HUD overlay, and the same object as the view added to contentFrame.
   std::shared_ptr<NativeHud> hud;
   std::shared_ptr<droid::View> hudView;
-  std::string spellsFilter;
   std::string chatDraft;
   // Who typed chatDraft: account and character id.
   std::pair<std::string, std::string> chatDraftOwner;
-  std::vector<std::string> bankFields = std::vector<std::string>(4);
   // Window to re-render after the next layout.
   std::string reflowKey;
   // The 250 ms activity tick, and the data folder it reads the upload

@@ -30,8 +30,8 @@ namespace {
 
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int TOP = 48;
+using droid::Gravity;
+using droid::LayoutParams;
 // The most rewards the window lists.
 constexpr int kRewardsShown = 100;
 // The most lines the pass's description takes.
@@ -68,7 +68,7 @@ void FeatureWindows::pass(CommandContext* activity) {
     ++count;
     if (index == 0) {
       row = activity->row();
-      row->setGravity(TOP);
+      row->setGravity(Gravity::TOP);
       NpcWindow::add(activity, column.get(), row, 8);
     }
     const std::string id = reward.optString("id");
@@ -103,7 +103,7 @@ void FeatureWindows::pass(CommandContext* activity) {
     claim->setEnabled(reward.optBoolean("eligible", false));
     NpcWindow::add(activity, card.get(), claim, 6);
 
-    auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto params = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     if (index == 1) params->leftMargin = skin->u(10);
     row->addView(card, params);
   }

@@ -39,10 +39,8 @@ namespace {
 
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int CENTER_HORIZONTAL = 1;
-constexpr int CENTER = 17;
+using droid::Gravity;
+using droid::LayoutParams;
 constexpr const char* kTag = "SkinBoxes";
 // The most box ids whose missing picture is remembered as told.
 constexpr size_t kToldLimit = 256;
@@ -155,20 +153,21 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     purchase.ticket = ticket;
 
     auto card = activity->col();
-    card->setGravity(CENTER_HORIZONTAL);
+    card->setGravity(Gravity::CENTER_HORIZONTAL);
     card->setPadding(skin->u(8), skin->u(10), skin->u(8), skin->u(16));
     card->setBackground(skin->card());
     card->setTag(droid::Obj("survival.offer." + std::to_string(purchase.offer)));
 
     auto name = skin->label(purchase.name, 15, skin->palette.ink, 900);
-    name->setGravity(CENTER);
+    name->setGravity(Gravity::CENTER);
     name->setMinLines(2);
-    card->addView(name, std::make_shared<Linear>(MATCH, WRAP));
+    card->addView(name,
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 
     auto picture = std::make_shared<droid::ImageView>(activity);
     picture->setScaleType(droid::ImageView::FIT_CENTER);
     if (auto bitmap = boxPicture(activity, purchase.offer)) picture->setImageBitmap(bitmap);
-    auto pictureParams = std::make_shared<Linear>(MATCH, skin->u(64));
+    auto pictureParams = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, skin->u(64));
     pictureParams->topMargin = skin->u(8);
     card->addView(picture, pictureParams);
 
@@ -179,11 +178,12 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     buy->setMinHeight(skin->u(40));
     buy->setMinimumHeight(skin->u(40));
     buy->setPadding(skin->u(4), skin->u(7), skin->u(4), skin->u(10));
-    auto buyParams = std::make_shared<Linear>(MATCH, WRAP);
+    auto buyParams =
+        std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     buyParams->topMargin = skin->u(8);
     card->addView(buy, buyParams);
 
-    auto cardParams = std::make_shared<Linear>(0, MATCH, 1.0f);
+    auto cardParams = std::make_shared<Linear>(0, LayoutParams::MATCH_PARENT, 1.0f);
     if (!first) cardParams->leftMargin = skin->u(12);
     first = false;
     row->addView(card, cardParams);

@@ -33,8 +33,7 @@ namespace {
 
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr const char* kTag = "Genesis";
 // The most texts logged and portraits recorded once per activity.
 constexpr size_t kNotedLimit = 64;
@@ -54,7 +53,7 @@ std::string cut(const std::string& text, int limit) { return plaintext::shown(te
 // skin units below the view before it.
 void add(const CartoonSkin& skin, droid::LinearLayout* column,
          const std::shared_ptr<droid::View>& view, float gap) {
-  auto params = std::make_shared<Linear>(MATCH, WRAP);
+  auto params = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   params->topMargin = skin.u(gap);
   column->addView(view, params);
 }
@@ -128,7 +127,7 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
     const std::string hint = a->t("genesis.keyword");
     const std::shared_ptr<droid::EditText> field = a->input(hint, false);
     field->contentDescription = hint;
-    row->addView(field, std::make_shared<Linear>(0, MATCH, 1.0f));
+    row->addView(field, std::make_shared<Linear>(0, LayoutParams::MATCH_PARENT, 1.0f));
     const std::weak_ptr<droid::EditText> typed = field;
     auto ask = skin->button(
         a->t("genesis.ask"), CartoonSkin::Kind::Gold, droid::Runnable([this, source, typed] {
@@ -138,7 +137,8 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
                                               keyword ? keyword->text.toString() : std::string());
         }));
     NativeGameplayWindows::pressOnEnter(*field, ask);
-    auto askParams = std::make_shared<Linear>(WRAP, WRAP);
+    auto askParams =
+        std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     askParams->leftMargin = skin->u(10);
     row->addView(ask, askParams);
     add(*skin, column.get(), row, 12);
@@ -172,7 +172,7 @@ std::shared_ptr<droid::LinearLayout> NativeGenesis::header(const droid::JSONObje
   const std::string profession = genesis.optString("profession");
   if (!profession.empty()) {
     row->addView(skin->section(cut(profession, kCaptionLimit)),
-                 std::make_shared<Linear>(0, WRAP, 1.0f));
+                 std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
   return row;
 }

@@ -31,8 +31,7 @@ namespace {
 using Linear = droid::LinearLayout::LayoutParams;
 using Gravity = droid::Gravity;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int ELLIPSIZE_END = 3;
 // The most units of a server text shaped for a caption and for a body.
 constexpr int kCaptionLimit = plaintext::kLineUnits;
@@ -46,7 +45,7 @@ std::string cut(const std::string& text, int limit) { return plaintext::shown(te
 
 void add(const CartoonSkin& skin, droid::LinearLayout* column,
          const std::shared_ptr<droid::View>& view, float gap) {
-  auto params = std::make_shared<Linear>(MATCH, WRAP);
+  auto params = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   params->topMargin = skin.u(gap);
   column->addView(view, params);
 }
@@ -94,12 +93,14 @@ void NativeGenesis::detail(droid::LinearLayout* column, const droid::JSONObject&
   chevron->setBounds(0, 0, skin->u(26), skin->u(26));
   back->setCompoundDrawables(chevron, nullptr, nullptr, nullptr);
   back->setCompoundDrawablePadding(skin->u(4));
-  column->addView(back, std::make_shared<Linear>(WRAP, WRAP));
+  column->addView(back,
+                  std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
 
   const std::shared_ptr<droid::LinearLayout> inner = a->col();
   inner->setPadding(0, skin->u(10), 0, skin->u(12));
   auto full = [&](const std::shared_ptr<droid::View>& view) {
-    inner->addView(view, std::make_shared<Linear>(MATCH, WRAP));
+    inner->addView(
+        view, std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   };
   full(skin->label(cut(entry.optString("title"), kCaptionLimit), 19, palette.label, 900));
   const std::string location = entry.optString("location");
@@ -115,7 +116,8 @@ void NativeGenesis::detail(droid::LinearLayout* column, const droid::JSONObject&
                       activity->commands().genesisRequest("genesisTrack", "", tracked ? "" : id,
                                                           "");
                     })));
-  column->addView(inner, std::make_shared<Linear>(MATCH, WRAP));
+  column->addView(inner,
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 }
 
 void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& genesis,
@@ -142,8 +144,9 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
                 a->i18n->integer(value);
   }
   if (!standing.empty()) {
-    column->addView(skin->label(standing, 15, palette.help, 700),
-                    std::make_shared<Linear>(MATCH, WRAP));
+    column->addView(
+        skin->label(standing, 15, palette.help, 700),
+        std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   }
 
   // The categories, each at its first appearance.
@@ -175,7 +178,7 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
     // keeps its margins where the row is narrow; the row reads in one size.
     tab->setTextSize(0, 15 * skin->unit());
     NativeGameplayWindows::fit(tab.get(), 1);
-    auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto params = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     if (row->getChildCount() > 0) params->leftMargin = skin->u(8);
     row->addView(tab, params);
   }
@@ -222,12 +225,14 @@ void NativeGenesis::list(droid::LinearLayout* column, const droid::JSONObject& g
     auto heading = skin->label(tracked ? "★ " + title : title, 15, palette.ink, 900);
     heading->setMaxLines(2);
     heading->setEllipsize(ELLIPSIZE_END);
-    card->addView(heading, std::make_shared<Linear>(MATCH, WRAP));
+    card->addView(heading,
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     auto place =
         skin->label(cut(entry.optString("location"), kCaptionLimit), 13, palette.help, 700);
     place->setMaxLines(2);
     place->setEllipsize(ELLIPSIZE_END);
-    card->addView(place, std::make_shared<Linear>(MATCH, WRAP));
+    card->addView(place,
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     card->setTag(droid::Obj("genesis.card." + id));
     card->setClickable(true);
     card->setOnClickListener(

@@ -40,6 +40,7 @@ class View;
 
 namespace orvek {
 
+class CartoonSkin;
 class CommandContext;
 
 class NativeHunts {
@@ -147,6 +148,16 @@ class NativeHunts {
   std::unordered_map<std::string, std::shared_ptr<droid::Bitmap>> thumbnails;
 
  private:
+  // The steps of showContract.
+  void contractCard(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& creature,
+                    const std::string& name);
+  void contractRegions(const droid::JSONObject& species);
+  void contractStages(long long count, long long claimed);
+  void contractObjective(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& offer,
+                         const std::string& name);
+  void contractRewards(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& offer);
+  void contractCommands(const std::shared_ptr<CartoonSkin>& skin, const droid::JSONObject& held,
+                        const droid::JSONObject& active, long long count, long long claimed);
   // The window is laid out wider than tall (a square is portrait).
   bool landscape() const;
   // The contract the latest data holds for the species; an empty handle

@@ -37,9 +37,8 @@ namespace {
 using Windows = NativeGameplayWindows;
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int CENTER = 17;
+using droid::Gravity;
+using droid::LayoutParams;
 constexpr int kStagesPerRow = 6;
 // The most rows each reward list of a stage shows (titles, achievements,
 // items).
@@ -63,34 +62,12 @@ bool listed(const droid::JSONArray& array, const std::string& id) {
 
 }  // namespace
 
-void NativeHunts::showContract() {
+// The card: portrait, name and level, and on a portrait screen the way
+// back to the list.
+void NativeHunts::contractCard(const std::shared_ptr<CartoonSkin>& skin,
+                               const droid::JSONObject& creature, const std::string& name) {
   CommandContext* a = activity;
-  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
   const CartoonPalette& palette = skin->palette;
-  const droid::JSONObject& catalog = a->state().catalog;
-
-  const droid::JSONObject creature = Json::find(Json::array(catalog, "monsters"), selected);
-  const std::string name = plaintext::name(creature, "name");
-  const droid::JSONObject species = Json::object(Json::object(data, "species"), selected);
-  const droid::JSONObject active = Json::object(latest, "active");
-  const droid::JSONObject held = contractOf(selected);
-  const droid::JSONArray offers = Json::array(species, "offers");
-  const long long count = offers.length();
-  const long long claimed = whole(Json::object(latest, "claimed"), selected);
-  const int heldStage = held ? whole(held, "stage") : 0;
-
-  // The stage: the contract's, else the next one to claim.
-  if (stage == 0) {
-    stage =
-        held ? heldStage : static_cast<int>(std::clamp(std::min(claimed + 1, count), 0LL, count));
-  }
-  tracking = held && stage == heldStage;
-  droid::JSONObject offer =
-      tracking ? Json::object(held, "offer") : offers.optJSONObject(stage - 1);
-  if (!offer) offer = droid::JSONObject();
-
-  // The card: portrait, name and level, and on a portrait screen the way
-  // back to the list.
   auto card = a->row();
   card->setBackground(skin->card());
   card->setPadding(a->hu(8), a->hu(6), a->hu(8), a->hu(10));
@@ -108,7 +85,7 @@ void NativeHunts::showContract() {
   auto heading = a->col();
   heading->addView(Windows::text(a, name, 23, palette.ink, 900));
   label(heading.get(), t("level") + " " + std::to_string(whole(creature, "level")));
-  card->addView(heading, params(0, WRAP, 1.0f));
+  card->addView(heading, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   const auto [width, height] = a->contentSize();
   if (height >= width) {
     card->addView(Windows::button(a, t("choose"), false, droid::Runnable([this] {
@@ -117,8 +94,11 @@ void NativeHunts::showContract() {
                                   })));
   }
   contract->addView(card);
+}
 
-  // The regions on one line: each a name, the line cut as a line is.
+// The regions on one line: each a name, the line cut as a line is.
+void NativeHunts::contractRegions(const droid::JSONObject& species) {
+  CommandContext* a = activity;
   std::vector<std::string> regions;
   const droid::JSONArray regionList = Json::array(species, "regions");
   for (int i = 0; i < regionList.length() && i < kRewardRowsShown; ++i) {
@@ -129,8 +109,11 @@ void NativeHunts::showContract() {
     label(contract.get(),
           plaintext::cut(droid::jstr::join(" \u00B7 ", regions), plaintext::kLineUnits));
   }
+}
 
-  // The stages, six to a row.
+// The stages, six to a row.
+void NativeHunts::contractStages(long long count, long long claimed) {
+  CommandContext* a = activity;
   section(contract.get(), t("chooseTier"));
   std::shared_ptr<droid::LinearLayout> stages;
   for (int n = 1; n <= count; ++n) {
@@ -147,34 +130,45 @@ void NativeHunts::showContract() {
     button->setMinimumWidth(0);
     button->setPadding(0, 0, 0, 0);
     button->contentDescription = t("difficulty") + " " + std::to_string(n);
-    stages->addView(button, params(0, WRAP, 1.0f));
+    stages->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
+}
 
-  // The objective and its progress.
+// The objective and its progress.
+void NativeHunts::contractObjective(const std::shared_ptr<CartoonSkin>& skin,
+                                    const droid::JSONObject& offer, const std::string& name) {
+  CommandContext* a = activity;
+  const CartoonPalette& palette = skin->palette;
   section(contract.get(), t("objective") + " \u00B7 " + name);
   auto bar = skin->bar(palette.good);
   bar->setMax(whole(offer, "goal"));
-  auto barParams = params(MATCH, skin->u(14));
+  auto barParams = params(LayoutParams::MATCH_PARENT, skin->u(14));
   barParams->topMargin = skin->u(4);
   contract->addView(bar, barParams);
   progressBar = bar;
   auto text = a->words("", 14, palette.ink);
   contract->addView(text);
   progressText = text;
+}
 
-  // The rewards: experience, money and points, then titles, achievements
-  // and items.
+// The rewards: experience, money and points, then titles, achievements
+// and items.
+void NativeHunts::contractRewards(const std::shared_ptr<CartoonSkin>& skin,
+                                  const droid::JSONObject& offer) {
+  CommandContext* a = activity;
+  const CartoonPalette& palette = skin->palette;
+  const droid::JSONObject& catalog = a->state().catalog;
   section(contract.get(), t("rewards"));
   auto tiles = a->row();
   for (const char* kind : {"xp", "gold", "points"}) {
     auto tile = a->col();
-    tile->setGravity(CENTER);
+    tile->setGravity(Gravity::CENTER);
     tile->setBackground(skin->card());
     tile->setPadding(a->hu(8), a->hu(7), a->hu(8), a->hu(11));
     std::shared_ptr<droid::View> icon;
     if (std::string(kind) == "xp") {
       auto badge = Windows::text(a, t("xpShort"), 18, palette.ink, 900);
-      badge->setGravity(CENTER);
+      badge->setGravity(Gravity::CENTER);
       auto oval = std::make_shared<droid::GradientDrawable>();
       oval->setShape(droid::GradientDrawable::OVAL);
       oval->setColor(palette.gold);
@@ -188,12 +182,12 @@ void NativeHunts::showContract() {
     }
     tile->addView(icon, params(a->hu(30), a->hu(30)));
     auto amount = Windows::text(a, a->i18n->integer(offer.optLong(kind, 0)), 14, palette.ink, 900);
-    amount->setGravity(CENTER);
-    tile->addView(amount, params(MATCH, WRAP));
+    amount->setGravity(Gravity::CENTER);
+    tile->addView(amount, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     auto caption = Windows::text(a, t(kind), 11, palette.help, 700);
-    caption->setGravity(CENTER);
-    tile->addView(caption, params(MATCH, WRAP));
-    tiles->addView(tile, params(0, MATCH, 1.0f));
+    caption->setGravity(Gravity::CENTER);
+    tile->addView(caption, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+    tiles->addView(tile, params(0, LayoutParams::MATCH_PARENT, 1.0f));
   }
   contract->addView(tiles);
   const std::string language = a->i18n->code();
@@ -216,15 +210,13 @@ void NativeHunts::showContract() {
     label(contract.get(), std::to_string(whole(item, "quantity")) + " \u00D7 " +
                               plaintext::name(Json::find(items, item.optString("id")), "name"));
   }
+}
 
-  // What the shown stage is to the player.
-  if (stage > claimed + 1) {
-    label(contract.get(), t("locked"));
-  } else if (!tracking && stage <= claimed) {
-    label(contract.get(), t("collected"));
-  }
-
-  // The commands. Accept takes a stage the species has and that is open.
+// The commands. Accept takes a stage the species has and that is open.
+void NativeHunts::contractCommands(const std::shared_ptr<CartoonSkin>& skin,
+                                   const droid::JSONObject& held, const droid::JSONObject& active,
+                                   long long count, long long claimed) {
+  CommandContext* a = activity;
   const droid::JSONObject settings = data ? data : droid::JSONObject();
   const bool acceptable = stage >= 1 && stage <= count && stage <= claimed + 1 && !held &&
                           settings.optBoolean("enabled", false) &&
@@ -268,10 +260,51 @@ void NativeHunts::showContract() {
     button->setMinWidth(0);
     button->setMinimumWidth(0);
     button->setPadding(a->hu(2), button->getPaddingTop(), a->hu(2), button->getPaddingBottom());
-    commands->addView(button, params(0, WRAP, 1.0f));
+    commands->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
   claimButton = collect;
   contract->addView(commands);
+}
+
+void NativeHunts::showContract() {
+  CommandContext* a = activity;
+  const std::shared_ptr<CartoonSkin> skin = a->windows().cartoon();
+  const droid::JSONObject& catalog = a->state().catalog;
+
+  const droid::JSONObject creature = Json::find(Json::array(catalog, "monsters"), selected);
+  const std::string name = plaintext::name(creature, "name");
+  const droid::JSONObject species = Json::object(Json::object(data, "species"), selected);
+  const droid::JSONObject active = Json::object(latest, "active");
+  const droid::JSONObject held = contractOf(selected);
+  const droid::JSONArray offers = Json::array(species, "offers");
+  const long long count = offers.length();
+  const long long claimed = whole(Json::object(latest, "claimed"), selected);
+  const int heldStage = held ? whole(held, "stage") : 0;
+
+  // The stage: the contract's, else the next one to claim.
+  if (stage == 0) {
+    stage =
+        held ? heldStage : static_cast<int>(std::clamp(std::min(claimed + 1, count), 0LL, count));
+  }
+  tracking = held && stage == heldStage;
+  droid::JSONObject offer =
+      tracking ? Json::object(held, "offer") : offers.optJSONObject(stage - 1);
+  if (!offer) offer = droid::JSONObject();
+
+  contractCard(skin, creature, name);
+  contractRegions(species);
+  contractStages(count, claimed);
+  contractObjective(skin, offer, name);
+  contractRewards(skin, offer);
+
+  // What the shown stage is to the player.
+  if (stage > claimed + 1) {
+    label(contract.get(), t("locked"));
+  } else if (!tracking && stage <= claimed) {
+    label(contract.get(), t("collected"));
+  }
+
+  contractCommands(skin, held, active, count, claimed);
 
   update();
 }

@@ -36,8 +36,8 @@ namespace {
 using Windows = NativeGameplayWindows;
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int START_CENTER_VERTICAL = 0x800013;
+using droid::Gravity;
+using droid::LayoutParams;
 // The most creatures whose portrait failure is recorded.
 constexpr size_t kFailedLimit = 256;
 
@@ -140,11 +140,11 @@ void NativeHunts::render() {
       button->setCompoundDrawables(icon, nullptr, nullptr, nullptr);
       button->setCompoundDrawablePadding(a->hu(7));
     }
-    button->setGravity(START_CENTER_VERTICAL);
+    button->setGravity((Gravity::START | Gravity::CENTER_VERTICAL));
     button->setPadding(skin->u(10), skin->u(3), skin->u(10), skin->u(7));
     Windows::fit(button.get(), 3);
     button->setTag(droid::Obj("hunt.creature." + id));
-    auto lp = std::make_shared<Linear>(MATCH, a->hu(64));
+    auto lp = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, a->hu(64));
     if (list->getChildCount() > 0) lp->topMargin = a->hu(4);
     list->addView(button, lp);
   }

@@ -37,10 +37,8 @@ namespace {
 using Windows = NativeGameplayWindows;
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int TOP = 48;
-constexpr int CENTER_VERTICAL = 16;
+using droid::Gravity;
+using droid::LayoutParams;
 // Digits of the level field that count: seven always fit 32 bits.
 constexpr int kLevelDigits = 7;
 
@@ -111,7 +109,7 @@ void NativeHunts::show() {
 
   auto content = a->col();
   std::shared_ptr<droid::LinearLayout> main = wide ? a->row() : a->col();
-  main->setGravity(TOP);
+  main->setGravity(Gravity::TOP);
   auto controls = a->col();
 
   progressBar.reset();
@@ -120,9 +118,9 @@ void NativeHunts::show() {
 
   if (wide) {
     content->addView(categories(true));
-    main->addView(controls, params(0, WRAP, 0.9f));
+    main->addView(controls, params(0, LayoutParams::WRAP_CONTENT, 0.9f));
   } else if (listing) {
-    main->addView(controls, params(MATCH, WRAP));
+    main->addView(controls, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   }
 
   if (wide || listing) {
@@ -135,8 +133,8 @@ void NativeHunts::show() {
     levelField->setInputType(2);
     if (level > 0) levelField->setText(std::to_string(level));
     auto fields = a->row();
-    fields->addView(search, params(0, WRAP, 2.0f));
-    fields->addView(levelField, params(0, WRAP, 1.0f));
+    fields->addView(search, params(0, LayoutParams::WRAP_CONTENT, 2.0f));
+    fields->addView(levelField, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
     controls->addView(fields);
 
     // The strength options run up to the largest difficulty, within bounds.
@@ -167,12 +165,12 @@ void NativeHunts::show() {
     panel->setBackground(skin->group());
     panel->setPadding(a->hu(6), a->hu(6), a->hu(6), a->hu(6));
     list = a->col();
-    panel->addView(list, params(MATCH, a->hu(wide ? 204 : 340)));
+    panel->addView(list, params(LayoutParams::MATCH_PARENT, a->hu(wide ? 204 : 340)));
     pager = a->col();
-    auto pagerParams = params(MATCH, a->hu(46));
+    auto pagerParams = params(LayoutParams::MATCH_PARENT, a->hu(46));
     pagerParams->topMargin = a->hu(4);
     panel->addView(pager, pagerParams);
-    controls->addView(panel, params(MATCH, WRAP));
+    controls->addView(panel, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 
     // The fields hold their texts already: the watchers start from here.
     std::weak_ptr<droid::EditText> weakSearch = search;
@@ -213,11 +211,11 @@ void NativeHunts::show() {
       contract->setBackground(skin->group());
       contract->setPadding(a->hu(8), a->hu(8), a->hu(8), a->hu(8));
       if (wide) {
-        auto side = params(0, WRAP, 1.25f);
+        auto side = params(0, LayoutParams::WRAP_CONTENT, 1.25f);
         side->leftMargin = a->hu(8);
         main->addView(contract, side);
       } else {
-        main->addView(contract, params(MATCH, WRAP));
+        main->addView(contract, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
       }
       listing = false;
       showContract();
@@ -227,9 +225,9 @@ void NativeHunts::show() {
   // The footer: the rank and points, the reputation towards the next rank,
   // the history and the hunters' ranking.
   auto footer = a->row();
-  footer->setGravity(CENTER_VERTICAL);
+  footer->setGravity(Gravity::CENTER_VERTICAL);
   auto info = a->col();
-  footer->addView(info, params(0, WRAP, 1.0f));
+  footer->addView(info, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
   // The rank is said of the player, in her own gender where the words have one.
   const std::string rank = latest.optString("rank");
   const std::string rankText = !rank.empty() && a->i18n->has(rank)
@@ -247,7 +245,7 @@ void NativeHunts::show() {
     auto bar = skin->bar(skin->palette.gold);
     bar->setMax(clampInt(next - start));
     bar->setProgress(clampInt(whole(latest, "reputation") - start));
-    auto barParams = params(MATCH, skin->u(12));
+    auto barParams = params(LayoutParams::MATCH_PARENT, skin->u(12));
     barParams->topMargin = skin->u(4);
     barParams->rightMargin = skin->u(8);
     info->addView(bar, barParams);
@@ -297,7 +295,7 @@ std::shared_ptr<droid::LinearLayout> NativeHunts::categories(bool oneRow) {
     Windows::fit(tab.get(), 1);
     tab->setTag(droid::Obj("hunt.tab." + key));
     tabs->push_back(tab);
-    auto lp = params(0, WRAP, 1.0f);
+    auto lp = params(0, LayoutParams::WRAP_CONTENT, 1.0f);
     if (inRow > 0) lp->leftMargin = a->hu(4);
     row->addView(tab, lp);
     ++inRow;
@@ -315,7 +313,7 @@ void NativeHunts::filter(droid::LinearLayout* layout, std::vector<std::string> o
   // Set after the first selection: building the window chooses nothing.
   spinner->setOnItemSelectedListener(
       std::make_shared<droid::LambdaItemSelected>(std::move(onSelected)));
-  layout->addView(spinner, params(0, WRAP, 1.0f));
+  layout->addView(spinner, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
 }
 
 void NativeHunts::watch(const std::shared_ptr<droid::EditText>& field, droid::Runnable onChange) {

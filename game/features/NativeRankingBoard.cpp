@@ -28,8 +28,7 @@ const std::vector<std::string> NativeRankingBoard::MODES = {"general", "level", 
 
 namespace {
 
-constexpr int CENTER = 17;
-constexpr int START_CENTER_VERTICAL = 8388627;
+using droid::Gravity;
 constexpr int kSection = 7;
 constexpr int kDefaultPerPage = 20;
 constexpr const char* kTag = "OrvekRanking";
@@ -101,11 +100,12 @@ void NativeRankingBoard::line(CartoonBoard& board, const std::string& rank, cons
                               int w, int h, int colour) {
   // Half the row: the row's plate is inset from its cell.
   const float t = static_cast<float>(std::min(h / 2, 28));
-  board.label(rank, t, colour, CENTER, true, 1, x, y, w / 9, h);
-  board.label(name, t, colour, START_CENTER_VERTICAL, true, 1, x + w / 5, y, 3 * w / 8, h);
-  board.label(third, t, colour, START_CENTER_VERTICAL, false, 1, x + 63 * w / 100, y, 19 * w / 100,
-              h);
-  board.label(score, t, colour, CENTER, true, 1, x + 5 * w / 6, y, w / 6, h);
+  board.label(rank, t, colour, Gravity::CENTER, true, 1, x, y, w / 9, h);
+  board.label(name, t, colour, (Gravity::START | Gravity::CENTER_VERTICAL), true, 1, x + w / 5, y,
+              3 * w / 8, h);
+  board.label(third, t, colour, (Gravity::START | Gravity::CENTER_VERTICAL), false, 1,
+              x + 63 * w / 100, y, 19 * w / 100, h);
+  board.label(score, t, colour, Gravity::CENTER, true, 1, x + 5 * w / 6, y, w / 6, h);
 }
 
 void NativeRankingBoard::identity(CartoonBoard& board, CommandContext* activity,
@@ -222,10 +222,11 @@ void NativeRankingBoard::show(CommandContext* activity, int32_t& section,
     const std::string caption = activity->t("royal.ranking." + m);
     if (b.portrait) {
       b.icon("ranking-categories", n, x + 50, y + 8, 44);
-      b.label(caption, 23, b.palette.ink, CENTER, true, 1, x + 6, y + 56, w - 12, 36);
+      b.label(caption, 23, b.palette.ink, Gravity::CENTER, true, 1, x + 6, y + 56, w - 12, 36);
     } else {
       b.icon("ranking-categories", n, x + 12, y + 10, 46);
-      b.label(caption, 25, b.palette.ink, START_CENTER_VERTICAL, true, 1, x + 66, y, w - 74, 66);
+      b.label(caption, 25, b.palette.ink, (Gravity::START | Gravity::CENTER_VERTICAL), true, 1,
+              x + 66, y, w - 74, 66);
     }
     auto tab = b.hit(caption,
                      droid::Runnable([activity, current, m] { page(activity, *current, m, 1, 0); }),

@@ -27,11 +27,10 @@
 namespace orvek {
 namespace {
 
+using droid::KeyEvent;
+
 constexpr const char* kHints = "/game-assets/hud-cartoon/npc-hints.webp";
 constexpr float kCardWidth = 316;
-// Android's key codes: Back (what Escape arrives as here), Enter, Escape and
-// the keypad's Enter.
-constexpr int kBack = 4, kEnter = 66, kEscape = 111, kPadEnter = 160;
 
 droid::Obj tag(const char* name) { return droid::Obj(std::string(name)); }
 
@@ -191,15 +190,15 @@ void NativeTutorial::build(NativeHud& h) {
   auto title =
       words(activity,
             activity->i18n->tg("tutorial.title" + n, activity->state().player().optString("sex")),
-            19, cream, 700, 19, 1);
+            19, cream, 700, droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT, 1);
   title->setTag(tag("tutorial.title"));
   h.add(c, title, 46, 8, 201, 28);
-  auto counter = words(activity, n + "/5", 14, gold, 700, 17, 1);
+  auto counter = words(activity, n + "/5", 14, gold, 700, droid::Gravity::CENTER, 1);
   counter->setBackground(
       NativeGameplayWindows::box(activity, static_cast<int>(0xFF23152Fu), 0, 12));
   h.add(c, counter, 254, 10, 48, 24);
   auto body = words(activity, activity->t(step == 1 ? "tutorial.text1pc" : "tutorial.text" + n), 16,
-                    cream, 500, 19, 2);
+                    cream, 500, droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT, 2);
   body->setTag(tag("tutorial.text"));
   h.add(c, body, 16, 40, 284, 40);
 
@@ -217,7 +216,8 @@ void NativeTutorial::build(NativeHud& h) {
   h.add(c, skip, 7, H - 48, 78, 38);
 
   if (!control.empty()) {
-    auto click = words(activity, activity->t("tutorial.click"), 16, gold, 700, 21, 1);
+    auto click = words(activity, activity->t("tutorial.click"), 16, gold, 700,
+                       droid::Gravity::CENTER_VERTICAL | droid::Gravity::RIGHT, 1);
     click->setTag(tag("tutorial.click"));
     click->setClickable(true);
     const droid::Runnable go = later(&NativeTutorial::advance);
@@ -234,7 +234,8 @@ void NativeTutorial::build(NativeHud& h) {
                   {"tutorial.turnin", 2, 174, 200, 102}};
     for (const auto& item : kItems) {
       if (auto picture = icon(item.cell)) h.add(c, picture, item.iconX, 87, 24, 24);
-      auto text = words(activity, activity->t(item.key), 14, cream, 700, 19, 1);
+      auto text = words(activity, activity->t(item.key), 14, cream, 700,
+                        droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT, 1);
       text->setTag(tag(item.key));
       h.add(c, text, item.textX, 87, item.textWidth, 24);
     }
@@ -321,11 +322,12 @@ bool NativeTutorial::practice(const std::string& event) {
 
 bool NativeTutorial::shortcut(int keyCode, bool repeat) {
   if (!layer) return false;
-  if (keyCode == kEscape || keyCode == kBack) {
+  if (keyCode == KeyEvent::KEYCODE_ESCAPE || keyCode == KeyEvent::KEYCODE_BACK) {
     if (!repeat) finish();
     return true;
   }
-  if ((keyCode == kEnter || keyCode == kPadEnter) && (step == 1 || step == 5)) {
+  if ((keyCode == KeyEvent::KEYCODE_ENTER || keyCode == KeyEvent::KEYCODE_NUMPAD_ENTER) &&
+      (step == 1 || step == 5)) {
     if (!repeat) advance();
     return true;
   }

@@ -43,11 +43,8 @@ namespace {
 
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int CENTER = 17;
-constexpr int CENTER_VERTICAL = 16;
-constexpr int END_CENTER_VERTICAL = 8388629;
+using droid::Gravity;
+using droid::LayoutParams;
 constexpr int INPUT_NUMBER = 2;
 // Enough digits for any 64-bit amount.
 constexpr int kCoinDigits = 19;
@@ -191,7 +188,7 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
       add(activity, panel.get(), row, i == 0 ? 0 : 10);
     }
     auto cell = activity->row();
-    cell->setGravity(CENTER_VERTICAL);
+    cell->setGravity(Gravity::CENTER_VERTICAL);
     std::shared_ptr<droid::Bitmap> art;
     try {
       art = activity->icon(Json::obj("icon", NativeItemCard::KIT + "currency/" + coin + ".webp"));
@@ -210,12 +207,12 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
                            [shops, i](const std::string& text) { shops->bankCoins[i] = text; });
     field->setInputType(INPUT_NUMBER);
     field->filters = {std::make_shared<droid::InputFilter::LengthFilter>(kCoinDigits)};
-    field->setGravity(END_CENTER_VERTICAL);
+    field->setGravity((Gravity::END | Gravity::CENTER_VERTICAL));
     auto fieldParams = std::make_shared<Linear>(0, skin->u(46), 1.0f);
     fieldParams->leftMargin = skin->u(8);
     cell->addView(field, fieldParams);
     fields->push_back(field);
-    auto cellParams = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto cellParams = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     if (i % 2 == 1) cellParams->leftMargin = skin->u(12);
     row->addView(cell, cellParams);
   }
@@ -241,11 +238,11 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
   auto deposit =
       skin->button(activity->t("main.bank.deposit"), CartoonSkin::Kind::Gold, operate("deposit"));
   deposit->setTag(tag("bank.deposit"));
-  operations->addView(deposit, std::make_shared<Linear>(0, WRAP, 1.0f));
+  operations->addView(deposit, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   auto withdraw =
       skin->button(activity->t("main.bank.withdraw"), CartoonSkin::Kind::Base, operate("withdraw"));
   withdraw->setTag(tag("bank.withdraw"));
-  auto withdrawParams = std::make_shared<Linear>(0, WRAP, 1.0f);
+  auto withdrawParams = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
   withdrawParams->leftMargin = skin->u(12);
   operations->addView(withdraw, withdrawParams);
   add(activity, panel.get(), operations, 12);
@@ -278,7 +275,8 @@ void NpcWindow::bank(Shops* shops, const droid::JSONObject& interaction) {
                                }
                              }));
     open->setTag(tag("bank.depot"));
-    side->addView(open, std::make_shared<Linear>(WRAP, WRAP));
+    side->addView(open,
+                  std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
     add(activity, column.get(),
         card(activity, caption(activity, activity->t("npc.depot"), summary), side), 14);
   }
@@ -305,7 +303,8 @@ void NpcWindow::blessings(CommandContext* activity, const droid::JSONObject& int
     auto title = caption(activity, I18nCatalog::name(entry, "name", activity->i18n), "");
     auto price = MoneyView::window(activity, coinsOf(entry, "price"), 15);
     price->setTag(tag("blessings.price." + key));
-    auto priceParams = std::make_shared<Linear>(WRAP, WRAP);
+    auto priceParams =
+        std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     priceParams->topMargin = skin->u(4);
     title->addView(price, priceParams);
     auto cell = std::make_shared<std::weak_ptr<droid::Button>>();
@@ -395,7 +394,7 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
       row = activity->row();
       add(activity, grid.get(), row, count == 0 ? 0 : 12);
     }
-    auto params = std::make_shared<Linear>(0, MATCH, 1.0f);
+    auto params = std::make_shared<Linear>(0, LayoutParams::MATCH_PARENT, 1.0f);
     if (!starts) params->leftMargin = skin->u(12);
     row->addView(destination(activity, interaction, entry), params);
     ++count;
@@ -405,7 +404,7 @@ void NpcWindow::travel(CommandContext* activity, const droid::JSONObject& intera
     // children are not all matching takes the height of those that are not,
     // and a filler of no height would fold the last row away.
     for (int i = 0; i < columns - count % columns; ++i) {
-      auto params = std::make_shared<Linear>(0, MATCH, 1.0f);
+      auto params = std::make_shared<Linear>(0, LayoutParams::MATCH_PARENT, 1.0f);
       params->leftMargin = skin->u(12);
       row->addView(std::make_shared<droid::View>(activity), params);
     }
@@ -427,16 +426,16 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
   cell->setBackground(skin->card());
   cell->setPadding(skin->u(8), skin->u(10), skin->u(8), skin->u(16));
   auto title = skin->label(name, 15, skin->palette.ink, 900);
-  title->setGravity(CENTER);
+  title->setGravity(Gravity::CENTER);
   title->setMinLines(2);
-  cell->addView(title, std::make_shared<Linear>(MATCH, 0, 1.0f));
+  cell->addView(title, std::make_shared<Linear>(LayoutParams::MATCH_PARENT, 0, 1.0f));
   if (price <= 0) {
     auto free = skin->label(activity->t("npc.travel.free"), 13, skin->palette.help, 700);
-    free->setGravity(CENTER);
+    free->setGravity(Gravity::CENTER);
     add(activity, cell.get(), free, 8);
   }
   auto go = std::make_shared<GoButton>(activity, skin->u(8), skin->u(2));
-  go->setGravity(CENTER);
+  go->setGravity(Gravity::CENTER);
   go->setMinimumHeight(skin->u(42));
   go->setPadding(skin->u(6), skin->u(7), skin->u(6), skin->u(10));
   CartoonSkin::pressOn(go.get(), skin->chunky(CartoonSkin::Kind::Gold, 12, 4));
@@ -447,7 +446,7 @@ std::shared_ptr<droid::View> NpcWindow::destination(CommandContext* activity,
   go->addView(skin->label(activity->t("npc.travel"), 15, skin->palette.ink, 900));
   if (price > 0) {
     go->fare = MoneyView::window(activity, price, 15);
-    auto params = std::make_shared<Linear>(WRAP, WRAP);
+    auto params = std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     params->leftMargin = skin->u(8);
     go->addView(go->fare, params);
   }

@@ -23,10 +23,8 @@ namespace {
 
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int CENTER_VERTICAL = 16;
-constexpr int END_CENTER_VERTICAL = 8388629;
+using droid::Gravity;
+using droid::LayoutParams;
 
 // The roles that have a service name of their own.
 constexpr const char* kServices[] = {"bank",    "travel", "seller", "blessings",
@@ -39,11 +37,12 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::card(GameContext* activity,
                                                      const std::shared_ptr<droid::View>& side) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   auto row = activity->row();
-  row->setGravity(CENTER_VERTICAL);
+  row->setGravity(Gravity::CENTER_VERTICAL);
   row->setBackground(skin->card());
   row->setPadding(skin->u(14), skin->u(12), skin->u(14), skin->u(16));
-  row->addView(main, std::make_shared<Linear>(0, WRAP, 1.0f));
-  auto params = std::make_shared<Linear>(WRAP, WRAP, 0.0f);
+  row->addView(main, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
+  auto params =
+      std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 0.0f);
   params->leftMargin = skin->u(12);
   row->addView(side, params);
   return row;
@@ -56,7 +55,7 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::caption(GameContext* activity,
   auto column = activity->col();
   column->addView(skin->label(title, 16, skin->palette.ink, 900));
   if (!subtitle.empty()) {
-    auto params = std::make_shared<Linear>(WRAP, WRAP);
+    auto params = std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     params->topMargin = skin->u(4);
     column->addView(skin->label(subtitle, 13, skin->palette.help, 700), params);
   }
@@ -65,7 +64,7 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::caption(GameContext* activity,
 
 void NpcWindow::add(GameContext* activity, droid::LinearLayout* layout,
                     const std::shared_ptr<droid::View>& view, float gap) {
-  auto params = std::make_shared<Linear>(MATCH, WRAP);
+  auto params = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   params->topMargin = activity->windows().cartoon()->u(gap);
   layout->addView(view, params);
 }
@@ -109,8 +108,8 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::intro(CommandContext* activity,
   card->setBackground(skin->group());
   card->setPadding(skin->u(14), skin->u(12), skin->u(14), skin->u(12));
   auto head = activity->row();
-  head->setGravity(CENTER_VERTICAL);
-  auto textParams = std::make_shared<Linear>(0, WRAP, 1.0f);
+  head->setGravity(Gravity::CENTER_VERTICAL);
+  auto textParams = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
   const droid::JSONObject record = person(activity, interaction);
   if (record.length() > 0) {
     auto portrait = Portrait::draw(activity, record);
@@ -120,7 +119,8 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::intro(CommandContext* activity,
     textParams->leftMargin = skin->u(14);
   }
   auto column = activity->col();
-  column->addView(skin->section(title), std::make_shared<Linear>(MATCH, WRAP));
+  column->addView(skin->section(title),
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   auto greeting = skin->label(text, 15, skin->palette.ink, 700);
   greeting->setTag(droid::Obj(std::string("npc.greeting")));
   greeting->setLineSpacing(0, 1.2f);
@@ -128,11 +128,13 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::intro(CommandContext* activity,
   // window taller than the screen, which would shrink the whole window.
   greeting->setMaxLines(kGreetingLines);
   greeting->setEllipsize(3);
-  auto greetingParams = std::make_shared<Linear>(MATCH, WRAP);
+  auto greetingParams =
+      std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   greetingParams->topMargin = skin->u(4);
   column->addView(greeting, greetingParams);
   head->addView(column, textParams);
-  card->addView(head, std::make_shared<Linear>(MATCH, WRAP));
+  card->addView(head,
+                std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   if (wallet) {
     const long long gold = activity->state().player().optLong("gold", 0);
     add(activity, card.get(), strip(activity, activity->t("npc.wallet"), gold, "npc.wallet"), 12);
@@ -166,19 +168,20 @@ std::shared_ptr<droid::LinearLayout> NpcWindow::strip(GameContext* activity,
                                                       const std::string& tag) {
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   auto strip = activity->row();
-  strip->setGravity(CENTER_VERTICAL);
+  strip->setGravity(Gravity::CENTER_VERTICAL);
   strip->setBackground(skin->dark(14));
   strip->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(10));
   strip->addView(skin->label(label, 15, skin->palette.paper, 800),
-                 std::make_shared<Linear>(WRAP, WRAP));
+                 std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   auto amounts = activity->row();
-  amounts->setGravity(END_CENTER_VERTICAL);
+  amounts->setGravity((Gravity::END | Gravity::CENTER_VERTICAL));
   // The amounts are the server's: one below none shows as none.
   auto coins = std::make_shared<MoneyView>(activity, std::max(amount, 0LL), 16, skin->unit(),
                                            skin->palette.gold, skin->text(900));
   coins->setTag(droid::Obj(tag));
-  amounts->addView(coins, std::make_shared<Linear>(WRAP, WRAP));
-  auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+  amounts->addView(
+      coins, std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
+  auto params = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
   params->leftMargin = skin->u(10);
   strip->addView(amounts, params);
   return strip;

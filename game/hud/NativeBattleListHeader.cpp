@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kTitleColour = static_cast<int>(0xFFFFF3E1u);
 constexpr int kGold = static_cast<int>(0xFFE5BB72u);
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
+using droid::LayoutParams;
 
 // One sword of the title icon, in the 24-unit design square.
 void sword(droid::Path& path) {
@@ -109,7 +109,7 @@ std::shared_ptr<droid::TextView> NativeBattleList::label(const std::string& text
   view->setTextColor(colour);
   view->setSingleLine(true);
   view->setIncludeFontPadding(false);
-  view->setGravity(16);
+  view->setGravity(droid::Gravity::CENTER_VERTICAL);
   view->setTypeface(droid::Typeface::DEFAULT, bold ? 1 : 0);
   view->setTextSize(0, static_cast<float>(px(size)));
   return view;
@@ -117,8 +117,9 @@ std::shared_ptr<droid::TextView> NativeBattleList::label(const std::string& text
 
 void NativeBattleList::build() {
   header = activity->row();
-  header->setGravity(16);
-  addView(header, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, px(21)));
+  header->setGravity(droid::Gravity::CENTER_VERTICAL);
+  addView(header,
+          std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT, px(21)));
 
   title = label(t("title"), 11, kTitleColour, true);
   auto swords = std::make_shared<BattleIcon>(0, kTitleColour);
@@ -128,18 +129,21 @@ void NativeBattleList::build() {
 
   countLabel = label("", 9, static_cast<int>(0xFFCDB997u), false);
   countLabel->setPadding(px(4), 0, 0, 0);
-  header->addView(countLabel, std::make_shared<droid::LinearLayout::LayoutParams>(0, MATCH, 1.0f));
+  header->addView(countLabel, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                  0, LayoutParams::MATCH_PARENT, 1.0f));
 
   sortButton = label("", 15, kGold, true);
   sortButton->setBackground(std::make_shared<BattleIcon>(1, kGold));
-  sortButton->setGravity(17);
+  sortButton->setGravity(droid::Gravity::CENTER);
   sortButton->tooltipText = t("sort");
-  header->addView(sortButton, std::make_shared<droid::LinearLayout::LayoutParams>(px(23), MATCH));
+  header->addView(sortButton, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                  px(23), LayoutParams::MATCH_PARENT));
 
   foldButton = label("", 13, kGold, true);
   foldButton->setBackground(std::make_shared<BattleIcon>(2, kGold));
-  foldButton->setGravity(17);
-  header->addView(foldButton, std::make_shared<droid::LinearLayout::LayoutParams>(px(22), MATCH));
+  foldButton->setGravity(droid::Gravity::CENTER);
+  header->addView(foldButton, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                  px(22), LayoutParams::MATCH_PARENT));
 
   // The listeners see the panel weakly.
   const std::weak_ptr<NativeBattleList*> weak = self_;
@@ -170,16 +174,17 @@ void NativeBattleList::build() {
 
   divider = std::make_shared<droid::View>(activity);
   divider->setBackgroundColor(static_cast<int>(0x9978573Cu));
-  addView(divider,
-          std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, std::max(1, px(0.6f))));
+  addView(divider, std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                       std::max(1, px(0.6f))));
 
   filterStrip = activity->row();
-  filterStrip->setGravity(16);
-  addView(filterStrip, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, px(18)));
+  filterStrip->setGravity(droid::Gravity::CENTER_VERTICAL);
+  addView(filterStrip,
+          std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT, px(18)));
   const std::string texts[4] = {t("all"), t("mon"), t("players_short"), "NPCs"};
   for (std::size_t i = 0; i < chips.size(); ++i) {
     chips[i] = label(texts[i], 9, kGold, false);
-    chips[i]->setGravity(17);
+    chips[i]->setGravity(droid::Gravity::CENTER);
     auto params =
         std::make_shared<droid::LinearLayout::LayoutParams>(0, px(15), i == 1 ? 1.45f : 1.0f);
     params->rightMargin = px(2);
@@ -204,7 +209,8 @@ void NativeBattleList::build() {
   rowsList = std::make_shared<droid::LinearLayout>(activity);
   rowsList->setOrientation(VERTICAL);
   scroll->addView(rowsList);
-  addView(scroll, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, 0, 1.0f));
+  addView(scroll,
+          std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT, 0, 1.0f));
 
   styles();
 }
@@ -216,17 +222,18 @@ void NativeBattleList::styles() {
   setBackground(c ? frame(static_cast<int>(0xD3421C30u), static_cast<int>(0x90632E3Cu), 7)
                   : frame(static_cast<int>(0x99211429u), static_cast<int>(0xFFAC854Bu), 7));
   setPadding(c ? px(6) : px(3), px(2), px(3), px(2));
-  header->setLayoutParams(
-      std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, px(c ? 14 : 21)));
+  header->setLayoutParams(std::make_shared<droid::LinearLayout::LayoutParams>(
+      LayoutParams::MATCH_PARENT, px(c ? 14 : 21)));
 
-  countLabel->setGravity(c ? 17 : 19);
+  countLabel->setGravity(c ? droid::Gravity::CENTER
+                           : droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT);
   countLabel->setPadding(c ? 0 : px(4), 0, 0, 0);
   countLabel->setTextColor(c ? static_cast<int>(0xFFFFFFFFu) : static_cast<int>(0xFFCDB997u));
   countLabel->setTextSize(0, static_cast<float>(px(c ? 11 : 9)));
 
   foldButton->setBackground(std::make_shared<BattleIcon>(c ? 3 : 2, kGold));
-  foldButton->setLayoutParams(
-      std::make_shared<droid::LinearLayout::LayoutParams>(px(c ? 13 : 22), MATCH));
+  foldButton->setLayoutParams(std::make_shared<droid::LinearLayout::LayoutParams>(
+      px(c ? 13 : 22), LayoutParams::MATCH_PARENT));
 
   title->setText(c ? std::string() : t("title"));
   title->setCompoundDrawablePadding(c ? 0 : px(3));

@@ -35,7 +35,7 @@ int NativeBattleList::barColour(int percent) {
 
 NativeBattleList::Row::Row(NativeBattleList* owner)
     : droid::TextView(owner->activity), panel(owner) {
-  setGravity(16);
+  setGravity(droid::Gravity::CENTER_VERTICAL);
   setPadding(panel->px(3), 0, panel->px(3), 0);
   setOnClickListener([this](droid::View*) { panel->choose(id); });
   setOnLongClickListener([this](droid::View*) {

@@ -93,7 +93,8 @@ NativeBossBar::NativeBossBar(NativeHud* owner)
   nameLabel = hud->label("", 13, static_cast<int>(0xFFFFEFCFu), 700);
   percentLabel = hud->label("", 11, static_cast<int>(0xFFFFFFFFu), 700);
   infoLabel = hud->label("", 10, static_cast<int>(0xFFFFEBC1u), 700);
-  for (const auto& label : {nameLabel, percentLabel, infoLabel}) label->setGravity(17);
+  for (const auto& label : {nameLabel, percentLabel, infoLabel})
+    label->setGravity(droid::Gravity::CENTER);
   hud->add(this, nameLabel, 26, 0, barWidth - 52, 17);
   hud->add(this, percentLabel, 0, 36 * barWidth / 400 + 16 - 8, barWidth, 16);
   hud->add(this, infoLabel, 10, 57 * barWidth / 400 + 16, barWidth - 20, 14);

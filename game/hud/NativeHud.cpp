@@ -83,7 +83,7 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
 
 std::shared_ptr<droid::TextView> NativeHud::countBadge(const std::string& tag) {
   auto badge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
-  badge->setGravity(17);
+  badge->setGravity(droid::Gravity::CENTER);
   badge->setEllipsize(0);
   auto oval = std::make_shared<droid::GradientDrawable>();
   oval->setShape(droid::GradientDrawable::OVAL);
@@ -120,7 +120,7 @@ std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
 
 std::shared_ptr<droid::TextView> NativeHud::pill(const std::string& key, float width, int colour) {
   auto view = autoLabel(8.5f, colour);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setPadding(px(2), 0, px(2), 0);
   view->setTag(droid::Obj(key));
   pillRow->addView(view, std::make_shared<droid::LinearLayout::LayoutParams>(
@@ -220,30 +220,8 @@ void NativeHud::cancelTarget() {
   if (activity->state().snapshot) update(activity->state().snapshot);
 }
 
-// --- Construction -------------------------------------------------------------------
-
-NativeHud::NativeHud(CommandContext* owner, int width, int height)
-    : HudFrame(owner, 0),
-      activity(owner),
-      geometry(width, height, owner->getResources().getDisplayMetrics().density),
-      unit(geometry.unit),
-      self_(std::make_shared<NativeHud*>(this)) {
-  activity->hudScale = geometry.scale;
-  // Every HUD action leaves through the activity's action sender, and the
-  // player's target is the one the world scene's selection resolves.
-  sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
-    owner->commands().action(name, payload);
-  };
-  sendActionAfter = [owner](const std::string& name, const droid::JSONObject& payload,
-                            droid::Runnable onSuccess) {
-    owner->commands().actionAfter(name, payload, std::move(onSuccess));
-  };
-  targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
-    return TargetSelection::target(snapshot, key);
-  };
-  reach = HudFrame::reachAt(unit);
-
-  // The timers hold the HUD weakly: one that outlives it runs nothing.
+// The timers hold the HUD weakly: one that outlives it runs nothing.
+void NativeHud::buildTicks() {
   const std::weak_ptr<NativeHud*> weak = self_;
   cooldownTick = droid::Runnable([weak] {
     auto self = weak.lock();
@@ -271,16 +249,17 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     if (!hud->activity->state().gameBuilt.load() || !hud->activity->state().snapshot) return;
     hud->guard([hud] { hud->refreshStatus(hud->activity->state().snapshot); });
   });
-  targetOf = &TargetSelection::target;
+}
 
-  content = frame();
-  addView(content, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
-
+// The profile frame: name, level, the three meters and their texts, and the
+// pin label over the hotbar.
+void NativeHud::buildProfile() {
+  const std::weak_ptr<NativeHud*> weak = self_;
   profileFrame = frame();
   add(profileFrame, geometry.profile);
   nameLabel = autoLabel(12, static_cast<int>(0xFFFFFFFFu));
   levelLabel = autoLabel(12, static_cast<int>(0xFFFFB660u));
-  levelLabel->setGravity(21);
+  levelLabel->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::RIGHT);
   add(profileFrame.get(), nameLabel, 0, 0, 81, 15);
   add(profileFrame.get(), levelLabel, 82, 0, 42, 15);
 
@@ -302,8 +281,8 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   hpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
   mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
-  hpText->setGravity(17);
-  mpText->setGravity(17);
+  hpText->setGravity(droid::Gravity::CENTER);
+  mpText->setGravity(droid::Gravity::CENTER);
   // At least one line of the smallest text high, about the bar's middle.
   const float line = std::max(13.0f, 1.25f * SMALLEST_TEXT / unit);
   add(profileFrame.get(), hpText, 0, 23.5f - line / 2, 124, line);
@@ -311,7 +290,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
-  pinLabel->setGravity(17);
+  pinLabel->setGravity(droid::Gravity::CENTER);
   pinLabel->setVisibility(droid::View::GONE);
   const auto& hotbar = geometry.hotbar;
   add(content.get(), pinLabel, hotbar.x, hotbar.y - 20, hotbar.width, 18);
@@ -335,7 +314,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     return true;
   });
   profileFrame->contentDescription = activity->t("hud.open_profile");
+}
 
+// The row of connection, frame-rate, bonus and diamond pills.
+void NativeHud::buildPills() {
   pillRow = activity->row();
   {
     auto background = std::make_shared<droid::GradientDrawable>(
@@ -368,13 +350,9 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     diamondsPill->setCompoundDrawables(diamond, nullptr, nullptr, nullptr);
     diamondsPill->setCompoundDrawablePadding(px(2));
   }
+}
 
-  statusRow = activity->row();
-  statusRow->setGravity(16);
-  statusRow->setTag(droid::Obj(std::string("hud.status")));
-  statusRow->setVisibility(droid::View::GONE);
-  add(statusRow, geometry.statusRow);
-
+void NativeHud::buildMinimap() {
   // The panel outlives a rebuild for a new size on the same world.
   const auto* previous = dynamic_cast<const NativeHud*>(activity->hudControls());
   if (previous && previous->minimap && activity->state().worldDocument &&
@@ -385,7 +363,11 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
         std::make_shared<NativeMinimap>(activity, activity->state().worldDocument, activity->i18n);
   }
   minimap->place(content.get(), geometry);
+}
 
+// The mail and events shortcuts.
+void NativeHud::buildShortcuts() {
+  const std::weak_ptr<NativeHud*> weak = self_;
   mailButton = button("mail", geometry.mail, droid::Runnable([weak] {
                         auto self = weak.lock();
                         if (self && (*self)->sendAction) {
@@ -399,10 +381,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
                         activity->t("menu.events"));
   shortcutButtons.push_back(mailButton);
   shortcutButtons.push_back(eventsButton);
+}
 
-  buildHotbar();
-
-  // The touch pad stands on the HUD itself, hidden; its resets reach it all the same.
+// The touch pad stands on the HUD itself, hidden; its resets reach it all the same.
+void NativeHud::buildPad() {
   pad = std::make_shared<DirectionPad>(this);
   {
     const auto& box = geometry.joystick;
@@ -413,7 +395,11 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     addView(pad, params);
   }
   pad->setVisibility(droid::View::GONE);
+}
 
+// The chat button with its unread badge, the bag and the party buttons.
+void NativeHud::buildSideButtons() {
+  const std::weak_ptr<NativeHud*> weak = self_;
   chatButton = button("chat", geometry.chat, droid::Runnable([this] { this->activity->chat(); }),
                       activity->t("hud.open_chat"));
   chatBadge = countBadge("hud.chat.unread");
@@ -433,17 +419,11 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
                        }),
                        activity->t("menu.team"));
   shortcutButtons.push_back(partyButton);
+}
 
-  buildMountSoon();
-  buildToggles();
-  support(0, geometry.heal);
-  support(1, geometry.speed);
-  for (int i = 0; i < 5; ++i) {
-    const NativeHudGeometry::Bounds* spell[] = {
-        &geometry.spell1, &geometry.spell2, &geometry.spell3, &geometry.spell4, &geometry.spell5};
-    spells.push_back(std::make_shared<SpellButton>(this, i, *spell[i]));
-  }
-
+// The menu, attack, loot and guild buttons.
+void NativeHud::buildActionButtons() {
+  const std::weak_ptr<NativeHud*> weak = self_;
   menuButton = button("menu", geometry.menu, droid::Runnable([weak] {
                         if (const auto self = weak.lock()) (*self)->activity->windows().menu();
                       }),
@@ -478,7 +458,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
                                       }
                                     }));
   add(guildButton, geometry.guild);
+}
 
+// The target card and the boss bar.
+void NativeHud::buildTargetCards() {
   targetCard = std::make_shared<TargetCard>(this);
   add(targetCard, geometry.target);
   targetCard->heightPx = px(geometry.target.height);
@@ -490,7 +473,12 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
         bossBar->barWidth, std::min(target.height, bossBar->boxHeight()));
   }
+}
 
+// The party list and the battle list.
+void NativeHud::buildLists() {
+  const std::weak_ptr<NativeHud*> weak = self_;
+  CommandContext* owner = activity;
   partyList = std::make_shared<NativePartyList::Overlay>(
       activity, activity->i18n, geometry, SocialFont::weight(activity, 700),
       SocialFont::weight(activity, 500), [weak](const std::string& id) {
@@ -522,6 +510,72 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
     return self ? (*self)->partyList.get() : nullptr;
   };
   content->addView(battleList, std::make_shared<droid::FrameLayout::LayoutParams>(0, 0, -1));
+}
+
+// --- Construction -------------------------------------------------------------------
+
+NativeHud::NativeHud(CommandContext* owner, int width, int height)
+    : HudFrame(owner, 0),
+      activity(owner),
+      geometry(width, height, owner->getResources().getDisplayMetrics().density),
+      unit(geometry.unit),
+      self_(std::make_shared<NativeHud*>(this)) {
+  activity->hudScale = geometry.scale;
+  // Every HUD action leaves through the activity's action sender, and the
+  // player's target is the one the world scene's selection resolves.
+  sendAction = [owner](const std::string& name, const droid::JSONObject& payload) {
+    owner->commands().action(name, payload);
+  };
+  sendActionAfter = [owner](const std::string& name, const droid::JSONObject& payload,
+                            droid::Runnable onSuccess) {
+    owner->commands().actionAfter(name, payload, std::move(onSuccess));
+  };
+  targetOf = [](const droid::JSONObject& snapshot, const std::string& key) {
+    return TargetSelection::target(snapshot, key);
+  };
+  reach = HudFrame::reachAt(unit);
+
+  buildTicks();
+  targetOf = &TargetSelection::target;
+
+  content = frame();
+  addView(content, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
+
+  buildProfile();
+
+  buildPills();
+
+  statusRow = activity->row();
+  statusRow->setGravity(droid::Gravity::CENTER_VERTICAL);
+  statusRow->setTag(droid::Obj(std::string("hud.status")));
+  statusRow->setVisibility(droid::View::GONE);
+  add(statusRow, geometry.statusRow);
+
+  buildMinimap();
+
+  buildShortcuts();
+
+  buildHotbar();
+
+  buildPad();
+
+  buildSideButtons();
+
+  buildMountSoon();
+  buildToggles();
+  support(0, geometry.heal);
+  support(1, geometry.speed);
+  for (int i = 0; i < 5; ++i) {
+    const NativeHudGeometry::Bounds* spell[] = {
+        &geometry.spell1, &geometry.spell2, &geometry.spell3, &geometry.spell4, &geometry.spell5};
+    spells.push_back(std::make_shared<SpellButton>(this, i, *spell[i]));
+  }
+
+  buildActionButtons();
+
+  buildTargetCards();
+
+  buildLists();
 
   buildFloatingSlots(width, height);
   buildMinimapToggles();

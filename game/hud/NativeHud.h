@@ -590,6 +590,17 @@ class NativeHud : public HudFrame, public HudControls {
   void buildMountSoon();
   void buildToggles();
   void buildMinimapToggles();
+  // The steps of the constructor.
+  void buildTicks();
+  void buildProfile();
+  void buildPills();
+  void buildMinimap();
+  void buildShortcuts();
+  void buildPad();
+  void buildSideButtons();
+  void buildActionButtons();
+  void buildTargetCards();
+  void buildLists();
   std::shared_ptr<droid::TextView> autoLabel(float size, int colour);
   std::shared_ptr<droid::TextView> pill(const std::string& key, float width, int colour);
   std::shared_ptr<droid::Drawable> toggleFace(const std::string& image);

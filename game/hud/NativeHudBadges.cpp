@@ -191,7 +191,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
     badge->setTextSize(0, 10 * d);
     badge->setIncludeFontPadding(false);
     badge->setSingleLine(true);
-    badge->setGravity(17);
+    badge->setGravity(droid::Gravity::CENTER);
     badge->setPadding(roundPx(5 * d), 0, roundPx(5 * d), 0);
     badge->setMinWidth(roundPx(16 * d));
     badge->setClickable(false);
@@ -322,7 +322,7 @@ void NativeHud::placePadBadge(const std::string& control) {
   int gravity = -1;
   if (control.rfind("slot.", 0) == 0 && numbered(control, "slot.", 11) >= 8 && view->getParent()) {
     parent = view->getParent();
-    gravity = 48 | 3;  // top, left
+    gravity = droid::Gravity::TOP | droid::Gravity::LEFT;
   } else {
     visible = badgeSpot(view.get(), control, width, height, x, y);
   }

@@ -234,7 +234,7 @@ void NativeHud::buildMountSoon() {
   mountSoon = text(activity, caption, 8, static_cast<int>(0xFFFFEDC8u), 700);
   mountSoon->setBackground(activity->windows().hudSkin->circle());
   mountSoon->contentDescription = caption;
-  mountSoon->setGravity(17);
+  mountSoon->setGravity(droid::Gravity::CENTER);
   mountSoon->setShadowLayer(static_cast<float>(px(1)), 0, static_cast<float>(px(1)),
                             static_cast<int>(0xFF08040Cu));
   const int side = static_cast<int>(std::floor(0.12f * geometry.mount.width * unit + 0.5f));

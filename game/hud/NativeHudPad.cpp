@@ -40,7 +40,7 @@ NativeHud::DirectionPad::DirectionPad(NativeHud* owner)
   static constexpr int CELLS[4][2] = {{1, 0}, {2, 1}, {1, 2}, {0, 1}};
   for (size_t i = 0; i < arrows.size(); ++i) {
     auto arrow = hud->label("", 26, static_cast<int>(0xFFFFEDCFu), 700);
-    arrow->setGravity(17);
+    arrow->setGravity(droid::Gravity::CENTER);
     arrow->contentDescription = activity->t(NAMES[i]);
     hud->add(this, arrow, static_cast<float>(CELLS[i][0]) * c + 1,
              static_cast<float>(CELLS[i][1]) * c + 1, c - 2, c - 2);

@@ -57,12 +57,12 @@ NativeHud::Slot::Slot(NativeHud* owner, int index) : hud(owner) {
   icon->setPadding(inset, inset, inset, inset);
 
   quantityLabel = hud->label("", 11, static_cast<int>(0xFFFFECC6u), 700);
-  quantityLabel->setGravity(80 | 5);  // bottom, right
+  quantityLabel->setGravity(droid::Gravity::BOTTOM | droid::Gravity::RIGHT);
   quantityLabel->setPadding(0, 0, hud->px(3), hud->px(1));
 
   cooldownLabel = hud->label("", 17, static_cast<int>(0xFFFFFFFFu), 700);
   cooldownLabel->setTag(droid::Obj("hud.cooldown." + std::to_string(index)));
-  cooldownLabel->setGravity(17);
+  cooldownLabel->setGravity(droid::Gravity::CENTER);
   cooldownLabel->setBackgroundColor(static_cast<int>(0xBB190D26u));
   cooldownLabel->setVisibility(droid::View::GONE);
 
@@ -230,7 +230,7 @@ void NativeHud::buildHotbar() {
   }
   for (int i = 0; i < HOTBAR; ++i) {
     auto key = label("", 11, static_cast<int>(0xFFFFFFFFu), 700);
-    key->setGravity(16 | 3);  // centre-vertical, left
+    key->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT);
     keyLabels.push_back(key);
     add(hotbarFrame.get(), key, 4 + pitch * static_cast<float>(i), 1, geometry.slot - 7, 14);
   }

@@ -103,7 +103,7 @@ void NativeHud::support(int index, const NativeHudGeometry::Bounds& bounds) {
       true));
 
   auto caption = label("", 14, static_cast<int>(0xFFFFFFFFu), 700);
-  caption->setGravity(17);
+  caption->setGravity(droid::Gravity::CENTER);
   auto shade = std::make_shared<droid::GradientDrawable>();
   shade->setColor(static_cast<int>(0x9A000000u));
   shade->setCornerRadius(static_cast<float>(px(9)));
@@ -221,7 +221,7 @@ NativeHud::SpellButton::SpellButton(NativeHud* owner, int spell,
   frame->addView(face, droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT);
 
   cooldownLabel = hud->label("", 14, static_cast<int>(0xFFFFFFFFu), 700);
-  cooldownLabel->setGravity(17);
+  cooldownLabel->setGravity(droid::Gravity::CENTER);
   auto oval = std::make_shared<droid::GradientDrawable>();
   oval->setShape(droid::GradientDrawable::OVAL);
   oval->setColor(static_cast<int>(0x9A000000u));

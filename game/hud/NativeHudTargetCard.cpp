@@ -47,7 +47,7 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
                        static_cast<int>(0xFF7D0611u)},
       0.5f);
   healthLabel = hud->label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
-  healthLabel->setGravity(17);
+  healthLabel->setGravity(droid::Gravity::CENTER);
   // Each line at least one line of the smallest text high, about its
   // design middle.
   const float line = 1.25f * SMALLEST_TEXT / hud->unit;

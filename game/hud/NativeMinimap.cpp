@@ -163,7 +163,7 @@ std::shared_ptr<droid::TextView> NativeMinimap::strip(
   auto view = std::make_shared<droid::TextView>(context);
   view->setTypeface(typeface);
   view->setTextColor(colour);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setIncludeFontPadding(false);
   view->setSingleLine(true);
   view->setEllipsize(3);
@@ -186,7 +186,7 @@ std::shared_ptr<droid::Button> NativeMinimap::mapControl(CommandContext* owner,
   auto button = std::make_shared<droid::Button>(owner);
   const std::string sign = name == "map-plus" ? "+" : "\u2212";
   button->setText(sign);
-  button->setGravity(17);
+  button->setGravity(droid::Gravity::CENTER);
   button->setIncludeFontPadding(false);
   button->setPadding(0, 0, 0, 0);
   button->setTextColor(static_cast<int>(0xFFFFEDC8u));

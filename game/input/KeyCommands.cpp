@@ -22,15 +22,13 @@ namespace orvek {
 
 namespace {
 
-constexpr int kEnter = 66;
-constexpr int kNumpadEnter = 160;
-constexpr int kEscape = 111;
-constexpr int kF11 = 141;
-constexpr int kF12 = 142;
+using droid::KeyEvent;
 
 bool movementKey(int code) {
-  return code == 19 || code == 20 || code == 21 || code == 22 || code == 29 || code == 32 ||
-         code == 47 || code == 51;
+  return code == KeyEvent::KEYCODE_DPAD_UP || code == KeyEvent::KEYCODE_DPAD_DOWN ||
+         code == KeyEvent::KEYCODE_DPAD_LEFT || code == KeyEvent::KEYCODE_DPAD_RIGHT ||
+         code == KeyEvent::KEYCODE_A || code == KeyEvent::KEYCODE_D ||
+         code == KeyEvent::KEYCODE_S || code == KeyEvent::KEYCODE_W;
 }
 
 // A text field has the caret: the keys are its own, also before the field's
@@ -78,9 +76,10 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
   const KeyChord chord{keyCode, (meta & droid::KeyEvent::META_CTRL_ON) != 0,
                        (meta & droid::KeyEvent::META_ALT_ON) != 0,
                        (meta & droid::KeyEvent::META_SHIFT_ON) != 0};
-  if ((keyCode == kF11 || keyCode == kF12) && !chord.ctrl && !chord.alt) {
+  if ((keyCode == KeyEvent::KEYCODE_F11 || keyCode == KeyEvent::KEYCODE_F12) && !chord.ctrl &&
+      !chord.alt) {
     if (repeated) return true;
-    if (keyCode == kF11) {
+    if (keyCode == KeyEvent::KEYCODE_F11) {
       platform::toggleFullscreen();
       return true;
     }
@@ -97,7 +96,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     return true;
   }
   if (!state.gameBuilt || !state.snapshot || typing()) return false;
-  if (chatHasKeys(windows) && keyCode != kEscape) return false;
+  if (chatHasKeys(windows) && keyCode != KeyEvent::KEYCODE_ESCAPE) return false;
   useKeybinds();
   if (windows.openDialog && windows.windowKey != "inventory" && windows.windowKey != "skills")
     return false;
@@ -108,17 +107,18 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     TutorialSteps* tutorial = activity.tutorial();
     if (tutorial && tutorial->shortcut(keyCode, repeated)) return true;
   }
-  if (GuildScene::spectator(state.player()) && !movementKey(keyCode) && keyCode != kEscape)
+  if (GuildScene::spectator(state.player()) && !movementKey(keyCode) &&
+      keyCode != KeyEvent::KEYCODE_ESCAPE)
     return true;
   switch (keyCode) {
-    case 0:
-    case 57:
-    case 58:
-    case 59:
-    case 60:
-    case 61:
-    case 113:
-    case 114:
+    case KeyEvent::KEYCODE_UNKNOWN:
+    case KeyEvent::KEYCODE_ALT_LEFT:
+    case KeyEvent::KEYCODE_ALT_RIGHT:
+    case KeyEvent::KEYCODE_SHIFT_LEFT:
+    case KeyEvent::KEYCODE_SHIFT_RIGHT:
+    case KeyEvent::KEYCODE_TAB:
+    case KeyEvent::KEYCODE_CTRL_LEFT:
+    case KeyEvent::KEYCODE_CTRL_RIGHT:
       return false;
     default:
       break;
@@ -128,7 +128,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
     if (!repeated) runControl(bound);
     return true;
   }
-  if (keyCode == kEnter || keyCode == kNumpadEnter) {
+  if (keyCode == KeyEvent::KEYCODE_ENTER || keyCode == KeyEvent::KEYCODE_NUMPAD_ENTER) {
     if (!repeated) activity.chatFromKeyboard();
     return true;
   }
@@ -142,15 +142,16 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
   }
   if (chord.ctrl || chord.alt) return false;
   switch (keyCode) {
-    case 33:  // E
+    case KeyEvent::KEYCODE_E:
       if (!repeated) interactNearest();
       return true;
-    case 45:  // Q, R, F: hotkey slots 1 to 3
-    case 46:
-    case 34:
-      if (!repeated) activateSlot(keyCode == 45 ? 0 : keyCode == 46 ? 1 : 2);
+    case KeyEvent::KEYCODE_Q:  // hotkey slots 1 to 3
+    case KeyEvent::KEYCODE_R:
+    case KeyEvent::KEYCODE_F:
+      if (!repeated)
+        activateSlot(keyCode == KeyEvent::KEYCODE_Q ? 0 : keyCode == KeyEvent::KEYCODE_R ? 1 : 2);
       return true;
-    case 39:  // K
+    case KeyEvent::KEYCODE_K:
       if (!repeated) {
         if (windows.windowKey == "skills") {
           windows.closeDialog();
@@ -159,7 +160,7 @@ bool PlayerCommands::onKeyDown(int keyCode, droid::KeyEvent& event) {
         }
       }
       return true;
-    case kEscape:
+    case KeyEvent::KEYCODE_ESCAPE:
       if (activity.dismissChat()) return true;
       if (!areaSelection.empty()) {
         areaSelection.clear();

@@ -30,6 +30,8 @@ namespace orvek {
 
 namespace {
 
+using droid::KeyEvent;
+
 using droid::Gravity;
 
 using Chord = PlayerCommands::KeyChord;
@@ -61,8 +63,10 @@ std::string controlLabel(CommandContext* activity, const std::string& name) {
 
 // Keys that only modify another key, or no key at all.
 bool modifierOnly(int code) {
-  return code == 0 || code == 57 || code == 58 || code == 59 || code == 60 || code == 61 ||
-         code == 113 || code == 114;
+  return code == KeyEvent::KEYCODE_UNKNOWN || code == KeyEvent::KEYCODE_ALT_LEFT ||
+         code == KeyEvent::KEYCODE_ALT_RIGHT || code == KeyEvent::KEYCODE_SHIFT_LEFT ||
+         code == KeyEvent::KEYCODE_SHIFT_RIGHT || code == KeyEvent::KEYCODE_TAB ||
+         code == KeyEvent::KEYCODE_CTRL_LEFT || code == KeyEvent::KEYCODE_CTRL_RIGHT;
 }
 
 // The fixed keyboard action a bare key runs, as a translation key; "" for
@@ -70,15 +74,15 @@ bool modifierOnly(int code) {
 std::string coveredAction(const Chord& chord) {
   if (chord.ctrl || chord.alt || chord.shift) return "";
   switch (chord.keyCode) {
-    case 33:
+    case KeyEvent::KEYCODE_E:
       return "keybind.action.interact";
-    case 34:
+    case KeyEvent::KEYCODE_F:
       return "keybind.action.item_f";
-    case 39:
+    case KeyEvent::KEYCODE_K:
       return "keybind.action.spells";
-    case 45:
+    case KeyEvent::KEYCODE_Q:
       return "keybind.action.item_q";
-    case 46:
+    case KeyEvent::KEYCODE_R:
       return "keybind.action.item_r";
     default:
       return "";

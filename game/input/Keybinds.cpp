@@ -21,17 +21,15 @@ namespace orvek {
 
 namespace {
 
+using droid::KeyEvent;
+
 using Chord = PlayerCommands::KeyChord;
 
-constexpr int kEnter = 66;
-constexpr int kEscape = 111;
-constexpr int kF11 = 141;
-constexpr int kF12 = 142;
-constexpr int kNumpadEnter = 160;
-
 bool movementKey(int code) {
-  return code == 19 || code == 20 || code == 21 || code == 22 || code == 29 || code == 32 ||
-         code == 47 || code == 51;
+  return code == KeyEvent::KEYCODE_DPAD_UP || code == KeyEvent::KEYCODE_DPAD_DOWN ||
+         code == KeyEvent::KEYCODE_DPAD_LEFT || code == KeyEvent::KEYCODE_DPAD_RIGHT ||
+         code == KeyEvent::KEYCODE_A || code == KeyEvent::KEYCODE_D ||
+         code == KeyEvent::KEYCODE_S || code == KeyEvent::KEYCODE_W;
 }
 
 std::vector<PlayerCommands::KeyControl> makeControls() {
@@ -41,22 +39,23 @@ std::vector<PlayerCommands::KeyControl> makeControls() {
     controls.push_back({name, "keybind.control." + name, std::move(defaults)});
   };
   for (int i = 1; i <= 5; ++i) add("spell" + std::to_string(i), {});
-  add("target", {key(62)});
+  add("target", {key(KeyEvent::KEYCODE_SPACE)});
   add("loot", {});
-  for (int i = 1; i <= 7; ++i) add("slot" + std::to_string(i), {key(7 + i)});
+  for (int i = 1; i <= 7; ++i) add("slot" + std::to_string(i), {key(KeyEvent::KEYCODE_0 + i)});
   add("heal", {});
   add("speed", {});
-  add("inventory", {key(37)});
-  add("party", {key(44)});
-  add("mail", {key(40)});
-  add("ranking", {key(48)});
-  add("events", {key(50)});
-  add("menu", {key(43)});
-  add("follow", {key(35)});
-  add("pvp", {key(52)});
-  add("profile", {key(36)});
-  add("zoomIn", {key(70), Chord{70, false, false, true}, key(157)});
-  add("zoomOut", {key(69), key(156)});
+  add("inventory", {key(KeyEvent::KEYCODE_I)});
+  add("party", {key(KeyEvent::KEYCODE_P)});
+  add("mail", {key(KeyEvent::KEYCODE_L)});
+  add("ranking", {key(KeyEvent::KEYCODE_T)});
+  add("events", {key(KeyEvent::KEYCODE_V)});
+  add("menu", {key(KeyEvent::KEYCODE_O)});
+  add("follow", {key(KeyEvent::KEYCODE_G)});
+  add("pvp", {key(KeyEvent::KEYCODE_X)});
+  add("profile", {key(KeyEvent::KEYCODE_H)});
+  add("zoomIn", {key(KeyEvent::KEYCODE_EQUALS), Chord{KeyEvent::KEYCODE_EQUALS, false, false, true},
+                 key(KeyEvent::KEYCODE_NUMPAD_ADD)});
+  add("zoomOut", {key(KeyEvent::KEYCODE_MINUS), key(KeyEvent::KEYCODE_NUMPAD_SUBTRACT)});
   return controls;
 }
 
@@ -75,54 +74,58 @@ bool holds(const std::vector<Chord>& chords, const Chord& chord) {
 }
 
 std::string keyName(int code) {
-  if (code >= 7 && code <= 16) return std::to_string(code - 7);
+  if (code >= KeyEvent::KEYCODE_0 && code <= KeyEvent::KEYCODE_9)
+    return std::to_string(code - KeyEvent::KEYCODE_0);
   switch (code) {
-    case 19:
+    case KeyEvent::KEYCODE_DPAD_UP:
       return "Up";
-    case 20:
+    case KeyEvent::KEYCODE_DPAD_DOWN:
       return "Down";
-    case 21:
+    case KeyEvent::KEYCODE_DPAD_LEFT:
       return "Left";
-    case 22:
+    case KeyEvent::KEYCODE_DPAD_RIGHT:
       return "Right";
-    case 55:
+    case KeyEvent::KEYCODE_COMMA:
       return "Comma";
-    case 56:
+    case KeyEvent::KEYCODE_PERIOD:
       return "Period";
-    case 66:
+    case KeyEvent::KEYCODE_ENTER:
       return "Enter";
-    case 67:
+    case KeyEvent::KEYCODE_DEL:
       return "Backspace";
-    case 69:
+    case KeyEvent::KEYCODE_MINUS:
       return "-";
-    case 70:
+    case KeyEvent::KEYCODE_EQUALS:
       return "+";
-    case 92:
+    case KeyEvent::KEYCODE_PAGE_UP:
       return "PageUp";
-    case 93:
+    case KeyEvent::KEYCODE_PAGE_DOWN:
       return "PageDown";
-    case 111:
+    case KeyEvent::KEYCODE_ESCAPE:
       return "Escape";
-    case 112:
+    case KeyEvent::KEYCODE_FORWARD_DEL:
       return "Delete";
-    case 122:
+    case KeyEvent::KEYCODE_MOVE_HOME:
       return "Home";
-    case 123:
+    case KeyEvent::KEYCODE_MOVE_END:
       return "End";
-    case 124:
+    case KeyEvent::KEYCODE_INSERT:
       return "Insert";
-    case 156:
+    case KeyEvent::KEYCODE_NUMPAD_SUBTRACT:
       return "Num -";
-    case 157:
+    case KeyEvent::KEYCODE_NUMPAD_ADD:
       return "Num +";
-    case 160:
+    case KeyEvent::KEYCODE_NUMPAD_ENTER:
       return "Num Enter";
     default:
       break;
   }
-  if (code >= 29 && code <= 54) return std::string(1, static_cast<char>(code + 36));
-  if (code >= 131 && code <= 142) return "F" + std::to_string(code - 130);
-  if (code >= 144 && code <= 153) return "Num " + std::to_string(code - 144);
+  if (code >= KeyEvent::KEYCODE_A && code <= KeyEvent::KEYCODE_Z)
+    return std::string(1, static_cast<char>('A' + (code - KeyEvent::KEYCODE_A)));
+  if (code >= KeyEvent::KEYCODE_F1 && code <= KeyEvent::KEYCODE_F12)
+    return "F" + std::to_string(1 + (code - KeyEvent::KEYCODE_F1));
+  if (code >= KeyEvent::KEYCODE_NUMPAD_0 && code <= KeyEvent::KEYCODE_NUMPAD_9)
+    return "Num " + std::to_string(code - KeyEvent::KEYCODE_NUMPAD_0);
   return "";
 }
 
@@ -136,8 +139,9 @@ const std::vector<PlayerCommands::KeyControl>& PlayerCommands::keyControls() {
 bool PlayerCommands::reservedKey(const KeyChord& chord) {
   if (chord.ctrl || chord.alt) return false;
   const int code = chord.keyCode;
-  return movementKey(code) || code == kEnter || code == kEscape || code == kF11 || code == kF12 ||
-         code == kNumpadEnter;
+  return movementKey(code) || code == KeyEvent::KEYCODE_ENTER || code == KeyEvent::KEYCODE_ESCAPE ||
+         code == KeyEvent::KEYCODE_F11 || code == KeyEvent::KEYCODE_F12 ||
+         code == KeyEvent::KEYCODE_NUMPAD_ENTER;
 }
 
 std::string PlayerCommands::keyLabel(const std::optional<KeyChord>& chord) {
@@ -146,7 +150,7 @@ std::string PlayerCommands::keyLabel(const std::optional<KeyChord>& chord) {
   if (chord->ctrl) text += "Ctrl+";
   if (chord->alt) text += "Alt+";
   if (chord->shift) text += "Shift+";
-  if (chord->keyCode == 62) return text + activity.t("keybind.key.space");
+  if (chord->keyCode == KeyEvent::KEYCODE_SPACE) return text + activity.t("keybind.key.space");
   const std::string name = keyName(chord->keyCode);
   return text +
          (name.empty() ? activity.t("keybind.key.other", std::to_string(chord->keyCode)) : name);

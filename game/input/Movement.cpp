@@ -18,8 +18,16 @@ namespace orvek {
 
 namespace {
 
-bool horizontalKey(int code) { return code == 29 || code == 32 || code == 21 || code == 22; }
-bool verticalKey(int code) { return code == 51 || code == 47 || code == 19 || code == 20; }
+using droid::KeyEvent;
+
+bool horizontalKey(int code) {
+  return code == KeyEvent::KEYCODE_A || code == KeyEvent::KEYCODE_D ||
+         code == KeyEvent::KEYCODE_DPAD_LEFT || code == KeyEvent::KEYCODE_DPAD_RIGHT;
+}
+bool verticalKey(int code) {
+  return code == KeyEvent::KEYCODE_W || code == KeyEvent::KEYCODE_S ||
+         code == KeyEvent::KEYCODE_DPAD_UP || code == KeyEvent::KEYCODE_DPAD_DOWN;
+}
 
 }  // namespace
 

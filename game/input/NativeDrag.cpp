@@ -336,7 +336,7 @@ void NativeDrag::amount(CommandContext* activity, droid::View* anchor, float x, 
   field->setSelectAllOnFocus(true);
   field->setInputType(2);
   field->setSingleLine(true);
-  field->setGravity(0x11);
+  field->setGravity(Gravity::CENTER);
   field->setTextColor(static_cast<int>(0xFFFFEDBBu));
   field->setTypeface(NativeGameplayWindows::font(activity, 700));
   field->setTextSize(0, static_cast<float>(hu(13)));

@@ -18,7 +18,9 @@
 #include "droid/data/json.h"
 
 namespace droid {
+class EditText;
 class TextView;
+class View;
 }  // namespace droid
 
 namespace orvek {
@@ -26,6 +28,7 @@ namespace orvek {
 class InventoryHost;
 class NativeInventory;
 class ReferenceWindow;
+class Shops;
 
 class NativeDepot {
  public:
@@ -100,6 +103,46 @@ class NativeDepot {
   static void details(InventoryHost* activity, ReferenceWindow* window,
                       const droid::JSONObject& detail, const droid::JSONObject& entry,
                       const droid::JSONObject& interaction, bool store);
+
+ private:
+  // The steps of render.
+  struct Page;
+  static void trimPath(Shops& shops, const droid::JSONArray& depot);
+  static void tabRow(InventoryHost* activity, ReferenceWindow* w, const droid::JSONObject& layout,
+                     bool bag, bool nested);
+  static void spaceUsed(InventoryHost* activity, ReferenceWindow* w,
+                        const droid::JSONObject& layout, const droid::JSONObject& interaction);
+  static void searchBox(InventoryHost* activity, ReferenceWindow* w,
+                        const droid::JSONObject& layout);
+  static void cells(const Page& page);
+  static std::shared_ptr<droid::View> cellHit(const Page& cells, const droid::JSONObject& entry,
+                                              int64_t index, float x, float y, float c,
+                                              bool isMarked);
+  static droid::JSONObject pagerRow(InventoryHost* activity, ReferenceWindow* w,
+                                    const droid::JSONObject& layout,
+                                    const std::vector<droid::JSONObject>& rows, int32_t page,
+                                    int64_t pages);
+  static void pickBar(InventoryHost* activity, ReferenceWindow* w, const droid::JSONObject& pager,
+                      const std::vector<droid::JSONObject>& rows, bool marking,
+                      const std::string& entityId);
+  static void backAction(InventoryHost* activity, ReferenceWindow* w, bool marking, bool nested);
+  static void emptyNote(InventoryHost* activity, ReferenceWindow* w,
+                        const droid::JSONObject& layout, bool bag, bool nested);
+  // The steps of details.
+  static void heldLine(InventoryHost* activity, ReferenceWindow* w, const droid::JSONObject& detail,
+                       const droid::JSONObject& entry, bool store, long long q,
+                       const std::string& id);
+  static std::shared_ptr<droid::View> tradeButton(InventoryHost* activity, ReferenceWindow* w,
+                                                  const droid::JSONObject& trade,
+                                                  const droid::JSONObject& interaction,
+                                                  const std::shared_ptr<droid::EditText>& field,
+                                                  const std::string& caption,
+                                                  const std::vector<float>& rect, bool store,
+                                                  long long q, const std::string& id);
+  static std::shared_ptr<droid::Runnable> tradeRefresh(
+      InventoryHost* activity, ReferenceWindow* w, const std::shared_ptr<droid::EditText>& field,
+      const std::shared_ptr<droid::TextView>& total, const std::shared_ptr<droid::View>& tradeArea,
+      const std::vector<float>& rect, long long q);
 };
 
 // The values as a JSON array of numbers, in order.

@@ -91,29 +91,11 @@ void NativeDepot::withdraw(InventoryHost* activity, NativeInventory* inventory,
                      });
 }
 
-void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSONObject& detail,
-                          const JSONObject& entry, const JSONObject& interaction, bool store) {
-  CommandContext* context = &activity->inventoryContext();
-  Shops& shops = activity->shopState();
-  const std::shared_ptr<I18n> i18n = context->i18n;
-  ItemPresentation::Localizer localizer{
-      [context](const std::string& key, const std::vector<droid::Obj>& values) {
-        return context->t(key, values);
-      },
-      // A server's text may read as no finite number: it shows as none.
-      [i18n](double value) { return i18n->number(std::isfinite(value) ? value : 0); },
-      [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
-        return i18n->tpv(key, count, values);
-      },
-      // The classes an item asks for are named in the reader's own gender.
-      [context](const JSONObject& type) {
-        return context->state().className(
-            type.optString("id"), Json::text(context->state().player(), "sex"), *context->i18n);
-      }};
-  const ItemPresentation presentation(entry, context->state().player(), context->state().catalog,
-                                      localizer);
+namespace {
 
-  // Art and name.
+// Art and name, the type and tier pills and the description.
+void detailHeader(CommandContext* context, ReferenceWindow* w, const JSONObject& detail,
+                  const JSONObject& entry, const ItemPresentation& presentation) {
   const std::vector<float> art = ReferenceWindow::box(ReferenceWindow::list(detail, "icon"));
   w->icon(entry, art[0], art[1], art[2], art[3]);
   w->label(plaintext::cut(entry.optString("name"), plaintext::kNameUnits),
@@ -138,24 +120,32 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   auto description = w->label(plaintext::paragraph(entry, "description"),
                               ReferenceWindow::o(detail, "description"));
   description->setLineSpacing(0, 1.0f);
+}
 
-  // Requirements, cut at the first that no longer fits.
-  const JSONObject R = ReferenceWindow::o(detail, "requirements");
-  const std::vector<float> rr = ReferenceWindow::rect(R);
-  const int unmet = ReferenceWindow::color(R.optString("unmet"));
-  const float rgap = static_cast<float>(R.optDouble("gap", 0));
+// Requirements, cut at the first that no longer fits.
+void requirementLine(ReferenceWindow* w, const JSONObject& detail,
+                     const ItemPresentation& presentation) {
+  const JSONObject requirementStyle = ReferenceWindow::o(detail, "requirements");
+  const std::vector<float> rr = ReferenceWindow::rect(requirementStyle);
+  const int unmet = ReferenceWindow::color(requirementStyle.optString("unmet"));
+  const float rgap = static_cast<float>(requirementStyle.optDouble("gap", 0));
   const std::string left = "left";
   float x = rr[0];
   for (const ItemPresentation::Fact& row : presentation.requirements) {
     const float room = rr[0] + rr[2] - x;
-    const float width = std::min(room, w->measure(row.label, R) + 4);
+    const float width = std::min(room, w->measure(row.label, requirementStyle) + 4);
     if (width <= 8) break;
-    auto label = w->label(row.label, R, x, rr[1], width, rr[3], row.met ? nullptr : &unmet, &left);
+    auto label = w->label(row.label, requirementStyle, x, rr[1], width, rr[3],
+                          row.met ? nullptr : &unmet, &left);
     label->setTag(tag("depot.requirement"));
     x += width + rgap;
   }
+}
 
-  // Stats, the weight last.
+// Stats, the weight last.
+void statRows(CommandContext* context, ReferenceWindow* w, const JSONObject& detail,
+              const JSONObject& entry, const ItemPresentation& presentation,
+              const ItemPresentation::Localizer& localizer) {
   std::vector<ItemPresentation::Fact> stats = presentation.facts;
   if (entry.has("weight")) {
     stats.push_back(
@@ -163,33 +153,35 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
          localizer.number(entry.optDouble("weight", 0)) + " " + entry.optString("weightUnit", "oz"),
          true});
   }
-  const JSONObject S = ReferenceWindow::o(detail, "stats");
+  const JSONObject statStyle = ReferenceWindow::o(detail, "stats");
   const int n = static_cast<int>(stats.size());
   const int rows = n <= 2 ? 1 : (n + 1) / 2;
-  float scale = static_cast<float>(S.optDouble("maxRows", 0)) / static_cast<float>(rows);
-  const float baseStep = static_cast<float>(S.optDouble("step", 0));
+  float scale = static_cast<float>(statStyle.optDouble("maxRows", 0)) / static_cast<float>(rows);
+  const float baseStep = static_cast<float>(statStyle.optDouble("step", 0));
   float step = baseStep;
   if (scale < 1) {
     step = baseStep * scale;
   } else {
     scale = 1;
   }
-  const JSONObject text = ReferenceWindow::o(S, "text");
+  const JSONObject text = ReferenceWindow::o(statStyle, "text");
   JSONObject labelStyle;
   labelStyle.put("size", text.optDouble("size", 0) * scale);
   labelStyle.put("weight", text.optInt("weight", 400));
   labelStyle.put("color", text.optString("color"));
   JSONObject valueStyle;
   valueStyle.put("size", text.optDouble("size", 0) * scale);
-  valueStyle.put("weight", S.optInt("valueWeight", 700));
+  valueStyle.put("weight", statStyle.optInt("valueWeight", 700));
   valueStyle.put("color", text.optString("color"));
   valueStyle.put("align", "right");
-  const JSONArray columns = ReferenceWindow::list(S, "columns");
+  const JSONArray columns = ReferenceWindow::list(statStyle, "columns");
   const std::string right = "right";
+  const std::string left = "left";
   for (int i = 0; i < n; ++i) {
     const JSONObject column = columns.getJSONObject(i < rows ? 0 : 1);
     const int line = i < rows ? i : i - rows;
-    const float y = static_cast<float>(S.optDouble("top", 0)) + static_cast<float>(line) * step;
+    const float y =
+        static_cast<float>(statStyle.optDouble("top", 0)) + static_cast<float>(line) * step;
     const JSONArray icon = ReferenceWindow::list(column, "icon");
     float iconSize = static_cast<float>(icon.optDouble(1, 0));
     if (baseStep > 0 && step / baseStep < 1) iconSize *= step / baseStep;
@@ -207,28 +199,42 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
              std::max(10.0f, valueX - labelX - vw - 8), step, nullptr, &left)
         ->setTag(tag("depot.stat." + key));
   }
+}
 
-  // The amount: the whole stack for a new entry, what was typed otherwise.
-  const long long quantity = entry.optLong("quantity", 1);
-  const long long q = quantity > 0 ? quantity : 1;
-  const std::string id = entry.optString("id");
-  const std::string amountKey = (store ? "store:" : "take:") + id;
-  if (shops.depotAmountKey != amountKey) {
-    shops.depotAmountKey = amountKey;
-    shops.depotAmount = std::to_string(q);
+// The step buttons.
+void stepButtons(ReferenceWindow* w, const JSONObject& detail,
+                 const std::shared_ptr<droid::EditText>& field, long long q) {
+  const std::weak_ptr<droid::EditText> fieldWeak = field;
+  for (const char* key : {"minus", "plus"}) {
+    const int delta = std::string(key) == "minus" ? -1 : 1;
+    w->hit(ReferenceWindow::box(ReferenceWindow::list(detail, key)), delta < 0 ? "\u2212" : "+",
+           droid::Runnable([fieldWeak, delta, q] {
+             const auto f = fieldWeak.lock();
+             if (!f) return;
+             f->setText(std::to_string(stepped(f->text.toString(), delta, q)));
+           }))
+        ->setTag(tag(std::string("depot.") + key));
   }
+}
 
-  // The held line, or the button that opens a stored bag.
-  const JSONObject U = ReferenceWindow::o(ReferenceWindow::o(detail, "unit"), "label");
+}  // namespace
+
+// The held line, or the button that opens a stored bag.
+void NativeDepot::heldLine(InventoryHost* activity, ReferenceWindow* w, const JSONObject& detail,
+                           const JSONObject& entry, bool store, long long q,
+                           const std::string& id) {
+  CommandContext* context = &activity->inventoryContext();
+  const JSONObject unitStyle = ReferenceWindow::o(ReferenceWindow::o(detail, "unit"), "label");
   if (!store && entry.has("contents")) {
     const std::string caption = context->t("main.depot.open_bag");
     // A gold button on the line's left, as wide as its caption needs and a
     // little taller than the line, between the stats and the amount.
-    const std::vector<float> u = ReferenceWindow::rect(U);
-    const float face = std::min(u[2], w->measure(caption, U) + 56);
+    const std::vector<float> u = ReferenceWindow::rect(unitStyle);
+    const float face = std::min(u[2], w->measure(caption, unitStyle) + 56);
     const std::weak_ptr<GameContext> owner = context->weak_from_this();
     w->button(caption, "gold", u[0], u[1] - 4, face, u[3] + 8,
-              static_cast<float>(U.optDouble("size", 15)), droid::Runnable([owner, activity, id] {
+              static_cast<float>(unitStyle.optDouble("size", 15)),
+              droid::Runnable([owner, activity, id] {
                 if (owner.expired()) return;
                 activity->shopState().depotPath.push_back(id);
                 navigate(activity);
@@ -237,32 +243,20 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   } else {
     w->label(context->t(store ? "main.depot.held_bag" : "main.depot.held_depot") + ": " +
                  units(activity, q),
-             U)
+             unitStyle)
         ->setTag(tag("depot.held"));
   }
+}
 
-  // The quantity field.
-  const JSONObject Q = ReferenceWindow::o(detail, "quantity");
-  const std::vector<float> qr = ReferenceWindow::rect(Q);
-  const std::shared_ptr<droid::EditText> field =
-      w->input(shops.depotAmount, Q, qr[0], qr[1], qr[2], qr[3], "");
-  field->setInputType(2);
-  field->setTag(tag("depot.quantity"));
-  field->contentDescription = context->t("main.shop.quantity");
-
-  // The total line.
-  const std::string caption = context->t(store ? "main.depot.store" : "main.depot.take");
-  const JSONObject T = ReferenceWindow::o(detail, "total");
-  w->label(caption + ":", ReferenceWindow::o(T, "label"));
-  const JSONObject amountStyle = ReferenceWindow::o(T, "amount");
-  const std::vector<float> ar = ReferenceWindow::rect(amountStyle);
-  const std::shared_ptr<droid::TextView> total =
-      w->label(units(activity, q), amountStyle, ar[0], ar[1], ar[2], ar[3], nullptr, &right);
-  total->setTag(tag("depot.total"));
-
-  // The trade button.
-  const JSONObject trade = ReferenceWindow::o(detail, "trade");
-  const std::vector<float> rect = ReferenceWindow::box(ReferenceWindow::list(trade, "rect"));
+// The trade button.
+std::shared_ptr<droid::View> NativeDepot::tradeButton(InventoryHost* activity, ReferenceWindow* w,
+                                                      const JSONObject& trade,
+                                                      const JSONObject& interaction,
+                                                      const std::shared_ptr<droid::EditText>& field,
+                                                      const std::string& caption,
+                                                      const std::vector<float>& rect, bool store,
+                                                      long long q, const std::string& id) {
+  CommandContext* context = &activity->inventoryContext();
   const JSONArray iconSize = ReferenceWindow::list(trade, "iconSize");
   group(activity, w, store ? CHEST : BAG, static_cast<float>(iconSize.optDouble(0, 0)),
         static_cast<float>(iconSize.optDouble(1, 0)), static_cast<float>(trade.optDouble("gap", 0)),
@@ -294,8 +288,15 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
       }));
   tradeArea->setTag(tag("depot.trade"));
   NativeGameplayWindows::pressOnEnter(*field, tradeArea);
+  return tradeArea;
+}
 
-  // The refresh: the total and the button follow the field.
+// The refresh: the total and the button follow the field.
+std::shared_ptr<droid::Runnable> NativeDepot::tradeRefresh(
+    InventoryHost* activity, ReferenceWindow* w, const std::shared_ptr<droid::EditText>& field,
+    const std::shared_ptr<droid::TextView>& total, const std::shared_ptr<droid::View>& tradeArea,
+    const std::vector<float>& rect, long long q) {
+  const std::weak_ptr<droid::EditText> fieldWeak = field;
   const auto layer = std::make_shared<std::weak_ptr<droid::View>>();
   const std::weak_ptr<droid::TextView> totalWeak = total;
   const std::weak_ptr<droid::View> areaWeak = tradeArea;
@@ -330,18 +331,76 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
         }
         cover->setVisibility(droid::View::VISIBLE);
       }));
+  return refresh;
+}
 
-  // The step buttons.
-  for (const char* key : {"minus", "plus"}) {
-    const int delta = std::string(key) == "minus" ? -1 : 1;
-    w->hit(ReferenceWindow::box(ReferenceWindow::list(detail, key)), delta < 0 ? "\u2212" : "+",
-           droid::Runnable([fieldWeak, delta, q] {
-             const auto f = fieldWeak.lock();
-             if (!f) return;
-             f->setText(std::to_string(stepped(f->text.toString(), delta, q)));
-           }))
-        ->setTag(tag(std::string("depot.") + key));
+void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSONObject& detail,
+                          const JSONObject& entry, const JSONObject& interaction, bool store) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  const std::shared_ptr<I18n> i18n = context->i18n;
+  ItemPresentation::Localizer localizer{
+      [context](const std::string& key, const std::vector<droid::Obj>& values) {
+        return context->t(key, values);
+      },
+      // A server's text may read as no finite number: it shows as none.
+      [i18n](double value) { return i18n->number(std::isfinite(value) ? value : 0); },
+      [i18n](const std::string& key, double count, const std::vector<droid::Obj>& values) {
+        return i18n->tpv(key, count, values);
+      },
+      // The classes an item asks for are named in the reader's own gender.
+      [context](const JSONObject& type) {
+        return context->state().className(
+            type.optString("id"), Json::text(context->state().player(), "sex"), *context->i18n);
+      }};
+  const ItemPresentation presentation(entry, context->state().player(), context->state().catalog,
+                                      localizer);
+
+  detailHeader(context, w, detail, entry, presentation);
+  requirementLine(w, detail, presentation);
+  statRows(context, w, detail, entry, presentation, localizer);
+
+  // The amount: the whole stack for a new entry, what was typed otherwise.
+  const long long quantity = entry.optLong("quantity", 1);
+  const long long q = quantity > 0 ? quantity : 1;
+  const std::string id = entry.optString("id");
+  const std::string amountKey = (store ? "store:" : "take:") + id;
+  if (shops.depotAmountKey != amountKey) {
+    shops.depotAmountKey = amountKey;
+    shops.depotAmount = std::to_string(q);
   }
+
+  heldLine(activity, w, detail, entry, store, q, id);
+
+  // The quantity field.
+  const JSONObject quantityStyle = ReferenceWindow::o(detail, "quantity");
+  const std::vector<float> qr = ReferenceWindow::rect(quantityStyle);
+  const std::shared_ptr<droid::EditText> field =
+      w->input(shops.depotAmount, quantityStyle, qr[0], qr[1], qr[2], qr[3], "");
+  field->setInputType(2);
+  field->setTag(tag("depot.quantity"));
+  field->contentDescription = context->t("main.shop.quantity");
+
+  // The total line.
+  const std::string right = "right";
+  const std::string caption = context->t(store ? "main.depot.store" : "main.depot.take");
+  const JSONObject totalStyle = ReferenceWindow::o(detail, "total");
+  w->label(caption + ":", ReferenceWindow::o(totalStyle, "label"));
+  const JSONObject amountStyle = ReferenceWindow::o(totalStyle, "amount");
+  const std::vector<float> ar = ReferenceWindow::rect(amountStyle);
+  const std::shared_ptr<droid::TextView> total =
+      w->label(units(activity, q), amountStyle, ar[0], ar[1], ar[2], ar[3], nullptr, &right);
+  total->setTag(tag("depot.total"));
+
+  // The trade button.
+  const JSONObject trade = ReferenceWindow::o(detail, "trade");
+  const std::vector<float> rect = ReferenceWindow::box(ReferenceWindow::list(trade, "rect"));
+  const std::shared_ptr<droid::View> tradeArea =
+      tradeButton(activity, w, trade, interaction, field, caption, rect, store, q, id);
+
+  const auto refresh = tradeRefresh(activity, w, field, total, tradeArea, rect, q);
+
+  stepButtons(w, detail, field, q);
   if (quantity < 2) field->setEnabled(false);
   context->rememberText(field.get(), [activity, refresh](const std::string& typed) {
     activity->shopState().depotAmount = typed;

@@ -146,30 +146,31 @@ void NativeDepot::tab(InventoryHost* activity, ReferenceWindow* window, const JS
   hit->setSelected(active);
 }
 
+// What the cells of one drawn page share.
+struct NativeDepot::Page {
+  InventoryHost* activity;
+  CommandContext* context;
+  ReferenceWindow* w;
+  const JSONObject& interaction;
+  const std::vector<JSONObject>& rows;
+  const JSONObject& shownGrid;
+  const std::shared_ptr<NativeInventory>& inventory;
+  int64_t first;
+  int64_t end;
+  int selected;
+  int32_t listSize;
+  int32_t detailSize;
+  bool detail;
+  bool marking;
+  bool nested;
+  bool draggable;
+};
+
 void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction) {
   CommandContext* context = &activity->inventoryContext();
   Shops& shops = activity->shopState();
   const JSONArray depot = Json::array(interaction, "depot");
-  // 1. A container no longer stored (the outermost one or any inner one)
-  // takes the path back up to the last one still there.
-  if (!shops.depotPath.empty()) {
-    // Json::find answers an empty object when nothing has the id.
-    const JSONObject outer = Json::find(depot, shops.depotPath.front());
-    if (!outer.has("id")) {
-      shops.depotPath.clear();
-    } else {
-      std::set<std::string> held;
-      for (const JSONObject& row : Json::list(Json::array(outer, "contents"))) {
-        held.insert(row.optString("id"));
-      }
-      for (size_t i = 1; i < shops.depotPath.size(); ++i) {
-        if (!held.count(shops.depotPath[i])) {
-          shops.depotPath.resize(i);
-          break;
-        }
-      }
-    }
-  }
+  trimPath(shops, depot);
   const bool bag = shops.depotBagTab;
   const bool nested = !bag && !shops.depotPath.empty();
   // A row a cell cannot show (no id, no picture) is left out before paging.
@@ -193,8 +194,100 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   inventory->depotView = w->root.get();
   const JSONObject L = w->spec;
 
-  // Tabs.
-  const JSONObject tabs = ReferenceWindow::o(L, "tabs");
+  tabRow(activity, w, L, bag, nested);
+
+  spaceUsed(activity, w, L, interaction);
+
+  searchBox(activity, w, L);
+
+  // Grids.
+  const JSONObject document = ReferenceWindow::layout(context);
+  const JSONObject listLayout = variant(document, "shop-list", w->portrait);
+  const JSONObject detailLayout = variant(document, "shop", w->portrait);
+  const double wanted = inventory->u(36) / static_cast<double>(w->scale);
+  JSONObject listGrid, detailGrid;
+  try {
+    listGrid = grid(listLayout.getJSONObject("grid"), listLayout.getJSONObject("pager"), wanted);
+    detailGrid =
+        grid(detailLayout.getJSONObject("grid"), detailLayout.getJSONObject("pager"), wanted);
+    listGrid.getJSONArray("origin");
+  } catch (const droid::JSONException&) {
+    invalid(std::current_exception());
+  }
+  const int32_t listSize = pageSize(listGrid);
+  const int32_t detailSize = pageSize(detailGrid);
+  // A page without a cell, or a list grid without a column, has no layout.
+  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
+    throw droid::IllegalStateException("Layout da interface inválido");
+  }
+  const bool detail = selected >= 0;
+  const JSONObject shownGrid = detail ? detailGrid : listGrid;
+  const int32_t size = detail ? detailSize : listSize;
+  const int64_t count = static_cast<int64_t>(rows.size());
+  const int64_t pages = std::max<int64_t>(1, (count + size - 1) / size);
+  const int32_t page = static_cast<int32_t>(std::clamp<int64_t>(shops.depotPage, 0, pages - 1));
+  shops.depotPage = page;
+  const int64_t first = static_cast<int64_t>(page) * size;
+  const int64_t end = std::min(count, first + size);
+
+  const bool marking = bag && selected < 0 && shops.depotMarking;
+  const bool draggable = !nested && !bag && !marking;
+
+  cells(Page{activity, context, w, interaction, rows, shownGrid, inventory, first, end, selected,
+             listSize, detailSize, detail, marking, nested, draggable});
+
+  const JSONObject pager = pagerRow(activity, w, L, rows, page, pages);
+
+  bool detailShown = false;
+  if (bag && selected < 0) {
+    if (!rows.empty()) {
+      pickBar(activity, w, pager, rows, marking, entityId);
+    }
+  } else if (selected >= 0) {
+    details(activity, w, ReferenceWindow::o(L, "detail"), rows[static_cast<size_t>(selected)],
+            interaction, bag);
+    const int64_t index = selected;
+    w->back = act(activity, [index, listSize](Shops& sh) {
+      sh.depotSelected.clear();
+      sh.depotPage = static_cast<int32_t>(index / listSize);
+    });
+    detailShown = true;
+  }
+  if (!detailShown) {
+    backAction(activity, w, marking, nested);
+    if (rows.empty()) emptyNote(activity, w, L, bag, nested);
+  }
+  w->show("depot", context->t("main.depot.title"));
+}
+
+// A container no longer stored (the outermost one or any inner one) takes
+// the path back up to the last one still there.
+void NativeDepot::trimPath(Shops& shops, const JSONArray& depot) {
+  if (!shops.depotPath.empty()) {
+    // Json::find answers an empty object when nothing has the id.
+    const JSONObject outer = Json::find(depot, shops.depotPath.front());
+    if (!outer.has("id")) {
+      shops.depotPath.clear();
+    } else {
+      std::set<std::string> held;
+      for (const JSONObject& row : Json::list(Json::array(outer, "contents"))) {
+        held.insert(row.optString("id"));
+      }
+      for (size_t i = 1; i < shops.depotPath.size(); ++i) {
+        if (!held.count(shops.depotPath[i])) {
+          shops.depotPath.resize(i);
+          break;
+        }
+      }
+    }
+  }
+}
+
+// The depot tab (or the way up from a container) and the bag tab.
+void NativeDepot::tabRow(InventoryHost* activity, ReferenceWindow* w, const JSONObject& layout,
+                         bool bag, bool nested) {
+  CommandContext* context = &activity->inventoryContext();
+  const JSONObject tabs = ReferenceWindow::o(layout, "tabs");
   tab(activity, w, tabs, "buy", !bag, CHEST,
       context->t(nested ? "main.depot.parent" : "main.depot.tab_depot"), "depot.tab.depot",
       nested ? act(activity,
@@ -221,9 +314,13 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
         s.depotMarks.clear();
         s.depotMarking = false;
       }));
+}
 
-  // Space used.
-  const JSONObject balance = ReferenceWindow::o(L, "balance");
+// Space used.
+void NativeDepot::spaceUsed(InventoryHost* activity, ReferenceWindow* w, const JSONObject& layout,
+                            const JSONObject& interaction) {
+  CommandContext* context = &activity->inventoryContext();
+  const JSONObject balance = ReferenceWindow::o(layout, "balance");
   w->label(context->t("main.depot.space") + ":", ReferenceWindow::o(balance, "label"));
   // The cells in use are at most the depot's cells, both none or more.
   const long long limit = sane::count(count(interaction, "depotLimit"));
@@ -233,9 +330,13 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
                  context->i18n->integer(limit)),
       ReferenceWindow::o(balance, "amount"));
   space->setTag(tag("depot.space"));
+}
 
-  // Search.
-  const JSONObject search = ReferenceWindow::o(L, "search");
+// Search.
+void NativeDepot::searchBox(InventoryHost* activity, ReferenceWindow* w, const JSONObject& layout) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  const JSONObject search = ReferenceWindow::o(layout, "search");
   const droid::Runnable find = act(activity, [](Shops& s) {
     s.depotPage = 0;
     s.depotSelected.clear();
@@ -259,45 +360,84 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
     auto hit = w->hit(ReferenceWindow::rect(button), context->t("main.shop.search"), find);
     hit->setTag(tag("depot.search"));
   }
+}
 
-  // Grids.
-  const JSONObject document = ReferenceWindow::layout(context);
-  const JSONObject listLayout = variant(document, "shop-list", w->portrait);
-  const JSONObject detailLayout = variant(document, "shop", w->portrait);
-  const double wanted = inventory->u(36) / static_cast<double>(w->scale);
-  JSONObject listGrid, detailGrid;
-  try {
-    listGrid = grid(listLayout.getJSONObject("grid"), listLayout.getJSONObject("pager"), wanted);
-    detailGrid =
-        grid(detailLayout.getJSONObject("grid"), detailLayout.getJSONObject("pager"), wanted);
-    listGrid.getJSONArray("origin");
-  } catch (const droid::JSONException&) {
-    invalid(std::current_exception());
+// The control of a cell: a mark, a choice, a way into a container or a look.
+std::shared_ptr<droid::View> NativeDepot::cellHit(const Page& cells, const JSONObject& entry,
+                                                  int64_t index, float x, float y, float c,
+                                                  bool isMarked) {
+  InventoryHost* activity = cells.activity;
+  CommandContext* context = cells.context;
+  ReferenceWindow* w = cells.w;
+  const int selected = cells.selected;
+  const int32_t listSize = cells.listSize;
+  const int32_t detailSize = cells.detailSize;
+  const bool marking = cells.marking;
+  const bool nested = cells.nested;
+  const std::string id = entry.optString("id");
+  std::shared_ptr<droid::View> hit;
+  const std::string name = plaintext::cut(entry.optString("name"), plaintext::kNameUnits);
+  if (marking) {
+    hit = w->hit(x, y, c, c, context->t(isMarked ? "main.depot.unmark" : "main.depot.mark", name),
+                 act(activity, [id](Shops& sh) {
+                   auto at = std::find(sh.depotMarks.begin(), sh.depotMarks.end(), id);
+                   if (at != sh.depotMarks.end()) {
+                     sh.depotMarks.erase(at);
+                   } else {
+                     sh.depotMarks.push_back(id);
+                   }
+                 }));
+  } else if (!nested) {
+    hit = w->hit(x, y, c, c, name,
+                 act(activity, [id, index, selected, listSize, detailSize](Shops& sh) {
+                   if (index == selected) {
+                     sh.depotSelected.clear();
+                     sh.depotPage = static_cast<int32_t>(index / listSize);
+                   } else {
+                     sh.depotSelected = id;
+                     sh.depotPage = static_cast<int32_t>(index / detailSize);
+                   }
+                 }));
+  } else if (backpack(entry)) {
+    const std::weak_ptr<GameContext> owner = context->weak_from_this();
+    hit = w->hit(x, y, c, c, name, droid::Runnable([owner, activity, context, id] {
+                   if (owner.expired()) return;
+                   try {
+                     open(activity, id);
+                   } catch (const std::exception& e) {
+                     FailureLog::record(context, "game", e);
+                     context->windows().closeDialog();
+                   }
+                 }));
+  } else {
+    ReferenceWindow::Root* root = w->root.get();
+    hit = w->hit(x, y, c, c, name, droid::Runnable([context, entry, root] {
+                   context->commands().inspect(entry, false, "", true, root, droid::Runnable());
+                 }));
   }
-  const int32_t listSize = pageSize(listGrid);
-  const int32_t detailSize = pageSize(detailGrid);
-  // A page without a cell, or a list grid without a column, has no layout.
-  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
-    throw droid::IllegalStateException("Layout da interface inválido");
-  }
-  const bool detail = selected >= 0;
-  const JSONObject G = detail ? detailGrid : listGrid;
-  const int32_t size = detail ? detailSize : listSize;
-  const int64_t count = static_cast<int64_t>(rows.size());
-  const int64_t pages = std::max<int64_t>(1, (count + size - 1) / size);
-  const int32_t page = static_cast<int32_t>(std::clamp<int64_t>(shops.depotPage, 0, pages - 1));
-  shops.depotPage = page;
-  const int64_t first = static_cast<int64_t>(page) * size;
-  const int64_t end = std::min(count, first + size);
+  return hit;
+}
 
-  const bool marking = bag && selected < 0 && shops.depotMarking;
-  const bool draggable = !nested && !bag && !marking;
-
-  // Cells.
-  const float c = static_cast<float>(G.getDouble("cell"));
+// Cells.
+void NativeDepot::cells(const Page& page) {
+  InventoryHost* activity = page.activity;
+  CommandContext* context = page.context;
+  ReferenceWindow* w = page.w;
+  const JSONObject& interaction = page.interaction;
+  const std::vector<JSONObject>& rows = page.rows;
+  const JSONObject& shownGrid = page.shownGrid;
+  const std::shared_ptr<NativeInventory>& inventory = page.inventory;
+  const int64_t first = page.first;
+  const int64_t end = page.end;
+  const int selected = page.selected;
+  const bool detail = page.detail;
+  const bool marking = page.marking;
+  const bool draggable = page.draggable;
+  Shops& shops = activity->shopState();
+  const float c = static_cast<float>(shownGrid.getDouble("cell"));
   const float s = c / 133.0f;
-  const float iconEdge = static_cast<float>(G.optDouble("icon", c));
-  const JSONObject price = ReferenceWindow::o(G, "price");
+  const float iconEdge = static_cast<float>(shownGrid.optDouble("icon", c));
+  const JSONObject price = ReferenceWindow::o(shownGrid, "price");
   const std::vector<float> pr = ReferenceWindow::xywh(ReferenceWindow::list(price, "rect"));
   const int64_t shown = end - first;
   const std::weak_ptr<NativeInventory> inventoryWeak = inventory;
@@ -307,23 +447,25 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
     const std::string id = entry.optString("id");
     float x, y;
     if (!detail) {
-      const int columns = G.getInt("columns");
-      const JSONArray origin = ReferenceWindow::list(G, "origin");
-      x = static_cast<float>(origin.getDouble(0) + (k % columns) * G.getDouble("stepX"));
-      y = static_cast<float>(origin.getDouble(1) + (k / columns) * G.getDouble("stepY"));
-    } else if (const JSONArray cells = G.optJSONArray("cells")) {
+      const int columns = shownGrid.getInt("columns");
+      const JSONArray origin = ReferenceWindow::list(shownGrid, "origin");
+      x = static_cast<float>(origin.getDouble(0) + (k % columns) * shownGrid.getDouble("stepX"));
+      y = static_cast<float>(origin.getDouble(1) + (k / columns) * shownGrid.getDouble("stepY"));
+    } else if (const JSONArray cells = shownGrid.optJSONArray("cells")) {
       const JSONArray at = cells.getJSONArray(static_cast<int>(k));
       x = static_cast<float>(at.getDouble(0));
       y = static_cast<float>(at.getDouble(1));
     } else {
-      const double step = G.getDouble("step");
-      x = static_cast<float>(G.getDouble("centerX") - (shown * step - (step - c)) * 0.5 + k * step);
-      y = static_cast<float>(G.getDouble("y"));
+      const double step = shownGrid.getDouble("step");
+      x = static_cast<float>(shownGrid.getDouble("centerX") - (shown * step - (step - c)) * 0.5 +
+                             k * step);
+      y = static_cast<float>(shownGrid.getDouble("y"));
     }
     const bool isMarked = marking && std::find(shops.depotMarks.begin(), shops.depotMarks.end(),
                                                id) != shops.depotMarks.end();
     const bool isSelected = index == selected;
-    const JSONObject frame = ReferenceWindow::o(G, isMarked || isSelected ? "selected" : "slot");
+    const JSONObject frame =
+        ReferenceWindow::o(shownGrid, isMarked || isSelected ? "selected" : "slot");
     const JSONArray m = ReferenceWindow::list(frame, "margin");
     const float m0 = static_cast<float>(m.optDouble(0, 0)),
                 m1 = static_cast<float>(m.optDouble(1, 0)),
@@ -340,46 +482,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
                             pr[3], nullptr, &centre);
       label->setTag(tag("depot.count." + id));
     }
-    std::shared_ptr<droid::View> hit;
-    const std::string name = plaintext::cut(entry.optString("name"), plaintext::kNameUnits);
-    if (marking) {
-      hit = w->hit(x, y, c, c, context->t(isMarked ? "main.depot.unmark" : "main.depot.mark", name),
-                   act(activity, [id](Shops& sh) {
-                     auto at = std::find(sh.depotMarks.begin(), sh.depotMarks.end(), id);
-                     if (at != sh.depotMarks.end()) {
-                       sh.depotMarks.erase(at);
-                     } else {
-                       sh.depotMarks.push_back(id);
-                     }
-                   }));
-    } else if (!nested) {
-      hit = w->hit(x, y, c, c, name,
-                   act(activity, [id, index, selected, listSize, detailSize](Shops& sh) {
-                     if (index == selected) {
-                       sh.depotSelected.clear();
-                       sh.depotPage = static_cast<int32_t>(index / listSize);
-                     } else {
-                       sh.depotSelected = id;
-                       sh.depotPage = static_cast<int32_t>(index / detailSize);
-                     }
-                   }));
-    } else if (backpack(entry)) {
-      const std::weak_ptr<GameContext> owner = context->weak_from_this();
-      hit = w->hit(x, y, c, c, name, droid::Runnable([owner, activity, context, id] {
-                     if (owner.expired()) return;
-                     try {
-                       open(activity, id);
-                     } catch (const std::exception& e) {
-                       FailureLog::record(context, "game", e);
-                       context->windows().closeDialog();
-                     }
-                   }));
-    } else {
-      ReferenceWindow::Root* root = w->root.get();
-      hit = w->hit(x, y, c, c, name, droid::Runnable([context, entry, root] {
-                     context->commands().inspect(entry, false, "", true, root, droid::Runnable());
-                   }));
-    }
+    const std::shared_ptr<droid::View> hit = cellHit(page, entry, index, x, y, c, isMarked);
     hit->setTag(tag("depot.item." + id));
     hit->setSelected(isSelected || isMarked);
     if (draggable) {
@@ -396,9 +499,15 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
           });
     }
   }
+}
 
-  // Pager.
-  const JSONObject pager = ReferenceWindow::o(L, "pager");
+// Pager; marks the search hides go. Answers the pager's layout.
+JSONObject NativeDepot::pagerRow(InventoryHost* activity, ReferenceWindow* w,
+                                 const JSONObject& layout, const std::vector<JSONObject>& rows,
+                                 int32_t page, int64_t pages) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  const JSONObject pager = ReferenceWindow::o(layout, "pager");
   const std::vector<float> prev = ReferenceWindow::box(ReferenceWindow::list(pager, "prev"));
   const std::vector<float> next = ReferenceWindow::box(ReferenceWindow::list(pager, "next"));
   if (pager.optBoolean("art", false)) {
@@ -421,92 +530,93 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   w->label(
       context->t("main.shop.page", context->i18n->integer(page + 1), context->i18n->integer(pages)),
       ReferenceWindow::o(pager, "label"));
+  return pager;
+}
 
-  bool detailShown = false;
-  if (bag && selected < 0) {
-    if (!rows.empty()) {
-      JSONArray items;
-      for (const JSONObject& row : rows) {
-        const std::string id = row.optString("id");
-        if (std::find(shops.depotMarks.begin(), shops.depotMarks.end(), id) ==
-            shops.depotMarks.end()) {
-          continue;
-        }
-        const long long q = row.optLong("quantity", 1);
-        items.put(
-            droid::Obj(Json::obj("itemId", id, "quantity", static_cast<int64_t>(q >= 2 ? q : 1))));
-      }
-      const int32_t marked = items.length();
-      NativePick::bar(
-          context, *w, pager, marking, marked, context->t("main.depot.store_many"),
-          context->t("main.depot.store_marked", context->i18n->integer(marked)), "depot",
-          act(activity,
-              [](Shops& sh) {
-                sh.depotMarking = true;
-                sh.depotMarks.clear();
-              }),
-          act(activity,
-              [](Shops& sh) {
-                sh.depotMarking = false;
-                sh.depotMarks.clear();
-              }),
-          act(activity, [context, entityId, items](Shops& sh) {
-            context->actions().action(
-                "depot", Json::obj("entityId", entityId, "operation", "deposit", "items", items));
-            sh.depotMarks.clear();
-            sh.depotMarking = false;
-          }));
+// The pick bar of the bag tab: store many, or the marked ones.
+void NativeDepot::pickBar(InventoryHost* activity, ReferenceWindow* w, const JSONObject& pager,
+                          const std::vector<JSONObject>& rows, bool marking,
+                          const std::string& entityId) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  JSONArray items;
+  for (const JSONObject& row : rows) {
+    const std::string id = row.optString("id");
+    if (std::find(shops.depotMarks.begin(), shops.depotMarks.end(), id) == shops.depotMarks.end()) {
+      continue;
     }
-  } else if (selected >= 0) {
-    details(activity, w, ReferenceWindow::o(L, "detail"), rows[static_cast<size_t>(selected)],
-            interaction, bag);
-    const int64_t index = selected;
-    w->back = act(activity, [index, listSize](Shops& sh) {
-      sh.depotSelected.clear();
-      sh.depotPage = static_cast<int32_t>(index / listSize);
+    const long long q = row.optLong("quantity", 1);
+    items.put(
+        droid::Obj(Json::obj("itemId", id, "quantity", static_cast<int64_t>(q >= 2 ? q : 1))));
+  }
+  const int32_t marked = items.length();
+  NativePick::bar(context, *w, pager, marking, marked, context->t("main.depot.store_many"),
+                  context->t("main.depot.store_marked", context->i18n->integer(marked)), "depot",
+                  act(activity,
+                      [](Shops& sh) {
+                        sh.depotMarking = true;
+                        sh.depotMarks.clear();
+                      }),
+                  act(activity,
+                      [](Shops& sh) {
+                        sh.depotMarking = false;
+                        sh.depotMarks.clear();
+                      }),
+                  act(activity, [context, entityId, items](Shops& sh) {
+                    context->actions().action("depot", Json::obj("entityId", entityId, "operation",
+                                                                 "deposit", "items", items));
+                    sh.depotMarks.clear();
+                    sh.depotMarking = false;
+                  }));
+}
+
+// Back leaves marking, goes up from a container or leaves the depot.
+void NativeDepot::backAction(InventoryHost* activity, ReferenceWindow* w, bool marking,
+                             bool nested) {
+  CommandContext* context = &activity->inventoryContext();
+  if (marking) {
+    w->back = act(activity, [](Shops& sh) {
+      sh.depotMarking = false;
+      sh.depotMarks.clear();
     });
-    detailShown = true;
+  } else if (nested) {
+    w->back = act(activity, [](Shops& sh) {
+      if (!sh.depotPath.empty()) sh.depotPath.pop_back();
+      sh.depotSearch.clear();
+      sh.depotSelected.clear();
+      sh.depotPage = 0;
+    });
+  } else {
+    w->back = act(activity, [context](Shops& sh) {
+      context->state().depotChosen = false;
+      sh.depotSelected.clear();
+      sh.depotMarks.clear();
+    });
   }
-  if (!detailShown) {
-    if (marking) {
-      w->back = act(activity, [](Shops& sh) {
-        sh.depotMarking = false;
-        sh.depotMarks.clear();
-      });
-    } else if (nested) {
-      w->back = act(activity, [](Shops& sh) {
-        if (!sh.depotPath.empty()) sh.depotPath.pop_back();
-        sh.depotSearch.clear();
-        sh.depotSelected.clear();
-        sh.depotPage = 0;
-      });
-    } else {
-      w->back = act(activity, [context](Shops& sh) {
-        context->state().depotChosen = false;
-        sh.depotSelected.clear();
-        sh.depotMarks.clear();
-      });
-    }
-    if (rows.empty()) {
-      const JSONArray dims = L.optJSONArray("size");
-      const int W = dims ? dims.optInt(0, 0) : 0;
-      const int H = dims ? dims.optInt(1, 0) : 0;
-      JSONObject style;
-      style.put("rect", numbers({80.0, static_cast<double>(H / 2 - 60), static_cast<double>(W - 80),
-                                 static_cast<double>(H / 2 + 60)}));
-      style.put("size", 30);
-      style.put("weight", 700);
-      style.put("color", CartoonPalette::hex(w->palette.help));
-      style.put("align", "center");
-      style.put("lines", 2);
-      const char* key = bag                          ? "main.depot.nothing"
-                        : !shops.depotSearch.empty() ? "main.depot.not_found"
-                        : nested                     ? "main.depot.empty_bag"
-                                                     : "main.depot.empty";
-      w->label(context->t(key), style)->setTag(tag("depot.empty"));
-    }
-  }
-  w->show("depot", context->t("main.depot.title"));
+}
+
+// The note of a page without an entry.
+void NativeDepot::emptyNote(InventoryHost* activity, ReferenceWindow* w, const JSONObject& layout,
+                            bool bag, bool nested) {
+  CommandContext* context = &activity->inventoryContext();
+  Shops& shops = activity->shopState();
+  const JSONArray dims = layout.optJSONArray("size");
+  const int width = dims ? dims.optInt(0, 0) : 0;
+  const int height = dims ? dims.optInt(1, 0) : 0;
+  JSONObject style;
+  style.put("rect",
+            numbers({80.0, static_cast<double>(height / 2 - 60), static_cast<double>(width - 80),
+                     static_cast<double>(height / 2 + 60)}));
+  style.put("size", 30);
+  style.put("weight", 700);
+  style.put("color", CartoonPalette::hex(w->palette.help));
+  style.put("align", "center");
+  style.put("lines", 2);
+  const char* key = bag                          ? "main.depot.nothing"
+                    : !shops.depotSearch.empty() ? "main.depot.not_found"
+                    : nested                     ? "main.depot.empty_bag"
+                                                 : "main.depot.empty";
+  w->label(context->t(key), style)->setTag(tag("depot.empty"));
 }
 
 }  // namespace orvek

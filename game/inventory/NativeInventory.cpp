@@ -46,11 +46,11 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::KeyEvent;
+
+using droid::LayoutParams;
 constexpr int PIXELS = 0;
 constexpr int TRANSPARENT_BACKGROUND = 0x0106000D;
-constexpr int BACK = 4;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Framed = droid::FrameLayout::LayoutParams;
@@ -180,7 +180,8 @@ void NativeInventory::open() {
   window->addFlags(droid::WindowManager::LayoutParams::FLAG_NOT_TOUCH_MODAL);
   window->setDimAmount(0);
   window->setLayout(width, height);
-  window->setGravity(portrait ? 85 : 53);
+  window->setGravity(portrait ? droid::Gravity::BOTTOM | droid::Gravity::RIGHT
+                              : droid::Gravity::TOP | droid::Gravity::RIGHT);
   droid::WindowManager::LayoutParams attributes = window->getAttributes();
   attributes.x = context->hu(8);
   attributes.y = context->hu(8) + hotbarBand;
@@ -194,7 +195,7 @@ void NativeInventory::open() {
   // the dialog's own handling closes the window.
   dialog->setOnKeyListener([weak](droid::Dialog*, int code, droid::KeyEvent& event) {
     const auto self = weak.lock();
-    if (code != BACK || !self || !self->upgrade->active()) return false;
+    if (code != KeyEvent::KEYCODE_BACK || !self || !self->upgrade->active()) return false;
     if (event.getAction() == droid::KeyEvent::ACTION_UP) self->upgrade->cancel();
     return true;
   });
@@ -254,7 +255,7 @@ std::shared_ptr<droid::FrameLayout> NativeInventory::host(const std::shared_ptr<
     if (view.get() == depotView) {
       const int d = (W - w - width - m) / 2;
       viewParams->leftMargin = d;
-      holderParams->gravity = 19;
+      holderParams->gravity = droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT;
       holderParams->topMargin = 0;
       holderParams->leftMargin = w + d + m;
     }
@@ -320,7 +321,8 @@ void NativeInventory::build() {
   // The world shows through the panel, but not through its texts.
   TextGround::under(*column, frame, skin->at(unit * 12.0f / 40.0f)->frame());
   column->setPadding(u(14), u(14), u(14), u(14));
-  holder->addView(column, std::make_shared<Framed>(MATCH, MATCH));
+  holder->addView(column,
+                  std::make_shared<Framed>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
 
   if (!beside) {
     std::shared_ptr<droid::View> title = heading(equipmentTitleText(), !portraitLayout);
@@ -329,17 +331,20 @@ void NativeInventory::build() {
     if (portraitLayout) row->setPadding(0, 0, u(20), 0);
     equipmentTitle =
         std::static_pointer_cast<droid::TextView>(row->getChildAt(0)->shared_from_this());
-    column->addView(title, linear(MATCH, u(22)));
+    column->addView(title, linear(LayoutParams::MATCH_PARENT, u(22)));
     equipmentPanel = equipment();
     column->addView(equipmentPanel,
-                    linear(MATCH, u(player.has("collectionAttributes") ? 164.0f : 122.0f)));
+                    linear(LayoutParams::MATCH_PARENT,
+                           u(player.has("collectionAttributes") ? 164.0f : 122.0f)));
   }
   {
-    auto params = linear(MATCH, u(22));
+    auto params = linear(LayoutParams::MATCH_PARENT, u(22));
     if (!beside) params->topMargin = u(6);
     column->addView(bagTitle(), params);
   }
-  if (upgrade->active()) column->addView(upgrade->startBar(), linear(MATCH, WRAP));
+  if (upgrade->active())
+    column->addView(upgrade->startBar(),
+                    linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   bag(column.get());
 
   if (!beside) {
@@ -546,7 +551,7 @@ std::shared_ptr<droid::TextView> NativeInventory::label(const std::string& text,
 
 std::shared_ptr<droid::TextView> NativeInventory::caption(const std::string& text, float size) {
   std::shared_ptr<droid::TextView> view = label(text, size, skin->palette.paper, true);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setBackgroundColor(CartoonPalette::alpha(skin->palette.ink, 0.78f));
   // A cell's name is never drawn smaller than a readable size.
   const int readable = NativeGameplayWindows::readable(context);
@@ -593,18 +598,18 @@ std::shared_ptr<droid::TextView> NativeInventory::button(const std::string& text
 std::shared_ptr<droid::View> NativeInventory::heading(const std::string& text, bool withCapacity) {
   std::shared_ptr<droid::LinearLayout> row = context->row();
   std::shared_ptr<droid::TextView> title = label(text, 14, skin->palette.ink, true);
-  title->setGravity(19);
+  title->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT);
   title->setSingleLine(true);
   title->setEllipsize(droid::TextUtils::END);
-  row->addView(title, linear(0, MATCH, 1));
+  row->addView(title, linear(0, LayoutParams::MATCH_PARENT, 1));
   if (withCapacity) capacity(row.get());
   return underline(row);
 }
 
 std::shared_ptr<droid::View> NativeInventory::underline(const std::shared_ptr<droid::View>& view) {
   std::shared_ptr<droid::LinearLayout> out = context->col();
-  out->addView(view, linear(MATCH, 0, 1));
-  out->addView(rule(), linear(MATCH, std::max(1, u(1.5f)), 0));
+  out->addView(view, linear(LayoutParams::MATCH_PARENT, 0, 1));
+  out->addView(rule(), linear(LayoutParams::MATCH_PARENT, std::max(1, u(1.5f)), 0));
   return out;
 }
 
@@ -626,7 +631,7 @@ std::shared_ptr<droid::TextView> NativeInventory::account() {
   }
   std::shared_ptr<droid::TextView> view =
       label(AccountStatus::label(vip, text), 11, AccountStatus::textColor(vip), true);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setSingleLine(true);
   view->setEllipsize(droid::TextUtils::END);
   view->setPadding(u(6), 0, u(6), 0);
@@ -648,10 +653,10 @@ void NativeInventory::capacity(droid::LinearLayout* row) {
               droid::Obj(i18n.number(static_cast<double>(c.optLong("max", 0)) / 100.0))});
   }
   std::shared_ptr<droid::TextView> view = label(text, 11, skin->palette.help, false);
-  view->setGravity(21);
+  view->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::RIGHT);
   view->setSingleLine(true);
   view->setTag(droid::Obj(std::string("inventory.capacity")));
-  auto params = linear(WRAP, MATCH);
+  auto params = linear(LayoutParams::WRAP_CONTENT, LayoutParams::MATCH_PARENT);
   params->leftMargin = u(6);
   params->rightMargin = !beside && !portraitLayout ? u(24) : 0;
   row->addView(view, params);
@@ -695,11 +700,11 @@ std::shared_ptr<droid::View> NativeInventory::bagTitle() {
                                droid::Obj(i18n.integer(backpack->used(open))),
                                droid::Obj(i18n.integer(capacityOf(open)))});
   std::shared_ptr<droid::TextView> view = label(title, 14, skin->palette.label, true);
-  view->setGravity(19);
+  view->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::LEFT);
   view->setSingleLine(true);
   view->setEllipsize(droid::TextUtils::END);
   view->setTag(droid::Obj(std::string("inventory.bagTitle")));
-  row->addView(view, linear(0, MATCH, 1));
+  row->addView(view, linear(0, LayoutParams::MATCH_PARENT, 1));
   if (beside) capacity(row.get());
   return underline(row);
 }

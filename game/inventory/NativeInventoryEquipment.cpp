@@ -29,8 +29,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -96,9 +95,9 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   const droid::JSONObject player = context->state().player();
   PlayerCommands& commands = context->commands();
   std::shared_ptr<droid::LinearLayout> panel = context->row();
-  panel->setGravity(48);
+  panel->setGravity(droid::Gravity::TOP);
   auto frame = std::make_shared<droid::FrameLayout>(context);
-  panel->addView(frame, linear(u(frameWidth(*this)), MATCH));
+  panel->addView(frame, linear(u(frameWidth(*this)), LayoutParams::MATCH_PARENT));
 
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   for (const auto& [key, nameKey, columnText, rowText] : SLOTS) {
@@ -131,7 +130,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       // neighbour, where a long name at its readable size needs it.
       empty->setClipToPadding(false);
       empty->setClipChildren(false);
-      auto params = std::make_shared<Framed>(MATCH, captionHeight(8), 80);
+      auto params = std::make_shared<Framed>(LayoutParams::MATCH_PARENT, captionHeight(8), 80);
       params->leftMargin = -u(4 + captionReach());
       params->rightMargin = -u(4 + captionReach());
       params->bottomMargin = -u(3);
@@ -149,9 +148,10 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     std::shared_ptr<Square> soon = emptySlot();
     std::shared_ptr<droid::TextView> text =
         label(t("character.pc.soon"), 9, skin->palette.help, true);
-    text->setGravity(17);
+    text->setGravity(droid::Gravity::CENTER);
     NativeGameplayWindows::fit(text.get(), 2);
-    soon->addView(text, std::make_shared<Framed>(MATCH, MATCH));
+    soon->addView(text,
+                  std::make_shared<Framed>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
     soon->setAlpha(0.7f);
     soon->setTag(droid::Obj(std::string("inventory.slot.soon")));
     frame->addView(soon, at(*this, 0, 3));
@@ -163,10 +163,11 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
       auto icon = std::make_shared<droid::ImageView>(context);
       icon->setScaleType(droid::ImageView::FIT_CENTER);
       icon->setImageBitmap(context->icon(pet));
-      cell->addView(icon, std::make_shared<Framed>(MATCH, MATCH));
+      cell->addView(
+          icon, std::make_shared<Framed>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
     }
     const std::string petName = t("inventory.slot.pet");
-    auto params = std::make_shared<Framed>(MATCH, captionHeight(11), 80);
+    auto params = std::make_shared<Framed>(LayoutParams::MATCH_PARENT, captionHeight(11), 80);
     cell->addView(caption(petName, 8), params);
     cell->contentDescription = petId.empty() ? petName : petName + ": " + pet.optString("name");
     cell->setClickable(true);
@@ -191,7 +192,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
 
   std::shared_ptr<droid::LinearLayout> details = context->col();
   {
-    auto params = linear(0, MATCH, 1);
+    auto params = linear(0, LayoutParams::MATCH_PARENT, 1);
     params->leftMargin = u(10);
     panel->addView(details, params);
   }
@@ -200,14 +201,14 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   name->setSingleLine(true);
   name->setEllipsize(droid::TextUtils::END);
   name->setTag(droid::Obj(std::string("inventory.name")));
-  details->addView(name, linear(MATCH, u(16)));
+  details->addView(name, linear(LayoutParams::MATCH_PARENT, u(16)));
   std::shared_ptr<droid::TextView> level =
       label(t("inventory.level", whole(player, "level")), 11, skin->palette.help, false);
   level->setTag(droid::Obj(std::string("inventory.levelText")));
-  details->addView(level, linear(MATCH, u(15)));
-  details->addView(account(), linear(WRAP, u(15)));
+  details->addView(level, linear(LayoutParams::MATCH_PARENT, u(15)));
+  details->addView(account(), linear(LayoutParams::WRAP_CONTENT, u(15)));
   {
-    auto params = linear(MATCH, std::max(1, u(1.5f)));
+    auto params = linear(LayoutParams::MATCH_PARENT, std::max(1, u(1.5f)));
     params->topMargin = u(3);
     params->bottomMargin = u(3);
     details->addView(rule(), params);
@@ -222,10 +223,10 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
     row->addView(label(t(labelKey), 11, skin->palette.label, false), linear(0, u(15), 1));
     std::shared_ptr<droid::TextView> value =
         label(context->i18n->integer(whole(player, key)), 11, skin->palette.ink, true);
-    value->setGravity(5);
+    value->setGravity(droid::Gravity::RIGHT);
     value->setTag(droid::Obj(std::string("inventory.value.") + key));
-    row->addView(value, linear(WRAP, u(15)));
-    details->addView(row, linear(MATCH, WRAP));
+    row->addView(value, linear(LayoutParams::WRAP_CONTENT, u(15)));
+    details->addView(row, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   }
   GameContext* const opener = context;
   std::shared_ptr<droid::TextView> attributes =
@@ -236,7 +237,7 @@ std::shared_ptr<droid::View> NativeInventory::equipment() {
   attributes->setPadding(u(5), 0, u(5), u(3));
   attributes->setTag(droid::Obj(std::string("inventory.attributes")));
   {
-    auto params = linear(MATCH, u(22));
+    auto params = linear(LayoutParams::MATCH_PARENT, u(22));
     params->topMargin = u(3);
     details->addView(attributes, params);
   }

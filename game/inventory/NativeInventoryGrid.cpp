@@ -32,8 +32,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -110,11 +109,11 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
       view->setSingleLine(true);
       view->setPadding(u(1), 0, u(1), u(3));
       view->setTag(droid::Obj("inventory.tab." + tab));
-      auto params = linear(0, MATCH, 1);
+      auto params = linear(0, LayoutParams::MATCH_PARENT, 1);
       params->rightMargin = tab == "rune" ? 0 : u(3);
       tabs->addView(view, params);
     }
-    auto params = linear(MATCH, u(24));
+    auto params = linear(LayoutParams::MATCH_PARENT, u(24));
     params->topMargin = u(4);
     layout->addView(tabs, params);
   }
@@ -134,15 +133,17 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
   grid = list;
   if (arranged()) {
     cellsOf(bagId, size);
-    layout->addView(grid, linear(MATCH, boxHeight));
+    layout->addView(grid, linear(LayoutParams::MATCH_PARENT, boxHeight));
   } else {
     fill();
     auto scroll = std::make_shared<droid::ScrollView>(context);
     scroll->setTag(droid::Obj(std::string("inventory.list")));
-    scroll->addView(grid, std::make_shared<Framed>(MATCH, WRAP));
+    scroll->addView(
+        grid, std::make_shared<Framed>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     auto box = std::make_shared<droid::FrameLayout>(context);
-    box->addView(scroll, std::make_shared<Framed>(MATCH, MATCH));
-    layout->addView(box, linear(MATCH, boxHeight));
+    box->addView(scroll,
+                 std::make_shared<Framed>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
+    layout->addView(box, linear(LayoutParams::MATCH_PARENT, boxHeight));
     const int position = activity->inventoryPage;
     const std::weak_ptr<droid::View> weakScroll = scroll;
     scroll->post(droid::Runnable([weakScroll, position] {
@@ -156,7 +157,7 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
       self->sampleUntil = droid::SystemClock::uptimeMillis() + 120;
     };
   }
-  layout->addView(rule(), linear(MATCH, std::max(1, u(1.5f))));
+  layout->addView(rule(), linear(LayoutParams::MATCH_PARENT, std::max(1, u(1.5f))));
 
   const long long gold = std::max(context->state().player().optLong("gold", 0), 0LL);
   if (portraitLayout) {
@@ -164,11 +165,11 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
     money = std::make_shared<MoneyView>(context, gold, 11, skin->unit(), skin->palette.ink,
                                         skin->text(800));
     money->setTag(droid::Obj(std::string("inventory.slim.balance")));
-    layout->addView(money, linear(MATCH, u(18)));
+    layout->addView(money, linear(LayoutParams::MATCH_PARENT, u(18)));
     std::shared_ptr<droid::LinearLayout> load = context->row();
     capacity(load.get());
-    layout->addView(load, linear(MATCH, u(18)));
-    layout->addView(account(), linear(WRAP, u(16)));
+    layout->addView(load, linear(LayoutParams::MATCH_PARENT, u(18)));
+    layout->addView(account(), linear(LayoutParams::WRAP_CONTENT, u(16)));
     return;
   }
   std::shared_ptr<droid::LinearLayout> bottom = context->row();
@@ -178,10 +179,10 @@ void NativeInventory::bag(droid::LinearLayout* layout) {
       std::make_shared<MoneyView>(context, 0, 12, skin->unit(), skin->palette.ink, skin->text(800));
   bottom->addView(money, linear(0, u(16), 1));
   countText = label("", 11, skin->palette.help, false);
-  countText->setGravity(16);
+  countText->setGravity(droid::Gravity::CENTER_VERTICAL);
   countText->setTag(droid::Obj(std::string("inventory.count")));
-  bottom->addView(countText, linear(WRAP, u(16)));
-  layout->addView(bottom, linear(MATCH, WRAP));
+  bottom->addView(countText, linear(LayoutParams::WRAP_CONTENT, u(16)));
+  layout->addView(bottom, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   footer();
 }
 
@@ -194,8 +195,8 @@ void NativeInventory::cellsOf(const std::string& bagId, int capacity) {
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   for (int r = 0; r < capacity; r += columns) {
     std::shared_ptr<droid::LinearLayout> row = context->row();
-    row->setGravity(48);
-    auto rowParams = linear(MATCH, c);
+    row->setGravity(droid::Gravity::TOP);
+    auto rowParams = linear(LayoutParams::MATCH_PARENT, c);
     if (r + columns < capacity) rowParams->bottomMargin = g;
     list->addView(row, rowParams);
     for (int i = 0; i < columns && r + i < capacity; ++i) {
@@ -246,7 +247,7 @@ void NativeInventory::fill() {
         label(t(rows.empty() ? "inventory.empty" : "inventory.emptyCategory"), 11,
               static_cast<int>(0xFFB9A5BAu), false);
     empty->setTag(droid::Obj(std::string("inventory.emptyText")));
-    list->addView(empty, linear(MATCH, WRAP));
+    list->addView(empty, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     return;
   }
   const int g = u(4);
@@ -257,8 +258,8 @@ void NativeInventory::fill() {
   const std::weak_ptr<NativeInventory> weak = weak_from_this();
   for (int r = 0; r < total; r += columns) {
     std::shared_ptr<droid::LinearLayout> row = context->row();
-    row->setGravity(48);
-    auto rowParams = linear(MATCH, c);
+    row->setGravity(droid::Gravity::TOP);
+    auto rowParams = linear(LayoutParams::MATCH_PARENT, c);
     if (r + columns < total) rowParams->bottomMargin = g;
     list->addView(row, rowParams);
     for (int i = 0; i < columns; ++i) {
@@ -313,7 +314,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
   auto icon = std::make_shared<droid::ImageView>(context);
   icon->setScaleType(droid::ImageView::FIT_CENTER);
   icon->setImageDrawable(drawable);
-  cell->addView(icon, framed(u(36), u(36), 17));
+  cell->addView(icon, framed(u(36), u(36), droid::Gravity::CENTER));
   cell->icon = icon;
 
   const long long stars = item.optLong("stars", 0);
@@ -324,7 +325,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
         label(kStars[std::min<long long>(stars, 3) - 1], 9, static_cast<int>(0xFFFFDF72u), true);
     view->setShadowLayer(static_cast<float>(u(1)), 0, static_cast<float>(u(1)),
                          static_cast<int>(0xFF000000u));
-    auto params = framed(WRAP, WRAP, 53);
+    auto params = framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                         droid::Gravity::TOP | droid::Gravity::RIGHT);
     params->topMargin = -u(3);
     params->rightMargin = -u(2);
     cell->addView(view, params);
@@ -336,7 +338,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     view->setTag(droid::Obj(std::string("inventory.enhancement")));
     view->setShadowLayer(static_cast<float>(u(1)), static_cast<float>(u(1)),
                          static_cast<float>(u(1)), static_cast<int>(0xFF000000u));
-    cell->addView(view, framed(WRAP, WRAP, 51));
+    cell->addView(view, framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                               droid::Gravity::TOP | droid::Gravity::LEFT));
   }
   const bool fresh = caption.empty() && item.has("lootMark");
   if (fresh) {
@@ -350,7 +353,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     std::shared_ptr<droid::TextView> badge = label(t("inventory.new"), 9, skin->palette.ink, true);
     badge->setLetterSpacing(0.04f);
     badge->setTag(droid::Obj(std::string("inventory.new")));
-    badge->setGravity(17);
+    badge->setGravity(droid::Gravity::CENTER);
     badge->setMinWidth(u(24));
     badge->setPadding(u(3), 0, u(3), 0);
     auto background = std::make_shared<droid::GradientDrawable>(
@@ -360,7 +363,8 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     background->setStroke(std::max(1, u(1)), skin->palette.ink);
     background->setCornerRadius(static_cast<float>(u(3)));
     badge->setBackground(background);
-    auto params = framed(WRAP, u(13), 83);
+    auto params =
+        framed(LayoutParams::WRAP_CONTENT, u(13), droid::Gravity::BOTTOM | droid::Gravity::LEFT);
     params->leftMargin = -u(2);
     params->bottomMargin = -u(2);
     cell->addView(badge, params);
@@ -369,7 +373,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     std::shared_ptr<droid::TextView> view =
         label(std::to_string(quantity), 11, skin->palette.ink, true);
     view->setShadowLayer(static_cast<float>(u(1.5f)), 0, 0, skin->palette.paper);
-    auto params = framed(WRAP, WRAP, 85);
+    auto params = framed(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 85);
     params->rightMargin = -u(1);
     // Beside the new-loot badge the count stands on the badge's top edge,
     // so that a long count never runs into the badge's word.
@@ -381,7 +385,7 @@ std::shared_ptr<droid::View> NativeInventory::slot(const droid::JSONObject& item
     cell->setClipChildren(false);
     // A worn slot's name reaches through its padding and half the gap to
     // each neighbour.
-    auto params = framed(MATCH, captionHeight(9), 80);
+    auto params = framed(LayoutParams::MATCH_PARENT, captionHeight(9), 80);
     params->leftMargin = -u(4 + captionReach());
     params->rightMargin = -u(4 + captionReach());
     params->bottomMargin = -u(4);

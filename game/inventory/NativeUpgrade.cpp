@@ -24,8 +24,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int CROSSHAIR = 1007;
 // The sign before the title and the start bar's text.
 const char* const kSign = "\u2316  ";
@@ -129,8 +128,9 @@ bool NativeUpgrade::select(const droid::JSONObject& item, droid::View* cell) {
   if (cell) cell->setForeground(frame(CartoonPalette::alpha(palette.gold, 0.25f), palette.ink, 5));
   panel = quotePanel(item, q);
   inventory->holder->addView(
-      panel, std::make_shared<Framed>(
-                 std::min(inventory->u(240), inventory->width - inventory->u(16)), WRAP, 17));
+      panel,
+      std::make_shared<Framed>(std::min(inventory->u(240), inventory->width - inventory->u(16)),
+                               LayoutParams::WRAP_CONTENT, 17));
   return true;
 }
 
@@ -147,7 +147,7 @@ std::shared_ptr<droid::View> NativeUpgrade::quotePanel(const droid::JSONObject& 
 
   box->addView(inv.label(kSign + plaintext::cut(item.optString("name"), plaintext::kNameUnits), 13,
                          palette.ink, true),
-               linear(MATCH, WRAP));
+               linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   const I18n& i18n = *activity->i18n;
   std::shared_ptr<droid::TextView> cost =
       inv.label(inv.t("upgrade.cost", {droid::Obj(static_cast<long long>(q.level)),
@@ -155,26 +155,26 @@ std::shared_ptr<droid::View> NativeUpgrade::quotePanel(const droid::JSONObject& 
                                        droid::Obj(i18n.integer(q.cost))}),
                 12, palette.label, false);
   cost->setTag(droid::Obj(std::string("upgrade.cost")));
-  box->addView(cost, linear(MATCH, WRAP));
+  box->addView(cost, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   std::shared_ptr<droid::TextView> odds =
       inv.label(inv.t("upgrade.odds",
                       {droid::Obj(static_cast<long long>(q.chance)), droid::Obj(100LL - q.chance),
                        droid::Obj(static_cast<long long>(std::max(q.level - 1, 0)))}),
                 12, palette.ink, false);
   odds->setTag(droid::Obj(std::string("upgrade.odds")));
-  box->addView(odds, linear(MATCH, WRAP));
+  box->addView(odds, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   if (q.cost > 0) {
     std::shared_ptr<droid::TextView> consumed =
         inv.label(inv.t("upgrade.consumed"), 11, palette.help, false);
     consumed->setTag(droid::Obj(std::string("upgrade.consumed")));
-    box->addView(consumed, linear(MATCH, WRAP));
+    box->addView(consumed, linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   }
 
   const bool tall = inv.portraitLayout;
   std::shared_ptr<droid::LinearLayout> buttons = tall ? activity->col() : activity->row();
-  if (!tall) buttons->setGravity(5);
+  if (!tall) buttons->setGravity(droid::Gravity::RIGHT);
   {
-    auto params = linear(MATCH, WRAP);
+    auto params = linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     params->topMargin = inv.u(6);
     box->addView(buttons, params);
   }
@@ -195,7 +195,7 @@ std::shared_ptr<droid::View> NativeUpgrade::quotePanel(const droid::JSONObject& 
   confirm->setTag(droid::Obj(std::string("upgrade.confirm")));
   for (const auto& view : {cancelButton, confirm}) {
     view->setPadding(inv.u(8), 0, inv.u(8), 0);
-    auto params = linear(tall ? MATCH : WRAP, inv.u(33));
+    auto params = linear(tall ? LayoutParams::MATCH_PARENT : LayoutParams::WRAP_CONTENT, inv.u(33));
     if (tall) {
       params->topMargin = inv.u(5);
     } else {
@@ -210,11 +210,12 @@ std::shared_ptr<droid::View> NativeUpgrade::startBar() {
   NativeInventory& inv = *inventory;
   const bool tall = inv.portraitLayout;
   std::shared_ptr<droid::LinearLayout> bar = tall ? activity->col() : activity->row();
-  if (!tall) bar->setGravity(16);
+  if (!tall) bar->setGravity(droid::Gravity::CENTER_VERTICAL);
   bar->setTag(droid::Obj(std::string("upgrade.bar")));
   std::shared_ptr<droid::TextView> text =
       inv.label(kSign + inv.t("upgrade.select"), 12, inv.skin->palette.ink, true);
-  bar->addView(text, tall ? linear(MATCH, WRAP) : linear(0, WRAP, 1));
+  bar->addView(text, tall ? linear(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT)
+                          : linear(0, LayoutParams::WRAP_CONTENT, 1));
   NativeUpgrade* self = this;
   const std::weak_ptr<NativeInventory> weak = inv.weak_from_this();
   std::shared_ptr<droid::TextView> cancelButton =
@@ -223,7 +224,7 @@ std::shared_ptr<droid::View> NativeUpgrade::startBar() {
                  }),
                  false);
   cancelButton->setTag(droid::Obj(std::string("upgrade.cancel")));
-  auto params = linear(tall ? MATCH : WRAP, inv.u(30));
+  auto params = linear(tall ? LayoutParams::MATCH_PARENT : LayoutParams::WRAP_CONTENT, inv.u(30));
   if (tall) params->topMargin = inv.u(4);
   bar->addView(cancelButton, params);
   return bar;

@@ -105,6 +105,19 @@ class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
 
   // --- Content ---------------------------------------------------------------------
   std::shared_ptr<droid::View> build();
+  // The steps of build, top to bottom.
+  void artFrame(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor,
+                int enhancement);
+  void titleLine(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor,
+                 int enhancement);
+  void prismaticStars(const std::shared_ptr<droid::LinearLayout>& content);
+  void typeRow(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor);
+  void requirements(const std::shared_ptr<droid::LinearLayout>& content);
+  void statRows(const std::shared_ptr<droid::LinearLayout>& content);
+  void effectBox(const std::shared_ptr<droid::LinearLayout>& content);
+  void durabilityAndWeight(const std::shared_ptr<droid::LinearLayout>& content);
+  void priceRow(const std::shared_ptr<droid::LinearLayout>& content);
+  void disposalLock(const std::shared_ptr<droid::FrameLayout>& outer);
   int p(float x) const;
   std::string tr(const std::string& key);
   std::string trv(const std::string& key, const std::vector<droid::Obj>& values);

@@ -31,7 +31,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int WRAP = -2;
+using droid::LayoutParams;
 
 // A confirmation dialog; the card is held by a shared handle until the
 // dialog is gone, so confirming after the card closed stays safe.
@@ -179,7 +179,7 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
         field->setSelectAllOnFocus(true);
         field->setInputType(2);
         field->setSingleLine(true);
-        field->setGravity(17);
+        field->setGravity(droid::Gravity::CENTER);
         field->setTextColor(skin->palette.ink);
         field->setTypeface(skin->text(800));
         field->setTextSize(0, static_cast<float>(p(22)));
@@ -227,10 +227,12 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
         }
       });
       if (field) NativeGameplayWindows::pressOnEnter(*field, drop);
-      auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(WRAP, WRAP);
+      auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::WRAP_CONTENT,
+                                                                    LayoutParams::WRAP_CONTENT);
       if (hasField) lp->setMargins(p(8), 0, 0, 0);
       dropRow->addView(drop, lp);
-      flow->addView(dropRow, std::make_shared<droid::LinearLayout::LayoutParams>(WRAP, WRAP));
+      flow->addView(dropRow, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                 LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
     }
     if (quantity > 0 && atDepot()) {
       flow->addView(

@@ -36,8 +36,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = -1;
-constexpr int WRAP = -2;
+using droid::LayoutParams;
 
 // Logs a missing text or picture once per value, so a card still opens.
 void once(const std::string& what) {
@@ -126,7 +125,7 @@ std::shared_ptr<droid::View> NativeItemCard::pill(const std::string& caption, bo
   button->setTextSize(0, static_cast<float>(p(22)));
   button->setIncludeFontPadding(false);
   button->setLineHeight(std::max(1, static_cast<int>(std::floor(25.3f * unit + 0.5f))));
-  button->setGravity(17);
+  button->setGravity(droid::Gravity::CENTER);
   button->setMinHeight(p(52));
   button->setMinimumHeight(p(52));
   button->setPadding(p(18), p(8), p(18), p(14));
@@ -137,7 +136,7 @@ std::shared_ptr<droid::View> NativeItemCard::pill(const std::string& caption, bo
 void NativeItemCard::rule(droid::LinearLayout* layout) {
   auto line = std::make_shared<droid::View>(activity);
   line->setBackgroundColor(CartoonPalette::alpha(skin->palette.ink, 0.25f));
-  auto lp = params(MATCH, std::max(1, p(3)));
+  auto lp = params(LayoutParams::MATCH_PARENT, std::max(1, p(3)));
   lp->setMargins(0, p(8), 0, p(5));
   layout->addView(line, lp);
 }
@@ -196,8 +195,9 @@ std::shared_ptr<droid::LinearLayout> NativeItemCard::row(const std::string& icon
   auto lp = params(p(43), p(32));
   lp->setMargins(0, 0, p(7), 0);
   line->addView(image(icon), lp);
-  line->addView(text(value.empty() ? label : label + ": " + value, 22, color, 700),
-                std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+  line->addView(
+      text(value.empty() ? label : label + ": " + value, 22, color, 700),
+      std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   return line;
 }
 
@@ -231,20 +231,10 @@ void NativeItemCard::dismiss() {
   if (popup && popup->isShowing()) popup->dismiss();
 }
 
-std::shared_ptr<droid::View> NativeItemCard::build() {
-  skin = activity->windows().cartoon()->at(1.6666666f * unit);
+// 1. The art frame: the frame picture under a glow of the rarity colour.
+void NativeItemCard::artFrame(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor,
+                              int enhancement) {
   const CartoonPalette& palette = skin->palette;
-  const ItemPresentation& pres = *presentation;
-  const int accent =
-      std::clamp(pres.accentCode, 1, static_cast<int>(ItemPresentation::COLORS.size()));
-  const int rarityColor = static_cast<int>(ItemPresentation::COLORS[accent - 1]);
-
-  auto outer = std::make_shared<droid::FrameLayout>(activity);
-  outer->setClipChildren(false);
-  outer->setClipToPadding(false);
-  auto content = activity->col();
-
-  // 1. The art frame: the frame picture under a glow of the rarity colour.
   auto art = std::make_shared<droid::FrameLayout>(activity);
   auto frameArt = std::make_shared<HudSkin::Texture>(
       ApprovedSkin::bitmap(activity->updater, ReferenceWindow::KIT + "item-frame.webp"), 1.0f, 0,
@@ -264,29 +254,38 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     throw droid::IllegalStateException("Ícone do item indisponível", std::current_exception());
   }
   icon->setScaleType(droid::ImageView::FIT_CENTER);
-  art->addView(icon, std::make_shared<droid::FrameLayout::LayoutParams>(p(112), p(112), 17));
-  const int enhancement = item.optInt("enhancement", 0);
+  art->addView(icon, std::make_shared<droid::FrameLayout::LayoutParams>(p(112), p(112),
+                                                                        droid::Gravity::CENTER));
   if (enhancement > 0) {
     auto badge = outlined("+" + std::to_string(enhancement), 34, palette.gold, 8);
     badge->setTag(droid::Obj(std::string("item.enhancement")));
-    auto lp = std::make_shared<droid::FrameLayout::LayoutParams>(WRAP, WRAP, 85);
+    auto lp = std::make_shared<droid::FrameLayout::LayoutParams>(
+        LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+        droid::Gravity::BOTTOM | droid::Gravity::RIGHT);
     lp->setMargins(0, 0, p(16), p(12));
     art->addView(badge, lp);
   }
   auto artParams = params(p(151), p(146));
-  artParams->gravity = 1;
+  artParams->gravity = droid::Gravity::CENTER_HORIZONTAL;
   content->addView(art, artParams);
+}
 
-  // 2. The title.
+// 2. The title.
+void NativeItemCard::titleLine(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor,
+                               int enhancement) {
+  const ItemPresentation& pres = *presentation;
   auto title = outlined(pres.title + (enhancement > 0 ? " +" + std::to_string(enhancement) : ""),
                         30, rarityColor, 7);
-  title->setGravity(17);
+  title->setGravity(droid::Gravity::CENTER);
   title->setTag(droid::Obj(std::string("item.title")));
-  auto titleParams = params(MATCH, WRAP);
+  auto titleParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   titleParams->setMargins(0, p(3), 0, 0);
   content->addView(title, titleParams);
+}
 
-  // 3. The prismatic stars.
+// 3. The prismatic stars.
+void NativeItemCard::prismaticStars(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
   const int stars = item.optInt("stars", 0);
   if (stars > 0) {
     // A missing multiplier counts as 1: the number text refuses NaN.
@@ -297,78 +296,86 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
                  {droid::Obj(stars),
                   droid::Obj(activity->i18n->number(std::isnan(multiplier) ? 1 : multiplier))}),
              23, palette.label, 900);
-    line->setGravity(17);
+    line->setGravity(droid::Gravity::CENTER);
     line->setTag(droid::Obj(std::string("item.stars")));
     content->addView(line);
   }
+}
 
-  // 4. The type row.
-  {
-    auto typeRow = activity->row();
-    const std::string itemType = item.optString("itemType", item.optString("group", "Item"));
-    std::string path;
-    if (item.optString("slot") == "accessory") {
-      path = "/game-assets/equipment/accessory-type.webp";
-    } else {
-      path = KIT + "types/" + slug(itemType) + ".webp";
-      try {
-        bitmap(path);
-      } catch (const std::exception&) {
-        once("No type picture " + path);
-        path = KIT + "types/item.webp";
-      }
+// 4. The type row.
+void NativeItemCard::typeRow(const std::shared_ptr<droid::LinearLayout>& content, int rarityColor) {
+  const CartoonPalette& palette = skin->palette;
+  const ItemPresentation& pres = *presentation;
+  auto typeRow = activity->row();
+  const std::string itemType = item.optString("itemType", item.optString("group", "Item"));
+  std::string path;
+  if (item.optString("slot") == "accessory") {
+    path = "/game-assets/equipment/accessory-type.webp";
+  } else {
+    path = KIT + "types/" + slug(itemType) + ".webp";
+    try {
+      bitmap(path);
+    } catch (const std::exception&) {
+      once("No type picture " + path);
+      path = KIT + "types/item.webp";
     }
-    auto typeIcon = image(path);
-    typeIcon->setTag(droid::Obj(std::string("item.type.icon")));
-    typeIcon->contentDescription = path;
-    typeRow->addView(typeIcon, params(p(40), p(36)));
-    auto typeText = text(pres.type, 25, palette.label, 800);
-    auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
-    lp->setMargins(p(8), 0, 0, 0);
-    typeRow->addView(typeText, lp);
-    const std::string rarityKey = "item.rarity." + pres.rarity;
-    std::string rarity = pres.rarity;
-    if (activity->i18n->has(rarityKey)) {
-      rarity = tr(rarityKey);
-    } else {
-      once("No text for the rarity " + pres.rarity);
-    }
-    typeRow->addView(outlined(rarity, 21, rarityColor, 6));
-    content->addView(typeRow);
   }
-
-  // 5. The requirements.
-  {
-    auto reqs = activity->col();
-    reqs->setPadding(p(38), 0, 0, 0);
-    std::string classText;
-    bool classMet = true;
-    bool levelMet = true;
-    for (const auto& fact : pres.requirements) {
-      if (fact.key == "class") {
-        classText = fact.label;
-        classMet = fact.met;
-      } else if (fact.key == "level") {
-        levelMet = fact.met;
-      }
-    }
-    const int requiredLevel = item.optInt("requiredLevel", item.optInt("level", 1));
-    const std::string line =
-        classText.empty()
-            ? trv("item.requiredLevel", {droid::Obj(requiredLevel)})
-            : trv("item.requiredLevelClass", {droid::Obj(requiredLevel), droid::Obj(classText)});
-    auto levelLine = text(line, 23, classMet && levelMet ? palette.good : palette.bad, 800);
-    levelLine->setTag(droid::Obj(std::string("item.requirement")));
-    reqs->addView(levelLine);
-    for (const auto& fact : pres.requirements) {
-      if (fact.key == "training" || fact.key == "skill")
-        reqs->addView(text(fact.label, 23, fact.met ? palette.good : palette.bad, 800));
-    }
-    content->addView(reqs);
+  auto typeIcon = image(path);
+  typeIcon->setTag(droid::Obj(std::string("item.type.icon")));
+  typeIcon->contentDescription = path;
+  typeRow->addView(typeIcon, params(p(40), p(36)));
+  auto typeText = text(pres.type, 25, palette.label, 800);
+  auto lp =
+      std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
+  lp->setMargins(p(8), 0, 0, 0);
+  typeRow->addView(typeText, lp);
+  const std::string rarityKey = "item.rarity." + pres.rarity;
+  std::string rarity = pres.rarity;
+  if (activity->i18n->has(rarityKey)) {
+    rarity = tr(rarityKey);
+  } else {
+    once("No text for the rarity " + pres.rarity);
   }
-  rule(content.get());
+  typeRow->addView(outlined(rarity, 21, rarityColor, 6));
+  content->addView(typeRow);
+}
 
-  // 7, 8. The stat rows.
+// 5. The requirements.
+void NativeItemCard::requirements(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
+  const ItemPresentation& pres = *presentation;
+  auto reqs = activity->col();
+  reqs->setPadding(p(38), 0, 0, 0);
+  std::string classText;
+  bool classMet = true;
+  bool levelMet = true;
+  for (const auto& fact : pres.requirements) {
+    if (fact.key == "class") {
+      classText = fact.label;
+      classMet = fact.met;
+    } else if (fact.key == "level") {
+      levelMet = fact.met;
+    }
+  }
+  const int requiredLevel = item.optInt("requiredLevel", item.optInt("level", 1));
+  const std::string line =
+      classText.empty()
+          ? trv("item.requiredLevel", {droid::Obj(requiredLevel)})
+          : trv("item.requiredLevelClass", {droid::Obj(requiredLevel), droid::Obj(classText)});
+  auto levelLine = text(line, 23, classMet && levelMet ? palette.good : palette.bad, 800);
+  levelLine->setTag(droid::Obj(std::string("item.requirement")));
+  reqs->addView(levelLine);
+  for (const auto& fact : pres.requirements) {
+    if (fact.key == "training" || fact.key == "skill")
+      reqs->addView(text(fact.label, 23, fact.met ? palette.good : palette.bad, 800));
+  }
+  content->addView(reqs);
+}
+
+// 7, 8. The stat rows.
+void NativeItemCard::statRows(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
+  const ItemPresentation& pres = *presentation;
   if (item.has("collectionStats"))
     content->addView(text(tr("item.collection.base"), 22, palette.label, 900));
   if (pres.facts.empty()) {
@@ -388,39 +395,43 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       content->addView(line);
     }
   }
-  rule(content.get());
+}
 
-  // 10, 11. The special effect or the description.
-  {
-    auto heading = activity->row();
-    heading->addView(image(KIT + "stats/special-effect.webp"), params(p(43), p(32)));
-    auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
-    lp->setMargins(p(7), 0, 0, 0);
-    heading->addView(text(tr(item.has("specialEffect") ? "item.specialEffect" : "item.description"),
-                          26, palette.label, 900),
-                     lp);
-    content->addView(heading);
-    auto box = activity->col();
-    box->setBackground(skin->box(static_cast<int>(0xFFFBF3DA), 3, 16.8f));
-    box->setPadding(p(17), p(12), p(17), p(12));
-    const droid::Obj effect = item.opt("specialEffect");
-    if (const droid::JSONObject object = effect.asObject()) {
-      if (!object.optString("name").empty())
-        box->addView(text(plaintext::cut(object.optString("name"), plaintext::kNameUnits), 23,
-                          palette.ink, 900));
-      box->addView(text(object.optString("description"), 20, palette.ink, 700));
-    } else if (effect.index() == 5) {
-      box->addView(text(std::get<5>(effect), 20, palette.ink, 700));
-    } else {
-      box->addView(
-          text(item.optString("description", tr("item.noSpecialEffect")), 20, palette.ink, 700));
-    }
-    auto boxParams = params(MATCH, WRAP);
-    boxParams->setMargins(0, p(4), 0, 0);
-    content->addView(box, boxParams);
+// 10, 11. The special effect or the description.
+void NativeItemCard::effectBox(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
+  auto heading = activity->row();
+  heading->addView(image(KIT + "stats/special-effect.webp"), params(p(43), p(32)));
+  auto lp =
+      std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
+  lp->setMargins(p(7), 0, 0, 0);
+  heading->addView(text(tr(item.has("specialEffect") ? "item.specialEffect" : "item.description"),
+                        26, palette.label, 900),
+                   lp);
+  content->addView(heading);
+  auto box = activity->col();
+  box->setBackground(skin->box(static_cast<int>(0xFFFBF3DA), 3, 16.8f));
+  box->setPadding(p(17), p(12), p(17), p(12));
+  const droid::Obj effect = item.opt("specialEffect");
+  if (const droid::JSONObject object = effect.asObject()) {
+    if (!object.optString("name").empty())
+      box->addView(text(plaintext::cut(object.optString("name"), plaintext::kNameUnits), 23,
+                        palette.ink, 900));
+    box->addView(text(object.optString("description"), 20, palette.ink, 700));
+  } else if (effect.index() == 5) {
+    box->addView(text(std::get<5>(effect), 20, palette.ink, 700));
+  } else {
+    box->addView(
+        text(item.optString("description", tr("item.noSpecialEffect")), 20, palette.ink, 700));
   }
+  auto boxParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
+  boxParams->setMargins(0, p(4), 0, 0);
+  content->addView(box, boxParams);
+}
 
-  // 12, 13. Durability and weight.
+// 12, 13. Durability and weight.
+void NativeItemCard::durabilityAndWeight(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
   const I18n& i18n = *activity->i18n;
   if (item.has("durability") && item.optDouble("maxDurability", 0) != 0) {
     content->addView(row(KIT + "stats/durability.webp", tr("item.durability"),
@@ -441,9 +452,12 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     line->setTag(droid::Obj(std::string("item.weight")));
     content->addView(line);
   }
-  rule(content.get());
+}
 
-  // 15, 16. The price.
+// 15, 16. The price.
+void NativeItemCard::priceRow(const std::shared_ptr<droid::LinearLayout>& content) {
+  const CartoonPalette& palette = skin->palette;
+  const I18n& i18n = *activity->i18n;
   long long amount = 0;
   bool priced = !listing;
   if (listing) {
@@ -464,7 +478,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
     static const uint32_t COLOURS[] = {0xFFFF8F7D, 0xFFF6DC6B, 0xFFFFFFFF, 0xFFE7A47C};
     for (size_t i = 0; i < 4; ++i) {
       auto cell = activity->row();
-      cell->setGravity(17);
+      cell->setGravity(droid::Gravity::CENTER);
       cell->addView(image(KIT + "currency/" + NAMES[i] + ".webp"), params(p(40), p(40)));
       auto count = outlined(i18n.integer(i < coins.size() ? coins[i] : 0), 27,
                             static_cast<int>(COLOURS[i]), 6);
@@ -475,84 +489,123 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       count->setGravity(droid::Gravity::CENTER_VERTICAL);
       count->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, p(12)), std::max(2, p(27)), 1,
                                                          0);
-      auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
+      auto lp =
+          std::make_shared<droid::LinearLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT, 1.0f);
       lp->setMargins(p(8), 0, 0, 0);
       cell->addView(count, lp);
-      prices->addView(cell, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+      prices->addView(cell, std::make_shared<droid::LinearLayout::LayoutParams>(
+                                0, LayoutParams::WRAP_CONTENT, 1.0f));
     }
-    auto lp = params(MATCH, WRAP);
+    auto lp = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     lp->setMargins(0, p(6), 0, 0);
     content->addView(prices, lp);
   }
+}
+
+// The lock of the item against being thrown away or sold.
+void NativeItemCard::disposalLock(const std::shared_ptr<droid::FrameLayout>& outer) {
+  std::weak_ptr<NativeItemCard> weak = weak_from_this();
+  auto lock = std::make_shared<droid::ImageButton>(activity);
+  lock->setImageResource(disposalLocked ? 0x7F020002 : 0x7F020003);
+  lock->setScaleType(droid::ImageView::FIT_CENTER);
+  lock->setPadding(p(10), p(10), p(10), p(10) + p(5));
+  auto chunky = skin->chunky(CartoonSkin::Kind::Base, 15.6f, 3);
+  lock->setBackground(chunky);
+  CartoonSkin::pressOn(lock.get(), chunky);
+  lock->setTag(droid::Obj(std::string("item.disposalLock")));
+  lock->contentDescription = tr(disposalLocked ? "item.disposalUnlock" : "item.disposalLock");
+  droid::ImageButton* button = lock.get();
+  std::weak_ptr<droid::View> weakButton = lock;
+  const droid::Runnable click = guarded([weak, weakButton] {
+    const std::shared_ptr<NativeItemCard> self = weak.lock();
+    const std::shared_ptr<droid::View> view = weakButton.lock();
+    if (!self || !view) return;
+    const std::string id = self->item.optString("id");
+    view->setEnabled(false);
+    const bool locking = !self->disposalLocked;
+    const int sent = self->activity->actions().actionAfter(
+        "setItemDisposalLock", Json::obj("itemId", id, "locked", locking),
+        self->guarded([weak, id, locking] {
+          const std::shared_ptr<NativeItemCard> card = weak.lock();
+          if (!card) return;
+          card->activity->notices().toast(
+              card->activity->t(locking ? "item.locked" : "item.unlocked",
+                                plaintext::cut(card->presentation->title, plaintext::kNameUnits)),
+              false);
+          const droid::JSONObject own =
+              Json::find(Json::array(card->activity->state().player(), "inventory"), id);
+          card->disposalLocked = own && own.optBoolean("disposalLocked", false);
+          // The state with the locked row builds the bag again after this
+          // reply; the card stays open through it, until the next turn.
+          card->keepThroughBuild = true;
+          card->activity->handler.post(droid::Runnable([weak] {
+            if (const auto held = weak.lock()) held->keepThroughBuild = false;
+          }));
+          card->holder->refit(droid::Runnable());
+        }),
+        [weakButton] {
+          if (const auto v = weakButton.lock()) v->setEnabled(true);
+        });
+    if (sent == 0) view->setEnabled(true);
+  });
+  lock->setOnClickListener([click](droid::View*) { click(); });
+  (void)button;
+  auto lockParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      p(52), p(52), droid::Gravity::TOP | droid::Gravity::LEFT);
+  lockParams->setMargins(p(31), p(56), 0, 0);
+  outer->addView(lock, lockParams);
+}
+
+std::shared_ptr<droid::View> NativeItemCard::build() {
+  skin = activity->windows().cartoon()->at(1.6666666f * unit);
+  const ItemPresentation& pres = *presentation;
+  const int accent =
+      std::clamp(pres.accentCode, 1, static_cast<int>(ItemPresentation::COLORS.size()));
+  const int rarityColor = static_cast<int>(ItemPresentation::COLORS[accent - 1]);
+
+  auto outer = std::make_shared<droid::FrameLayout>(activity);
+  outer->setClipChildren(false);
+  outer->setClipToPadding(false);
+  auto content = activity->col();
+
+  const int enhancement = item.optInt("enhancement", 0);
+
+  artFrame(content, rarityColor, enhancement);
+  titleLine(content, rarityColor, enhancement);
+  prismaticStars(content);
+  typeRow(content, rarityColor);
+  requirements(content);
+  rule(content.get());
+
+  statRows(content);
+  rule(content.get());
+
+  effectBox(content);
+  durabilityAndWeight(content);
+  rule(content.get());
+
+  priceRow(content);
 
   // The framed column with the action row.
   std::shared_ptr<droid::View> actionRow = preview ? nullptr : actions();
   auto column = std::make_shared<Column>(activity, this, content, actionRow);
   column->setBackground(activity->windows().cartoon()->at(unit * 34 / 40)->frame());
   column->setPadding(p(31), p(35), p(31), p(34));
-  auto columnParams = std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP);
+  auto columnParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   columnParams->setMargins(p(3), p(21), p(3), p(24));
   outer->addView(column, columnParams);
 
-  std::weak_ptr<NativeItemCard> weak = weak_from_this();
   NativeItemCard* card = this;
   auto close = skin->close([card] { card->dismiss(); });
   close->contentDescription = tr("item.close");
   close->setTag(droid::Obj(std::string("item.close")));
-  auto closeParams = std::make_shared<droid::FrameLayout::LayoutParams>(p(52), p(52), 53);
+  auto closeParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      p(52), p(52), droid::Gravity::TOP | droid::Gravity::RIGHT);
   closeParams->setMargins(0, p(15), 0, 0);
   outer->addView(close, closeParams);
 
-  if (!preview) {
-    auto lock = std::make_shared<droid::ImageButton>(activity);
-    lock->setImageResource(disposalLocked ? 0x7F020002 : 0x7F020003);
-    lock->setScaleType(droid::ImageView::FIT_CENTER);
-    lock->setPadding(p(10), p(10), p(10), p(10) + p(5));
-    auto chunky = skin->chunky(CartoonSkin::Kind::Base, 15.6f, 3);
-    lock->setBackground(chunky);
-    CartoonSkin::pressOn(lock.get(), chunky);
-    lock->setTag(droid::Obj(std::string("item.disposalLock")));
-    lock->contentDescription = tr(disposalLocked ? "item.disposalUnlock" : "item.disposalLock");
-    droid::ImageButton* button = lock.get();
-    std::weak_ptr<droid::View> weakButton = lock;
-    const droid::Runnable click = guarded([weak, weakButton] {
-      const std::shared_ptr<NativeItemCard> self = weak.lock();
-      const std::shared_ptr<droid::View> view = weakButton.lock();
-      if (!self || !view) return;
-      const std::string id = self->item.optString("id");
-      view->setEnabled(false);
-      const bool locking = !self->disposalLocked;
-      const int sent = self->activity->actions().actionAfter(
-          "setItemDisposalLock", Json::obj("itemId", id, "locked", locking),
-          self->guarded([weak, id, locking] {
-            const std::shared_ptr<NativeItemCard> card = weak.lock();
-            if (!card) return;
-            card->activity->notices().toast(
-                card->activity->t(locking ? "item.locked" : "item.unlocked",
-                                  plaintext::cut(card->presentation->title, plaintext::kNameUnits)),
-                false);
-            const droid::JSONObject own =
-                Json::find(Json::array(card->activity->state().player(), "inventory"), id);
-            card->disposalLocked = own && own.optBoolean("disposalLocked", false);
-            // The state with the locked row builds the bag again after this
-            // reply; the card stays open through it, until the next turn.
-            card->keepThroughBuild = true;
-            card->activity->handler.post(droid::Runnable([weak] {
-              if (const auto held = weak.lock()) held->keepThroughBuild = false;
-            }));
-            card->holder->refit(droid::Runnable());
-          }),
-          [weakButton] {
-            if (const auto v = weakButton.lock()) v->setEnabled(true);
-          });
-      if (sent == 0) view->setEnabled(true);
-    });
-    lock->setOnClickListener([click](droid::View*) { click(); });
-    (void)button;
-    auto lockParams = std::make_shared<droid::FrameLayout::LayoutParams>(p(52), p(52), 51);
-    lockParams->setMargins(p(31), p(56), 0, 0);
-    outer->addView(lock, lockParams);
-  }
+  if (!preview) disposalLock(outer);
   return outer;
 }
 

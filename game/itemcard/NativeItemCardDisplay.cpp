@@ -89,7 +89,8 @@ void NativeItemCard::show() {
   }
   holder->setAlpha(0);
   const std::pair<int, int> pos = position(height);
-  Immersive::show(popup, anchor.get(), 51, pos.first, pos.second);
+  Immersive::show(popup, anchor.get(), droid::Gravity::TOP | droid::Gravity::LEFT, pos.first,
+                  pos.second);
   settle(pos);
 }
 

@@ -35,6 +35,8 @@
 
 namespace orvek {
 
+using droid::LayoutParams;
+
 namespace {
 
 const char* const ARTWORK = "/game-assets/branding/orvek-devizu.webp";
@@ -70,7 +72,8 @@ LoginUI::CardFit::CardFit(droid::Context* context, std::shared_ptr<droid::View> 
       marginX(marginX),
       marginY(marginY),
       fillHeight(fillHeight) {
-  addView(this->card, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  addView(this->card, std::make_shared<droid::FrameLayout::LayoutParams>(
+                          LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 }
 
 void LoginUI::CardFit::art(std::shared_ptr<droid::View> view, int min, int max) {
@@ -344,30 +347,31 @@ void LoginUI::compactCard(bool lobby) {
   card->setPadding(dp(20), dp(20), dp(20), dp(20));
 
   std::shared_ptr<droid::LinearLayout> left = column();
-  left->addView(artwork(), params(MATCH, 0, 1));
+  left->addView(artwork(), params(LayoutParams::MATCH_PARENT, 0, 1));
   std::shared_ptr<droid::LinearLayout> picker = column();
   picker->setPadding(dp(12), dp(8), dp(12), dp(8));
   // The sign-in, registration and reset pages share one arrangement, so
   // that a tab or a language press moves nothing but the form's fields.
   const bool wideChoice = lobby;
   languagePicker(picker.get(), wideChoice);
-  left->addView(picker, params(MATCH, WRAP));
-  card->addView(left, params(0, MATCH, wideChoice ? 0.3f : 0.43f));
+  left->addView(picker, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+  card->addView(left, params(0, LayoutParams::MATCH_PARENT, wideChoice ? 0.3f : 0.43f));
 
   auto form = std::make_shared<FormColumn>(activity, tabsPlace);
   form->setOrientation(droid::LinearLayout::VERTICAL);
   content = form;
   content->setPadding(dp(16), dp(8), dp(16), dp(8));
-  content->setGravity(16);
+  content->setGravity(droid::Gravity::CENTER_VERTICAL);
   if (lobby) {
     selectionPage();
   } else {
     auth(false);
     form->tabs = tabsRow;
   }
-  card->addView(content, params(0, MATCH, wideChoice ? 0.7f : 0.57f));
+  card->addView(content, params(0, LayoutParams::MATCH_PARENT, wideChoice ? 0.7f : 0.57f));
   root->addView(std::make_shared<CardFit>(activity, card, INT_MAX, dp(8), dp(8), true),
-                std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+                std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                   LayoutParams::MATCH_PARENT));
 }
 
 void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
@@ -376,7 +380,7 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
     card = row();
   } else {
     card = column();
-    card->setGravity(48);
+    card->setGravity(droid::Gravity::TOP);
   }
   card->setBackground(skin->frame());
   const int p = dp(20);
@@ -401,16 +405,17 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
   auto fit =
       std::make_shared<CardFit>(activity, card, cardWidth, dp(margin), dp(wide ? 24 : 18), false);
   if (!wide) {
-    card->addView(art, params(MATCH, dp(96)));
-    card->addView(content, params(MATCH, WRAP));
+    card->addView(art, params(LayoutParams::MATCH_PARENT, dp(96)));
+    card->addView(content, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     fit->art(art, dp(96), dp(180));
   } else {
     const int inner = cardWidth - 2 * p;
     const int formWidth =
         std::max(dp(360), static_cast<int>(std::floor(static_cast<float>(inner) * 0.45f + 0.5f)));
-    card->addView(art, params(0, MATCH, static_cast<float>(inner - formWidth)));
-    content->setGravity(16);
-    card->addView(content, params(0, MATCH, static_cast<float>(formWidth)));
+    card->addView(art,
+                  params(0, LayoutParams::MATCH_PARENT, static_cast<float>(inner - formWidth)));
+    content->setGravity(droid::Gravity::CENTER_VERTICAL);
+    card->addView(content, params(0, LayoutParams::MATCH_PARENT, static_cast<float>(formWidth)));
   }
   languagePicker(content.get(), false);
   if (lobby) {
@@ -420,7 +425,8 @@ void LoginUI::lobbyCard(float widthDp, bool wide, bool lobby, int margin) {
     auth(wide);
     if (wide) fit->place = tabsPlace;
   }
-  root->addView(fit, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+  root->addView(fit, std::make_shared<droid::FrameLayout::LayoutParams>(
+                         LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
 }
 
 std::shared_ptr<droid::Bitmap> LoginUI::illustration() {
@@ -450,8 +456,11 @@ std::shared_ptr<droid::FrameLayout> LoginUI::artwork() {
   image->setScaleType(0);
   if (std::shared_ptr<droid::Bitmap> bitmap = illustration()) image->setImageBitmap(bitmap);
   image->contentDescription = activity->t("auth.hero_alt");
-  plate->addView(image, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
-  outer->addView(plate, std::make_shared<droid::FrameLayout::LayoutParams>(WRAP, WRAP, 17));
+  plate->addView(image, std::make_shared<droid::FrameLayout::LayoutParams>(
+                            LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
+  outer->addView(
+      plate, std::make_shared<droid::FrameLayout::LayoutParams>(
+                 LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, droid::Gravity::CENTER));
   return outer;
 }
 
@@ -460,18 +469,18 @@ void LoginUI::brandHeader(bool withAccount) {
   std::shared_ptr<droid::LinearLayout> col = column();
   std::shared_ptr<droid::TextView> brand = skin->title("ORVEK", 34);
   brand->setTextColor(skin->palette.gold);
-  brand->setGravity(8388627);
+  brand->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::START);
   brand->setIncludeFontPadding(true);
   brand->setPadding(dp(5), dp(4), dp(5), dp(7));
-  col->addView(brand, params(WRAP, WRAP));
+  col->addView(brand, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   std::shared_ptr<droid::TextView> sub = text("DEVIZU", 11, skin->palette.label, 900);
   sub->setLetterSpacing(0.5f);
-  auto subParams = params(WRAP, WRAP);
+  auto subParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
   subParams->setMargins(dp(3), dp(2), 0, 0);
   col->addView(sub, subParams);
-  line->addView(col, params(0, WRAP, 1));
-  if (withAccount) line->addView(account(), params(dp(104), WRAP));
-  content->addView(line, params(MATCH, WRAP));
+  line->addView(col, params(0, LayoutParams::WRAP_CONTENT, 1));
+  if (withAccount) line->addView(account(), params(dp(104), LayoutParams::WRAP_CONTENT));
+  content->addView(line, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   gap(content.get(), withAccount ? 26 : 18);
 }
 
@@ -677,7 +686,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::column() {
 std::shared_ptr<droid::LinearLayout> LoginUI::row() {
   auto layout = std::make_shared<droid::LinearLayout>(activity);
   layout->setOrientation(droid::LinearLayout::HORIZONTAL);
-  layout->setGravity(16);
+  layout->setGravity(droid::Gravity::CENTER_VERTICAL);
   return layout;
 }
 
@@ -685,9 +694,9 @@ std::shared_ptr<droid::LinearLayout> LoginUI::columns(const std::shared_ptr<droi
                                                       const std::shared_ptr<droid::View>& right) {
   std::shared_ptr<droid::LinearLayout> pair = row();
   pair->setBaselineAligned(false);
-  pair->setGravity(48);
-  pair->addView(left, params(0, WRAP, 1));
-  auto rightParams = params(0, WRAP, 1);
+  pair->setGravity(droid::Gravity::TOP);
+  pair->addView(left, params(0, LayoutParams::WRAP_CONTENT, 1));
+  auto rightParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   rightParams->setMargins(dp(14), 0, 0, 0);
   pair->addView(right, rightParams);
   return pair;
@@ -695,7 +704,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::columns(const std::shared_ptr<droi
 
 void LoginUI::add(droid::LinearLayout* layout, const std::shared_ptr<droid::View>& view,
                   int gapDp) {
-  auto p = params(MATCH, WRAP);
+  auto p = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   p->setMargins(0, dp(static_cast<float>(gapDp)), 0, 0);
   layout->addView(view, p);
 }
@@ -728,10 +737,10 @@ void LoginUI::heading(const std::string& kicker, const std::string& title,
 
 void LoginUI::compactTitle(const std::string& title) {
   std::shared_ptr<droid::LinearLayout> line = row();
-  line->setGravity(48);
-  line->addView(text(title, 22, skin->palette.ink, 900), params(0, WRAP, 1));
-  line->addView(account(), params(dp(104), WRAP));
-  content->addView(line, params(MATCH, WRAP));
+  line->setGravity(droid::Gravity::TOP);
+  line->addView(text(title, 22, skin->palette.ink, 900), params(0, LayoutParams::WRAP_CONTENT, 1));
+  line->addView(account(), params(dp(104), LayoutParams::WRAP_CONTENT));
+  content->addView(line, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
 }
 
 std::shared_ptr<droid::EditText> LoginUI::field(droid::LinearLayout* layout,
@@ -815,8 +824,10 @@ std::shared_ptr<droid::LinearLayout> LoginUI::window(const std::string& title,
   if (!subtitle.empty()) add(panel.get(), text(subtitle, 14, skin->palette.help, 700), 8);
   scrim->addView(std::make_shared<CardFit>(activity, panel, dp(static_cast<float>(width)), dp(16),
                                            dp(16), false),
-                 std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
-  root->addView(scrim, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+                 std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                    LayoutParams::MATCH_PARENT));
+  root->addView(scrim, std::make_shared<droid::FrameLayout::LayoutParams>(
+                           LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   return panel;
 }
 
@@ -825,7 +836,7 @@ std::shared_ptr<droid::Button> LoginUI::windowActions(droid::LinearLayout* panel
                                                       const std::string& confirmText,
                                                       droid::Runnable confirm) {
   std::shared_ptr<droid::LinearLayout> line = row();
-  auto backParams = params(0, WRAP, 1);
+  auto backParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   backParams->setMargins(0, 0, dp(10), 0);
   line->addView(button(activity->t("auth.delete_back"), false, std::move(back)), backParams);
   std::shared_ptr<droid::Button> confirmButton =
@@ -833,7 +844,7 @@ std::shared_ptr<droid::Button> LoginUI::windowActions(droid::LinearLayout* panel
   confirmButton->setMinimumHeight(dp(52));
   confirmButton->setMinHeight(dp(52));
   busyControls.push_back(confirmButton);
-  line->addView(confirmButton, params(0, WRAP, 1));
+  line->addView(confirmButton, params(0, LayoutParams::WRAP_CONTENT, 1));
   add(panel, line, 18);
   return confirmButton;
 }
@@ -877,11 +888,11 @@ void LoginUI::languagePicker(droid::LinearLayout* layout, bool stacked) {
         activity->i18n->tv(selected ? "lang.selected" : "lang.select", {droid::Obj(name)});
     busyControls.push_back(choice);
     if (stacked) {
-      auto p = params(MATCH, WRAP);
+      auto p = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
       p->setMargins(0, i == 0 ? 0 : dp(6), 0, 0);
       container->addView(choice, p);
     } else {
-      auto p = params(0, WRAP, 1);
+      auto p = params(0, LayoutParams::WRAP_CONTENT, 1);
       p->setMargins(0, 0, i == 2 ? 0 : dp(6), 0);
       container->addView(choice, p);
     }
@@ -917,7 +928,7 @@ void LoginUI::auth(bool showBrand) {
     view->setMinHeight(dp(compact ? 42 : 48));
     view->setMinimumHeight(dp(compact ? 42 : 48));
     busyControls.push_back(view);
-    auto p = params(0, WRAP, 1);
+    auto p = params(0, LayoutParams::WRAP_CONTENT, 1);
     p->setMargins(leftMargin, 0, 0, 0);
     tabs->addView(view, p);
   };
@@ -971,10 +982,10 @@ void LoginUI::auth(bool showBrand) {
   primaryButton = primary;
   if (compact && !reset) {
     std::shared_ptr<droid::LinearLayout> line = row();
-    line->addView(primary, params(0, WRAP, 1));
+    line->addView(primary, params(0, LayoutParams::WRAP_CONTENT, 1));
     line->addView(
         link(activity->t("auth.reset_password"), droid::Runnable([this] { showReset(); })),
-        params(0, WRAP, 1));
+        params(0, LayoutParams::WRAP_CONTENT, 1));
     add(content.get(), line, 8);
   } else if (compact) {
     add(content.get(), primary, 8);
@@ -995,7 +1006,7 @@ void LoginUI::auth(bool showBrand) {
   });
   std::shared_ptr<droid::TextView> invitation =
       text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
-  invitation->setGravity(17);
+  invitation->setGravity(droid::Gravity::CENTER);
   add(content.get(), invitation, compact ? 4 : 19);
 }
 
@@ -1165,32 +1176,32 @@ void LoginUI::signedOut() {
 void LoginUI::footer() {
   auto divider = std::make_shared<droid::View>(activity);
   divider->setBackgroundColor(CartoonPalette::alpha(skin->palette.label, 0.35f));
-  auto dividerParams = params(MATCH, dp(2));
+  auto dividerParams = params(LayoutParams::MATCH_PARENT, dp(2));
   dividerParams->setMargins(0, dp(compact ? 10 : 24), 0, 0);
   content->addView(divider, dividerParams);
   std::shared_ptr<droid::LinearLayout> line = row();
   if (compact && mode == "characters" && characterList) {
-    auto deleteParams = params(WRAP, WRAP);
+    auto deleteParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     deleteParams->setMargins(0, 0, dp(16), 0);
     line->addView(deleteLink(), deleteParams);
   }
   std::shared_ptr<droid::Button> remove =
       link(activity->t("auth.delete_account"), droid::Runnable([this] { openAccountDelete(); }));
   remove->setTextColor(CartoonSkin::enabledColors(skin->palette.bad));
-  line->addView(remove, params(WRAP, WRAP));
+  line->addView(remove, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   line->addView(std::make_shared<droid::View>(activity), params(0, 0, 1));
   line->addView(link(activity->t("auth.sign_out"), droid::Runnable([this] { logout(); })),
-                params(WRAP, WRAP));
+                params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   add(content.get(), line, compact ? 2 : 9);
 }
 
 std::shared_ptr<droid::LinearLayout> LoginUI::account() {
   std::shared_ptr<droid::LinearLayout> card = column();
-  card->setGravity(5);
+  card->setGravity(droid::Gravity::RIGHT);
   std::shared_ptr<droid::TextView> caption =
       text(activity->t("auth.your_account"), 10, skin->palette.label, 900);
   caption->setLetterSpacing(0.12f);
-  card->addView(caption, params(WRAP, WRAP));
+  card->addView(caption, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   std::shared_ptr<droid::TextView> name =
       text(signedInAccount.empty()
                ? StoredSetting::text(activity, *activity->preferences, "username", "")
@@ -1198,7 +1209,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
            13, skin->palette.ink, 900);
   name->setSingleLine(true);
   name->setEllipsize(3);
-  auto nameParams = params(WRAP, WRAP);
+  auto nameParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
   nameParams->setMargins(0, dp(3), 0, 0);
   card->addView(name, nameParams);
   if (characterList) {
@@ -1208,7 +1219,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
             : activity->t("auth.account_free");
     std::shared_ptr<droid::TextView> badge =
         text(AccountStatus::label(vip, value), 12, AccountStatus::textColor(vip), 900);
-    badge->setGravity(17);
+    badge->setGravity(droid::Gravity::CENTER);
     badge->setMaxLines(2);
     // The free account's one-word status shrinks on one line rather than
     // wrap in the narrow account card.
@@ -1220,8 +1231,8 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
       badge->outlineShadowColor = static_cast<int>(0xFFE0A526u);
     }
     badge->setTag(droid::Obj("auth.account.status"));
-    auto badgeParams = params(WRAP, WRAP);
-    badgeParams->gravity = 5;
+    auto badgeParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
+    badgeParams->gravity = droid::Gravity::RIGHT;
     badgeParams->setMargins(0, dp(5), 0, 0);
     card->addView(badge, badgeParams);
   }
@@ -1235,8 +1246,9 @@ void LoginUI::emailNotice() {
   line->setPadding(dp(14), dp(8), dp(12), dp(12));
   line->setMinimumHeight(dp(44));
   CartoonSkin::pressOn(line.get(), skin->chunky(CartoonSkin::Kind::Gold, 14, 4));
-  line->addView(text("@", 17, skin->palette.ink, 900), params(WRAP, WRAP));
-  auto noticeParams = params(0, WRAP, 1);
+  line->addView(text("@", 17, skin->palette.ink, 900),
+                params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
+  auto noticeParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   noticeParams->setMargins(dp(9), 0, 0, 0);
   line->addView(text(activity->t("auth.email_notice"), 14, skin->palette.ink, 800), noticeParams);
   auto arrow = std::make_shared<droid::View>(activity);
@@ -1286,14 +1298,14 @@ void LoginUI::emailWindow() {
       emailInput(panel.get(), activity->t("auth.confirm_email"), emailConfirmation);
   windowMessage(panel.get());
   std::shared_ptr<droid::LinearLayout> line = row();
-  auto backParams = params(0, WRAP, 1);
+  auto backParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   backParams->setMargins(0, 0, dp(10), 0);
   line->addView(
       button(activity->t("auth.email_back"), false, droid::Runnable([this] { closeEmail(); })),
       backParams);
   std::shared_ptr<droid::Button> save =
       button(activity->t("auth.email_save"), true, droid::Runnable([this] { saveEmail(); }));
-  line->addView(save, params(0, WRAP, 1));
+  line->addView(save, params(0, LayoutParams::WRAP_CONTENT, 1));
   add(panel.get(), line, 18);
   doneTriggers(emailConfirmationField.get(), save.get());
 }

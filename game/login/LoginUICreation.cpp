@@ -27,6 +27,8 @@
 
 namespace orvek {
 
+using droid::LayoutParams;
+
 namespace {
 
 // The classes the client knows, with the key of their role text.
@@ -117,7 +119,7 @@ void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
                      }));
     keyboardChoice(*choice);
     busyControls.push_back(choice);
-    auto p = params(0, WRAP, 1);
+    auto p = params(0, LayoutParams::WRAP_CONTENT, 1);
     p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);
     line->addView(choice, p);
     ++index;
@@ -173,16 +175,16 @@ void LoginUI::creation() {
     }
     auto cell = std::make_shared<droid::FrameLayout>(activity);
     std::shared_ptr<droid::LinearLayout> card = column();
-    card->setGravity(17);
+    card->setGravity(droid::Gravity::CENTER);
     card->setPadding(dp(4), dp(8), dp(4), dp(12));
     card->setMinimumHeight(dp(compact ? 112 : 140));
     card->addView(portrait(look), params(dp(compact ? 48 : 66), dp(compact ? 56 : 77)));
     std::shared_ptr<droid::TextView> title = text(name, 15, skin->palette.ink);
-    title->setGravity(17);
+    title->setGravity(droid::Gravity::CENTER);
     add(card.get(), title, 5);
     if (!roleText.empty()) {
       std::shared_ptr<droid::TextView> roleView = text(roleText, 10, skin->palette.help);
-      roleView->setGravity(17);
+      roleView->setGravity(droid::Gravity::CENTER);
       // A role wider than a narrow card shrinks on its one line, clear of
       // the card's outline.
       roleView->setPadding(dp(4), 0, dp(4), 0);
@@ -194,16 +196,19 @@ void LoginUI::creation() {
     card->contentDescription = activity->t("auth.character_accessibility", name, roleText);
     card->setOnClickListener([this, id](droid::View*) { selectClass(id); });
     busyControls.push_back(card);
-    cell->addView(card, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+    cell->addView(card, std::make_shared<droid::FrameLayout::LayoutParams>(
+                            LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     std::shared_ptr<droid::ImageView> check = checkMark();
-    auto checkParams = std::make_shared<droid::FrameLayout::LayoutParams>(dp(20), dp(20), 48 | 5);
+    auto checkParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+        dp(20), dp(20), droid::Gravity::TOP | droid::Gravity::RIGHT);
     // Clear of the card's outline where its top right corner rounds off:
     // the mark fills its box, so at 7 and 8 its tip met the outline.
     checkParams->setMargins(0, dp(10), dp(10), 0);
     cell->addView(check, checkParams);
     classCards[id] = card;
     classChecks[id] = check;
-    auto cellParams = std::make_shared<droid::GridLayout::LayoutParams>(0, WRAP);
+    auto cellParams =
+        std::make_shared<droid::GridLayout::LayoutParams>(0, LayoutParams::WRAP_CONTENT);
     cellParams->rowSpec.start = position / columnsCount;
     cellParams->columnSpec.start = position % columnsCount;
     cellParams->columnSpec.weight = 1;
@@ -222,7 +227,8 @@ void LoginUI::creation() {
   auto holder = std::make_shared<droid::FrameLayout>(activity);
   holder->setBackground(skin->field());
   holder->setPadding(dp(6), dp(6), dp(6), dp(6));
-  holder->addView(portrait(look), std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+  holder->addView(portrait(look), std::make_shared<droid::FrameLayout::LayoutParams>(
+                                      LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   preview->addView(holder, params(dp(compact ? 52 : 76), dp(compact ? 52 : 76)));
   std::shared_ptr<droid::Button> appearance =
       button(activity->t("character.pc.title"), false, droid::Runnable([this] {
@@ -230,7 +236,7 @@ void LoginUI::creation() {
                chooseAppearance();
              }));
   appearance->setTag(droid::Obj("create.appearance"));
-  auto appearanceParams = params(0, WRAP, 1);
+  auto appearanceParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   appearanceParams->setMargins(dp(10), 0, 0, 0);
   preview->addView(appearance, appearanceParams);
 
@@ -240,15 +246,15 @@ void LoginUI::creation() {
   primaryButton = create;
   if (compact) {
     std::shared_ptr<droid::LinearLayout> bottom = row();
-    bottom->addView(preview, params(0, WRAP, 1));
+    bottom->addView(preview, params(0, LayoutParams::WRAP_CONTENT, 1));
     if (returnable) {
       // The link keeps the create button's distance from the appearance
       // button, so that the two never touch.
-      auto linkParams = params(WRAP, WRAP);
+      auto linkParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
       linkParams->setMargins(dp(12), 0, 0, 0);
       bottom->addView(yourCharacters(), linkParams);
     }
-    auto createParams = params(WRAP, WRAP);
+    auto createParams = params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     createParams->setMargins(dp(12), 0, 0, 0);
     bottom->addView(create, createParams);
     add(content.get(), bottom, 8);

@@ -11,9 +11,6 @@
 
 namespace orvek::loginkit {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-
 // Hands every change of an input's text to a function.
 class TextChanged : public droid::TextWatcher {
  public:
@@ -45,10 +42,8 @@ namespace orvek {
 
 // The interface's own files, the only ones that include this header, use the
 // kit's names unqualified.
-using loginkit::MATCH;
 using loginkit::params;
 using loginkit::TextChanged;
 using loginkit::textOf;
-using loginkit::WRAP;
 
 }  // namespace orvek

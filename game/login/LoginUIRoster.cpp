@@ -27,6 +27,8 @@
 
 namespace orvek {
 
+using droid::LayoutParams;
+
 namespace {
 
 const char* const TAG = "OrvekLogin";
@@ -178,7 +180,7 @@ std::string LoginUI::details(const droid::JSONObject& character) {
 
 std::shared_ptr<droid::View> LoginUI::placeholder() {
   std::shared_ptr<droid::TextView> mark = text("?", 30, skin->palette.help, 900);
-  mark->setGravity(17);
+  mark->setGravity(droid::Gravity::CENTER);
   return mark;
 }
 
@@ -239,12 +241,12 @@ void LoginUI::roster() {
   std::shared_ptr<droid::LinearLayout> heroText = column();
   // Said of the chosen character, in its sex (selectCharacter).
   heroReady = eyebrow(activity->i18n->tg("auth.ready", ""));
-  heroText->addView(heroReady, params(MATCH, WRAP));
+  heroText->addView(heroReady, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   heroName = text("", 24, skin->palette.ink);
   add(heroText.get(), heroName, 6);
   heroDetails = text("", 14, skin->palette.help, 800);
   add(heroText.get(), heroDetails, 4);
-  auto heroTextParams = params(0, WRAP, 1);
+  auto heroTextParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   heroTextParams->setMargins(dp(12), 0, 0, 0);
   hero->addView(heroText, heroTextParams);
 
@@ -261,13 +263,14 @@ void LoginUI::roster() {
     card->setPadding(dp(12), dp(compact ? 6 : 10), dp(12), dp(compact ? 10 : 14));
     std::shared_ptr<droid::TextView> badge =
         text(activity->t("auth.row_number", number), 12, skin->palette.paper);
-    badge->setGravity(17);
+    badge->setGravity(droid::Gravity::CENTER);
     badge->setBackground(skin->dark(10));
     card->addView(badge, params(dp(32), dp(32)));
     std::shared_ptr<droid::LinearLayout> lines = column();
-    lines->addView(text(name, 16, skin->palette.ink), params(MATCH, WRAP));
+    lines->addView(text(name, 16, skin->palette.ink),
+                   params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     add(lines.get(), text(detail, 13, skin->palette.help, 800), 3);
-    auto linesParams = params(0, WRAP, 1);
+    auto linesParams = params(0, LayoutParams::WRAP_CONTENT, 1);
     linesParams->setMargins(dp(12), 0, dp(8), 0);
     card->addView(lines, linesParams);
     std::shared_ptr<droid::ImageView> check = checkMark();
@@ -279,7 +282,7 @@ void LoginUI::roster() {
     busyControls.push_back(card);
     characterCards[id] = card;
     characterChecks[id] = check;
-    auto cardParams = params(MATCH, WRAP);
+    auto cardParams = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     cardParams->setMargins(0, 0, 0, dp(compact ? 6 : 8));
     list->addView(card, cardParams);
   }
@@ -298,7 +301,7 @@ void LoginUI::roster() {
 
   if (compact) {
     std::shared_ptr<droid::LinearLayout> left = column();
-    left->addView(hero, params(MATCH, WRAP));
+    left->addView(hero, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     add(left.get(), enter, 12);
     add(left.get(), more, 10);
     add(content.get(), columns(left, list), 12);
@@ -324,7 +327,8 @@ void LoginUI::selectCharacter(const std::string& id) {
   if (portraitFrame) {
     portraitFrame->removeAllViews();
     portraitFrame->addView(portrait(Json::object(character, "wardrobe")),
-                           std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+                           std::make_shared<droid::FrameLayout::LayoutParams>(
+                               LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   }
   for (const auto& [cardId, card] : characterCards) {
     const bool selected = cardId == id;

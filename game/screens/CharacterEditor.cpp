@@ -23,9 +23,8 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
-constexpr int CENTER_VERTICAL = 16;
+using droid::Gravity;
+using droid::LayoutParams;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Frame = droid::FrameLayout::LayoutParams;
@@ -53,13 +52,13 @@ std::shared_ptr<droid::LinearLayout> linear(droid::Context* context, bool vertic
   auto layout = std::make_shared<droid::LinearLayout>(context);
   layout->setOrientation(vertical ? droid::LinearLayout::VERTICAL
                                   : droid::LinearLayout::HORIZONTAL);
-  if (!vertical) layout->setGravity(CENTER_VERTICAL);
+  if (!vertical) layout->setGravity(Gravity::CENTER_VERTICAL);
   return layout;
 }
 
 // Adds the view to a column at full width with a top margin.
 void below(droid::LinearLayout* column, const std::shared_ptr<droid::View>& view, int margin) {
-  auto p = params(MATCH, WRAP);
+  auto p = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   p->topMargin = margin;
   column->addView(view, p);
 }
@@ -80,18 +79,19 @@ CharacterEditor::CharacterEditor(GameContext* owner, std::shared_ptr<CartoonSkin
 
   auto body = std::make_shared<droid::LinearLayout>(activity);
   body->setOrientation(landscape ? HORIZONTAL : VERTICAL);
-  addView(body, params(MATCH, WRAP));
+  addView(body, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   auto side = linear(activity, true);
   if (landscape) {
-    body->addView(stage(), params(skin->u(214), MATCH));
-    auto p = params(0, WRAP, 1);
+    body->addView(stage(), params(skin->u(214), LayoutParams::MATCH_PARENT));
+    auto p = params(0, LayoutParams::WRAP_CONTENT, 1);
     p->leftMargin = skin->u(14);
     body->addView(side, p);
   } else {
-    body->addView(stage(), params(MATCH, WRAP));
+    body->addView(stage(), params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     below(body.get(), side, skin->u(12));
   }
-  side->addView(skin->section(activity->t("main.character")), params(MATCH, WRAP));
+  side->addView(skin->section(activity->t("main.character")),
+                params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   below(side.get(), grid(landscape ? 11 : 7), skin->u(6));
   below(side.get(), skin->section(activity->t("character.pc.colors")), skin->u(12));
   below(side.get(), colors(), skin->u(6));
@@ -106,12 +106,12 @@ CharacterEditor::CharacterEditor(GameContext* owner, std::shared_ptr<CartoonSkin
                refresh();
              }));
   restore->setTag(droid::Obj("character.original"));
-  actions->addView(restore, params(0, WRAP, 1));
+  actions->addView(restore, params(0, LayoutParams::WRAP_CONTENT, 1));
   auto save = button(saveCaption, CartoonSkin::Kind::Gold, droid::Runnable([this] {
                        if (onSave_) onSave_(state.look);
                      }));
   save->setTag(droid::Obj("character.save"));
-  auto saveParams = params(0, WRAP, 1);
+  auto saveParams = params(0, LayoutParams::WRAP_CONTENT, 1);
   saveParams->leftMargin = skin->u(10);
   actions->addView(save, saveParams);
   below(this, actions, skin->u(14));
@@ -139,7 +139,7 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::stage() {
   preview->setPadding(pad, pad, pad, pad);
   preview->contentDescription = activity->t("character.pc.preview");
   preview->setTag(droid::Obj("character.preview"));
-  column->addView(preview, params(MATCH, skin->u(204)));
+  column->addView(preview, params(LayoutParams::MATCH_PARENT, skin->u(204)));
 
   auto controls = linear(activity, false);
   const auto turn = [this](bool right) {
@@ -155,17 +155,17 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::stage() {
     view->setTag(droid::Obj(right ? "character.turn.right" : "character.turn.left"));
     return view;
   };
-  controls->addView(turn(false), params(skin->u(48), MATCH));
+  controls->addView(turn(false), params(skin->u(48), LayoutParams::MATCH_PARENT));
   pose = button("", CartoonSkin::Kind::Base, droid::Runnable([this] {
                   state.walking = !state.walking;
                   refresh();
                 }));
   pose->setTag(droid::Obj("character.pose"));
-  auto poseParams = params(0, MATCH, 1);
+  auto poseParams = params(0, LayoutParams::MATCH_PARENT, 1);
   poseParams->leftMargin = poseParams->rightMargin = skin->u(8);
   controls->addView(pose, poseParams);
-  controls->addView(turn(true), params(skin->u(48), MATCH));
-  auto controlParams = params(MATCH, skin->u(48));
+  controls->addView(turn(true), params(skin->u(48), LayoutParams::MATCH_PARENT));
+  auto controlParams = params(LayoutParams::MATCH_PARENT, skin->u(48));
   controlParams->topMargin = skin->u(10);
   column->addView(controls, controlParams);
   return column;
@@ -176,14 +176,14 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::grid(int columns) {
   const int count = art_->characterCount();
   std::shared_ptr<droid::LinearLayout> line;
   const auto tileParams = [this](bool first) {
-    auto p = params(0, MATCH, 1);
+    auto p = params(0, LayoutParams::MATCH_PARENT, 1);
     if (!first) p->leftMargin = skin->u(4);
     return p;
   };
   for (int i = 0; i < count; ++i) {
     if (i % columns == 0) {
       line = linear(activity, false);
-      auto p = params(MATCH, skin->u(54));
+      auto p = params(LayoutParams::MATCH_PARENT, skin->u(54));
       if (i > 0) p->topMargin = skin->u(4);
       column->addView(line, p);
     }
@@ -195,7 +195,8 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::grid(int columns) {
     auto view = std::make_shared<CharacterView>(
         activity, art_,
         CharacterLook{i, state.look.hue, state.look.saturation, state.look.brightness});
-    tile->addView(view, std::make_shared<Frame>(MATCH, MATCH));
+    tile->addView(view,
+                  std::make_shared<Frame>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
     line->addView(tile, tileParams(i % columns == 0));
     options.push_back(tile);
     optionViews.push_back(view);
@@ -215,7 +216,7 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::colors() {
     auto line = linear(activity, false);
     auto label = skin->label(activity->t(row.key), 16, skin->palette.ink, 800);
     NativeGameplayWindows::fit(label.get(), 1);
-    line->addView(label, params(skin->u(98), WRAP));
+    line->addView(label, params(skin->u(98), LayoutParams::WRAP_CONTENT));
     auto bar = skin->slider(row.maximum - row.minimum, component(row.component) - row.minimum);
     bar->contentDescription = activity->t(row.key);
     bar->setTag(droid::Obj(row.key));
@@ -234,8 +235,8 @@ std::shared_ptr<droid::LinearLayout> CharacterEditor::colors() {
         nullptr, nullptr));
     line->addView(bar, params(0, skin->u(44), 1));
     auto plaque = skin->plaque("");
-    line->addView(plaque, params(skin->u(72), WRAP));
-    panel->addView(line, params(MATCH, WRAP));
+    line->addView(plaque, params(skin->u(72), LayoutParams::WRAP_CONTENT));
+    panel->addView(line, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     sliders.push_back(Slider{bar, plaque, row.component, row.minimum, row.suffix});
   }
   return panel;

@@ -17,8 +17,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 using Linear = droid::LinearLayout::LayoutParams;
 
 std::shared_ptr<Linear> params(int width, int height, float weight) {
@@ -94,12 +93,12 @@ std::shared_ptr<droid::View> NativeCharacterBoard::content(bool portrait) {
   } else {
     auto line = activity->row();
     line->setGravity(droid::Gravity::TOP);
-    line->addView(header(false), params(0, WRAP, 0.8f));
+    line->addView(header(false), params(0, LayoutParams::WRAP_CONTENT, 0.8f));
     for (const auto& entries : std::vector<std::vector<std::shared_ptr<droid::LinearLayout>>>{
              {primaryGroup, offensiveGroup},
              {derivedGroup, bonusGroup},
              {skillPanel, effectPanel}}) {
-      auto p = params(0, WRAP, 1.0f);
+      auto p = params(0, LayoutParams::WRAP_CONTENT, 1.0f);
       p->leftMargin = skin->u(10);
       line->addView(column(entries), p);
     }
@@ -110,7 +109,7 @@ std::shared_ptr<droid::View> NativeCharacterBoard::content(bool portrait) {
 }
 
 std::shared_ptr<droid::LinearLayout::LayoutParams> NativeCharacterBoard::place(float x) const {
-  auto p = params(MATCH, WRAP, 0);
+  auto p = params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 0);
   p->topMargin = skin->u(x);
   return p;
 }
@@ -128,8 +127,8 @@ std::shared_ptr<droid::LinearLayout> NativeCharacterBoard::pair(
     const std::shared_ptr<droid::View>& a, const std::shared_ptr<droid::View>& b) {
   auto layout = activity->row();
   layout->setGravity(droid::Gravity::TOP);
-  layout->addView(a, params(0, WRAP, 1.0f));
-  auto p = params(0, WRAP, 1.0f);
+  layout->addView(a, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
+  auto p = params(0, LayoutParams::WRAP_CONTENT, 1.0f);
   p->leftMargin = skin->u(10);
   layout->addView(b, p);
   return layout;

@@ -23,8 +23,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 using Linear = droid::LinearLayout::LayoutParams;
 
 // The sheet codes' icons, by stat-art key.
@@ -103,12 +102,13 @@ std::shared_ptr<droid::LinearLayout> NativeCharacterBoard::group(const std::stri
     auto line = activity->row();
     if (!stat.icon.empty()) line->addView(icon(stat.icon, 18));
     line->addView(skin->label(stat.label, 14, palette.ink, 700),
-                  std::make_shared<Linear>(0, WRAP, 1.0f));
+                  std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
     auto value = skin->label(stat.value, 14, stat.icon.empty() ? palette.good : palette.ink, 900);
-    auto p = std::make_shared<Linear>(WRAP, WRAP);
+    auto p = std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     p->leftMargin = skin->u(6);
     line->addView(value, p);
-    auto rowParams = std::make_shared<Linear>(MATCH, WRAP);
+    auto rowParams =
+        std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     rowParams->topMargin = skin->u(5);
     box->addView(line, rowParams);
   }
@@ -125,8 +125,8 @@ std::shared_ptr<droid::LinearLayout> NativeCharacterBoard::effects(
     line->setTag(droid::Obj("character.effect." + key));
     line->addView(icon(key, 18));
     line->addView(skin->label(CharacterSheet::effect(*words, key, record), 14, palette.ink, 700),
-                  std::make_shared<Linear>(0, WRAP, 1.0f));
-    auto p = std::make_shared<Linear>(MATCH, WRAP);
+                  std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
+    auto p = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     p->topMargin = skin->u(5);
     box->addView(line, p);
   }
@@ -152,12 +152,12 @@ std::shared_ptr<droid::LinearLayout> NativeCharacterBoard::trained(
                              {droid::Obj(name), droid::Obj(level), droid::Obj(progressed)}),
                     13, palette.ink, 700);
     label->setTag(droid::Obj("character.skillText." + code));
-    line->addView(label, std::make_shared<Linear>(0, WRAP, 1.0f));
+    line->addView(label, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
     box->addView(line, place(6));
     const double percent = record.optDouble("percent", 0) / 100;
     auto progress = bar(NativeTrainingSkills::COLORS[i], percent > 0 ? std::min(percent, 1.0) : 0);
     progress->setTag(droid::Obj("character.skill." + code));
-    auto p = std::make_shared<Linear>(MATCH, skin->u(10), 0.0f);
+    auto p = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, skin->u(10), 0.0f);
     p->topMargin = skin->u(3);
     box->addView(progress, p);
   }

@@ -24,8 +24,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 using Linear = droid::LinearLayout::LayoutParams;
 
 }  // namespace
@@ -62,7 +61,8 @@ std::shared_ptr<droid::View> NativeCharacterBoard::header(bool portrait) {
   figure->setTag(droid::Obj("character.figure"));
   auto frame = std::make_shared<droid::FrameLayout>(activity);
   frame->setBackground(skin->field());
-  frame->addView(figure, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+  frame->addView(figure, std::make_shared<droid::FrameLayout::LayoutParams>(
+                             LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
   const int side = skin->u(portrait ? 84 : 96);
   figureColumn->addView(frame, std::make_shared<Linear>(side, side, 0.0f));
 
@@ -72,7 +72,8 @@ std::shared_ptr<droid::View> NativeCharacterBoard::header(bool portrait) {
   button->setMinHeight(skin->u(32));
   button->setMinimumHeight(skin->u(32));
   button->setPadding(skin->u(8), skin->u(3), skin->u(8), skin->u(7));
-  auto buttonParams = std::make_shared<Linear>(WRAP, WRAP);
+  auto buttonParams =
+      std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
   buttonParams->topMargin = skin->u(6);
   figureColumn->addView(button, buttonParams);
   box->addView(figureColumn);
@@ -116,11 +117,11 @@ std::shared_ptr<droid::View> NativeCharacterBoard::header(bool portrait) {
   info->addView(expRow, place(6));
 
   if (portrait) {
-    auto p = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto p = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     p->leftMargin = skin->u(14);
     box->addView(info, p);
   } else {
-    auto p = std::make_shared<Linear>(MATCH, WRAP, 0.0f);
+    auto p = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 0.0f);
     p->topMargin = skin->u(8);
     box->addView(info, p);
   }

@@ -16,7 +16,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 using Linear = droid::LinearLayout::LayoutParams;
 
 // The bonus rows' texts, beside OriginTitle::BONUSES.
@@ -84,22 +84,22 @@ std::shared_ptr<droid::View> NativeCharacterBoard::origin(bool portrait) {
 
   if (portrait) {
     auto top = activity->row();
-    top->addView(text, std::make_shared<Linear>(0, WRAP, 1.0f));
-    auto p = std::make_shared<Linear>(WRAP, WRAP);
+    top->addView(text, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
+    auto p = std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     p->leftMargin = skin->u(10);
     top->addView(bonuses, p);
     box->addView(top);
     box->addView(description, place(6));
     box->addView(button, place(8));
   } else {
-    box->addView(text, std::make_shared<Linear>(0, WRAP, 1.0f));
+    box->addView(text, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
     for (const auto& [view, weight] : std::vector<std::pair<std::shared_ptr<droid::View>, float>>{
              {description, 1.4f}, {bonuses, 1.0f}}) {
-      auto p = std::make_shared<Linear>(0, WRAP, weight);
+      auto p = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, weight);
       p->leftMargin = skin->u(14);
       box->addView(view, p);
     }
-    auto p = std::make_shared<Linear>(WRAP, WRAP);
+    auto p = std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
     p->leftMargin = skin->u(14);
     box->addView(button, p);
   }

@@ -32,8 +32,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 using Linear = droid::LinearLayout::LayoutParams;
 
 const std::vector<std::string> ICONS = {
@@ -84,7 +83,7 @@ NativeTrainingSkills::NativeTrainingSkills(GameContext* owner)
   figure->setPadding(inset, inset, inset, inset);
   header->addView(figure, std::make_shared<Linear>(skin->u(48), skin->u(48)));
   auto identity = activity->col();
-  header->addView(identity, weighted(0, WRAP, 1, skin->u(10)));
+  header->addView(identity, weighted(0, LayoutParams::WRAP_CONTENT, 1, skin->u(10)));
   identityLabel = skin->label("", 16, palette.ink, 900);
   identityLabel->setTag(droid::Obj("skills.identity"));
   identity->addView(identityLabel);
@@ -94,13 +93,13 @@ NativeTrainingSkills::NativeTrainingSkills(GameContext* owner)
   experienceBar = skin->bar(palette.gold);
   experienceBar->setMax(1000);
   experienceBar->setTag(droid::Obj("skills.experience"));
-  identity->addView(experienceBar, place(MATCH, skin->u(12), 5));
+  identity->addView(experienceBar, place(LayoutParams::MATCH_PARENT, skin->u(12), 5));
 
   // Two rows of two skill cards.
   auto skills = activity->col();
   for (std::size_t i = 0; i < IDS.size(); i += 2) {
     skills->addView(pair(skill(static_cast<int>(i)), skill(static_cast<int>(i + 1))),
-                    place(MATCH, WRAP, i == 0 ? 0 : 8));
+                    place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, i == 0 ? 0 : 8));
   }
 
   const std::shared_ptr<droid::View> attributes = attributesGroup();
@@ -121,9 +120,9 @@ NativeTrainingSkills::NativeTrainingSkills(GameContext* owner)
     middle->addView(header);
     NpcWindow::add(activity, middle.get(), attributes, 8);
     if (bonuses) NpcWindow::add(activity, middle.get(), bonuses, 8);
-    root->addView(skills, weighted(0, WRAP, 1.25f, 0));
-    root->addView(middle, weighted(0, WRAP, 1, skin->u(10)));
-    root->addView(passive, weighted(0, WRAP, 1, skin->u(10)));
+    root->addView(skills, weighted(0, LayoutParams::WRAP_CONTENT, 1.25f, 0));
+    root->addView(middle, weighted(0, LayoutParams::WRAP_CONTENT, 1, skin->u(10)));
+    root->addView(passive, weighted(0, LayoutParams::WRAP_CONTENT, 1, skin->u(10)));
   }
   refresh();
 }
@@ -140,7 +139,7 @@ std::shared_ptr<droid::View> NativeTrainingSkills::skill(int index) {
   head->addView(icon(description, 22));
   auto title = skin->label(activity->t("training." + id), 15, palette.ink, 900);
   title->setSingleLine(true);
-  head->addView(title, weighted(0, WRAP, 1, skin->u(6)));
+  head->addView(title, weighted(0, LayoutParams::WRAP_CONTENT, 1, skin->u(6)));
   auto level = skin->label("", 19, palette.ink, 900);
   level->setTag(droid::Obj("skills.level." + id));
   head->addView(level);
@@ -153,12 +152,13 @@ std::shared_ptr<droid::View> NativeTrainingSkills::skill(int index) {
   barRow->addView(bar, std::make_shared<Linear>(0, 14, 1.0f));
   auto percent = skin->label("", 13, palette.ink, 900);
   percent->setTag(droid::Obj("skills.percent." + id));
-  barRow->addView(percent, weighted(WRAP, WRAP, 0, skin->u(6)));
-  card->addView(barRow, place(MATCH, WRAP, 5));
+  barRow->addView(percent,
+                  weighted(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 0, skin->u(6)));
+  card->addView(barRow, place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 5));
 
   auto bonus = skin->label("", 12, palette.help, 700);
   bonus->setTag(droid::Obj("skills.bonus." + id));
-  card->addView(bonus, place(MATCH, WRAP, 4));
+  card->addView(bonus, place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 4));
 
   skillLabels.put(id, {level, percent, bonus});
   skillBars.put(id, bar);
@@ -168,8 +168,8 @@ std::shared_ptr<droid::View> NativeTrainingSkills::skill(int index) {
 std::shared_ptr<droid::View> NativeTrainingSkills::pair(const std::shared_ptr<droid::View>& a,
                                                         const std::shared_ptr<droid::View>& b) {
   auto row = activity->row();
-  row->addView(a, weighted(0, MATCH, 1, 0));
-  row->addView(b, weighted(0, MATCH, 1, skin->u(8)));
+  row->addView(a, weighted(0, LayoutParams::MATCH_PARENT, 1, 0));
+  row->addView(b, weighted(0, LayoutParams::MATCH_PARENT, 1, skin->u(8)));
   return row;
 }
 
@@ -205,16 +205,17 @@ void NativeTrainingSkills::lines(droid::LinearLayout* panel, const std::vector<R
     auto line = activity->row();
     for (std::size_t k = start; k < start + step; ++k) {
       auto cell = activity->row();
-      line->addView(cell, weighted(0, WRAP, 1, k == start ? 0 : skin->u(14)));
+      line->addView(cell, weighted(0, LayoutParams::WRAP_CONTENT, 1, k == start ? 0 : skin->u(14)));
       if (k >= rows.size()) continue;
       cell->addView(skin->label(rows[k][1], 14, palette.ink, 700),
-                    std::make_shared<Linear>(0, WRAP, 1.0f));
+                    std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
       auto value = skin->label("", 14, colour, 900);
       value->setTag(droid::Obj(prefix + rows[k][0]));
-      cell->addView(value, weighted(WRAP, WRAP, 0, skin->u(6)));
+      cell->addView(
+          value, weighted(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT, 0, skin->u(6)));
       map.put(rows[k][0], value);
     }
-    panel->addView(line, place(MATCH, WRAP, 5));
+    panel->addView(line, place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 5));
   }
 }
 
@@ -249,11 +250,11 @@ std::shared_ptr<droid::View> NativeTrainingSkills::passives() {
     auto head = activity->row();
     head->addView(icon(passive, 22));
     head->addView(skin->label(plaintext::name(passive, "name"), 14, palette.ink, 900),
-                  weighted(0, WRAP, 1, skin->u(6)));
+                  weighted(0, LayoutParams::WRAP_CONTENT, 1, skin->u(6)));
     card->addView(head);
     card->addView(skin->label(plaintext::paragraph(passive, "description"), 12, palette.help, 700),
-                  place(MATCH, WRAP, 4));
-    panel->addView(card, place(MATCH, WRAP, 7));
+                  place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 4));
+    panel->addView(card, place(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT, 7));
   }
   return panel;
 }
@@ -299,7 +300,7 @@ std::shared_ptr<droid::View> NativeTrainingSkills::tabs(GameContext* activity, b
                             }));
     button->setSingleLine(true);
     button->setTag(droid::Obj(spellsTab ? "skills.tab.spells" : "skills.tab.training"));
-    strip->addView(button, weighted(0, WRAP, 1, spellsTab ? skin->u(10) : 0));
+    strip->addView(button, weighted(0, LayoutParams::WRAP_CONTENT, 1, spellsTab ? skin->u(10) : 0));
   }
   return strip;
 }

@@ -70,7 +70,7 @@ int GameContext::hu(float x) const {
 std::shared_ptr<droid::LinearLayout> GameContext::row() {
   auto layout = std::make_shared<droid::LinearLayout>(this);
   layout->setOrientation(droid::LinearLayout::HORIZONTAL);
-  layout->setGravity(16);
+  layout->setGravity(droid::Gravity::CENTER_VERTICAL);
   return layout;
 }
 

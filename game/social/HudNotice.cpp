@@ -56,17 +56,17 @@ HudNotice::HudNotice(GameContext* activity)
       receiptRow(std::make_shared<droid::LinearLayout>(activity)),
       layer(std::make_shared<droid::FrameLayout>(activity)) {
   setVisibility(GONE);
-  text->setGravity(17);
+  text->setGravity(droid::Gravity::CENTER);
   text->setIncludeFontPadding(false);
   text->setTypeface(SocialFont::regular(activity));
   receiptRow->setOrientation(droid::LinearLayout::HORIZONTAL);
-  receiptRow->setGravity(17);
+  receiptRow->setGravity(droid::Gravity::CENTER);
   receiptRow->setVisibility(GONE);
   addView(text, filling());
   addView(receiptRow, filling());
   // Posted on this view only; the destructor and every detach take it back.
   hide = droid::Runnable([this] { setVisibility(GONE); });
-  layerParams.gravity = 51;
+  layerParams.gravity = droid::Gravity::TOP | droid::Gravity::LEFT;
   layerParams.flags = droid::WindowManager::LayoutParams::FLAG_NOT_FOCUSABLE |
                       droid::WindowManager::LayoutParams::FLAG_NOT_TOUCHABLE |
                       droid::WindowManager::LayoutParams::FLAG_LAYOUT_IN_SCREEN |

@@ -144,7 +144,7 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
   const int count = static_cast<int>(std::min<size_t>(list.size(), kOffersShown));
   for (int i = 0; i < count; i += 3) {
     const std::shared_ptr<droid::LinearLayout> row = activity->row();
-    row->setGravity(0x30);
+    row->setGravity(droid::Gravity::TOP);
     for (int k = 0; k < 3; ++k) {
       auto params = std::make_shared<droid::LinearLayout::LayoutParams>(
           0, droid::LayoutParams::MATCH_PARENT, 1.0f);
@@ -237,7 +237,7 @@ std::shared_ptr<droid::LinearLayout> RealmShop::card(
 
   const std::string title = RealmShop::title(offer);
   std::shared_ptr<droid::TextView> label = skin->label(title, 15, skin->palette.ink, 900);
-  label->setGravity(0x11);
+  label->setGravity(droid::Gravity::CENTER);
   label->setMinLines(2);
   label->setMaxLines(3);
   auto titleParams = std::make_shared<droid::LinearLayout::LayoutParams>(

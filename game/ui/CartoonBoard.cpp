@@ -148,7 +148,7 @@ std::shared_ptr<droid::TextView> CartoonBoard::label(const std::string& text, fl
 std::shared_ptr<droid::TextView> CartoonBoard::centered(const std::string& text, float size,
                                                         int colour, bool bold, float x, float y,
                                                         float w, float h) {
-  return label(text, size, colour, 1, bold, 1, x, y, w, h);
+  return label(text, size, colour, Gravity::CENTER_HORIZONTAL, bold, 1, x, y, w, h);
 }
 
 void CartoonBoard::sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width) {

@@ -642,7 +642,7 @@ void CartoonSkin::Outline::draw(droid::TextView& view, droid::Canvas& canvas) {
   const int bottom = view.getExtendedPaddingBottom();
   const int room = view.getHeight() - top - bottom;
   const int height = layout->getHeight();
-  const int vertical = view.gravity & 0x70;
+  const int vertical = view.gravity & droid::Gravity::VERTICAL_GRAVITY_MASK;
   int drop = 0;
   if (height < room && vertical != 0x30)
     drop = vertical == 0x50 ? room - height : (room - height) / 2;

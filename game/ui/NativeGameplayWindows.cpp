@@ -42,8 +42,7 @@ using droid::Gravity;
 using droid::MeasureSpec;
 using WindowParams = droid::WindowManager::LayoutParams;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int TRANSPARENT = 0x0106000D;
 constexpr int BITMAP_UNIT_PX = 0;
 const char* const WINDOW_FONT = "fonts/Roboto-variable.ttf";
@@ -68,7 +67,8 @@ NativeGameplayWindows::WindowFit::WindowFit(GameContext* activity,
                                             bool stretch)
     : droid::FrameLayout(activity), content(view), maxHeight(maximum), fill(stretch) {
   setClipChildren(false);
-  addView(content, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  addView(content, std::make_shared<droid::FrameLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                      LayoutParams::WRAP_CONTENT));
 }
 
 NativeGameplayWindows::WindowFit::~WindowFit() = default;
@@ -181,8 +181,8 @@ NativeGameplayWindows::Room NativeGameplayWindows::room(GameContext* activity) {
 std::shared_ptr<droid::ScrollView> NativeGameplayWindows::bounded(
     GameContext* activity, std::shared_ptr<droid::View> content, int most) {
   auto scroll = std::make_shared<BoundedScroll>(activity, most);
-  scroll->addView(std::move(content),
-                  std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
+  scroll->addView(std::move(content), std::make_shared<droid::FrameLayout::LayoutParams>(
+                                          LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   return scroll;
 }
 
@@ -244,6 +244,167 @@ int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int
   return std::max(top, toggleBottom + activity->dp(4));
 }
 
+// The size and scale of the window shown under the key, if it is showing.
+void NativeGameplayWindows::keptSize(GameContext* activity, const std::string& key, int& keptHeight,
+                                     int& keptWidth, int& keptMaximum, float& keptScale) {
+  WindowShell& windows = activity->windows();
+  if (windows.openDialog && windows.windowKey == key && windows.openDialog->isShowing()) {
+    droid::View* shell = shellOf(windows.openDialog.get());
+    if (auto* fit = dynamic_cast<WindowFit*>(shell)) {
+      keptHeight = fit->getMeasuredHeight();
+      keptWidth = fit->getMeasuredWidth();
+      keptMaximum = fit->maxHeight;
+      keptScale = fit->scale;
+    } else if (auto* docked = dynamic_cast<NativeFit*>(shell)) {
+      keptHeight = docked->requestedHeight;
+      keptWidth = docked->requestedWidth;
+      keptScale = docked->scale;
+    }
+  }
+}
+
+// The window's column in its frame, padded below the close button.
+std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::framedColumn(
+    GameContext* activity, const std::shared_ptr<CartoonSkin>& skin, const std::string& key,
+    bool skills, const NativeWindowGeometry& g, int c, int o) {
+  auto column = activity->col();
+  auto frame = skin->frame();
+  if (key == "pass") {
+    // The world shows through the lighter frame, but not through its
+    // texts.
+    frame->setAlpha(165);
+    TextGround::under(*column, frame, skin->frame());
+  } else {
+    column->setBackground(frame);
+  }
+  const int top = skills ? activity->hu(g.top)
+                         : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
+  column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));
+  return column;
+}
+
+// The content in its scrolling area inside the column, and the ribbon with
+// the title.
+void NativeGameplayWindows::frameContent(GameContext* activity,
+                                         const std::shared_ptr<CartoonSkin>& skin,
+                                         const std::shared_ptr<droid::FrameLayout>& root,
+                                         const std::shared_ptr<droid::LinearLayout>& column,
+                                         const std::shared_ptr<droid::View>& inner,
+                                         const std::string& title, bool ownScroll, bool skills,
+                                         int w, int W, int H, int o, int windowHeight, int chrome) {
+  // The content scrolls inside the frame when it is taller than the
+  // window: its text keeps its size. Content with a scrolling part of its
+  // own (below a tab strip that stays) gets the room and scrolls that.
+  std::shared_ptr<droid::FrameLayout> area;
+  if (ownScroll) {
+    area = std::make_shared<droid::FrameLayout>(activity);
+    area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(
+                             LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
+  } else {
+    area = std::make_shared<droid::ScrollView>(activity);
+    if (inner) {
+      area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(
+                               LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
+    }
+  }
+  area->setTag(droid::Obj(std::string(CONTENT_TAG)));
+  column->addView(area, std::make_shared<droid::LinearLayout::LayoutParams>(
+                            LayoutParams::MATCH_PARENT, windowHeight - chrome));
+
+  auto columnParams = frameParams(LayoutParams::MATCH_PARENT,
+                                  skills ? windowHeight - o : LayoutParams::WRAP_CONTENT, -1);
+  columnParams->topMargin = o;
+  root->addView(column, columnParams);
+
+  const float k = W < H ? 0.95f : 0.8f;
+  const int ribbonWidth = std::min({w - 2 * (skin->u(44) + skin->u(4)), activity->hu(350),
+                                    nearest(static_cast<float>(w - activity->hu(36)) * k)});
+  root->addView(skin->ribbon(title, 26),
+                frameParams(ribbonWidth, skin->u(52), Gravity::TOP | Gravity::CENTER_HORIZONTAL));
+}
+
+// The close button, or a window that cannot be cancelled.
+void NativeGameplayWindows::closeButton(const std::shared_ptr<CartoonSkin>& skin,
+                                        const std::shared_ptr<droid::FrameLayout>& root,
+                                        const std::shared_ptr<droid::Dialog>& dialog,
+                                        const std::weak_ptr<GameContext>& owner, bool closable,
+                                        int c) {
+  if (closable) {
+    auto close = skin->close(droid::Runnable([owner] {
+      if (auto self = owner.lock()) self->windows().closeDialog();
+    }));
+    auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
+    closeParams->topMargin = c;
+    closeParams->rightMargin = skin->u(4);
+    root->addView(close, closeParams);
+  } else {
+    dialog->setCancelable(false);
+  }
+}
+
+// Shows the dialog: its fit, its dismissal, its size and where it stands.
+void NativeGameplayWindows::showWindow(GameContext* activity,
+                                       const std::shared_ptr<droid::Dialog>& dialog,
+                                       const std::shared_ptr<droid::FrameLayout>& root,
+                                       const std::weak_ptr<GameContext>& owner,
+                                       const std::string& key, const std::shared_ptr<bool>& opened,
+                                       bool skills, int w, int windowHeight, int maximum,
+                                       float scale, int W, int H, int placedTop) {
+  if (skills) {
+    dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
+  } else {
+    auto fit = std::make_shared<WindowFit>(activity, root, maximum, false);
+    fit->forced = scale;
+    dialog->setContentView(fit);
+  }
+
+  droid::Dialog* identity = dialog.get();
+  dialog->setOnDismissListener([owner, identity, key, opened](droid::Dialog*) {
+    const std::shared_ptr<GameContext> self = owner.lock();
+    if (!self) return;
+    if (self->windows().openDialog.get() == identity) {
+      self->windows().openDialog.reset();
+      self->windows().windowKey.clear();
+    }
+    // A window that never opened was never the player's to close.
+    if (*opened) self->windows().npcDismissed(key);
+  });
+
+  Immersive::show(dialog.get());
+  // A notice stands over the window from the moment it shows, not only
+  // once the window is first drawn.
+  activity->notices().raiseNotice();
+  droid::Window* window = dialog->getWindow();
+  window->setBackgroundDrawableResource(TRANSPARENT);
+  if (skills) {
+    window->setLayout(nearest(static_cast<float>(w) * scale),
+                      nearest(static_cast<float>(windowHeight) * scale));
+  } else {
+    window->setLayout(w, LayoutParams::WRAP_CONTENT);
+  }
+
+  WindowParams attributes = window->getAttributes();
+  if (skills) {
+    dialog->setCanceledOnTouchOutside(false);
+    attributes.flags |= WindowParams::FLAG_NOT_TOUCH_MODAL;
+    attributes.dimAmount = 0;
+    if (W < H) {
+      attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
+      attributes.x = 0;
+      attributes.y = placedTop;
+    } else {
+      attributes.gravity = Gravity::RIGHT | Gravity::CENTER_VERTICAL;
+      attributes.x = activity->hu(8);
+      attributes.y = 0;
+    }
+  } else {
+    attributes.dimAmount = key == "pass" ? 0.14f : 0.42f;
+    attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
+    attributes.y = placedTop;
+  }
+  window->setAttributes(attributes);
+}
+
 void NativeGameplayWindows::open(GameContext* activity, const std::string& title,
                                  const std::shared_ptr<droid::View>& content,
                                  const std::string& key) {
@@ -257,22 +418,7 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
   int keptWidth = 0;
   int keptMaximum = 0;
   float keptScale = 1.0f;
-  {
-    WindowShell& windows = activity->windows();
-    if (windows.openDialog && windows.windowKey == key && windows.openDialog->isShowing()) {
-      droid::View* shell = shellOf(windows.openDialog.get());
-      if (auto* fit = dynamic_cast<WindowFit*>(shell)) {
-        keptHeight = fit->getMeasuredHeight();
-        keptWidth = fit->getMeasuredWidth();
-        keptMaximum = fit->maxHeight;
-        keptScale = fit->scale;
-      } else if (auto* docked = dynamic_cast<NativeFit*>(shell)) {
-        keptHeight = docked->requestedHeight;
-        keptWidth = docked->requestedWidth;
-        keptScale = docked->scale;
-      }
-    }
-  }
+  keptSize(activity, key, keptHeight, keptWidth, keptMaximum, keptScale);
   activity->windows().closeDialog();
 
   auto dialog = std::make_shared<droid::Dialog>(activity, 0);
@@ -306,19 +452,8 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     auto root = std::make_shared<droid::FrameLayout>(activity);
     root->setClipChildren(false);
     root->setClipToPadding(false);
-    auto column = activity->col();
-    auto frame = skin->frame();
-    if (key == "pass") {
-      // The world shows through the lighter frame, but not through its
-      // texts.
-      frame->setAlpha(165);
-      TextGround::under(*column, frame, skin->frame());
-    } else {
-      column->setBackground(frame);
-    }
-    const int top = skills ? activity->hu(g.top)
-                           : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
-    column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));
+    const std::shared_ptr<droid::LinearLayout> column =
+        framedColumn(activity, skin, key, skills, g, c, o);
     // What the frame adds around the content: the overhang and the
     // column's paddings.
     const int chrome = o + column->getPaddingTop() + column->getPaddingBottom();
@@ -416,100 +551,16 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
         std::clamp(natural + chrome, std::min(least, unscaledRoom), unscaledRoom);
     const int maximum = room;
 
-    // The content scrolls inside the frame when it is taller than the
-    // window: its text keeps its size. Content with a scrolling part of its
-    // own (below a tab strip that stays) gets the room and scrolls that.
-    std::shared_ptr<droid::FrameLayout> area;
-    if (ownScroll) {
-      area = std::make_shared<droid::FrameLayout>(activity);
-      area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
-    } else {
-      area = std::make_shared<droid::ScrollView>(activity);
-      if (inner) {
-        area->addView(inner, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, WRAP));
-      }
-    }
-    area->setTag(droid::Obj(std::string(CONTENT_TAG)));
-    column->addView(
-        area, std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, windowHeight - chrome));
-
-    auto columnParams = frameParams(MATCH, skills ? windowHeight - o : WRAP, -1);
-    columnParams->topMargin = o;
-    root->addView(column, columnParams);
-
-    const float k = W < H ? 0.95f : 0.8f;
-    const int ribbonWidth = std::min({w - 2 * (skin->u(44) + skin->u(4)), activity->hu(350),
-                                      nearest(static_cast<float>(w - activity->hu(36)) * k)});
-    root->addView(skin->ribbon(title, 26), frameParams(ribbonWidth, skin->u(52), 49));
+    frameContent(activity, skin, root, column, inner, title, ownScroll, skills, w, W, H, o,
+                 windowHeight, chrome);
 
     // The window's listeners are held by the dialog, which the activity
     // holds: they point back at it weakly.
     const std::weak_ptr<GameContext> owner = activity->weak_from_this();
-    if (closable) {
-      auto close = skin->close(droid::Runnable([owner] {
-        if (auto self = owner.lock()) self->windows().closeDialog();
-      }));
-      auto closeParams = frameParams(skin->u(44), skin->u(44), Gravity::TOP | Gravity::RIGHT);
-      closeParams->topMargin = c;
-      closeParams->rightMargin = skin->u(4);
-      root->addView(close, closeParams);
-    } else {
-      dialog->setCancelable(false);
-    }
+    closeButton(skin, root, dialog, owner, closable, c);
 
-    if (skills) {
-      dialog->setContentView(std::make_shared<NativeFit>(activity, root, w, windowHeight));
-    } else {
-      auto fit = std::make_shared<WindowFit>(activity, root, maximum, false);
-      fit->forced = scale;
-      dialog->setContentView(fit);
-    }
-
-    droid::Dialog* identity = dialog.get();
-    dialog->setOnDismissListener([owner, identity, key, opened](droid::Dialog*) {
-      const std::shared_ptr<GameContext> self = owner.lock();
-      if (!self) return;
-      if (self->windows().openDialog.get() == identity) {
-        self->windows().openDialog.reset();
-        self->windows().windowKey.clear();
-      }
-      // A window that never opened was never the player's to close.
-      if (*opened) self->windows().npcDismissed(key);
-    });
-
-    Immersive::show(dialog.get());
-    // A notice stands over the window from the moment it shows, not only
-    // once the window is first drawn.
-    activity->notices().raiseNotice();
-    droid::Window* window = dialog->getWindow();
-    window->setBackgroundDrawableResource(TRANSPARENT);
-    if (skills) {
-      window->setLayout(nearest(static_cast<float>(w) * scale),
-                        nearest(static_cast<float>(windowHeight) * scale));
-    } else {
-      window->setLayout(w, WRAP);
-    }
-
-    WindowParams attributes = window->getAttributes();
-    if (skills) {
-      dialog->setCanceledOnTouchOutside(false);
-      attributes.flags |= WindowParams::FLAG_NOT_TOUCH_MODAL;
-      attributes.dimAmount = 0;
-      if (W < H) {
-        attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
-        attributes.x = 0;
-        attributes.y = placedTop;
-      } else {
-        attributes.gravity = Gravity::RIGHT | Gravity::CENTER_VERTICAL;
-        attributes.x = activity->hu(8);
-        attributes.y = 0;
-      }
-    } else {
-      attributes.dimAmount = key == "pass" ? 0.14f : 0.42f;
-      attributes.gravity = Gravity::TOP | Gravity::CENTER_HORIZONTAL;
-      attributes.y = placedTop;
-    }
-    window->setAttributes(attributes);
+    showWindow(activity, dialog, root, owner, key, opened, skills, w, windowHeight, maximum, scale,
+               W, H, placedTop);
     *opened = true;
   } catch (...) {
     // Nothing may stay recorded (or on screen) of a window that failed to
@@ -676,7 +727,8 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(GameContext* a
                            15, skin->palette.label, 900);
   label->setGravity(Gravity::CENTER);
   fit(label.get(), 1);
-  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f));
+  row->addView(label, std::make_shared<droid::LinearLayout::LayoutParams>(
+                          0, LayoutParams::WRAP_CONTENT, 1.0f));
 
   auto next = arrow(activity, true, droid::Runnable([onPage, page] { onPage(page + 1); }),
                     prefix + ".next");
@@ -687,7 +739,8 @@ std::shared_ptr<droid::LinearLayout> NativeGameplayWindows::pager(GameContext* a
 
 void NativeGameplayWindows::full(GameContext* activity, droid::LinearLayout* layout,
                                  std::shared_ptr<droid::View> view, float margin) {
-  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(MATCH, WRAP);
+  auto params = std::make_shared<droid::LinearLayout::LayoutParams>(LayoutParams::MATCH_PARENT,
+                                                                    LayoutParams::WRAP_CONTENT);
   params->topMargin = activity->hu(margin);
   layout->addView(view, params);
 }
@@ -712,7 +765,7 @@ std::shared_ptr<droid::ImageView> NativeGameplayWindows::icon(
   view->setScaleType(droid::ImageView::FIT_CENTER);
   try {
     auto drawable = std::make_shared<droid::BitmapDrawable>(activity->icon(description));
-    drawable->setGravity(0x77);
+    drawable->setGravity(Gravity::FILL);
     drawable->getPaint().setFilterBitmap(false);
     view->setImageDrawable(std::move(drawable));
   } catch (const std::exception&) {

@@ -49,7 +49,9 @@ class View;
 
 namespace orvek {
 
+class CartoonSkin;
 class GameContext;
+class NativeWindowGeometry;
 
 class NativeGameplayWindows {
  public:
@@ -199,6 +201,31 @@ class NativeGameplayWindows {
                                                     std::shared_ptr<droid::View> content, int most);
   // How tall the view is laid out at the width (with any height).
   static int heightAt(droid::View* view, int width);
+
+ private:
+  // The steps of open.
+  static void keptSize(GameContext* activity, const std::string& key, int& keptHeight,
+                       int& keptWidth, int& keptMaximum, float& keptScale);
+  static std::shared_ptr<droid::LinearLayout> framedColumn(GameContext* activity,
+                                                           const std::shared_ptr<CartoonSkin>& skin,
+                                                           const std::string& key, bool skills,
+                                                           const NativeWindowGeometry& g, int c,
+                                                           int o);
+  static void frameContent(GameContext* activity, const std::shared_ptr<CartoonSkin>& skin,
+                           const std::shared_ptr<droid::FrameLayout>& root,
+                           const std::shared_ptr<droid::LinearLayout>& column,
+                           const std::shared_ptr<droid::View>& inner, const std::string& title,
+                           bool ownScroll, bool skills, int w, int W, int H, int o,
+                           int windowHeight, int chrome);
+  static void closeButton(const std::shared_ptr<CartoonSkin>& skin,
+                          const std::shared_ptr<droid::FrameLayout>& root,
+                          const std::shared_ptr<droid::Dialog>& dialog,
+                          const std::weak_ptr<GameContext>& owner, bool closable, int c);
+  static void showWindow(GameContext* activity, const std::shared_ptr<droid::Dialog>& dialog,
+                         const std::shared_ptr<droid::FrameLayout>& root,
+                         const std::weak_ptr<GameContext>& owner, const std::string& key,
+                         const std::shared_ptr<bool>& opened, bool skills, int w, int windowHeight,
+                         int maximum, float scale, int W, int H, int placedTop);
 };
 
 }  // namespace orvek

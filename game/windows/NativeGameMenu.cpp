@@ -36,7 +36,7 @@ std::unordered_map<CommandContext*, std::shared_ptr<NativeGameMenu>> NativeGameM
 
 namespace {
 
-constexpr int kTopLeft = 0x33;  // Gravity.TOP | Gravity.LEFT
+constexpr int kTopLeft = droid::Gravity::TOP | droid::Gravity::LEFT;
 
 float hudUnit(CommandContext* activity, const droid::View* root) {
   return NativeHudGeometry(root->getWidth(), root->getHeight(),
@@ -131,7 +131,7 @@ std::shared_ptr<droid::TextView> NativeGameMenu::label(const std::string& text, 
   view->setTextColor(skin->palette.ink);
   view->setTypeface(skin->text(800));
   view->setTextSize(0, unit * size);
-  view->setGravity(17);
+  view->setGravity(droid::Gravity::CENTER);
   view->setIncludeFontPadding(false);
   view->setSingleLine(true);
   view->setPadding(0, 0, 0, 0);

@@ -258,7 +258,7 @@ std::shared_ptr<droid::View> NativeMail::list(CommandContext* activity, int page
   const std::vector<droid::JSONObject> all = letters();
   if (all.empty()) {
     auto empty = skin->help(activity->t(inbox() ? "mail.empty_inbox" : "mail.empty_sent"));
-    empty->setGravity(17);
+    empty->setGravity(droid::Gravity::CENTER);
     empty->setTag(droid::Obj(std::string("mail.empty")));
     NpcWindow::add(activity, column.get(), empty, 18);
     return column;

@@ -100,7 +100,7 @@ std::shared_ptr<droid::EditText> NativeMail::field(CommandContext* activity,
     input->setInputType(0x24001);
     input->setMinLines(4);
     input->setMaxLines(4);
-    input->setGravity(0x800033);
+    input->setGravity(droid::Gravity::TOP | droid::Gravity::START);
   }
   input->setText(value);
   NpcWindow::add(activity, layout, input, 4);
@@ -118,7 +118,7 @@ std::shared_ptr<droid::View> NativeMail::compose(CommandContext* activity) {
     body->addView(left);
   } else {
     auto columns = activity->row();
-    columns->setGravity(0x30);
+    columns->setGravity(droid::Gravity::TOP);
     right = activity->col();
     columns->addView(left, weighted());
     auto params = weighted();

@@ -36,8 +36,7 @@ namespace orvek {
 
 namespace {
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int PIXELS = 0;
 
 using Linear = droid::LinearLayout::LayoutParams;
@@ -172,7 +171,7 @@ void controls(CommandContext* activity, droid::LinearLayout* panel) {
     auto row = activity->row();
     auto caption = skin->label(activity->t(std::string("window.control.") + action), 15,
                                skin->palette.ink, 700);
-    row->addView(caption, std::make_shared<Linear>(0, WRAP, 1.0f));
+    row->addView(caption, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
     row->addView(skin->key(activity->t(std::string("window.control.") + input)));
     Windows::full(activity, panel, row, 9);
   }
@@ -237,7 +236,7 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
     tabs->addView(button, weighted(skin->u(52), first ? 0 : skin->u(10)));
     first = false;
   }
-  auto tabParams = std::make_shared<Linear>(MATCH, skin->u(52));
+  auto tabParams = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, skin->u(52));
   const auto [width, height] = activity->contentSize();
   if (height <= width) tabParams->leftMargin = tabParams->rightMargin = activity->hu(12);
   column->addView(tabs, tabParams);
@@ -248,7 +247,7 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
   // The tab's panel scrolls under the tab strip, which stays in place.
   auto scroller = activity->scroll(panel);
   scroller->setTag(droid::Obj(std::string(Windows::SCROLLS_TAG)));
-  auto scrollerParams = std::make_shared<Linear>(MATCH, 0, 1.0f);
+  auto scrollerParams = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, 0, 1.0f);
   scrollerParams->topMargin = activity->hu(14);
   column->addView(scroller, scrollerParams);
   if (keptScroll > 0) {

@@ -44,8 +44,7 @@ namespace {
 
 using droid::Gravity;
 
-constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 
 using Linear = droid::LinearLayout::LayoutParams;
 using Frame = droid::FrameLayout::LayoutParams;
@@ -215,7 +214,8 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
         chosen ? std::shared_ptr<droid::Drawable>(skin->chunky(CartoonSkin::Kind::Gold, 14, 4))
                : skin->card());
     auto picture = Windows::icon(activity, skill);
-    auto pictureParams = std::make_shared<Frame>(MATCH, MATCH);
+    auto pictureParams =
+        std::make_shared<Frame>(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT);
     const int m = activity->hu(8);
     pictureParams->leftMargin = pictureParams->topMargin = m;
     pictureParams->rightMargin = pictureParams->bottomMargin = m;
@@ -242,7 +242,8 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
       auto text = label(activity, badge, 10, palette.paper, 800);
       text->setGravity(Gravity::CENTER);
       text->setBackground(skin->dark(5));
-      auto params = std::make_shared<Frame>(MATCH, activity->hu(16), Gravity::BOTTOM);
+      auto params =
+          std::make_shared<Frame>(LayoutParams::MATCH_PARENT, activity->hu(16), Gravity::BOTTOM);
       params->bottomMargin = activity->hu(5);
       tile->addView(text, params);
     }
@@ -263,16 +264,16 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
     params->bottomMargin = i / columns == lastRow ? 0 : gap;
     grid->addView(tile, params);
   }
-  holder->addView(grid, std::make_shared<Linear>(activity->hu(width), WRAP));
+  holder->addView(grid, std::make_shared<Linear>(activity->hu(width), LayoutParams::WRAP_CONTENT));
 
   auto detail = skillDetail(activity, selected, where.portrait,
                             !pulsed.empty() && pulsed == selected.optString("id"));
   if (where.portrait) {
-    auto params = std::make_shared<Linear>(MATCH, WRAP);
+    auto params = std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
     params->topMargin = activity->hu(12);
     holder->addView(detail, params);
   } else {
-    auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto params = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     params->leftMargin = activity->hu(16);
     holder->addView(detail, params);
   }
@@ -291,10 +292,12 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
   banner->setTag(droid::Obj(std::string("skills.points")));
 
   auto page = activity->col();
-  auto bannerParams = std::make_shared<Linear>(MATCH, WRAP);
+  auto bannerParams =
+      std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT);
   bannerParams->bottomMargin = activity->hu(8);
   page->addView(banner, bannerParams);
-  page->addView(holder, std::make_shared<Linear>(MATCH, WRAP));
+  page->addView(holder,
+                std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   if (!pulsed.empty()) Windows::pulse(banner.get());
   return page;
 }
@@ -323,7 +326,8 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
   const int side = activity->hu(portrait ? 48.0f : 44.0f);
   glow->addView(Windows::icon(activity, skill),
                 std::make_shared<Frame>(side, side, Gravity::CENTER));
-  panel->addView(glow, std::make_shared<Linear>(MATCH, activity->hu(portrait ? 54.0f : 50.0f)));
+  panel->addView(glow, std::make_shared<Linear>(LayoutParams::MATCH_PARENT,
+                                                activity->hu(portrait ? 54.0f : 50.0f)));
 
   const std::string name = plaintext::name(skill, "name");
   Windows::full(activity, panel.get(), label(activity, name, 18, palette.ink, 900), G);
@@ -344,9 +348,9 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
   for (const auto& [caption, value] : facts) {
     auto fact = activity->col();
     fact->addView(label(activity, caption, 11, palette.label, 800),
-                  std::make_shared<Linear>(MATCH, WRAP));
+                  std::make_shared<Linear>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     Windows::full(activity, fact.get(), label(activity, value, 14, palette.ink, 800), 4);
-    row->addView(fact, std::make_shared<Linear>(0, WRAP, 1.0f));
+    row->addView(fact, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   }
   Windows::full(activity, panel.get(), row, 8);
 
@@ -366,10 +370,12 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
         label(activity,
               activity->t("window.spell_rank", i18n.integer(held), i18n.integer(maxRank(skill))),
               14, palette.label, 800);
-    line->addView(rankLine, std::make_shared<Frame>(MATCH, WRAP));
+    line->addView(rankLine,
+                  std::make_shared<Frame>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
     if (banner) {
       rankLine->setVisibility(droid::View::INVISIBLE);
-      line->addView(banner, std::make_shared<Frame>(MATCH, WRAP));
+      line->addView(
+          banner, std::make_shared<Frame>(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
       panel->setClipChildren(false);
     }
     Windows::full(activity, panel.get(), line, 8);
@@ -395,7 +401,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
                                                                            : droid::View::GONE);
           }
         }));
-    section->addView(toggle, std::make_shared<Linear>(MATCH, skin->u(46)));
+    section->addView(toggle, std::make_shared<Linear>(LayoutParams::MATCH_PARENT, skin->u(46)));
     Windows::full(activity, section.get(), text, 6);
     Windows::full(activity, panel.get(), section, 8);
   }
@@ -411,7 +417,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
                              }));
   use->setEnabled(activity->commands().mayUse(skill));
   use->setTag(droid::Obj(std::string("skills.use")));
-  actions->addView(use, std::make_shared<Linear>(0, WRAP, 1.0f));
+  actions->addView(use, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
 
   if (!support(skill)) {
     const bool ok = upgradable(activity, skill);
@@ -440,7 +446,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
                                                     }));
       if (sent == 0) refresh(self.get());
     });
-    auto params = std::make_shared<Linear>(0, WRAP, 1.0f);
+    auto params = std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f);
     params->leftMargin = activity->hu(6);
     actions->addView(upgrade, params);
   }

@@ -135,7 +135,7 @@ void NativeVip::render(CommandContext* activity) {
         w->text(activity->t("vip.count", i18n.integer(static_cast<long long>(entries.size())),
                             i18n.integer(100), i18n.integer(VipModel::devizu(snapshot))),
                 70, kHeaderTop, closeX - 90, kHeaderHeight, kHeaderSize, colours.help, 700);
-    header->setGravity(8388627);
+    header->setGravity(droid::Gravity::CENTER_VERTICAL | droid::Gravity::START);
     header->setTag(droid::Obj(std::string("vip.count")));
 
     if (entries.empty()) {
@@ -218,7 +218,7 @@ void NativeVip::render(CommandContext* activity) {
           ->setTag(droid::Obj(std::string("vip.next")));
       auto text = w->text(activity->t("trade.page", i18n.integer(page + 1), i18n.integer(pages)),
                           C - 80, y, 160, 64, 28, colours.label, 800);
-      text->setGravity(17);
+      text->setGravity(droid::Gravity::CENTER);
       text->setTag(droid::Obj(std::string("vip.page")));
     }
 

@@ -47,8 +47,7 @@ namespace {
 
 using droid::JSONObject;
 
-constexpr int MATCH = -1;
-constexpr int WRAP = -2;
+using droid::LayoutParams;
 constexpr int TRANSPARENT = 0x0106000D;
 
 // The skin pieces a node's "art" may name; any other name is an art image.
@@ -221,6 +220,273 @@ std::shared_ptr<droid::Bitmap> PlunderWindow::art(CommandContext* activity,
   return sprite(activity, "plunder/" + name + ".png");
 }
 
+namespace {
+
+// The font of the marks, loaded once.
+void loadFont(CommandContext* activity) {
+  std::lock_guard<std::mutex> guard(fontLock);
+  if (!font) {
+    font = droid::Typeface::createFromAsset(const_cast<droid::AssetManager&>(activity->getAssets()),
+                                            "plunder/pixel.ttf");
+  }
+}
+
+// What the parts of one node read.
+struct NodeParts {
+  CommandContext* activity;
+  const JSONObject& node;
+  const JSONObject& g;
+  const Box& b;
+  const std::shared_ptr<droid::FrameLayout>& box;
+  const std::shared_ptr<CartoonSkin>& skin;
+  const std::shared_ptr<CartoonSkin>& base;
+  const std::string& art;
+  float s;
+  int LW;
+  int LH;
+  size_t index;
+  int contentWidth;
+  bool hasWide;
+};
+
+// The node's colour and its skin piece.
+void nodeBackground(const NodeParts& part, droid::FrameLayout::LayoutParams* boxParams,
+                    bool isPiece) {
+  const JSONObject& node = part.node;
+  const JSONObject& g = part.g;
+  const Box& b = part.b;
+  const std::shared_ptr<droid::FrameLayout>& box = part.box;
+  const std::shared_ptr<CartoonSkin>& skin = part.skin;
+  const CartoonPalette& palette = part.base->palette;
+  const std::string& art = part.art;
+  const float s = part.s;
+  const int LW = part.LW;
+  const int LH = part.LH;
+  if (node.has("color")) {
+    box->setBackgroundColor(static_cast<int>(
+        0xFF000000u |
+        (static_cast<uint32_t>(saturated<int>(node.optDouble("color", 0))) & 0xFFFFFFu)));
+  }
+  if (isPiece) {
+    const std::shared_ptr<droid::Drawable> drawable = piece(*skin, art, g, LW, LH, s);
+    if (auto chunky = std::dynamic_pointer_cast<CartoonSkin::Chunky>(drawable)) {
+      const int d = nearest(chunky->depth);
+      boxParams->height = b.h + d;
+      box->setPadding(0, 0, 0, d);
+      if (node.has("action")) {
+        CartoonSkin::pressOn(box.get(), chunky);
+      } else {
+        box->setBackground(chunky);
+      }
+    } else if (drawable) {
+      box->setBackground(drawable);
+    }
+    if (art == "back") {
+      box->setForeground(std::make_shared<CartoonSkin::Chevron>(
+          palette.ink, std::max(3.3f * s, 2.0f), node.optBoolean("flipX", false)));
+    }
+  }
+}
+
+// The pictures a node stacks: a stat icon, its art, a fill bar, an avatar, a
+// guild-war cell and an item icon.
+void nodePictures(const NodeParts& part, bool isPiece, bool artGiven) {
+  CommandContext* activity = part.activity;
+  const JSONObject& node = part.node;
+  const Box& b = part.b;
+  const std::shared_ptr<droid::FrameLayout>& box = part.box;
+  const std::shared_ptr<CartoonSkin>& skin = part.skin;
+  const CartoonPalette& palette = part.base->palette;
+  const std::string& art = part.art;
+  const float s = part.s;
+  if (node.has("statIcon")) {
+    const std::string stat = node.optString("statIcon");
+    if (!safeName(stat)) throw droid::FileNotFoundException("Stat icon not packaged: " + stat);
+    auto icon = picture(activity, sprite(activity, "plunder/stat-" + stat + ".png"),
+                        droid::ImageView::FIT_CENTER);
+    box->addView(icon, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+  if (node.optBoolean("disabled", false)) box->setAlpha(0.55f);
+  if (!isPiece && artGiven) {
+    auto image = picture(activity, PlunderWindow::art(activity, art), droid::ImageView::FIT_XY);
+    if (node.optBoolean("flipX", false)) image->setScaleX(-1);
+    if (node.optBoolean("flipY", false)) image->setScaleY(-1);
+    box->addView(image, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+  if (node.has("fill")) {
+    double fill = node.optDouble("fill", 0);
+    if (!std::isfinite(fill)) fill = std::isnan(fill) ? 0 : (fill > 0 ? 1 : 0);
+    fill = std::clamp(fill, 0.0, 1.0);
+    const int inset = std::max(skin->u(5), rounded(4.0 * s));
+    auto bar = std::make_shared<droid::View>(activity);
+    bar->setBackground(skin->box(palette.gold, 0, 6));
+    auto barParams =
+        params(std::max(0, static_cast<int>(static_cast<double>(b.w - 2 * inset) * fill)),
+               std::max(0, b.h - 2 * inset), -1);
+    barParams->leftMargin = inset;
+    barParams->topMargin = inset;
+    box->addView(bar, barParams);
+  }
+  if (node.optBoolean("avatar", false)) {
+    const std::string motion = node.getString("motion");
+    if (motion != "idle" && motion != "run") {
+      throw droid::IllegalStateException("Pose de avatar desconhecida: " + motion);
+    }
+    const std::shared_ptr<CharacterArt> characters = activity->characterArt();
+    if (!characters) throw droid::IllegalStateException("Character art unavailable");
+    const JSONObject look = node.optJSONObject("look");
+    auto figure = std::make_shared<CharacterView>(activity, characters,
+                                                  characters->look(look ? look : JSONObject()));
+    figure->walking(motion == "run");
+    box->addView(figure, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+  if (node.has("gvg")) {
+    const int row = saturated<int>(node.optDouble("gvg", 0));
+    const int column = saturated<int>(node.optDouble("frame", 0));
+    box->addView(picture(activity, gvgCell(activity, row, column), droid::ImageView::FIT_CENTER),
+                 params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+  if (node.has("icon")) {
+    const std::shared_ptr<droid::Bitmap> bitmap =
+        activity->icon(Json::obj("iconIndex", saturated<int>(node.optDouble("icon", 0))));
+    if (!bitmap) throw droid::IllegalStateException("Layout icon unavailable");
+    auto icon = picture(activity, bitmap, droid::ImageView::FIT_CENTER);
+    const int p = rounded(4.0 * s);
+    icon->setPadding(p, p, p, p);
+    if (node.optBoolean("dimIcon", false)) icon->setAlpha(0.52f);
+    box->addView(icon, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+}
+
+// The node's words: a check box, or a label.
+void nodeWords(const NodeParts& part, const std::string& words, float size) {
+  CommandContext* activity = part.activity;
+  const JSONObject& node = part.node;
+  const Box& b = part.b;
+  const std::shared_ptr<droid::FrameLayout>& box = part.box;
+  const std::shared_ptr<CartoonSkin>& base = part.base;
+  const CartoonPalette& palette = part.base->palette;
+  const std::string& art = part.art;
+  const size_t index = part.index;
+  const int contentWidth = part.contentWidth;
+  std::shared_ptr<droid::CheckBox> check;
+  if (node.has("checkbox")) {
+    const bool checked = node.optBoolean("checkbox", false);
+    check = std::make_shared<droid::CheckBox>(activity);
+    check->setTag(droid::Obj("plunder.check." + std::to_string(index)));
+    const int side = nearest(0.03f * static_cast<float>(contentWidth));
+    check->setButtonDrawable(
+        std::make_shared<CartoonSkin::Tick>(palette.ink, palette.good, base->unit(), side));
+    check->setText(words);
+    check->setChecked(checked);
+    check->setTextColor(palette.ink);
+    check->setTypeface(base->text(800));
+    check->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, size);
+    check->setGravity(droid::Gravity::CENTER_VERTICAL);
+    check->setPadding(nearest(0.01f * static_cast<float>(contentWidth)), 0, 0, 0);
+    auto checkParams = params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1);
+    checkParams->leftMargin = nearest(0.05f * static_cast<float>(b.w));
+    box->addView(check, checkParams);
+    // The box shows the server's state until the next layout: a click puts
+    // it back and presses the node instead.
+    const std::weak_ptr<droid::FrameLayout> weakBox = box;
+    check->setOnClickListener([checked, weakBox](droid::View* view) {
+      static_cast<droid::CheckBox*>(view)->setChecked(checked);
+      if (const std::shared_ptr<droid::FrameLayout> container = weakBox.lock()) {
+        container->performClick();
+      }
+    });
+  } else if (node.has("text")) {
+    auto label = std::make_shared<droid::TextView>(activity);
+    label->setTag(droid::Obj("plunder.text." + std::to_string(index)));
+    label->setGravity(droid::Gravity::CENTER);
+    label->setIncludeFontPadding(false);
+    const bool bold = art == "heading" || art == "tab" || art == "tab-active" || art == "blue";
+    label->setTypeface(base->text(bold ? 900 : 800));
+    int colour = palette.ink;
+    if (node.optBoolean("gain", false)) {
+      colour = static_cast<int>(0xFF176F35u);
+    } else if (art == "heading" || node.optBoolean("gold", false)) {
+      colour = palette.label;
+    }
+    label->setTextColor(colour);
+    if (art == "heading") {
+      label->setText(droid::jstr::toUpperCase(words));
+      label->setLetterSpacing(0.08f);
+    } else {
+      label->setText(words);
+    }
+    label->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, size);
+    label->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(0.5f * size)),
+                                                       std::max(2, nearest(size)), 1,
+                                                       droid::TypedValue::COMPLEX_UNIT_PX);
+    box->addView(label, params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1));
+  }
+}
+
+// The node's mark badge.
+void nodeMark(const NodeParts& part) {
+  CommandContext* activity = part.activity;
+  const JSONObject& node = part.node;
+  const std::shared_ptr<droid::FrameLayout>& box = part.box;
+  const std::shared_ptr<CartoonSkin>& skin = part.skin;
+  const CartoonPalette& palette = part.base->palette;
+  const float s = part.s;
+  const size_t index = part.index;
+  const bool hasWide = part.hasWide;
+  if (node.has("mark")) {
+    auto badge = std::make_shared<droid::TextView>(activity);
+    badge->setTag(droid::Obj("plunder.mark." + std::to_string(index)));
+    badge->setText(plaintext::cut(node.optString("mark"), kMarkUnits));
+    badge->setGravity(droid::Gravity::CENTER);
+    badge->setIncludeFontPadding(false);
+    badge->setTextColor(palette.ink);
+    badge->setTypeface(font);
+    badge->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, 14 * s));
+    badge->setBackground(skin->box(palette.cream, 2, 6));
+    const int vertical = hasWide ? skin->u(2) : 0;
+    badge->setPadding(skin->u(3), vertical, skin->u(3), vertical);
+    box->addView(badge, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+                               droid::Gravity::BOTTOM | droid::Gravity::RIGHT));
+  }
+}
+
+// The frame around the nodes, with the ribbon of the title over it.
+std::shared_ptr<droid::FrameLayout> windowFrame(CommandContext* activity,
+                                                const std::shared_ptr<CartoonSkin>& base,
+                                                const std::shared_ptr<droid::FrameLayout>& root,
+                                                const std::string& heading, int pad, int topPad,
+                                                int titleHeight, int closeSize, int contentWidth,
+                                                int contentHeight) {
+  auto frame = std::make_shared<droid::FrameLayout>(activity);
+  frame->setBackground(base->frame());
+  frame->setPadding(pad, topPad, pad, pad);
+  frame->addView(root, params(contentWidth, contentHeight, -1));
+
+  auto outer = std::make_shared<droid::FrameLayout>(activity);
+  outer->setClipChildren(false);
+  outer->setTag(droid::Obj("plunder.window"));
+  auto frameParams = params(LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT, -1);
+  frameParams->topMargin = titleHeight;
+  outer->addView(frame, frameParams);
+
+  const std::string view = activity->state().lastFeature
+                               ? activity->state().lastFeature.optString("view")
+                               : std::string();
+  std::string title = heading.empty() ? std::string("Orvek Devizu") : heading;
+  if (view == "wallet" || view == "market") title = activity->t("menu." + view);
+  const int windowWidth = 2 * pad + contentWidth;
+  auto ribbon = base->ribbon(title, 26);
+  ribbon->setTag(droid::Obj("plunder.title"));
+  outer->addView(
+      ribbon,
+      params(std::max(1, std::min(base->u(350), windowWidth - 2 * (base->u(4) + closeSize))),
+             base->u(52), droid::Gravity::TOP | droid::Gravity::CENTER_HORIZONTAL));
+  return outer;
+}
+
+}  // namespace
+
 void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
   WindowShell& shell = activity->windows();
   const bool reuse = shell.shows(KEY);
@@ -250,16 +516,9 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
   const int contentWidth = std::max(1, nearest(static_cast<float>(LW) * s));
   const int contentHeight = std::max(1, nearest(static_cast<float>(LH) * s));
   const std::shared_ptr<CartoonSkin> skin = hasWide ? base->at(s) : base;
-  const CartoonPalette& palette = base->palette;
 
   auto root = std::make_shared<droid::FrameLayout>(activity);
-  {
-    std::lock_guard<std::mutex> guard(fontLock);
-    if (!font) {
-      font = droid::Typeface::createFromAsset(
-          const_cast<droid::AssetManager&>(activity->getAssets()), "plunder/pixel.ttf");
-    }
-  }
+  loadFont(activity);
 
   std::vector<JSONObject> list = Json::list(nodes);
   // Later nodes past the bound are left out.
@@ -271,7 +530,7 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     const Box b = nodeBox(g, s, LW, LH);
     auto box = std::make_shared<droid::FrameLayout>(activity);
     box->setTag(droid::Obj("plunder.node." + std::to_string(index)));
-    auto boxParams = params(b.w, b.h, 51);
+    auto boxParams = params(b.w, b.h, droid::Gravity::TOP | droid::Gravity::LEFT);
     boxParams->leftMargin = b.left;
     boxParams->topMargin = b.top;
     root->addView(box, boxParams);
@@ -279,87 +538,10 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     std::string art = node.optString("art");
     const bool artGiven = node.has("art");
     const bool isPiece = SKIN.count(art) > 0;
-    if (node.has("color")) {
-      box->setBackgroundColor(static_cast<int>(
-          0xFF000000u |
-          (static_cast<uint32_t>(saturated<int>(node.optDouble("color", 0))) & 0xFFFFFFu)));
-    }
-    if (isPiece) {
-      const std::shared_ptr<droid::Drawable> drawable = piece(*skin, art, g, LW, LH, s);
-      if (auto chunky = std::dynamic_pointer_cast<CartoonSkin::Chunky>(drawable)) {
-        const int d = nearest(chunky->depth);
-        boxParams->height = b.h + d;
-        box->setPadding(0, 0, 0, d);
-        if (node.has("action")) {
-          CartoonSkin::pressOn(box.get(), chunky);
-        } else {
-          box->setBackground(chunky);
-        }
-      } else if (drawable) {
-        box->setBackground(drawable);
-      }
-      if (art == "back") {
-        box->setForeground(std::make_shared<CartoonSkin::Chevron>(
-            palette.ink, std::max(3.3f * s, 2.0f), node.optBoolean("flipX", false)));
-      }
-    }
-    if (node.has("statIcon")) {
-      const std::string stat = node.optString("statIcon");
-      if (!safeName(stat)) throw droid::FileNotFoundException("Stat icon not packaged: " + stat);
-      auto icon = picture(activity, sprite(activity, "plunder/stat-" + stat + ".png"),
-                          droid::ImageView::FIT_CENTER);
-      box->addView(icon, params(MATCH, MATCH, -1));
-    }
-    if (node.optBoolean("disabled", false)) box->setAlpha(0.55f);
-    if (!isPiece && artGiven) {
-      auto image = picture(activity, PlunderWindow::art(activity, art), droid::ImageView::FIT_XY);
-      if (node.optBoolean("flipX", false)) image->setScaleX(-1);
-      if (node.optBoolean("flipY", false)) image->setScaleY(-1);
-      box->addView(image, params(MATCH, MATCH, -1));
-    }
-    if (node.has("fill")) {
-      double fill = node.optDouble("fill", 0);
-      if (!std::isfinite(fill)) fill = std::isnan(fill) ? 0 : (fill > 0 ? 1 : 0);
-      fill = std::clamp(fill, 0.0, 1.0);
-      const int inset = std::max(skin->u(5), rounded(4.0 * s));
-      auto bar = std::make_shared<droid::View>(activity);
-      bar->setBackground(skin->box(palette.gold, 0, 6));
-      auto barParams =
-          params(std::max(0, static_cast<int>(static_cast<double>(b.w - 2 * inset) * fill)),
-                 std::max(0, b.h - 2 * inset), -1);
-      barParams->leftMargin = inset;
-      barParams->topMargin = inset;
-      box->addView(bar, barParams);
-    }
-    if (node.optBoolean("avatar", false)) {
-      const std::string motion = node.getString("motion");
-      if (motion != "idle" && motion != "run") {
-        throw droid::IllegalStateException("Pose de avatar desconhecida: " + motion);
-      }
-      const std::shared_ptr<CharacterArt> characters = activity->characterArt();
-      if (!characters) throw droid::IllegalStateException("Character art unavailable");
-      const JSONObject look = node.optJSONObject("look");
-      auto figure = std::make_shared<CharacterView>(activity, characters,
-                                                    characters->look(look ? look : JSONObject()));
-      figure->walking(motion == "run");
-      box->addView(figure, params(MATCH, MATCH, -1));
-    }
-    if (node.has("gvg")) {
-      const int row = saturated<int>(node.optDouble("gvg", 0));
-      const int column = saturated<int>(node.optDouble("frame", 0));
-      box->addView(picture(activity, gvgCell(activity, row, column), droid::ImageView::FIT_CENTER),
-                   params(MATCH, MATCH, -1));
-    }
-    if (node.has("icon")) {
-      const std::shared_ptr<droid::Bitmap> bitmap =
-          activity->icon(Json::obj("iconIndex", saturated<int>(node.optDouble("icon", 0))));
-      if (!bitmap) throw droid::IllegalStateException("Layout icon unavailable");
-      auto icon = picture(activity, bitmap, droid::ImageView::FIT_CENTER);
-      const int p = rounded(4.0 * s);
-      icon->setPadding(p, p, p, p);
-      if (node.optBoolean("dimIcon", false)) icon->setAlpha(0.52f);
-      box->addView(icon, params(MATCH, MATCH, -1));
-    }
+    const NodeParts part{activity, node, g,  b,  box,   skin,         base,
+                         art,      s,    LW, LH, index, contentWidth, hasWide};
+    nodeBackground(part, boxParams.get(), isPiece);
+    nodePictures(part, isPiece, artGiven);
     const std::string words = caption(activity, node);
     const double designSize = held(
         g.has("size") ? g.optDouble("size", 20) : node.optDouble("size", 20), 0, kTextSizeMost);
@@ -367,106 +549,20 @@ void PlunderWindow::open(CommandContext* activity, const JSONObject& layout) {
     if (!std::isfinite(size) || size < 1) size = 1;
     if (heading.empty() && art == "heading" && !node.optString("text").empty()) heading = words;
 
-    std::shared_ptr<droid::CheckBox> check;
-    if (node.has("checkbox")) {
-      const bool checked = node.optBoolean("checkbox", false);
-      check = std::make_shared<droid::CheckBox>(activity);
-      check->setTag(droid::Obj("plunder.check." + std::to_string(index)));
-      const int side = nearest(0.03f * static_cast<float>(contentWidth));
-      check->setButtonDrawable(
-          std::make_shared<CartoonSkin::Tick>(palette.ink, palette.good, base->unit(), side));
-      check->setText(words);
-      check->setChecked(checked);
-      check->setTextColor(palette.ink);
-      check->setTypeface(base->text(800));
-      check->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, size);
-      check->setGravity(droid::Gravity::CENTER_VERTICAL);
-      check->setPadding(nearest(0.01f * static_cast<float>(contentWidth)), 0, 0, 0);
-      auto checkParams = params(MATCH, MATCH, -1);
-      checkParams->leftMargin = nearest(0.05f * static_cast<float>(b.w));
-      box->addView(check, checkParams);
-      // The box shows the server's state until the next layout: a click puts
-      // it back and presses the node instead.
-      const std::weak_ptr<droid::FrameLayout> weakBox = box;
-      check->setOnClickListener([checked, weakBox](droid::View* view) {
-        static_cast<droid::CheckBox*>(view)->setChecked(checked);
-        if (const std::shared_ptr<droid::FrameLayout> container = weakBox.lock()) {
-          container->performClick();
-        }
-      });
-    } else if (node.has("text")) {
-      auto label = std::make_shared<droid::TextView>(activity);
-      label->setTag(droid::Obj("plunder.text." + std::to_string(index)));
-      label->setGravity(droid::Gravity::CENTER);
-      label->setIncludeFontPadding(false);
-      const bool bold = art == "heading" || art == "tab" || art == "tab-active" || art == "blue";
-      label->setTypeface(base->text(bold ? 900 : 800));
-      int colour = palette.ink;
-      if (node.optBoolean("gain", false)) {
-        colour = static_cast<int>(0xFF176F35u);
-      } else if (art == "heading" || node.optBoolean("gold", false)) {
-        colour = palette.label;
-      }
-      label->setTextColor(colour);
-      if (art == "heading") {
-        label->setText(droid::jstr::toUpperCase(words));
-        label->setLetterSpacing(0.08f);
-      } else {
-        label->setText(words);
-      }
-      label->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, size);
-      label->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(0.5f * size)),
-                                                         std::max(2, nearest(size)), 1,
-                                                         droid::TypedValue::COMPLEX_UNIT_PX);
-      box->addView(label, params(MATCH, MATCH, -1));
-    }
-    if (node.has("mark")) {
-      auto badge = std::make_shared<droid::TextView>(activity);
-      badge->setTag(droid::Obj("plunder.mark." + std::to_string(index)));
-      badge->setText(plaintext::cut(node.optString("mark"), kMarkUnits));
-      badge->setGravity(droid::Gravity::CENTER);
-      badge->setIncludeFontPadding(false);
-      badge->setTextColor(palette.ink);
-      badge->setTypeface(font);
-      badge->setTextSize(droid::TypedValue::COMPLEX_UNIT_PX, std::max(1.0f, 14 * s));
-      badge->setBackground(skin->box(palette.cream, 2, 6));
-      const int vertical = hasWide ? skin->u(2) : 0;
-      badge->setPadding(skin->u(3), vertical, skin->u(3), vertical);
-      box->addView(badge, params(WRAP, WRAP, 85));
-    }
+    nodeWords(part, words, size);
+    nodeMark(part);
     if (node.has("action")) PlunderPresses::wire(activity, node, box, words);
   }
 
-  auto frame = std::make_shared<droid::FrameLayout>(activity);
-  frame->setBackground(base->frame());
-  frame->setPadding(pad, topPad, pad, pad);
-  frame->addView(root, params(contentWidth, contentHeight, -1));
-
-  auto outer = std::make_shared<droid::FrameLayout>(activity);
-  outer->setClipChildren(false);
-  outer->setTag(droid::Obj("plunder.window"));
-  auto frameParams = params(MATCH, MATCH, -1);
-  frameParams->topMargin = titleHeight;
-  outer->addView(frame, frameParams);
-
-  const std::string view = activity->state().lastFeature
-                               ? activity->state().lastFeature.optString("view")
-                               : std::string();
-  std::string title = heading.empty() ? std::string("Orvek Devizu") : heading;
-  if (view == "wallet" || view == "market") title = activity->t("menu." + view);
+  auto outer = windowFrame(activity, base, root, heading, pad, topPad, titleHeight, closeSize,
+                           contentWidth, contentHeight);
   const int windowWidth = 2 * pad + contentWidth;
-  auto ribbon = base->ribbon(title, 26);
-  ribbon->setTag(droid::Obj("plunder.title"));
-  outer->addView(
-      ribbon,
-      params(std::max(1, std::min(base->u(350), windowWidth - 2 * (base->u(4) + closeSize))),
-             base->u(52), 49));
   const std::weak_ptr<GameContext> owner = activity->weak_from_this();
   auto close = base->close(droid::Runnable([owner] {
     if (auto self = owner.lock()) self->windows().closeDialog();
   }));
   close->setTag(droid::Obj("plunder.close"));
-  auto closeParams = params(closeSize, closeSize, 53);
+  auto closeParams = params(closeSize, closeSize, droid::Gravity::TOP | droid::Gravity::RIGHT);
   closeParams->topMargin = closeTop;
   closeParams->rightMargin = base->u(4);
   outer->addView(close, closeParams);

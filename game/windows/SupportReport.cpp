@@ -35,7 +35,7 @@ namespace {
 using Windows = NativeGameplayWindows;
 using Linear = droid::LinearLayout::LayoutParams;
 
-constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+using droid::LayoutParams;
 constexpr int GONE = 8;
 constexpr int VISIBLE = 0;
 
@@ -210,11 +210,12 @@ void SupportReport::section(CommandContext* activity,
   auto row = activity->row();
   auto plaque = skin->plaque("");
   plaque->setLetterSpacing(0.12f);
-  auto plaqueParams = std::make_shared<Linear>(WRAP, WRAP);
+  auto plaqueParams =
+      std::make_shared<Linear>(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT);
   plaqueParams->rightMargin = activity->hu(10);
   row->addView(plaque, plaqueParams);
   auto message = Windows::text(activity, "", 13, skin->palette.ink, 700);
-  row->addView(message, std::make_shared<Linear>(0, WRAP, 1.0f));
+  row->addView(message, std::make_shared<Linear>(0, LayoutParams::WRAP_CONTENT, 1.0f));
   Windows::full(activity, layout.get(), row, 8);
 
   report->button = button;

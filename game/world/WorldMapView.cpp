@@ -468,14 +468,14 @@ std::shared_ptr<WorldMapTiles> WorldMapTiles::create(GameContext* activity,
 std::shared_ptr<droid::View> worldMapView(GameContext* activity,
                                           const std::shared_ptr<WorldMapTiles>& tiles,
                                           const droid::Rect& bounds, int floor, int x, int y) {
-  constexpr int MATCH = droid::LayoutParams::MATCH_PARENT;
-  constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
+  using droid::LayoutParams;
   auto root = activity->col();
   auto frame = std::make_shared<droid::FrameLayout>(activity);
 
   auto surface = std::make_shared<Surface>(activity, tiles, bounds, floor, x, y);
   surface->contentDescription = activity->t("minimap.accessibility", std::string(), x, y, floor);
-  frame->addView(surface, std::make_shared<droid::FrameLayout::LayoutParams>(MATCH, MATCH));
+  frame->addView(surface, std::make_shared<droid::FrameLayout::LayoutParams>(
+                              LayoutParams::MATCH_PARENT, LayoutParams::MATCH_PARENT));
 
   auto row = activity->row();
   auto in =
@@ -497,14 +497,17 @@ std::shared_ptr<droid::View> worldMapView(GameContext* activity,
   surface->zoomOut = out;
   surface->controls();
 
-  auto rowParams = std::make_shared<droid::FrameLayout::LayoutParams>(WRAP, WRAP, 0x35);
+  auto rowParams = std::make_shared<droid::FrameLayout::LayoutParams>(
+      LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT,
+      droid::Gravity::TOP | droid::Gravity::RIGHT);
   rowParams->topMargin = activity->dp(8);
   rowParams->rightMargin = activity->dp(8);
   frame->addView(row, rowParams);
 
   const float rootHeight = static_cast<float>(activity->contentSize().second);
-  root->addView(frame, std::make_shared<droid::LinearLayout::LayoutParams>(
-                           MATCH, static_cast<int>(std::lroundf(0.58f * rootHeight))));
+  root->addView(
+      frame, std::make_shared<droid::LinearLayout::LayoutParams>(
+                 LayoutParams::MATCH_PARENT, static_cast<int>(std::lroundf(0.58f * rootHeight))));
   return root;
 }
 

@@ -866,6 +866,15 @@ class WorldView : public droid::View, public platform::FrameSource {
   };
   // Makes sceneSpans from sceneActors, and one span.
   void spanScene();
+  // The steps of updateTracks for a new state.
+  size_t gatherRows(const droid::JSONObject& state, const droid::JSONObject& player,
+                    PreviousRows& petsBefore);
+  size_t readRows(PreviousRows& before,
+                  std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject>& refused,
+                  const droid::JSONObject& player, const std::string& self, bool sameSelf,
+                  unsigned long long serial, size_t owners, bool& spanAgain);
+  void dropUnseen(unsigned long long serial, size_t seen);
+  void startEffects(const droid::JSONObject& state, long long now);
   static void span(const SceneActor& scene, SceneSpan& span);
   static void spanTrack(const Track& track, SceneSpan& span);
   // The player row of frameState, read once per frame (see framePlayerRow).

@@ -228,6 +228,199 @@ void WorldView::actorsWithPets(const droid::JSONObject& state,
   }
 }
 
+// The rows and their pets (as actorsWithPets lists them), as the
+// handles where they are held (the state's, the player's, a pet's in
+// its owner's scene actor of the state before or one read now), so
+// that a row kept is not touched: a row the state before had keeps the
+// pet read then.
+size_t WorldView::gatherRows(const droid::JSONObject& state, const droid::JSONObject& player,
+                             PreviousRows& petsBefore) {
+  stateActors.clear();
+  const droid::JSONArray entities = Json::array(state, "entities");
+  const size_t listedRows = static_cast<size_t>(std::max(entities.length(), 0));
+  stateActors.reserve(listedRows * 2 + 2);
+  for (size_t i = 0; i < listedRows; ++i) {
+    const droid::JSONObject* entity = droid::detail::JsonBuild::objectAt(entities, i);
+    if (entity && *entity) stateActors.push_back(entity);
+  }
+  if (!GuildScene::spectator(player)) stateActors.push_back(&player);
+  const size_t owners = stateActors.size();
+  statePets.clear();
+  freshPets.clear();
+  // Never moved while the pointers to its handles are in use.
+  freshPets.reserve(owners);
+  for (size_t i = 0; i < owners; ++i) {
+    const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i]->identity());
+    const droid::JSONObject* pet = nullptr;
+    bool petted = false;
+    if (had && *had) {
+      // Where the pet's handle is, without a look at the scene actor.
+      pet = &(*had)->pet;
+      petted = previousSpans[static_cast<size_t>(had - previousActors.data())].pet;
+    } else {
+      pet = &freshPets.emplace_back(stateActors[i]->optJSONObject("pet"));
+      petted = static_cast<bool>(*pet);
+    }
+    statePets.push_back(pet);
+    if (petted) stateActors.push_back(pet);
+  }
+  return owners;
+}
+
+// The scene actor and span of every row: a row the state before had keeps
+// them, another is read anew. Answers how many tracks the state saw.
+size_t WorldView::readRows(
+    PreviousRows& before,
+    std::unordered_map<const droid::JSONObject::Impl*, droid::JSONObject>& refused,
+    const droid::JSONObject& player, const std::string& self, bool sameSelf,
+    unsigned long long serial, size_t owners, bool& spanAgain) {
+  size_t seen = 0;
+  sceneSpans.reserve(stateActors.size());
+  constexpr size_t kAhead = 8;
+  for (size_t listed = 0; listed < stateActors.size(); ++listed) {
+    // The rows come in the order of the state before, whose tracks a kept
+    // row stamps: those of the rows a few places on, and the handles of
+    // the pets a few places on, are fetched ahead.
+    if (listed + kAhead < stateActors.size()) __builtin_prefetch(stateActors[listed + kAhead]);
+    if (before.cursor + kAhead < previousSpans.size())
+      if (Track* ahead = previousSpans[before.cursor + kAhead].track)
+        __builtin_prefetch(&ahead->seenIn, 1);  // all a kept row touches of it
+    const droid::JSONObject& actor = *stateActors[listed];
+    std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
+    SceneSpan* was =
+        had && *had ? &previousSpans[static_cast<size_t>(had - previousActors.data())] : nullptr;
+    if (was && was->tracked && actor.identity() != player.identity()) {
+      // The scene actor of the state before is not needed again: a row
+      // listed twice finds it taken and is read anew. Its span stands
+      // as the state before left it, unless a row before it in this
+      // state followed its track; the scene actor itself is not looked
+      // at unless a refusal is to be said.
+      SceneSpan& kept = sceneSpans.emplace_back(*was);
+      was->row = nullptr;
+      SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
+      Track& track = *kept.track;
+      if (track.seenIn != serial)
+        ++seen;
+      else
+        spanTrack(track, kept);
+      track.seenIn = serial;
+      if (kept.refused || !refusedRows.empty()) {
+        scene.refused = false;
+        if (!refusedRows.empty()) {
+          const auto refusal = refusedRows.find(actor.identity());
+          if (refusal != refusedRows.end()) {
+            scene.refused = true;
+            refused.insert(refusedRows.extract(refusal));
+          }
+        }
+        kept.refused = scene.refused;
+      }
+      continue;
+    }
+    SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
+    if (listed < owners) scene.pet = *statePets[listed];
+    scene.floor = actor.optInt("floor", 0);
+    // Only a creature, a character or an item stands where its track says.
+    const std::string kind = actor.optString("kind");
+    // A row of a kind with no drawing is told once per kind and passed over
+    // by every frame at the price of this lookup: no track follows it.
+    if (drawless(actor, kind, player)) {
+      scene.refused = true;
+      scene.kept = true;
+      scene.actor = actor;
+      span(scene, sceneSpans.emplace_back());
+      continue;
+    }
+    scene.wall = kind == "magicWall";
+    scene.plane = actorPlane(actor);
+    scene.lit = kind == "player" && actor.identity() != player.identity() &&
+                (self.empty() || actor.optString("id") != self);
+    scene.kept = actor.identity() == player.identity() ||
+                 !(kind == "monster" || kind == "npc" || kind == "player" || kind == "pet" ||
+                   kind == "item" || kind == "loot");
+    // A row whose track cannot follow it is left out like one that cannot
+    // be drawn; the other tracks still follow theirs.
+    try {
+      const size_t seenBefore = seen;
+      scene.track = receiveActor(actor, acceptTime, seen);
+      if (seen == seenBefore) spanAgain = true;
+    } catch (const std::exception& e) {
+      scene.kept = true;
+      skipped("Actor " + actor.optString("kind"), e);
+    }
+    if (!refusedRows.empty()) {
+      const auto kept = refusedRows.find(actor.identity());
+      if (kept != refusedRows.end()) {
+        scene.refused = true;
+        refused.insert(refusedRows.extract(kept));
+      }
+    }
+    scene.actor = actor;
+    span(scene, sceneSpans.emplace_back());
+  }
+  return seen;
+}
+
+// The tracks and shown items of ids that the state no longer lists go
+// (none when the state saw every track).
+void WorldView::dropUnseen(unsigned long long serial, size_t seen) {
+  for (auto it = records_->tracks.begin();
+       seen != records_->tracks.size() && it != records_->tracks.end();) {
+    if (it->second && it->second->seenIn == serial)
+      ++it;
+    else
+      it = records_->tracks.erase(it);
+  }
+  for (auto it = records_->itemShown.begin(); it != records_->itemShown.end();) {
+    if (records_->tracks.count(it->first))
+      ++it;
+    else
+      it = records_->itemShown.erase(it);
+  }
+}
+
+// The effects the state lists that have not started yet start.
+void WorldView::startEffects(const droid::JSONObject& state, long long now) {
+  const droid::JSONArray skills = Json::array(catalog, "skills");
+  const droid::JSONObject sheets = Json::object(catalog, "combatFX");
+  const droid::JSONArray listed = Json::array(state, "effects");
+  const auto keyOf = [](const droid::JSONObject& entry) {
+    return entry.has("id") ? entry.optString("id") : entry.optString("effectId");
+  };
+  for (const droid::JSONObject& entry : Json::list(listed)) {
+    const std::string key = keyOf(entry);
+    if (key.empty() || !records_->seenEffects.insert(key).second) continue;
+    const droid::JSONObject skill = Json::find(skills, entry.optString("skillId"));
+    const droid::JSONObject visual = Json::object(skill, "visual");
+    const std::string type = entry.optString("type");
+    std::string sprite;
+    if (entry.has("fx"))
+      sprite = entry.optString("fx");
+    else if (type == "cast")
+      sprite = visual.optString("cast");
+    else if (type == "projectile")
+      sprite = visual.optString("projectile");
+    else
+      sprite = visual.optString("impact");
+    const droid::JSONObject sheet = Json::object(sheets, sprite);
+    if (sheet.has("url") && effects.size() < kEffects)
+      effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
+    if (sprite == "potion") combatVisuals->potion(entry, now);
+  }
+  // Past its bound the set forgets the keys that this state no longer
+  // lists: an effect that is still listed never starts again.
+  if (records_->seenEffects.size() > kSeenEffects) {
+    std::unordered_set<std::string> current;
+    for (const droid::JSONObject& entry : Json::list(listed)) current.insert(keyOf(entry));
+    for (auto it = records_->seenEffects.begin(); it != records_->seenEffects.end();) {
+      if (current.count(*it))
+        ++it;
+      else
+        it = records_->seenEffects.erase(it);
+    }
+  }
+}
+
 droid::JSONObject WorldView::updateTracks(long long now) {
   std::lock_guard<std::recursive_mutex> lock(sceneLock);
   const droid::JSONObject state = latestState;
@@ -255,129 +448,14 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     const std::string self = player.optString("id", "");
     const bool sameSelf = self == previousSelf;
     if (!sameSelf) previousSelf = self;
-    // The rows and their pets (as actorsWithPets lists them), as the
-    // handles where they are held (the state's, the player's, a pet's in
-    // its owner's scene actor of the state before or one read now), so
-    // that a row kept is not touched: a row the state before had keeps the
-    // pet read then.
-    stateActors.clear();
-    const droid::JSONArray entities = Json::array(state, "entities");
-    const size_t listedRows = static_cast<size_t>(std::max(entities.length(), 0));
-    stateActors.reserve(listedRows * 2 + 2);
-    for (size_t i = 0; i < listedRows; ++i) {
-      const droid::JSONObject* entity = droid::detail::JsonBuild::objectAt(entities, i);
-      if (entity && *entity) stateActors.push_back(entity);
-    }
-    if (!GuildScene::spectator(player)) stateActors.push_back(&player);
-    const size_t owners = stateActors.size();
-    statePets.clear();
-    freshPets.clear();
-    // Never moved while the pointers to its handles are in use.
-    freshPets.reserve(owners);
-    for (size_t i = 0; i < owners; ++i) {
-      const std::unique_ptr<SceneActor>* had = petsBefore.find(stateActors[i]->identity());
-      const droid::JSONObject* pet = nullptr;
-      bool petted = false;
-      if (had && *had) {
-        // Where the pet's handle is, without a look at the scene actor.
-        pet = &(*had)->pet;
-        petted = previousSpans[static_cast<size_t>(had - previousActors.data())].pet;
-      } else {
-        pet = &freshPets.emplace_back(stateActors[i]->optJSONObject("pet"));
-        petted = static_cast<bool>(*pet);
-      }
-      statePets.push_back(pet);
-      if (petted) stateActors.push_back(pet);
-    }
+    const size_t owners = gatherRows(state, player, petsBefore);
     // The index the pets' lookups made, if any, serves the rows' too.
     before.indexed = petsBefore.indexed;
-    size_t seen = 0;
     // Whether a track was followed after a row before it in the list had
     // been spanned with it (two rows of one id).
     bool spanAgain = false;
-    sceneSpans.reserve(stateActors.size());
-    constexpr size_t kAhead = 8;
-    for (size_t listed = 0; listed < stateActors.size(); ++listed) {
-      // The rows come in the order of the state before, whose tracks a kept
-      // row stamps: those of the rows a few places on, and the handles of
-      // the pets a few places on, are fetched ahead.
-      if (listed + kAhead < stateActors.size()) __builtin_prefetch(stateActors[listed + kAhead]);
-      if (before.cursor + kAhead < previousSpans.size())
-        if (Track* ahead = previousSpans[before.cursor + kAhead].track)
-          __builtin_prefetch(&ahead->seenIn, 1);  // all a kept row touches of it
-      const droid::JSONObject& actor = *stateActors[listed];
-      std::unique_ptr<SceneActor>* had = sameSelf ? before.find(actor.identity()) : nullptr;
-      SceneSpan* was =
-          had && *had ? &previousSpans[static_cast<size_t>(had - previousActors.data())] : nullptr;
-      if (was && was->tracked && actor.identity() != player.identity()) {
-        // The scene actor of the state before is not needed again: a row
-        // listed twice finds it taken and is read anew. Its span stands
-        // as the state before left it, unless a row before it in this
-        // state followed its track; the scene actor itself is not looked
-        // at unless a refusal is to be said.
-        SceneSpan& kept = sceneSpans.emplace_back(*was);
-        was->row = nullptr;
-        SceneActor& scene = *sceneActors.emplace_back(std::move(*had));
-        Track& track = *kept.track;
-        if (track.seenIn != serial)
-          ++seen;
-        else
-          spanTrack(track, kept);
-        track.seenIn = serial;
-        if (kept.refused || !refusedRows.empty()) {
-          scene.refused = false;
-          if (!refusedRows.empty()) {
-            const auto refusal = refusedRows.find(actor.identity());
-            if (refusal != refusedRows.end()) {
-              scene.refused = true;
-              refused.insert(refusedRows.extract(refusal));
-            }
-          }
-          kept.refused = scene.refused;
-        }
-        continue;
-      }
-      SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
-      if (listed < owners) scene.pet = *statePets[listed];
-      scene.floor = actor.optInt("floor", 0);
-      // Only a creature, a character or an item stands where its track says.
-      const std::string kind = actor.optString("kind");
-      // A row of a kind with no drawing is told once per kind and passed over
-      // by every frame at the price of this lookup: no track follows it.
-      if (drawless(actor, kind, player)) {
-        scene.refused = true;
-        scene.kept = true;
-        scene.actor = actor;
-        span(scene, sceneSpans.emplace_back());
-        continue;
-      }
-      scene.wall = kind == "magicWall";
-      scene.plane = actorPlane(actor);
-      scene.lit = kind == "player" && actor.identity() != player.identity() &&
-                  (self.empty() || actor.optString("id") != self);
-      scene.kept = actor.identity() == player.identity() ||
-                   !(kind == "monster" || kind == "npc" || kind == "player" || kind == "pet" ||
-                     kind == "item" || kind == "loot");
-      // A row whose track cannot follow it is left out like one that cannot
-      // be drawn; the other tracks still follow theirs.
-      try {
-        const size_t seenBefore = seen;
-        scene.track = receiveActor(actor, acceptTime, seen);
-        if (seen == seenBefore) spanAgain = true;
-      } catch (const std::exception& e) {
-        scene.kept = true;
-        skipped("Actor " + actor.optString("kind"), e);
-      }
-      if (!refusedRows.empty()) {
-        const auto kept = refusedRows.find(actor.identity());
-        if (kept != refusedRows.end()) {
-          scene.refused = true;
-          refused.insert(refusedRows.extract(kept));
-        }
-      }
-      scene.actor = actor;
-      span(scene, sceneSpans.emplace_back());
-    }
+    const size_t seen =
+        readRows(before, refused, player, self, sameSelf, serial, owners, spanAgain);
     stateActors.clear();
     statePets.clear();
     freshPets.clear();
@@ -387,60 +465,9 @@ droid::JSONObject WorldView::updateTracks(long long now) {
     sceneIndexed = false;
     refusedRows.swap(refused);
     refusalsToMark = false;
-    // The tracks and shown items of ids that the state no longer lists go
-    // (none when the state saw every track).
-    for (auto it = records_->tracks.begin();
-         seen != records_->tracks.size() && it != records_->tracks.end();) {
-      if (it->second && it->second->seenIn == serial)
-        ++it;
-      else
-        it = records_->tracks.erase(it);
-    }
-    for (auto it = records_->itemShown.begin(); it != records_->itemShown.end();) {
-      if (records_->tracks.count(it->first))
-        ++it;
-      else
-        it = records_->itemShown.erase(it);
-    }
+    dropUnseen(serial, seen);
 
-    const droid::JSONArray skills = Json::array(catalog, "skills");
-    const droid::JSONObject sheets = Json::object(catalog, "combatFX");
-    const droid::JSONArray listed = Json::array(state, "effects");
-    const auto keyOf = [](const droid::JSONObject& entry) {
-      return entry.has("id") ? entry.optString("id") : entry.optString("effectId");
-    };
-    for (const droid::JSONObject& entry : Json::list(listed)) {
-      const std::string key = keyOf(entry);
-      if (key.empty() || !records_->seenEffects.insert(key).second) continue;
-      const droid::JSONObject skill = Json::find(skills, entry.optString("skillId"));
-      const droid::JSONObject visual = Json::object(skill, "visual");
-      const std::string type = entry.optString("type");
-      std::string sprite;
-      if (entry.has("fx"))
-        sprite = entry.optString("fx");
-      else if (type == "cast")
-        sprite = visual.optString("cast");
-      else if (type == "projectile")
-        sprite = visual.optString("projectile");
-      else
-        sprite = visual.optString("impact");
-      const droid::JSONObject sheet = Json::object(sheets, sprite);
-      if (sheet.has("url") && effects.size() < kEffects)
-        effects.push_back(Fx{sheet, entry, now, sheet.optString("url")});
-      if (sprite == "potion") combatVisuals->potion(entry, now);
-    }
-    // Past its bound the set forgets the keys that this state no longer
-    // lists: an effect that is still listed never starts again.
-    if (records_->seenEffects.size() > kSeenEffects) {
-      std::unordered_set<std::string> current;
-      for (const droid::JSONObject& entry : Json::list(listed)) current.insert(keyOf(entry));
-      for (auto it = records_->seenEffects.begin(); it != records_->seenEffects.end();) {
-        if (current.count(*it))
-          ++it;
-        else
-          it = records_->seenEffects.erase(it);
-      }
-    }
+    startEffects(state, now);
     rowReadings.clear();
     lastState = state;
   }
