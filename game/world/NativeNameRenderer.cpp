@@ -764,26 +764,26 @@ void NativeNameRenderer::bubble(const std::vector<std::string>& lines, float x, 
 void NativeNameRenderer::text(const Run& r, float x, float y, int colour, int shadow, float alpha) {
   const float baseline =
       y + (16 * density - (metrics.descent - metrics.ascent)) / 2 - metrics.ascent;
-  float pen = x;
-  for (const auto& g : r.glyphs) {
-    if (g->texture) {
-      const float px = pen - static_cast<float>(g->pad);
-      const float py = baseline + metrics.top - static_cast<float>(g->pad);
-      const float w = static_cast<float>(g->width), h = static_cast<float>(g->height);
-      tint(g->texture, px - density, py - density, w, h, w, 0, w, h, shadow, alpha);
-      tint(g->texture, px + density, py + density, w, h, w, 0, w, h, shadow, alpha);
-      tint(g->texture, px, py, w, h, 2 * w, 0, w, h, shadow, alpha);
-    }
-    pen += g->advance;
+  // The run starts on a whole pixel, as its pens are: a glyph half a pixel
+  // off would fall to either side of it, one letter one way and the next the
+  // other.
+  x = std::floor(x + 0.5f);
+  for (size_t i = 0; i < r.glyphs.size(); ++i) {
+    const Glyph& g = *r.glyphs[i];
+    if (!g.texture) continue;
+    const float px = x + r.pens[i] - static_cast<float>(g.pad);
+    const float py = baseline + metrics.top - static_cast<float>(g.pad);
+    const float w = static_cast<float>(g.width), h = static_cast<float>(g.height);
+    tint(g.texture, px - density, py - density, w, h, w, 0, w, h, shadow, alpha);
+    tint(g.texture, px + density, py + density, w, h, w, 0, w, h, shadow, alpha);
+    tint(g.texture, px, py, w, h, 2 * w, 0, w, h, shadow, alpha);
   }
-  pen = x;
-  for (const auto& g : r.glyphs) {
-    if (g->texture) {
-      const float w = static_cast<float>(g->width), h = static_cast<float>(g->height);
-      tint(g->texture, pen - static_cast<float>(g->pad),
-           baseline + metrics.top - static_cast<float>(g->pad), w, h, 0, 0, w, h, colour, alpha);
-    }
-    pen += g->advance;
+  for (size_t i = 0; i < r.glyphs.size(); ++i) {
+    const Glyph& g = *r.glyphs[i];
+    if (!g.texture) continue;
+    const float w = static_cast<float>(g.width), h = static_cast<float>(g.height);
+    tint(g.texture, x + r.pens[i] - static_cast<float>(g.pad),
+         baseline + metrics.top - static_cast<float>(g.pad), w, h, 0, 0, w, h, colour, alpha);
   }
 }
 
@@ -791,17 +791,28 @@ std::shared_ptr<NativeNameRenderer::Run> NativeNameRenderer::run(const std::stri
   if (std::shared_ptr<Run>* cached = runs_.find(text)) return *cached;
   auto made = std::make_shared<Run>();
   const std::u16string units = droid::jstr::toU16(text);
+  // The glyphs are drawn one by one, each where the whole line shaped puts
+  // it: the rounded-up advance of each letter alone would widen every gap
+  // between letters until a space reads as one of them.
+  std::vector<float> advances;
+  paint.getTextWidths(text, advances);
+  advances.resize(units.size(), 0.0f);
+  float shaped = 0;
   for (size_t i = 0; i < units.size(); ++i) {
+    made->pens.push_back(std::round(shaped));
     char32_t cp = units[i];
+    shaped += advances[i];
     if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
         units[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
       ++i;
+      shaped += advances[i];
     }
-    std::shared_ptr<Glyph> g = glyph(static_cast<int>(cp));
-    made->width += g->advance;
-    made->glyphs.push_back(std::move(g));
+    made->glyphs.push_back(glyph(static_cast<int>(cp)));
   }
+  // Whole pixels, as the paint measures a line, so that a centred run keeps
+  // to the pixel grid.
+  made->width = std::ceil(shaped);
   ++runsMade;
   return runs_.put(text, std::move(made));
 }

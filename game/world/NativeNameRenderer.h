@@ -79,6 +79,10 @@ class NativeNameRenderer {
   // A laid-out outlined text.
   struct Run {
     std::vector<std::shared_ptr<Glyph>> glyphs;
+    // Where each glyph's pen stands from the run's start, in whole pixels:
+    // the text shaped as one line, so that letters keep the font's spacing
+    // and kerning and a space between words keeps its width.
+    std::vector<float> pens;
     float width = 0;
   };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "droid/lang/jstr.h"
 #include "game/art/NameFont.h"
 #include "game/character/OriginTitle.h"
 #include "game/character/StaffTitle.h"
@@ -703,6 +704,54 @@ TEST_F(NameTest, TheOutlineCachesAreBounded) {
   // The next frame hands them over and forgets them.
   drawLabels(list(), now());
   EXPECT_EQ(renderer().pendingReleases(), 0u);
+}
+
+// A bubble reads as it was said, accents and all: its lines hold the text's
+// words whole, and each letter stands where the shaped line puts it (within
+// half a pixel), so a space between two words is never lost among the gaps
+// between letters.
+TEST_F(NameTest, ABubbleKeepsItsWordsWholeAndApart) {
+  for (const char* said :
+       {"¿Qué tal? Señora, ¿cómo está usted hoy?", "Olá, você está aí? Ação! Já volto, tá bom?",
+        "Bom dia, aventureiros!"}) {
+    const std::string text = said;
+    SCOPED_TRACE(text);
+    const std::vector<std::string> lines = OverheadSpeech::wrap(text);
+    std::string joined;
+    for (const std::string& line : lines) joined += (joined.empty() ? "" : " ") + line;
+    EXPECT_EQ(joined, text);
+    // Over a speaker on a pixel and between two.
+    for (const float anchor : {640.0f, 640.5f}) {
+      SCOPED_TRACE(anchor);
+      world->quadCount = 0;
+      renderer().bubble(lines, anchor, 400, 1);
+      // The sharp glyphs, in the bubble's text colour, line after line.
+      std::vector<Quad> sharp;
+      for (const Quad& q : recorded())
+        if (q.tint == static_cast<float>(0xfff2dc) && q.srcX == 0) sharp.push_back(q);
+      size_t next = 0;
+      for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_LE(OverheadSpeech::length(line), OverheadSpeech::LINE);
+        std::vector<float> advances;
+        renderer().paint.getTextWidths(line, advances);
+        const std::u16string units = droid::jstr::toU16(line);
+        float shaped = 0, first = 0;
+        for (size_t i = 0; i < units.size(); ++i) {
+          if (units[i] != u' ') {
+            ASSERT_LT(next, sharp.size());
+            // A glyph's cell on a whole pixel, as it was drawn.
+            const float pen = sharp[next++].x;
+            EXPECT_EQ(pen, std::floor(pen)) << "unit " << i;
+            if (i == 0) first = pen;
+            EXPECT_NEAR(pen - first, shaped, 0.5f) << "unit " << i;
+          }
+          shaped += advances[i];
+        }
+      }
+      EXPECT_EQ(next, sharp.size());
+    }
+  }
 }
 
 // Every kind of overhead label over the fixture scene, presented by OpenGL
