@@ -1173,15 +1173,16 @@ class Run:
             raise StepFailed('the bulk sale sent "sell" %s' % json.dumps(sold["action"]))
         return marked
 
-    def select_bruna(self):
+    def select_bruna(self, card):
         """A tap on Bruna's cell (11, 12) selects her, wherever the player
         stands; her target card comes with the state that answers the
-        selection."""
+        selection, shown as the screen `card`: at the top of the HUD, or below
+        the boss bar while the rat king (4,14) is in sight."""
         self.tap_cell(11, 12)
         self.logged('"selectTarget" {"targetId":"p-bruna"}',
                     lambda e: e.get("type") == "selectTarget" and
                     e["action"].get("targetId") == "p-bruna" and e["result"] == "ok")
-        self.screen("target.card")
+        self.screen(card)
 
     def barter(self):
         # A trade with Bruna from her target card. The road's character has
@@ -1192,7 +1193,8 @@ class Run:
         # input, and confirms. Bruna confirms half a second after the table
         # last changed, and the second confirmation swaps the goods; the
         # window closes with the trade.
-        self.select_bruna()
+        # From (12,10) the rat king is in sight: the card stands below its bar.
+        self.select_bruna("target.card.belowBoss")
         first = self.trade_with_bruna()
         since = self.cursor
         self.click("trade.confirm")
@@ -1683,8 +1685,9 @@ class Run:
     def friends(self):
         # A tap on Bruna's cell selects her; the target card's first button adds
         # her to the friends list, and the next state names her there, so the
-        # same button then removes her.
-        self.select_bruna()
+        # same button then removes her. From (12,8) the rat king is out of
+        # sight: the card stands at the top of the HUD.
+        self.select_bruna("target.card")
         self.click("hud.target.vip")
         self.logged('"vipAdd" {"key":"p-bruna/bruna"}',
                     lambda e: e.get("type") == "vipAdd" and

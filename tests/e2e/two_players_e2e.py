@@ -160,7 +160,7 @@ class Road:
         tomas.drawn_on(11, 10)
         tomas.tap_cell(10, 10)
         tomas.acted("selectTarget", lambda a: a.get("targetId") == "p-" + vera.character)
-        tomas.screen("target.card")
+        tomas.screen("target.card.belowBoss")
         tomas.step_capture()
 
     def ask(self):
