@@ -1188,7 +1188,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
   std::shared_ptr<droid::LinearLayout> card = column();
   card->setGravity(5);
   std::shared_ptr<droid::TextView> caption =
-      text(activity->t("auth.your_account"), 10, skin->palette.label, 900);
+      text(activity->t("auth.your_account"), 11, skin->palette.label, 900);
   caption->setLetterSpacing(0.12f);
   card->addView(caption, params(WRAP, WRAP));
   std::shared_ptr<droid::TextView> name =

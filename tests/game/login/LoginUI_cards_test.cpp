@@ -301,11 +301,17 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
 }
 
 // The sign-in, registration and reset cards read whole in every language at
-// every screen size.
+// every screen size, and where the card is drawn at its own size, nothing
+// in it under 11 pixels.
 TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
   std::vector<std::string> found;
-  for (const auto& [width, height] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1280, 900}, std::pair{720, 1280}}) {
+  struct Size {
+    int width, height;
+    float smallest;
+  };
+  for (const auto& [width, height, smallest] :
+       {Size{1280, 720, 11.0f}, Size{1920, 1080, 0.0f}, Size{1280, 900, 0.0f},
+        Size{720, 1280, 0.0f}, Size{1024, 640, 11.0f}}) {
     resize(width, height);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);
@@ -314,7 +320,8 @@ TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
         if (std::string(mode) == "register") ui->showRegister();
         if (std::string(mode) == "reset") ui->showReset();
         frame();
-        for (const test::Misfit& m : test::misfits(ui->root.get(), 9.0f, 2.0f)) {
+        for (const test::Misfit& m :
+             test::misfits(ui->root.get(), 9.0f, 2.0f, nullptr, {width, height, smallest})) {
           found.push_back(std::string(code) + " " + std::to_string(width) + "x" +
                           std::to_string(height) + " " + mode + ": \"" + m.text + "\" " + m.what);
         }
