@@ -993,10 +993,14 @@ void LoginUI::auth(bool showBrand) {
     if (std::shared_ptr<droid::View> target = weak.lock()) target->performClick();
     return true;
   });
-  std::shared_ptr<droid::TextView> invitation =
-      text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
-  invitation->setGravity(17);
-  add(content.get(), invitation, compact ? 4 : 19);
+  // The full card's eyebrow already says where the adventure starts: the
+  // invitation closes the compact card alone, which has no eyebrow.
+  if (compact) {
+    std::shared_ptr<droid::TextView> invitation =
+        text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
+    invitation->setGravity(17);
+    add(content.get(), invitation, 4);
+  }
 }
 
 void LoginUI::authenticate() {

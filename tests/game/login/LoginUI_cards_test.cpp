@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "droid/lang/casemap.h"
+#include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
@@ -271,6 +273,32 @@ TEST_F(Cards, ATabPressedStaysUnderThePointerAndItsFormTakesTheTyping) {
   EXPECT_EQ(top(tab(0)), tabsTop);
   EXPECT_EQ(ui->accountField->text.toString(), "ana");
   EXPECT_TRUE(ui->passwordField->isFocused());
+}
+
+// The full card says where the adventure starts once, in its eyebrow: no
+// other text on it says so again, in any language or form.
+TEST_F(Cards, TheFullCardSaysWhereToStartOnce) {
+  resize(720, 1280);
+  for (const char* code : I18n::CODES) {
+    activity->changeLanguage(code);
+    const droid::Locale locale(code);
+    const std::string eyebrow = droid::jstr::toLowerCase(activity->t("auth.start_here"), locale);
+    for (const char* mode : {"login", "register", "reset"}) {
+      if (std::string(mode) == "login") ui->showLogin();
+      if (std::string(mode) == "register") ui->showRegister();
+      if (std::string(mode) == "reset") ui->showReset();
+      frame();
+      ASSERT_FALSE(ui->compact);
+      int saying = 0;
+      walk(ui->root.get(), [&](droid::View* v) {
+        auto* text = dynamic_cast<droid::TextView*>(v);
+        if (!text || text->getVisibility() != droid::View::VISIBLE) return;
+        const std::string shown = droid::jstr::toLowerCase(text->text.toString(), locale);
+        if (shown.find(eyebrow) != std::string::npos) ++saying;
+      });
+      EXPECT_EQ(saying, 1) << code << " " << mode;
+    }
+  }
 }
 
 // The cards as a player sees them first, with the branding artwork.
