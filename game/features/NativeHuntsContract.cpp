@@ -167,7 +167,8 @@ void NativeHunts::contractRewards(const std::shared_ptr<CartoonSkin>& skin,
     tile->setPadding(a->hu(8), a->hu(7), a->hu(8), a->hu(11));
     std::shared_ptr<droid::View> icon;
     if (std::string(kind) == "xp") {
-      auto badge = Windows::text(a, t("xpShort"), 18, palette.ink, 900);
+      // Clear of the round badge's rim.
+      auto badge = Windows::text(a, t("xpShort"), 15, palette.ink, 900);
       badge->setGravity(Gravity::CENTER);
       auto oval = std::make_shared<droid::GradientDrawable>();
       oval->setShape(droid::GradientDrawable::OVAL);
@@ -256,11 +257,16 @@ void NativeHunts::contractCommands(const std::shared_ptr<CartoonSkin>& skin,
                                    activity->actions().action(
                                        "huntClaim", Json::obj("species", id, "token", token));
                                  }));
+  // The row is shared by the captions' widths: each keeps a margin from
+  // its button's sides.
   for (const std::shared_ptr<droid::Button>& button : {accept, cancel, collect}) {
     button->setMinWidth(0);
     button->setMinimumWidth(0);
-    button->setPadding(a->hu(2), button->getPaddingTop(), a->hu(2), button->getPaddingBottom());
-    commands->addView(button, params(0, LayoutParams::WRAP_CONTENT, 1.0f));
+    button->setPadding(a->hu(6), button->getPaddingTop(), a->hu(6), button->getPaddingBottom());
+    const float caption =
+        button->paint.measureText(droid::t2::transformedText(button.get()).toString());
+    commands->addView(
+        button, params(0, LayoutParams::WRAP_CONTENT, caption + static_cast<float>(2 * a->hu(6))));
   }
   claimButton = collect;
   contract->addView(commands);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "droid/graphics/paint.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
@@ -93,7 +94,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   const int tx = portrait ? x + 18 : x + 123;
   const int ty = portrait ? y + 159 : y + 14;
   const int tw = x + w - 18 - tx;
-  const int dy = portrait ? y + 286 : y + 124;
+  int dy = portrait ? y + 286 : y + 124;
   board->field(ix - 5, y + 19, S, S);
   icon(board, row, ix, y + 24, S - 10);
   std::shared_ptr<droid::Button> inspect =
@@ -117,8 +118,27 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   for (const ItemPresentation::Fact& fact : presentation.requirements) {
     requirements.push_back(fact.label);
   }
-  board->label(droid::jstr::join(" \u00B7 ", requirements), 24, palette.help,
-               droid::Gravity::CENTER_HORIZONTAL, false, 2, tx, ty + 77, tw, 43);
+  const std::shared_ptr<droid::TextView> needs =
+      board->label(droid::jstr::join(" \u00B7 ", requirements), 24, palette.help,
+                   droid::Gravity::CENTER_HORIZONTAL, false, 2, tx, ty + 77, tw, 43);
+  // On a board drawn small the requirements keep the smallest size on two
+  // lines: where those are taller than their box, the box grows and the
+  // description moves down below it.
+  {
+    droid::Paint paint(needs->paint);
+    paint.setTextSize(static_cast<float>(NativeGameplayWindows::SMALLEST));
+    droid::Paint::FontMetrics metrics;
+    paint.getFontMetrics(&metrics);
+    const float tall = 2 * (metrics.descent - metrics.ascent);
+    const bool wraps = paint.measureText(needs->text.toString()) >
+                       static_cast<float>(board->px(static_cast<float>(tw)));
+    const int grown = static_cast<int>(std::ceil((tall + 2) / board->scale)) - 43;
+    if (wraps && grown > 0) {
+      needs->getLayoutParams()->height = board->px(static_cast<float>(ty + 77 + 43 + grown)) -
+                                         board->px(static_cast<float>(ty + 77));
+      dy = std::max(dy, ty + 77 + 43 + grown);
+    }
+  }
   board->label(plaintext::paragraph(row, "description"), 24, palette.ink,
                droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19, dy, w - 38, 65);
 

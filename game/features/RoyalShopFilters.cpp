@@ -78,7 +78,9 @@ void RoyalShop::filters(Shops* shops, CartoonBoard* board,
         shops->shopFilter.setType(i == 0 ? "" : ShopFilter::TYPES.at(static_cast<size_t>(i - 1)));
       },
       portrait ? 800 : 898, y, w, "type"));
-  CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
+  if (!CartoonBoard::shareRow(row, board->px(portrait ? 24 : 13))) {
+    CartoonBoard::sameSize(row, board->px(static_cast<float>(w)));
+  }
 
   if (!portrait || filter.active()) {
     board->button(activity->t("main.shop.filter.clear"), CartoonSkin::Kind::Base,

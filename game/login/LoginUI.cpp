@@ -1004,10 +1004,14 @@ void LoginUI::auth(bool showBrand) {
     if (std::shared_ptr<droid::View> target = weak.lock()) target->performClick();
     return true;
   });
-  std::shared_ptr<droid::TextView> invitation =
-      text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
-  invitation->setGravity(droid::Gravity::CENTER);
-  add(content.get(), invitation, compact ? 4 : 19);
+  // The full card's eyebrow already says where the adventure starts: the
+  // invitation closes the compact card alone, which has no eyebrow.
+  if (compact) {
+    std::shared_ptr<droid::TextView> invitation =
+        text(activity->t("auth.invitation"), 12, skin->palette.help, 700);
+    invitation->setGravity(droid::Gravity::CENTER);
+    add(content.get(), invitation, 4);
+  }
 }
 
 void LoginUI::authenticate() {
@@ -1199,7 +1203,7 @@ std::shared_ptr<droid::LinearLayout> LoginUI::account() {
   std::shared_ptr<droid::LinearLayout> card = column();
   card->setGravity(droid::Gravity::RIGHT);
   std::shared_ptr<droid::TextView> caption =
-      text(activity->t("auth.your_account"), 10, skin->palette.label, 900);
+      text(activity->t("auth.your_account"), 11, skin->palette.label, 900);
   caption->setLetterSpacing(0.12f);
   card->addView(caption, params(LayoutParams::WRAP_CONTENT, LayoutParams::WRAP_CONTENT));
   std::shared_ptr<droid::TextView> name =

@@ -183,12 +183,12 @@ void LoginUI::creation() {
     title->setGravity(droid::Gravity::CENTER);
     add(card.get(), title, 5);
     if (!roleText.empty()) {
-      std::shared_ptr<droid::TextView> roleView = text(roleText, 10, skin->palette.help);
+      std::shared_ptr<droid::TextView> roleView = text(roleText, 11, skin->palette.help);
       roleView->setGravity(droid::Gravity::CENTER);
-      // A role wider than a narrow card shrinks on its one line, clear of
-      // the card's outline.
+      // A role wider than a narrow card takes a second line, clear of the
+      // card's outline, rather than a smaller size.
       roleView->setPadding(dp(4), 0, dp(4), 0);
-      NativeGameplayWindows::fit(roleView.get(), 1);
+      roleView->setMaxLines(2);
       add(card.get(), roleView, 3);
     }
     card->setClickable(true);

@@ -1,6 +1,7 @@
 #include "game/ui/CartoonBoard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -137,10 +138,11 @@ std::shared_ptr<droid::TextView> CartoonBoard::label(const std::string& text, fl
   view->setGravity(gravity | Gravity::CENTER_VERTICAL);
   view->setTypeface(skin->text(bold ? 900 : 700));
   view->setMaxLines(maxLines);
-  const int largest = std::max(2, px(size));
-  view->setTextSize(0, static_cast<float>(largest));
-  view->setAutoSizeTextTypeUniformWithConfiguration(std::max(1, nearest(size * 0.5f * scale)),
-                                                    largest, 1, 0);
+  // However small the board is drawn, its texts are not drawn under the
+  // smallest size.
+  const int largest = px(size);
+  view->setTextSize(0, static_cast<float>(std::max(NativeGameplayWindows::SMALLEST, largest)));
+  NativeGameplayWindows::autoSize(view.get(), nearest(size * 0.5f * scale), largest);
   placeView(view, x, y, w, h);
   return view;
 }
@@ -157,7 +159,6 @@ void CartoonBoard::sameSize(const std::vector<std::shared_ptr<droid::View>>& but
   for (const auto& button : buttons) {
     auto* view = dynamic_cast<droid::TextView*>(button.get());
     if (!view || !(view->autoSizeMaxTextSize > 0)) return;
-    views.push_back(view);
     droid::Paint paint(view->paint);
     paint.setTextSize(view->autoSizeMaxTextSize);
     // A pixel less than the width: the view's placement may round it down.
@@ -169,13 +170,77 @@ void CartoonBoard::sameSize(const std::vector<std::shared_ptr<droid::View>>& but
                      ? std::floor(view->autoSizeMaxTextSize * room / measured)
                      : view->autoSizeMaxTextSize;
     // Widths do not scale exactly with the size: step down until it fits.
-    for (; fits > view->autoSizeMinTextSize + 1; fits -= 1) {
+    for (; fits > view->autoSizeMinTextSize; fits -= 1) {
       paint.setTextSize(fits);
       if (paint.measureText(text) <= room) break;
     }
+    views.push_back(view);
     common = views.size() == 1 ? fits : std::min(common, fits);
   }
-  for (droid::TextView* view : views) NativeGameplayWindows::shrinkTo(view, common);
+  // At the smallest size the row keeps it, none drawn larger.
+  for (droid::TextView* view : views) {
+    NativeGameplayWindows::autoSize(view, static_cast<int>(std::ceil(view->autoSizeMinTextSize)),
+                                    static_cast<int>(std::floor(common)));
+  }
+}
+
+bool CartoonBoard::shareRow(const std::vector<std::shared_ptr<droid::View>>& buttons, int gap) {
+  std::vector<droid::TextView*> views;
+  int left = INT_MAX;
+  int right = INT_MIN;
+  for (const auto& button : buttons) {
+    auto* view = dynamic_cast<droid::TextView*>(button.get());
+    auto* params =
+        view ? dynamic_cast<droid::FrameLayout::LayoutParams*>(view->getLayoutParams().get())
+             : nullptr;
+    if (!params || !(view->autoSizeMaxTextSize > 0)) return false;
+    views.push_back(view);
+    left = std::min(left, params->leftMargin);
+    right = std::max(right, params->leftMargin + params->width);
+  }
+  if (views.empty()) return false;
+  const int span = right - left - gap * static_cast<int>(views.size() - 1);
+  // The room a caption needs at a size: its text, its padding and a
+  // quarter of the size on each side, clear of its border.
+  const auto needs = [&](float size) {
+    std::vector<int> out;
+    int total = 0;
+    for (droid::TextView* view : views) {
+      droid::Paint paint(view->paint);
+      paint.setTextSize(size);
+      const int need =
+          static_cast<int>(std::ceil(paint.measureText(view->text.toString()) + 0.5f * size)) +
+          view->getPaddingLeft() + view->getPaddingRight();
+      out.push_back(need);
+      total += need;
+    }
+    return std::pair{out, total};
+  };
+  const int equal = span / static_cast<int>(views.size());
+  const auto smallest = static_cast<float>(NativeGameplayWindows::SMALLEST);
+  const auto [atSmallest, totalAtSmallest] = needs(smallest);
+  const bool cramped =
+      std::any_of(atSmallest.begin(), atSmallest.end(), [equal](int need) { return need > equal; });
+  if (!cramped || totalAtSmallest > span) return false;
+  // The largest size at which the row holds every caption.
+  float size = views.front()->autoSizeMaxTextSize;
+  for (droid::TextView* view : views) size = std::min(size, view->autoSizeMaxTextSize);
+  size = std::floor(size);
+  while (size > smallest && needs(size).second > span) size -= 1;
+  const auto [widths, total] = needs(size);
+  const int spare = (span - total) / static_cast<int>(views.size());
+  int x = left;
+  for (size_t i = 0; i < views.size(); ++i) {
+    droid::TextView* view = views[i];
+    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+        *dynamic_cast<droid::FrameLayout::LayoutParams*>(view->getLayoutParams().get()));
+    params->leftMargin = x;
+    params->width = widths[i] + spare;
+    x += params->width + gap;
+    view->setLayoutParams(params);
+    NativeGameplayWindows::autoSize(view, static_cast<int>(size), static_cast<int>(size));
+  }
+  return true;
 }
 
 std::shared_ptr<droid::EditText> CartoonBoard::input(const std::string& text,
@@ -216,12 +281,9 @@ std::shared_ptr<droid::View> CartoonBoard::button(const std::string& caption,
   view->setMinimumHeight(0);
   view->setPadding(skin->u(6), 0, skin->u(6), skin->u(4));
   view->setMaxLines(1);
+  // A caption shrinks to fit its button, never under the smallest size.
   const int s = nearest(view->effectiveTextSize());
-  if (s <= 2) {
-    view->setAutoSizeTextTypeUniformWithConfiguration(1, 2, 1, 0);
-  } else {
-    view->setAutoSizeTextTypeUniformWithConfiguration(s / 2, s, 1, 0);
-  }
+  NativeGameplayWindows::autoSize(view.get(), s / 2, s);
   view->setTag(droid::Obj(tag));
   placeView(view, x, y, w, h);
   return view;

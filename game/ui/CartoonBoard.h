@@ -81,6 +81,12 @@ class CartoonBoard : public std::enable_shared_from_this<CartoonBoard> {
   // `width` pixels wide, read in one size: the size at which the longest
   // of them fits, so that a longer word is not the one smaller caption.
   static void sameSize(const std::vector<std::shared_ptr<droid::View>>& buttons, int width);
+  // A row of like buttons `gap` pixels apart, one of whose captions does
+  // not fit its equal share of the row at the smallest size: each takes
+  // the width its caption needs, the row keeping its span, all in the
+  // largest size that holds them. False, changing nothing, for a row whose
+  // captions fit their shares, or that cannot hold them even so.
+  static bool shareRow(const std::vector<std::shared_ptr<droid::View>>& buttons, int gap);
   std::shared_ptr<droid::EditText> input(const std::string& text, const std::string& hint, float x,
                                          float y, float w, float h, bool numeric,
                                          float rightPadding);

@@ -228,7 +228,8 @@ int NativeGameplayWindows::topLine(GameContext* activity) {
 int NativeGameplayWindows::readable(GameContext* activity) {
   const auto [W, H] = activity->contentSize();
   // Never under 11 pixels: a smaller screen keeps the size and scrolls.
-  return std::max(11, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
+  return std::max(SMALLEST, nearest(static_cast<float>(SMALLEST) *
+                                    static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
 }
 
 int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int right, int top) {
@@ -652,6 +653,17 @@ void NativeGameplayWindows::sameSizeNow(const std::vector<droid::TextView*>& vie
   }
   for (droid::TextView* caption : captions) {
     if (caption->effectiveTextSize() - least > 0.5f) shrinkTo(caption, least);
+  }
+}
+
+void NativeGameplayWindows::autoSize(droid::TextView* view, int least, int largest) {
+  const int top = std::max(SMALLEST, largest);
+  const int bottom = std::max(SMALLEST, least);
+  if (bottom >= top) {
+    view->setAutoSizeTextTypeWithDefaults(0);
+    view->setTextSize(BITMAP_UNIT_PX, static_cast<float>(top));
+  } else {
+    view->setAutoSizeTextTypeUniformWithConfiguration(bottom, top, 1, BITMAP_UNIT_PX);
   }
 }
 

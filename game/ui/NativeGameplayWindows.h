@@ -119,6 +119,13 @@ class NativeGameplayWindows {
   // pixels on a screen whose short side is 720, in proportion on a larger
   // one, and never under 11.
   static int readable(GameContext* activity);
+  // The size in pixels under which no text is drawn, at any scale: capitals
+  // of 8 pixels.
+  static constexpr int SMALLEST = 11;
+  // Sizes the text from `largest` pixels down to `least` as auto-size fits
+  // it, neither ever under the smallest size: a text asked smaller keeps
+  // that size.
+  static void autoSize(droid::TextView* view, int least, int largest);
   // The tag of the view that holds a window's content in its frame: a
   // scroll view, unless the content has a scrolling part of its own.
   static constexpr const char* CONTENT_TAG = "window.content";

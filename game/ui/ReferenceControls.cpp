@@ -21,6 +21,7 @@
 #include "game/session/GameContext.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -119,9 +120,10 @@ std::shared_ptr<droid::TextView> ReferenceWindow::label(const std::string& text,
   if (lines <= 1) view->setHorizontallyScrolling(false);
   view->setGravity(gravity(align ? *align : style.optString("align", "left")) |
                    Gravity::CENTER_VERTICAL);
+  // However small the window is drawn, its texts are not drawn under the
+  // smallest size.
   const int s = nearest(px(style));
-  view->setAutoSizeTextTypeUniformWithConfiguration(
-      std::max(1, nearest(static_cast<float>(s) * 0.5f)), std::max(2, s), 1, 0);
+  NativeGameplayWindows::autoSize(view.get(), nearest(static_cast<float>(s) * 0.5f), s);
   atView(view, x, y, w, h);
   return view;
 }

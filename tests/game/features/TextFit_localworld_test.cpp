@@ -54,8 +54,8 @@ class TextFit : public test::ShopTest {
 
   // How a size is read: every window by every rule; every window, but the
   // smallest size on the HUD alone; or the HUD alone, but for the smallest
-  // size. The windows do not yet hold the smallest size at 1024 x 640, nor
-  // the rest at 800 x 600, where the HUD does not yet hold it either.
+  // size. At 800 x 600 neither the windows nor the HUD hold the smallest
+  // size yet, nor the windows the rest.
   enum class Reading { Everything, SizeOnTheHud, OnlyTheHud };
   struct Size {
     int width, height;
@@ -64,7 +64,7 @@ class TextFit : public test::ShopTest {
   static constexpr Size kSizes[] = {{1280, 720, Reading::Everything},
                                     {1920, 1080, Reading::Everything},
                                     {720, 1280, Reading::Everything},
-                                    {1024, 640, Reading::SizeOnTheHud},
+                                    {1024, 640, Reading::Everything},
                                     {800, 600, Reading::OnlyTheHud}};
 
   // The misfits of every window on screen now; `ellipsizes` tells the texts

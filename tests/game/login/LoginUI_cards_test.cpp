@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "droid/lang/casemap.h"
+#include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/linear_layout.h"
@@ -259,6 +261,32 @@ TEST_F(Cards, ATabPressedStaysUnderThePointerAndItsFormTakesTheTyping) {
   EXPECT_TRUE(ui->passwordField->isFocused());
 }
 
+// The full card says where the adventure starts once, in its eyebrow: no
+// other text on it says so again, in any language or form.
+TEST_F(Cards, TheFullCardSaysWhereToStartOnce) {
+  resize(720, 1280);
+  for (const char* code : I18n::CODES) {
+    activity->changeLanguage(code);
+    const droid::Locale locale(code);
+    const std::string eyebrow = droid::jstr::toLowerCase(activity->t("auth.start_here"), locale);
+    for (const char* mode : {"login", "register", "reset"}) {
+      if (std::string(mode) == "login") ui->showLogin();
+      if (std::string(mode) == "register") ui->showRegister();
+      if (std::string(mode) == "reset") ui->showReset();
+      frame();
+      ASSERT_FALSE(ui->compact);
+      int saying = 0;
+      walk(ui->root.get(), [&](droid::View* v) {
+        auto* text = dynamic_cast<droid::TextView*>(v);
+        if (!text || text->getVisibility() != droid::View::VISIBLE) return;
+        const std::string shown = droid::jstr::toLowerCase(text->text.toString(), locale);
+        if (shown.find(eyebrow) != std::string::npos) ++saying;
+      });
+      EXPECT_EQ(saying, 1) << code << " " << mode;
+    }
+  }
+}
+
 // The cards as a player sees them first, with the branding artwork.
 class CardPictures : public Cards {
  protected:
@@ -287,11 +315,17 @@ TEST_F(CardPictures, CompactSignInAndWideRegistration) {
 }
 
 // The sign-in, registration and reset cards read whole in every language at
-// every screen size.
+// every screen size, and where the card is drawn at its own size, nothing
+// in it under 11 pixels.
 TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
   std::vector<std::string> found;
-  for (const auto& [width, height] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1280, 900}, std::pair{720, 1280}}) {
+  struct Size {
+    int width, height;
+    float smallest;
+  };
+  for (const auto& [width, height, smallest] :
+       {Size{1280, 720, 11.0f}, Size{1920, 1080, 0.0f}, Size{1280, 900, 0.0f},
+        Size{720, 1280, 0.0f}, Size{1024, 640, 11.0f}}) {
     resize(width, height);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);
@@ -300,7 +334,8 @@ TEST_F(CardPictures, EveryCardReadsWholeInEveryLanguageAndSize) {
         if (std::string(mode) == "register") ui->showRegister();
         if (std::string(mode) == "reset") ui->showReset();
         frame();
-        for (const test::Misfit& m : test::misfits(ui->root.get(), 9.0f, 2.0f)) {
+        for (const test::Misfit& m :
+             test::misfits(ui->root.get(), 9.0f, 2.0f, nullptr, {width, height, smallest})) {
           found.push_back(std::string(code) + " " + std::to_string(width) + "x" +
                           std::to_string(height) + " " + mode + ": \"" + m.text + "\" " + m.what);
         }

@@ -410,18 +410,27 @@ TEST_F(CreationPictures, EveryLanguage) {
 }
 
 // The roster and the creation page read whole in every language at every
-// screen size.
+// screen size, and where the page is drawn at its own size, nothing on it
+// under 11 pixels.
 TEST_F(LobbyPictures, TheLobbyReadsWholeInEveryLanguageAndSize) {
   std::vector<std::string> found;
+  float smallest = 0;
   const auto look = [&](const std::string& where) {
     ui->relayout();
     frame();
-    for (const Misfit& m : misfits(ui->root.get(), 9.0f, 2.0f)) {
+    const Screen screen{host->surfaceWidth(), host->surfaceHeight(), smallest};
+    for (const Misfit& m : misfits(ui->root.get(), 9.0f, 2.0f, nullptr, screen)) {
       found.push_back(where + ": \"" + m.text + "\" " + m.what);
     }
   };
-  for (const auto& [width, height] :
-       {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{1280, 900}, std::pair{720, 1280}}) {
+  struct Size {
+    int width, height;
+    float smallest;
+  };
+  for (const auto& [width, height, least] :
+       {Size{1280, 720, 11.0f}, Size{1920, 1080, 0.0f}, Size{1280, 900, 0.0f},
+        Size{720, 1280, 0.0f}, Size{1024, 640, 11.0f}}) {
+    smallest = least;
     host->setSurfaceSize(width, height, 1.0f);
     for (const char* code : I18n::CODES) {
       activity->changeLanguage(code);

@@ -3,6 +3,7 @@
 // a text cut by its own box or by a box around it, a text ended with an
 // ellipsis where its window does not end texts so, a text that auto-size shrank far below the size
 // it asked for, a text that runs onto the border of the box it sits in or fills it to its edge,
+// a text on a box of its own without a quarter of its size clear on each side,
 // two texts of one parent drawn over each other, a caption of a row of like ones shrunk further
 // than its neighbours, an empty field's hint cut by the field, and a text off the screen.
 
@@ -23,7 +24,8 @@ namespace orvek::test {
 
 struct Misfit {
   std::string text;  // the text as shown
-  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
+  std::string what;  // "clipped", "ellipsized", "shrunk", "on the border",
+                     // "tight in its box", "overlaps …",
                      // "smaller than …", "hint cut", "off the screen",
                      // "drawn at … px"
 };
@@ -257,8 +259,13 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     // A text must be on the screen, but for one in a scrolling box: that is
     // the player's to scroll to.
     bool scrolled = false;
+    // A text drawn on a box of its own (a button, a chip) keeps a quarter
+    // of its size clear on each side, not only the border's inset.
+    bool tight = false;
     if (text_fit::framedBox(text) && !clipped) {
       bordered = here.left < inset || here.right > width - inset;
+      const float room = std::max(inset, 0.25f * size);
+      tight = !bordered && (here.left < room || here.right > width - room);
     }
     bool framed = text_fit::framedBox(text);
     for (droid::ViewGroup* parent = child->getParent(); parent && !clipped;
@@ -293,6 +300,7 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
     }
     if (clipped) out.push_back({words, "clipped"});
     if (bordered && !clipped) out.push_back({words, "on the border"});
+    if (tight && !clipped) out.push_back({words, "tight in its box"});
     if (screen.width > 0 && !scrolled &&
         !text_fit::onScreen(text, box, screen.width, screen.height)) {
       out.push_back({words, "off the screen"});

@@ -122,10 +122,10 @@ TEST_F(CartoonBoardTest, LabelsShrinkToHalfTheirSize) {
   EXPECT_EQ(label->autoSizeMinTextSize, std::floor(30 * 0.5f * b->scale + 0.5f));
   EXPECT_EQ(label->gravity, 1 | 16);
   EXPECT_EQ(label->maxLines, 1);
-  // The smallest sizes never reach 0.
+  // However small the board, no text is drawn under 11 pixels.
   const auto tiny = board(10, 10)->label("x", 0.1f, 0, 3, false, 2, 0, 0, 5, 5);
-  EXPECT_EQ(tiny->effectiveTextSize(), 2.0f);
-  EXPECT_EQ(tiny->autoSizeMinTextSize, 1.0f);
+  EXPECT_EQ(tiny->effectiveTextSize(), 11.0f);
+  EXPECT_EQ(tiny->autoSizeTextType, 0);
 }
 
 TEST_F(CartoonBoardTest, APressedHitShowsTheInkHighlight) {

@@ -47,10 +47,15 @@ TEST_F(ReferenceControlsTest, TextSizesFollowTheScaleAndShrinkToHalf) {
   EXPECT_EQ(sized->autoSizeMinTextSize, 15.0f);
   EXPECT_EQ(sized->autoSizeMaxTextSize, 30.0f);
   EXPECT_EQ(sized->gravity, 0x800003 | 0x10);
+  // Never under 11 pixels: a size whose half is smaller shrinks to 11, a
+  // smaller size is drawn at 11 and does not shrink.
+  const auto small =
+      window->label("Gold", style(R"({"size": 10, "color": "#2B1A10"})"), 0, 0, 100, 40);
+  EXPECT_EQ(small->autoSizeMinTextSize, 11.0f);
+  EXPECT_EQ(small->autoSizeMaxTextSize, 15.0f);
   const auto bare = window->label("Gold", style(R"({"color": "#2B1A10"})"), 0, 0, 100, 40);
-  EXPECT_EQ(bare->effectiveTextSize(), 1.0f);
-  EXPECT_EQ(bare->autoSizeMinTextSize, 1.0f);
-  EXPECT_EQ(bare->autoSizeMaxTextSize, 2.0f);
+  EXPECT_EQ(bare->effectiveTextSize(), 11.0f);
+  EXPECT_EQ(bare->autoSizeTextType, 0);
   EXPECT_EQ(window->px(style("{}")), 1.0f);
 }
 
