@@ -228,9 +228,9 @@ bool GameSocket::handle(const std::shared_ptr<Connection>& connection, int type,
           droid::IOException("Personagem conectado em outro dispositivo.")));
       return false;
     case 19:
-      throw droid::IOException(message.optString("message"));
+      throw ServerErrorException(message.optString("message"));
     default:
-      throw droid::IOException("Estado inválido.");
+      throw UnknownFrameException("Estado inválido.");
   }
 }
 
