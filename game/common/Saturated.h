@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
+
+#include "droid/data/json.h"
 
 namespace orvek {
 
@@ -20,6 +23,21 @@ Int saturated(double value) {
   if (value >= kTop) return std::numeric_limits<Int>::max();
   if (value <= -kTop) return std::numeric_limits<Int>::min();
   return static_cast<Int>(value);
+}
+
+// A server row's integer member as an int, as the game reads every one:
+// `fallback` when it is missing or no number, and a number past the int
+// range its nearest end, never the low 32 bits of a larger one (as the
+// framework's `optInt` keeps them).
+inline int intOf(const droid::JSONObject& row, const std::string& key, int fallback) {
+  return static_cast<int>(std::clamp<long long>(row.optLong(key, fallback),
+                                                std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+inline int intOf(const droid::JSONArray& list, int index, int fallback) {
+  return static_cast<int>(std::clamp<long long>(list.optLong(index, fallback),
+                                                std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
 
 // Sums and differences of 64-bit integers held at the range's ends.

@@ -11,6 +11,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/net/Api.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -101,7 +102,7 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
          firstObjects(Json::array(poll, "options"), kOptionsShown)) {
       droid::JSONObject body;
       body.put("id", Json::text(poll, "id"));
-      body.put("choice", option.optInt("choice", 0));
+      body.put("choice", intOf(option, "choice", 0));
       activity->space(column.get(),
                       choice(plaintext::cut(Json::text(option, "label"), plaintext::kNameUnits),
                              "vote", body, "community.vote"),

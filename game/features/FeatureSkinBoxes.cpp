@@ -22,6 +22,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -147,7 +148,7 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     if (!offer) continue;
     ++shown;
     Purchase purchase;
-    purchase.offer = offer.optInt("id", 0);
+    purchase.offer = intOf(offer, "id", 0);
     purchase.name = plaintext::cut(I18nCatalog::text(offer.optString("name"), activity->i18n),
                                    plaintext::kNameUnits);
     purchase.price = price(activity, view, offer.optLong("cost", 0));

@@ -13,6 +13,7 @@
 #include "droid/lang/text.h"
 #include "droid/lang/unicode.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -49,7 +50,7 @@ std::string NativeDepot::units(InventoryHost* activity, long long count) {
 
 bool NativeDepot::backpack(const JSONObject& entry) {
   if (entry.has("contents")) return true;
-  if (entry.optInt("containerSize", 0) > 0) return true;
+  if (intOf(entry, "containerSize", 0) > 0) return true;
   return entry.optString("slot") == "bag";
 }
 
@@ -167,8 +168,8 @@ JSONObject NativeDepot::grid(const JSONObject& layoutGrid, const JSONObject& pag
 
 int32_t NativeDepot::pageSize(const JSONObject& grid) {
   if (const JSONArray cells = grid.optJSONArray("cells")) return cells.length();
-  if (grid.has("perPage")) return grid.optInt("perPage", 0);
-  return grid.optInt("columns", 0) * grid.optInt("rows", 0);
+  if (grid.has("perPage")) return intOf(grid, "perPage", 0);
+  return intOf(grid, "columns", 0) * intOf(grid, "rows", 0);
 }
 
 std::vector<JSONObject> NativeDepot::storedEntries(const JSONObject& interaction,

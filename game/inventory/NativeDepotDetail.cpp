@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -176,11 +177,11 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
   const JSONObject text = ReferenceWindow::o(S, "text");
   JSONObject labelStyle;
   labelStyle.put("size", text.optDouble("size", 0) * scale);
-  labelStyle.put("weight", text.optInt("weight", 400));
+  labelStyle.put("weight", intOf(text, "weight", 400));
   labelStyle.put("color", text.optString("color"));
   JSONObject valueStyle;
   valueStyle.put("size", text.optDouble("size", 0) * scale);
-  valueStyle.put("weight", S.optInt("valueWeight", 700));
+  valueStyle.put("weight", intOf(S, "valueWeight", 700));
   valueStyle.put("color", text.optString("color"));
   valueStyle.put("align", "right");
   const JSONArray columns = ReferenceWindow::list(S, "columns");

@@ -277,7 +277,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   const int32_t listSize = pageSize(listGrid);
   const int32_t detailSize = pageSize(detailGrid);
   // A page without a cell, or a list grid without a column, has no layout.
-  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
+  if (listSize < 1 || detailSize < 1 || intOf(listGrid, "columns", 0) < 1) {
     throw droid::IllegalStateException("Layout da interface inválido");
   }
   const bool detail = selected >= 0;
@@ -489,8 +489,8 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
     }
     if (rows.empty()) {
       const JSONArray dims = L.optJSONArray("size");
-      const int W = dims ? dims.optInt(0, 0) : 0;
-      const int H = dims ? dims.optInt(1, 0) : 0;
+      const int W = dims ? intOf(dims, 0, 0) : 0;
+      const int H = dims ? intOf(dims, 1, 0) : 0;
       JSONObject style;
       style.put("rect", numbers({80.0, static_cast<double>(H / 2 - 60), static_cast<double>(W - 80),
                                  static_cast<double>(H / 2 + 60)}));

@@ -170,8 +170,10 @@ void ReferenceLoot::coins(GameContext* activity, ReferenceWindow* window, int64_
 int64_t ReferenceLoot::minutes(const droid::JSONObject& bag) {
   const double seconds = bag.optDouble("expiresIn");
   const double up = std::ceil(seconds / 60);
+  // Shown in whole minutes from one to a day's: a bag that lasts longer
+  // reads as lasting a day.
   const int64_t whole = saturated<int64_t>(up);
-  return std::max<int64_t>(1, whole);
+  return std::clamp<int64_t>(whole, 1, sane::kDaySeconds / 60);
 }
 
 void ReferenceLoot::expiry(InventoryHost* activity, const droid::JSONObject& bag) {
@@ -241,7 +243,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
 
   // The page.
   const JSONObject rows = ReferenceWindow::o(L, "rows");
-  const int perPage = rows.optInt("perPage", 0);
+  const int perPage = intOf(rows, "perPage", 0);
   if (perPage < 1) missing("perPage");
   const int64_t count = static_cast<int64_t>(items.size()) + (gold > 0 && portrait ? 1 : 0);
   const int64_t pageCount = (count + perPage - 1) / perPage;
@@ -330,7 +332,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
       const JSONObject E = items[static_cast<size_t>(index)];
       const JSONObject I = localized[static_cast<size_t>(index)];
       const std::string id = I.optString("id");
-      const int quantity = I.optInt("quantity", 1);
+      const int quantity = intOf(I, "quantity", 1);
       const auto check = w.newCheck(holds(activity->lootSelected, id), ox, oy, checkOn, checkOff,
                                     "loot.item." + id, 1);
       const std::weak_ptr<ReferenceWindow::Check> checkWeak = check;

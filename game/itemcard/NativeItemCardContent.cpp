@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/itemcard/ItemCardHost.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -257,7 +258,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   }
   icon->setScaleType(droid::ImageView::FIT_CENTER);
   art->addView(icon, std::make_shared<droid::FrameLayout::LayoutParams>(p(112), p(112), 17));
-  const int enhancement = item.optInt("enhancement", 0);
+  const int enhancement = intOf(item, "enhancement", 0);
   if (enhancement > 0) {
     auto badge = outlined("+" + std::to_string(enhancement), 34, palette.gold, 8);
     badge->setTag(droid::Obj(std::string("item.enhancement")));
@@ -279,7 +280,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   content->addView(title, titleParams);
 
   // 3. The prismatic stars.
-  const int stars = item.optInt("stars", 0);
+  const int stars = intOf(item, "stars", 0);
   if (stars > 0) {
     // A missing multiplier counts as 1: the number text refuses NaN.
     const double multiplier = item.optDouble("starMultiplier", 1);
@@ -344,7 +345,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
         levelMet = fact.met;
       }
     }
-    const int requiredLevel = item.optInt("requiredLevel", item.optInt("level", 1));
+    const int requiredLevel = intOf(item, "requiredLevel", intOf(item, "level", 1));
     const std::string line =
         classText.empty()
             ? trv("item.requiredLevel", {droid::Obj(requiredLevel)})

@@ -11,6 +11,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/net/NetErrors.h"
 #include "game/net/Protocol2.h"
 #include "game/net/Wire.h"
@@ -237,7 +238,7 @@ bool GameSocket::handle(const std::shared_ptr<Connection>& connection, int type,
 bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
                          const droid::JSONObject& message) {
   if (message.optBoolean("welcome", false)) {
-    if (message.optInt("protocol", 0) != PROTOCOL) throw droid::IOException("Atualize o cliente.");
+    if (intOf(message, "protocol", 0) != PROTOCOL) throw droid::IOException("Atualize o cliente.");
     {
       std::lock_guard<std::recursive_mutex> hold(lock);
       if (current != connection || !connection->active.load() || !started.load()) return false;
