@@ -13,7 +13,12 @@
 // megabyte channel and sender names (the process's resident memory after
 // the first and the last state), and the world view taking in and drawing
 // states of 20,000 rows resent each time, of a kind it draws or of one it
-// has no drawing for.
+// has no drawing for. And what arrives over the web API, read as every
+// reply is read: the lobby's roster page over a roster of thirteen
+// megabyte names and a catalogue of megabyte class names; the catalogue
+// taken with megabyte texts the bundles do not know and descriptions that
+// are objects, and the skills window on it; the inventory whose bag the
+// catalogue says holds 2^63 - 1 cells.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +45,8 @@
 #include "game/common/Json.h"
 #include "game/core/MainActivity.h"
 #include "game/features/Shops.h"
+#include "game/login/LoginUI.h"
+#include "game/net/Api.h"
 #include "game/net/Wire.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/social/NativePartyList.h"
@@ -444,5 +451,107 @@ void BM_WorldRowsOfAKindWithoutADrawingNewIds(benchmark::State& state) {
   kindFrames(state, "totem", true);
 }
 BENCHMARK(BM_WorldRowsOfAKindWithoutADrawingNewIds)->Unit(benchmark::kMillisecond);
+
+// --- Web replies: the lobby, the catalogue and a bag ----------------------------------
+
+// The local world's catalogue reply; hostile, with every class, skill,
+// item, NPC and monster name and description a megabyte long (texts the
+// bundles do not translate), and every other description an object.
+std::string catalogReply(bool hostile) {
+  const std::string text = droid::Files::readString(
+      droid::File(ORVEK_SOURCE_DIR "/tests/server/world/generated/catalog.json"));
+  if (!hostile) return text;
+  droid::JSONObject catalog(text);
+  int n = 0;
+  for (const char* section : {"classes", "skills", "items", "npcs", "monsters"}) {
+    for (droid::JSONObject record : orvek::Json::list(catalog.optJSONArray(section))) {
+      if (++n % 2 == 0) {
+        record.put("description", orvek::Json::obj("x", 1));
+        continue;
+      }
+      record.put("name", record.optString("name") + megabyte());
+      record.put("description", record.optString("description") + megabyte());
+    }
+  }
+  return catalog.toString();
+}
+
+// The roster reply: the local world's first characters, or thirteen with
+// megabyte names.
+std::string rosterReply(bool hostile) {
+  droid::JSONArray list;
+  for (int i = 0; i < (hostile ? 13 : 2); ++i) {
+    list.put(orvek::Json::obj("id", "c" + std::to_string(i), "name",
+                              hostile ? megabyte() : std::string(i ? "Sombra" : "Lia"), "level",
+                              1 + i, "classId", "mago", "sex", "female"));
+  }
+  return orvek::Json::obj("characters", list, "vipUntil", 0).toString();
+}
+
+// Each iteration reads the catalogue and roster replies as the web API
+// reads every reply, takes the catalogue, lays out the roster page and
+// draws it.
+void lobbyFrames(benchmark::State& state, bool hostile) {
+  Game& g = game();
+  const std::string catalog = catalogReply(hostile);
+  const std::string roster = rosterReply(hostile);
+  const std::shared_ptr<orvek::LoginUI> ui = g.activity->accountUI();
+  for (auto _ : state) {
+    g.activity->setCatalog(orvek::Api::readReply(catalog));
+    ui->characterList = orvek::Api::readReply(roster).getJSONArray("characters");
+    ui->selectedCharacter = "c0";
+    ui->mode = "characters";
+    ui->busy = false;
+    ui->render();
+    g.settle();
+    g.frame();
+  }
+  state.counters["cards"] = static_cast<double>(ui->characterCards.size());
+  // The game's own content again, for the rows that follow.
+  g.activity->setCatalog(orvek::Api::readReply(catalogReply(false)));
+  g.activity->setContentView(g.content);
+  g.settle();
+}
+void BM_PlainLobbyRosterFrame(benchmark::State& state) { lobbyFrames(state, false); }
+BENCHMARK(BM_PlainLobbyRosterFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_HostileLobbyRosterFrame(benchmark::State& state) { lobbyFrames(state, true); }
+BENCHMARK(BM_HostileLobbyRosterFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The local world's catalogue taken as sign-in takes it, then the skills
+// window opened on it and drawn.
+void catalogFrames(benchmark::State& state, bool hostile) {
+  Game& g = game();
+  const std::string catalog = catalogReply(hostile);
+  g.activity->snapshot = seed("state.json");
+  windowFrames(state, [&](Game& g) {
+    g.activity->setCatalog(orvek::Api::readReply(catalog));
+    g.activity->skills();
+  });
+  g.activity->setCatalog(orvek::Api::readReply(catalogReply(false)));
+}
+void BM_PlainCatalogSkillsFrame(benchmark::State& state) { catalogFrames(state, false); }
+BENCHMARK(BM_PlainCatalogSkillsFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_HostileCatalogSkillsFrame(benchmark::State& state) { catalogFrames(state, true); }
+BENCHMARK(BM_HostileCatalogSkillsFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The player's bag of the local world's state, its catalogue size the
+// local world's (20) or 2^63 - 1, the inventory opened and drawn.
+void bagFrames(benchmark::State& state, bool hostile) {
+  Game& g = game();
+  droid::JSONObject catalog = orvek::Api::readReply(catalogReply(false));
+  if (hostile) {
+    for (droid::JSONObject item : orvek::Json::list(catalog.getJSONArray("items"))) {
+      if (item.has("containerSize")) item.put("containerSize", 9223372036854775807LL);
+    }
+  }
+  g.activity->setCatalog(catalog);
+  g.activity->snapshot = seed("state.json");
+  windowFrames(state, [](Game& g) { g.activity->inventory(); });
+  g.activity->setCatalog(orvek::Api::readReply(catalogReply(false)));
+}
+void BM_PlainBagFrame(benchmark::State& state) { bagFrames(state, false); }
+BENCHMARK(BM_PlainBagFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_HostileBagFrame(benchmark::State& state) { bagFrames(state, true); }
+BENCHMARK(BM_HostileBagFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -357,14 +357,16 @@ void JSONObject::release(Impl* contents) noexcept {
   detail::JsonPool::release(contents, bytes);
 }
 
-JSONObject::JSONObject(const std::string& text) {
-  Obj value = detail::readJson(text);
+JSONObject::JSONObject(const std::string& text) : JSONObject(readCut(text, 0)) {}
+
+JSONObject JSONObject::readCut(const std::string& text, std::size_t textUnits) {
+  Obj value = detail::readJson(text, textUnits);
   if (value.index() != 6) {
     if (value.index() == 0) throw JSONException("Value is null.");
     throw JSONException("Value " + detail::echo(value.toString()) + " of type " +
                         detail::javaClass(value) + " cannot be converted to JSONObject");
   }
-  impl_ = std::exchange(std::get<6>(value).impl_, nullptr);
+  return std::move(std::get<6>(value));
 }
 
 const JSONObject::Impl& JSONObject::impl() const {

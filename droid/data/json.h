@@ -70,6 +70,10 @@ class JSONObject {
   ~JSONObject() { drop(impl_); }
   // Reads one value from the start of the text; it must be an object.
   explicit JSONObject(const std::string& text);
+  // The same, each text value longer than `textUnits` UTF-16 units cut as it
+  // is read to textUnits - 1 units (never inside a character) and "…";
+  // member names stay whole. For a peer's document whose texts are shown.
+  static JSONObject readCut(const std::string& text, std::size_t textUnits);
 
   // True when the handle refers to contents.
   explicit operator bool() const noexcept { return impl_ != nullptr; }

@@ -751,8 +751,10 @@ void appendInteger(std::string& out, long long value);
 // for NaN and infinite numbers and for a container that holds itself.
 void writeJson(std::string& out, const Obj& value, int indent);
 
-// Reads the text as one value, as the text constructors do.
-Obj readJson(const std::string& text);
+// Reads the text as one value, as the text constructors do; with textUnits
+// above 0, each text value longer than that many UTF-16 units is cut to
+// textUnits - 1 of them and "…" (member names stay whole).
+Obj readJson(const std::string& text, std::size_t textUnits = 0);
 
 // Parses an integer of the given radix in the platform's way; false where
 // parseLong would throw NumberFormatException.

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "droid/data/json_impl.h"
 #include "droid/lang/exceptions.h"
@@ -65,6 +66,31 @@ int hexValue(unsigned char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The bytes of the longest start of `s` of at most `units` UTF-16 units,
+// never ending inside a sequence: a whole sequence of four bytes is two
+// units, any other whole sequence one, a byte of no whole sequence one.
+std::size_t unitsPrefix(std::string_view s, std::size_t units) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const std::size_t length = b >= 0xC2 && b <= 0xDF   ? 2
+                               : b >= 0xE0 && b <= 0xEF ? 3
+                               : b >= 0xF0 && b <= 0xF4 ? 4
+                                                        : 1;
+    std::size_t k = 1;
+    while (k < length && i + k < s.size() &&
+           (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80) {
+      ++k;
+    }
+    const std::size_t width = k < length ? k : length == 4 ? 2 : 1;
+    if (count + width > units) return i;
+    count += width;
+    i += k;
+  }
+  return s.size();
 }
 
 bool hasNonAscii(std::string_view s) {
@@ -206,7 +232,8 @@ class MemberStack {
 
 class Parser {
  public:
-  Parser(const std::string& text, std::uint64_t& position)
+  // textUnits: the most UTF-16 units a text value keeps (0: all of it).
+  Parser(const std::string& text, std::uint64_t& position, std::size_t textUnits = 0)
       : text_(text),
         s_(text.data()),
         n_(text.size()),
@@ -214,7 +241,8 @@ class Parser {
         position_(position),
         // The text itself is held while it is read: it takes its share of
         // the budget first, so that text and values together keep to it.
-        budget_(static_cast<std::int64_t>(text.size()) * (kBytesPerByte - 1) + kBudgetFloor) {}
+        budget_(static_cast<std::int64_t>(text.size()) * (kBytesPerByte - 1) + kBudgetFloor),
+        textUnits_(textUnits) {}
   // The position goes back to the tokener also when a read fails: it is
   // kept here meanwhile, where no store through another pointer can touch it.
   ~Parser() { position_ = pos_; }
@@ -350,10 +378,33 @@ class Parser {
     if (end < n_ && s_[end] == quote) {
       const std::string_view text(s_ + pos_, end - pos_);
       pos_ = end + 1;
+      if (std::size_t kept = 0; cuts(text, kept)) return Obj(chargedText(cut(text, kept)));
       if (text.size() > kInsideText) charge(static_cast<std::int64_t>(text.size()) + 1);
       return Obj(text);
     }
-    return Obj(chargedText(nextString(quote)));
+    return Obj(keptText(nextString(quote)));
+  }
+
+  // True when the text is longer than a text value keeps; `kept` is then the
+  // bytes of its start that stay (one unit left for the "…").
+  bool cuts(std::string_view text, std::size_t& kept) const {
+    // A text of no more bytes than units has no more units either.
+    if (textUnits_ == 0 || text.size() <= textUnits_) return false;
+    if (unitsPrefix(text, textUnits_) == text.size()) return false;
+    kept = unitsPrefix(text, textUnits_ - 1);
+    return true;
+  }
+  static std::string cut(std::string_view text, std::size_t kept) {
+    std::string out;
+    out.reserve(kept + 3);
+    out.append(text.substr(0, kept));
+    out += "\u2026";
+    return out;
+  }
+  // A text value as it is kept: cut when it is longer than a value keeps.
+  std::string keptText(std::string text) {
+    if (std::size_t kept = 0; cuts(text, kept)) return chargedText(cut(text, kept));
+    return chargedText(std::move(text));
   }
 
   void skipToEndOfLine() {
@@ -774,7 +825,10 @@ class Parser {
       return detail::JsonKey(chargedText(nextString(static_cast<char>(c))));
     }
     pos_ = before;
+    // A name stays whole, also one without quotes.
+    const std::size_t units = std::exchange(textUnits_, 0);
     Obj name = nextValue(depth);
+    textUnits_ = units;
     if (name.index() != 5) {
       syntaxError("Names must be strings, but " + detail::echo(name.toString()) + " is of type " +
                   detail::javaClass(name));
@@ -883,7 +937,7 @@ class Parser {
     }
     double d = 0;
     if (detail::parseDoubleText(word, d)) return Obj(d);
-    return Obj(chargedText(std::string(word)));
+    return Obj(keptText(std::string(word)));
   }
 
   const std::string& text_;
@@ -892,6 +946,7 @@ class Parser {
   std::uint64_t pos_;
   std::uint64_t& position_;
   std::int64_t budget_;
+  std::size_t textUnits_;
   MemberStack members_;
 };
 
@@ -899,9 +954,9 @@ class Parser {
 
 namespace detail {
 
-Obj readJson(const std::string& text) {
+Obj readJson(const std::string& text, std::size_t textUnits) {
   std::uint64_t position = 0;
-  Parser parser(text, position);
+  Parser parser(text, position, textUnits);
   parser.skipByteOrderMark();
   parser.refuseOverBudgetAhead();
   return parser.nextValue(0);

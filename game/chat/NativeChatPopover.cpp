@@ -23,6 +23,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/ui/TextGround.h"
 
 namespace orvek {
 
@@ -309,8 +310,12 @@ NativeChatPopover::NativeChatPopover(ChatHost* host,
 
   NativeHud* hud = host->chatHud();
   root = activity->col();
-  root->setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0x5924152Eu),
-                                                 static_cast<int>(0xFFB99258u), 10));
+  // The world shows through the panel, but not through its texts.
+  TextGround::under(*root,
+                    NativeGameplayWindows::box(activity, static_cast<int>(0x5924152Eu),
+                                               static_cast<int>(0xFFB99258u), 10),
+                    NativeGameplayWindows::box(activity, static_cast<int>(0xFF24152Eu),
+                                               static_cast<int>(0xFFB99258u), 10));
   root->setPadding(u(9), u(9), u(9), u(9));
   root->setClickable(true);
   root->setClipChildren(false);

@@ -33,7 +33,19 @@ droid::JSONArray Json::array(const droid::JSONObject& parent, const std::string&
 
 std::string Json::text(const droid::JSONObject& parent, const std::string& key) {
   if (!parent) return std::string();
-  return parent.optString(key, "");
+  const droid::Obj value = parent.opt(key);
+  switch (value.index()) {
+    case 2:
+    case 3:
+    case 4:
+      return value.toString();
+    case 5:
+      return std::get<5>(value);
+    default:
+      // An object, a list or null where a text belongs reads as missing,
+      // never as its JSON text.
+      return std::string();
+  }
 }
 
 std::vector<droid::JSONObject> Json::list(const droid::JSONArray& array) {

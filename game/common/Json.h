@@ -20,6 +20,8 @@ class Json {
 
   static droid::JSONObject object(const droid::JSONObject& parent, const std::string& key);
   static droid::JSONArray array(const droid::JSONObject& parent, const std::string& key);
+  // The text under the key: a string as it is, a number or a truth value as
+  // its text; missing, null, an object or a list give the empty text.
   static std::string text(const droid::JSONObject& parent, const std::string& key);
 
   // The objects of an array in order; other elements are skipped.

@@ -106,25 +106,23 @@ std::string cut(const std::string& text, int maxUnits) {
   return out;
 }
 
-namespace {
-
-// The member as the JSON values give it as text; nothing for a missing row.
-std::string member(const droid::JSONObject& row, const std::string& key) {
-  return row ? row.optString(key, "") : std::string();
+std::string text(const droid::JSONObject& row, const std::string& key) {
+  if (!row) return std::string();
+  const droid::Obj value = row.opt(key);
+  const auto* shown = std::get_if<std::string>(&value);
+  return shown ? *shown : std::string();
 }
 
-}  // namespace
-
 std::string name(const droid::JSONObject& row, const std::string& key) {
-  return cut(member(row, key), kNameUnits);
+  return cut(text(row, key), kNameUnits);
 }
 
 std::string line(const droid::JSONObject& row, const std::string& key) {
-  return cut(member(row, key), kLineUnits);
+  return cut(text(row, key), kLineUnits);
 }
 
 std::string paragraph(const droid::JSONObject& row, const std::string& key) {
-  return shown(member(row, key), kTextUnits, true);
+  return shown(text(row, key), kTextUnits, true);
 }
 
 int codePoints(const std::string& text) {

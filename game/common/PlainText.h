@@ -24,9 +24,13 @@ constexpr int kLineUnits = 200;
 // conversation's body); the game connection cuts every text it decodes to it.
 constexpr int kTextUnits = 2000;
 
+// The member under `key` when it is a text; any other value (a number, an
+// object, a list, null) reads as missing, the empty text, as does a missing
+// row.
+std::string text(const droid::JSONObject& row, const std::string& key);
 // The typed readers of a server row's texts: the member under `key` as a
-// window shows it, cut as it is read (`optString`'s text of the member;
-// empty for a missing row). A window reads every server text it lays out through one of them.
+// window shows it (text()), cut as it is read. A window reads every server
+// text it lays out through one of them.
 // A name: kNameUnits, ending in "…" when cut.
 std::string name(const droid::JSONObject& row, const std::string& key);
 // A line: kLineUnits, ending in "…" when cut.

@@ -146,7 +146,7 @@ droid::JSONArray formatArguments(const droid::JSONObject& holder, const std::str
 }
 
 std::string formatted(const std::string& key, const droid::JSONArray& args,
-                      const std::shared_ptr<I18n>& i18n) {
+                      const std::shared_ptr<I18n>& i18n, const std::string& sex) {
   const bool raw = key.starts_with("main.socialEvent.") || key == "main.money.share";
   const int money = key.starts_with("main.money.")           ? 0
                     : key == "feedback.collection_sale_gold" ? 1
@@ -165,7 +165,7 @@ std::string formatted(const std::string& key, const droid::JSONArray& args,
       values.emplace_back(raw ? text : I18nCatalog::text(text, i18n));
     }
   }
-  return i18n->tv(key, values);
+  return i18n->tgv(key, sex, values);
 }
 
 }  // namespace
@@ -203,7 +203,7 @@ std::string group(droid::jregex::Matcher& matcher, int index, Arg kind,
 }  // namespace
 
 std::string EventText::eventText(const droid::Obj& event, const std::shared_ptr<I18n>& i18n,
-                                 const Missing& missing) {
+                                 const Missing& missing, const std::string& sex) {
   const droid::JSONObject row = event.asObject();
   std::string type = "info";
   std::string text;
@@ -226,14 +226,14 @@ std::string EventText::eventText(const droid::Obj& event, const std::shared_ptr<
     if (row.has("messageKey")) {
       const droid::JSONArray args = formatArguments(row, "messageArgs");
       const std::string key = row.optString("messageKey");
-      if (known(key)) return formatted(key, args, i18n);
+      if (known(key)) return formatted(key, args, i18n, sex);
       return text;
     }
     if (feedback) {
       if (feedback.has("key")) {
         const droid::JSONArray args = formatArguments(feedback, "args");
         const std::string key = feedback.optString("key");
-        if (known(key)) return formatted(key, args, i18n);
+        if (known(key)) return formatted(key, args, i18n, sex);
         return text;
       }
       if (feedback.optBoolean("error", false)) return FeedbackText::actionError(text, i18n);
@@ -242,7 +242,7 @@ std::string EventText::eventText(const droid::Obj& event, const std::shared_ptr<
   if (type == "chat") return text;
 
   for (const Fixed& fixed : kFixed) {
-    if (type == fixed.type && text == fixed.text) return i18n->t(fixed.key);
+    if (type == fixed.type && text == fixed.text) return i18n->tg(fixed.key, sex);
   }
   // The matcher refuses very long texts; no server text of a pattern is one.
   if (droid::jstr::length(text) <= kLongestMatched) {

@@ -24,12 +24,14 @@ class EventText {
   // own text is shown instead).
   using Missing = std::function<void(const std::string& key)>;
 
-  // The text of the event (an object row, or any value by its text form).
-  // A "messageKey" or feedback "key" whose arguments are not an array throws
+  // The text of the event (an object row, or any value by its text form),
+  // said to a reader of the sex ("female" or "male") where its text has a
+  // form for each. A "messageKey" or feedback "key" whose arguments are not an array throws
   // droid::NullPointerException "event format arguments"; a money argument
   // that is not a number throws droid::IllegalArgumentException.
   static std::string eventText(const droid::Obj& event, const std::shared_ptr<I18n>& i18n,
-                               const Missing& missing = nullptr);
+                               const Missing& missing = nullptr,
+                               const std::string& sex = std::string());
 
   // Whether the event tells of something that came to the player (a letter
   // arrived or waits to be read) rather than how an act of hers went: its

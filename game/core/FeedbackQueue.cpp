@@ -1,6 +1,11 @@
 #include "game/core/FeedbackQueue.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "game/common/Json.h"
 
 namespace orvek {
 
@@ -11,7 +16,87 @@ bool stale(const FeedbackQueue::Entry& entry, int64_t now) {
   return age > (entry.error ? FeedbackQueue::ERROR_STALE_MS : FeedbackQueue::INFO_STALE_MS);
 }
 
+// A count read saturated into 0..INT_MAX.
+long long counted(const droid::JSONObject& object, const char* key) {
+  return std::clamp<long long>(object.optLong(key, 0), 0, INT_MAX);
+}
+
+// The text with its one run of digits taken out, and the number it read;
+// false when the text holds no run or more than one.
+bool oneNumber(const std::string& text, std::string& shape, long long& number) {
+  size_t begin = text.find_first_of("0123456789");
+  if (begin == std::string::npos) return false;
+  size_t end = text.find_first_not_of("0123456789", begin);
+  if (end == std::string::npos) end = text.size();
+  if (text.find_first_of("0123456789", end) != std::string::npos || end - begin > 9) return false;
+  shape = text.substr(0, begin) + "#" + text.substr(end);
+  number = std::stoll(text.substr(begin, end - begin));
+  return true;
+}
+
+std::string mergedDetail(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  std::string shapeA, shapeB;
+  long long numberA = 0, numberB = 0;
+  if (oneNumber(a, shapeA, numberA) && oneNumber(b, shapeB, numberB) && shapeA == shapeB) {
+    const size_t at = shapeA.find('#');
+    return shapeA.substr(0, at) + std::to_string(std::min<long long>(numberA + numberB, INT_MAX)) +
+           shapeA.substr(at + 1);
+  }
+  return a == b ? a : a + " \u00B7 " + b;
+}
+
 }  // namespace
+
+droid::JSONObject FeedbackQueue::mergeReceipts(const droid::JSONObject& first,
+                                               const droid::JSONObject& second) {
+  droid::JSONObject out;
+  out.put("title", first.optString("title"));
+  std::vector<droid::JSONObject> items;
+  long long more = counted(first, "more") + counted(second, "more");
+  for (const droid::JSONObject* receipt : {&first, &second}) {
+    for (const droid::JSONObject& item : Json::list(Json::array(*receipt, "items"))) {
+      const std::string base = item.has("baseId") ? item.optString("baseId") : item.optString("id");
+      // A count of 0 or 1 is shown as one item.
+      const long long count = std::max(1LL, counted(item, "count"));
+      const auto same = std::find_if(items.begin(), items.end(), [&](const droid::JSONObject& o) {
+        return (o.has("baseId") ? o.optString("baseId") : o.optString("id")) == base;
+      });
+      if (same != items.end()) {
+        same->put("count",
+                  std::min<long long>(std::max(1LL, counted(*same, "count")) + count, INT_MAX));
+      } else if (static_cast<int>(items.size()) < RECEIPT_ITEMS) {
+        droid::JSONObject copy = Json::copy(item);
+        copy.put("count", count);
+        items.push_back(copy);
+      } else {
+        more = std::min<long long>(more + 1, INT_MAX);
+      }
+    }
+  }
+  droid::JSONArray list;
+  for (const droid::JSONObject& item : items) list.put(droid::Obj(item));
+  out.put("items", droid::Obj(list));
+  out.put("more", std::min<long long>(more, INT_MAX));
+  const std::string detail = mergedDetail(first.optString("detail"), second.optString("detail"));
+  if (!detail.empty()) out.put("detail", detail);
+  return out;
+}
+
+bool FeedbackQueue::addToReceipt(const std::string& key, const droid::JSONObject& payload,
+                                 int64_t now) {
+  const auto joins = [&](const std::shared_ptr<Entry>& entry) {
+    return entry && !entry->error && entry->key == key && entry->payload &&
+           entry->payload.optString("title") == payload.optString("title");
+  };
+  std::shared_ptr<Entry>* latest = !waiting.empty() ? &waiting.back() : &shown;
+  if (!joins(*latest)) return false;
+  *latest = std::make_shared<Entry>(key, (*latest)->text, false, now,
+                                    mergeReceipts((*latest)->payload, payload));
+  if (latest == &shown) shownUntil = now + duration(false);
+  return true;
+}
 
 std::shared_ptr<FeedbackQueue::Entry> FeedbackQueue::current(int64_t now) {
   if (shown) {
@@ -57,6 +142,7 @@ bool FeedbackQueue::offer(const std::string& text, bool error, bool force, int64
                           droid::JSONObject payload, bool news) {
   current(now);
   std::string key = (error ? "error:" : "info:") + text;
+  if (!error && payload && addToReceipt(key, payload, now)) return true;
   const bool filtered = !force && !payload;
   if (filtered && !admit(key, now)) return false;
   auto entry =

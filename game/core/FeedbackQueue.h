@@ -66,7 +66,11 @@ class FeedbackQueue {
 
   // True when the message was accepted (shown at once or queued), false when
   // it was refused as a repeat. `force`, or a payload that holds an object,
-  // switches the repeat filter off for this message.
+  // switches the repeat filter off for this message. A receipt that follows
+  // a receipt with the same text and title, on screen or last in line, adds
+  // itself to that one (one receipt for the bags collected together): the
+  // merged entry takes its place, and when it is on screen its time starts
+  // again.
   bool offer(const std::string& text, bool error, bool force, int64_t now,
              droid::JSONObject payload, bool news = false);
   // The entry to show at `now`, or none; may advance the queue. After an
@@ -74,6 +78,14 @@ class FeedbackQueue {
   std::shared_ptr<Entry> current(int64_t now);
   // Forgets everything.
   void clear();
+  // One receipt of two: the items counted by base id (at most RECEIPT_ITEMS
+  // listed, the rest in "more"), "more" added, and details such as
+  // "+12 coins" and "+5 coins" that differ only in their one number added
+  // up ("+17 coins"); other details are kept side by side.
+  static droid::JSONObject mergeReceipts(const droid::JSONObject& first,
+                                         const droid::JSONObject& second);
+
+  static constexpr int RECEIPT_ITEMS = 8;
 
   // Uptime at which the shown entry's display ends; 0 after clear().
   int64_t shownUntil = 0;
@@ -87,6 +99,9 @@ class FeedbackQueue {
  private:
   // The repeat filter: false to refuse; records the key when it passes.
   bool admit(const std::string& key, int64_t now);
+  // Adds the receipt to the latest receipt entry of the same text and title;
+  // false when there is none.
+  bool addToReceipt(const std::string& key, const droid::JSONObject& payload, int64_t now);
   void evictOne();
 };
 

@@ -628,6 +628,7 @@ void MainActivity::changeLanguage(const std::string& code) {
   NativeGameMenu::dismiss(this);
   if (localizedCatalog) {
     localizedCatalog->language(i18n);
+    noteUntranslated();
     // The names over the actors, "Lv." and the guild master's title.
     if (worldView) worldView->setDisplayCatalog(catalog);
   }
@@ -641,6 +642,11 @@ void MainActivity::changeLanguage(const std::string& code) {
     stopMoving();
     clearFeedback();
     requestWindowReflow(key);
+    // The server words its own texts (the war's team names, its lines) in
+    // the language of the player's last action: the viewport sent again
+    // tells it the new one at once.
+    commands_->lastViewport = {0, 0};
+    commands_->sendViewport();
   }
 }
 
@@ -686,7 +692,18 @@ void MainActivity::setCatalog(const droid::JSONObject& serverCatalog) {
   localizedCatalog = std::make_shared<I18nCatalog::Localized>(serverCatalog, i18n);
   catalog = localizedCatalog->catalog;
   characterArt_.reset();
+  noteUntranslated();
   // The world view takes its creature names from here once it exists.
+}
+
+void MainActivity::noteUntranslated() {
+  if (!localizedCatalog || localizedCatalog->untranslated() == 0) return;
+  if (!loggedOnce_.first("catalog untranslated")) return;
+  FailureLog::record(
+      this, "catalog",
+      droid::IllegalStateException(
+          "Unknown translation key: " + localizedCatalog->firstUntranslated() + " (" +
+          std::to_string(localizedCatalog->untranslated()) + " catalogue texts shown as sent)"));
 }
 
 void MainActivity::show(const std::string& title, const std::shared_ptr<droid::View>& content,

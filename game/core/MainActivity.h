@@ -52,6 +52,7 @@
 #include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/social/Notifier.h"
+#include "game/social/PartyInvitations.h"
 #include "game/ui/MoneyRules.h"
 #include "game/world/WorldView.h"
 
@@ -491,6 +492,8 @@ class MainActivity : public CommandContext,
   bool eventsPrimed = false;
   // Unread chat counts.
   std::shared_ptr<ChatUnread> chatUnread;
+  // The party invitations waiting, for the notice of a new one.
+  PartyInvitations partyInvitations;
   // The community polls and events, for the activity's life.
   std::shared_ptr<Community> community;
   std::shared_ptr<FeedbackQueue> feedback;
@@ -533,6 +536,9 @@ class MainActivity : public CommandContext,
   // terrain on `loader`, then the game and its connection.
   void syncTerrain(droid::JSONObject first, droid::Runnable retry);
   void enterWorld(droid::JSONObject first);
+  // Tells once that the catalogue holds texts the bundles do not translate
+  // (they show as the server sent them).
+  void noteUntranslated();
 
   Setup setup_;
   std::shared_ptr<CharacterArt> characterArt_;

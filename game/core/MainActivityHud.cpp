@@ -41,23 +41,36 @@ bool stillNew(const MainActivity& activity, const droid::FrameLayout* frame, int
 void MainActivity::watchHud(const std::shared_ptr<droid::FrameLayout>& frame) {
   if (!frame) return;
   // The activity outlives its content frame, so the listener may hold it as
-  // a plain pointer; the frame itself is held weakly.
+  // a plain pointer; the frame itself is held weakly. Every layout pass of
+  // the window looks at the frame's size, not only a pass that changed it:
+  // a size whose build failed is tried again at the next pass.
   const std::weak_ptr<droid::FrameLayout> weak = frame;
-  frame->addOnLayoutChangeListener(
-      [this, weak](droid::View*, int left, int top, int right, int bottom, int, int, int, int) {
-        const int width = right - left;
-        const int height = bottom - top;
-        if (width <= 0 || height <= 0 || (width == hudWidth && height == hudHeight)) return;
-        std::shared_ptr<droid::FrameLayout> current = weak.lock();
-        if (!current) return;
-        // Only the size that stays builds: a later layout of another size
-        // makes this check find a different frame size and do nothing.
-        current->post(droid::Runnable([this, weak, width, height] {
-          std::shared_ptr<droid::FrameLayout> held = weak.lock();
-          if (destroyed || !held || !stillNew(*this, held.get(), width, height)) return;
-          buildHud(width, height);
-        }));
-      });
+  // A frame that is no longer the content frame takes its listener away,
+  // found by the identity of its own callable (as requestWindowReflow's).
+  auto identity = std::make_shared<const void*>(nullptr);
+  const droid::Runnable listener([this, weak, identity] {
+    std::shared_ptr<droid::FrameLayout> current = weak.lock();
+    if (destroyed) return;
+    if (!current || contentFrame != current) {
+      if (contentFrame) {
+        std::erase_if(contentFrame->getViewTreeObserver().globalLayoutListeners,
+                      [&](const droid::Runnable& r) { return r.identity() == *identity; });
+      }
+      return;
+    }
+    const int width = current->getWidth();
+    const int height = current->getHeight();
+    if (width <= 0 || height <= 0 || !stillNew(*this, current.get(), width, height)) return;
+    // Only the size that stays builds: a later layout of another size
+    // makes this check find a different frame size and do nothing.
+    current->post(droid::Runnable([this, weak, width, height] {
+      std::shared_ptr<droid::FrameLayout> held = weak.lock();
+      if (destroyed || !held || !stillNew(*this, held.get(), width, height)) return;
+      buildHud(width, height);
+    }));
+  });
+  *identity = listener.identity();
+  frame->getViewTreeObserver().addOnGlobalLayoutListener(listener);
   frame->post(droid::Runnable([this, weak] {
     std::shared_ptr<droid::FrameLayout> held = weak.lock();
     if (destroyed || !held) return;
@@ -67,34 +80,49 @@ void MainActivity::watchHud(const std::shared_ptr<droid::FrameLayout>& frame) {
 
 void MainActivity::buildHud(int width, int height) {
   if (width <= 0 || height <= 0 || !gameBuilt || !contentFrame) return;
-  hudWidth = width;
-  hudHeight = height;
+  // The old HUD stays until the new one stands: a build that fails leaves it
+  // on screen and the size without a HUD, so that the next layout pass tries
+  // again.
+  std::shared_ptr<NativeHud> old = std::move(hud);
+  const float oldScale = hudScale;
+  std::shared_ptr<NativeHud> built;
   try {
-    if (hudView) {
-      stopMoving();
-      contentFrame->removeView(hudView.get());
-      hudView.reset();
-    }
-    hud.reset();
-    hud = std::make_shared<NativeHud>(this, width, height);
-    hudView = hud;
-    // The frame-rate pill samples the world view while there is one.
-    hud->frameSource = [this] {
-      if (!worldView) return NativeHud::FrameSource{};
-      return NativeHud::FrameSource{worldView.get(), &worldView->paused,
-                                    &worldView->framesPublished};
-    };
-    // The battle list's creatures are drawn from their idle frames.
-    hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
-      return actorPortrait(entity);
-    };
-    auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-        droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
-    contentFrame->addView(hudView, params);
-    updateHud();
-    commands().attachKeybinds();
+    built = std::make_shared<NativeHud>(this, width, height);
   } catch (const std::exception& e) {
+    hud = std::move(old);
+    hudScale = oldScale;
     FailureLog::record(this, "game", e);
+  }
+  if (built) {
+    hudWidth = width;
+    hudHeight = height;
+    try {
+      if (hudView) {
+        stopMoving();
+        contentFrame->removeView(hudView.get());
+        hudView.reset();
+      }
+      old.reset();
+      hud = std::move(built);
+      hudView = hud;
+      // The frame-rate pill samples the world view while there is one.
+      hud->frameSource = [this] {
+        if (!worldView) return NativeHud::FrameSource{};
+        return NativeHud::FrameSource{worldView.get(), &worldView->paused,
+                                      &worldView->framesPublished};
+      };
+      // The battle list's creatures are drawn from their idle frames.
+      hud->battleList->portraitOf = [this](const droid::JSONObject& entity) {
+        return actorPortrait(entity);
+      };
+      auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
+          droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::MATCH_PARENT, -1);
+      contentFrame->addView(hudView, params);
+      updateHud();
+      commands().attachKeybinds();
+    } catch (const std::exception& e) {
+      FailureLog::record(this, "game", e);
+    }
   }
   // The notice and the banner stand over the new HUD.
   if (hud) {

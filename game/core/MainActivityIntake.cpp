@@ -118,7 +118,7 @@ struct NamedStep {
 };
 
 // The steps in their order.
-const std::array<NamedStep, 24> kSteps = {{
+const std::array<NamedStep, 25> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
@@ -193,6 +193,12 @@ const std::array<NamedStep, 24> kSteps = {{
      [](MainActivity& a, MainActivity::HandOut& h) {
        const int count = a.chatUnread->accept(h.snapshot, NativeChatPopover::shownTab(&a));
        if (a.hud) a.hud->setChatUnread(count);
+     }},
+    {"party invitations",
+     [](MainActivity& a, MainActivity::HandOut& h) {
+       for (const std::string& name : a.partyInvitations.accept(h.snapshot, h.welcome)) {
+         a.queueFeedback(a.t("main.party.invited_notice", name), false);
+       }
      }},
     {"trade", [](MainActivity& a, MainActivity::HandOut& h) { NativeTrade::sync(&a, h.message); }},
     {"vip", [](MainActivity& a, MainActivity::HandOut&) { NativeVip::sync(&a); }},
@@ -538,11 +544,14 @@ void MainActivity::acceptEvent(const droid::JSONObject& row) {
 }
 
 std::string MainActivity::eventText(const droid::Obj& event) {
-  return EventText::eventText(event, i18n, [this](const std::string& key) {
-    if (loggedOnce_.first("event key " + key)) {
-      droid::Log::w("OrvekGame", "event text without a translation: " + key);
-    }
-  });
+  return EventText::eventText(
+      event, i18n,
+      [this](const std::string& key) {
+        if (loggedOnce_.first("event key " + key)) {
+          droid::Log::w("OrvekGame", "event text without a translation: " + key);
+        }
+      },
+      state().player().optString("sex"));
 }
 
 void MainActivity::connectionChanged(bool connected) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
 #include "droid/content/assets.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
@@ -174,20 +176,22 @@ bool MainActivity::buildGame() {
     });
   }
   {
-    // The open chat and what the HUD shows (its bars, cards, controls, the
-    // battle list and the war's panels) cover the world's labels.
+    // The open window, the open chat and what the HUD shows (its bars,
+    // cards, controls, the battle list and the war's panels) cover the
+    // world's labels: none is drawn through them.
     std::weak_ptr<MainActivity> weak = sharedActivity();
     worldView->labelCover = [weak](std::vector<droid::Rect>& out) {
       const std::shared_ptr<MainActivity> self = weak.lock();
       if (!self) return;
-      if (const auto chat = NativeChatPopover::open(self.get())) {
-        const droid::View* view = chat->root.get();
-        if (view && view->isShown() && view->getWidth() > 0 && view->getHeight() > 0) {
-          int at[2] = {0, 0};
-          view->getLocationOnScreen(at);
-          out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
-        }
-      }
+      const auto add = [&out](const droid::View* view) {
+        if (!view || !view->isShown() || view->getWidth() <= 0 || view->getHeight() <= 0) return;
+        int at[2] = {0, 0};
+        view->getLocationOnScreen(at);
+        out.emplace_back(at[0], at[1], at[0] + view->getWidth(), at[1] + view->getHeight());
+      };
+      if (self->openDialog && self->openDialog->isShowing())
+        add(self->openDialog->getWindow()->getDecorView());
+      if (const auto chat = NativeChatPopover::open(self.get())) add(chat->root.get());
       if (self->hud) self->hud->labelCover(out);
     };
   }

@@ -1,5 +1,6 @@
 #include "game/features/Community.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
+#include "game/i18n/I18n.h"
 #include "game/net/Api.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -72,7 +74,11 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
   const droid::JSONArray polls = Json::array(reply, "polls");
   const droid::JSONArray events = Json::array(reply, "events");
   WindowShell& windows = activity->windows();
-  const bool empty = polls.length() == 0 && events.length() == 0;
+  const std::vector<Vote>& voted = votes();
+  const bool empty = polls.length() == 0 && events.length() == 0 &&
+                     std::none_of(voted.begin(), voted.end(), [&](const Vote& vote) {
+                       return vote.language == activity->i18n->code();
+                     });
   if (!interactive && empty) {
     if (windows.windowKey == "community-cards") windows.closeDialog();
     return;
@@ -95,26 +101,49 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
                                              self->submit(action, body, successKey);
                                          }));
   };
-  for (const droid::JSONObject& poll : firstObjects(polls, kPollsShown)) {
-    column->addView(activity->words(plaintext::cut(Json::text(poll, "question"), kQuestionUnits),
-                                    18, skin->palette.label));
+  // The offered polls, then those voted in that the server no longer
+  // offers; each voted poll marks its choice.
+  std::vector<std::pair<droid::JSONObject, bool>> shownPolls;
+  for (const droid::JSONObject& poll : firstObjects(polls, kPollsShown))
+    shownPolls.emplace_back(poll, true);
+  for (const Vote& vote : votes()) {
+    const bool offered = std::any_of(shownPolls.begin(), shownPolls.end(), [&](const auto& p) {
+      return Json::text(p.first, "id") == vote.id;
+    });
+    if (!offered && vote.language == activity->i18n->code() &&
+        static_cast<int>(shownPolls.size()) < kPollsShown)
+      shownPolls.emplace_back(vote.poll, false);
+  }
+  shownPolls_.clear();
+  for (const auto& [poll, offered] : shownPolls) {
+    const std::string id = Json::text(poll, "id");
+    shownPolls_.emplace_back(id, poll);
+    const auto vote =
+        std::find_if(votes_.begin(), votes_.end(), [&](const Vote& v) { return v.id == id; });
+    const bool voted = vote != votes_.end();
+    column->addView(
+        activity->words(plaintext::cut(plaintext::text(poll, "question"), kQuestionUnits), 18,
+                        skin->palette.label));
     for (const droid::JSONObject& option :
          firstObjects(Json::array(poll, "options"), kOptionsShown)) {
       droid::JSONObject body;
-      body.put("id", Json::text(poll, "id"));
+      body.put("id", id);
       body.put("choice", intOf(option, "choice", 0));
-      activity->space(column.get(),
-                      choice(plaintext::cut(Json::text(option, "label"), plaintext::kNameUnits),
-                             "vote", body, "community.vote"),
-                      -1, 48);
+      const std::string label = plaintext::name(option, "label");
+      const bool chosen = voted && vote->choice == intOf(option, "choice", 0);
+      auto button = choice(chosen ? activity->t("community.chosen", label) : label, "vote", body,
+                           "community.vote");
+      // The choice made stays pressed; another may still be chosen while
+      // the server offers the poll.
+      button->setEnabled(!chosen && offered);
+      activity->space(column.get(), button, -1, 48);
     }
   }
   for (const droid::JSONObject& event : firstObjects(events, kEventsShown)) {
-    column->addView(activity->words(
-        plaintext::cut(Json::text(event, "name"), plaintext::kNameUnits), 18, skin->palette.label));
+    column->addView(activity->words(plaintext::name(event, "name"), 18, skin->palette.label));
     column->addView(
-        activity->words(plaintext::cut(Json::text(event, "description"), kDescriptionUnits), 15,
-                        skin->palette.ink));
+        activity->words(plaintext::cut(plaintext::text(event, "description"), kDescriptionUnits),
+                        15, skin->palette.ink));
     const bool joined = event.optBoolean("joined", false);
     droid::JSONObject body;
     body.put("id", Json::text(event, "id"));
@@ -132,20 +161,41 @@ void Community::submit(const std::string& action, const droid::JSONObject& body,
                        const std::string& successKey) {
   const std::string character = activity->state().characterId;
   const std::weak_ptr<Community> weak = weak_from_this();
-  activity->request(std::string(kPath) + "/" + action, body,
-                    [weak, character, successKey](droid::JSONObject, std::exception_ptr failure) {
-                      const std::shared_ptr<Community> self = weak.lock();
-                      if (!self) return;
-                      GameState& now = self->activity->state();
-                      if (!now.gameBuilt || now.characterId != character) return;
-                      if (failure) {
-                        self->activity->notices().toast(
-                            self->activity->api->localizedError(failure), true);
-                        return;
-                      }
-                      self->activity->notices().toast(self->activity->t(successKey), false);
-                      self->cards(false);
-                    });
+  activity->request(
+      std::string(kPath) + "/" + action, body,
+      [weak, character, successKey, body](droid::JSONObject, std::exception_ptr failure) {
+        const std::shared_ptr<Community> self = weak.lock();
+        if (!self) return;
+        GameState& now = self->activity->state();
+        if (!now.gameBuilt || now.characterId != character) return;
+        if (failure) {
+          self->activity->notices().toast(self->activity->api->localizedError(failure), true);
+          return;
+        }
+        if (successKey == "community.vote") self->remember(body);
+        self->activity->notices().toast(self->activity->t(successKey), false);
+        self->cards(false);
+      });
+}
+
+std::vector<Community::Vote>& Community::votes() {
+  if (voter_ != activity->state().characterId) {
+    votes_.clear();
+    shownPolls_.clear();
+    voter_ = activity->state().characterId;
+  }
+  return votes_;
+}
+
+void Community::remember(const droid::JSONObject& body) {
+  std::vector<Vote>& all = votes();
+  const std::string id = Json::text(body, "id");
+  const auto shown = std::find_if(shownPolls_.begin(), shownPolls_.end(),
+                                  [&](const auto& p) { return p.first == id; });
+  if (shown == shownPolls_.end()) return;
+  std::erase_if(all, [&](const Vote& v) { return v.id == id; });
+  if (static_cast<int>(all.size()) >= kPollsShown) all.erase(all.begin());
+  all.push_back(Vote{id, shown->second, intOf(body, "choice", 0), activity->i18n->code()});
 }
 
 }  // namespace orvek

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "droid/data/json.h"
 
@@ -28,6 +29,9 @@ class Community : public std::enable_shared_from_this<Community> {
   void cards(bool interactive);
   // Posts the body to "/api/game/community/" + action ("vote" or
   // "participate"); on success the notice of `successKey`, then a refresh.
+  // An accepted vote is remembered: its poll stays in the window with the
+  // chosen option marked, even once the server no longer offers it (in the
+  // language it was shown in).
   void submit(const std::string& action, const droid::JSONObject& body,
               const std::string& successKey);
 
@@ -35,9 +39,26 @@ class Community : public std::enable_shared_from_this<Community> {
   int32_t generation = 0;
 
  private:
+  // A poll the player voted in, as it was shown (in `language`), and the
+  // choice sent.
+  struct Vote {
+    std::string id;
+    droid::JSONObject poll;
+    int choice = 0;
+    std::string language;
+  };
+
   void show(const droid::JSONObject& reply, bool interactive);
+  // The votes of the current character (those of another are forgotten).
+  std::vector<Vote>& votes();
+  void remember(const droid::JSONObject& body);
 
   GameContext* activity;
+  // The polls of the latest window by id, and the votes, oldest first, of
+  // the character `voter`; both at most as many as a window shows.
+  std::vector<std::pair<std::string, droid::JSONObject>> shownPolls_;
+  std::vector<Vote> votes_;
+  std::string voter_;
 };
 
 }  // namespace orvek

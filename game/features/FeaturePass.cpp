@@ -34,6 +34,8 @@ constexpr int WRAP = droid::LayoutParams::WRAP_CONTENT;
 constexpr int TOP = 48;
 // The most rewards the window lists.
 constexpr int kRewardsShown = 100;
+// The most lines the pass's description takes.
+constexpr int kDescriptionLines = 4;
 
 }  // namespace
 
@@ -45,10 +47,16 @@ void FeatureWindows::pass(CommandContext* activity) {
   const int columns = width > height ? 2 : 1;
 
   auto column = activity->col();
-  column->addView(activity->words(
-      plaintext::shown(I18nCatalog::text(pass.optString("description"), activity->i18n),
+  std::shared_ptr<droid::TextView> description = activity->words(
+      plaintext::shown(I18nCatalog::text(plaintext::text(pass, "description"), activity->i18n),
                        NpcWindow::kGreetingUnits, true),
-      14, skin->palette.help));
+      14, skin->palette.help);
+  // A long description keeps to its lines, ending in "…", and leaves the
+  // window to the rewards.
+  description->setTag(droid::Obj(std::string("pass.description")));
+  description->setMaxLines(kDescriptionLines);
+  description->setEllipsize(droid::TextUtils::END);
+  column->addView(description);
 
   std::shared_ptr<droid::LinearLayout> row;
   int count = 0;

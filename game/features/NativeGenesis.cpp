@@ -43,6 +43,8 @@ constexpr int kCaptionLimit = plaintext::kLineUnits;
 // The most answers a conversation offers at once.
 constexpr int kOptionsShown = 12;
 constexpr int kBodyLimit = plaintext::kTextUnits;
+// The most UTF-16 units of last words that the notice shows whole.
+constexpr int kFarewellUnits = 48;
 
 // A server text cut to `limit` UTF-16 units before it is shaped, never inside
 // a surrogate pair, its line breaks kept.
@@ -63,6 +65,10 @@ NativeGenesis::NativeGenesis(CommandContext* activity) : activity(activity) {}
 
 bool NativeGenesis::sign(const std::string& source) { return source.rfind("sign/", 0) == 0; }
 
+bool NativeGenesis::farewell(const std::string& said) {
+  return said.find('\n') == std::string::npos && droid::jstr::length(said) <= kFarewellUnits;
+}
+
 void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
   const droid::JSONObject genesis = section ? section : droid::JSONObject();
   if (genesis.has("entries")) {
@@ -71,10 +77,13 @@ void NativeGenesis::genesisWindow(const droid::JSONObject& section) {
   }
   CommandContext* a = activity;
   const std::string source = genesis.optString("source");
-  // The speaker's last words after an answer, with nothing more to answer,
-  // end the conversation: the window closes and they stay a moment in the
-  // notice, as "Goodbye." or "Walk on." lead a player to expect.
-  const bool ending = !answered_.empty() && answered_ == source && !genesis.has("options");
+  // A farewell ends the conversation: the speaker's last words after an
+  // answer, with nothing more to answer, short enough to be read whole in
+  // the notice ("Good hunting!" after "Goodbye."). The window closes and the
+  // words stay a moment in the notice. Anything longer, or on several
+  // lines, stays in the window to be read until the player closes it.
+  const bool ending = !answered_.empty() && answered_ == source && !genesis.has("options") &&
+                      farewell(genesis.optString("body"));
   answered_.clear();
   if (ending) {
     if (a->windows().windowKey == "genesis") a->windows().closeDialog();

@@ -53,6 +53,9 @@ class NativeGenesis {
 
   // A source that names a sign: it begins with "sign/".
   static bool sign(const std::string& source);
+  // Last words that the notice shows whole: one line, short. Empty words
+  // are one too.
+  static bool farewell(const std::string& said);
 
   CommandContext* activity;
 

@@ -28,6 +28,7 @@
 #include "game/trade/MoneyView.h"
 #include "game/trade/TradePresentation.h"
 #include "game/ui/CartoonBoard.h"
+#include "game/ui/NativeGameplayWindows.h"
 
 namespace orvek {
 
@@ -96,8 +97,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   board->field(ix - 5, y + 19, S, S);
   icon(board, row, ix, y + 24, S - 10);
   std::shared_ptr<droid::Button> inspect =
-      board->hit(plaintext::cut(row.optString("name"), plaintext::kNameUnits), droid::Runnable(),
-                 ix, y + 24, S - 10, S - 10);
+      board->hit(plaintext::name(row, "name"), droid::Runnable(), ix, y + 24, S - 10, S - 10);
   inspect->setTag(droid::Obj(std::string("shop.inspect")));
   // The card opens beside the icon, the item looked up among the shop's rows.
   inspect->setOnClickListener([activity, row](droid::View* view) {
@@ -105,9 +105,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   });
   const ItemPresentation presentation(row, activity->state().player(), activity->state().catalog,
                                       localizer(activity));
-  board
-      ->centered(plaintext::cut(row.optString("name"), plaintext::kNameUnits), 36, palette.ink,
-                 true, tx, ty, tw, 49)
+  board->centered(plaintext::name(row, "name"), 36, palette.ink, true, tx, ty, tw, 49)
       ->setTag(droid::Obj(std::string("shop.name")));
   // A rarity the bundles do not know shows as the server wrote it.
   const std::string rarityKey = "item.rarity." + presentation.rarity;
@@ -121,8 +119,8 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
   }
   board->label(droid::jstr::join(" \u00B7 ", requirements), 24, palette.help,
                droid::Gravity::CENTER_HORIZONTAL, false, 2, tx, ty + 77, tw, 43);
-  board->label(row.optString("description"), 24, palette.ink, droid::Gravity::CENTER_HORIZONTAL,
-               false, 3, x + 19, dy, w - 38, 65);
+  board->label(plaintext::paragraph(row, "description"), 24, palette.ink,
+               droid::Gravity::CENTER_HORIZONTAL, false, 3, x + 19, dy, w - 38, 65);
 
   // The stat grid, the weight last; past six rows two columns, filled
   // column by column.
@@ -220,6 +218,7 @@ void RoyalShop::detail(Shops* shops, CartoonBoard* board, const droid::JSONObjec
                                              static_cast<long long>(quantity)));
       }),
       x + 18, y + h - 82, w - 36, 66, "shop.trade");
+  NativeGameplayWindows::pressOnEnter(*field, trade);
 
   // Every change of the text: remembered, then the total, the load and the
   // button follow it.

@@ -206,15 +206,26 @@ void GuildHud::setPanels(bool panels, bool treasury) {
   panelsOpen = panels;
   treasuryOpen = panels && treasury;
   const bool portrait = hud->geometry.portrait;
-  const float offset = treasuryOpen ? (portrait ? 245 : 250)
-                       : panelsOpen ? (portrait ? 126 : 131)
-                                    : (portrait ? 46 : 51);
-  const int dy = war ? hud->px(offset) : 0;
+  // The card and the boss bar stand below the score bar; the open panels
+  // hold them out of sight rather than push them down over the world.
+  const int dy = war ? hud->px(portrait ? 46 : 51) : 0;
   hud->targetCard->setTranslationY(static_cast<float>(dy));
   hud->bossBar->setTranslationY(static_cast<float>(dy));
+  const bool held = war && panelsOpen;
+  if (held != hud->targetHeld) {
+    hud->targetHeld = held;
+    for (droid::View* view : {static_cast<droid::View*>(hud->targetCard.get()),
+                              static_cast<droid::View*>(hud->bossBar.get())}) {
+      if (view->getVisibility() == droid::View::GONE) continue;
+      view->setVisibility(held ? droid::View::INVISIBLE : droid::View::VISIBLE);
+    }
+  }
   if (portrait) {
-    hud->battleList->setGuildOffset(dy, hud->partyList.get());
-    hud->partyList->setTranslationY(static_cast<float>(dy));
+    // The party and battle lists beside the panels go down below them.
+    const float below = treasuryOpen ? 245 : panelsOpen ? 126 : 46;
+    const int push = war ? hud->px(below) : 0;
+    hud->battleList->setGuildOffset(push, hud->partyList.get());
+    hud->partyList->setTranslationY(static_cast<float>(push));
   }
   // The battle list keeps clear of the panel column as it now stands.
   if (war) {

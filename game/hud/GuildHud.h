@@ -116,6 +116,12 @@ class GuildHud : public droid::View, public HudFrame::SeeThrough {
   int artDecodes = 0;
   int redraws = 0;
 
+  // The text as a line of `maxWidth` shows it at `size` (set on the paint):
+  // a wider one shrinks to half its size at most, and past that keeps to
+  // the width, ending in "…".
+  static std::string fitted(droid::Paint& paint, const std::string& text, float size,
+                            float maxWidth);
+
  private:
   void score(droid::Canvas& canvas);
   void team(droid::Canvas& canvas, int side);

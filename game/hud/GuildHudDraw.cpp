@@ -10,8 +10,10 @@
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/shader.h"
+#include "droid/graphics/text.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
@@ -39,19 +41,29 @@ std::string number(const droid::JSONObject& object, const std::string& key) {
 
 void GuildHud::text(droid::Canvas& canvas, const std::string& value, float x, float y, float size,
                     float maxWidth, int colour) {
-  paint.setTextSize(size);
-  const float measured = paint.measureText(value);
-  if (measured > maxWidth && measured > 0) paint.setTextSize(size * maxWidth / measured);
+  const std::string shown = fitted(paint, value, size, maxWidth);
   const float baseline = y + 0.35f * paint.getTextSize();
   if (outlined) {
     paint.setStyle(droid::Paint::STROKE);
     paint.setStrokeWidth(2);
     paint.setColor(c(0xF0100817u));
-    stamps.stroke(canvas, value, x, baseline, paint);
+    stamps.stroke(canvas, shown, x, baseline, paint);
     paint.setStyle(droid::Paint::FILL);
   }
   paint.setColor(colour);
-  canvas.drawText(value, x, baseline, paint);
+  canvas.drawText(shown, x, baseline, paint);
+}
+
+std::string GuildHud::fitted(droid::Paint& paint, const std::string& value, float size,
+                             float maxWidth) {
+  paint.setTextSize(size);
+  const float measured = paint.measureText(value);
+  if (measured <= maxWidth || measured <= 0) return value;
+  paint.setTextSize(std::max(size * maxWidth / measured, size / 2));
+  if (paint.measureText(value) <= maxWidth) return value;
+  return droid::TextUtils::ellipsize(value, droid::TextPaint(paint), std::max(0.0f, maxWidth),
+                                     droid::TextUtils::END)
+      .toString();
 }
 
 void GuildHud::box(droid::Canvas& canvas, float x, float y, float w, float h, int colour) {
@@ -261,7 +273,7 @@ void GuildHud::team(droid::Canvas& canvas, int side) {
   text(canvas, number(T, "towers"), B + (side == 0 ? 137 : 118) * S, y, 16 * k, 18 * k, kGold);
   if (panelsOpen) {
     const float Q = (W - 64) / 2, NX = B + (side == 0 ? Q / 2 : -Q / 2);
-    text(canvas, Json::text(T, "name"), NX, Y + 59, 14, Q - 6, colour);
+    text(canvas, plaintext::name(T, "name"), NX, Y + 59, 14, Q - 6, colour);
     text(canvas,
          label("alive") + " " + number(T, "alive") + " \u00B7 " + label("kills") + " " +
              number(T, "kills"),
@@ -399,7 +411,7 @@ void GuildHud::outcome(droid::Canvas& canvas) {
   text(canvas, label(title), DX, TOP + 22, 23, 195, kGold);
   if (!(watching && winner < 0)) {
     if (shown == 0 || shown == 1) icon(canvas, static_cast<int>(shown), DX - 126, TOP + 40, 48);
-    text(canvas, Json::text(teamOf(shown), "name"), DX, TOP + 48, 16, 195, kLight);
+    text(canvas, plaintext::name(teamOf(shown), "name"), DX, TOP + 48, 16, 195, kLight);
   }
   text(canvas, label("medals") + "  +" + std::to_string(war.optLong("medals", 0)), DX, TOP + 71, 14,
        305, kGold);

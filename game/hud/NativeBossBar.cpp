@@ -152,19 +152,13 @@ bool NativeBossBar::update(const droid::JSONObject& snapshot, const droid::JSONO
   const droid::JSONObject boss = visibleBoss(snapshot, targetId);
   if (!boss) {
     if (getVisibility() != droid::View::GONE) setVisibility(droid::View::GONE);
-    offset = 0;
     return false;
   }
   const bool isTarget = target && boss.optString("id") == targetId;
-  const NativeHudGeometry::Bounds& card = hud->geometry.target;
-  offset = !target || isTarget ? 0 : 2 + card.height;
-  const int top = hud->px(card.y + offset);
-  auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(getLayoutParams());
-  if (params && params->topMargin != top) {
-    params->topMargin = top;
-    setLayoutParams(params);
-  }
-  if (getVisibility() != droid::View::VISIBLE) setVisibility(droid::View::VISIBLE);
+  // The bar keeps the card's place whatever else shows: a card for another
+  // target stands below it (NativeHud::TargetCard::update).
+  const int visibility = hud->targetHeld ? droid::View::INVISIBLE : droid::View::VISIBLE;
+  if (getVisibility() != visibility) setVisibility(visibility);
 
   const double hp = boss.optDouble("hp"), maxHp = boss.optDouble("maxHp");
   const double fraction = std::min(hp / maxHp, 1.0);

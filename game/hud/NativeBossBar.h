@@ -62,7 +62,12 @@ class NativeBossBar : public HudFrame {
   std::shared_ptr<droid::TextView> nameLabel, percentLabel, infoLabel;
   std::shared_ptr<droid::View> cancelButton;
   float barWidth;
-  float offset = 0;
+
+  // Where the bar's drawing ends below its top (HUD units) while it does not
+  // stand for the target: the end of its art.
+  float drawnHeight() const { return 16 + 66 * barWidth / 400; }
+  // Where its last part, the target's line, ends (HUD units).
+  float boxHeight() const { return 16 + 57 * barWidth / 400 + 14; }
 };
 
 }  // namespace orvek

@@ -29,6 +29,7 @@
 #include "game/pvp/GuildScene.h"
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
+#include "game/social/PartyInvitations.h"
 #include "game/social/SocialFont.h"
 #include "game/ui/HudSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
@@ -75,9 +76,23 @@ std::shared_ptr<droid::TextView> NativeHud::text(CommandContext* activity, const
   view->setText(text);
   view->setTextColor(colour);
   view->setTypeface(NativeGameplayWindows::font(activity, weight));
-  view->setTextSize(0, static_cast<float>(activity->hu(std::trunc(size))));
+  view->setTextSize(0, std::max(SMALLEST_TEXT, static_cast<float>(activity->hu(std::trunc(size)))));
   view->setIncludeFontPadding(false);
   return view;
+}
+
+std::shared_ptr<droid::TextView> NativeHud::countBadge(const std::string& tag) {
+  auto badge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
+  badge->setGravity(17);
+  badge->setEllipsize(0);
+  auto oval = std::make_shared<droid::GradientDrawable>();
+  oval->setShape(droid::GradientDrawable::OVAL);
+  oval->setColor(static_cast<int>(0xFFD8263Au));
+  oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
+  badge->setBackground(oval);
+  badge->setVisibility(droid::View::GONE);
+  badge->setTag(droid::Obj(tag));
+  return badge;
 }
 
 std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, float size, int colour,
@@ -92,8 +107,14 @@ std::shared_ptr<droid::TextView> NativeHud::label(const std::string& value, floa
 
 std::shared_ptr<droid::TextView> NativeHud::autoLabel(float size, int colour) {
   auto view = label("", size, colour, 700);
-  const int low = std::max(1, px(6));
-  view->setAutoSizeTextTypeUniformWithConfiguration(low, std::max(low + 1, px(size)), 1, 0);
+  // Auto-size shrinks a text to fit, but never under the smallest text; a
+  // text whose own size is no larger keeps the smallest.
+  const int low = std::max(static_cast<int>(SMALLEST_TEXT), px(6));
+  if (px(size) > low) {
+    view->setAutoSizeTextTypeUniformWithConfiguration(low, px(size), 1, 0);
+  } else {
+    view->setTextSize(0, static_cast<float>(low));
+  }
   return view;
 }
 
@@ -133,14 +154,16 @@ bool NativeHud::targetShown() const {
 }
 
 float NativeHud::targetBottom() const {
-  return geometry.target.y + geometry.target.height + (bossBar ? bossBar->offset : 0.0f);
+  return geometry.target.y + geometry.target.height + (targetCard ? targetCard->below : 0.0f);
 }
 
 std::optional<NativeHudGeometry::Bounds> NativeHud::bossBarBounds() const {
   if (!bossBar || bossBar->getVisibility() != droid::View::VISIBLE) return std::nullopt;
   const NativeHudGeometry::Bounds& card = geometry.target;
-  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f,
-                                   card.y + bossBar->offset, bossBar->barWidth, card.height};
+  const float below = targetCard ? targetCard->below : 0.0f;
+  if (below > 0) return NativeHudGeometry::Bounds{card.x, card.y, card.width, below + card.height};
+  return NativeHudGeometry::Bounds{card.x + (card.width - bossBar->barWidth) * 0.5f, card.y,
+                                   bossBar->barWidth, card.height};
 }
 
 void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
@@ -171,6 +194,13 @@ void NativeHud::labelCover(std::vector<droid::Rect>& out) const {
         continue;
       add(child);
     }
+  }
+  // What a layer laid over the HUD shows (the tutorial's card and marks).
+  for (int i = 0; i < getChildCount(); ++i) {
+    // (The war overlay is a view of its own, not a layer of views.)
+    const auto* layer = dynamic_cast<const droid::ViewGroup*>(getChildAt(i));
+    if (!layer || layer == content.get() || !layer->isShown()) continue;
+    for (int j = 0; j < layer->getChildCount(); ++j) add(layer->getChildAt(j));
   }
   if (guildHud && guildHud->isShown()) {
     int at[2] = {0, 0};
@@ -274,8 +304,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   mpText = autoLabel(9.5f, static_cast<int>(0xFFFFFFFFu));
   hpText->setGravity(17);
   mpText->setGravity(17);
-  add(profileFrame.get(), hpText, 0, 17, 124, 13);
-  add(profileFrame.get(), mpText, 0, 31, 124, 13);
+  // At least one line of the smallest text high, about the bar's middle.
+  const float line = std::max(13.0f, 1.25f * SMALLEST_TEXT / unit);
+  add(profileFrame.get(), hpText, 0, 23.5f - line / 2, 124, line);
+  add(profileFrame.get(), mpText, 0, 37.5f - line / 2, 124, line);
 
   pinLabel = label("", 12, static_cast<int>(0xFFFFDD96u), 700);
   pinLabel->setBackgroundColor(static_cast<int>(0xCB25152Bu));
@@ -384,18 +416,7 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   chatButton = button("chat", geometry.chat, droid::Runnable([this] { this->activity->chat(); }),
                       activity->t("hud.open_chat"));
-  chatBadge = label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
-  chatBadge->setGravity(17);
-  chatBadge->setEllipsize(0);
-  {
-    auto oval = std::make_shared<droid::GradientDrawable>();
-    oval->setShape(droid::GradientDrawable::OVAL);
-    oval->setColor(static_cast<int>(0xFFD8263Au));
-    oval->setStroke(std::max(1, px(1)), static_cast<int>(0xFFFFF1D0u));
-    chatBadge->setBackground(oval);
-  }
-  chatBadge->setVisibility(droid::View::GONE);
-  chatBadge->setTag(droid::Obj(std::string("hud.chat.unread")));
+  chatBadge = countBadge("hud.chat.unread");
   const auto& chat = geometry.chat;
   add(content.get(), chatBadge, chat.x + chat.width - 15, chat.y - 4, 20, 20);
 
@@ -464,8 +485,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
   bossBar = std::make_shared<NativeBossBar>(this);
   {
     const auto& target = geometry.target;
+    // Its box ends with its target line, so that a card below it is not
+    // under its box.
     add(content.get(), bossBar, target.x + (target.width - bossBar->barWidth) * 0.5f, target.y,
-        bossBar->barWidth, target.height);
+        bossBar->barWidth, std::min(target.height, bossBar->boxHeight()));
   }
 
   partyList = std::make_shared<NativePartyList::Overlay>(
@@ -502,6 +525,10 @@ NativeHud::NativeHud(CommandContext* owner, int width, int height)
 
   buildFloatingSlots(width, height);
   buildMinimapToggles();
+  // Over the party button and the shortcuts toggle, whichever shows.
+  partyMark = countBadge("hud.party.invites");
+  add(content.get(), partyMark, 0, 0, 20, 20);
+  placePartyMark();
 
   // The guild-war overlay draws above the control layer.
   guildHud = std::make_shared<GuildHud>(this, profileFrame.get());
@@ -551,6 +578,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
   }
 
   guard([this] { refreshToggles(); });
+  guard([&] { setPartyInvites(PartyInvitations::count(snapshot)); });
 
   guard([&] {
     droid::JSONObject target{nullptr};

@@ -62,6 +62,8 @@ class NativeHud : public HudFrame, public HudControls {
  public:
   // The folder of the HUD art; a button named N shows KIT + "hud-btn-" + N + ".webp".
   static const std::string KIT;
+  // No HUD text is drawn smaller, in pixels, at any size.
+  static constexpr float SMALLEST_TEXT = 11.0f;
 
   // One controller badge: the glyphs of a control's trigger on a rounded
   // plate.
@@ -308,6 +310,9 @@ class NativeHud : public HudFrame, public HudControls {
   // The chat badge for `count` unread lines; a count already shown in the
   // same language leaves it as it is.
   void setChatUnread(int count);
+  // The mark of the party invitations that wait for an answer: on the party
+  // button, or on the shortcuts toggle while the row is folded away.
+  void setPartyInvites(int count);
   // Shown: the direction pad lets go of its touch and returns to rest.
   void setChatVisible(bool shown);
   // The direction pad returns to rest (the activity's pause, leaving the
@@ -321,12 +326,14 @@ class NativeHud : public HudFrame, public HudControls {
   bool targetShown() const;
   // Where the target card and the boss bar end (HUD units).
   float targetBottom() const;
-  // The boss bar's rectangle as the HUD lays it out (HUD units), over the
-  // card's place or below the card; nothing while the bar is hidden.
+  // The boss bar's rectangle as the HUD lays it out (HUD units), in the
+  // card's place, reaching down over the card while the card stands below
+  // it; nothing while the bar is hidden.
   std::optional<NativeHudGeometry::Bounds> bossBarBounds() const;
   // Adds the screen rectangles (pixels) of what the HUD shows over the world:
-  // each control, bar, card and list on screen, and what the war overlay
-  // paints. The world's labels are not drawn under them.
+  // each control, bar, card and list on screen, what a layer laid over the
+  // HUD shows (the tutorial's card) and what the war overlay paints. The
+  // world's labels are not drawn under them.
   void labelCover(std::vector<droid::Rect>& out) const;
   // Drops the selected target: clears it, sends "cancelAttack" and refreshes.
   void cancelTarget();
@@ -418,6 +425,10 @@ class NativeHud : public HudFrame, public HudControls {
   std::shared_ptr<droid::TextView> label(const std::string& text, float size, int colour) {
     return label(text, size, colour, 700);
   }
+  // A small red disc for a count, hidden until it has one.
+  std::shared_ptr<droid::TextView> countBadge(const std::string& tag);
+  // Puts the party mark on the view that shows it now.
+  void placePartyMark();
 
   // --- Button factories -------------------------------------------------------------
 
@@ -463,6 +474,8 @@ class NativeHud : public HudFrame, public HudControls {
   // before the first).
   int chatUnreadShown = 0;
   std::string chatUnreadCode;
+  std::shared_ptr<droid::TextView> partyMark;
+  int partyInvitesShown = 0;
   std::shared_ptr<droid::FrameLayout> content;
   std::shared_ptr<droid::LinearLayout> pillRow;
   std::shared_ptr<NativeMinimap> minimap;
@@ -481,6 +494,9 @@ class NativeHud : public HudFrame, public HudControls {
   bool hasteKnown = false;
   std::shared_ptr<TargetCard> targetCard;
   std::shared_ptr<NativeBossBar> bossBar;
+  // The war overlay's panels stand in the card's and the bar's place: both
+  // are kept out of sight (not moved) until the panels close.
+  bool targetHeld = false;
   // The party at the left edge; a tap on a member in sight selects that player.
   std::shared_ptr<NativePartyList::Overlay> partyList;
   // The players, monsters and NPCs in sight, over the party list's right.
@@ -553,8 +569,13 @@ class NativeHud : public HudFrame, public HudControls {
   }
   // Records a step's failure, once per HUD for the same failure.
   void failed(const std::exception& e);
-  // The density the badges are drawn at.
+  // The density the badges are placed at.
   float density() const;
+  // The pixels of one unit of a badge's own size: the density, or more where
+  // its text would be smaller than SMALLEST_TEXT.
+  float badgeUnit() const;
+  // Whether a key label says what its control's own text already shows.
+  static bool repeatsItsControl(const droid::View* view, const std::string& text);
   void buildMountSoon();
   void buildToggles();
   void buildMinimapToggles();

@@ -48,6 +48,22 @@ void NativeHud::forgetKeyBadges(const CommandContext* activity) { keyBadges.eras
 
 float NativeHud::density() const { return activity->getResources().getDisplayMetrics().density; }
 
+float NativeHud::badgeUnit() const {
+  // The badge's text is 10 units: at a density under 1.1 it would be drawn
+  // under the smallest text, so the whole badge grows with it.
+  return std::max(density(), SMALLEST_TEXT / 10);
+}
+
+bool NativeHud::repeatsItsControl(const droid::View* view, const std::string& text) {
+  const auto* shown = dynamic_cast<const droid::TextView*>(view);
+  if (!shown) return false;
+  // The minimap's zoom buttons show a minus sign where their key is a hyphen.
+  std::string sign = shown->text.toString();
+  for (size_t at = sign.find("\u2212"); at != std::string::npos; at = sign.find("\u2212", at))
+    sign.replace(at, std::string("\u2212").size(), "-");
+  return !sign.empty() && sign == text;
+}
+
 std::shared_ptr<droid::View> NativeHud::keybindControl(const std::string& control) const {
   if (const int spell = numbered(control, "spell", 5)) {
     return static_cast<size_t>(spell) <= spells.size() ? spells[spell - 1]->frame : nullptr;
@@ -124,6 +140,11 @@ bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int wid
   } else if (control == "loot") {
     x = right + m - width;
     y = bottom + m - height;
+  } else if (control == "follow") {
+    // The day clock ends just left of the follow toggle: the badge stays
+    // over the toggle.
+    x = left;
+    y = top - m;
   } else {
     x = left - m;
     y = top - m;
@@ -150,7 +171,8 @@ void NativeHud::placeKeyBadge(const std::string& control) {
       text = found->second;
     }
   }
-  const bool hidden = text.empty() || !view;
+  // A badge that would say what its button already shows is left out.
+  const bool hidden = text.empty() || !view || repeatsItsControl(view.get(), text);
   std::shared_ptr<droid::TextView> badge;
   if (const auto held = keyBadgeViews.find(control); held != keyBadgeViews.end()) {
     if (hidden) {
@@ -162,7 +184,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
     badge = held->second;
   } else {
     if (hidden) return;
-    const float d = density();
+    const float d = badgeUnit();
     badge = std::make_shared<droid::TextView>(activity);
     badge->setTextColor(static_cast<int>(0xFFFFE9C6u));
     badge->setTypeface(NativeGameplayWindows::font(activity, 700));
@@ -183,7 +205,7 @@ void NativeHud::placeKeyBadge(const std::string& control) {
     keyBadgeViews[control] = badge;
   }
   badge->setText(text);
-  const int height = roundPx(17 * density());
+  const int height = roundPx(17 * badgeUnit());
   badge->measure(droid::MeasureSpec::makeMeasureSpec(0, droid::MeasureSpec::UNSPECIFIED),
                  droid::MeasureSpec::makeMeasureSpec(height, droid::MeasureSpec::EXACTLY));
   const int width = badge->getMeasuredWidth();
@@ -275,7 +297,7 @@ void NativeHud::placePadBadge(const std::string& control) {
     badge = held->second;
   } else {
     if (hidden) return;
-    badge = std::make_shared<PadBadge>(activity, density());
+    badge = std::make_shared<PadBadge>(activity, badgeUnit());
     badge->setClickable(false);
     badge->setFocusable(false);
     badge->setTag(droid::Obj("hud.padbadge." + control));
@@ -285,7 +307,7 @@ void NativeHud::placePadBadge(const std::string& control) {
     badge->tokens = entry->second;
     badge->invalidate();
   }
-  const float d = density();
+  const float d = badgeUnit();
   droid::Paint paint;
   paint.setTypeface(badge->typeface);
   paint.setTextSize(10 * d);

@@ -8,6 +8,7 @@
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/drawable.h"
+#include "droid/graphics/paint.h"
 #include "droid/graphics/shader.h"
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
@@ -240,7 +241,33 @@ void NativeHud::buildMountSoon() {
   mountSoon->setPadding(side, 0, side, 0);
   mountSoon->setTag(droid::Obj(std::string("hud.mount")));
   NativeGameplayWindows::fit(mountSoon.get(), 2);
-  add(mountSoon, geometry.mount);
+  // It shrinks to fit its disc, but never under the smallest text: a word
+  // with no room in the disc at that size widens the badge about the disc's
+  // centre.
+  const int smallest = static_cast<int>(SMALLEST_TEXT);
+  const int largest = static_cast<int>(mountSoon->autoSizeMaxTextSize);
+  if (largest > smallest) {
+    mountSoon->setAutoSizeTextTypeUniformWithConfiguration(smallest, largest, 1, 0);
+  } else {
+    mountSoon->setAutoSizeTextTypeWithDefaults(0);
+    mountSoon->setTextSize(0, SMALLEST_TEXT);
+  }
+  droid::Paint measure(mountSoon->paint);
+  measure.setTextSize(SMALLEST_TEXT);
+  float widest = 0;
+  size_t start = 0;
+  while (start <= caption.size()) {
+    const size_t end = std::min(caption.find(' ', start), caption.size());
+    widest = std::max(widest, measure.measureText(caption.substr(start, end - start)));
+    start = end + 1;
+  }
+  const NativeHudGeometry::Bounds& disc = geometry.mount;
+  const int need = static_cast<int>(std::ceil(widest + 0.4f * SMALLEST_TEXT)) + 2 * side;
+  const int width = std::max(px(disc.width), need);
+  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(width, px(disc.height), -1);
+  params->leftMargin = px(disc.x) - (width - px(disc.width)) / 2;
+  params->topMargin = px(disc.y);
+  content->addView(mountSoon, params);
 }
 
 void NativeHud::buildMinimapToggles() {
@@ -333,6 +360,7 @@ void NativeHud::layoutShortcutRow() {
   place(menuButton, geometry.menu, row);
   place(guildButton, geometry.guild, row);
   place(mountSoon, geometry.mount, row);
+  placePartyMark();
 }
 
 }  // namespace orvek

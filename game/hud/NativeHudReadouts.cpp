@@ -143,6 +143,33 @@ void NativeHud::setChatUnread(int count) {
   chatBadge->contentDescription = activity->i18n->tp("hud.chat_unread", count, exact);
 }
 
+void NativeHud::setPartyInvites(int count) {
+  partyInvitesShown = std::max(0, count);
+  placePartyMark();
+}
+
+void NativeHud::placePartyMark() {
+  if (!partyMark) return;
+  const std::string exact = activity->i18n->integer(partyInvitesShown);
+  partyMark->setText(partyInvitesShown <= 9 ? exact : std::string("9+"));
+  partyMark->contentDescription = activity->t("hud.party_invites", exact);
+  const std::shared_ptr<droid::View> owner = shortcutsHidden ? shortcutsToggle : partyButton;
+  const auto at =
+      owner ? std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams())
+            : nullptr;
+  partyMark->setVisibility(partyInvitesShown > 0 && at ? droid::View::VISIBLE : droid::View::GONE);
+  auto params =
+      std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(partyMark->getLayoutParams());
+  if (!at || !params) return;
+  // Its top right corner, as the chat button's badge sits on it.
+  const int left = at->leftMargin + at->width - px(15);
+  const int top = at->topMargin - px(4);
+  if (params->leftMargin == left && params->topMargin == top) return;
+  params->leftMargin = left;
+  params->topMargin = top;
+  partyMark->setLayoutParams(params);
+}
+
 void NativeHud::setChatVisible(bool shown) {
   chatVisible = shown;
   // The direction pad gives up its touch when the chat panel opens.

@@ -1,5 +1,6 @@
 #include "game/hud/NativeHudTargetCard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "game/social/NativePartyList.h"
 #include "game/social/VipModel.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/ui/TextGround.h"
 #include "game/world/TargetSelection.h"
 
 namespace orvek {
@@ -29,8 +31,13 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
   setTag(droid::Obj(std::string("hud.target")));
   setClickable(true);
   setVisibility(droid::View::GONE);
-  setBackground(NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
-                                           static_cast<int>(0xFFB99258u), 8));
+  // Nothing under the card shows through its texts.
+  TextGround::under(*this,
+                    NativeGameplayWindows::box(activity, static_cast<int>(0xD8241529u),
+                                               static_cast<int>(0xFFB99258u), 8),
+                    NativeGameplayWindows::box(activity, static_cast<int>(0xFF241529u),
+                                               static_cast<int>(0xFFB99258u), 8),
+                    false);
 
   nameLabel = hud->label("", 13, static_cast<int>(0xFFFFF4DEu), 700);
   detailLabel = hud->label("", 10, static_cast<int>(0xFFE8D2A6u), 500);
@@ -41,10 +48,18 @@ NativeHud::TargetCard::TargetCard(NativeHud* owner)
       0.5f);
   healthLabel = hud->label("", 10, static_cast<int>(0xFFFFFFFFu), 700);
   healthLabel->setGravity(17);
-  hud->add(this, nameLabel, 10, 5, 196, 16);
-  hud->add(this, detailLabel, 10, 21, 196, 12);
+  // Each line at least one line of the smallest text high, about its
+  // design middle.
+  const float line = 1.25f * SMALLEST_TEXT / hud->unit;
+  const auto lineAt = [&](const std::shared_ptr<droid::TextView>& view, float y, float width,
+                          float height) {
+    const float tall = std::max(height, line);
+    hud->add(this, view, 10, y + (height - tall) / 2, width, tall);
+  };
+  lineAt(nameLabel, 5, 196, 16);
+  lineAt(detailLabel, 21, 196, 12);
   hud->add(this, healthMeter, 10, 36, 220, 11);
-  hud->add(this, healthLabel, 10, 35, 220, 13);
+  lineAt(healthLabel, 35, 220, 13);
 
   NativeHud* h = hud;
   auto close = small("\u00D7", [h](droid::View*) { h->cancelTarget(); });
@@ -145,13 +160,29 @@ void NativeHud::TargetCard::update(const droid::JSONObject& snapshot) {
   const bool wasShown = hud->targetShown();
   const std::optional<NativeHudGeometry::Bounds> barWas = hud->bossBarBounds();
   if (hud->bossBar && hud->bossBar->update(snapshot, target)) target = droid::JSONObject(nullptr);
-  const int visibility = target ? droid::View::VISIBLE : droid::View::GONE;
+  const int visibility = !target           ? droid::View::GONE
+                         : hud->targetHeld ? droid::View::INVISIBLE
+                                           : droid::View::VISIBLE;
   if (getVisibility() != visibility) setVisibility(visibility);
+  // Beside a boss bar for another creature, the card stands below the bar,
+  // which keeps its place.
+  const bool underBar =
+      target && hud->bossBar && hud->bossBar->getVisibility() != droid::View::GONE;
+  const float drop = underBar ? 2 + hud->bossBar->drawnHeight() : 0;
+  if (drop != below) {
+    below = drop;
+    if (auto params =
+            std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(getLayoutParams())) {
+      params->topMargin = hud->px(hud->geometry.target.y + drop);
+      setLayoutParams(params);
+    }
+  }
   // The notice and the broadcast banner keep clear of the card and of the
   // boss bar while they show, wherever the bar stands.
   const bool shown = hud->targetShown();
   const std::optional<NativeHudGeometry::Bounds> bar = hud->bossBarBounds();
-  const bool barMoved = bar.has_value() != barWas.has_value() || (bar && bar->y != barWas->y);
+  const bool barMoved = bar.has_value() != barWas.has_value() ||
+                        (bar && (bar->y != barWas->y || bar->height != barWas->height));
   if (shown != wasShown || barMoved) activity->notices().reflowOverHud(hud->geometry, shown, bar);
   if (!target) return;
 

@@ -34,6 +34,9 @@ class NativeHud::TargetCard : public HudFrame {
   std::shared_ptr<droid::Button> vipButton, partyButton, messageButton, tradeButton;
   // The pixel height last applied.
   int heightPx = 0;
+  // How far the card stands below its place (HUD units): under a boss bar
+  // shown for another creature, else 0.
+  float below = 0;
 };
 
 }  // namespace orvek

@@ -212,10 +212,15 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
   const auto& m = geometry.minimap;
   bounds = {m.x, m.y, m.width, m.height};
   const auto& pvp = geometry.pvp;
-  clockRect = {0, pvp.y - m.y, pvp.x - m.x - 3, pvp.height * 0.5f - 1};
+  // Each strip is at least one line of the HUD's smallest text high; the
+  // panel reaches down to the coordinate strip's end.
+  const float line = 1.25f * NativeHud::SMALLEST_TEXT / unit;
+  clockRect = {0, pvp.y - m.y, pvp.x - m.x - 3, std::max(pvp.height * 0.5f - 1, line)};
   if (auto* parent = dynamic_cast<droid::ViewGroup*>(getParent())) parent->removeView(this);
-  auto params = std::make_shared<droid::FrameLayout::LayoutParams>(
-      px(m.width), px(geometry.follow.y + geometry.follow.height - m.y), -1);
+  const float panelHeight = std::max(geometry.follow.y + geometry.follow.height - m.y,
+                                     clockRect.y + 2 * clockRect.height + 2);
+  auto params =
+      std::make_shared<droid::FrameLayout::LayoutParams>(px(m.width), px(panelHeight), -1);
   params->leftMargin = px(m.x);
   params->topMargin = px(m.y);
   container->addView(shared_from_this(), params);
@@ -226,14 +231,19 @@ void NativeMinimap::place(droid::FrameLayout* container, const NativeHudGeometry
   layoutChild(coordinateView.get(), clockRect.x, clockRect.y + clockRect.height + 2,
               clockRect.width, clockRect.height);
   coordinateView->setBackground(stripBackground(static_cast<int>(0xE925142Bu), 5));
-  coordinateView->setTextSize(0, 9 * unit);
+  coordinateView->setTextSize(0, std::max(9 * unit, NativeHud::SMALLEST_TEXT));
   centreCoordinateInk();
   const std::pair<float, float> centres[4] = {
       {w / 2, 13}, {w / 2, h - 13}, {w - 39, h / 2}, {13, h / 2}};
+  // The letters' discs hold a wide letter at the smallest text too.
+  const float disc = std::max(14.0f, 1.5f * NativeHud::SMALLEST_TEXT / unit);
+  // East and west grow inward, clear of the zoom buttons and the panel's edge.
+  const float inward[4] = {0, 0, -(disc - 14) / 2, (disc - 14) / 2};
   for (int i = 0; i < 4; ++i) {
-    layoutChild(compass[i].get(), centres[i].first - 7, centres[i].second - 7, 14, 14);
-    compass[i]->setBackground(stripBackground(static_cast<int>(0xC025142Bu), 7));
-    compass[i]->setTextSize(0, 9 * unit);
+    layoutChild(compass[i].get(), centres[i].first + inward[i] - disc / 2,
+                centres[i].second - disc / 2, disc, disc);
+    compass[i]->setBackground(stripBackground(static_cast<int>(0xC025142Bu), disc / 2));
+    compass[i]->setTextSize(0, std::max(9 * unit, NativeHud::SMALLEST_TEXT));
   }
   defaultSkyArt =
       NativeHud::KIT + (geometry.portrait ? "hud-map-sun.webp" : "hud-map-sun-landscape.webp");

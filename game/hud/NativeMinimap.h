@@ -114,6 +114,9 @@ class NativeMinimap : public HudFrame {
   int32_t shownX = INT32_MIN, shownY = INT32_MIN, shownFloor = INT32_MIN;
   std::string terrainKey;
   std::string clockText;
+  // The clock's time alone, shown where the whole text has no room at the
+  // HUD's smallest text size (the sky badge still shows the phase).
+  std::string clockTime;
   float clockTextSize = 0;
   Box bounds;
   Box clockRect;

@@ -1,6 +1,7 @@
 // The minimap's day clock strip and sky badge: the in-game time of day with
 // the phase's name, fitted to its strip, in full or clock-only mode.
 
+#include <algorithm>
 #include <string>
 
 #include "droid/graphics/paint.h"
@@ -9,6 +10,7 @@
 #include "droid/view/image_view.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/hud/NativeHud.h"
 #include "game/hud/NativeMinimap.h"
 #include "game/i18n/I18n.h"
 #include "game/world/Daylight.h"
@@ -31,7 +33,7 @@ void NativeMinimap::setClockOnly(bool clockOnly) {
     layoutChild(clockView.get(), clockRect.x, clockRect.y, clockRect.width, clockRect.height);
     size = 9;
   }
-  clockTextSize = size * unit;
+  clockTextSize = std::max(size * unit, NativeHud::SMALLEST_TEXT);
   clockView->setBackground(stripBackground(static_cast<int>(0xE925142Bu), 5));
   clockView->setPadding(px(4), 0, px(4), 0);
   fitClock();
@@ -54,10 +56,11 @@ void NativeMinimap::updateClock(const droid::JSONObject& snapshot) {
     }
     label = phase;
   }
-  const std::string text = Daylight::clock(daylight.optDouble("dayTime")) + " \u00B7 " + label;
+  const std::string time = Daylight::clock(daylight.optDouble("dayTime"));
+  const std::string text = time + " \u00B7 " + label;
   if (text == clockText) return;
   clockText = text;
-  clockView->setText(text);
+  clockTime = time;
   clockView->setTextColor(static_cast<int>(phase == "night" ? 0xFFC9D8FFu : 0xFFF9ECCFu));
   fitClock();
 }
@@ -68,10 +71,23 @@ void NativeMinimap::fitClock() {
   const int available = params->width - clockView->getPaddingLeft() - clockView->getPaddingRight();
   droid::Paint measure(clockView->paint);
   measure.setTextSize(clockTextSize);
-  const float measured = measure.measureText(clockText);
-  const float size = measured > static_cast<float>(available)
-                         ? clockTextSize * static_cast<float>(available) / measured
-                         : clockTextSize;
+  // The size at which a text fills the strip, at most the clock's own.
+  const auto fitted = [&](const std::string& text) {
+    const float measured = measure.measureText(text);
+    return measured > static_cast<float>(available)
+               ? clockTextSize * static_cast<float>(available) / measured
+               : clockTextSize;
+  };
+  float size = fitted(clockText);
+  const std::string* shown = &clockText;
+  if (size < NativeHud::SMALLEST_TEXT && !clockTime.empty()) {
+    shown = &clockTime;
+    size = std::max(fitted(clockTime), NativeHud::SMALLEST_TEXT);
+  }
+  if (clockView->text.toString() != *shown) clockView->setText(*shown);
+  // The whole text stays for the pointer and the screen reader.
+  clockView->contentDescription = clockText;
+  clockView->tooltipText = shown == &clockText ? std::string() : clockText;
   clockView->setTextSize(0, size);
 }
 

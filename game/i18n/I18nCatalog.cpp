@@ -64,14 +64,12 @@ std::string I18nCatalog::text(const std::string& source, const std::shared_ptr<I
 
 std::string I18nCatalog::name(const droid::JSONObject& row, const std::string& key,
                               const std::shared_ptr<I18n>& i18n) {
-  return plaintext::cut(text(row ? row.optString(key, "") : std::string(), i18n),
-                        plaintext::kNameUnits);
+  return plaintext::cut(text(plaintext::text(row, key), i18n), plaintext::kNameUnits);
 }
 
 std::string I18nCatalog::line(const droid::JSONObject& row, const std::string& key,
                               const std::shared_ptr<I18n>& i18n) {
-  return plaintext::cut(text(row ? row.optString(key, "") : std::string(), i18n),
-                        plaintext::kLineUnits);
+  return plaintext::cut(text(plaintext::text(row, key), i18n), plaintext::kLineUnits);
 }
 
 void I18nCatalog::project(const droid::Obj& value, const std::shared_ptr<I18n>& i18n, bool strict) {
@@ -233,9 +231,18 @@ std::vector<I18nCatalog::Localized::Write> I18nCatalog::Localized::translations(
     const std::unordered_map<const Impl*, Fields>& of, const I18n& i18n) {
   std::vector<Write> texts;
   texts.reserve(of.size() * 2);
+  untranslated_ = 0;
+  firstUntranslated_.clear();
   for (const auto& [identity, fields] : of) {
     for (const auto& [field, source] : fields.sources) {
-      texts.push_back({fields.object, field, i18n.tv(key(source), {})});
+      const std::string k = key(source);
+      if (i18n.has(k)) {
+        texts.push_back({fields.object, field, i18n.tv(k, {})});
+        continue;
+      }
+      // A text the bundles do not know yet is shown as the server sent it.
+      if (untranslated_++ == 0) firstUntranslated_ = k;
+      texts.push_back({fields.object, field, source});
     }
   }
   return texts;

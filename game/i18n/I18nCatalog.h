@@ -69,12 +69,17 @@ class I18nCatalog {
     // required"; IllegalStateException "Invalid localized catalog" (with the
     // cause) for a malformed catalogue. Everything is checked, every text
     // translated, before the catalogue is changed: on failure it is as given.
+    // A text the bundles hold no entry for stays as the server sent it and
+    // is counted (untranslated()), so that one new text costs only itself.
     Localized(droid::JSONObject catalog, const std::shared_ptr<I18n>& i18n);
 
-    // Re-translates every recorded field into the current language of i18n.
-    // Every text is looked up before any is written: on failure ("Unknown
-    // translation key: …") the catalogue keeps its language.
+    // Re-translates every recorded field into the current language of i18n;
+    // a text without entry stays as the server sent it, counted.
     void language(const std::shared_ptr<I18n>& i18n);
+    // The texts of the last translation that had no entry, and the key of
+    // the first of them (empty when there was none).
+    size_t untranslated() const { return untranslated_; }
+    const std::string& firstUntranslated() const { return firstUntranslated_; }
     // Records the translatable fields found in the value; a record with
     // "properName" takes it as its "name", which is then not translated.
     void record(const droid::Obj& value);
@@ -102,9 +107,13 @@ class I18nCatalog {
     void collect(const droid::Obj& value,
                  std::unordered_map<const droid::JSONObject::Impl*, Fields>& found,
                  std::vector<Write>& names) const;
-    // The translation of every field of the records, in the current language.
-    static std::vector<Write> translations(
+    // The translation of every field of the records, in the current
+    // language; the texts without entry are counted into untranslated_.
+    std::vector<Write> translations(
         const std::unordered_map<const droid::JSONObject::Impl*, Fields>& of, const I18n& i18n);
+
+    size_t untranslated_ = 0;
+    std::string firstUntranslated_;
   };
 };
 

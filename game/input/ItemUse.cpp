@@ -196,13 +196,13 @@ void PlayerCommands::itemUseNotice(droid::JSONObject item, const ItemUseBlock& b
           true);
       return;
     case 9:
-      notices.toast(activity.t("hotkey.dead"), true);
+      notices.toast(activity.i18n->tg("hotkey.dead", Json::text(state.player(), "sex")), true);
       return;
     case 10:
-      notices.toast(activity.t("hotkey.stun"), true);
+      notices.toast(activity.i18n->tg("hotkey.stun", Json::text(state.player(), "sex")), true);
       return;
     case 11:
-      notices.toast(activity.t("hotkey.silenced"), true);
+      notices.toast(activity.i18n->tg("hotkey.silenced", Json::text(state.player(), "sex")), true);
       return;
     case 12:
       notices.toast(activity.t("hotkey.protection_zone"), true);

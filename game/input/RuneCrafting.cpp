@@ -16,13 +16,6 @@
 
 namespace orvek {
 
-namespace {
-
-// The framework's cancel text.
-constexpr int kCancelText = 0x1040000;
-
-}  // namespace
-
 bool PlayerCommands::canCraftRunes(droid::JSONObject item) {
   const droid::JSONObject crafting = Json::object(state.catalog, "runeCrafting");
   if (!crafting.has("recipes")) return false;
@@ -54,7 +47,7 @@ void PlayerCommands::chooseRuneRecipe(const std::string& itemId) {
     action("craftRune", Json::obj("itemId", itemId, "runeId",
                                   recipes[static_cast<size_t>(which)].optString("id")));
   });
-  builder.setNegativeButton(kCancelText, nullptr);
+  builder.setNegativeButton(activity.t("main.dialog.cancel"), nullptr);
   std::shared_ptr<droid::AlertDialog> dialog = builder.create();
   Immersive::show(dialog.get());
 }

@@ -28,6 +28,7 @@
 #include "game/session/GameState.h"
 #include "game/trade/NativeShop.h"
 #include "game/trade/TradePresentation.h"
+#include "game/ui/NativeGameplayWindows.h"
 #include "game/ui/ReferenceWindow.h"
 
 namespace orvek {
@@ -293,6 +294,7 @@ void NativeDepot::details(InventoryHost* activity, ReferenceWindow* w, const JSO
         }
       }));
   tradeArea->setTag(tag("depot.trade"));
+  NativeGameplayWindows::pressOnEnter(*field, tradeArea);
 
   // The refresh: the total and the button follow the field.
   const auto layer = std::make_shared<std::weak_ptr<droid::View>>();

@@ -12,6 +12,7 @@
 
 #include "droid/content/context.h"
 #include "droid/graphics/drawable.h"
+#include "droid/graphics/paint.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
@@ -38,6 +39,7 @@
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/Immersive.h"
 #include "game/ui/NativeGameplayWindows.h"
+#include "game/ui/TextGround.h"
 #include "game/world/WorldView.h"
 
 namespace orvek {
@@ -315,7 +317,8 @@ void NativeInventory::build() {
   column = context->col();
   std::shared_ptr<droid::Drawable> frame = skin->at(unit * 12.0f / 40.0f)->frame();
   frame->setAlpha(199);
-  column->setBackground(frame);
+  // The world shows through the panel, but not through its texts.
+  TextGround::under(*column, frame, skin->at(unit * 12.0f / 40.0f)->frame());
   column->setPadding(u(14), u(14), u(14), u(14));
   holder->addView(column, std::make_shared<Framed>(MATCH, MATCH));
 
@@ -553,6 +556,20 @@ std::shared_ptr<droid::TextView> NativeInventory::caption(const std::string& tex
   view->setSingleLine(true);
   view->setEllipsize(droid::TextUtils::END);
   return view;
+}
+
+float NativeInventory::captionReach() const {
+  if (portraitLayout) return 1.0f;
+  droid::Paint paint;
+  paint.setTypeface(skin->text(900));
+  const float size = static_cast<float>(std::max(u(7), NativeGameplayWindows::readable(context)));
+  paint.setTextSize(size);
+  float widest = 0;
+  for (const auto& slot : SLOTS) widest = std::max(widest, paint.measureText(t(slot[1])));
+  // The name keeps a fifth of its size clear of each end of its strip.
+  const float one = static_cast<float>(u(100)) / 100;
+  const float strip = (widest + 2 * std::max(3.0f, 0.2f * size) + 2) / one;
+  return std::max(3.5f, (strip - 38) / 2);
 }
 
 int NativeInventory::captionHeight(float units) const {

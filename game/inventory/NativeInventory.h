@@ -82,6 +82,9 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   static const std::vector<std::array<std::string, 4>> SLOTS;
   // Frame-time slots of one opening.
   static constexpr int SAMPLES = 4096;
+  // The cells of the largest bag the grid shows: a bag the catalogue says
+  // is larger shows this many, so that its size never sizes the window.
+  static constexpr int MOST_CELLS = 100;
 
   NativeInventory(InventoryHost* activity, bool beside);
   ~NativeInventory() override;
@@ -152,8 +155,9 @@ class NativeInventory : public std::enable_shared_from_this<NativeInventory>,
   // where a long name ("Acessório", "Accessory") at its readable size needs
   // the room to keep clear of its strip's ends; above the bag, whose
   // columns they share, the units are larger and the names fit the narrow
-  // gap.
-  float captionReach() const { return portraitLayout ? 1.0f : 3.5f; }
+  // gap. The reach is at least 3.5 units, and as much as the widest slot
+  // name of the language needs at the captions' size.
+  float captionReach() const;
   std::shared_ptr<droid::TextView> button(const std::string& text, droid::Runnable action,
                                           bool primary);
   std::shared_ptr<droid::View> heading(const std::string& text, bool withCapacity);

@@ -9,6 +9,7 @@
 
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
@@ -16,6 +17,7 @@
 #include "game/inventory/InventoryHost.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/inventory/NativeUpgrade.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/items/Backpack.h"
 #include "game/session/GameState.h"
 #include "game/session/Notices.h"
@@ -133,8 +135,11 @@ void NativeInventory::dropOwned(const droid::JSONObject& item, const std::string
   // that says so itself, is locked too: a lock is never taken for granted.
   const droid::JSONObject owned =
       Json::find(Json::array(context->state().player(), "inventory"), id);
+  const std::string name = item.optString("name");
   if (!owned.has("id") || owned.optBoolean("disposalLocked", false) ||
       item.optBoolean("disposalLocked", false)) {
+    context->notices().toast(
+        context->t("item.dropLocked", plaintext::cut(name, plaintext::kNameUnits)), true);
     return;
   }
   const droid::JSONObject target = Json::obj("kind", "ground", "x", tile->first, "y", tile->second,
@@ -142,12 +147,21 @@ void NativeInventory::dropOwned(const droid::JSONObject& item, const std::string
   const std::shared_ptr<NativeInventory> self = shared_from_this();
   const droid::JSONObject copy = Json::copy(item);
   NativeDrag::amount(
-      context, holder.get(), x, y, item, t("item.drop"), [self, copy, id, target](int64_t amount) {
-        if (!copy.optBoolean("stackable", false) && intOf(copy, "quantity", 1) <= 1) {
-          self->move(Json::obj("itemId", id, "to", target));
-        } else {
-          self->move(Json::obj("itemId", id, "to", target, "quantity", amount));
-        }
+      context, holder.get(), x, y, item, t("item.drop"),
+      [self, copy, id, target, name](int64_t amount) {
+        const bool whole = !copy.optBoolean("stackable", false) && intOf(copy, "quantity", 1) <= 1;
+        const std::string told = NativeItemCard::dropped(self->context, name, whole ? 1 : amount);
+        CommandContext* context = self->context;
+        const droid::Runnable refresh = refreshOf(self.get());
+        context->commands().actionAfter(
+            "moveItem",
+            whole ? Json::obj("itemId", id, "to", target)
+                  : Json::obj("itemId", id, "to", target, "quantity", amount),
+            droid::Runnable([context, told, refresh] {
+              context->notices().toast(told, false);
+              refresh();
+            }),
+            droid::Runnable());
       });
 }
 

@@ -79,7 +79,15 @@ int NativeInventory::capacityOf(const std::string& bagId) {
   const std::string base = GameState::baseOf(context->commands().item(bagId));
   const droid::JSONObject entry = context->commands().item(base);
   const long long size = entry ? entry.optLong("containerSize", 0) : 0;
-  if (size > 0) return static_cast<int>(std::min<long long>(size, 1 << 20));
+  if (size > MOST_CELLS) {
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+      droid::Log::w("OrvekInventory", "A bag of " + std::to_string(size) + " cells shows " +
+                                          std::to_string(MOST_CELLS));
+    }
+    return MOST_CELLS;
+  }
+  if (size > 0) return static_cast<int>(size);
   throw droid::IllegalStateException(t("inventory.error.containerSize", {droid::Obj(base)}));
 }
 

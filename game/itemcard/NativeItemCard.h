@@ -46,6 +46,9 @@ class NativeItemCard : public std::enable_shared_from_this<NativeItemCard> {
 
   // Lets go of the process-wide card state.
   static void forget(const GameContext* activity);
+  // The notice that `count` of the item named `name` went to the ground:
+  // "Dropped: 3 × Potion." (no count for one).
+  static std::string dropped(GameContext* activity, const std::string& name, long long count);
 
   // The card's root: a frame that follows a change of the card's content
   // with a new size and place of its popup.

@@ -213,8 +213,14 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
           if (n <= 0) valid = false;
         }
         if (valid && n <= quantity) {
+          const droid::Runnable closed = self->after();
+          const std::string told = dropped(self->activity, self->presentation->title, n);
+          GameContext* context = self->activity;
           self->activity->actions().actionAfter("drop", Json::obj("itemId", id, "quantity", n),
-                                                self->after());
+                                                droid::Runnable([context, told, closed] {
+                                                  context->notices().toast(told, false);
+                                                  closed();
+                                                }));
         } else if (input) {
           input->setError(self->activity->i18n->tv(
               "item.dropRange", {droid::Obj(self->activity->i18n->integer(1)),

@@ -25,6 +25,7 @@
 #include "game/session/ActionSender.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
+#include "game/session/Notices.h"
 #include "game/session/WindowShell.h"
 #include "game/ui/ApprovedSkin.h"
 #include "game/ui/CartoonPalette.h"
@@ -212,6 +213,13 @@ droid::Runnable NativeItemCard::guarded(droid::Runnable action) {
   });
 }
 
+std::string NativeItemCard::dropped(GameContext* activity, const std::string& name,
+                                    long long count) {
+  const std::string shown = plaintext::cut(name, plaintext::kNameUnits);
+  return activity->t("item.dropped",
+                     count > 1 ? activity->i18n->integer(count) + " \u00D7 " + shown : shown);
+}
+
 droid::Runnable NativeItemCard::after() {
   std::shared_ptr<NativeItemCard> self = shared_from_this();
   return guarded([self] {
@@ -386,7 +394,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   // 10, 11. The special effect or the description.
   {
     auto heading = activity->row();
-    heading->addView(image(KIT + "stats/unique-effect.webp"), params(p(43), p(32)));
+    heading->addView(image(KIT + "stats/special-effect.webp"), params(p(43), p(32)));
     auto lp = std::make_shared<droid::LinearLayout::LayoutParams>(0, WRAP, 1.0f);
     lp->setMargins(p(7), 0, 0, 0);
     heading->addView(text(tr(item.has("specialEffect") ? "item.specialEffect" : "item.description"),
@@ -514,11 +522,16 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
       if (!self || !view) return;
       const std::string id = self->item.optString("id");
       view->setEnabled(false);
+      const bool locking = !self->disposalLocked;
       const int sent = self->activity->actions().actionAfter(
-          "setItemDisposalLock", Json::obj("itemId", id, "locked", !self->disposalLocked),
-          self->guarded([weak, id] {
+          "setItemDisposalLock", Json::obj("itemId", id, "locked", locking),
+          self->guarded([weak, id, locking] {
             const std::shared_ptr<NativeItemCard> card = weak.lock();
             if (!card) return;
+            card->activity->notices().toast(
+                card->activity->t(locking ? "item.locked" : "item.unlocked",
+                                  plaintext::cut(card->presentation->title, plaintext::kNameUnits)),
+                false);
             const droid::JSONObject own =
                 Json::find(Json::array(card->activity->state().player(), "inventory"), id);
             card->disposalLocked = own && own.optBoolean("disposalLocked", false);

@@ -334,7 +334,7 @@ std::string ItemPresentation::statArt(const std::string& key) {
   if (own != itemStats.end()) return "/game-assets/item-stats/" + own->second + ".webp";
   const auto shared = tooltip.find(name);
   return "/game-assets/item-tooltip-v2/stats/" +
-         (shared == tooltip.end() ? std::string("extra-effect") : shared->second) + ".webp";
+         (shared == tooltip.end() ? std::string("special-effect") : shared->second) + ".webp";
 }
 
 }  // namespace orvek

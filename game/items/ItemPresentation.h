@@ -109,7 +109,7 @@ class ItemPresentation {
   static std::unordered_map<std::string, std::string> words(const std::vector<std::string>& list);
 
   // The content path of a stat's icon; a stat without one of its own gets
-  // the generic "extra-effect" icon.
+  // the generic "special-effect" icon.
   static std::string statArt(const std::string& key);
 
  private:

@@ -251,6 +251,8 @@ void LoginUI::render() {
   deleteCharacterButton.reset();
   deleteAccountButton.reset();
   statusView.reset();
+  ruleView.reset();
+  ruleKey.clear();
   if (root) {
     // The old tree may be the caller of this render: it goes only once the
     // call chain has returned.
@@ -345,7 +347,9 @@ void LoginUI::compactCard(bool lobby) {
   left->addView(artwork(), params(MATCH, 0, 1));
   std::shared_ptr<droid::LinearLayout> picker = column();
   picker->setPadding(dp(12), dp(8), dp(12), dp(8));
-  const bool wideChoice = lobby || mode == "register";
+  // The sign-in, registration and reset pages share one arrangement, so
+  // that a tab or a language press moves nothing but the form's fields.
+  const bool wideChoice = lobby;
   languagePicker(picker.get(), wideChoice);
   left->addView(picker, params(MATCH, WRAP));
   card->addView(left, params(0, MATCH, wideChoice ? 0.3f : 0.43f));
@@ -609,9 +613,14 @@ namespace {
 
 void showStatus(LoginUI& ui) {
   if (!ui.statusView) return;
+  const bool ruleBroken =
+      ui.ruleView && ui.statusError && !ui.ruleKey.empty() && ui.statusMessageKey == ui.ruleKey;
+  if (ui.ruleView)
+    ui.ruleView->setTextColor(ruleBroken ? ui.skin->palette.bad : ui.skin->palette.help);
   ui.statusView->setText(ui.statusText);
   ui.statusView->setTextColor(ui.statusError ? ui.skin->palette.bad : ui.skin->palette.help);
-  ui.statusView->setVisibility(ui.statusText.empty() ? droid::View::GONE : droid::View::VISIBLE);
+  ui.statusView->setVisibility(ui.statusText.empty() || ruleBroken ? droid::View::GONE
+                                                                   : droid::View::VISIBLE);
 }
 
 }  // namespace
@@ -642,8 +651,8 @@ void LoginUI::statusKeyv(const std::string& key, bool error, std::vector<droid::
 
 void LoginUI::messageArea() {
   statusView = text(statusText, 13, statusError ? skin->palette.bad : skin->palette.help, 800);
-  statusView->setVisibility(statusText.empty() ? droid::View::GONE : droid::View::VISIBLE);
   add(content.get(), statusView, 12);
+  showStatus(*this);
 }
 
 void LoginUI::windowMessage(droid::LinearLayout* panel) {
@@ -945,10 +954,9 @@ void LoginUI::auth(bool showBrand) {
   if (registering || reset) {
     confirmationField = field(rightColumn, activity->t("auth.confirm_password"), "", true, 128);
     confirmationField->setText(passwordConfirmation);
-    add(content.get(),
-        text(activity->t(reset ? "auth.password_length" : "auth.registration_password_length"), 13,
-             skin->palette.help, 700),
-        10);
+    ruleKey = reset ? "auth.password_length" : "auth.registration_password_length";
+    ruleView = text(activity->t(ruleKey), 13, skin->palette.help, 700);
+    add(content.get(), ruleView, 10);
   }
   messageArea();
   const std::string caption = activity->t(reset               ? "auth.reset_password"

@@ -229,6 +229,8 @@ class LoginUI {
 
   // --- The lobby: catalogue and roster, world entry ---
   void prepareCatalog();
+  // Hands the catalogue reply to the activity; its failure, or null.
+  std::exception_ptr takeCatalog(const droid::JSONObject& reply);
   void showCharacters();
   // The same after the world ended on its own: once the roster has loaded,
   // its status line tells why (a failure of the roster itself wins).
@@ -238,6 +240,9 @@ class LoginUI {
   void selectCharacter(const std::string& id);
   std::string details(const droid::JSONObject& character);
   std::shared_ptr<droid::View> yourCharacters();
+  // The preference that keeps the character the signed-in account entered
+  // the world with last.
+  std::string lastPlayedKey() const;
   void enterWorld();
   // A character view of the appearance object, or a placeholder when the
   // character art or the look cannot be made.
@@ -251,6 +256,8 @@ class LoginUI {
   // The translated role of a known class id; IllegalArgumentException
   // otherwise.
   std::string role(const std::string& classId);
+  // Lets the keyboard reach and press a choice button.
+  static void keyboardChoice(droid::Button& choice);
   void sexChoice(droid::LinearLayout* layout, bool registration);
   // The appearance editor over the creation page while appearanceOpen is
   // set; it carries the State of the editor it replaces.
@@ -294,6 +301,11 @@ class LoginUI {
   std::shared_ptr<TabsPlace> tabsPlace = std::make_shared<TabsPlace>();
   std::weak_ptr<droid::View> tabsRow;  // the account form's tabs
   std::shared_ptr<droid::TextView> statusView;
+  std::shared_ptr<droid::TextView> heroReady;
+  // The form's grey password rule and its key: an error of that same key
+  // turns the rule red instead of repeating it on the status line.
+  std::shared_ptr<droid::TextView> ruleView;
+  std::string ruleKey;
   std::shared_ptr<droid::TextView> heroName;
   std::shared_ptr<droid::TextView> heroDetails;
   std::shared_ptr<droid::TextView> classDescription;

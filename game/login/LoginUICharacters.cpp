@@ -5,6 +5,7 @@
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
 #include "game/login/LoginUIKit.h"
@@ -68,7 +69,7 @@ void LoginUI::openDelete() {
 void LoginUI::closeDelete() { toggleWindow(deleteOpen, false, {&deleteConfirmName}); }
 
 void LoginUI::deleteWindow() {
-  const std::string name = Json::text(chosen(), "name");
+  const std::string name = plaintext::name(chosen(), "name");
   std::shared_ptr<droid::LinearLayout> panel =
       window(activity->t("auth.delete_character"), activity->t("auth.delete_detail", name), 420);
   deleteNameField = field(panel.get(), activity->t("auth.delete_confirm_name"), name, false, 32);
@@ -92,7 +93,7 @@ bool LoginUI::deleteNamed() {
 void LoginUI::deleteCharacter() {
   rememberFields();
   if (busy || !deleteNamed()) return;
-  const std::string name = Json::text(chosen(), "name");
+  const std::string name = plaintext::name(chosen(), "name");
   setBusy(true);
   statusKey("auth.deleting_character", false);
   hideKeyboard();

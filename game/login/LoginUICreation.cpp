@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/art/CharacterArt.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
@@ -62,6 +63,43 @@ void LoginUI::showCreation() {
   render();
 }
 
+void LoginUI::keyboardChoice(droid::Button& choice) {
+  // Tab and Shift+Tab stop at the button as at a field, and Enter or Space
+  // press it; a pointer press still chooses at once, leaving the caret in
+  // the field that has it.
+  choice.setFocusable(true);
+  choice.setFocusableInTouchMode(true);
+  choice.setOnTouchListener([](droid::View* view, droid::MotionEvent& event) {
+    const int action = event.getActionMasked();
+    if (action == droid::MotionEvent::ACTION_DOWN) {
+      view->setFocusableInTouchMode(false);
+    } else if (action == droid::MotionEvent::ACTION_UP ||
+               action == droid::MotionEvent::ACTION_CANCEL) {
+      const std::weak_ptr<droid::View> weak = view->weak_from_this();
+      view->post(droid::Runnable([weak] {
+        if (const auto held = weak.lock()) held->setFocusableInTouchMode(true);
+      }));
+    }
+    return false;
+  });
+  // The focused choice underlines its caption, as a link shows the keyboard
+  // where it stands.
+  choice.setOnFocusChangeListener([](droid::View* view, bool focused) {
+    if (auto* button = dynamic_cast<droid::TextView*>(view)) {
+      const int flags = button->paint.getFlags() & ~droid::Paint::UNDERLINE_TEXT_FLAG;
+      button->setPaintFlags(focused ? flags | droid::Paint::UNDERLINE_TEXT_FLAG : flags);
+    }
+  });
+  choice.setOnKeyListener([](droid::View* view, int keyCode, droid::KeyEvent& event) {
+    if (keyCode != droid::KeyEvent::KEYCODE_TAB) return false;
+    if (event.getAction() == droid::KeyEvent::ACTION_DOWN) {
+      if (auto* button = dynamic_cast<droid::TextView*>(view))
+        button->onEditorAction(event.isShiftPressed() ? 7 : 5);  // previous, next
+    }
+    return true;
+  });
+}
+
 void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
   add(layout, text(activity->t("auth.character_sex"), 13, skin->palette.label, 900),
       layout == content.get() ? 12 : (compact ? 5 : 0));
@@ -77,6 +115,7 @@ void LoginUI::sexChoice(droid::LinearLayout* layout, bool registration) {
                        (registration ? registrationSex : creationSex) = sex;
                        render();
                      }));
+    keyboardChoice(*choice);
     busyControls.push_back(choice);
     auto p = params(0, WRAP, 1);
     p->setMargins(index == 1 ? dp(8) : 0, 0, 0, 0);
@@ -124,7 +163,7 @@ void LoginUI::creation() {
     const std::string id = Json::text(record, "id");
     // The cards name each class in the grammatical gender of the sex chosen above them.
     const std::string gendered = activity->state().className(id, creationSex, *activity->i18n);
-    const std::string name = gendered.empty() ? Json::text(record, "name") : gendered;
+    const std::string name = gendered.empty() ? plaintext::name(record, "name") : gendered;
     std::string roleText;
     try {
       roleText = droid::jstr::toUpperCase(role(id), activity->i18n->locale());
@@ -240,7 +279,7 @@ void LoginUI::selectClass(const std::string& id) {
   if (!id.empty() && classDescription) {
     const droid::JSONObject record =
         Json::find(Json::array(activity->state().catalog, "classes"), id);
-    classDescription->setText(Json::text(record, "description"));
+    classDescription->setText(plaintext::paragraph(record, "description"));
   }
   refreshPrimary();
 }

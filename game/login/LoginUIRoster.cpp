@@ -12,6 +12,7 @@
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
@@ -47,6 +48,7 @@ void LoginUI::prepareCatalog() {
   statusKey("auth.preparing_characters", false);
   request("/api/game/catalog", droid::JSONObject(nullptr),
           [this](droid::JSONObject reply, std::exception_ptr failure) {
+            if (!failure) failure = takeCatalog(reply);
             if (failure) {
               setBusy(false);
               failureStatus(failure);
@@ -55,9 +57,19 @@ void LoginUI::prepareCatalog() {
               }
               return;
             }
-            host->setCatalog(reply);
             showCharacters();
           });
+}
+
+std::exception_ptr LoginUI::takeCatalog(const droid::JSONObject& reply) {
+  // A catalogue the client cannot take ends the loading with its word,
+  // never leaves the lobby waiting.
+  try {
+    host->setCatalog(reply);
+  } catch (const std::exception&) {
+    return std::current_exception();
+  }
+  return nullptr;
 }
 
 void LoginUI::showCharacters(std::exception_ptr why) {
@@ -74,11 +86,11 @@ void LoginUI::showCharacters() {
   if (!activity->state().catalog) {
     request("/api/game/catalog", droid::JSONObject(nullptr),
             [this](droid::JSONObject reply, std::exception_ptr failure) {
+              if (!failure) failure = takeCatalog(reply);
               if (failure) {
                 rosterFailure(failure);
                 return;
               }
-              host->setCatalog(reply);
               showCharacters();
             });
     return;
@@ -117,8 +129,13 @@ void LoginUI::showCharacters() {
               return;
             }
             if (!chosen()) {
+              // The character this account played last, while it is on the
+              // roster; else the first.
               const std::vector<droid::JSONObject> characters = Json::list(characterList);
-              selectedCharacter = characters.empty() ? "" : Json::text(characters.front(), "id");
+              selectedCharacter = activity->preferences->getString(lastPlayedKey(), "");
+              if (!chosen()) {
+                selectedCharacter = characters.empty() ? "" : Json::text(characters.front(), "id");
+              }
             }
             render();
           });
@@ -221,7 +238,9 @@ void LoginUI::roster() {
   portraitFrame->setBackground(skin->field());
   hero->addView(portraitFrame, params(dp(96), dp(104)));
   std::shared_ptr<droid::LinearLayout> heroText = column();
-  heroText->addView(eyebrow(activity->t("auth.ready")), params(MATCH, WRAP));
+  // Said of the chosen character, in its sex (selectCharacter).
+  heroReady = eyebrow(activity->i18n->tg("auth.ready", ""));
+  heroText->addView(heroReady, params(MATCH, WRAP));
   heroName = text("", 24, skin->palette.ink);
   add(heroText.get(), heroName, 6);
   heroDetails = text("", 14, skin->palette.help, 800);
@@ -236,7 +255,7 @@ void LoginUI::roster() {
   for (const droid::JSONObject& character : Json::list(characterList)) {
     ++number;
     const std::string id = Json::text(character, "id");
-    const std::string name = Json::text(character, "name");
+    const std::string name = plaintext::name(character, "name");
     const std::string detail = details(character);
     std::shared_ptr<droid::LinearLayout> card = row();
     card->setMinimumHeight(dp(compact ? 58 : 68));
@@ -300,7 +319,8 @@ void LoginUI::selectCharacter(const std::string& id) {
   selectedCharacter = id;
   const droid::JSONObject character = chosen();
   if (!character) return;
-  if (heroName) heroName->setText(Json::text(character, "name"));
+  if (heroReady) heroReady->setText(activity->i18n->tg("auth.ready", Json::text(character, "sex")));
+  if (heroName) heroName->setText(plaintext::name(character, "name"));
   if (heroDetails) heroDetails->setText(details(character));
   if (portraitFrame) {
     portraitFrame->removeAllViews();
@@ -329,6 +349,8 @@ void LoginUI::selectCharacter(const std::string& id) {
 
 // --- World entry ---------------------------------------------------------------------------
 
+std::string LoginUI::lastPlayedKey() const { return "lastCharacter." + activity->state().account; }
+
 void LoginUI::enterWorld() {
   if (busy || selectedCharacter.empty()) return;
   const droid::JSONObject character = chosen();
@@ -347,6 +369,7 @@ void LoginUI::enterWorld() {
   setBusy(true);
   statusKey("auth.preparing_world", false);
   activity->state().characterId = selectedCharacter;
+  activity->preferences->edit().putString(lastPlayedKey(), selectedCharacter).apply();
   request("/api/game/start", Json::obj("characterId", selectedCharacter),
           [this](droid::JSONObject reply, std::exception_ptr failure) {
             entryReply(reply, failure, false);

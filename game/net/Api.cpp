@@ -114,7 +114,7 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
     // object (a proxy's HTML, an empty body) still fails with its status.
     std::string message = "HTTP " + std::to_string(status);
     try {
-      const droid::JSONObject reply(text);
+      const droid::JSONObject reply = readReply(text);
       if (reply.has("error")) {
         message = reply.optString("error");
       } else if (reply.has("message")) {
@@ -127,10 +127,14 @@ droid::JSONObject Api::call(const std::string& path, const droid::JSONObject& bo
   // A success is a JSON object: an empty 204 fails with the parser's
   // failure, never as an empty object, told as a reply that cannot be read.
   try {
-    return droid::JSONObject(text);
+    return readReply(text);
   } catch (const droid::JSONException& e) {
     throw UnreadableReplyException(e.what(), std::current_exception());
   }
+}
+
+droid::JSONObject Api::readReply(const std::string& text) {
+  return droid::JSONObject::readCut(text, TEXT_UNITS);
 }
 
 void Api::request(const std::string& path, const droid::JSONObject& body, Callback callback) {

@@ -25,6 +25,7 @@
 #include "droid/data/json.h"
 #include "droid/data/streams.h"
 #include "droid/lang/exceptions.h"
+#include "game/common/PlainText.h"
 #include "game/net/Http.h"
 #include "game/net/Translator.h"
 
@@ -91,6 +92,11 @@ class Api : public std::enable_shared_from_this<Api> {
   using Callback = std::function<void(droid::JSONObject reply, std::exception_ptr failure)>;
 
   static constexpr int REPLY_LIMIT = 33554432;
+  // The most UTF-16 units of a text value a reply yields, as the game
+  // connection's: a longer one is cut as the reply is read to TEXT_UNITS - 1
+  // units and "…" (never inside a character), so that every reader of a
+  // reply gets its texts cut; member names stay whole.
+  static constexpr size_t TEXT_UNITS = plaintext::kTextUnits;
 
   Api(std::string base, std::shared_ptr<const Translator> i18n);
   explicit Api(std::string base);
@@ -104,6 +110,9 @@ class Api : public std::enable_shared_from_this<Api> {
   // (its "error" or "message" text when it is a JSON object, else "HTTP " +
   // status); a failure of the reply's JSON never quotes the reply.
   droid::JSONObject call(const std::string& path, const droid::JSONObject& body);
+  // The JSON object of a reply's text as every reply is read: its texts
+  // cut to TEXT_UNITS. JSONException when it is no JSON object.
+  static droid::JSONObject readReply(const std::string& text);
   // Runs call on the worker "Orvek-Api" in queue order; the callback gets the
   // reply or the failure on that thread, exactly once.
   void request(const std::string& path, const droid::JSONObject& body, Callback callback);

@@ -145,10 +145,11 @@ std::shared_ptr<droid::LinearLayout> NativeCharacterBoard::trained(
     const std::string name = words->t(CharacterSheet::SKILLS[i][1], {});
     const std::string level = words->integer(
         sum(whole(record.optDouble("level", 0)), whole(record.optDouble("itemBonus", 0))));
-    const std::string experience = words->number(record.optDouble("experience"));
+    // The progress in the level as the training page writes it.
+    const std::string progressed = words->integer(NativeTrainingSkills::percentOf(record)) + "%";
     auto label =
         skin->label(words->t("main.attribute.training",
-                             {droid::Obj(name), droid::Obj(level), droid::Obj(experience)}),
+                             {droid::Obj(name), droid::Obj(level), droid::Obj(progressed)}),
                     13, palette.ink, 700);
     label->setTag(droid::Obj("character.skillText." + code));
     line->addView(label, std::make_shared<Linear>(0, WRAP, 1.0f));

@@ -18,6 +18,7 @@
 #include "game/art/CharacterView.h"
 #include "game/character/CharacterSheet.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -247,10 +248,10 @@ std::shared_ptr<droid::View> NativeTrainingSkills::passives() {
     card->setPadding(skin->u(10), skin->u(7), skin->u(10), skin->u(12));
     auto head = activity->row();
     head->addView(icon(passive, 22));
-    head->addView(skin->label(passive.optString("name", ""), 14, palette.ink, 900),
+    head->addView(skin->label(plaintext::name(passive, "name"), 14, palette.ink, 900),
                   weighted(0, WRAP, 1, skin->u(6)));
     card->addView(head);
-    card->addView(skin->label(passive.optString("description", ""), 12, palette.help, 700),
+    card->addView(skin->label(plaintext::paragraph(passive, "description"), 12, palette.help, 700),
                   place(MATCH, WRAP, 4));
     panel->addView(card, place(MATCH, WRAP, 7));
   }

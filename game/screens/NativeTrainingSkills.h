@@ -97,6 +97,10 @@ class NativeTrainingSkills {
   void refresh();
   std::string levelText(const std::string& id) const;
   int percentOf(const std::string& id) const;
+  // The whole percent of a trained skill's record ("percent" cut to a whole
+  // number within 0 to 100, 0 when missing): the figure the page shows, and
+  // the character board with it.
+  static int percentOf(const droid::JSONObject& entry);
   std::string percentText(const std::string& id) const;
   std::string bonusText(const std::string& id) const;
 

@@ -93,8 +93,10 @@ std::string NativeTrainingSkills::levelText(const std::string& id) const {
                                  intOf(skill, "itemBonus", 0));
 }
 
-int NativeTrainingSkills::percentOf(const std::string& id) const {
-  const double p = entry(id).optDouble("percent");
+int NativeTrainingSkills::percentOf(const std::string& id) const { return percentOf(entry(id)); }
+
+int NativeTrainingSkills::percentOf(const droid::JSONObject& entry) {
+  const double p = entry.optDouble("percent");
   if (std::isnan(p)) return 0;
   const double whole = std::floor(p);
   if (whole <= 0) return 0;

@@ -1,6 +1,7 @@
 #include "game/session/GameState.h"
 
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 
 namespace orvek {
 
@@ -15,8 +16,9 @@ std::string GameState::className(const std::string& classId, const std::string& 
   if (classId.empty()) return "";
   const droid::JSONObject record = Json::find(Json::array(catalog, "classes"), classId);
   if (!record) return "";
-  return localizedCatalog ? localizedCatalog->forSex(record, "name", sex, i18n)
-                          : Json::text(record, "name");
+  return plaintext::cut(localizedCatalog ? localizedCatalog->forSex(record, "name", sex, i18n)
+                                         : Json::text(record, "name"),
+                        plaintext::kNameUnits);
 }
 
 bool GameState::npcWindow(const std::string& key) {

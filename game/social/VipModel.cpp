@@ -4,6 +4,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 
 namespace orvek {
 
@@ -32,14 +33,16 @@ bool VipModel::contains(const droid::JSONObject& snapshot, const std::string& ke
   return false;
 }
 
-std::string VipModel::className(const droid::JSONObject& entry, const droid::JSONObject& catalog) {
-  const std::string id = entry.optString("classId");
+std::string VipModel::className(const droid::JSONObject& entry, const droid::JSONObject& catalog,
+                                bool* missing) {
+  const std::string id = Json::text(entry, "classId");
   for (const droid::JSONObject& type : Json::list(Json::array(catalog, "classes"))) {
-    if (type.optString("id") != id) continue;
-    std::string name = type.optString("name");
+    if (Json::text(type, "id") != id) continue;
+    std::string name = plaintext::name(type, "name");
     if (!name.empty()) return name;
   }
-  throw droid::IllegalStateException("VIP class missing from the catalog: " + id);
+  if (missing) *missing = true;
+  return plaintext::cut(id, plaintext::kNameUnits);
 }
 
 int VipModel::pages(const std::vector<droid::JSONObject>& list, int size) {

@@ -23,9 +23,11 @@ class VipModel {
   // Some entry's "key" is exactly `key` (letter case included).
   static bool contains(const droid::JSONObject& snapshot, const std::string& key);
   // The name of the entry's class in the catalogue's "classes": the first
-  // class of its "classId" with a name. IllegalStateException
-  // "VIP class missing from the catalog: " + the id when none has one.
-  static std::string className(const droid::JSONObject& entry, const droid::JSONObject& catalog);
+  // class of its "classId" with a name, cut as a name. A class the
+  // catalogue does not hold is inconsistent data that costs only its entry:
+  // it shows the class id, and `missing` (when given) is set.
+  static std::string className(const droid::JSONObject& entry, const droid::JSONObject& catalog,
+                               bool* missing = nullptr);
   // The entries of page `index` (held to the pages there are) of `size`.
   static std::vector<droid::JSONObject> page(const std::vector<droid::JSONObject>& list, int index,
                                              int size);

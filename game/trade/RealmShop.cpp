@@ -8,7 +8,6 @@
 
 #include "droid/app/activity.h"
 #include "droid/app/dialog.h"
-#include "droid/content/resources.h"
 #include "droid/data/coord_uri.h"
 #include "droid/data/format.h"
 #include "droid/lang/exceptions.h"
@@ -338,9 +337,9 @@ void RealmShop::activate(GameContext* activity, const droid::JSONObject& item,
     input->setTag(droid::Obj(std::string("realmShop.newName")));
     const std::weak_ptr<droid::EditText> field = input;
     builder.setView(input);
-    builder.setNegativeButton(droid::Resources::STRING_CANCEL, nullptr);
+    builder.setNegativeButton(activity->t("main.dialog.cancel"), nullptr);
     builder.setPositiveButton(
-        droid::Resources::STRING_OK, [activity, id, field, done](droid::Dialog*, int) {
+        activity->t("main.dialog.ok"), [activity, id, field, done](droid::Dialog*, int) {
           const auto f = field.lock();
           const std::string name = f ? droid::jstr::trim(f->text.toString()) : "";
           activity->actions().actionAfter("use", Json::obj("itemId", id, "name", name), done);

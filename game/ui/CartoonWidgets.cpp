@@ -160,7 +160,9 @@ std::shared_ptr<CartoonSkin::Outlined> CartoonSkin::title(const std::string& wor
   view->setText(words);
   view->setTextColor(static_cast<int>(0xFFFFFFFFu));
   view->setTypeface(title());
+  // One line: a title too long for it even at half its size ends in "…".
   view->setMaxLines(1);
+  view->setEllipsize(droid::TextUtils::END);
   view->setGravity(Gravity::CENTER);
   view->setIncludeFontPadding(false);
   const int whole = u(size);

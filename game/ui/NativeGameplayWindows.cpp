@@ -31,6 +31,7 @@
 #include "game/ui/Immersive.h"
 #include "game/ui/NativeFit.h"
 #include "game/ui/NativeWindowGeometry.h"
+#include "game/ui/TextGround.h"
 
 namespace orvek {
 
@@ -226,7 +227,8 @@ int NativeGameplayWindows::topLine(GameContext* activity) {
 
 int NativeGameplayWindows::readable(GameContext* activity) {
   const auto [W, H] = activity->contentSize();
-  return std::max(1, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
+  // Never under 11 pixels: a smaller screen keeps the size and scrolls.
+  return std::max(11, nearest(11.0f * static_cast<float>(std::max(1, std::min(W, H))) / 720.0f));
 }
 
 int NativeGameplayWindows::clearOfMapToggle(GameContext* activity, int left, int right, int top) {
@@ -306,8 +308,14 @@ void NativeGameplayWindows::open(GameContext* activity, const std::string& title
     root->setClipToPadding(false);
     auto column = activity->col();
     auto frame = skin->frame();
-    if (key == "pass") frame->setAlpha(165);
-    column->setBackground(frame);
+    if (key == "pass") {
+      // The world shows through the lighter frame, but not through its
+      // texts.
+      frame->setAlpha(165);
+      TextGround::under(*column, frame, skin->frame());
+    } else {
+      column->setBackground(frame);
+    }
     const int top = skills ? activity->hu(g.top)
                            : std::max(activity->hu(g.top), c + skin->u(44) + activity->dp(6) - o);
     column->setPadding(activity->hu(g.side), top, activity->hu(g.side), activity->hu(g.bottom));

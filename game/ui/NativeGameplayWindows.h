@@ -114,7 +114,8 @@ class NativeGameplayWindows {
   // docked window's NativeFit); null when there is none.
   static droid::View* shellOf(droid::Dialog* dialog);
   // The smallest text size in pixels that the player reads with ease: 11
-  // pixels on a screen whose short side is 720, in proportion elsewhere.
+  // pixels on a screen whose short side is 720, in proportion on a larger
+  // one, and never under 11.
   static int readable(GameContext* activity);
   // The tag of the view that holds a window's content in its frame: a
   // scroll view, unless the content has a scrolling part of its own.

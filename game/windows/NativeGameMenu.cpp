@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/features/FeatureWindows.h"
+#include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/session/ActionSender.h"
@@ -96,7 +97,8 @@ NativeGameMenu::NativeGameMenu(CommandContext* activity)
   attachListener = std::make_shared<droid::View::LambdaAttachListener>(nullptr, nullptr);
 
   panel = std::make_shared<droid::FrameLayout>(activity);
-  panel->contentDescription = activity->t("menu.adventurer");
+  panel->contentDescription =
+      activity->i18n->tg("menu.adventurer", activity->state().player().optString("sex"));
   panel->setBackground(activity->windows().cartoon()->at(unit * 9.0f / 40.0f)->frame());
   panel->setClipChildren(false);
   tiles();
@@ -334,7 +336,7 @@ void NativeGameMenu::askCharacters(CommandContext* activity) {
       self->characters();
     }
   });
-  builder.setNegativeButton(droid::Resources::STRING_CANCEL, nullptr);
+  builder.setNegativeButton(activity->t("main.dialog.cancel"), nullptr);
   const std::shared_ptr<droid::AlertDialog> dialog = builder.create();
   Immersive::show(dialog.get());
 }

@@ -205,6 +205,21 @@ void NativeSettingsWindow::settings(CommandContext* activity) {
 }
 
 void NativeSettingsWindow::settings(CommandContext* activity, const std::string& tab) {
+  // The same tab made again (a setting changed, the language switched)
+  // stays where the player had scrolled it; another tab starts at its top.
+  int keptScroll = 0;
+  {
+    const auto found = SETTINGS.find(activity);
+    WindowShell& windows = activity->windows();
+    if (found != SETTINGS.end() && found->second.tab == tab && windows.windowKey == "settings" &&
+        windows.openDialog && windows.openDialog->isShowing()) {
+      if (auto* shown = dynamic_cast<droid::ScrollView*>(
+              windows.openDialog->getWindow()->getDecorView()->findViewWithTag(
+                  droid::Obj(std::string(Windows::SCROLLS_TAG))))) {
+        keptScroll = shown->getScrollY();
+      }
+    }
+  }
   SETTINGS[activity] = SettingsTab{activity->sharedCommandContext(), tab};
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
 
@@ -236,6 +251,16 @@ void NativeSettingsWindow::settings(CommandContext* activity, const std::string&
   auto scrollerParams = std::make_shared<Linear>(MATCH, 0, 1.0f);
   scrollerParams->topMargin = activity->hu(14);
   column->addView(scroller, scrollerParams);
+  if (keptScroll > 0) {
+    // A scroll before the first layout has no room to go to.
+    auto once = std::make_shared<bool>(false);
+    scroller->addOnLayoutChangeListener(
+        [keptScroll, once](droid::View* view, int, int top, int, int bottom, int, int, int, int) {
+          if (*once || bottom <= top) return;
+          *once = true;
+          view->scrollTo(view->getScrollX(), keptScroll);
+        });
+  }
 
   if (tab == "audio") {
     audio(activity, panel.get());

@@ -21,6 +21,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -222,7 +223,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
     tile->addView(picture, pictureParams);
     const bool locked = !god && level < requiredLevel(skill);
     picture->setAlpha(locked ? 0.45f : 1.0f);
-    tile->contentDescription = skill.optString("name");
+    tile->contentDescription = plaintext::name(skill, "name");
     const std::string id = skill.optString("id");
     tile->setOnClickListener([owner, id](droid::View*) {
       const std::shared_ptr<CommandContext> self = owner.lock();
@@ -325,10 +326,11 @@ std::shared_ptr<droid::View> NativeSkillsBook::skillDetail(CommandContext* activ
                 std::make_shared<Frame>(side, side, Gravity::CENTER));
   panel->addView(glow, std::make_shared<Linear>(MATCH, activity->hu(portrait ? 54.0f : 50.0f)));
 
-  const std::string name = skill.optString("name");
+  const std::string name = plaintext::name(skill, "name");
   Windows::full(activity, panel.get(), label(activity, name, 18, palette.ink, 900), G);
   Windows::full(activity, panel.get(),
-                label(activity, skill.optString("description"), 13, palette.ink, 600), G);
+                label(activity, plaintext::paragraph(skill, "description"), 13, palette.ink, 600),
+                G);
   Windows::full(activity, panel.get(),
                 label(activity, NativeSkillText::area(i18n, skill), 11, palette.help, 700), G);
 

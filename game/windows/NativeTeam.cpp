@@ -11,6 +11,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_group.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
 #include "game/common/Saturated.h"
@@ -20,6 +21,7 @@
 #include "game/session/GameState.h"
 #include "game/session/WindowShell.h"
 #include "game/social/NativePartyList.h"
+#include "game/social/PartyInvitations.h"
 #include "game/ui/CartoonSkin.h"
 #include "game/ui/NativeGameplayWindows.h"
 #include "game/windows/NativeVip.h"
@@ -28,8 +30,7 @@ namespace orvek {
 
 namespace {
 
-// The most invitations and players to invite that the window lists.
-constexpr size_t kInvites = 5;
+// The most players to invite that the window lists.
 constexpr size_t kPlayers = 20;
 
 }  // namespace
@@ -81,12 +82,22 @@ void NativeTeam::team(CommandContext* activity) {
                                     15, skin->palette.ink));
   }
 
-  for (const droid::JSONObject& invite : first(Json::array(snapshot, "partyInvites"), kInvites)) {
-    column->addView(activity->words(activity->t("main.party.invitation", name(invite)), 14,
+  // Neither answer's body names an invitation, and the world answers the
+  // oldest: only that one is shown with the buttons, the others counted
+  // below it; each answer brings the next one up.
+  const std::vector<droid::JSONObject> invites =
+      first(Json::array(snapshot, "partyInvites"), PartyInvitations::kRead);
+  if (!invites.empty()) {
+    column->addView(activity->words(activity->t("main.party.invitation", name(invites.front())), 14,
                                     skin->palette.label));
-    // Neither body names the invitation.
     add(activity->t("main.party.accept"), closing("partyAccept"));
     add(activity->t("main.party.decline"), closing("partyDecline"));
+    if (invites.size() > 1) {
+      column->addView(activity->words(
+          activity->t("main.party.invitations_more",
+                      activity->i18n->integer(static_cast<long long>(invites.size() - 1))),
+          13, skin->palette.label));
+    }
   }
 
   size_t invitable = 0;
@@ -113,8 +124,16 @@ void NativeTeam::team(CommandContext* activity) {
         activity->windows().closeDialog();
       }));
 
-  NativeGameplayWindows::open(activity, activity->t("main.party.title"), activity->scroll(column),
-                              "team");
+  // Its own scrolling keeps the window at one scale and width whatever it
+  // lists: the friends button stays where it was, and a column taller than
+  // the screen scrolls.
+  auto scroller = activity->scroll(column);
+  scroller->setTag(droid::Obj(std::string(NativeGameplayWindows::SCROLLS_TAG)));
+  auto holder = std::make_shared<droid::FrameLayout>(activity);
+  holder->addView(scroller,
+                  std::make_shared<droid::FrameLayout::LayoutParams>(
+                      droid::LayoutParams::MATCH_PARENT, droid::LayoutParams::WRAP_CONTENT));
+  NativeGameplayWindows::open(activity, activity->t("main.party.title"), holder, "team");
 }
 
 }  // namespace orvek

@@ -8,6 +8,7 @@
 #include "droid/app/dialog.h"
 #include "droid/data/json.h"
 #include "droid/graphics/drawable.h"
+#include "droid/lang/exceptions.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view.h"
 #include "game/common/Json.h"
@@ -36,12 +37,15 @@ struct Orientation {
   int rows;
   float height;
   float step;
-  float header;
   float empty;
 };
 
-constexpr Orientation kPortrait{8, 118, 128, 100, 520};
-constexpr Orientation kLandscape{5, 112, 120, 96, 330};
+constexpr Orientation kPortrait{8, 118, 128, 520};
+constexpr Orientation kLandscape{5, 112, 120, 330};
+
+// The header line stands inside the plate's page, which begins 114 design
+// pixels down, and above the first row at 150.
+constexpr float kHeaderTop = 115, kHeaderHeight = 35, kHeaderSize = 24;
 
 bool portrait(CommandContext* activity) {
   const auto [width, height] = activity->contentSize();
@@ -131,7 +135,7 @@ void NativeVip::render(CommandContext* activity) {
     auto header =
         w->text(activity->t("vip.count", i18n.integer(static_cast<long long>(entries.size())),
                             i18n.integer(100), i18n.integer(VipModel::devizu(snapshot))),
-                70, o.header, closeX - 90, 44, 28, colours.help, 700);
+                70, kHeaderTop, closeX - 90, kHeaderHeight, kHeaderSize, colours.help, 700);
     header->setGravity(8388627);
     header->setTag(droid::Obj(std::string("vip.count")));
 
@@ -159,7 +163,12 @@ void NativeVip::render(CommandContext* activity) {
       const std::string name = plaintext::shown(entry.optString("name"), kNameUnits);
       const bool online = entry.optBoolean("devizu", false);
       const std::string state = activity->t(online ? "vip.devizu" : "vip.offline");
-      const std::string type = VipModel::className(entry, catalog);
+      bool missing = false;
+      const std::string type = VipModel::className(entry, catalog, &missing);
+      // Inconsistent data, recorded once: the friend still shows.
+      if (missing)
+        recordOnce(activity,
+                   droid::IllegalStateException("VIP class missing from the catalog: " + type));
       const std::string level = i18n.integer(intOf(entry, "level", 1));
 
       w->surface("loot-row", 70, y, W - 140, H)->setTag(droid::Obj("vip.row." + key));

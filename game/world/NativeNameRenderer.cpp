@@ -229,21 +229,54 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
     const bool own = !selfId.empty() && label.id == selfId;
     if (own && !self) self = &label;
     if (is(label.kind, "warPlayer") || is(label.kind, "warSelf")) continue;
-    const int rank = own ? 0 : !targetId.empty() && label.id == targetId ? 1 : 2;
+    // A pet's label yields to every other name.
+    const int rank = own                                         ? 0
+                     : !targetId.empty() && label.id == targetId ? 1
+                     : is(label.kind, "pet")                     ? 3
+                                                                 : 2;
     placing_.push_back({rank, 0, static_cast<std::uint32_t>(i)});
   }
-  if (self) {
+  if (!self) {
+    // In list order then, the pets' labels last.
+    for (Placing& p : placing_) p.rank = p.rank == 3 ? 3 : 2;
+  } else {
     for (Placing& p : placing_) {
       const float dx = labels[p.index].x - self->x, dy = labels[p.index].y - self->y;
       const float d = dx * dx + dy * dy;
       p.distance = std::isnan(d) ? std::numeric_limits<float>::infinity() : d;
     }
-    std::sort(placing_.begin(), placing_.end(), [](const Placing& a, const Placing& b) {
-      if (a.rank != b.rank) return a.rank < b.rank;
-      if (a.distance != b.distance) return a.distance < b.distance;
-      return a.index < b.index;
-    });
   }
+  std::sort(placing_.begin(), placing_.end(), [](const Placing& a, const Placing& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.index < b.index;
+  });
+
+  // What no other label may lie on: the windows over the world (a label is
+  // never cut by one) and the player's own character, the cell under its
+  // label's anchor.
+  const float tile = view->tileSize.load();
+  const std::vector<droid::Rect>& covers = view->covered_.rects();
+  const float bodyTop = self ? self->y + 0.12f * tile : 0;
+  const Area body = self ? Area{self->x - 0.4f * tile, bodyTop, self->x + 0.4f * tile,
+                                bodyTop + std::max(view->characterHeight, 0.5f) * tile}
+                         : Area{0, 0, 0, 0};
+  const auto meets = [](const Area& a, float left, float top, float right, float bottom) {
+    return a[0] < right && left < a[2] && a[1] < bottom && top < a[3];
+  };
+  // The top of the first obstacle the area meets; NaN for none.
+  const auto obstacle = [&](const Area& area, bool own) {
+    for (const droid::Rect& r : covers) {
+      if (r.isEmpty()) continue;
+      if (meets(area, static_cast<float>(r.left), static_cast<float>(r.top),
+                static_cast<float>(r.right), static_cast<float>(r.bottom)))
+        return static_cast<float>(r.top);
+    }
+    if (self && !own && meets(area, body[0], body[1], body[2], body[3])) return body[1];
+    return std::numeric_limits<float>::quiet_NaN();
+  };
+  // Neighbours' names keep a space apart across.
+  const float gap = 4 * density;
 
   const int scale = NativeNameLayout::scale(view->tileSize.load());
   const float viewWidth = static_cast<float>(view->getWidth());
@@ -305,9 +338,10 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
       if (rest[1] < margin && rest[3] > 0) label.y += std::ceil(margin - rest[1]);
     }
 
+    const bool own = self == &label;
     const float home = label.y;
     float lift = 0;
-    for (size_t tries = 0; tries <= placedAreas_.size(); ++tries) {
+    for (size_t tries = 0; tries <= placedAreas_.size() + covers.size() + 1; ++tries) {
       const Area area = areaAt(label.x, home - lift);
       if (lift > 0 && area[1] < margin) {
         label.hidden = true;
@@ -315,21 +349,29 @@ void NativeNameRenderer::separate(std::vector<Label>& labels, const NativeNameRe
       }
       // A label wholly above the view shows nothing wherever it goes: it
       // stays there, so that a tall crowd costs what the view holds.
-      const long long met = area[3] <= 0 ? -1 : placedGrid_.firstMet(area, placedAreas_);
-      if (met < 0) {
+      const bool above = area[3] <= 0;
+      const float blocked = above ? std::numeric_limits<float>::quiet_NaN() : obstacle(area, own);
+      const long long met =
+          above || !std::isnan(blocked)
+              ? -1
+              : placedGrid_.firstMet({area[0] - gap, area[1], area[2] + gap, area[3]},
+                                     placedAreas_);
+      if (met < 0 && std::isnan(blocked)) {
         placedGrid_.add(area, static_cast<std::uint32_t>(placedAreas_.size()));
         placedAreas_.push_back(area);
         label.y = home - lift;
         break;
       }
-      // Stand on top of the one it meets, while that is still by its owner
-      // and wholly in the view: a lift past the top edge has no room.
-      lift += area[3] - placedAreas_[static_cast<size_t>(met)][1];
+      // Stand on top of what it meets, while that is still by its owner and
+      // wholly in the view: a lift past the top edge has no room.
+      lift += area[3] - (met >= 0 ? placedAreas_[static_cast<size_t>(met)][1] : blocked);
       if (!(lift <= reach)) {
         label.hidden = true;
         break;
       }
     }
+    // Out of tries, it found no room.
+    if (!label.hidden && label.y != home - lift) label.hidden = true;
   }
 }
 

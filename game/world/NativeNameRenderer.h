@@ -95,14 +95,15 @@ class NativeNameRenderer {
 
   // Places the frame's labels so that none covers another and each stays by
   // its owner: a label that reaches into the view is kept wholly inside it
-  // (4 dp from its sides and top); one that meets a label placed before it stands
-  // on top of that one, at most two name lines above its own place and never
-  // over the view's top margin; with no room there it is hidden (its speech
-  // still shows). The player's own
-  // label (`selfId`) is placed first, then the selected target's
-  // (`targetId`), then the others from the nearest to the player; without
-  // the player's label, in list order. War bars and the war marker keep
-  // their places.
+  // (4 dp from its sides and top); one that meets a label placed before it
+  // (or comes within 4 dp of one across), a window over the world (the
+  // world view's `covered_`) or the player's own character stands on top of
+  // that, at most two name lines above its own place and never over the
+  // view's top margin; with no room there it is hidden whole (its speech
+  // still shows). The player's own label (`selfId`) is placed first, then
+  // the selected target's (`targetId`), then the others from the nearest to
+  // the player; without the player's label, in list order; pets' labels
+  // after all others. War bars and the war marker keep their places.
   void separate(std::vector<Label>& labels, const NativeNameRendererNames& names,
                 const std::string& selfId, const std::string& targetId);
   void separate(std::vector<Label>& labels, const NativeNameRendererNames& names) {

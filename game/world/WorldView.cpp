@@ -354,7 +354,8 @@ void WorldView::render(long long now) {
     const std::string self = player.optString("id");
     std::string target = player.optString("target");
     if (target.empty() && host) target = host->selectedTarget();
-    nameRenderer->separate(labels, *table, self, target);
+    // The labels are placed clear of the windows over the world, which then
+    // also hold back what else the pass draws under them.
     covered_.clear();
     if (labelCover) {
       coverRects_.clear();
@@ -364,6 +365,7 @@ void WorldView::render(long long now) {
       for (droid::Rect& r : coverRects_) r.offset(-at[0], -at[1]);
       covered_.assign(coverRects_);
     }
+    nameRenderer->separate(labels, *table, self, target);
     nameRenderer->draw(labels, *table, speech, now, true);
     covered_.clear();
   }

@@ -290,9 +290,9 @@ class WorldView : public droid::View, public platform::FrameSource {
 
   // --- Labels (WorldViewLabels.cpp) -----------------------------------------------------
 
-  // Rebuilds and publishes the display names and the guild master's name;
-  // IllegalArgumentException "Display actor name is missing" for a monster
-  // or NPC entry without "id" or "name", leaving the previous ones in use.
+  // Rebuilds and publishes the display names and the guild master's name.
+  // A monster or NPC entry without "name" is named by its "id" and one
+  // without "id" left out, each section told once.
   void setDisplayCatalog(const droid::JSONObject& catalogue);
   // Adds the screen areas that windows over the world hold (the open chat,
   // the battle list); overhead labels are not drawn under them, so that the

@@ -198,9 +198,13 @@ void WorldView::setDisplayCatalog(const droid::JSONObject& catalogue) {
   for (const char* section : {"monsters", "npcs"}) {
     for (const droid::JSONObject& entry : Json::list(Json::array(catalogue, section))) {
       const std::string id = entry.optString("id");
-      std::string name = entry.optString("name");
-      if (id.empty() || name.empty())
-        throw droid::IllegalArgumentException("Display actor name is missing");
+      std::string name = plaintext::name(entry, "name");
+      // An entry without a name costs only itself: its label shows its id.
+      if (id.empty() || name.empty()) {
+        unknown(std::string("Display actor name is missing in ") + section);
+        if (id.empty()) continue;
+        name = plaintext::cut(id, plaintext::kNameUnits);
+      }
       table->names[std::string(section) + "/" + id] = std::move(name);
     }
   }

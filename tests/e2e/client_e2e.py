@@ -401,6 +401,7 @@ class Run:
         self.tmp = tempfile.mkdtemp(prefix="orvek-e2e-")
         self.account = "e2e%d" % os.getpid()
         self.password = "e2e-%d-senha" % os.getpid()
+        self.name = "Teste"
         self.world = None
         self.client = None
         self.step_no = 0
@@ -646,13 +647,13 @@ class Run:
         self.click("creation.male")
         self.click("creation.class.guerreiro")
         self.click("creation.name")
-        self.type("Teste")
+        self.type(self.name)
         self.key("Return")
         wardrobe = {"character": 1, "hue": 359, "saturation": 100, "brightness": 100}
         self.http("POST", "/api/game/characters",
                   what='POST "/api/game/characters" with the new character',
                   check=lambda e: e["body"].get("classId") == "guerreiro" and
-                  e["body"].get("name") == "Teste" and "sex" in e["body"] and
+                  e["body"].get("name") == self.name and "sex" in e["body"] and
                   e["body"].get("wardrobe") == wardrobe)
         self.enter_world()
 
@@ -1132,7 +1133,7 @@ class Run:
         body = [(k, v) for k, v in bought["action"].items() if k in ("entityId", "itemId", "quantity")]
         if body != [("entityId", "npc-mercador"), ("itemId", "pocao_vida"), ("quantity", 2)]:
             raise StepFailed('the buy button sent "buy" %s' % json.dumps(bought["action"]))
-        if bought["result"] != self.said("Ouro insuficiente.", "Not enough gold."):
+        if bought["result"] != self.said("Moedas insuficientes.", "Not enough coins."):
             raise StepFailed('the world answered the buy of 2 potions for 20 with 15 coins: %s' %
                              bought["result"])
         marked = self.step_capture()
@@ -1313,14 +1314,15 @@ class Run:
         time.sleep(0.3)
 
     def death(self):
-        # Down twice from (12,10) onto the trap at (12,12): the death window
-        # opens; its button asks for "respawn", whose answer closes it with
-        # the player back at the spawn (10,10). Then back to (12,10), where
-        # the later steps expect the player.
-        self.key("Down")
-        time.sleep(0.5)
-        self.key("Down")
-        self.logged("the trap at (12,12)", lambda e: e.get("event") == "trap" and
+        # Down nine times from (12,10) onto the trap at (12,19): the death
+        # window opens; its button asks for "respawn", whose answer closes it
+        # with the player back at the spawn (10,10). Then back to (12,10),
+        # where the later steps expect the player.
+        for n in range(9):
+            if n:
+                time.sleep(0.5)
+            self.key("Down")
+        self.logged("the trap at (12,19)", lambda e: e.get("event") == "trap" and
                     e["character"] == self.character)
         shown = self.window_opens(self.previous_picture, "the death window never opened")
         self.step_capture()
@@ -1602,15 +1604,26 @@ class Run:
         xdotool("click", 1)
 
     def war(self):
-        # The herald at (11, 7) starts the meadow's war: a tap on it walks the
-        # player up beside it, then talks. The enemy arrow tower at (14, 9) is
-        # attacked by a tap on its body, a row above its foot.
+        # The herald at (11, 7) offers the meadow's war: a tap on it walks the
+        # player up beside it, then talks; his first answer starts the war.
+        # The enemy arrow tower at (14, 9) is attacked by a tap on its body, a
+        # row above its foot.
+        before = read_png(self.new_capture())
         self.tap_cell(11, 7)
-        # The world notes the war's start while it runs the action.
-        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
         self.logged('"interact" {"entityId":"npc-guerra"}',
                     lambda e: e.get("type") == "interact" and
                     e["action"].get("entityId") == "npc-guerra" and e["result"] == "ok")
+        window = self.regions["genesis.window"]
+        self.poll(lambda: (lambda p: p if region_changes(before, p, window)[0] > 0.3 else None)(
+            read_png(self.new_capture())), "the herald's conversation never showed")
+        self.click("genesis.firstAnswer")
+        # The world notes the war's start while it runs the answer, so before
+        # the answer's own line.
+        self.logged("the war's start", lambda e: e.get("event") == "gvg.start")
+        self.logged('"genesisChoose" {"source":"npc-guerra","choice":"join"}',
+                    lambda e: e.get("type") == "genesisChoose" and
+                    e["action"].get("source") == "npc-guerra" and
+                    e["action"].get("choice") == "join" and e["result"] == "ok")
         time.sleep(0.5)
         self.tap_cell(14, 8)
         self.logged('"attack" on the enemy tower',

@@ -145,7 +145,15 @@ def main():
     check(code == 128 + signal.SIGTERM, "told to stop: exit code %s" % code)
     check(not alive(server), "told to stop: the server is gone")
 
-    # 6. Without Xvfb the wrapper says so and fails.
+    # 6. The screen's size: 1920x1080 unless --screen asks for another (two
+    # windows side by side).
+    for given, wanted in (([], "1920 1080"), (["--screen", "2560x720x24"], "2560 720")):
+        done = subprocess.run([wrapper] + given + ["xdotool", "getdisplaygeometry"],
+                              capture_output=True, text=True, timeout=120)
+        check(done.returncode == 0 and done.stdout.strip() == wanted,
+              "screen %s: %s %s" % (given, done.stdout.strip(), done.stderr))
+
+    # 7. Without Xvfb the wrapper says so and fails.
     code, _, err = (lambda d: (d.returncode, d.stdout, d.stderr))(subprocess.run(
         [wrapper, "true"], capture_output=True, text=True, env=dict(os.environ, PATH="/nonexistent")))
     check(code == 1 and "Xvfb" in err, "no Xvfb: %d %s" % (code, err))

@@ -155,16 +155,20 @@ welcome first. An action whose "epoch" is not the connection's gets an error
 reply and changes nothing; one on a superseded connection closes it. Deltas patch "entities" and "player"."inventory" by row
 operations and replace the other keys; a floor change sends a full state.
 
-The guild war: "interact" with the NPC "npc-guerra" starts one (a new "id"
-each time), held in the player's "gvg" record: "id", "side" 0, "phase", the
+The guild war: "interact" with the NPC "npc-guerra" opens his conversation
+("genesis", source "npc-guerra"), which asks first: its "join" answer starts
+a war (a new "id" each time; every other player on the floor gets a "gvg"
+event saying who went), "watch" watches one ("side" -1), "bye" leaves it be.
+The war is held in the player's "gvg" record: "id", "side" 0, "phase", the
 area "x", "y", "width", "height" (the meadow), "master" and "portal" {"x",
 "y"}, "teams" [{"name"}] and "structures" of both sides ({"slot", "side",
 "kind" castle/cannon/arrow/depot/free/ruin, "level", "hp", "maxHp", "x", "y",
 "range", "shot", "tx", "ty", "build", "target"}). "attack" on an enemy tower's
 "target" takes 10 hp per 1000 ms; at 0 it is a "ruin". An enemy tower that
 stands fires every 1500 ms ("shot" + 1, "tx"/"ty" the player's cell). "gvg"
-{"op": "menu"} answers with a "gvg" event whose "feedback" is an error (this
-world opens no war menu), {"op": "inspect", "slot"} with one that is none. The record also holds what the war overlay reads:
+{"op": "menu"} (and talking to the herald during the war) answers with his
+conversation's "menu" step, whose "leave" answer takes the player out of the
+war; {"op": "inspect", "slot"} answers with a "gvg" event. The record also holds what the war overlay reads:
 "left" (seconds of the phase, counting down), "shield" (5 s from the start,
 counting down), "inCave", the teams' "score", "towers", "kills", "alive",
 "huntPoints" and "level", "resources", "camps", "boss" {"x", "y", "hp",
@@ -180,8 +184,10 @@ the character (its interaction, pushed in the states, is "registered" at
 "position" 1 of "queue" 1 with the coming "duel" {"a", "b", "startsInMs",
 "endsInMs"}); ARENA_START_MS later the duel starts: the character leaves the
 queue ("registered" false, "queue" 0, the running duel) and its rival
-"rival-<id>" ("Rival") stands beside it, the one player this world lets be
-hurt (10 hp a hit). A rival brought down wins the duel, the end of its
+"rival-<id>" ("Rival", of the character's class and drawn as one) stands
+beside it, the one player this world lets be hurt (10 hp a hit); it walks up
+to the character and strikes back (10 hp every 2 s). A rival brought down wins the
+duel, a character brought down loses it (keeping 1 hp), the end of its
 ARENA_DUEL_MS is a draw: an "info" event with "feedback" tells which, the
 rival goes and the interaction shows no duel. "join" while the duel runs is
 refused.
@@ -287,27 +293,38 @@ the inviter gets the "info" event "Convite enviado para <name>.", and only
 the invited player's partyAccept joins the inviter's party, which the
 inviter leads when it is new; a scripted player invited accepts
 PARTY_ANSWER_MS later while in no party, else declines; inviting the one
-whose invitation waits accepts it; a scripted player
-asked to trade gives "trade" {"id", "state" "waiting", "partner" {"name"},
-"mine", "theirs"}, each side {"items" (lines {"id", "quantity"} with the
-item's own members), "gold", "confirmed"}, and opens it 1000 ms later with
+whose invitation waits accepts it; a trade request gives the asker "trade"
+{"id", "state" "waiting", "partner" {"name"}, "mine", "theirs"}, each side
+{"items" (lines {"id", "quantity"} with the item's own members), "gold",
+"confirmed"}, and a real player asked the same with "state" "invited" (one
+already trading refuses with "busy"; asking the one whose request waits
+accepts it); a scripted player asked opens it 1000 ms later with
 everything she may offer, as tradeOffer's rules say, and her gold on
-"theirs"; she confirms 500 ms after the trade opens and after each new
+"theirs", and confirms 500 ms after the trade opens and after each new
 offer); tradeOffer {items, gold}
 (an open trade: at most 20 lines of unequipped, unbound, not market-only
 rows, each id once, quantities from 1 to the owned one, gold within the
 character's; else an error; clears both confirmations); tradeConfirm {} (the
 second of two confirmations swaps the goods and ends the
-trade, "trade" leaving the state: null in a delta; the log's "trade.swap"
-event names what each side handed over); tradeAccept {} (opens an invitation);
-tradeCancel {} and tradeDecline {} (end the trade); every state frame carries
+trade, "trade" leaving the state: null in a delta; each real side gets the
+"trade" event "Troca concluída." with the receipt of what it received; the
+log's "trade.swap" event names what each side handed over; a side that no
+longer holds its offer refuses it with "no_item" and clears both
+confirmations); tradeAccept {} (opens an invitation: both boards open);
+tradeCancel {} and tradeDecline {} (end the trade with nothing handed over;
+a real partner gets the "trade" event "<name> cancelou a troca." or "<name>
+recusou a troca." with a notice, as when the other leaves the world);
+every state frame carries
 "ack", the id of the last action the world took; partyAccept {}
 (joins the party of the oldest invitation: the "info" event "Você entrou na
-equipe de <leader>."), partyDecline {} (drops it; its sender gets the
-"party" event "Convite de grupo recusado."),
-partyLeave {} (a party left with one member ends); claimPass {rewardId} (an
+equipe de <leader>.", and the other members the "party" event "<name>
+entrou no grupo."), partyDecline {} (drops it; its sender gets the
+"party" event "<name> recusou o convite de grupo." with a notice),
+partyLeave {} (the "info" event "Você saiu da equipe.", and the others the
+"party" event "<name> saiu do grupo."; a party left with one member ends); claimPass {rewardId} (an
 eligible reward: its gold); respawn {} (a dead character: full health at the
-spawn; the trap tile (12,12) on floor 7 takes all health); vipAdd/vipRemove
+spawn; the trap tile (12,19) on floor 7, off the paths near the spawn and
+drawn as a "nativeFields" entry, takes all health); vipAdd/vipRemove
 {key} (the friends list, shown in "social"."vip" as {"key", "name", "devizu",
 "classId", "level"} for the keys of a scripted player, a character or a
 world.json "friends" entry, which are offline; a new character starts with
@@ -330,7 +347,9 @@ and sends it again with the next state whenever the character's gold or
 backpack changed while it stays within 3 tiles; the box seller "npc-caixas"
 answers with "feature" {"view": "skinBoxes", "data": {"balance" (millionths of
 OD), "offers" [{"id", "name", "cost"}], "shop", "ticket" (new each time),
-"received"}}); buySurvivalBox {shop, offer, ticket} (the ticket last handed
+"received"}}); buySurvivalBox {shop, offer, ticket} (the box arrives in the
+bag as the item "skin-box-<offer>", whose "use" "open" puts on the look of
+world.json "boxes" "offers" "look" and says so in an "info" event; the ticket last handed
 out and an offer within the balance: answered with the same feature, a new
 ticket and the box's name among "received"; an offer over the balance is
 refused with "not_enough_od"); collectLoot {bagId, all |
@@ -368,7 +387,8 @@ is answered with "feature" {"view": "mail", "data": {"inbox", "sent"},
 "to", "toId", "read"}, newest first, at most MAIL_FOLDER a folder, a new
 character's inbox holding world.json "welcomeLetter" unread (in the reader's
 language); contacts
-{"id", "name", "classId", "level"}, every other character and friend);
+{"id", "name", "classId", "level"}: its friends, the characters it has had in
+view and those it exchanged letters with);
 mailRead/mailDelete {mailId} (an inbox letter; an unknown id is refused);
 mailSend {recipient (a contact's id or name), subject, text, nonce} (files
 the letter under "sent" and in a character's inbox, which a "mail" event
@@ -480,9 +500,10 @@ ARENA_DUEL_MS = 120000
 ARENA_RIVAL = "Rival"
 ARENA_RIVAL_HP = 60
 ARENA_HIT = 10
+# How often the rival strikes back (ms): half as often as a player strikes.
+ARENA_RIVAL_HIT_MS = 2000
 RANKING_ROWS = 45
 RANKING_PER_PAGE = 20
-RANKING_OWN = 25
 HIT_MS = 1000
 # A living character out of battle regains health (1 a second and the
 # "hpRegen" of what it wears) and mana (MANA_REGEN a second and the
@@ -526,8 +547,14 @@ UPGRADE_RUNE_ROW = "runa_aprimorar-1"
 UPGRADE_SEED = 66
 # The class whose players choose the skill of each of their five spell slots.
 GOD_CLASS = "deus"
+# The foxes' names, one for each character in turn.
+PET_NAMES = ("Rubi", "Brasa", "Canela", "Faísca", "Mel", "Pimenta", "Cobre", "Âmbar", "Outono",
+             "Caramelo", "Urucum", "Tangerina")
 # The tile (floor, x, y) that takes all of a character's health.
-TRAP = (7, 12, 12)
+# The trap tile (floor, x, y), shown by the field of TRAP_FIELD: beyond every
+# cell within eight steps of the spawn, beside no NPC, monster or stair.
+TRAP = (7, 12, 19)
+TRAP_FIELD = "fire_trap"
 # The most lines about received skin boxes kept.
 BOXES_RECEIVED = 5
 
@@ -861,6 +888,7 @@ class Character:
         self.battle_until = 0.0  # world time (s) until which the character is in battle
         self.regen_at = None  # when (now_ms) its next second of regeneration falls
         self.vip = set()  # character keys on the friends list
+        self.met = set()  # ids of the other characters it has had in view
         # Letters, newest first, and the nonces of the letters sent.
         self.mail = {"inbox": [], "sent": [], "nonces": []}
         self.team = ""  # the party's id; empty outside one
@@ -918,6 +946,7 @@ class Character:
 
     def kept(self):
         record = {"id": self.id, "account": self.account, "vip": sorted(self.vip),
+                  "met": sorted(self.met),
                   "community_joined": sorted(self.community_joined)}
         for field in Character.KEPT:
             record[field] = getattr(self, field)
@@ -931,6 +960,7 @@ class Character:
             if field in record:
                 setattr(c, field, record[field])
         c.vip = set(record.get("vip", []))
+        c.met = {m for m in record.get("met", []) if isinstance(m, str)}
         joined = record.get("community_joined", [])
         c.community_joined = {e for e in joined if isinstance(e, str)} \
             if isinstance(joined, list) else set()
@@ -953,16 +983,28 @@ class Character:
         body = int(hashlib.sha256(self.id.encode()).hexdigest(), 16) % BODIES
         return {"character": body, "hue": 0, "saturation": 100, "brightness": 100}
 
+    def pet_number(self):
+        """Which of PET_NAMES the character's fox bears: characters made one
+        after another ("c<n>") take the names in turn; others by their id."""
+        if re.fullmatch(r"c\d+", self.id):
+            return int(self.id[1:]) - 1
+        return int(hashlib.sha256(self.id.encode()).hexdigest(), 16)
+
     def pet(self, world):
         """The fox that follows the character one cell behind; on arrival (no step
         yet on this floor) it stands on a free cell beside its owner, never on
-        the owner's own cell when one is free."""
+        the owner's own cell when one is free, and owners side by side see
+        their foxes on different sides."""
         x, y = self.prev
+        number = self.pet_number()
         if (x, y) == (self.x, self.y):
-            x, y = next(((self.x + dx, self.y + dy) for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))
+            sides = ((-1, 0), (1, 0), (0, -1), (0, 1))
+            sides = sides[number % 4:] + sides[:number % 4]
+            x, y = next(((self.x + dx, self.y + dy) for dx, dy in sides
                          if world.walkable(self.floor, self.x + dx, self.y + dy)),
                         (self.x, self.y))
-        return {"id": "pet-" + self.id, "kind": "pet", "card": "fox", "name": "Rubi",
+        return {"id": "pet-" + self.id, "kind": "pet", "card": "fox",
+                "name": PET_NAMES[number % len(PET_NAMES)],
                 "x": x, "y": y, "floor": self.floor, "idleMs": 800,
                 "runMs": 400, "labelHeight": 1.0, "right": self.direction == "L"}
 
@@ -1057,6 +1099,8 @@ class World:
         for section in ("blessings", "destinations"):
             self.data[section] = [dict(e, name=self.said(e["name"], "pt-BR"))
                                   for e in self.data[section]]
+        # The boxes' names in every language, for the words said on opening one.
+        self.box_names = {o["item"]: o["name"] for o in self.data["boxes"]["offers"]}
         self.data["boxes"]["offers"] = [dict(o, name=self.said(o["name"], "pt-BR"))
                                         for o in self.data["boxes"]["offers"]]
         # The greetings said to a woman, catalogue texts as the others are.
@@ -1097,7 +1141,8 @@ class World:
         account = self.data["account"]
         self.add_account(account["username"], account["password"], account["email"])
         demo = self.add_character(account["username"], "Aventureiro", "guerreiro", "male",
-                                  {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+                                  {"character": 0, "hue": 0, "saturation": 100, "brightness": 100},
+                                  demo=True)
         # The demo character's purse and the service items it owns.
         demo.gold = account.get("gold", 0)
         # They wait in the bag's last cells but the rune's, so that its first
@@ -1109,7 +1154,8 @@ class World:
             demo.inventory.append(row)
         # The god class is not offered at creation: the demo account holds one.
         self.add_character(account["username"], "Divina", GOD_CLASS, "female",
-                           {"character": 0, "hue": 0, "saturation": 100, "brightness": 100})
+                           {"character": 0, "hue": 0, "saturation": 100, "brightness": 100},
+                           demo=True)
         # A new world's characters take ids no world before it gave out, as a
         # real server's never repeat: a client's per-character preferences
         # (its tutorial done, its shortcuts) from a world before then do not
@@ -1259,20 +1305,29 @@ class World:
             return dict(DEFAULT_LOOK, character=body)
         return dict(DEFAULT_LOOK)
 
-    def add_character(self, username, name, class_id, sex, wardrobe):
+    def add_character(self, username, name, class_id, sex, wardrobe, demo=False):
+        """A new character, as a real world makes one: whole health and mana,
+        no experience and nobody on its friends list. The demo account's own
+        (`demo`) start where a played character stands: hurt, part-way to its
+        next level and with world.json "friendsAtStart" as friends."""
         # Ids are never reused, also after a deletion.
         self.character_counter += 1
         cid = "c%d" % self.character_counter
         self.characters[cid] = Character(cid, username.lower(), name, class_id, sex, wardrobe,
                                          self.data["spawn"])
         self.outfit(self.characters[cid])
+        if not demo:
+            c = self.characters[cid]
+            self.refigure(c)
+            c.hp, c.mp, c.exp = c.max_hp, c.max_mp, 0
         if class_id == GOD_CLASS:
             self.characters[cid].god_slots = [k["id"] for k in self.catalog["skills"]
                                               if k.get("classId") == GOD_CLASS][:5]
         titles = json.loads(json.dumps(self.data["titles"]))
         self.characters[cid].staff_group = titles["staffGroup"]
         self.characters[cid].origin_title = titles["originTitle"]
-        self.characters[cid].vip = set(self.data.get("friendsAtStart", []))
+        if demo:
+            self.characters[cid].vip = set(self.data.get("friendsAtStart", []))
         self.characters[cid].invites = list(self.data.get("invitesAtStart", []))
         self.characters[cid].pass_claimed = list(self.data["pass"]["claimedAtStart"])
         self.characters[cid].balance = self.data["boxes"]["balanceAtStart"]
@@ -1505,6 +1560,8 @@ class World:
                              "items": [dict(i) for i in b["items"]]})
         for cid, other in self.characters.items():
             if cid != c.id and self.present(cid) and other.floor == c.floor:
+                if cid not in self.scripted or not cid.startswith("rival-"):
+                    c.met.add(cid)  # not the arena's rival: no one to write to
                 self.refigure(other)
                 rows.append({"id": "p-" + cid, "characterId": cid, "kind": "player",
                              "name": other.name, "level": other.level, "classId": other.class_id,
@@ -1524,6 +1581,14 @@ class World:
                              "floor": stair["floor"]})
         return rows
 
+    def fields(self, c):
+        """The hazards on the ground of the character's floor: the trap."""
+        floor, x, y = TRAP
+        if c.floor != floor:
+            return []
+        return [{"id": "trap-%d-%d" % (x, y), "x": x, "y": y, "floor": floor,
+                 "visual": TRAP_FIELD, "startsAt": 0}]
+
     def view(self, c, walk_results):
         seconds = (now_ms() - self.epoch_ms) / 1000.0
         zone = self.data["floors"][str(c.floor)]["zone"]
@@ -1535,7 +1600,7 @@ class World:
             "player": c.record(self, walk_results),
             "entities": self.entities(c),
             "combatEvents": self.combat_events(c),
-            "nativeFields": [], "magicWalls": [], "respawnWarnings": [],
+            "nativeFields": self.fields(c), "magicWalls": [], "respawnWarnings": [],
             "events": [self.localized(e, c.language) for e in c.events],
             "effects": self.effects(c),
             "huntProgress": {sid: held["count"] for sid, held in c.hunts["active"].items()},
@@ -1615,6 +1680,21 @@ class World:
         out = [{"id": o.id, "name": o.name, "classId": o.class_id, "level": o.level}
                for o in self.characters.values() if o.id != c.id]
         out += [dict(f) for f in self.data.get("friends", [])]
+        return out
+
+    def contacts(self, c):
+        """Whom the mail offers to write to: the character's friends, then the
+        players it has met (seen in its view) or exchanged letters with, as
+        known() gives them."""
+        wanted = [o["id"] for o in self.known(c) if self.chat_key(c, o["id"]) in c.vip]
+        wanted += sorted(c.met)
+        for letter in c.mail["inbox"] + c.mail["sent"]:
+            wanted += [letter.get("fromId"), letter.get("toId")]
+        by_id = {o["id"]: o for o in self.known(c)}
+        out = []
+        for cid in wanted:
+            if cid in by_id and all(o["id"] != cid for o in out):
+                out.append(by_id[cid])
         return out
 
     def vip_list(self, c):
@@ -1793,7 +1873,7 @@ class World:
             return {"feature": {"view": "mail", "data": {
                 "inbox": [self.shown_letter(m, c.language) for m in c.mail["inbox"]],
                 "sent": [dict(m) for m in c.mail["sent"]]},
-                "contacts": self.known(c)}}, False
+                "contacts": self.contacts(c)}}, False
         if a.get("view") in ("market", "wallet"):
             return {"feature": {"view": a["view"], "layout": self.laid_out(c, a["view"])}}, False
         if a.get("view") == "ranking":
@@ -1944,15 +2024,27 @@ class World:
                 "points": h["points"], "rank": rank["key"], "reputation": h["reputation"],
                 "rankStart": rank["from"], "nextRank": min(later) if later else rank["from"],
                 "history": [dict(e) for e in h["history"]]}
+        for held in data["active"].values():
+            self.titles_said_to(c, held["offer"])
         if full:
             species = json.loads(json.dumps(rules["species"]))
             for entry in species.values():
+                for offer in entry["offers"]:
+                    self.titles_said_to(c, offer)
                 # The places as the journal names them, in the player's language.
                 entry["regions"] = self.in_language(entry.get("regions", []), c.language)
             data.update({"species": species,
                          "enabled": rules["enabled"], "limit": rules["limit"],
                          "disabled": list(rules["disabled"])})
         return {"feature": {"view": "hunts", "data": data}}
+
+    @staticmethod
+    def titles_said_to(c, offer):
+        """A copy of a hunting offer as the character reads it: a woman's
+        reward titles in the feminine, where world.json gives them."""
+        female = offer.pop("titlesFemale", None)
+        if female is not None and c.sex == "female":
+            offer["titles"] = female
 
     def hunt_event(self, c, action, sid, stage):
         history = c.hunts["history"]
@@ -2091,7 +2183,20 @@ class World:
             step = talk["keywords"].get(a["keyword"].strip().lower(), "unknown")
             if step not in talk["steps"]:
                 raise Failure("bad_request")
+        self.war_answer(c, talk["steps"][step].get("war"))
         return self.conversation(c, source, step, language), False
+
+    def war_answer(self, c, answer):
+        """What the herald's conversation does: "join" starts the war with
+        the character on side 0, "watch" lets it watch one, "leave" ends its
+        part in the war; a step without an answer does nothing."""
+        if answer in ("join", "watch") and c.gvg is None:
+            self.start_war(c, 0 if answer == "join" else -1)
+        elif answer == "leave" and c.gvg is not None:
+            self.log.write("event", event="gvg.leave", character=c.id, war=c.gvg["id"])
+            c.gvg = None
+            c.gvg_reborn_at = None
+            c.target = ""
 
     def do_genesisJournal(self, c, conn, a):
         return self.journal(c, self.genesis_text(a)), False
@@ -2160,12 +2265,13 @@ class World:
 
     # The guild war ------------------------------------------------------------
 
-    def start_war(self, c):
-        """The war of the meadow, the character on side 0 against side 1."""
+    def start_war(self, c, side=0):
+        """The war of the meadow, the character on side 0 against side 1, or
+        watching it (side -1). The players on its floor are told."""
         self.war_counter += 1
         war = json.loads(json.dumps(self.data["war"]))
         war["id"] = "war-%d" % self.war_counter
-        war["side"] = 0
+        war["side"] = side
         for s in war["structures"]:
             s.setdefault("shot", 0)
             s.setdefault("build", 0)
@@ -2180,7 +2286,13 @@ class World:
         c.gvg_reborn_at = None
         war["respawn"] = 0
         c.target = ""
-        self.log.write("event", event="gvg.start", character=c.id, war=war["id"])
+        self.log.write("event", event="gvg.start", character=c.id, war=war["id"], side=side)
+        if side >= 0:
+            for cid in self.online:
+                other = self.characters.get(cid)
+                if other is not None and other is not c and other.floor == c.floor:
+                    self.event(other, type="gvg", text=Said("war_started", c.name),
+                               feedback={"error": False})
 
     def structure(self, c, target):
         """The structure of the character's war that a target id names."""
@@ -2282,8 +2394,9 @@ class World:
                 s["tx"], s["ty"] = c.x, c.y
 
     def do_gvg(self, c, conn, a):
-        """The war menu (the master and the portal) and a structure's
-        inspection; both answer with a notice."""
+        """The war menu (the master and the portal), answered with the
+        herald's conversation, and a structure's inspection, answered with a
+        notice."""
         if c.gvg is None:
             raise Failure("bad_request")
         op = a.get("op")
@@ -2308,9 +2421,8 @@ class World:
             c.gvg = None
             return
         if op == "menu":
-            # No menu to open here: the answer is a refusal.
-            self.event(c, type="gvg", text=Said("gvg_menu"), feedback={"error": True})
-            return
+            # The war's menu is the herald's: stay, or leave the war.
+            return self.conversation(c, "npc-guerra", "menu", c.language), False
         slot = a.get("slot")
         if op == "inspect" and isinstance(slot, int) and not isinstance(slot, bool) and \
                 any(s["slot"] == slot for s in c.gvg["structures"]):
@@ -2438,6 +2550,10 @@ class World:
         leader = self.characters[self.parties[c.team][0]]
         self.event(c, type="info", text="Voc\u00ea entrou na equipe de %s." % leader.name,
                    feedback={"error": False})
+        for cid in self.parties[c.team]:
+            if cid != c.id:
+                self.event(self.characters[cid], type="party", text=Said("party_joined", c.name),
+                           feedback={"error": False})
         self.log.write("event", event="party.accept", character=c.id, party=c.team)
 
     def do_partyDecline(self, c, conn, a):
@@ -2449,7 +2565,8 @@ class World:
 
     def decline(self, c, inviter):
         self.drop_invite(c, inviter.id)
-        self.event(inviter, type="party", text="Convite de grupo recusado.")
+        self.event(inviter, type="party", text=Said("party_declined", c.name),
+                   feedback={"error": False})
         self.log.write("event", event="party.decline", character=c.id, by=inviter.id)
 
     def party_clock(self, t_ms):
@@ -2475,54 +2592,85 @@ class World:
             raise Failure("bad_request")
         self.log.write("event", event="party.leave", character=c.id, party=c.team)
         self.leave_party(c)
+        self.event(c, type="info", text="Voc\u00ea saiu da equipe.", feedback={"error": False})
 
     def leave_party(self, c):
-        """Takes `c` out of its party; one left alone ends it."""
+        """Takes `c` out of its party, and tells the others; one left alone
+        ends it."""
         team, c.team = c.team, ""
         ids = self.parties.get(team)
         if ids is None:
             return
         if c.id in ids:
             ids.remove(c.id)
+        for cid in ids:
+            self.event(self.characters[cid], type="party", text=Said("party_left", c.name),
+                       feedback={"error": False})
         if len(ids) <= 1:
             for cid in ids:
                 self.characters[cid].team = ""
             del self.parties[team]
 
     def do_tradeRequest(self, c, conn, a):
+        """Asks another player to trade: a scripted one opens the trade a
+        second later; a real one sees the invitation and answers it. Asking
+        the one whose invitation waits accepts it."""
         other = self.player_target(c, a.get("targetId"))
         self.log.write("event", event="trade.request", by=c.id, to=other.id)
-        if other.id in self.scripted and c.id not in self.trades:
+        t = self.trades.get(c.id)
+        if t is not None and t["state"] == "asked" and t["by"] == other.id:
+            self.open_trade(t)
+            return
+        if t is not None or other.id in self.trades:
+            raise Failure("busy")
+        if other.id in self.scripted:
             # A scripted player answers a second after the request.
             self.start_trade(c, other, "waiting", now_ms() + TRADE_OPEN_MS)
+        else:
+            self.start_trade(c, other, "waiting")
 
     # Trade ------------------------------------------------------------------
 
     def start_trade(self, c, partner, state, opens_at=None):
+        """A trade of `c` with `partner` in the phase `c` sees: "waiting" (c
+        asked), "invited" (the partner asked) or "open". Both sides that are
+        real players hold it; a scripted partner holds none of her own."""
         self.trade_counter += 1
-        self.trades[c.id] = {"id": "t%d" % self.trade_counter, "state": state,
-                             "partner": partner.id, "opensAt": opens_at, "confirmAt": None,
-                             "mine": {"items": [], "gold": 0, "confirmed": False},
-                             "theirs": {"items": [], "gold": 0, "confirmed": False}}
+        asker, asked = (partner, c) if state == "invited" else (c, partner)
+        t = {"id": "t%d" % self.trade_counter, "state": "open" if state == "open" else "asked",
+             "by": asker.id, "to": asked.id, "opensAt": opens_at, "confirmAt": None,
+             "scripted": partner.id if partner.id in self.scripted else None,
+             "sides": {cid: {"items": [], "gold": 0, "confirmed": False}
+                       for cid in (c.id, partner.id)}}
+        for cid in (c.id, partner.id):
+            if cid not in self.scripted:
+                self.trades[cid] = t
         self.log.write("event", event="trade.start", character=c.id, partner=partner.id,
                        state=state)
 
-    def open_trade(self, c, t):
-        """The scripted partner puts everything she may offer on the table
-        (what the same rules let any side offer: not her worn bag)."""
-        partner = self.characters[t["partner"]]
+    def open_trade(self, t):
+        """Both boards open; a scripted partner puts everything she may offer
+        on the table (what the same rules let any side offer: not her worn
+        bag)."""
         t["state"] = "open"
         t["opensAt"] = None
-        t["theirs"] = {"items": [{"id": r["id"], "quantity": r["quantity"]}
-                                 for r in self.offerable_rows(partner).values()
-                                 if not r.get("disposalLocked")][:20],
-                       "gold": partner.gold, "confirmed": False}
-        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        if t["scripted"] is not None:
+            partner = self.characters[t["scripted"]]
+            t["sides"][partner.id] = {
+                "items": [{"id": r["id"], "quantity": r["quantity"]}
+                          for r in self.offerable_rows(partner).values()
+                          if not r.get("disposalLocked")][:20],
+                "gold": partner.gold, "confirmed": False}
+            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+
+    @staticmethod
+    def partner_of(c, t):
+        return t["to"] if t["by"] == c.id else t["by"]
 
     def trade_view(self, c):
         """The "trade" section: each side's lines with the item's own members."""
         t = self.trades[c.id]
-        partner = self.characters[t["partner"]]
+        partner = self.characters[self.partner_of(c, t)]
 
         def side(s, owner):
             rows = {r["id"]: r for r in owner.inventory}
@@ -2532,8 +2680,12 @@ class World:
                 row["quantity"] = line["quantity"]
                 items.append(row)
             return {"items": items, "gold": s["gold"], "confirmed": s["confirmed"]}
-        return {"id": t["id"], "state": t["state"], "partner": {"name": partner.name},
-                "mine": side(t["mine"], c), "theirs": side(t["theirs"], partner)}
+        state = t["state"]
+        if state == "asked":
+            state = "waiting" if t["by"] == c.id else "invited"
+        return {"id": t["id"], "state": state, "partner": {"name": partner.name},
+                "mine": side(t["sides"][c.id], c),
+                "theirs": side(t["sides"][partner.id], partner)}
 
     def open_trade_of(self, c):
         t = self.trades.get(c.id)
@@ -2575,29 +2727,41 @@ class World:
     def do_tradeOffer(self, c, conn, a):
         t = self.open_trade_of(c)
         lines, gold = self.checked_offer(c, a)
-        t["mine"] = {"items": lines, "gold": gold, "confirmed": False}
-        t["theirs"]["confirmed"] = False
-        # She looks at the new offer before she confirms again.
-        t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
+        t["sides"][c.id] = {"items": lines, "gold": gold, "confirmed": False}
+        t["sides"][self.partner_of(c, t)]["confirmed"] = False
+        if t["scripted"] is not None:
+            # She looks at the new offer before she confirms again.
+            t["confirmAt"] = now_ms() + TRADE_CONFIRM_MS
 
     def do_tradeConfirm(self, c, conn, a):
-        """The character's confirmation; with hers standing, the second one,
-        the goods change hands at once."""
+        """The character's confirmation; with the partner's standing, the
+        second one, the goods change hands at once."""
         t = self.open_trade_of(c)
-        t["mine"]["confirmed"] = True
-        if t["theirs"]["confirmed"]:
+        t["sides"][c.id]["confirmed"] = True
+        if t["sides"][self.partner_of(c, t)]["confirmed"]:
             self.swap(c, t)
 
     def do_tradeAccept(self, c, conn, a):
         t = self.trades.get(c.id)
-        if t is None or t["state"] != "invited":
+        if t is None or t["state"] != "asked" or t["to"] != c.id:
             raise Failure("bad_request")
-        self.open_trade(c, t)
+        self.open_trade(t)
 
     def end_trade(self, c, why):
+        """Ends the character's trade with nothing handed over; a real
+        partner is told why, with the character's name."""
         t = self.trades.pop(c.id, None)
         if t is None:
             raise Failure("bad_request")
+        partner = self.characters[self.partner_of(c, t)]
+        if self.trades.get(partner.id) is t:
+            del self.trades[partner.id]
+            if why in ("cancel", "decline", "gone"):
+                # A notice in the player's words (an error's would be read
+                # as a refusal the client knows, which no name fills).
+                self.event(partner, type="trade", text=Said(
+                    "trade_declined" if why == "decline" else "trade_cancelled", c.name),
+                    feedback={"error": False})
         self.log.write("event", event="trade.end", character=c.id, trade=t["id"], reason=why)
 
     def do_tradeCancel(self, c, conn, a):
@@ -2609,57 +2773,82 @@ class World:
     def swap(self, c, t):
         """Both confirmed: the goods change hands and the trade ends; the log's
         "trade.swap" tells what each side handed over (base ids and
-        quantities, and gold)."""
-        partner = self.characters[t["partner"]]
+        quantities, and gold). A side that no longer holds its offer hands
+        nothing over: both confirmations are cleared and the trade stays."""
+        partner = self.characters[self.partner_of(c, t)]
+        for owner in (c, partner):
+            side = t["sides"][owner.id]
+            rows = self.offerable_rows(owner)
+            if side["gold"] > owner.gold or any(
+                    rows.get(line["id"], {}).get("quantity", 0) < line["quantity"]
+                    for line in side["items"]):
+                for s in t["sides"].values():
+                    s["confirmed"] = False
+                raise Failure("no_item")
 
         def give(source, target, side):
             handed = {"items": [], "gold": 0}
             for line in side["items"]:
-                row = next((r for r in source.inventory if r["id"] == line["id"]), None)
-                if row is None or row.get("quantity", 0) < line["quantity"]:
-                    continue
+                row = next(r for r in source.inventory if r["id"] == line["id"])
+                whole = row["quantity"] == line["quantity"]
                 row["quantity"] -= line["quantity"]
-                if row["quantity"] == 0:
+                if whole:
                     source.inventory.remove(row)
                 base = row.get("baseId", row["id"])
                 handed["items"].append({"id": line["id"], "baseId": base,
                                         "quantity": line["quantity"]})
-                if target is c:
-                    self.take_item(c, base, line["quantity"])
-                else:
+                if target.id in self.scripted:
                     held = next((r for r in target.inventory if r.get("baseId") == base), None)
                     if held is not None:
                         held["quantity"] += line["quantity"]
                     else:
                         target.inventory.append(self.item_row(base, line["quantity"]))
-            gold = min(side["gold"], source.gold)
-            source.gold -= gold
-            target.gold += gold
-            handed["gold"] = gold
+                elif row.get("stackable") or self.items.get(base, {}).get("stackable"):
+                    self.take_item(target, base, line["quantity"])
+                else:
+                    # A row that does not stack moves as it is (its upgrades
+                    # with it), under an id of its own in the new bag.
+                    self.item_counter += 1
+                    moved = {k: v for k, v in row.items() if k not in ("container", "index")}
+                    moved.update(id="i%d" % self.item_counter, quantity=line["quantity"])
+                    self.stow(target, moved)
+                    target.inventory.append(moved)
+            source.gold -= side["gold"]
+            target.gold += side["gold"]
+            handed["gold"] = side["gold"]
             return handed
-        gave = give(c, partner, t["mine"])
-        took = give(partner, c, t["theirs"])
+        gave = give(c, partner, t["sides"][c.id])
+        took = give(partner, c, t["sides"][partner.id])
         self.log.write("event", event="trade.swap", character=c.id, partner=partner.id,
                        trade=t["id"], gave=gave, took=took)
-        # The notice of the swap shows what the character received.
-        self.event(c, type="trade", text=Said("trade_done"), feedback={
-            "error": False, "itemReceipt": self.receipt(
-                Said("trade_title"), [(i["baseId"], i["quantity"]) for i in took["items"]],
-                took["gold"])})
+        # The notice of the swap shows each real side what it received.
+        for owner, received in ((c, took), (partner, gave)):
+            if owner.id in self.scripted:
+                continue
+            self.event(owner, type="trade", text=Said("trade_done"), feedback={
+                "error": False, "itemReceipt": self.receipt(
+                    Said("trade_title"),
+                    [(i["baseId"], i["quantity"]) for i in received["items"]],
+                    received["gold"])})
         self.end_trade(c, "done")
 
     def trade_clock(self, t_ms):
         for cid, t in list(self.trades.items()):
+            if self.trades.get(cid) is not t or t["scripted"] is None:
+                continue
             c = self.characters[cid]
             if t["opensAt"] is not None and t_ms >= t["opensAt"]:
-                self.open_trade(c, t)
+                self.open_trade(t)
             if t["state"] == "open" and t["confirmAt"] is not None and t_ms >= t["confirmAt"]:
                 # She confirms the table as it stands; when the character
                 # had confirmed it already, hers is the second confirmation.
                 t["confirmAt"] = None
-                t["theirs"]["confirmed"] = True
-                if t["mine"]["confirmed"]:
-                    self.swap(c, t)
+                t["sides"][t["scripted"]]["confirmed"] = True
+                if t["sides"][cid]["confirmed"]:
+                    try:
+                        self.swap(c, t)
+                    except Failure:
+                        pass  # an offer no longer held: both confirm again
 
     def do_vipAdd(self, c, conn, a):
         key = a.get("key")
@@ -3360,6 +3549,14 @@ class World:
                    if o is not c):
                 raise Failure("name_taken")
             c.name = name.strip()
+        if item.get("use") == "open":
+            # A skin box: the look it holds is worn at once (the appearance
+            # window changes it again).
+            offer = next(o for o in self.data["boxes"]["offers"] if o["item"] == item["id"])
+            c.wardrobe = dict(offer["look"])
+            self.event(c, type="info",
+                       text=Said("box_opened", self.said(self.box_names[item["id"]], c.language)),
+                       feedback={"error": False})
         if item.get("use") == "health":
             if c.hp >= c.max_hp:
                 raise Failure("full_health")
@@ -3489,9 +3686,10 @@ class World:
         if max(abs(npc["x"] - c.x), abs(npc["y"] - c.y)) > 3:
             raise Failure("too_far")
         if npc["role"] == "war":
-            self.start_war(c)
-            # The herald opens no window: it starts the war.
-            return {}, False
+            # The herald asks first: his conversation offers the war (or, to
+            # one already in it, the way out).
+            return self.conversation(c, npc["id"], "menu" if c.gvg is not None else "hello",
+                                     c.language), False
         if npc["role"] == "guide":
             # The guide has no service: talking to it is its conversation,
             # answered as "genesisOpen" of its source would be.
@@ -3652,29 +3850,59 @@ class World:
         elif duel["phase"] == "running":
             rival = self.characters.get(duel["rival"])
             won = rival is None or rival.hp <= 0
-            if not won and t < duel["ends"]:
+            lost = not won and self.rival_turn(c, rival, t)
+            if not won and not lost and t < duel["ends"]:
                 return
             self.remove_rival(duel["rival"])
             conn.duel = None
-            self.event(c, type="info", text=Said("arena_won" if won else "arena_draw"),
-                       feedback={"error": False})
-            self.log.write("event", event="arena.end", character=c.id,
-                           result="won" if won else "draw")
+            result = "won" if won else "lost" if lost else "draw"
+            self.event(c, type="info", text=Said("arena_" + result), feedback={"error": False})
+            self.log.write("event", event="arena.end", character=c.id, result=result)
         else:
             return
         npc = self.npcs.get(conn.arena)
         if npc is not None:
             conn.arena_view = self.arena_interaction(c, npc, conn)
 
+    def rival_turn(self, c, rival, t):
+        """The rival fights back: it walks up to the character and strikes it
+        ARENA_HIT every ARENA_RIVAL_HIT_MS. True when the blow leaves the character with
+        nothing: the duel is lost, and the loser keeps 1 hp (a duel kills
+        no one)."""
+        if rival.floor != c.floor:
+            return False
+        if max(abs(rival.x - c.x), abs(rival.y - c.y)) > 1:
+            if t - rival.move_started >= STEP_MS:
+                path = self.route_beside(rival, c.x, c.y)
+                if path:
+                    self.step(rival, *path[0])
+            return False
+        if t - rival.last_hit < ARENA_RIVAL_HIT_MS or c.hp <= 0:
+            return False
+        rival.last_hit = t
+        dealt = min(ARENA_HIT, c.hp)
+        c.hp -= dealt
+        c.battle_until = round((t - self.epoch_ms) / 1000.0 + 10, 3)
+        self.combat(c.floor, type="damage", sourceId=rival.id, targetId=c.id, x=c.x, y=c.y,
+                    amount=dealt, element="physical", skillId="$basic:%s:%s" % (
+                        rival.class_id, BASIC_FORM.get(rival.class_id, "physical:melee")))
+        if c.hp > 0:
+            return False
+        c.hp = 1
+        return True
+
     def add_rival(self, c):
         """The duel's rival, a scripted player of the character's class and
-        level on a free cell beside it."""
+        level, with that class's look, on a free cell beside it."""
         rid = "rival-" + c.id
         cell = next(((c.x + dx, c.y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
                      if self.walkable(c.floor, c.x + dx, c.y + dy)), (c.x, c.y))
-        rival = Character(rid, "", ARENA_RIVAL, c.class_id, "male", dict(DEFAULT_LOOK),
+        rival = Character(rid, "", ARENA_RIVAL, c.class_id, "male", self.class_look(c.class_id),
                           {"x": cell[0], "y": cell[1], "floor": c.floor})
         rival.level = c.level
+        rival.target = "p-" + c.id
+        # Its first blow comes a turn after the duel starts.
+        rival.last_hit = now_ms()
         rival.hp = rival.max_hp = ARENA_RIVAL_HP
         rival.direction = "O" if cell[0] > c.x else "L" if cell[0] < c.x else "N"
         self.characters[rid] = rival
@@ -3705,9 +3933,8 @@ class World:
         """One page of RANKING_ROWS entries: made-up others and the
         character's own, which carries the character's own figure for the
         board (its level, experience or hunting points) and stands where
-        that figure ranks it. On the guilds' board, where the character has no
-        guild of its own here, the own entry is a made-up guild at
-        RANKING_OWN."""
+        that figure ranks it. The guilds' board has no own entry: no
+        character is in a guild here (the guild panel says so)."""
         pages = (RANKING_ROWS + RANKING_PER_PAGE - 1) // RANKING_PER_PAGE
         page = min(max(1, page), pages)
         guilds = mode == "guilds"
@@ -3719,7 +3946,7 @@ class World:
             return top - step * i
 
         if guilds:
-            own_rank, own_score = RANKING_OWN, made_up(RANKING_OWN)
+            own_rank, own_score = RANKING_ROWS + 1, 0
         else:
             own_score = {"general": c.level, "level": c.level, "experience": c.exp,
                          "hunters": c.hunts["points"]}.get(mode, 0)
@@ -3747,8 +3974,11 @@ class World:
 
         first = (page - 1) * RANKING_PER_PAGE + 1
         last = min(RANKING_ROWS, first + RANKING_PER_PAGE - 1)
-        return {"page": page, "pages": pages, "mode": mode, "perPage": RANKING_PER_PAGE,
-                "rows": [row(r) for r in range(first, last + 1)], "self": row(own_rank)}
+        board = {"page": page, "pages": pages, "mode": mode, "perPage": RANKING_PER_PAGE,
+                 "rows": [row(r) for r in range(first, last + 1)]}
+        if not guilds:
+            board["self"] = row(own_rank)
+        return board
 
     def merchant_interaction(self, c, npc):
         """The merchant's interaction: its offers and what it buys from the
@@ -3794,7 +4024,9 @@ class World:
         boxes = self.data["boxes"]
         c.box_ticket = secrets.token_hex(8)
         return {"view": "skinBoxes",
-                "data": {"balance": c.balance, "offers": [dict(o) for o in boxes["offers"]],
+                "data": {"balance": c.balance,
+                         "offers": [{k: o[k] for k in ("id", "name", "cost")}
+                                    for o in boxes["offers"]],
                          "shop": boxes["shop"], "ticket": c.box_ticket,
                          "received": list(c.boxes_received)}}
 
@@ -3811,6 +4043,8 @@ class World:
             raise Failure("not_enough_od")
         c.balance -= offer["cost"] * 1000000
         c.boxes_received = (c.boxes_received + [offer["name"]])[-BOXES_RECEIVED:]
+        # The box arrives in the bag, to be opened from there.
+        self.take_item(c, offer["item"], 1)
         self.log.write("event", event="box.bought", character=c.id, offer=offer["id"])
         return {"feature": self.skin_boxes(c)}, False
 
@@ -3989,7 +4223,7 @@ class World:
                     c.next = (c.x, c.y)
             if c.gvg is not None:
                 self.war_clock(c)
-            if c.gvg is not None:
+            if c.gvg is not None and c.gvg["side"] >= 0:
                 self.towers(c)
             if c.target:
                 self.fight(c)
@@ -4317,6 +4551,10 @@ class GameConnection:
                 self.character.path.clear()
                 if self.duel is not None:
                     self.world.remove_rival(self.duel["rival"])
+                t = self.world.trades.get(self.character.id)
+                if t is not None and t["scripted"] is None:
+                    # A real partner is not left at a table nobody sits at.
+                    self.world.end_trade(self.character, "gone")
                 self.world.log.write("event", event="game.close", character=self.character.id,
                                      reason=self.reason)
         with self.write_lock:

@@ -13,6 +13,7 @@ import hashlib
 import http.client
 import json
 import os
+import re
 import shutil
 import socket
 import ssl
@@ -21,6 +22,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -101,7 +103,7 @@ class World:
         conn.close()
         return out
 
-    def ticket(self):
+    def ticket(self, character="c1"):
         """Signs in as the demo account, enters its character and takes a ticket."""
         status, body, headers = self.request("POST", "/api/login",
                                              {"username": "orvek", "password": "orvek123"})
@@ -109,7 +111,7 @@ class World:
         csrf = json.loads(body)["csrf"]
         cookie = next(v for k, v in headers if k == "Set-Cookie").split(";")[0]
         h = {"Cookie": cookie, "X-CSRF-Token": csrf, "Content-Type": "application/json"}
-        assert self.request("POST", "/api/game/start", {"characterId": "c1"}, h)[0] == 200
+        assert self.request("POST", "/api/game/start", {"characterId": character}, h)[0] == 200
         status, body, _ = self.request("POST", "/api/game/ticket", {}, h)
         assert status == 200, body
         return json.loads(body)["ticket"]
@@ -362,7 +364,7 @@ class Limits(unittest.TestCase):
             sock.close()
 
 
-    def test_the_war_herald_starts_a_war_whose_towers_fire_and_fall(self):
+    def test_the_war_herald_asks_then_starts_a_war_whose_towers_fire_and_fall(self):
         with World() as w:
             sock, reader = w.game(w.ticket())
             first = reader.read_frame(5)[1]
@@ -392,10 +394,21 @@ class Limits(unittest.TestCase):
                         return True
                 return False
 
-            answer = send({"type": "interact", "entityId": "npc-guerra"})
-            # The herald opens no window (an interaction would be read as a shop).
+            # The herald asks first: his conversation, and no war yet.
+            answer = send({"type": "interact", "entityId": "npc-guerra", "language": "en"})
             self.assertNotIn("error", answer)
             self.assertNotIn("interaction", answer)
+            asked = answer["genesis"]
+            self.assertEqual((asked["source"], [o["id"] for o in asked["options"]]),
+                             ("npc-guerra", ["join", "watch", "bye"]))
+            self.assertIn("15 minutes", asked["body"])
+            self.assertNotIn("gvg", player)
+            choose = {"type": "genesisChoose", "source": "npc-guerra", "language": "en",
+                      "keyword": ""}
+            self.assertNotIn("options", send(dict(choose, choice="bye"))["genesis"])
+            self.assertNotIn("gvg", player)
+            send({"type": "interact", "entityId": "npc-guerra"})
+            self.assertNotIn("options", send(dict(choose, choice="join"))["genesis"])
             war = player["gvg"]
             self.assertEqual((war["side"], war["x"], war["width"]), (0, 0, 24))
             self.assertTrue(war["id"])
@@ -425,23 +438,27 @@ class Limits(unittest.TestCase):
             fallen = shots()[tower["slot"]]["shot"]
             self.assertFalse(until(lambda: shots()[tower["slot"]]["shot"] > fallen, 2))
 
-            # The menu and an inspection answer with a notice: the menu's, that
-            # this world has none, is a refusal; an unknown slot fails.
-            notices = []
-            for action in ({"type": "gvg", "op": "menu"},
-                           {"type": "gvg", "op": "inspect", "slot": own["slot"]}):
-                reply = send(action)
-                self.assertNotIn("error", reply)
-                event = reply["state"]["events"][-1]
-                notices.append((event["text"], event["feedback"]["error"]))
+            # An inspection answers with a notice; an unknown slot fails.
+            reply = send({"type": "gvg", "op": "inspect", "slot": own["slot"]})
+            event = reply["state"]["events"][-1]
             with open(os.path.join(HERE, "world", "texts.json"), encoding="utf-8") as f:
                 errors = json.load(f)
-            self.assertEqual(notices, [(errors["gvg_menu"]["pt-BR"], True),
-                                       (errors["gvg_inspect"]["pt-BR"], False)])
+            self.assertEqual((event["text"], event["feedback"]["error"]),
+                             (errors["gvg_inspect"]["en"], False))
             self.assertIn("error", send({"type": "gvg", "op": "inspect", "slot": 99}))
+            # The war's menu is the herald's: staying keeps the war, leaving
+            # ends the player's part in it.
+            menu = send({"type": "gvg", "op": "menu"})["genesis"]
+            self.assertEqual([o["id"] for o in menu["options"]], ["stay", "leave"])
+            send(dict(choose, choice="stay"))
+            self.assertTrue(player.get("gvg"))
+            send({"type": "gvg", "op": "menu"})
+            send(dict(choose, choice="leave"))
+            self.assertIsNone(player.get("gvg"))
             sock.close()
             logged = [e["action"] for e in w.log() if e.get("type") == "gvg"]
-            self.assertEqual(logged[0], {"type": "gvg", "op": "menu"})
+            self.assertEqual(logged[-2], {"type": "gvg", "op": "menu"})
+            self.assertTrue(any(e.get("event") == "gvg.leave" for e in w.log()))
 
     def test_exits_within_a_second_of_stdin_closing(self):
         w = World()
@@ -1955,7 +1972,7 @@ class Shopping(unittest.TestCase):
         self.assertEqual(refused.exception.name, "too_far")
         errors = local_world.load_json(os.path.join(HERE, "world", "texts.json"))
         self.assertEqual([errors[k]["pt-BR"] for k in ("no_gold", "bag_full", "unavailable")],
-                         ["Ouro insuficiente.", "Sem espaço na mochila.", "Item indisponível."])
+                         ["Moedas insuficientes.", "Sem espaço na mochila.", "Item indisponível."])
 
     def test_a_sale_of_one_row_or_of_several_rows_pays_all_or_nothing(self):
         local_world, world, c = self.near_dealer(0)
@@ -2168,6 +2185,55 @@ class Trade(unittest.TestCase):
             self.assertIn({"kind": "event", "event": "trade.end", "reason": "done"},
                           [{k: e.get(k) for k in ("kind", "event", "reason")} for e in w.log()])
 
+    def test_two_connected_players_trade_and_one_who_leaves_ends_the_trade(self):
+        from world_contract_test import Game, merged
+        with World("--fresh") as w:
+            arlo, bia = Game(w, w.ticket("c1")), Game(w, w.ticket("c2"))
+
+            def trade(g):
+                return g.state.get("trade") or {}
+
+            def until(g, test):
+                """Reads the clock's frames until the game's state passes."""
+                deadline = time.monotonic() + 5
+                while not test(g.state):
+                    self.assertLess(time.monotonic(), deadline, "no such state")
+                    frame = g.reader.read_frame(1)
+                    if frame is not None and frame[0] == 16:
+                        g.state = merged(g.state, frame[1])
+                return g.state
+
+            sword = next(r for r in arlo.state["player"]["inventory"] if not r.get("equipped"))
+            gold = (arlo.state["player"]["gold"], bia.state["player"]["gold"])
+            self.assertNotIn("error", arlo.act({"type": "tradeRequest", "targetId": "p-c2"}))
+            self.assertEqual((trade(arlo)["state"], trade(arlo)["partner"]["name"]),
+                             ("waiting", "Divina"))
+            until(bia, lambda s: (s.get("trade") or {}).get("state") == "invited")
+            self.assertEqual(trade(bia)["partner"]["name"], arlo.state["player"]["name"])
+            bia.act({"type": "tradeAccept"})
+            until(arlo, lambda s: (s.get("trade") or {}).get("state") == "open")
+            for g, offer in ((arlo, [{"id": sword["id"], "quantity": 1}]), (bia, [])):
+                self.assertNotIn("error", g.act({"type": "tradeOffer", "items": offer,
+                                                 "gold": 7 if g is arlo else 0}))
+            until(bia, lambda s: [r["id"] for r in s["trade"]["theirs"]["items"]] ==
+                  [sword["id"]])
+            arlo.act({"type": "tradeConfirm"})
+            until(bia, lambda s: s["trade"]["theirs"]["confirmed"] is True)
+            self.assertIsNone(bia.act({"type": "tradeConfirm"})["state"]["trade"])
+            until(arlo, lambda s: s.get("trade") is None)
+            self.assertEqual((arlo.state["player"]["gold"], bia.state["player"]["gold"]),
+                             (gold[0] - 7, gold[1] + 7))
+            self.assertNotIn(sword["id"], [r["id"] for r in arlo.state["player"]["inventory"]])
+            self.assertIn(sword["baseId"], [r["baseId"] for r in bia.state["player"]["inventory"]])
+            # A second trade: the one asked leaves the world, and the asker's
+            # board closes with a word.
+            arlo.act({"type": "tradeRequest", "targetId": "p-c2"})
+            until(bia, lambda s: (s.get("trade") or {}).get("state") == "invited")
+            bia.close()
+            until(arlo, lambda s: s.get("trade") is None)
+            self.assertEqual(arlo.state["events"][-1]["text"], "Divina cancelou a troca.")
+            arlo.close()
+
     def test_an_invitation_at_entry_is_accepted_or_declined(self):
         with World("--fresh", "--trade-invite") as w:
             for answer, after in (("tradeDecline", None), ("tradeAccept", "open")):
@@ -2352,12 +2418,12 @@ class Data(unittest.TestCase):
 
         world = self.quiet_world()
         files = local_world.Content(keys_folder()).files
-        # The six classes a player can create, five skills each, and the god
-        # class's eight: each its own picture.
+        # The six classes a player can create, five skills each, the staff
+        # class's two and the god class's eight: each its own picture.
         skills = world.catalog["skills"]
-        self.assertEqual(len(skills), 38)
-        self.assertEqual(len({s.get("icon") for s in skills}), 38)
-        self.assertEqual(len({files.get(s.get("icon")) for s in skills}), 38)
+        self.assertEqual(len(skills), 40)
+        self.assertEqual(len({s.get("icon") for s in skills}), 40)
+        self.assertEqual(len({files.get(s.get("icon")) for s in skills}), 40)
         for skill in skills:
             self.assertIn(skill.get("icon"), files, skill["id"])
         for cls in world.catalog["classes"]:
@@ -2470,7 +2536,8 @@ class Data(unittest.TestCase):
                     "keyword": keyword}
             return getattr(world, "do_" + name)(c, None, body)[0]["genesis"]
 
-        self.assertEqual(list(world.document["genesisSources"]), ["npc-guia", "sign/7/10/8"])
+        self.assertEqual(list(world.document["genesisSources"]),
+                         ["npc-guerra", "npc-guia", "sign/7/10/8"])
         for refused in ({"source": "npc-guia"}, {"source": 7, "language": "en", "choice": "",
                                                  "keyword": ""}):
             with self.assertRaises(local_world.Failure):
@@ -2703,7 +2770,8 @@ class Data(unittest.TestCase):
         self.assertEqual((letter["from"], letter["fromId"], letter["to"], letter["read"]),
                          ("Bruna", "bruna", "Aventureiro", False))
         self.assertEqual(feature["data"]["sent"], [])
-        self.assertEqual([k["id"] for k in feature["contacts"]], ["c2", "bruna", "caio"])
+        # Its friend and the welcome letter's writer; no character it never met.
+        self.assertEqual([k["id"] for k in feature["contacts"]], ["caio", "bruna"])
         world.do_mailRead(c, None, {"mailId": letter["id"]})
         self.assertTrue(mail()["data"]["inbox"][0]["read"])
         refused = [("mailRead", {"mailId": "nada"}), ("mailDelete", {"mailId": 3}),
@@ -2996,13 +3064,42 @@ class Data(unittest.TestCase):
         c = world.characters["c1"]
         with self.assertRaises(local_world.Failure):
             world.do_respawn(c, None, {})  # alive
-        c.x, c.y = 12, 10
-        world.step(c, 12, 11)
+        # The trap is drawn where it lies, on its floor only.
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        trap = local_world.TRAP
+        c.x, c.y = trap[1], trap[2] - 2
+        fields = world.view(c, [])["nativeFields"]
+        self.assertEqual([(f["x"], f["y"], f["floor"]) for f in fields], [trap[1:] + trap[:1]])
+        self.assertIn(fields[0]["visual"], world.catalog["combatFX"])
+        c.floor = 8
+        self.assertEqual(world.view(c, [])["nativeFields"], [])
+        c.floor = 7
+        world.step(c, trap[1], trap[2] - 1)
         self.assertEqual(c.hp, 70)
-        world.step(c, 12, 12)
+        world.step(c, trap[1], trap[2])
         self.assertEqual(c.hp, 0)
         self.assertEqual(world.do_respawn(c, None, {}), ({}, False))
         self.assertEqual((c.hp, c.x, c.y, c.floor), (c.max_hp, 10, 10, 7))
+
+    def test_no_path_near_the_spawn_crosses_the_trap(self):
+        import local_world
+
+        world = self.quiet_world()
+        world.cells = local_world.parse_terrain(local_world.Content(keys_folder()).terrain_raw)
+        c = world.add_character("orvek", "Nova", "mago", "female", {})
+        spawn = (c.x, c.y)
+        goals = [(x, y) for x in range(24) for y in range(24)
+                 if abs(x - spawn[0]) + abs(y - spawn[1]) <= 8 and world.walkable(7, x, y)]
+        crossed = []
+        for goal in goals:
+            path = world.route(c, goal) or []
+            crossed += [goal for cell in path if (7,) + cell == local_world.TRAP]
+        for thing in list(world.npcs.values()) + list(world.monsters.values()):
+            if thing["floor"] == 7:
+                path = world.route_beside(c, thing["x"], thing["y"]) or []
+                crossed += [thing["x"] for cell in path if (7,) + cell == local_world.TRAP]
+        self.assertGreater(len(goals), 100)
+        self.assertEqual(crossed, [])
 
     def test_the_skin_boxes_answer_the_seller_and_sell_against_their_ticket(self):
         import local_world
@@ -3283,6 +3380,19 @@ class Data(unittest.TestCase):
                            stdout=subprocess.DEVNULL, timeout=60)
             self.assertEqual(snapshot(out), snapshot(ROOT))
 
+    def test_a_hunts_reward_title_is_said_to_a_woman_in_the_feminine(self):
+        world = self.quiet_world()
+        world.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+        c = world.characters["c1"]
+        for sex, title in (("female", "Caçadora de Ratos"), ("male", "Caçador de Ratos")):
+            c.sex = sex
+            world.do_huntAccept(c, None, {"species": "rato", "stage": 1})
+            data = world.do_socialView(c, None, {"view": "hunts"})[0]["feature"]["data"]
+            for offer in (data["species"]["rato"]["offers"][0], data["active"]["rato"]["offer"]):
+                self.assertEqual(offer["titles"][0]["pt-BR"], title, sex)
+                self.assertNotIn("titlesFemale", offer)
+            del c.hunts["active"]["rato"]
+
     def test_the_rune_the_od_and_the_hunting_ticket_have_pictures_of_their_own(self):
         with open(os.path.join(HERE, "world", "generated", "catalog.json"),
                   encoding="utf-8") as f:
@@ -3297,6 +3407,26 @@ class Data(unittest.TestCase):
             self.assertEqual(icons[shown[0]], {wanted}, shown[0])
             self.assertTrue(os.path.isfile(os.path.join(
                 HERE, "world", "generated", *shown[0].lstrip("/").split("/"))), shown[0])
+
+    def test_every_item_type_the_world_sends_has_its_picture(self):
+        with open(os.path.join(HERE, "world", "generated", "catalog.json"),
+                  encoding="utf-8") as f:
+            catalog = json.load(f)
+        types = os.path.join(HERE, "world", "generated", "game-assets", "item-tooltip-v2",
+                             "types")
+        kinds = {}
+        for entry in catalog["items"] + catalog.get("equipment", []):
+            if entry.get("slot") == "accessory":
+                continue
+            kind = entry.get("itemType", entry.get("group", "Item"))
+            # The card's slug: marks stripped, lower case, dashes between words.
+            plain = "".join(ch for ch in unicodedata.normalize("NFD", kind)
+                            if not unicodedata.combining(ch)).lower()
+            kinds[kind] = re.sub(r"^-|-$", "", re.sub(r"[^a-z0-9]+", "-", plain))
+        self.assertGreaterEqual(set(kinds), {"Espada", "Arco", "Varinha", "Poção", "Bastão"})
+        for kind, slug in kinds.items():
+            self.assertTrue(os.path.isfile(os.path.join(types, slug + ".webp")), kind)
+        self.assertEqual(kinds["Poção"], "pocao")
 
     def test_every_world_text_has_its_key_in_all_three_languages(self):
         with open(os.path.join(ROOT, "assets", "i18n", "catalog.json"), encoding="utf-8") as f:
@@ -3329,15 +3459,15 @@ class Data(unittest.TestCase):
             self.assertEqual(entry["pt-BR"], text)
             self.assertTrue(entry["en"].strip() and entry["es"].strip(), text)
         # The six player classes, each with the five combat skills the HUD's
-        # spell buttons need, the staff's class and the god class, with the
-        # eight skills its slots choose from.
+        # spell buttons need, the staff's class with two of its own and the
+        # god class, with the eight skills its slots choose from.
         classes = [c["id"] for c in catalog["classes"] if not c.get("administrativeOnly")]
         self.assertEqual(classes, ["guerreiro", "mago", "arqueiro", "ladino", "sacerdote",
                                    "paladino"])
         self.assertEqual([c["id"] for c in catalog["classes"] if c.get("administrativeOnly")],
                          ["guardiao", "deus"])
         self.assertEqual(sorted(s["classId"] for s in catalog["skills"]),
-                         sorted(classes * 5 + ["deus"] * 8))
+                         sorted(classes * 5 + ["guardiao"] * 2 + ["deus"] * 8))
 
     def test_terrain_never_uses_gid_zero(self):
         import gzip

@@ -50,6 +50,19 @@ def quiet_world():
     return local_world.World(Quiet())
 
 
+def two_players(test):
+    """The test's world on a held clock with two online players, Ana (a
+    mage) and Caio (a warrior), who have no invitation waiting."""
+    test.clock = Clock(test)
+    test.world = w = quiet_world()
+    w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
+    test.ana = w.add_character("orvek", "Ana", "mago", "female", {})
+    test.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
+    for c in (test.ana, test.caio):
+        c.invites.clear()  # the one every new character starts with
+        w.online[c.id] = object()
+
+
 class CommandLine(unittest.TestCase):
     def test_every_command_prints_its_usage_and_refuses_what_it_does_not_know(self):
         program = os.path.join(HERE, "local_world.py")
@@ -116,7 +129,7 @@ class Classes(unittest.TestCase):
             "magicDamage": {"unit": "percent", "value": 4, "cap": 30},
             "hpRegen": {"unit": "perSecond", "value": 1}})
         magic = player["trainedSkills"]["magic"]
-        self.assertEqual((magic["level"], magic["itemBonus"]), (4, 1))
+        self.assertEqual((magic["level"], magic["itemBonus"]), (15, 1))
         # The rows say what the worn items bring, as their cards show it.
         shown = {r["id"]: r for r in player["inventory"]}
         self.assertEqual((shown[wand["id"]]["magicDamage"], shown[wand["id"]]["magicLevel"],
@@ -129,9 +142,31 @@ class Classes(unittest.TestCase):
         self.assertEqual((player["equipmentEffects"], player["trainedSkills"]["magic"]["itemBonus"]),
                          ({}, 0))
 
+    def test_each_class_has_passives_and_first_skills_of_its_own(self):
+        world = quiet_world()
+        classes = world.catalog["classes"]
+        self.assertEqual(len(classes), len(world.data["classes"]))
+        passives = {}
+        for cls in classes:
+            with self.subTest(cls["id"]):
+                self.assertEqual(len(cls["passives"]), 2)
+                self.assertTrue(cls["abilities"], "a class without skills of its own")
+                self.assertTrue(all(a["classId"] == cls["id"] for a in cls["abilities"]))
+                passives[cls["id"]] = tuple(sorted(p["description"] for p in cls["passives"]))
+                # Its best trained skill is the one its skills use: magic for
+                # the casters, distance for the archer, close combat else.
+                trained = world.data["classes"][cls["id"]]["trainedSkills"]
+                best = {"mago": "magic", "sacerdote": "magic", "deus": "magic",
+                        "arqueiro": "distance"}.get(cls["id"], "melee")
+                self.assertEqual(max(trained.values()), trained[best], trained)
+                self.assertGreater(trained[best], min(trained.values()))
+        self.assertEqual(len(set(passives.values())), len(passives), passives)
+        described = [d for pair in passives.values() for d in pair]
+        self.assertGreater(len(set(described)), len(passives))
+
     def test_each_class_starts_with_a_weapon_it_can_use(self):
         world = quiet_world()
-        for class_id in creatable(world) + [local_world.GOD_CLASS]:
+        for class_id in [k["id"] for k in world.catalog["classes"]]:
             with self.subTest(class_id):
                 c = world.add_character("orvek", "Nova", class_id, "female", {})
                 first = next(r for r in c.inventory if r.get("container") == local_world.MAIN_BAG
@@ -143,6 +178,120 @@ class Classes(unittest.TestCase):
                 self.assertGreater(c.record(world, [])["attack"],
                                    world.figures(world.add_character(
                                        "orvek", "Outra", class_id, "female", {}))["ATK"])
+
+
+class SkinBoxes(unittest.TestCase):
+    def test_a_bought_box_arrives_in_the_bag_and_opens_into_its_look(self):
+        w = quiet_world()
+        c = w.add_character("orvek", "Ana", "mago", "female", {})
+        c.language, c.balance = "en", 100 * 1000000
+        for offer, look in ((1, 6), (4, 11)):
+            with self.subTest(offer):
+                c.floor, c.x, c.y = (w.npcs["npc-caixas"][k] for k in ("floor", "x", "y"))
+                c.y += 1
+                data = w.do_interact(c, None, {"entityId": "npc-caixas"})[0]["feature"]["data"]
+                self.assertEqual(set(data["offers"][0]), {"id", "name", "cost"})
+                w.do_buySurvivalBox(c, None, {"shop": "caixas", "offer": offer,
+                                              "ticket": data["ticket"]})
+                shown = {r["id"]: r for r in c.record(w, [])["inventory"]}
+                box = next(r for r in shown.values() if r.get("baseId") == "skin-box-%d" % offer)
+                self.assertEqual((box["kind"], box["use"], box["quantity"]),
+                                 ("consumable", "open", 1))
+                self.assertEqual(box.get("container"), local_world.MAIN_BAG)
+                w.do_use(c, None, {"itemId": box["id"]})
+                self.assertEqual(c.record(w, [])["wardrobe"]["character"], look)
+                self.assertNotIn(box["id"], [r["id"] for r in c.inventory])
+                said = w.localized(c.events[-1], "en")["text"]
+                self.assertTrue(said.startswith(("Wooden Box", "Golden Box")), said)
+
+
+class WarHerald(unittest.TestCase):
+    def setUp(self):
+        self.world = w = quiet_world()
+        herald = w.npcs["npc-guerra"]
+        self.arlo, self.bia = (w.add_character("orvek", name, "guerreiro", "male", {})
+                               for name in ("Arlo", "Bia"))
+        for n, c in enumerate((self.arlo, self.bia)):
+            c.floor, c.x, c.y = herald["floor"], herald["x"] + n, herald["y"] + 1
+            w.online[c.id] = object()
+
+    def talk(self, c, *choices):
+        w = self.world
+        section = w.act(c, None, {"type": "interact", "entityId": "npc-guerra",
+                                  "language": "en"})[0]["genesis"]
+        for choice in choices:
+            section = w.act(c, None, {"type": "genesisChoose", "source": "npc-guerra",
+                                      "language": "en", "choice": choice,
+                                      "keyword": ""})[0]["genesis"]
+        return section
+
+    def test_a_talk_asks_before_the_war_and_one_standing_by_is_told(self):
+        asked = self.talk(self.arlo)
+        self.assertIn("Will you fight?", asked["body"])
+        self.assertIsNone(self.arlo.gvg)
+        self.talk(self.arlo, "join")
+        self.assertEqual(self.arlo.gvg["side"], 0)
+        told = self.world.localized(self.bia.events[-1], "en")
+        self.assertEqual((told["type"], told["text"]), ("gvg", "Arlo went to the meadow's war."))
+        # Talked to again, the herald offers the way out, which leaves the war.
+        self.assertEqual([o["id"] for o in self.talk(self.arlo)["options"]], ["stay", "leave"])
+        self.talk(self.arlo, "leave")
+        self.assertIsNone(self.arlo.gvg)
+
+    def test_one_standing_by_may_watch_and_leave_unharmed(self):
+        self.talk(self.bia, "watch")
+        war = self.bia.record(self.world, [])["gvg"]
+        self.assertEqual(war["side"], -1)
+        self.world.tick()
+        self.assertTrue(all(s["shot"] == 0 for s in self.bia.gvg["structures"]))
+        self.assertEqual(list(self.arlo.events), [], "a watcher's war tells no one")
+        self.world.do_gvg(self.bia, None, {"op": "exit"})
+        self.assertIsNone(self.bia.gvg)
+
+
+class NewCharacter(unittest.TestCase):
+    """A character as a real world makes one, beside the demo account's."""
+
+    def test_it_starts_whole_with_no_friends_and_writes_to_whom_it_knows(self):
+        world = quiet_world()
+        world.cells = local_world.parse_terrain(
+            local_world.Content(local_world_test.keys_folder()).terrain_raw)
+        world.content = type("Content", (), {"terrain_key": "t"})()
+        ana = world.add_character("ana", "Ana", "mago", "female", {})
+        player = ana.record(world, [])
+        self.assertEqual((player["hp"], player["mp"], player["exp"]),
+                         (player["maxHp"], player["maxMp"], 0))
+        self.assertEqual(world.social(ana)["vip"], [])
+
+        def contacts():
+            mail = world.do_socialView(ana, None, {"view": "mail"})[0]["feature"]
+            return [k["name"] for k in mail["contacts"]]
+        # The welcome letter's writer, and no character of another account.
+        self.assertEqual(contacts(), ["Bruna"])
+        world.do_vipAdd(ana, None, {"key": "p-caio/caio"})
+        self.assertEqual(contacts(), ["Caio", "Bruna"])
+        # A player in view is met; one out of it is not.
+        rui = world.add_character("rui", "Rui", "guerreiro", "male", {})
+        world.online[rui.id] = object()
+        far = world.add_character("rui", "Lena", "arqueiro", "female", {})
+        far.floor = 8
+        world.online[far.id] = object()
+        world.entities(ana)
+        self.assertEqual(contacts(), ["Caio", "Bruna", "Rui"])
+        # Its fox, beside the fox of the one beside it, has a name of its own
+        # and a cell of its own.
+        pets = [c.record(world, [])["pet"] for c in (ana, rui)]
+        self.assertNotEqual(pets[0]["name"], pets[1]["name"])
+        self.assertNotEqual((pets[0]["x"], pets[0]["y"]), (pets[1]["x"], pets[1]["y"]))
+        # No guild: the guilds' board has no own line; the level board has.
+        boards = {mode: world.do_socialView(ana, type("Conn", (), {})(), {
+            "view": "ranking", "mode": mode})[0]["feature"]["data"] for mode in ("guilds", "level")}
+        self.assertNotIn("self", boards["guilds"])
+        self.assertFalse(any(r["self"] for r in boards["guilds"]["rows"]))
+        self.assertEqual(boards["level"]["self"]["name"], "Ana")
+        # The demo account's own still start where a played character stands.
+        demo = world.characters["c1"].record(world, [])
+        self.assertLess(demo["hp"], demo["maxHp"])
 
 
 class ItemKinds(unittest.TestCase):
@@ -298,6 +447,38 @@ class Arena(unittest.TestCase):
         self.assertEqual((c.events[-1]["text"].name, c.events[-1]["feedback"]),
                          ("arena_won", {"error": False}))
 
+    def test_the_rival_looks_its_class_fights_back_and_can_win(self):
+        w = self.world
+        for class_id in ("mago", "arqueiro"):
+            with self.subTest(class_id):
+                c = w.add_character("orvek", "Lia", class_id, "female", {})
+                c.floor, c.x, c.y = self.c.floor, self.c.x, self.c.y + 2
+                conn = local_world_test.Services.Conn()
+                w.online[c.id] = conn
+                w.do_arena(c, conn, {"entityId": "npc-arena", "operation": "join"})
+                self.clock.advance(local_world.ARENA_START_MS)
+                w.arena_clock(c, conn)
+                rival = w.characters["rival-" + c.id]
+                row = next(e for e in w.view(c, [])["entities"] if e["id"] == "p-" + rival.id)
+                self.assertEqual((row["classId"], row["wardrobe"]),
+                                 (class_id, w.class_look(class_id)))
+                self.assertNotEqual(w.class_look(class_id), w.class_look("guerreiro"))
+                # Left standing, the character is struck once a turn until it
+                # has lost; the duel kills no one.
+                full, struck = c.hp, []
+                while conn.duel is not None and len(struck) < 100:
+                    self.clock.advance(local_world.ARENA_RIVAL_HIT_MS)
+                    w.arena_clock(c, conn)
+                    struck.append(c.hp)
+                self.assertEqual(struck[0], full - local_world.ARENA_HIT)
+                self.assertEqual(c.hp, 1)
+                self.assertEqual(c.events[-1]["text"].name, "arena_lost")
+                self.assertEqual([a - b for a, b in zip([full] + struck, struck[:-1])],
+                                 [local_world.ARENA_HIT] * (len(struck) - 1))
+                # Each blow is a combat event of the rival's that the player sees.
+                self.assertEqual(w.combat_log[-1][1]["sourceId"], rival.id)
+                self.assertNotIn(rival.id, w.characters)
+
     def test_a_duel_whose_time_runs_out_is_a_draw(self):
         self.join()
         self.clock.advance(local_world.ARENA_START_MS)
@@ -426,20 +607,13 @@ class Party(unittest.TestCase):
     """Two characters meeting: an invitation is asked, and only an accept joins."""
 
     def setUp(self):
-        self.clock = Clock(self)
-        self.world = w = quiet_world()
-        w.content = type("Content", (), {"terrain_key": "t"})()  # for view()
-        self.ana = w.add_character("orvek", "Ana", "mago", "female", {})
-        self.caio = w.add_character("orvek", "Caio", "guerreiro", "male", {})
-        for c in (self.ana, self.caio):
-            c.invites.clear()  # the one every new character starts with
-            w.online[c.id] = object()
+        two_players(self)
 
     def invites(self, c):
         return self.world.view(c, [])["partyInvites"]
 
-    def texts(self, c):
-        return [e["text"] for e in c.events]
+    def texts(self, c, language="pt-BR"):
+        return [self.world.localized(e, language)["text"] for e in c.events]
 
     def test_an_invitation_waits_for_the_answer_and_only_an_accept_joins(self):
         w, ana, caio = self.world, self.ana, self.caio
@@ -451,10 +625,11 @@ class Party(unittest.TestCase):
         self.assertEqual((waiting["id"], waiting["name"]), ("p-" + ana.id, "Ana"))
         self.assertEqual(waiting["expiresAt"],
                          round(w.world_seconds() + local_world.PARTY_INVITE_S, 3))
-        # Declined: no party, and Ana is told.
+        # Declined: no party, and Ana is told by whom.
         w.do_partyDecline(caio, None, {})
         self.assertEqual((ana.team, caio.team, self.invites(caio)), ("", "", []))
-        self.assertEqual(self.texts(ana)[-1], "Convite de grupo recusado.")
+        self.assertEqual(self.texts(ana)[-1], "Caio recusou o convite de grupo.")
+        self.assertEqual(ana.events[-1]["feedback"], {"error": False})
         # Not answered in time: no party either.
         w.do_partyInvite(ana, None, invite)
         self.clock.advance(1000 * local_world.PARTY_INVITE_S)
@@ -497,7 +672,158 @@ class Party(unittest.TestCase):
         self.clock.advance(local_world.PARTY_ANSWER_MS)
         w.tick()
         self.assertEqual((bruna.team, caio.team), (ana.team, ""))
-        self.assertEqual(self.texts(caio)[-1], "Convite de grupo recusado.")
+        self.assertEqual(self.texts(caio)[-1], "Bruna recusou o convite de grupo.")
+
+    def test_members_are_told_who_joins_and_who_leaves(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        ivo = w.add_character("orvek", "Ivo", "arqueiro", "male", {})
+        ivo.invites.clear()
+        w.online[ivo.id] = object()
+        steps = [
+            # (who acts, the action, {character: the last text it reads});
+            # the texts the client translates come in the world's words.
+            (ana, lambda: w.do_partyInvite(ana, None, {"targetId": "p-" + caio.id}), {}),
+            (caio, lambda: w.do_partyAccept(caio, None, {}),
+             {ana: "Caio joined the party.", caio: "Você entrou na equipe de Ana."}),
+            (ana, lambda: w.do_partyInvite(ana, None, {"targetId": "p-" + ivo.id}), {}),
+            (ivo, lambda: w.do_partyAccept(ivo, None, {}),
+             {ana: "Ivo joined the party.", caio: "Ivo joined the party.",
+              ivo: "Você entrou na equipe de Ana."}),
+            (caio, lambda: w.do_partyLeave(caio, None, {}),
+             {ana: "Caio left the party.", ivo: "Caio left the party.",
+              caio: "Você saiu da equipe."}),
+            # The last two: the one who stays alone is told, and the party ends.
+            (ivo, lambda: w.do_partyLeave(ivo, None, {}),
+             {ana: "Ivo left the party.", ivo: "Você saiu da equipe."}),
+        ]
+        heard = {c: len(c.events) for c in (ana, caio, ivo)}
+        for actor, run, told in steps:
+            for c in (ana, caio, ivo):
+                c.language = "en"
+            run()
+            for c in (ana, caio, ivo):
+                new = self.texts(c, "en")[heard[c]:]
+                # Each is a notice, not only a line of the events log.
+                self.assertTrue(all("feedback" in e for e in list(c.events)[heard[c]:]), c.name)
+                heard[c] = len(c.events)
+                if actor is not ana or c is not ana:  # the inviter's own "sent"
+                    self.assertEqual(new[-1:], [told[c]] if c in told else [],
+                                     (actor.name, c.name))
+        self.assertEqual((ana.team, caio.team, ivo.team), ("", "", ""))
+
+
+
+class TradeBetweenPlayers(unittest.TestCase):
+    """Two real players trade: the one asked answers, both boards open, both
+    confirm, and a trade ended midway hands nothing over."""
+
+    def setUp(self):
+        two_players(self)
+        self.ana.gold, self.caio.gold = 100, 50
+        self.potions = self.world.take_item(self.ana, "pocao_vida", 5)
+        self.sword = next(r for r in self.caio.inventory
+                          if not r.get("equipped") and r["baseId"] != local_world.UPGRADE_RUNE)
+        for c in (self.ana, self.caio):
+            c.language = "en"
+
+    def trade(self, c):
+        return self.world.view(c, []).get("trade")
+
+    def act(self, c, kind, **body):
+        getattr(self.world, "do_" + kind)(c, None, body)
+
+    def told(self, c):
+        return [self.world.localized(e, "en")["text"] for e in c.events]
+
+    def goods(self, c):
+        return (c.gold, json.dumps(sorted(c.inventory, key=lambda r: r["id"]), sort_keys=True))
+
+    def test_a_request_is_answered_and_both_confirmations_swap_the_goods(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        self.assertEqual([(self.trade(c)["state"], self.trade(c)["partner"]["name"])
+                          for c in (ana, caio)], [("waiting", "Caio"), ("invited", "Ana")])
+        self.act(caio, "tradeAccept")
+        self.assertEqual([self.trade(c)["state"] for c in (ana, caio)], ["open", "open"])
+        self.act(ana, "tradeOffer", items=[{"id": self.potions["id"], "quantity": 2}], gold=30)
+        self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}], gold=10)
+        self.act(ana, "tradeConfirm")
+        # Each board shows both sides, and the other's confirmation.
+        seen = self.trade(caio)
+        self.assertEqual([(r["baseId"], r["quantity"]) for r in seen["theirs"]["items"]],
+                         [("pocao_vida", 2)])
+        self.assertEqual((seen["theirs"]["gold"], seen["theirs"]["confirmed"],
+                          seen["mine"]["confirmed"]), (30, True, False))
+        self.assertEqual([r["baseId"] for r in self.trade(ana)["theirs"]["items"]],
+                         [self.sword["baseId"]])
+        # A new offer clears both confirmations: one more is not the second.
+        self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}], gold=5)
+        self.assertEqual([self.trade(ana)[s]["confirmed"] for s in ("mine", "theirs")],
+                         [False, False])
+        self.act(caio, "tradeConfirm")
+        self.assertIsNotNone(self.trade(ana))
+        self.act(ana, "tradeConfirm")
+        self.assertEqual([self.trade(c) for c in (ana, caio)], [None, None])
+        self.assertEqual((ana.gold, caio.gold), (100 - 30 + 5, 50 - 5 + 30))
+        self.assertEqual(self.potions["quantity"], 3)
+        self.assertEqual(sum(r["quantity"] for r in caio.inventory
+                             if r["baseId"] == "pocao_vida"), 2)
+        # The sword arrives as it was, in Ana's bag, under an id of its own.
+        self.assertNotIn(self.sword["id"], [r["id"] for r in caio.inventory])
+        arrived = next(r for r in ana.inventory if r["baseId"] == self.sword["baseId"])
+        self.assertEqual(arrived["container"], local_world.MAIN_BAG)
+        self.assertEqual(len({r["id"] for r in ana.inventory}), len(ana.inventory))
+        for c, got in ((ana, [(self.sword["baseId"], 1)]), (caio, [("pocao_vida", 2)])):
+            event = w.localized(c.events[-1], "en")
+            self.assertEqual(event["text"], "Trade completed.")
+            self.assertEqual([(i["baseId"], i["count"])
+                              for i in event["feedback"]["itemReceipt"]["items"]], got)
+
+    def test_a_trade_ended_midway_hands_nothing_over_and_the_other_is_told(self):
+        ana, caio = self.ana, self.caio
+        cases = [
+            # (how far it went, who ends it, how, what the other reads)
+            ("asked", caio, "tradeDecline", "Caio declined the trade."),
+            ("asked", ana, "tradeCancel", "Ana cancelled the trade."),
+            ("confirmed", caio, "tradeCancel", "Caio cancelled the trade."),
+            ("confirmed", ana, "tradeCancel", "Ana cancelled the trade."),
+        ]
+        for stage, who, how, text in cases:
+            before = [self.goods(c) for c in (ana, caio)]
+            self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+            if stage == "confirmed":
+                self.act(caio, "tradeAccept")
+                self.act(ana, "tradeOffer", items=[{"id": self.potions["id"], "quantity": 5}],
+                         gold=100)
+                self.act(caio, "tradeOffer", items=[{"id": self.sword["id"], "quantity": 1}],
+                         gold=50)
+                self.act(ana, "tradeConfirm")
+            self.act(who, how)
+            other = caio if who is ana else ana
+            self.assertEqual([self.trade(c) for c in (ana, caio)], [None, None], (stage, how))
+            self.assertEqual([self.goods(c) for c in (ana, caio)], before, (stage, how))
+            self.assertEqual(self.told(other)[-1], text)
+            # A notice, in the player's words.
+            self.assertEqual(other.events[-1]["feedback"], {"error": False})
+
+    def test_one_already_trading_is_busy_and_asking_back_accepts(self):
+        w, ana, caio = self.world, self.ana, self.caio
+        ivo = w.add_character("orvek", "Ivo", "arqueiro", "male", {})
+        w.online[ivo.id] = object()
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        for asker, asked in ((ivo, ana), (ivo, caio), (ana, caio)):
+            with self.assertRaises(local_world.Failure) as refused:
+                self.act(asker, "tradeRequest", targetId="p-" + asked.id)
+            self.assertEqual(refused.exception.name, "busy")
+        self.assertIsNone(self.trade(ivo))
+        # Caio asks Ana back: that is his answer.
+        self.act(caio, "tradeRequest", targetId="p-" + ana.id)
+        self.assertEqual([self.trade(c)["state"] for c in (ana, caio)], ["open", "open"])
+        # Only the one asked accepts.
+        self.act(ana, "tradeCancel")
+        self.act(ana, "tradeRequest", targetId="p-" + caio.id)
+        with self.assertRaises(local_world.Failure):
+            self.act(ana, "tradeAccept")
 
 
 if __name__ == "__main__":

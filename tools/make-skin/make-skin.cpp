@@ -11,7 +11,8 @@
 //   windows' layout and art and the boards' art strips, and
 //   item-tooltip-v2/currency/*.webp, the coins of the money view (reference.cpp)
 //   <assets>/treasure/diamond.png, box-1.png to box-4.png (the skin boxes'
-//   pictures), <assets>/gvg/sprites.webp (768 x 4032) and
+//   pictures, also <content>/game-assets/items/skin-box-1.webp to -4.webp, the
+//   bought boxes' item icons), <assets>/gvg/sprites.webp (768 x 4032) and
 //   <content>/game-assets/reference-ui-v3/hud-btn-*.webp, hud-reference/wifi.webp,
 //   hud-cartoon/pvp-cancel.webp, hud-actions/loot-collect.webp,
 //   class-attack-weapons/deus.webp: the HUD's art
@@ -589,6 +590,10 @@ int main(int argc, char** argv) {
       writePng(assets / "treasure/box-2.png", *box(2)) &&
       writePng(assets / "treasure/box-3.png", *box(3)) &&
       writePng(assets / "treasure/box-4.png", *box(4)) &&
+      tools::writeWebp(kTool, world / "game-assets/items/skin-box-1.webp", *box(1)) &&
+      tools::writeWebp(kTool, world / "game-assets/items/skin-box-2.webp", *box(2)) &&
+      tools::writeWebp(kTool, world / "game-assets/items/skin-box-3.webp", *box(3)) &&
+      tools::writeWebp(kTool, world / "game-assets/items/skin-box-4.webp", *box(4)) &&
       tools::writeWebp(kTool, assets / "gvg/sprites.webp", *gvgSprites()) &&
       tools::writeWebp(kTool, assets / "gvg/minimapa.webp", *warMap()) &&
       tools::writeWebp(kTool, world / "game-assets/hud-reference/wifi.webp", *wifi()) &&

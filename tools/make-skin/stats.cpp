@@ -155,6 +155,77 @@ void chevrons(droid::Canvas& c, uint32_t colour) {
   }
 }
 
+void bow(droid::Canvas& c, uint32_t colour) {
+  droid::Path limb;
+  limb.moveTo(16, 7);
+  limb.cubicTo(40, 14, 40, 34, 16, 41);
+  c.drawPath(limb, roundStroke(kInk, 7));
+  c.drawPath(limb, roundStroke(colour, 4));
+  c.drawLine(16, 7, 16, 41, stroke(kInk, 1.5f));
+  c.drawLine(10, 24, 36, 24, roundStroke(kInk, 2));
+  polygon(c, {{40, 24}, {34, 20}, {34, 28}}, kWhite);
+}
+
+void wand(droid::Canvas& c, uint32_t colour) {
+  c.drawLine(11, 39, 29, 21, roundStroke(kInk, 7));
+  c.drawLine(11, 39, 29, 21, roundStroke(0xFF8A5A32u, 4));
+  droid::Path tip;
+  for (int i = 0; i < 10; ++i) {
+    const double a = M_PI * i / 5 - M_PI / 2;
+    const float r = i % 2 ? 4.0f : 10.0f;
+    const float x = 33 + r * static_cast<float>(std::cos(a)),
+                y = 16 + r * static_cast<float>(std::sin(a));
+    if (i == 0) {
+      tip.moveTo(x, y);
+    } else {
+      tip.lineTo(x, y);
+    }
+  }
+  tip.close();
+  c.drawPath(tip, fill(colour));
+  c.drawPath(tip, roundStroke(kInk, 2));
+}
+
+void helmet(droid::Canvas& c, uint32_t colour) {
+  droid::Path dome;
+  dome.moveTo(10, 34);
+  dome.cubicTo(10, 8, 38, 8, 38, 34);
+  dome.close();
+  c.drawPath(dome, fill(colour));
+  c.drawPath(dome, roundStroke(kInk, 2));
+  c.drawRect(8, 32, 40, 38, fill(colour));
+  c.drawRect(8, 32, 40, 38, stroke(kInk, 2));
+  c.drawLine(24, 12, 24, 32, stroke(kInk, 2));
+}
+
+void hood(droid::Canvas& c, uint32_t colour) {
+  droid::Path cloth;
+  cloth.moveTo(24, 6);
+  cloth.cubicTo(38, 12, 40, 30, 38, 42);
+  cloth.lineTo(10, 42);
+  cloth.cubicTo(8, 30, 10, 12, 24, 6);
+  cloth.close();
+  c.drawPath(cloth, fill(colour));
+  c.drawPath(cloth, roundStroke(kInk, 2));
+  c.drawOval(droid::RectF(16, 18, 32, 36), fill(kInk));
+}
+
+void ticket(droid::Canvas& c, uint32_t colour) {
+  polygon(c,
+          {{8, 14},
+           {40, 14},
+           {40, 20},
+           {36, 24},
+           {40, 28},
+           {40, 34},
+           {8, 34},
+           {8, 28},
+           {12, 24},
+           {8, 20}},
+          colour);
+  for (float y : {17.0f, 22.0f, 27.0f}) c.drawLine(30, y, 30, y + 2, stroke(kInk, 1.5f));
+}
+
 void target(droid::Canvas& c, uint32_t colour) {
   disc(c, 24, 24, 16, colour);
   disc(c, 24, 24, 10, kWhite);
@@ -191,7 +262,13 @@ enum class Glyph {
   Crosshair,
   HeartDrop,
   Sparkle,
-  Boot
+  Boot,
+  Bow,
+  Wand,
+  Helmet,
+  Hood,
+  Ticket,
+  Staff
 };
 
 void glyph(droid::Canvas& c, Glyph g, uint32_t colour) {
@@ -243,6 +320,20 @@ void glyph(droid::Canvas& c, Glyph g, uint32_t colour) {
       return polygon(c, star(4, 18, 5), colour);
     case Glyph::Boot:
       return polygon(c, {{16, 8}, {27, 8}, {27, 28}, {38, 32}, {38, 40}, {14, 40}}, colour);
+    case Glyph::Bow:
+      return bow(c, colour);
+    case Glyph::Wand:
+      return wand(c, colour);
+    case Glyph::Helmet:
+      return helmet(c, colour);
+    case Glyph::Hood:
+      return hood(c, colour);
+    case Glyph::Ticket:
+      return ticket(c, colour);
+    case Glyph::Staff:
+      c.drawLine(12, 40, 36, 10, roundStroke(kInk, 8));
+      c.drawLine(12, 40, 36, 10, roundStroke(colour, 5));
+      return disc(c, 36, 10, 4, 0xFFB8BEC8u);
   }
 }
 
@@ -283,15 +374,14 @@ const StatIcon kTooltip[] = {
     {"range", 0xFFF4E6CCu, Glyph::Target, 0xFFD0543Au},
     {"critical-chance", 0xFFFBE6C6u, Glyph::Crosshair, 0xFFE88A1Eu},
     {"life-leech", 0xFFF2CCD6u, Glyph::HeartDrop, 0xFFB82848u},
-    {"extra-effect", 0xFFEDE2FAu, Glyph::Sparkle, 0xFFA070E8u},
     // The item card's own rows and headings.
     {"durability", 0xFFE0E4EAu, Glyph::StarShield, 0xFF7A8898u},
     {"weight", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au},
-    {"unique-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
+    {"special-effect", 0xFFFBE6C6u, Glyph::Sparkle, 0xFFE88A1Eu},
 };
 
-// The item card's type pictures: the neutral one, one per item type the
-// world names (by the type's slug) and the accessory's.
+// The item card's type pictures: the neutral one, one per item type and
+// group the world names (by the slug of its name) and the accessory's.
 const StatIcon kTypeItem = {"item", 0xFFF4E6CCu, Glyph::Bag, 0xFF9A6A3Au};
 const StatIcon kTypes[] = {
     {"arma", 0xFFEEDCCCu, Glyph::Sword, 0xFFC8CED8u},
@@ -301,6 +391,18 @@ const StatIcon kTypes[] = {
     {"runa", 0xFFEDE2FAu, Glyph::Chevrons, 0xFF8A5AE0u},
     {"recipiente", 0xFFF4E6CCu, Glyph::Bag, 0xFFB8742Eu},
     {"servico", 0xFFFBE6C6u, Glyph::Star, 0xFFE8B41Eu},
+    {"consumivel", 0xFFF2CCD6u, Glyph::Drop, 0xFFD8283Au},
+    {"espada", 0xFFEEDCCCu, Glyph::Sword, 0xFFC8CED8u},
+    {"arco", 0xFFF4E6CCu, Glyph::Bow, 0xFFA0682Eu},
+    {"varinha", 0xFFEDE2FAu, Glyph::Wand, 0xFFF2C23Cu},
+    {"bastao", 0xFFE8D2A6u, Glyph::Staff, 0xFF8A5A32u},
+    {"elmo", 0xFFE0E4EAu, Glyph::Helmet, 0xFF9AA6B4u},
+    {"escudo", 0xFFE6DCCAu, Glyph::Shield, 0xFF9C7A4Au},
+    {"botas", 0xFFD2F0E6u, Glyph::Boot, 0xFF8A5A32u},
+    {"capuz", 0xFFD6F2D6u, Glyph::Hood, 0xFF4E8A4Eu},
+    {"mochila", 0xFFF4E6CCu, Glyph::Bag, 0xFFB8742Eu},
+    {"bilhete", 0xFFFBE6C6u, Glyph::Ticket, 0xFFE8B41Eu},
+    {"caixa-de-visual", 0xFFEDE2FAu, Glyph::Star, 0xFFA070E8u},
 };
 const StatIcon kTypeAccessory = {"accessory-type", 0xFFFBE6C6u, Glyph::Star, 0xFFE88A1Eu};
 

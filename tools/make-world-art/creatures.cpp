@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "droid/graphics/canvas.h"
 #include "droid/graphics/geometry.h"
@@ -437,6 +438,22 @@ std::shared_ptr<droid::Bitmap> wand() {
   s.circle(47, 17, 7);
   s.colour(255, 230, 220, 255);
   s.circle(44, 14, 2.5f);
+  return s.bitmap;
+}
+
+std::shared_ptr<droid::Bitmap> staff() {
+  Sheet s(64, 64);
+  // An oak shaft from bottom left to top right with iron caps at both ends.
+  s.stroke(8, 255, 52, 30, 14);
+  s.canvas.drawLine(10, 56, 52, 10, s.paint);
+  s.stroke(5, 255, 150, 96, 48);
+  s.canvas.drawLine(10, 56, 52, 10, s.paint);
+  for (const auto& [x, y] : {std::pair<float, float>{51, 11}, {11, 55}}) {
+    s.colour(255, 40, 40, 48);
+    s.circle(x, y, 6);
+    s.colour(255, 176, 184, 196);
+    s.circle(x, y, 4);
+  }
   return s.bitmap;
 }
 

@@ -27,6 +27,7 @@ std::shared_ptr<droid::Bitmap> backpack();
 std::shared_ptr<droid::Bitmap> shortSword();
 // The merchant's wand, helmet, shield and boots, and the archer's bow.
 std::shared_ptr<droid::Bitmap> wand();
+std::shared_ptr<droid::Bitmap> staff();
 std::shared_ptr<droid::Bitmap> bow();
 std::shared_ptr<droid::Bitmap> helmet();
 std::shared_ptr<droid::Bitmap> shield();

@@ -18,7 +18,7 @@
 //   game-assets/world/tilesets/campo.webp   the local world's tileset
 //   game-assets/characters/bodies.webp      the character sheet, a body per class first
 //   game-assets/items/mochila.webp, espada_curta.webp, pocao_vida.webp, varinha.webp,
-//   arco_curto.webp, elmo.webp, escudo.webp, botas.webp, runa_aprimorar.webp,
+//   arco_curto.webp, bastao_guardiao.webp, elmo.webp, escudo.webp, botas.webp, runa_aprimorar.webp,
 //   od.webp, hunt-ticket.webp  the items' icons
 //   game-assets/skills/<class id>-<n>.webp  the skill icons, five per class
 //   the combat art as above
@@ -495,6 +495,8 @@ int main(int argc, char** argv) {
          tools::writeWebp(tool, local / "game-assets/items/pocao_vida.webp",
                           *creatures::healthPotion()) &&
          tools::writeWebp(tool, local / "game-assets/items/varinha.webp", *creatures::wand()) &&
+         tools::writeWebp(tool, local / "game-assets/items/bastao_guardiao.webp",
+                          *creatures::staff()) &&
          tools::writeWebp(tool, local / "game-assets/items/arco_curto.webp", *creatures::bow()) &&
          tools::writeWebp(tool, local / "game-assets/items/elmo.webp", *creatures::helmet()) &&
          tools::writeWebp(tool, local / "game-assets/items/escudo.webp", *creatures::shield()) &&

@@ -16,13 +16,14 @@ struct Colour {
 };
 
 // Frame and backdrop colours per class.
-constexpr std::array<Colour, 7> kFrames{{{196, 60, 48},
+constexpr std::array<Colour, 8> kFrames{{{196, 60, 48},
                                          {70, 96, 220},
                                          {64, 150, 70},
                                          {120, 70, 150},
                                          {230, 200, 110},
                                          {220, 160, 40},
-                                         {120, 220, 230}}};
+                                         {120, 220, 230},
+                                         {150, 156, 170}}};
 
 constexpr Colour kInk{24, 18, 30};
 constexpr Colour kLight{250, 246, 230};
@@ -341,6 +342,26 @@ void seaDawn(Pen& p) {  // the sun rising over the sea
   }
 }
 
+void staffBlow(Pen& p) {  // a staff that strikes, with the blow's marks
+  p.stroke(7, kInk).line(14, 52, 44, 14);
+  p.stroke(4, kWood).line(14, 52, 44, 14);
+  p.fill(kSteel).circle(44, 14, 5);
+  p.stroke(3, kLight);
+  p.line(50, 26, 56, 30);
+  p.line(46, 32, 50, 38);
+}
+
+void halt(Pen& p) {  // an open hand raised: stop
+  p.fill(kLight);
+  p.canvas.drawRoundRect(droid::RectF(20, 28, 44, 54), 6, 6, p.paint);
+  for (int i = 0; i < 4; ++i) {
+    const float x = 21.0f + 6.0f * static_cast<float>(i);
+    p.canvas.drawRoundRect(droid::RectF(x, i == 0 || i == 3 ? 16.0f : 10.0f, x + 5, 32), 2.5f, 2.5f,
+                           p.paint);
+  }
+  p.polygon({20, 40, 12, 30, 16, 26, 24, 34});
+}
+
 // Each class's skills in the catalogue's order.
 void emblem(Pen& p, int klass, int slot) {
   switch (klass * 10 + slot) {
@@ -462,6 +483,12 @@ void emblem(Pen& p, int klass, int slot) {
     case 66:
       wind(p);
       break;  // Wind
+    case 70:
+      staffBlow(p);
+      break;  // Staff Blow
+    case 71:
+      halt(p);
+      break;  // Halt
     default:
       seaDawn(p);
       break;  // Dawn

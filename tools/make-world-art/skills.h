@@ -12,9 +12,9 @@ namespace skills {
 
 // The classes that have skills, in the catalogue's order, and how many
 // skills each has there (the god class chooses among eight).
-constexpr std::array<const char*, 7> kClasses{"guerreiro", "mago",     "arqueiro", "ladino",
-                                              "sacerdote", "paladino", "deus"};
-constexpr std::array<int, 7> kSlots{5, 5, 5, 5, 5, 5, 8};
+constexpr std::array<const char*, 8> kClasses{"guerreiro", "mago",     "arqueiro", "ladino",
+                                              "sacerdote", "paladino", "deus",     "guardiao"};
+constexpr std::array<int, 8> kSlots{5, 5, 5, 5, 5, 5, 8, 2};
 
 // The icon of skill `slot` (0 .. kSlots[klass] - 1) of class `klass` (an
 // index of kClasses).

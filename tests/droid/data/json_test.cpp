@@ -1471,5 +1471,53 @@ TEST(JsonQuietScopeTest, FailuresQuoteNoInput) {
   EXPECT_NE(jsonFailure([&] { o.getJSONObject("token"); }).find("SECRET"), std::string::npos);
 }
 
+TEST(JsonReadCut, TextValuesAreCutAsTheyAreReadAndNamesStayWhole) {
+  const std::string ellipsis = "\u2026";
+  const std::string emoji = "\U0001F600";  // two UTF-16 units
+  std::string emojis;
+  for (int i = 0; i < 6; ++i) emojis += emoji;
+  struct Case {
+    const char* what;
+    std::string json;  // the value as JSON text
+    std::string kept;
+  } cases[] = {
+      {"at the bound", "\"" + std::string(8, 'a') + "\"", std::string(8, 'a')},
+      {"a unit past it", "\"" + std::string(9, 'a') + "\"", std::string(7, 'a') + ellipsis},
+      {"a megabyte", "\"" + std::string(1 << 20, 'a') + "\"", std::string(7, 'a') + ellipsis},
+      {"pairs never split", "\"a" + emojis + "\"", "a" + emoji + emoji + emoji + ellipsis},
+      {"pairs at the bound", "\"" + emoji + emoji + emoji + emoji + "\"",
+       emoji + emoji + emoji + emoji},
+      {"escaped", "\"" + std::string(4, 'b') + "\\n\\u00e9" + std::string(6, 'c') + "\"",
+       "bbbb\n\u00e9c" + ellipsis},
+      {"unquoted", std::string(12, 'w'), std::string(7, 'w') + ellipsis},
+      {"a number stays", "12345678901234", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name(40, 'n');
+    const JSONObject read = JSONObject::readCut(
+        "{\"" + name + "\": " + c.json + ", \"list\": [" + c.json + ", {\"x\": " + c.json + "}]}",
+        8);
+    ASSERT_TRUE(read.has(name));
+    const Obj top = read.opt(name);
+    if (c.kept.empty()) {
+      EXPECT_EQ(top.index(), 3u);
+      continue;
+    }
+    EXPECT_EQ(read.getString(name), c.kept);
+    EXPECT_EQ(read.getJSONArray("list").getString(0), c.kept);
+    EXPECT_EQ(read.getJSONArray("list").getJSONObject(1).getString("x"), c.kept);
+  }
+  // A name without quotes stays whole too.
+  const JSONObject unquoted = JSONObject::readCut("{" + std::string(20, 'k') + ": 1}", 8);
+  EXPECT_TRUE(unquoted.has(std::string(20, 'k')));
+  // Without a bound, or read as ever, a text is whole.
+  const std::string whole = "{\"a\": \"" + std::string(3000, 'z') + "\"}";
+  EXPECT_EQ(JSONObject::readCut(whole, 0).getString("a").size(), 3000u);
+  EXPECT_EQ(JSONObject(whole).getString("a").size(), 3000u);
+  EXPECT_EQ(jsonFailure([] { JSONObject::readCut("[1]", 8); }),
+            "Value [1] of type org.json.JSONArray cannot be converted to JSONObject");
+}
+
 }  // namespace
 }  // namespace droid

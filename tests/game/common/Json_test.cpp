@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "droid/lang/exceptions.h"
+#include "game/common/PlainText.h"
 #include "support/error_of.h"
 
 namespace orvek {
@@ -43,10 +44,28 @@ TEST(GameJsonTest, ObjectAndArrayNeverGiveEmptyHandles) {
   EXPECT_EQ(parent.getJSONObject("o").getInt("b"), 2);
   EXPECT_EQ(parent.getJSONArray("l").length(), 2);
 
-  EXPECT_EQ(Json::text(parent, "s"), "x");
-  EXPECT_EQ(Json::text(parent, "n"), "null");
-  EXPECT_EQ(Json::text(parent, "missing"), "");
   EXPECT_EQ(Json::text(JSONObject(nullptr), "s"), "");
+}
+
+TEST(GameJsonTest, ATextOfTheWrongKindReadsAsMissing) {
+  // The text readers: Json::text keeps numbers and truth values (ids), the
+  // shown texts only texts; neither ever reads a value as its JSON text.
+  const JSONObject row(
+      R"({"s": "x", "i": 7, "d": 2.5, "b": true, "n": null, "o": {"x": 1}, "l": ["a"]})");
+  const struct {
+    const char* key;
+    const char* text;
+    const char* shown;
+  } cases[] = {{"s", "x", "x"}, {"i", "7", ""}, {"d", "2.5", ""}, {"b", "true", ""},
+               {"n", "", ""},   {"o", "", ""},  {"l", "", ""},    {"missing", "", ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Json::text(row, c.key), c.text) << c.key;
+    EXPECT_EQ(plaintext::text(row, c.key), c.shown) << c.key;
+    EXPECT_EQ(plaintext::name(row, c.key), c.shown) << c.key;
+    EXPECT_EQ(plaintext::line(row, c.key), c.shown) << c.key;
+    EXPECT_EQ(plaintext::paragraph(row, c.key), c.shown) << c.key;
+  }
+  EXPECT_EQ(plaintext::text(JSONObject(nullptr), "s"), "");
 }
 
 TEST(GameJsonTest, ListKeepsOnlyObjects) {

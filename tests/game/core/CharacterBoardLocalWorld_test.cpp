@@ -116,10 +116,10 @@ TEST_F(BoardLocalWorldTest, AWarriorsBoardIsHisOwn) {
   const auto& i18n = *activity->i18n;
   EXPECT_EQ(shows("+" + i18n.number(5) + "%"), 1) << "one class bonus";
   EXPECT_EQ(shows(activity->t("main.attribute.training", activity->t("item.stat.melee"),
-                              i18n.integer(12), i18n.number(0))),
+                              i18n.integer(12), i18n.integer(0) + "%")),
             1);
   EXPECT_EQ(shows(activity->t("main.attribute.training", activity->t("item.stat.magic"),
-                              i18n.integer(0), i18n.number(0))),
+                              i18n.integer(0), i18n.integer(0) + "%")),
             1);
   for (const std::string& text : texts) {
     EXPECT_EQ(text.find(activity->t("item.stat.magicDamage")), std::string::npos) << text;

@@ -79,6 +79,47 @@ TEST(EventText, ServerTextsAndKeys) {
   }
 }
 
+// A text said to the player takes the reader's sex, whether the server
+// wrote it or named its key.
+TEST(EventText, TextsToThePlayerTakeTheReadersSex) {
+  const auto e = [](const std::string& key, const std::string& text) {
+    return entry(key, text, text, text);
+  };
+  const auto i18n = i18n_test::service(
+      "{" + e("main.event.death", "DEFEATED HIM") + "," +
+      e("main.event.death.female", "DEFEATED HER") + "," + e("main.event.pvp_on", "ATTACK HIM") +
+      "," + e("main.event.pvp_on.female", "ATTACK HER") + "," +
+      e("main.event.welcome", "WELCOME HIM") + "," + e("main.event.welcome.female", "WELCOME HER") +
+      "," + e("main.event.passage", "PASSAGE") + "}");
+  const droid::Obj death =
+      row(R"({"type": "death", "text": "Você foi derrotado. Retorne ao templo para continuar."})");
+  const droid::Obj pvp = row(
+      R"({"type": "info", "text": "PvP ativado. Outros jogadores com PvP ativo podem atacá-lo fora das áreas seguras."})");
+  const droid::Obj keyed = row(R"({"messageKey": "main.event.welcome", "messageArgs": []})");
+  const droid::Obj keyedHers =
+      row(R"({"messageKey": "main.event.welcome.female", "messageArgs": []})");
+  const droid::Obj passage = row(R"({"type": "info", "text": "Você atravessou a passagem."})");
+  const struct {
+    const droid::Obj& event;
+    const char* sex;
+    const char* shown;
+  } cases[] = {
+      {death, "female", "DEFEATED HER"},
+      {death, "male", "DEFEATED HIM"},
+      {death, "", "DEFEATED HIM"},
+      {pvp, "female", "ATTACK HER"},
+      {keyed, "female", "WELCOME HER"},
+      {keyed, "male", "WELCOME HIM"},
+      {keyedHers, "female", "WELCOME HER"},
+      // A text with one form says it to anyone.
+      {passage, "female", "PASSAGE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EventText::eventText(c.event, i18n, nullptr, c.sex), c.shown)
+        << c.event.toString() << " " << c.sex;
+  }
+}
+
 TEST(EventText, MalformedArgumentsThrow) {
   const auto i18n = service();
   try {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "game/common/Json.h"
+
 namespace orvek {
 namespace {
 
@@ -68,6 +70,64 @@ TEST(FeedbackQueueTest, ForcedAndPayloadOffersSkipTheFilterButStillBlockOrdinary
   ASSERT_TRUE(r.offer("x", false, false, T0, none()));
   ASSERT_TRUE(r.offer("y", false, true, T0, none()));
   EXPECT_FALSE(r.offer("y", false, false, T0 + 1, none()));
+}
+
+// Bags collected together give one receipt: a receipt with the text and
+// title of the one on screen (or last in line) adds itself to it, and the
+// merged receipt's time starts again; any other message stays its own.
+TEST(FeedbackQueueTest, ReceiptsOfOneTextAddUpIntoOne) {
+  const droid::JSONObject bag1(R"({"title": "Loot", "items": [
+      {"id": "pocao", "baseId": "pocao", "count": 2}, {"id": "osso", "baseId": "osso"}],
+      "detail": "+12 coins"})");
+  const droid::JSONObject bag2(R"({"title": "Loot", "items": [
+      {"id": "pocao", "baseId": "pocao", "count": 3}], "more": 1, "detail": "+5 coins"})");
+  FeedbackQueue q;
+  ASSERT_TRUE(q.offer("Loot collected.", false, false, T0, bag1));
+  const auto first = q.current(T0);
+  ASSERT_TRUE(q.offer("Loot collected.", false, false, T0 + 1000, bag2));
+  const auto merged = q.current(T0 + 1000);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_NE(merged, first) << "a new entry, so that it is drawn again";
+  EXPECT_TRUE(q.waiting.empty());
+  EXPECT_EQ(q.shownUntil, T0 + 1000 + FeedbackQueue::INFO_MS);
+  EXPECT_EQ(merged->payload.toString(),
+            R"({"title":"Loot","items":[{"id":"pocao","baseId":"pocao","count":5},)"
+            R"({"id":"osso","baseId":"osso","count":1}],"more":1,"detail":"+17 coins"})");
+
+  // Another text, another title or an error is a message of its own.
+  const droid::JSONObject other(R"({"title": "Purchase", "items": []})");
+  ASSERT_TRUE(q.offer("Loot collected.", false, false, T0 + 1100, other));
+  ASSERT_TRUE(q.offer("Bought.", false, false, T0 + 1200, bag2));
+  ASSERT_TRUE(q.offer("Loot collected.", true, false, T0 + 1300, bag2));
+  EXPECT_EQ(q.waiting.size(), 2u);
+  EXPECT_TRUE(q.current(T0 + 1300)->error);
+
+  // Details that are not one number apart stay side by side; counts and
+  // lists stay bounded.
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* detail;
+  };
+  for (const Case& c : {Case{"+1.200 coins", "+5 coins", "+1.200 coins \u00B7 +5 coins"},
+                        Case{"Rare!", "Rare!", "Rare!"}, Case{"", "+5 coins", "+5 coins"},
+                        Case{"+5 coins", "+5 coins", "+10 coins"},
+                        Case{"+2147483647 coins", "+5 coins", "+2147483647 coins \u00B7 +5 coins"},
+                        Case{"+999999999 coins", "+999999999 coins", "+1999999998 coins"}}) {
+    SCOPED_TRACE(c.a);
+    EXPECT_EQ(FeedbackQueue::mergeReceipts(Json::obj("detail", std::string(c.a)),
+                                           Json::obj("detail", std::string(c.b)))
+                  .optString("detail"),
+              c.detail);
+  }
+  droid::JSONArray many;
+  for (int i = 0; i < 12; ++i) many.put(Json::obj("baseId", "b" + std::to_string(i)));
+  droid::JSONObject full;
+  full.put("items", droid::Obj(many));
+  full.put("more", 2147483647LL);
+  const droid::JSONObject bounded = FeedbackQueue::mergeReceipts(full, bag2);
+  EXPECT_EQ(bounded.optJSONArray("items").length(), FeedbackQueue::RECEIPT_ITEMS);
+  EXPECT_EQ(bounded.optLong("more", 0), 2147483647LL);
 }
 
 TEST(FeedbackQueueTest, AnErrorReplacesInformationAtOnceAndErrorsWaitNewestFirst) {

@@ -21,6 +21,8 @@
 #include "game/net/Http.h"
 #include "game/net/NetTestSupport.h"
 #include "game/net/local_world.h"
+#include "game/support/content_store.h"
+#include "game/world/WorldView.h"
 
 namespace orvek {
 namespace {
@@ -92,6 +94,36 @@ TEST_F(IntakeLocalWorldTest, RepliesOfTheRealConnectionRunTheirCallbacks) {
   EXPECT_EQ(activity->shownFeedback->text, "Unknown action.");
   EXPECT_TRUE(activity->commands().replySuccess.empty());
   EXPECT_TRUE(activity->commands().replyError.empty());
+}
+
+// A language switched in the world reaches the server at once, which words
+// its own texts in it from then on, without waiting for the player's next
+// action.
+TEST_F(IntakeLocalWorldTest, ALanguageSwitchInTheWorldTellsTheServerAtOnce) {
+  activity->worldView = std::make_shared<WorldView>(
+      activity.get(), activity->updater,
+      Json::obj("characters", Json::object(test::catalog(), "characters")), droid::JSONObject(),
+      nullptr);
+  activity->worldView->layout(0, 0, 1280, 720);
+  activity->i18n->setLanguage("pt-BR");
+  const droid::JSONObject before = activity->snapshot;
+  activity->socket = std::make_shared<GameSocket>(world, activity.get());
+  activity->socket->start();
+  ASSERT_TRUE(waitFor([&] { return activity->snapshot.identity() != before.identity(); }, 20000));
+  const auto viewports = [&](const std::string& language) {
+    int n = 0;
+    for (const droid::JSONObject& entry : server->log()) {
+      const droid::JSONObject action = entry.optJSONObject("action");
+      if (entry.optString("kind") == "action" && action && action.optString("type") == "viewport" &&
+          action.optString("language") == language)
+        ++n;
+    }
+    return n;
+  };
+  ASSERT_TRUE(waitFor([&] { return viewports("pt-BR") == 1; }, 10000));
+  activity->changeLanguage("es");
+  EXPECT_TRUE(waitFor([&] { return viewports("es") == 1; }, 10000));
+  activity->worldView.reset();
 }
 
 // The events of a kill and of its loot, as the player reads them in each

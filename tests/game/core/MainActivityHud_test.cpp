@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "droid/app/dialog.h"
+#include "droid/lang/exceptions.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
 #include "game/world/WorldView.h"
@@ -18,7 +19,8 @@ namespace orvek {
 namespace {
 
 // The real activity, recording the HUD builds that made a HUD and the
-// windows it was asked to render again.
+// windows it was asked to render again. While `failingBuilds` is above 0,
+// each HUD build fails as the new HUD looks for the one before it.
 class RecordingActivity : public MainActivity {
  public:
   using MainActivity::MainActivity;
@@ -26,8 +28,17 @@ class RecordingActivity : public MainActivity {
     // Held weakly: once the old HUD goes, `before` holds nothing, so a new
     // HUD at its old address still counts as a build.
     const std::weak_ptr<NativeHud> before = hud;
+    building = true;
     MainActivity::buildHud(width, height);
+    building = false;
     if (hud && hud != before.lock()) builds.emplace_back(width, height);
+  }
+  HudControls* hudControls() override {
+    if (building && failingBuilds > 0) {
+      --failingBuilds;
+      throw droid::IllegalStateException("no HUD this time");
+    }
+    return MainActivity::hudControls();
   }
   void reflowWindow(const std::string& key) override {
     reflows.push_back(key);
@@ -36,6 +47,8 @@ class RecordingActivity : public MainActivity {
 
   std::vector<std::pair<int, int>> builds;
   std::vector<std::string> reflows;
+  int failingBuilds = 0;
+  bool building = false;
 };
 
 class HudBuildTest : public test::InWorldTest {
@@ -74,6 +87,36 @@ TEST_F(HudBuildTest, ABurstOfResizesBuildsOnceForTheFinalSize) {
   content->requestLayout();
   layOut();
   EXPECT_EQ(recording().builds.size(), 2u);
+}
+
+// A build that fails (the first full screen under a window manager once
+// left the world without a HUD until the next resize) keeps the HUD there
+// and is tried again at the next layout pass, at the same size.
+TEST_F(HudBuildTest, ASizeWhoseBuildFailedIsBuiltAtTheNextLayout) {
+  activity->watchHud(content);
+  layOut();
+  using Size = std::pair<int, int>;
+  ASSERT_EQ(recording().builds, std::vector<Size>{Size(1280, 720)});
+  const std::shared_ptr<NativeHud> first = activity->hud;
+  const float scale = activity->hudScale;
+
+  recording().failingBuilds = 1;
+  host->setSurfaceSize(1600, 900, 1.0f);
+  layOut();
+  EXPECT_EQ(recording().failingBuilds, 0);
+  EXPECT_EQ(activity->hud, first);
+  EXPECT_EQ(activity->hudView->getParent(), content.get());
+  EXPECT_EQ(activity->hudScale, scale);
+  EXPECT_EQ(recording().builds.size(), 1u);
+
+  // The next pass at that size builds it.
+  content->requestLayout();
+  layOut();
+  EXPECT_EQ(recording().builds, (std::vector<Size>{{1280, 720}, {1600, 900}}));
+  EXPECT_EQ(activity->hudWidth, 1600);
+  EXPECT_EQ(activity->hudHeight, 900);
+  EXPECT_EQ(content->getChildCount(), 1);
+  EXPECT_EQ(activity->hudView->getParent(), content.get());
 }
 
 TEST_F(HudBuildTest, ARequestedRebuildRendersOnlyTheStillOpenWindow) {

@@ -59,10 +59,11 @@ TEST(IntakeOrder, TheTargetIsCheckedAgainstTheStoredStateBeforeAnyReceiverTakesI
   const std::vector<std::string> order = {
       "movement release",  "origin title",    "guild war",   "store",
       "hunts",             "off-screen target", "receipt time", "sound cues",
-      "events",            "unread reset",    "unread chat", "trade",
-      "vip",               "world",           "welcome",     "action error",
-      "interaction",       "genesis",         "feature",     "reply callbacks",
-      "inventory",         "loot window",     "hud",         "character board"};
+      "events",            "unread reset",    "unread chat", "party invitations",
+      "trade",             "vip",             "world",       "welcome",
+      "action error",      "interaction",     "genesis",     "feature",
+      "reply callbacks",   "inventory",       "loot window", "hud",
+      "character board"};
   // clang-format on
   EXPECT_EQ(MainActivity::handOutSteps(), order);
 }

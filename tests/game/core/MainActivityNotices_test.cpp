@@ -383,16 +383,46 @@ TEST_F(NoticesInWorldTest, ABroadcastNeverLiesUnderAWindow) {
   EXPECT_EQ(banner()->shownAt, droid::SystemClock::uptimeMillis());
 }
 
+// The player invited is told at once, once per invitation; one waiting
+// since before a welcome is marked on the party button but not told again.
+TEST_F(NoticesInWorldTest, AnInvitationIsToldOnceWhenItArrives) {
+  activity->i18n->setLanguage("en");
+  const auto invited = [&](const std::string& invites, bool welcome) {
+    droid::JSONObject s = state();
+    s.put("partyInvites", droid::Obj(droid::JSONArray(invites)));
+    droid::JSONObject message;
+    if (welcome) message.put("welcome", true);
+    activity->clearFeedback();
+    deliver(s, message);
+    advance(200);
+    return notice() && notice()->getVisibility() == droid::View::VISIBLE
+               ? notice()->text->text.toString()
+               : std::string();
+  };
+  const std::string bia = R"({"id": "p-c2", "name": "Bia"})";
+  const std::string caio = R"({"id": "p-c3", "name": "Caio"})";
+  EXPECT_NE(invited("[" + bia + "]", false).find(activity->t("main.party.invited_notice", "Bia")),
+            std::string::npos);
+  EXPECT_EQ(invited("[" + bia + "]", false), "");
+  EXPECT_NE(invited("[" + bia + "," + caio + "]", false)
+                .find(activity->t("main.party.invited_notice", "Caio")),
+            std::string::npos);
+  EXPECT_EQ(activity->hud->partyMark->text.toString(), "2");
+  EXPECT_EQ(invited("[]", false), "");
+  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::GONE);
+  EXPECT_EQ(invited("[" + caio + "]", true), "");
+  EXPECT_EQ(activity->hud->partyMark->getVisibility(), droid::View::VISIBLE);
+}
+
 TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
   struct Case {
     const char* language;
     const char* text;
     bool refusal;
   } cases[] = {
-      {"pt-BR", "O menu da guerra de guildas ainda n\u00e3o est\u00e1 aberto neste mundo.", true},
-      {"en", "The guild war menu is not open in this world yet.", true},
-      {"es", "El men\u00fa de la guerra de gremios a\u00fan no est\u00e1 abierto en este mundo.",
-       true},
+      {"pt-BR", "Voc\u00ea n\u00e3o est\u00e1 em uma guilda.", true},
+      {"en", "You are not in a guild.", true},
+      {"es", "No est\u00e1s en un gremio.", true},
       {"en", "You examine the structure.", false},
   };
   int id = 0;
@@ -413,7 +443,7 @@ TEST_F(NoticesInWorldTest, ARefusalShowsAsOneWhateverItsFlagSays) {
   // Before the world, on the card at the top of the screen, too.
   activity->gameBuilt = false;
   activity->i18n->setLanguage("en");
-  activity->toast("The guild war menu is not open in this world yet.", false);
+  activity->toast("You are not in a guild.", false);
   advance(0);
   EXPECT_TRUE(notice()->error);
   activity->gameBuilt = true;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "activity_fixture.h"
+#include "droid/app/dialog.h"
+#include "droid/app/window.h"
 #include "droid/data/json_pool.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_group.h"
@@ -591,6 +593,37 @@ TEST_F(WorldEntry, AChangeOfTheWorldViewSizeSettlesFor200MsBeforeTheViewportGoes
   frame();
   advance(400);
   EXPECT_EQ(sends, 2);
+}
+
+// An open window covers the world's labels as the HUD does: none is drawn
+// through it, and it covers nothing once closed.
+TEST_F(WorldEntry, TheOpenWindowCoversTheWorldsLabels) {
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  ASSERT_TRUE(activity->buildGame());
+  frame();
+  const auto covers = [&] {
+    std::vector<droid::Rect> out;
+    activity->worldView->labelCover(out);
+    return out;
+  };
+  const size_t before = covers().size();
+  auto text = std::make_shared<droid::TextView>(activity.get());
+  text->setText("Atk. Físico");
+  activity->windows().show("Mochila", text, "inventory");
+  frame();
+  ASSERT_TRUE(activity->openDialog);
+  const droid::View* decor = activity->openDialog->getWindow()->getDecorView();
+  int at[2] = {0, 0};
+  decor->getLocationOnScreen(at);
+  const droid::Rect window(at[0], at[1], at[0] + decor->getWidth(), at[1] + decor->getHeight());
+  ASSERT_FALSE(window.isEmpty());
+  const std::vector<droid::Rect> open = covers();
+  EXPECT_NE(std::find(open.begin(), open.end(), window), open.end());
+  activity->closeDialog();
+  frame();
+  advance(0);
+  EXPECT_EQ(covers().size(), before);
 }
 
 TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {

@@ -250,5 +250,62 @@ TEST_F(EmptyCommunityTest, OnlyTheLatestFetchShowsAndAnEmptyRefreshClosesOnlyIts
   EXPECT_EQ(activity->windowKey, "events");
 }
 
+class VotedCommunityTest : public CommunityTest {
+ protected:
+  // The poll stays on offer after the first vote; after the second the
+  // server offers nothing more.
+  std::vector<droid::JSONObject> fetches() const override {
+    return {reply(200, kOffer), reply(200, kOffer), reply(200, "{}")};
+  }
+};
+
+// A vote leaves its poll in the window with the choice marked and pressed:
+// another option may still be chosen while the server offers the poll, and
+// once it no longer does the poll stays, all its options pressed. Another
+// character does not see those votes.
+TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
+  activity->community->cards(true);
+  answered("/api/game/community", 1);
+  const auto state = [&](const std::string& label) {
+    const droid::Button* chosen = captioned(activity->t("community.chosen", label));
+    const droid::Button* plain = captioned(label);
+    return std::string(chosen  ? (chosen->isEnabled() ? "marked" : "marked pressed")
+                       : plain ? (plain->isEnabled() ? "open" : "pressed")
+                               : "absent");
+  };
+  EXPECT_EQ(state("Colheita"), "open");
+  captioned("Colheita")->performClick();
+  answered("/api/game/community/vote", 1);
+  answered("/api/game/community", 2);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText("Qual festa?"));
+  EXPECT_EQ(state("Colheita"), "marked pressed");
+  EXPECT_EQ(state("Lanternas"), "open");
+
+  captioned("Lanternas")->performClick();
+  answered("/api/game/community/vote", 2);
+  answered("/api/game/community", 3);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  EXPECT_TRUE(hasText("Qual festa?"));
+  EXPECT_EQ(state("Lanternas"), "marked pressed");
+  EXPECT_EQ(state("Colheita"), "pressed");
+  EXPECT_FALSE(hasText(activity->t("community.empty")));
+
+  // In another language the poll is the server's to show again: its words
+  // as voted are not shown.
+  activity->i18n->setLanguage("pt-BR");
+  activity->community->cards(true);
+  answered("/api/game/community", 4);
+  EXPECT_FALSE(hasText("Qual festa?"));
+  EXPECT_TRUE(hasText(activity->t("community.empty")));
+  activity->i18n->setLanguage("en");
+
+  activity->characterId = "c2";
+  activity->community->cards(true);
+  answered("/api/game/community", 5);
+  EXPECT_TRUE(hasText(activity->t("community.empty")));
+  EXPECT_FALSE(hasText("Qual festa?"));
+}
+
 }  // namespace
 }  // namespace orvek

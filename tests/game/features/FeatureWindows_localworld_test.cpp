@@ -69,6 +69,11 @@ class FeatureLocalWorld : public test::HuntsTest {
     activity->handOut(session->until([](const JSONObject&) { return true; }), reply, 0, 0);
     settle();
   }
+  // A step from the cell above onto the world's trap at (12, 19).
+  void ontoTheTrap() {
+    walkTo(12, 18);
+    send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 18, "floor", 7));
+  }
   void walkTo(int x, int y) {
     send("move", Json::obj("x", x, "y", y));
     activity->snapshot = session->until([&](const JSONObject& s) {
@@ -154,8 +159,7 @@ TEST_F(FeatureLocalWorld, TheServicesNameWhatTheyOfferInThePlayersLanguage) {
 }
 
 TEST_F(FeatureLocalWorld, TheDeathWindowClosesOnlyOnASuccessfulRespawn) {
-  walkTo(12, 11);
-  send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+  ontoTheTrap();
   activity->snapshot = session->until(
       [](const JSONObject& s) { return Json::object(s, "player").optInt("hp", 1) == 0; });
   FeatureWindows::deathWindow(activity.get());
@@ -186,8 +190,7 @@ TEST_F(FeatureLocalWorld, TheDeathWindowClosesOnlyOnASuccessfulRespawn) {
 }
 
 TEST_F(FeatureLocalWorld, ALateRespawnAnswerLeavesAWindowOpenedSince) {
-  walkTo(12, 11);
-  send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+  ontoTheTrap();
   activity->snapshot = session->until(
       [](const JSONObject& s) { return Json::object(s, "player").optInt("hp", 1) == 0; });
   // Another window opened meanwhile, and the death window opened anew.
@@ -217,8 +220,7 @@ TEST_F(FeatureLocalWorld, ALateRespawnAnswerLeavesAWindowOpenedSince) {
     EXPECT_EQ(activity->windowKey, sameKey ? "death" : "other");
     activity->closeDialog();
     // Dead again for the second round.
-    walkTo(12, 11);
-    send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+    ontoTheTrap();
     activity->snapshot = session->until(
         [](const JSONObject& s) { return Json::object(s, "player").optInt("hp", 1) == 0; });
   }
@@ -227,9 +229,10 @@ TEST_F(FeatureLocalWorld, ALateRespawnAnswerLeavesAWindowOpenedSince) {
 TEST_F(FeatureLocalWorld, AFallInAWarCountsDownInsteadOfTheDeathWindow) {
   walkTo(11, 9);
   answer(send("interact", Json::obj("entityId", "npc-guerra")));
+  answer(send("genesisChoose", Json::obj("source", "npc-guerra", "language", "pt-BR", "choice",
+                                         "join", "keyword", "")));
   ASSERT_TRUE(Json::object(Json::object(activity->snapshot, "player"), "gvg").has("id"));
-  walkTo(12, 11);
-  send("walkStep", Json::obj("dx", 0, "dy", 1, "fromX", 12, "fromY", 11, "floor", 7));
+  ontoTheTrap();
   activity->snapshot = session->until([](const JSONObject& s) {
     return Json::object(Json::object(s, "player"), "gvg").optInt("respawn", 0) > 0;
   });
@@ -244,7 +247,7 @@ TEST_F(FeatureLocalWorld, AFallInAWarCountsDownInsteadOfTheDeathWindow) {
   EXPECT_NE(activity->windowKey, "death");
   activity->hud.reset();
   const int step =
-      send("walkStep", Json::obj("dx", 0, "dy", -1, "fromX", 12, "fromY", 12, "floor", 7));
+      send("walkStep", Json::obj("dx", 0, "dy", -1, "fromX", 12, "fromY", 19, "floor", 7));
   EXPECT_EQ(session->action(step).optString("result"), "ok");
   EXPECT_FALSE(session->action(step).optBoolean("accepted", true));
 }

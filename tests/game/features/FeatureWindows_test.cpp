@@ -190,6 +190,27 @@ TEST_F(FeatureWindowsTest, AHugeRewardListShowsItsFirstHundred) {
   EXPECT_FALSE(view("pass.reward.r100"));
 }
 
+TEST_F(FeatureWindowsTest, ALongPassDescriptionKeepsToItsLines) {
+  for (const size_t length : {size_t{20}, size_t{1} << 20}) {
+    SCOPED_TRACE(length);
+    std::string words;
+    while (words.size() < length) words += "Temporada ";
+    activity->snapshot = Json::obj(
+        "social",
+        Json::obj("pass", Json::obj("description", words, "rewards", droid::JSONArray())));
+    FeatureWindows::pass(activity.get());
+    settle();
+    frame();
+    auto* description = dynamic_cast<droid::TextView*>(view("pass.description"));
+    ASSERT_NE(description, nullptr);
+    ASSERT_TRUE(description->layout);
+    const int lines = description->layout->getLineCount();
+    EXPECT_LE(lines, 4);
+    // Cut only when it is longer than its lines.
+    EXPECT_EQ(description->layout->getEllipsisCount(lines - 1) > 0, length > 20);
+  }
+}
+
 TEST_F(FeatureWindowsTest, HostilePassNumbersShowInTheirRange) {
   for (const test::HostileValue& hostile : test::hostileNumbers()) {
     for (const char* key : {"level", "gold"}) {

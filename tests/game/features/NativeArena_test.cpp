@@ -18,6 +18,7 @@
 #include "game/i18n/I18n.h"
 #include "game/session/GameState.h"
 #include "game/support/hostile.h"
+#include "game/ui/CartoonSkin.h"
 
 namespace orvek {
 namespace {
@@ -72,6 +73,32 @@ TEST_F(ArenaTest, AnInteractionWithoutItsArenaStateIsRefusedBeforeAnythingIsBuil
   EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
             activity->t("main.arena.unregistered", "3"));
   EXPECT_EQ(line(), activity->t("main.arena.duel_none"));
+}
+
+TEST_F(ArenaTest, ALongTitleKeepsToItsOneLine) {
+  const struct {
+    std::string name, shown;
+    bool cut;
+  } cases[] = {{"Arena", "ARENA", false}, {std::string(2000, 'W'), "WWWW", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    JSONObject interaction = master(R"({"queue": 1})");
+    interaction.put("name", c.name);
+    NativeArena::render(activity.get(), interaction);
+    settle();
+    frame();
+    droid::TextView* title = nullptr;
+    walk(root(), [&](droid::View* v) {
+      auto* text = dynamic_cast<CartoonSkin::Outlined*>(v);
+      if (text && text->text.toString().rfind(c.shown, 0) == 0) title = text;
+    });
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->layout);
+    EXPECT_EQ(title->layout->getLineCount(), 1);
+    EXPECT_EQ(title->layout->getEllipsisCount(0) > 0, c.cut);
+    activity->closeDialog();
+    settle();
+  }
 }
 
 TEST_F(ArenaTest, TheRulesGiveTheLimitInMinutesAsADecimal) {

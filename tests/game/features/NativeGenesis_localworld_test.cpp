@@ -242,5 +242,49 @@ TEST_F(GenesisLocalWorld, AFarewellEndsTheConversationWithTheLastWordsInANotice)
   leave();
 }
 
+// After an answer, a step with more to read than the notice shows whole
+// stays in the window, with its text whole, until the player closes it;
+// only a short farewell, or nothing at all, ends the conversation.
+TEST_F(GenesisLocalWorld, OnlyAFarewellEndsTheConversation) {
+  test::WorldSession world;
+  enter(world);
+  const std::string lore =
+      "The rats to the east guard potions. Their king sleeps in the west corner of the cellar.";
+  struct Case {
+    const char* name;
+    std::string section;
+    bool ends;
+  };
+  const Case cases[] = {
+      {"a farewell", R"({"source": "npc-guia", "title": "Guide", "body": "Good hunting!"})", true},
+      {"nothing said", R"({"source": "npc-guia"})", true},
+      {"a paragraph", R"({"source": "npc-guia", "body": ")" + lore + R"("})", false},
+      {"two short lines", R"({"source": "npc-guia", "body": "Wait.\nListen."})", false},
+  };
+  int nth = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    activity->commands().genesisRequest("genesisOpen", "npc-guia", "", "");
+    answer(world, sent(world, "genesisOpen", nth));
+    ASSERT_EQ(activity->windowKey, "genesis");
+    button("genesis.option.rats")->performClick();
+    sent(world, "genesisChoose", nth++);
+    activity->clearFeedback();
+    activity->handOut(activity->snapshot, JSONObject("{\"genesis\": " + c.section + "}"), 0, 0);
+    settle();
+    advance(0);
+    if (c.ends) {
+      EXPECT_EQ(activity->windowKey, "");
+      continue;
+    }
+    EXPECT_EQ(activity->windowKey, "genesis");
+    auto* body = dynamic_cast<droid::TextView*>(view("genesis.body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text.toString(), JSONObject(c.section).optString("body"));
+    EXPECT_EQ(activity->feedback->shown, nullptr);
+  }
+  leave();
+}
+
 }  // namespace
 }  // namespace orvek

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -143,6 +144,14 @@ TEST_F(TutorialTest, StepOneShowsCentredAfterWelcome) {
       counted = true;
   }
   EXPECT_TRUE(counted);
+  // The card covers the world's labels like the HUD under it.
+  frame();
+  std::vector<droid::Rect> covers;
+  hud().labelCover(covers);
+  int at[2] = {0, 0};
+  card->getLocationOnScreen(at);
+  const droid::Rect cardRect(at[0], at[1], at[0] + card->getWidth(), at[1] + card->getHeight());
+  EXPECT_NE(std::find(covers.begin(), covers.end(), cardRect), covers.end());
 
   // A refresh with the layer in place builds nothing; a forced one does.
   const int builds = tutorial().builds;

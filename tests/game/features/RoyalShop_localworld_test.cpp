@@ -166,6 +166,21 @@ TEST_F(DealerLocalWorld, TheDetailBuysAndTheMarkedRowsSellInOneAction) {
   EXPECT_TRUE(world.until([&](const JSONObject& s) {
     return Json::object(s, "player").optLong("gold", 0) > gold - 30;
   })) << "paid for the rows";
+
+  // Enter in the amount field buys as the button does.
+  click("shop.tab.buy");
+  click("shop.item.pocao_vida");
+  field = dynamic_cast<droid::EditText*>(view("shop.quantity"));
+  ASSERT_TRUE(field);
+  ASSERT_TRUE(field->requestFocus());
+  field->setText("2");
+  for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+    droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_ENTER);
+    host->dispatchKey(event);
+  }
+  const std::vector<JSONObject> typed = log("buy", 2);
+  ASSERT_EQ(typed.size(), 2u);
+  EXPECT_EQ(Json::object(typed[1], "action").optLong("quantity", 0), 2);
   activity->gameBuilt = false;
   activity->socket.reset();
 }

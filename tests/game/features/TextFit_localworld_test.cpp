@@ -1,7 +1,8 @@
 // Every window of the game read in each language at each screen size, over
 // the local world's catalogue and first state: no text is cut, ended with
 // an ellipsis where its window does not end texts so, shrunk past
-// legibility, pressed onto its box's border or drawn over another.
+// legibility or drawn under 11 pixels, pressed onto its box's border or drawn
+// over another.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +38,9 @@ using droid::JSONObject;
 
 class TextFit : public test::ShopTest {
  protected:
+  // No text is drawn smaller, at any size: capitals of 8 pixels.
+  static constexpr float kSmallest = 11.0f;
+
   void configure(MainActivity::Setup& setup) override {
     store.putWorldArt({"items", "npcs", "equipment", "skills", "menu", "progression",
                        "status-icons", "characters", "item-stats", "loot-ui-v1",
@@ -48,16 +52,38 @@ class TextFit : public test::ShopTest {
         droid::File(std::string(ORVEK_SOURCE_DIR) + "/tests/server/world/generated/" + name)));
   }
 
+  // How a size is read: every window by every rule; every window, but the
+  // smallest size on the HUD alone; or the HUD alone, but for the smallest
+  // size. The windows do not yet hold the smallest size at 1024 x 640, nor
+  // the rest at 800 x 600, where the HUD does not yet hold it either.
+  enum class Reading { Everything, SizeOnTheHud, OnlyTheHud };
+  struct Size {
+    int width, height;
+    Reading reading;
+  };
+  static constexpr Size kSizes[] = {{1280, 720, Reading::Everything},
+                                    {1920, 1080, Reading::Everything},
+                                    {720, 1280, Reading::Everything},
+                                    {1024, 640, Reading::SizeOnTheHud},
+                                    {800, 600, Reading::OnlyTheHud}};
+
   // The misfits of every window on screen now; `ellipsizes` tells the texts
   // that end with an ellipsis when they run long.
-  std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes) {
+  std::vector<std::string> check(const std::string& where, const test::Ellipsizes& ellipsizes,
+                                 Reading reading) {
     std::vector<std::string> out;
+    const droid::View* hudRoot = activity->hudView ? activity->hudView->getRootView() : nullptr;
     for (const auto& window : host->windows()) {
       droid::View* decor = host->decorOf(window.get());
       if (!decor) continue;
+      const bool hud = decor == hudRoot;
+      if (reading == Reading::OnlyTheHud && !hud) continue;
+      const bool sized =
+          reading == Reading::Everything || (hud && reading == Reading::SizeOnTheHud);
+      const float smallest = sized ? kSmallest : 0.0f;
       for (const test::Misfit& m :
            test::misfits(decor, 9.0f, 2.0f, ellipsizes,
-                         {host->surfaceWidth(), host->surfaceHeight()}, designed)) {
+                         {host->surfaceWidth(), host->surfaceHeight(), smallest}, designed)) {
         out.push_back(where + ": \"" + m.text + "\" " + m.what);
       }
     }
@@ -88,7 +114,7 @@ class TextFit : public test::ShopTest {
 
   // Each window opened, read and closed in every language at every size.
   void sweep(const std::vector<Window>& windows) {
-    for (const auto& [width, height] : {std::pair{1280, 720}, {1920, 1080}, {720, 1280}}) {
+    for (const auto& [width, height, reading] : kSizes) {
       host->setSurfaceSize(width, height, 1.0f);
       frame();
       activity->buildHud(width, height);
@@ -101,7 +127,7 @@ class TextFit : public test::ShopTest {
           settle();
           const std::string where = std::string(code) + " " + std::to_string(width) + "x" +
                                     std::to_string(height) + " " + window.name;
-          const std::vector<std::string> here = check(where, window.ellipsizes);
+          const std::vector<std::string> here = check(where, window.ellipsizes, reading);
           // ORVEK_FIT_SHOTS=1 keeps a picture of each for a look.
           if (std::getenv("ORVEK_FIT_SHOTS") && host->layer()) {
             std::vector<uint8_t> png;
@@ -153,16 +179,14 @@ class TextFit : public test::ShopTest {
     activity->handOut(activity->snapshot, reply, 0, 0);
   }
   void shut() { activity->closeDialog(); }
-  // A service character's window, opened by talking to it (the war herald
-  // answers with words and no window).
-  Window talk(const std::string& name, const std::string& npc, bool opens = true) {
+  // A character's window (a service or a conversation), opened by talking
+  // to it.
+  Window talk(const std::string& name, const std::string& npc) {
     return Window{name,
-                  [this, name, npc, opens] {
+                  [this, name, npc] {
                     ask("interact", Json::obj("entityId", npc));
                     settle();
-                    if (opens) {
-                      EXPECT_NE(activity->openDialog, nullptr) << name << ": no window";
-                    }
+                    EXPECT_NE(activity->openDialog, nullptr) << name << ": no window";
                   },
                   [this] { shut(); }};
   }
@@ -282,7 +306,7 @@ TEST_F(TextFit, TheMeadowsWindowsInEveryLanguageAtEverySize) {
        },
        close},
       talk("guide", "npc-guia"),
-      talk("war", "npc-guerra", false),
+      talk("war herald", "npc-guerra"),
       {"hunts", [this] { ask("socialView", Json::obj("view", "hunts")); }, close},
       {"ranking", [this] { ask("socialView", Json::obj("view", "ranking")); }, close},
       {"mail", [this] { ask("socialView", Json::obj("view", "mail")); }, close},

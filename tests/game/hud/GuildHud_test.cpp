@@ -67,6 +67,31 @@ class GuildHudTest : public test::HudFixture {
   }
 };
 
+TEST_F(GuildHudTest, ALongTextKeepsToItsLine) {
+  droid::Paint paint;
+  const std::string ellipsis = "\u2026";
+  const struct {
+    const char* what;
+    std::string text;
+    float size;
+    bool cut;
+  } cases[] = {
+      {"fits", "Lobos", 14, false},
+      {"shrinks", "Lobos da Serra Alta", 14, false},
+      {"a team name of 2,000 units", std::string(2000, 'W'), 14, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = GuildHud::fitted(paint, c.text, c.size, 120);
+    EXPECT_LE(paint.measureText(shown), 120.0f);
+    EXPECT_GE(paint.getTextSize(), c.size / 2);
+    EXPECT_EQ(shown != c.text, c.cut);
+    if (c.cut) {
+      EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    }
+  }
+}
+
 TEST_F(GuildHudTest, RecordsRedrawOnlyWhenTheyChangeAndFreshChangesReset) {
   auto hud = shown();
   GuildHud& g = *hud->guildHud;
@@ -273,10 +298,15 @@ TEST_F(GuildHudTest, TimesAndPanelOffsets) {
     g.setPanels(false, true);
     EXPECT_FALSE(g.treasuryOpen);
     EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(closed)));
+    // The open panels hold the card and the bar where they stand.
     g.setPanels(true, false);
-    EXPECT_EQ(hud->bossBar->getTranslationY(), static_cast<float>(hud->px(panels)));
+    EXPECT_EQ(hud->bossBar->getTranslationY(), static_cast<float>(hud->px(closed)));
+    EXPECT_TRUE(hud->targetHeld);
+    if (w < h) {
+      EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(panels)));
+    }
     g.setPanels(true, true);
-    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(treasury)));
+    EXPECT_EQ(hud->targetCard->getTranslationY(), static_cast<float>(hud->px(closed)));
     if (w < h) {
       EXPECT_EQ(hud->partyList->getTranslationY(), static_cast<float>(hud->px(treasury)));
     }
@@ -284,9 +314,10 @@ TEST_F(GuildHudTest, TimesAndPanelOffsets) {
 }
 
 // The battle list and the boss bar never stand under the war's panel
-// column: opened panels and the treasury push them below, and the list's
-// fold button then takes its press (the overlay lets it through); without a
-// war the list goes back.
+// column: opened panels and the treasury push the list below and keep the
+// bar out of sight in its place (never pushed over the world), and the
+// list's fold button then takes its press (the overlay lets it through);
+// without a war the list goes back.
 TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
   for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
     SCOPED_TRACE(w);
@@ -301,19 +332,25 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
     frame();
     const int before = list.getTop();
     g.accept(player(war()));
+    hud->bossBar->setVisibility(droid::View::VISIBLE);
     for (const auto& [panels, treasury] :
          {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
       g.setPanels(panels, treasury);
       frame();
       const droid::RectF column = g.column();
       EXPECT_GE(list.getTop(), hud->px(column.bottom)) << panels << treasury;
-      hud->bossBar->setVisibility(droid::View::VISIBLE);
       frame();
       int bar[2] = {0, 0}, top[2] = {0, 0};
       hud->bossBar->getLocationOnScreen(bar);
       hud->getLocationOnScreen(top);
-      EXPECT_GE(bar[1] - top[1], hud->px(column.bottom)) << panels << treasury;
-      hud->bossBar->setVisibility(droid::View::GONE);
+      if (panels) {
+        EXPECT_FALSE(hud->bossBar->isShown()) << treasury;
+      } else {
+        EXPECT_TRUE(hud->bossBar->isShown());
+        EXPECT_GE(bar[1] - top[1], hud->px(column.bottom));
+      }
+      EXPECT_EQ(bar[1] - top[1], hud->px(hud->geometry.target.y + (w < h ? 46 : 51)))
+          << panels << treasury;
       int at[2] = {0, 0}, origin[2] = {0, 0};
       list.foldButton->getLocationOnScreen(at);
       hud->getLocationOnScreen(origin);
@@ -326,9 +363,11 @@ TEST_F(GuildHudTest, TheBattleListAndTheBossBarKeepClearOfThePanels) {
       EXPECT_FALSE(g.touch(x, y, false)) << "the overlay keeps the fold button's press";
       EXPECT_FALSE(g.touch(x, y, true));
     }
+    hud->bossBar->setVisibility(droid::View::GONE);
     g.accept(player(droid::JSONObject(nullptr)));
     frame();
     EXPECT_EQ(list.getTop(), before);
+    EXPECT_FALSE(hud->targetHeld) << "back in sight once the war is over";
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -72,8 +73,11 @@ TEST_F(HudBadges, KeyBadgesAtBothDensities) {
     EXPECT_EQ(one->getVisibility(), droid::View::VISIBLE);
     const auto& spot = params(*one);
     const auto& spell = params(*hud->spells[0]->frame);
-    EXPECT_EQ(spot.height, roundPx(17 * density));
-    EXPECT_GE(spot.width, roundPx(16 * density));
+    // At density 1 the badge grows by a tenth, so that its text is 11 px.
+    const float b = std::max(density, 1.1f);
+    EXPECT_EQ(one->effectiveTextSize(), 10 * b);
+    EXPECT_EQ(spot.height, roundPx(17 * b));
+    EXPECT_GE(spot.width, roundPx(16 * b));
     EXPECT_EQ(spot.leftMargin, spell.leftMargin - m);
     EXPECT_EQ(spot.topMargin, spell.topMargin - m);
 

@@ -288,9 +288,10 @@ TEST_F(TargetReflowTest, ShowingOrHidingTheCardPlacesTheNoticesOncePerChange) {
   activity->notifier.release();
 }
 
-// While another target is selected the boss bar stands below the card; the
-// banner then keeps clear of the bar too, in both orientations, whether the
-// broadcast came before the bar moved or after.
+// The boss bar holds the card's place whatever is selected: while another
+// target is selected the card stands below the bar, and the banner keeps
+// clear of both, in both orientations, whether the broadcast came before the
+// card moved or after.
 TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
   const std::string rat =
       R"({"id": "t", "kind": "monster", "hp": 5, "maxHp": 5, "x": 11, "y": 10, "floor": 7})";
@@ -312,10 +313,14 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
           activity->notifier.banner->getLayoutParams());
       return std::pair{params->topMargin, params->topMargin + params->height};
     };
-    const auto barBottom = [&] { return params(*h->bossBar).topMargin + h->px(84); };
+    const auto pairBottom = [&] {
+      return params(*h->targetCard).topMargin + h->targetCard->heightPx;
+    };
+    const int place = h->px(h->geometry.target.y);
 
-    // The broadcast over the card alone; then the dragon comes into view and
-    // its bar takes the place below the card: the banner moves below it.
+    // The broadcast over the card alone; then the dragon comes into view:
+    // its bar takes the card's place and the card stands below the bar, the
+    // banner below both.
     activity->gameBuilt = true;
     const auto broadcast = [&](const std::string& text) {
       const std::optional<Notifier::Hud> over = activity->overHud();
@@ -331,19 +336,24 @@ TEST_F(TargetReflowTest, TheBannerKeepsClearOfTheBossBarWhereverItStands) {
     state("[" + rat + ", " + dragon + "]");
     h->update(activity->snapshot);
     ASSERT_EQ(h->bossBar->getVisibility(), droid::View::VISIBLE);
-    ASSERT_FLOAT_EQ(h->bossBar->offset, 86);
-    const int belowBar = barBottom() + h->px(8) - 1;
+    EXPECT_EQ(params(*h->bossBar).topMargin, place);
+    EXPECT_EQ(params(*h->targetCard).topMargin,
+              h->px(h->geometry.target.y + 2 + h->bossBar->drawnHeight()));
+    EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + 2 + h->bossBar->drawnHeight() +
+                                           h->geometry.target.height);
+    const int belowBar = pairBottom() + h->px(8) - 1;
     EXPECT_GE(banner().first, belowBar);
 
     // A broadcast that arrives while the bar stands there goes below it too.
     broadcast("Ana: boa tarde");
     EXPECT_GE(banner().first, belowBar);
 
-    // The dragon selected, its bar takes the card's place and the banner
-    // comes back up under it.
+    // The dragon selected, the card goes, the bar stays where it stood and
+    // the banner comes back up under it.
     activity->targetId = "b";
     h->update(activity->snapshot);
-    ASSERT_FLOAT_EQ(h->bossBar->offset, 0);
+    EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
+    EXPECT_EQ(params(*h->bossBar).topMargin, place);
     EXPECT_GE(banner().first, underCard - 1);
     EXPECT_LT(banner().first, belowBar);
     activity->gameBuilt = false;
@@ -418,23 +428,24 @@ TEST_F(TargetTest, BossBarChoosesAndPlaces) {
     EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, ""), "id"), "b10");
   }
 
-  // The selected boss off screen: the nearest shown boss, below the card.
+  // The selected boss off screen: the nearest shown boss, in the card's
+  // place, with the card below it.
   state("[" + b2 + ", " + far + ", " + near + "]");
   activity->targetId = "far";
   h->update(activity->snapshot);
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "far"), "id"), "near");
-  EXPECT_FLOAT_EQ(bar.offset, 86);
-  EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y + 86));
+  EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y));
+  const float drop = 2 + bar.drawnHeight();
+  EXPECT_EQ(params(*h->targetCard).topMargin, h->px(h->geometry.target.y + drop));
   EXPECT_EQ(h->targetCard->getVisibility(), droid::View::VISIBLE);
   EXPECT_EQ(bar.infoLabel->getVisibility(), droid::View::GONE);
   EXPECT_EQ(bar.cancelButton->getVisibility(), droid::View::GONE);
-  EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + h->geometry.target.height + 86);
+  EXPECT_FLOAT_EQ(h->targetBottom(), h->geometry.target.y + h->geometry.target.height + drop);
 
   // The selected boss on screen wins over a nearer one and hides the card.
   activity->targetId = "b2";
   h->update(activity->snapshot);
   EXPECT_EQ(Json::text(bar.visibleBoss(activity->snapshot, "b2"), "id"), "b2");
-  EXPECT_FLOAT_EQ(bar.offset, 0);
   EXPECT_EQ(params(bar).topMargin, h->px(h->geometry.target.y));
   EXPECT_EQ(h->targetCard->getVisibility(), droid::View::GONE);
   EXPECT_TRUE(h->targetShown());

@@ -310,7 +310,13 @@ TEST_F(MinimapTest, DayClock) {
     activity->snapshot = state;
     map.update(state);
     EXPECT_EQ(map.clockText, clock(c.time, c.phase));
-    EXPECT_EQ(map.clockView->text.toString(), map.clockText);
+    // The whole text where it has room at the smallest text, else the time
+    // alone with the whole text on the pointer.
+    if (map.clockView->text.toString() != map.clockText) {
+      EXPECT_EQ(map.clockView->text.toString(), c.time);
+      EXPECT_EQ(map.clockView->tooltipText, map.clockText);
+    }
+    EXPECT_GE(map.clockView->effectiveTextSize(), NativeHud::SMALLEST_TEXT);
     EXPECT_EQ(map.clockView->getCurrentTextColor(), c.colour);
     EXPECT_EQ(map.shownPhase, c.phase);
     EXPECT_EQ(map.skyView->contentDescription,
@@ -392,18 +398,42 @@ TEST_F(MinimapTest, FoldingKeepsTheClockAndMovesTheRow) {
   EXPECT_EQ(params(*hud->mailButton).topMargin, hud->px(138));
 }
 
+// The clock fills its strip at the largest size it fits, but never under the
+// smallest text: then it shows the time alone. Clock-only mode has room for
+// the whole text.
 TEST_F(MinimapTest, ClockFitsItsStrip) {
-  auto hud = build("{}");
-  auto& map = *hud->minimap;
-  show(map, R"({"player": {}, "daylight": {"dayTime": 0.5, "phase": "afternoon"}})");
-  const auto& params = map.clockView->getLayoutParams();
-  const float available = static_cast<float>(params->width - map.clockView->getPaddingLeft() -
-                                             map.clockView->getPaddingRight());
-  droid::Paint measure(map.clockView->paint);
-  measure.setTextSize(map.clockTextSize);
-  const float measured = measure.measureText(map.clockText);
-  ASSERT_GT(measured, available);  // the full-mode strip is narrow
-  EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(), map.clockTextSize * available / measured);
+  struct Case {
+    int width, height;
+    bool clockOnly;
+    const char* language;
+    const char* phase;
+    bool whole;
+  } cases[] = {{1280, 720, false, "en", "morning", false},
+               {1920, 1080, false, "en", "morning", true},
+               {1280, 720, true, "en", "morning", true},
+               {800, 600, false, "es", "afternoon", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 (c.clockOnly ? " clock only " : " ") + c.language);
+    activity->i18n->setLanguage(c.language);
+    auto hud = build("{}", c.width, c.height);
+    auto& map = *hud->minimap;
+    map.setClockOnly(c.clockOnly);
+    show(map, std::string(R"({"player": {}, "daylight": {"dayTime": 0.5, "phase": ")") + c.phase +
+                  "\"}}");
+    const auto& params = map.clockView->getLayoutParams();
+    const float available = static_cast<float>(params->width - map.clockView->getPaddingLeft() -
+                                               map.clockView->getPaddingRight());
+    droid::Paint measure(map.clockView->paint);
+    measure.setTextSize(map.clockTextSize);
+    const std::string shown = map.clockView->text.toString();
+    EXPECT_EQ(shown, c.whole ? map.clockText : std::string("12:00"));
+    const float measured = measure.measureText(shown);
+    EXPECT_FLOAT_EQ(map.clockView->effectiveTextSize(),
+                    std::max(NativeHud::SMALLEST_TEXT,
+                             measured > available ? map.clockTextSize * available / measured
+                                                  : map.clockTextSize));
+  }
 }
 
 // The narrow strip shrinks the clock to fit, but no phase name in any

@@ -16,6 +16,7 @@
 #include "droid/lang/casemap.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
+#include "game/net/Api.h"
 
 namespace orvek {
 namespace {
@@ -25,6 +26,13 @@ std::shared_ptr<I18n> packaged() {
   return std::make_shared<I18n>(
       droid::detail::preferences("grammar-test-" + std::to_string(next++)),
       I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets")));
+}
+
+// Each line found is a fault, reported one a line.
+void expectNoneFound(const std::vector<std::string>& found) {
+  std::string report;
+  for (const std::string& line : found) report += line + "\n";
+  EXPECT_TRUE(found.empty()) << report;
 }
 
 TEST(Grammar, CountsTakeTheSingularForOneThing) {
@@ -39,11 +47,11 @@ TEST(Grammar, CountsTakeTheSingularForOneThing) {
     const char* sold6;
   } cases[] = {
       {"pt-BR", "1 item", "2 itens", "Vender 1 item por 9", "Depósito: 1 item guardado.",
-       "Depósito: 3 itens guardados.", "Venda confirmada: +6 cobres."},
+       "Depósito: 3 itens guardados.", "Venda confirmada: +6 moedas."},
       {"en", "1 item", "2 items", "Sell 1 item for 9", "Depot: 1 item stored.",
-       "Depot: 3 items stored.", "Sale confirmed: +6 copper."},
+       "Depot: 3 items stored.", "Sale confirmed: +6 coins."},
       {"es", "1 objeto", "2 objetos", "Vender 1 objeto por 9", "Depósito: 1 objeto guardado.",
-       "Depósito: 3 objetos guardados.", "Venta confirmada: +6 cobres."},
+       "Depósito: 3 objetos guardados.", "Venta confirmada: +6 monedas."},
   };
   for (const auto& c : cases) {
     i18n->setLanguage(c.code);
@@ -52,9 +60,7 @@ TEST(Grammar, CountsTakeTheSingularForOneThing) {
     EXPECT_EQ(i18n->tp("main.shop.sell_marked", 1, "1", "9"), c.sale1) << c.code;
     EXPECT_EQ(i18n->tp("main.event.depot_stored", 1, "1"), c.stored1) << c.code;
     EXPECT_EQ(i18n->tp("main.event.depot_stored", 3, "3"), c.stored3) << c.code;
-    // The sale's notice counts its money in the word the sale's button names it by.
     EXPECT_EQ(i18n->tp("main.event.sold", 6, "6"), c.sold6) << c.code;
-    EXPECT_NE(std::string(c.sold6).find(i18n->tp("money.copper", 6)), std::string::npos) << c.code;
   }
 }
 
@@ -93,6 +99,98 @@ TEST(Grammar, TextsSaidOfAWomanTakeTheirFeminineForm) {
             "Ninguém");
 }
 
+// The words of a text in lower case, a hyphen kept inside a word
+// ("bem-vindo", "ressuscitá-lo").
+std::set<std::string> hyphenedWordsOf(const std::string& text) {
+  std::set<std::string> out;
+  std::string word;
+  for (const char c : droid::jstr::toLowerCase(text) + " ") {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalpha(u) || u >= 0x80 || (c == '-' && !word.empty())) {
+      word += c;
+    } else {
+      while (!word.empty() && word.back() == '-') word.pop_back();
+      if (!word.empty()) out.insert(word);
+      word.clear();
+    }
+  }
+  return out;
+}
+
+// A text that speaks to the player, or of the player's character, in a word
+// that takes the speaker's sex has a form for a woman beside it, which says
+// none of those words. The words are the masculine ones the bundles use of
+// the player; the world's own catalogue texts are said by the world in the
+// reader's form.
+TEST(Grammar, EveryTextSaidToThePlayerHasAFormForAWoman) {
+  const std::set<std::string> masculine[] = {
+      // Portuguese.
+      {"pronto", "derrotado", "bem-vindo", "morto", "atordoado", "silenciado", "ressuscitá-lo",
+       "atacá-lo", "aventureiro", "caçador", "novato", "veterano", "mestre", "rastreador"},
+      // Spanish ("muerto" is left out: "Has muerto" takes no sex).
+      {"listo", "derrotado", "bienvenido", "aturdido", "silenciado", "aventurero", "cazador",
+       "novato", "veterano", "maestro", "rastreador"},
+  };
+  const char* codes[] = {"pt-BR", "es"};
+  // Texts said of someone else: the war's guild master, and the veteran's
+  // title after any player's name in the war, whose sex the world does not
+  // tell.
+  const std::set<std::string> ofOthers = {"gvg.master", "gvg.veteran"};
+  const I18n::Bundles bundles =
+      I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets"));
+  std::set<std::string> keys;
+  for (const auto& [file, bundle] : bundles) {
+    for (const std::string& key : bundle.keys()) keys.insert(key);
+  }
+  std::vector<std::string> found;
+  int spoken = 0;
+  for (const auto& [file, bundle] : bundles) {
+    if (file == "catalog.json") continue;
+    for (const std::string& key : bundle.keys()) {
+      if (key.ends_with(I18n::FEMININE) || ofOthers.count(key)) continue;
+      const std::string feminine = key + I18n::FEMININE;
+      for (int i = 0; i < 2; ++i) {
+        for (const std::string& word :
+             hyphenedWordsOf(bundle.getJSONObject(key).getString(codes[i]))) {
+          if (!masculine[i].count(word)) continue;
+          ++spoken;
+          if (!keys.count(feminine)) {
+            found.push_back(file + " " + key + " (" + codes[i] + "): " + word +
+                            ", no form for a woman");
+            continue;
+          }
+          for (const auto& [other, holder] : bundles) {
+            if (!holder.has(feminine)) continue;
+            const auto said = hyphenedWordsOf(holder.getJSONObject(feminine).getString(codes[i]));
+            for (const std::string& left : masculine[i]) {
+              if (said.count(left))
+                found.push_back(other + " " + feminine + " (" + codes[i] + "): " + left);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(spoken, 10);
+  expectNoneFound(found);
+  // The card that ends the tutorial and the roster's chosen character.
+  const auto i18n = packaged();
+  const struct {
+    const char* code;
+    const char* ready;
+    const char* adventure;
+  } cases[] = {
+      {"pt-BR", "Pronta para jogar", "PRONTA PARA A AVENTURA"},
+      {"en", "Ready to play", "READY FOR ADVENTURE"},
+      {"es", "Lista para jugar", "LISTA PARA LA AVENTURA"},
+  };
+  for (const auto& c : cases) {
+    i18n->setLanguage(c.code);
+    EXPECT_EQ(i18n->tg("tutorial.title5", "female"), c.ready) << c.code;
+    EXPECT_EQ(i18n->tg("auth.ready", "female"), c.adventure) << c.code;
+  }
+}
+
 TEST(Grammar, TheDefeatLineHoldsForAnyName) {
   const auto i18n = packaged();
   const struct {
@@ -129,6 +227,19 @@ TEST(Grammar, OneThingHasOneName) {
     const std::string pass = i18n->t("main.pass.title");
     EXPECT_NE(i18n->t("main.event.reward", std::string("3")).find(pass), std::string::npos)
         << code << ": " << pass;
+    // The party is named by its button's word in its notices, its window
+    // and its key (never "equipe" beside "Grupo").
+    const std::string party = droid::jstr::toLowerCase(i18n->t("menu.team"));
+    const std::string ana = "Ana";
+    for (const std::string& text :
+         {i18n->t("main.party.title"), i18n->t("keybind.control.party"),
+          i18n->t("main.party.leave"), i18n->t("main.party.invitation", ana),
+          i18n->t("main.party.invited_notice", ana), i18n->t("main.event.party_join", ana),
+          i18n->t("main.event.party_left"), i18n->t("main.event.party_declined"),
+          i18n->t("main.money.share", std::string("1"), ana)}) {
+      EXPECT_NE(droid::jstr::toLowerCase(text).find(party), std::string::npos)
+          << code << ": " << text;
+    }
     // VIP is the paid level; a friend is a friend.
     EXPECT_NE(i18n->t("realmShop.level", "1", "2", "3").find("VIP"), std::string::npos) << code;
     for (const char* key : {"hud.target.vip_add", "hud.target.vip_remove"}) {
@@ -186,6 +297,60 @@ std::set<std::string> wordsOf(const std::string& text) {
   return out;
 }
 
+// The money has one word in each language, the one the shop's balance names
+// it by ("Your coins"): a refusal, a notice, a receipt or a greeting, the
+// local world's included, never calls it gold or copper. Only the coins'
+// own names, which count the coins of each kind, and the war treasury's
+// gold, a resource beside wood and stone, use those words.
+TEST(Grammar, TheMoneyHasOneWord) {
+  const struct {
+    const char* code;
+    const char* money;
+    std::set<std::string> others;
+  } languages[] = {
+      {"pt-BR", "moedas", {"ouro", "ouros", "cobre", "cobres", "prata", "pratas", "dinheiro"}},
+      {"en", "coins", {"gold", "copper", "silver", "money"}},
+      {"es", "monedas", {"oro", "oros", "cobre", "cobres", "plata", "platas", "dinero"}},
+  };
+  const auto i18n = packaged();
+  const I18n::Bundles bundles =
+      I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets"));
+  std::vector<std::string> found;
+  for (const auto& language : languages) {
+    i18n->setLanguage(language.code);
+    EXPECT_NE(droid::jstr::toLowerCase(i18n->t("shop.balance")).find(language.money),
+              std::string::npos)
+        << language.code;
+    for (const auto& [file, bundle] : bundles) {
+      for (const std::string& key : bundle.keys()) {
+        if (key.starts_with("money.") || key == "gvg.gold") continue;
+        for (const std::string& word :
+             wordsOf(bundle.getJSONObject(key).getString(language.code))) {
+          if (language.others.count(word)) {
+            found.push_back(file + " " + key + " (" + language.code + "): " + word);
+          }
+        }
+      }
+    }
+  }
+  expectNoneFound(found);
+  // The world's own words for the sale, the loot and the refusal to buy.
+  const struct {
+    const char* code;
+    const char* sold;
+    const char* refused;
+  } said[] = {
+      {"pt-BR", "Venda confirmada: +9 moedas.", "Moedas insuficientes."},
+      {"en", "Sale confirmed: +9 coins.", "Not enough coins."},
+      {"es", "Venta confirmada: +9 monedas.", "Monedas insuficientes."},
+  };
+  for (const auto& c : said) {
+    i18n->setLanguage(c.code);
+    EXPECT_EQ(i18n->tp("main.event.sold", 9, "9"), c.sold) << c.code;
+    EXPECT_EQ(i18n->t(Api::errorKey("Moedas insuficientes.")), c.refused) << c.code;
+  }
+}
+
 // A word that a key's English text and its Portuguese or Spanish text both
 // hold is a word of one language left in the other, unless the two
 // languages spell it alike (names, loan words of the language, marks).
@@ -230,9 +395,7 @@ TEST(Grammar, NoTextCarriesAnotherLanguagesWords) {
       }
     }
   }
-  std::string report;
-  for (const std::string& line : found) report += line + "\n";
-  EXPECT_TRUE(found.empty()) << report;
+  expectNoneFound(found);
 }
 
 }  // namespace

@@ -189,9 +189,6 @@ TEST(I18nCatalogLocalized, FailuresLeaveTheCatalogueAsItWas) {
       {"offer that is not an object",
        R"({"items":[],"huntTickets":[{"name":"Bilhete"}],"realmShop":[{"kind":"service","name":"Bênção"},"x"]})",
        "Invalid localized catalog"},
-      {"text without entry",
-       R"({"classes":[{"name":"Mago"}],"items":[{"name":"Nova"}],"huntTickets":[{"name":"Bilhete"}]})",
-       "Unknown translation key: " + I18nCatalog::key("Nova")},
   };
   for (const Case& c : cases) {
     droid::JSONObject catalog(c.json);
@@ -203,19 +200,35 @@ TEST(I18nCatalogLocalized, FailuresLeaveTheCatalogueAsItWas) {
             "Catalog and language are required");
 }
 
-TEST(I18nCatalogLocalized, AFailedSwitchKeepsEveryText) {
-  // The en table lacks nothing, but a second service lacks "Mago".
-  const auto full = service();
+TEST(I18nCatalogLocalized, ATextWithoutEntryShowsAsSentAndIsCounted) {
+  // A new text of the server costs only itself: the rest is translated.
+  const auto i18n = service();
+  i18n->setLanguage("en");
+  droid::JSONObject fresh(
+      R"({"classes":[{"name":"Mago"}],"items":[{"name":"Espada","description":"Uma descrição nova."}]})");
+  const I18nCatalog::Localized taken(fresh, i18n);
+  EXPECT_EQ(
+      fresh.toString(),
+      R"({"classes":[{"name":"Mage"}],"items":[{"name":"Sword","description":"Uma descrição nova."}]})");
+  EXPECT_EQ(taken.untranslated(), 1u);
+  EXPECT_EQ(taken.firstUntranslated(), I18nCatalog::key("Uma descrição nova."));
+  EXPECT_EQ(
+      taken.original(fresh).toString(),
+      R"({"classes":[{"name":"Mago"}],"items":[{"name":"Espada","description":"Uma descrição nova."}]})");
+
+  // A switch to a language whose bundles lack "Mago", "Bilhete" and
+  // "Bênção" keeps their server texts.
   droid::JSONObject catalog = catalogue();
-  I18nCatalog::Localized localized(catalog, full);
+  I18nCatalog::Localized localized(catalog, service());
+  EXPECT_EQ(localized.untranslated(), 0u);
   const auto partial = i18n_test::service("{" + server("Espada", "Sword", "Espada ES") + "," +
                                           server("Uma lâmina.", "A blade.", "Una hoja.") + "}");
   partial->setLanguage("en");
-  const std::string before = catalog.toString();
-  EXPECT_EQ(
-      test::errorOf([&] { localized.language(partial); }).rfind("Unknown translation key: ", 0),
-      0u);
-  EXPECT_EQ(catalog.toString(), before);
+  localized.language(partial);
+  EXPECT_EQ(localized.untranslated(), 3u);
+  EXPECT_EQ(catalog.getJSONArray("items").getJSONObject(0).optString("name"), "Sword");
+  EXPECT_EQ(catalog.getJSONArray("items").getJSONObject(0).optString("description"), "A blade.");
+  EXPECT_EQ(catalog.getJSONArray("classes").getJSONObject(0).optString("name"), "Mago");
   EXPECT_EQ(test::failure<droid::IllegalArgumentException>([&] { localized.language(nullptr); }),
             "Language is required");
 }

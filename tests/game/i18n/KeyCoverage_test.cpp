@@ -26,8 +26,9 @@ struct Call {
   std::string file;
   int line;
   std::string key;
-  int arguments;         // -1: not known from the call site
-  bool counted = false;  // tp()/tpv(): the key and its singular form
+  int arguments;          // -1: not known from the call site
+  bool counted = false;   // tp()/tpv(): the key and its singular form
+  bool gendered = false;  // tg()/tgv(): the key and its feminine form
 };
 
 // Keys that the code builds from a prefix and a member name; each area adds
@@ -301,7 +302,8 @@ bool translationReceiver(const std::string& text, std::size_t at) {
          receiver.find("translator") != std::string::npos;
 }
 
-// The lookups t("…", …), tv("…", …) and has("…") of one source file.
+// The lookups t("…", …), tv("…", …), tp("…", n, …), tg("…", sex, …) and
+// has("…") of one source file.
 std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -310,7 +312,7 @@ std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
   std::size_t counted = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
     std::string name;
-    for (const char* candidate : {"tpv", "tp", "tv", "has", "t"}) {
+    for (const char* candidate : {"tpv", "tp", "tgv", "tg", "tv", "has", "t"}) {
       if (text.compare(at, std::strlen(candidate), candidate) == 0) {
         name = candidate;
         break;
@@ -346,17 +348,18 @@ std::vector<Call> callsIn(const fs::path& path, const std::string& shown) {
     }
     Call c{shown, line, named, 0};
     c.counted = name == "tp" || name == "tpv";
-    if (c.counted && text[after] != ',') continue;
+    c.gendered = name == "tg" || name == "tgv";
+    if ((c.counted || c.gendered) && text[after] != ',') continue;
     if (text[after] == ',') {
       std::vector<std::string> args = pieces(text, after + 1, ')', nullptr);
-      // The count chooses the form and is no argument of the text.
-      if (c.counted && !args.empty()) args.erase(args.begin());
+      // The count or the sex chooses the form and is no argument of the text.
+      if ((c.counted || c.gendered) && !args.empty()) args.erase(args.begin());
       c.arguments = static_cast<int>(args.size());
       if (args.size() == 1) {
         const std::string only = trimmed(args[0]);
         if (!only.empty() && only.front() == '{') {
           c.arguments = static_cast<int>(pieces(only, 1, '}', nullptr).size());
-        } else if (name == "tv" || name == "tpv") {
+        } else if (name == "tv" || name == "tpv" || name == "tgv") {
           c.arguments = -1;  // a vector made elsewhere
         }
       }
@@ -401,16 +404,20 @@ TEST(KeyCoverage, ScannerCountsArguments) {
                          "g = format(\"k.not\");\n"
                          "h = object.has(\"k.json\") && i18n->has(\"k.has\");\n"
                          "i = i18n->tp(\"k.count\", n, i18n->integer(n), coins);\n"
-                         "j = i18n->tpv(\"k.counted\", n, {droid::Obj(n)});\n";
+                         "j = i18n->tpv(\"k.counted\", n, {droid::Obj(n)});\n"
+                         "k = i18n->tg(\"k.said\", sex, name);\n";
   const std::vector<Call> calls = callsIn(file, "x.cpp");
   fs::remove(file);
   std::vector<std::string> seen;
   for (const Call& c : calls) seen.push_back(c.key + "/" + std::to_string(c.arguments));
-  EXPECT_EQ(seen, (std::vector<std::string>{"k.none/0", "k.two/2", "k.list/2", "k.empty/0",
-                                            "k.made/-1", "k.has/-1", "k.count/2", "k.counted/1"}));
-  ASSERT_EQ(calls.size(), 8u);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"k.none/0", "k.two/2", "k.list/2", "k.empty/0", "k.made/-1",
+                                      "k.has/-1", "k.count/2", "k.counted/1", "k.said/1"}));
+  ASSERT_EQ(calls.size(), 9u);
   EXPECT_TRUE(calls[6].counted);
   EXPECT_FALSE(calls[1].counted);
+  EXPECT_TRUE(calls[8].gendered);
+  EXPECT_FALSE(calls[8].counted);
   EXPECT_EQ(calls[1].line, 2);
 }
 
@@ -452,6 +459,13 @@ TEST(KeyCoverage, EveryLiteralKeyIsInTheBundles) {
       } else {
         EXPECT_EQ(one->second.arguments, entry->second.arguments) << c.key;
       }
+    }
+    // A text with a form for a woman is chosen by the reader's sex: read
+    // with t() it would say a woman's text in the masculine.
+    // (A family's keys are built where they are read, whose call is not seen.)
+    if (!c.gendered && c.line > 0 && table.count(c.key + orvek::I18n::FEMININE)) {
+      ADD_FAILURE() << c.file << ":" << c.line << ": \"" << c.key
+                    << "\" has a feminine form but is read without the sex";
     }
   }
 }

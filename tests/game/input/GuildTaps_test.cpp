@@ -132,8 +132,14 @@ TEST_F(GuildTaps, WhatATapOnTheWarMapSends) {
 
 TEST_F(GuildTaps, AWarOfTheLocalWorld) {
   activity->snapshot = world->first;
-  // The herald starts the war.
+  // A tap on the herald talks to him; his first answer starts the war.
+  const int talk = next();
   activity->tap(11, 7, "");
+  EXPECT_EQ(sent(talk), R"(interact {"entityId":"npc-guerra"})");
+  activity->commands().actionAfter(
+      "genesisChoose",
+      Json::obj("source", "npc-guerra", "language", "pt-BR", "choice", "join", "keyword", ""),
+      droid::Runnable());
   activity->snapshot = world->until(
       [](const JSONObject& s) { return Json::object(Json::object(s, "player"), "gvg").has("id"); });
   ASSERT_TRUE(Json::object(activity->snapshot, "player").has("gvg"));

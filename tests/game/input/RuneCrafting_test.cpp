@@ -80,7 +80,8 @@ TEST_F(RuneCrafting, AnEmptyRecipeListShowsTheTitleAndCancelOnly) {
   const size_t before = host->windows().size();
   activity->commands().chooseRuneRecipe("pedra");
   ASSERT_EQ(host->windows().size(), before + 1);
-  EXPECT_EQ(texts(), (std::vector<std::string>{activity->t("runeCraft.title"), "Cancelar"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{activity->t("runeCraft.title"),
+                                               activity->t("main.dialog.cancel")}));
   topTexts().back()->performClick();
   advance(0);
   EXPECT_EQ(host->windows().size(), before);
@@ -97,8 +98,8 @@ TEST_F(RuneCrafting, TheChosenRecipeReachesTheWorld) {
   // A rune the catalogue does not hold has an empty name.
   const std::string second = activity->i18n->tp("runeCraft.recipe", 3, std::string(""),
                                                 std::string("3"), std::string("1.500"));
-  EXPECT_EQ(texts(),
-            (std::vector<std::string>{activity->t("runeCraft.title"), first, second, "Cancelar"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{activity->t("runeCraft.title"), first, second,
+                                               activity->t("main.dialog.cancel")}));
   EXPECT_TRUE(testing_support::matchesGolden(
       *host->layer(), ORVEK_SOURCE_DIR "/tests/game/input/golden/rune_recipes.png",
       "rune_recipes"));

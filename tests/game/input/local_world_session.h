@@ -131,4 +131,48 @@ class WorldSession final : public GameSocket::Listener {
   std::vector<droid::JSONObject> messages_;
 };
 
+// Another player in the same world: a game connection of a second demo
+// character ("c2", the god "Divina") beside the activity's, which sends
+// actions and keeps the newest state it was handed.
+class SecondPlayer final : public GameSocket::Listener {
+ public:
+  explicit SecondPlayer(const LocalWorld& world, const std::string& characterId = "c2")
+      : socket(std::make_shared<GameSocket>(world.enter(characterId), this)) {
+    socket->start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!socket->isReady() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!socket->isReady()) throw std::runtime_error("the second player never entered");
+  }
+  ~SecondPlayer() override { socket->close(); }
+  SecondPlayer(const SecondPlayer&) = delete;
+  SecondPlayer& operator=(const SecondPlayer&) = delete;
+
+  void message(droid::JSONObject snapshot, droid::JSONObject) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    newest_ = snapshot;
+    changed_.notify_all();
+  }
+  void status(bool) override {}
+  void error(std::exception_ptr) override {}
+
+  // The newest state once it satisfies `wanted`; waits up to 10 s.
+  droid::JSONObject until(const std::function<bool(const droid::JSONObject&)>& wanted) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (!changed_.wait_for(hold, std::chrono::seconds(10),
+                           [&] { return newest_ && wanted(newest_); })) {
+      throw std::runtime_error("the second player's awaited state never came");
+    }
+    return newest_;
+  }
+
+  std::shared_ptr<GameSocket> socket;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  droid::JSONObject newest_{nullptr};
+};
+
 }  // namespace orvek::test

@@ -371,6 +371,16 @@ TEST_F(NativeDepotWindow, TheDetailPanelTakesTheTypedAmount) {
   press("depot.trade");
   EXPECT_EQ(sentSince(before),
             R"(depot {"entityId":"npc-banco","operation":"withdraw","entry":"s50","quantity":12})");
+  // Enter in the field takes as the button does.
+  ASSERT_TRUE(amount()->requestFocus());
+  amount()->setText("5");
+  const int typed = sent();
+  for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+    droid::KeyEvent event(action, droid::KeyEvent::KEYCODE_ENTER);
+    host->dispatchKey(event);
+  }
+  EXPECT_EQ(sentSince(typed),
+            R"(depot {"entityId":"npc-banco","operation":"withdraw","entry":"s50","quantity":5})");
   // Another entry starts from its own stack; a stored bag opens.
   press("depot.item.A");
   EXPECT_EQ(text(amount()), "1");

@@ -146,6 +146,31 @@ TEST_F(InventoryGrid, TheNewBadgeAndALongCountStandApart) {
   }
 }
 
+TEST_F(InventoryGrid, TheCatalogueSizeOfABagNeverSizesTheWindowPastTheLargestBag) {
+  const struct {
+    const char* size;
+    int cells;
+  } cases[] = {{"10", 10},
+               {"100", NativeInventory::MOST_CELLS},
+               {"101", NativeInventory::MOST_CELLS},
+               {"9223372036854775807", NativeInventory::MOST_CELLS},
+               {"1e300", NativeInventory::MOST_CELLS}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    catalogue(
+        std::string(R"(, {"id": "saco", "name": "Mochila", "slot": "bag", "containerSize": )") +
+        c.size + "}");
+    player(R"({"inventory": [{"id": "saco-1", "baseId": "saco", "quantity": 1, "equipped": true}],
+        "equipment": {"bag": "saco-1"}})");
+    const auto inventory = open();
+    ASSERT_NE(inventory, nullptr);
+    int cells = 0;
+    for (const int row : rowSizes(*inventory)) cells += row;
+    EXPECT_EQ(cells, c.cells);
+    EXPECT_EQ(static_cast<int>(inventory->cells.size()), c.cells);
+  }
+}
+
 TEST_F(InventoryGrid, BuildFailuresNameTheirCause) {
   struct Case {
     const char* catalogue;

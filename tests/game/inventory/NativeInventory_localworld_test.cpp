@@ -13,6 +13,7 @@
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeUpgrade.h"
 #include "game/inventory/inventory_fixture.h"
+#include "game/itemcard/NativeItemCard.h"
 #include "game/support/notices.h"
 #include "game/world/WorldView.h"
 
@@ -244,6 +245,43 @@ TEST_F(InventoryInTheWorld, DropsOnTheGround) {
   activity->state().player().remove("floor");
   EXPECT_EQ(drop(activity->commands().item("espada-1")),
             R"({"itemId":"espada-1","to":{"kind":"ground","x":8,"y":6,"z":0}})");
+}
+
+// A drop on the ground is told once the world takes it, with the count of a
+// part of a stack; a locked item says why it stays.
+TEST_F(InventoryInTheWorld, ADropOnTheGroundAndALockedOneAreTold) {
+  // A world view under the HUD whose tile under (400, 300) is the player's.
+  auto scene = std::make_shared<WorldView>(activity.get(), activity->updater, activity->catalog,
+                                           droid::JSONObject(), activity.get());
+  content->addView(scene, 0, std::make_shared<droid::FrameLayout::LayoutParams>(1280, 720));
+  activity->worldView = scene;
+  frame();
+  const droid::JSONObject& player = activity->state().player();
+  scene->tileSize = 48;
+  scene->cameraX = 400.0f - 48.0f * static_cast<float>(player.optInt("x", 0)) - 24.0f;
+  scene->cameraY = 300.0f - 48.0f * static_cast<float>(player.optInt("y", 0)) - 24.0f;
+  const auto inventory = open();
+  ASSERT_NE(inventory, nullptr);
+  test::takeNotice(*activity);
+  const droid::JSONObject sword = activity->commands().item("espada-1");
+  const std::string name = sword.optString("name");
+  ASSERT_FALSE(name.empty());
+  droid::JSONObject locked = Json::copy(sword);
+  locked.put("disposalLocked", true);
+  inventory->dropOwned(locked, "", 400, 300);
+  EXPECT_EQ(test::takeNotice(*activity), "error:" + activity->t("item.dropLocked", name));
+
+  const int before = sent();
+  inventory->dropOwned(sword, "", 400, 300);
+  ASSERT_EQ(sent(), before + 2) << "the drop left";
+  const droid::JSONObject entry = world->action(before + 2);
+  ASSERT_EQ(entry.optString("result"), "ok");
+  EXPECT_EQ(test::takeNotice(*activity), "") << "told only once the world took it";
+  activity->handOut(activity->snapshot, world->reply(before + 2), 0, 0);
+  settle();
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("item.dropped", name));
+  EXPECT_EQ(NativeItemCard::dropped(activity.get(), "Po\u00E7\u00E3o", 3),
+            activity->t("item.dropped", "3 \u00D7 Po\u00E7\u00E3o"));
 }
 
 TEST_F(InventoryInTheWorld, AGroundItemDroppedOnTheWindow) {

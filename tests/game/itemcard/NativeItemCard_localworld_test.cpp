@@ -19,6 +19,7 @@
 #include "game/input/local_world_session.h"
 #include "game/inventory/NativeInventory.h"
 #include "game/itemcard/card_fixture.h"
+#include "game/support/notices.h"
 
 namespace orvek {
 namespace {
@@ -34,9 +35,11 @@ class CardInTheWorld : public test::CardTest {
   std::shared_ptr<MainActivity> make(MainActivity::Setup setup) override {
     return std::make_shared<test::SoundLog>(std::move(setup));
   }
-  // The stat icons of what the world's weapons bring (the wand's magic).
+  // The stat icons of what the world's weapons bring (the wand's magic),
+  // and the card's type pictures, as the world serves them.
   void configure(MainActivity::Setup& setup) override {
     store.putItemStatArt();
+    store.putWorldArt({"item-tooltip-v2/types"});
     CardTest::configure(setup);
   }
   void SetUp() override {
@@ -118,14 +121,42 @@ TEST_F(CardInTheWorld, TheLockFlipsAfterTheWorldsAnswer) {
     return Json::find(Json::array(Json::object(s, "player"), "inventory"), "espada-1")
         .optBoolean("disposalLocked", false);
   });
+  test::takeNotice(*activity);
   activity->handOut(locked, world->reply(sent.optInt("id", 0)), 0, 0);
   settle();
   ASSERT_NE(card(), nullptr);
+  // The lock is told.
+  EXPECT_EQ(test::takeNotice(*activity),
+            "info:" + activity->t("item.locked", card()->presentation->title));
   droid::View* after = inCard("item.disposalLock");
   ASSERT_NE(after, nullptr);
   EXPECT_TRUE(draws(after, kLocked));
   EXPECT_EQ(after->contentDescription, description("item.disposalUnlock"));
   EXPECT_TRUE(after->isEnabled());
+}
+
+// The card's drop is told once the world takes it.
+TEST_F(CardInTheWorld, TheCardsDropIsToldOnTheWorldsAnswer) {
+  ASSERT_NE(swordsLock(), nullptr);
+  const std::string name = card()->presentation->title;
+  auto* row = dynamic_cast<droid::ViewGroup*>(inCard("item.drop"));
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->getChildCount(), 1);
+  test::takeNotice(*activity);
+  row->getChildAt(0)->performClick();
+  JSONObject sent{nullptr};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!sent && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<JSONObject> entries = logged("drop");
+    if (!entries.empty()) sent = entries.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent.optString("result"), "ok");
+  EXPECT_EQ(test::takeNotice(*activity), "");
+  activity->handOut(activity->snapshot, world->reply(sent.optInt("id", 0)), 0, 0);
+  settle();
+  EXPECT_EQ(test::takeNotice(*activity), "info:" + activity->t("item.dropped", name));
 }
 
 TEST_F(CardInTheWorld, OfflineTheLockIsEnabledAgainAtOnce) {
@@ -187,16 +218,18 @@ TEST_F(CardInTheWorld, TheCardOfABagCellStaysOpenThroughTheLock) {
 }
 
 // The card of a character's first weapon, as the world sends the row: its
-// type line names the item's kind, and the character can equip it.
+// type line names the item's kind with the kind's own picture, and the
+// character can equip it.
 TEST_F(CardInTheWorld, AStartingWeaponsCardNamesItsKindAndItsOwnerMayEquipIt) {
   const struct {
     const char* character;
     const char* row;
     const char* language;
     const char* type;
-  } cases[] = {{"c1", "espada-1", "en", "Sword"},
-               {"c1", "espada-1", "pt-BR", "Espada"},
-               {"c2", "varinha-1", "es", "Varita"}};
+    const char* picture;
+  } cases[] = {{"c1", "espada-1", "en", "Sword", "espada"},
+               {"c1", "espada-1", "pt-BR", "Espada", "espada"},
+               {"c2", "varinha-1", "es", "Varita", "varinha"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.character) + " " + c.language);
     if (Json::object(activity->snapshot, "player").optString("id") != c.character) {
@@ -218,6 +251,8 @@ TEST_F(CardInTheWorld, AStartingWeaponsCardNamesItsKindAndItsOwnerMayEquipIt) {
     ASSERT_TRUE(card()->presentation);
     EXPECT_EQ(card()->presentation->type, c.type);
     EXPECT_TRUE(card()->presentation->requirementsMet);
+    EXPECT_EQ(inCard("item.type.icon")->contentDescription,
+              std::string("/game-assets/item-tooltip-v2/types/") + c.picture + ".webp");
     NativeItemCard::shown->dismiss();
     settle();
   }

@@ -208,8 +208,8 @@ TEST(ItemPresentation, StatArt) {
       {"vigor", "/game-assets/item-tooltip-v2/stats/health.webp"},
       {"cooldownGroup:x", "/game-assets/item-tooltip-v2/stats/range.webp"},
       {"cooldownGroup:", "/game-assets/item-tooltip-v2/stats/range.webp"},
-      {"weight", "/game-assets/item-tooltip-v2/stats/extra-effect.webp"},
-      {"", "/game-assets/item-tooltip-v2/stats/extra-effect.webp"},
+      {"weight", "/game-assets/item-tooltip-v2/stats/special-effect.webp"},
+      {"", "/game-assets/item-tooltip-v2/stats/special-effect.webp"},
   };
   for (const auto& c : cases) EXPECT_EQ(ItemPresentation::statArt(c.key), c.path) << c.key;
 

@@ -10,6 +10,7 @@
 
 #include "droid/view/buttons.h"
 #include "droid/view/edit_text.h"
+#include "droid/view/linear_layout.h"
 #include "game/i18n/I18n.h"
 #include "game/login/SavedLogin.h"
 #include "game/support/content_store.h"
@@ -106,6 +107,41 @@ TEST_F(Cards, ALanguageSwitchKeepsTheTypedRegistration) {
   EXPECT_EQ(ui->accountField->text.toString(), "ana");
   EXPECT_EQ(ui->emailField->text.toString(), "ana@x.org");
   EXPECT_EQ(ui->passwordField->text.toString(), "segredo");
+}
+
+// On the landscape card the sign-in, registration and reset pages share one
+// arrangement: the picture keeps its width and the language choices their
+// row, through a tab and a language press; the field with the caret keeps
+// it through the language press.
+TEST_F(Cards, EveryAccountPageKeepsOneArrangement) {
+  resize(1280, 720);
+  ASSERT_TRUE(ui->compact);
+  const auto arrangement = [&] {
+    frame();
+    droid::View* art = ui->root->findViewWithTag(droid::Obj(std::string("account.artwork")));
+    if (!art) return std::make_pair(-1, -1);
+    // The row of the language choices holds the English one.
+    const std::string english = activity->t("lang.english");
+    droid::View* choice = described(ui->root.get(), activity->i18n->tv("lang.select", {english}));
+    if (!choice) choice = described(ui->root.get(), activity->i18n->tv("lang.selected", {english}));
+    auto* choices = choice ? dynamic_cast<droid::LinearLayout*>(choice->getParent()) : nullptr;
+    return std::make_pair(art->getWidth(), choices ? choices->getOrientation() : -1);
+  };
+  ui->showLogin();
+  const auto signIn = arrangement();
+  ASSERT_GT(signIn.first, 0);
+  EXPECT_EQ(signIn.second, droid::LinearLayout::HORIZONTAL);
+  ui->showRegister();
+  EXPECT_EQ(arrangement(), signIn);
+  ASSERT_TRUE(ui->passwordField->requestFocus());
+  droid::View* spanish =
+      described(ui->root.get(), activity->i18n->tv("lang.select", {activity->t("lang.spanish")}));
+  ASSERT_NE(spanish, nullptr);
+  spanish->performClick();
+  EXPECT_EQ(arrangement(), signIn);
+  EXPECT_TRUE(ui->passwordField->isFocused());
+  ui->showReset();
+  EXPECT_EQ(arrangement(), signIn);
 }
 
 TEST_F(Cards, AKeyedStatusFollowsTheLanguageWithoutARequest) {

@@ -127,6 +127,23 @@ TEST_F(Reloads, KeepTheChoiceWhileItExists) {
   EXPECT_EQ(ui->heroName->text.toString(), "Tito");
 }
 
+// A roster seen afresh (a new start of the client) picks the character the
+// account entered the world with last, while it is still there.
+TEST_F(Reloads, AFreshRosterPicksTheLastCharacterPlayed) {
+  ui->selectCharacter("c2");
+  ui->primaryButton->performClick();
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/game/start").empty() && !ui->busy; }));
+  ui->selectedCharacter.clear();
+  ui->showCharacters();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(ui->selectedCharacter, "c2");
+  // Gone from the roster: the first one.
+  ui->selectedCharacter.clear();
+  ui->showCharacters();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(ui->selectedCharacter, "c3");
+}
+
 TEST_F(Reloads, ComingBackAsksOnlyForTheRoster) {
   const size_t catalogs = sent("/api/game/catalog").size();
   const size_t rosters = sent("/api/game/characters").size();

@@ -2,6 +2,7 @@
 // on the real activity against the scripted test server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "droid/lang/system.h"
@@ -10,6 +11,7 @@
 #include "game/login/AccountEmail.h"
 #include "game/login/SavedLogin.h"
 #include "game/net/Api.h"
+#include "game/ui/CartoonSkin.h"
 #include "login_fixture.h"
 
 namespace orvek::test {
@@ -201,6 +203,111 @@ TEST_F(Checks, RefusedFormsSendNothing) {
   EXPECT_TRUE(server->requests().size() <= 1u);  // at most the manifest
   EXPECT_TRUE(sent("/api/register").empty());
   EXPECT_TRUE(sent("/api/reset-password").empty());
+}
+
+// A password outside the form's rule turns the grey rule above the status
+// line red, instead of repeating the rule in red under it; another refusal
+// shows on the status line and leaves the rule grey.
+TEST_F(Checks, ABrokenPasswordRuleTurnsRedInsteadOfRepeatingItself) {
+  struct Case {
+    bool reset;
+    std::string secret, confirmation;
+    bool ruleRed;
+  };
+  for (const Case& c : {Case{false, "abcde", "abcde", true}, Case{false, "abcdef", "abcdeg", false},
+                        Case{true, "abcdefg", "abcdefg", true}}) {
+    SCOPED_TRACE(c.secret + (c.reset ? " reset" : " register"));
+    if (c.reset) {
+      ui->showReset();
+    } else {
+      ui->showRegister();
+      ui->registrationSex = "female";
+      ui->emailField->setText("a@b.c");
+      ui->emailConfirmationField->setText("a@b.c");
+    }
+    ui->accountField->setText("ana");
+    ui->passwordField->setText(c.secret);
+    ui->confirmationField->setText(c.confirmation);
+    ui->primaryButton->performClick();
+    ASSERT_TRUE(ui->statusError);
+    ASSERT_NE(ui->ruleView, nullptr);
+    const int bad = ui->skin->palette.bad, help = ui->skin->palette.help;
+    EXPECT_EQ(ui->ruleView->getCurrentTextColor(), c.ruleRed ? bad : help);
+    EXPECT_EQ(ui->statusView->getVisibility(),
+              c.ruleRed ? droid::View::GONE : droid::View::VISIBLE);
+    // The page drawn again keeps it so.
+    ui->render();
+    EXPECT_EQ(ui->ruleView->getCurrentTextColor(), c.ruleRed ? bad : help);
+    EXPECT_EQ(ui->statusView->getVisibility(),
+              c.ruleRed ? droid::View::GONE : droid::View::VISIBLE);
+  }
+}
+
+// The keyboard alone registers: Tab goes from field to field and stops at
+// the sex choices, Enter presses one and the caret goes on to the first
+// empty field, Shift+Tab steps back, and Enter in the last field sends.
+TEST_F(Checks, TabAndEnterAloneFinishTheRegistration) {
+  // The landscape card of a desktop window.
+  host->setSurfaceSize(1280, 720, 1.0f);
+  ui->relayout();
+  ui->showRegister();
+  frame();
+  ASSERT_TRUE(ui->compact);
+  const auto press = [&](int key, bool shift = false) {
+    for (int action : {droid::KeyEvent::ACTION_DOWN, droid::KeyEvent::ACTION_UP}) {
+      droid::KeyEvent event(action, key);
+      if (shift) event.metaState = droid::KeyEvent::META_SHIFT_ON;
+      host->dispatchKey(event);
+    }
+    advance(0);
+    frame();
+  };
+  const auto choice = [&](const std::string& key) -> droid::View* {
+    droid::View* found = nullptr;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* b = dynamic_cast<droid::Button*>(v); b && b->text.toString() == activity->t(key))
+        found = v;
+      if (auto* g = dynamic_cast<droid::ViewGroup*>(v)) {
+        for (int i = 0; i < g->getChildCount(); ++i) walk(g->getChildAt(i));
+      }
+    };
+    walk(ui->root.get());
+    return found;
+  };
+  ASSERT_TRUE(ui->accountField->requestFocus());
+  ui->accountField->setText("ana");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->emailField->isFocused());
+  ui->emailField->setText("ana@b.c");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->emailConfirmationField->isFocused());
+  ui->emailConfirmationField->setText("ana@b.c");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_NE(choice("realmShop.female"), nullptr);
+  ASSERT_TRUE(choice("realmShop.female")->isFocused());
+  // The focused choice shows it: its caption is underlined.
+  const auto underlined = [&](const std::string& key) {
+    return (static_cast<droid::TextView*>(choice(key))->paint.getFlags() &
+            droid::Paint::UNDERLINE_TEXT_FLAG) != 0;
+  };
+  EXPECT_TRUE(underlined("realmShop.female"));
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(choice("realmShop.male")->isFocused());
+  EXPECT_TRUE(underlined("realmShop.male"));
+  EXPECT_FALSE(underlined("realmShop.female"));
+  press(droid::KeyEvent::KEYCODE_TAB, true);
+  ASSERT_TRUE(choice("realmShop.female")->isFocused());
+  press(droid::KeyEvent::KEYCODE_ENTER);
+  EXPECT_EQ(ui->registrationSex, "female");
+  ASSERT_TRUE(ui->passwordField->isFocused());
+  ui->passwordField->setText("segredo");
+  press(droid::KeyEvent::KEYCODE_TAB);
+  ASSERT_TRUE(ui->confirmationField->isFocused());
+  ui->confirmationField->setText("segredo");
+  press(droid::KeyEvent::KEYCODE_ENTER);
+  ASSERT_TRUE(waitFor([this] { return !sent("/api/register").empty(); }));
+  EXPECT_EQ(droid::JSONObject(sent("/api/register")[0].optString("body")).optString("sex"),
+            "female");
 }
 
 TEST_F(Checks, TheBoundsThemselvesAreAccepted) {

@@ -105,9 +105,42 @@ TEST(ApiCall, ReplySizeLimit) {
   routes.put("/big", replies("[{\"jsonSize\":33554432},{\"jsonSize\":33554433}]"));
   TestServer server(Json::obj("routes", routes));
   auto api = std::make_shared<Api>(server.base());
-  EXPECT_EQ(api->call("/big", nullptr).optString("a").size(), 33554432u - 8);
+  // The reply at the limit is read (its one text cut as every reply's).
+  EXPECT_EQ(api->call("/big", nullptr).optString("a"),
+            std::string(Api::TEXT_UNITS - 1, 'x') + "\u2026");
   EXPECT_EQ(failure<droid::IOException>([&] { api->call("/big", nullptr); }),
             "Resposta excedeu o limite.");
+}
+
+TEST(ApiCall, EveryTextOfAReplyIsCutAsItIsRead) {
+  // Texts of a megabyte in every place a reply holds one: a member, a list,
+  // a row of a list, an escaped text, and the error text of a failure.
+  const std::string mb(1 << 20, 'x');
+  const std::string name(3000, 'n');
+  const droid::JSONObject sent = Json::obj(
+      "name", mb, "rows", droid::JSONArray().put(mb).put(Json::obj("title", mb, "id", "c1")),
+      "escaped", "\n" + mb, name, "short");
+  droid::JSONObject routes;
+  routes.put("/r", droid::JSONArray()
+                       .put(Json::obj("status", 200, "body", sent.toString()))
+                       .put(Json::obj("status", 403, "body", Json::obj("error", mb).toString())));
+  TestServer server(Json::obj("routes", routes));
+  auto api = std::make_shared<Api>(server.base(), std::make_shared<FakeTranslator>());
+  const droid::JSONObject got = api->call("/r", nullptr);
+  const std::string cut = std::string(Api::TEXT_UNITS - 1, 'x') + "\u2026";
+  EXPECT_EQ(got.optString("name"), cut);
+  EXPECT_EQ(got.getJSONArray("rows").optString(0), cut);
+  EXPECT_EQ(got.getJSONArray("rows").getJSONObject(1).optString("title"), cut);
+  EXPECT_EQ(got.getJSONArray("rows").getJSONObject(1).optString("id"), "c1");
+  EXPECT_EQ(got.optString("escaped"), "\n" + std::string(Api::TEXT_UNITS - 2, 'x') + "\u2026");
+  // Member names stay whole, so that every row is found by its name.
+  EXPECT_EQ(got.optString(name), "short");
+  try {
+    api->call("/r", nullptr);
+    ADD_FAILURE() << "no failure";
+  } catch (const Api::HttpFailure& f) {
+    EXPECT_EQ(std::string(f.what()), cut);
+  }
 }
 
 TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {

@@ -262,7 +262,11 @@ TEST_F(BoardTest, BonusesEffectsAndSkills) {
   EXPECT_EQ(effects->getChildAt(2), view("character.effect.currencyFind"));
 
   EXPECT_EQ(view("character.skill.melee"), nullptr) << "no row for a record that is no object";
-  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 12 · 50 XP");
+  // The progress in the level is the whole percent the training page's card
+  // shows, not the experience.
+  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 12 · 37%");
+  EXPECT_EQ(text("character.skillText.distance"), "Distance Lv. 1 · 100%");
+  EXPECT_EQ(text("character.skillText.shield"), "Shield Lv. 1 · 0%");
   EXPECT_EQ(progress("character.skill.magic"), 375);
   EXPECT_EQ(progress("character.skill.distance"), 1000);
   EXPECT_EQ(progress("character.skill.shield"), 0);
@@ -315,7 +319,7 @@ TEST_F(BoardTest, SaturatesHugeNumbersAndRefusesNonfiniteOnes) {
   open(720, 1280);
   EXPECT_EQ(rows(child(portraitColumn(1), 0)),
             std::vector<std::string>{"Max Health|9,223,372,036,854,775,807"});
-  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 9,223,372,036,854,775,807 · 1 XP");
+  EXPECT_EQ(text("character.skillText.magic"), "Magic Lv. 9,223,372,036,854,775,807 · 0%");
   EXPECT_NE(text("character.name"), "");
 
   NativeCharacterBoard board(activity.get(), activity->sheetWords());

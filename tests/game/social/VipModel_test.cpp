@@ -88,15 +88,22 @@ TEST(VipModel, TheClassNameIsTheFirstNamedClassOfTheId) {
   EXPECT_EQ(VipModel::className(JSONObject(R"({"classId": "3"})"), catalog), "X");
   // Without a class id the entry takes a class without one.
   EXPECT_EQ(VipModel::className(JSONObject("{}"), catalog), "Sem id");
-  for (const auto& [entry, message] : std::vector<std::pair<std::string, std::string>>{
-           {R"({"classId": "9"})", "VIP class missing from the catalog: 9"},
-           {"{}", "VIP class missing from the catalog: "}}) {
-    try {
-      VipModel::className(JSONObject(entry), JSONObject(R"({"classes": [{"id": "3"}]})"));
-      ADD_FAILURE() << entry;
-    } catch (const droid::IllegalStateException& e) {
-      EXPECT_EQ(std::string(e.what()), message);
-    }
+  bool missing = false;
+  VipModel::className(JSONObject(R"({"classId": "3"})"), catalog, &missing);
+  EXPECT_FALSE(missing);
+  // A class outside the catalogue (or none at all) costs only its entry: it
+  // shows its class id, and is told.
+  for (const auto& [entry, shown] :
+       std::vector<std::pair<std::string, std::string>>{{R"({"classId": "9"})", "9"},
+                                                        {R"({"classId": null})", ""},
+                                                        {R"({"classId": {"x": 1}})", ""},
+                                                        {"{}", ""}}) {
+    missing = false;
+    EXPECT_EQ(VipModel::className(JSONObject(entry), JSONObject(R"({"classes": [{"id": "3"}]})"),
+                                  &missing),
+              shown)
+        << entry;
+    EXPECT_TRUE(missing) << entry;
   }
 }
 

@@ -24,7 +24,8 @@ namespace orvek::test {
 struct Misfit {
   std::string text;  // the text as shown
   std::string what;  // "clipped", "ellipsized", "shrunk", "on the border", "overlaps …",
-                     // "smaller than …", "hint cut", "off the screen"
+                     // "smaller than …", "hint cut", "off the screen",
+                     // "drawn at … px"
 };
 
 // Whether a text is one that its window ends with an ellipsis when it runs
@@ -90,6 +91,14 @@ inline bool alike(const droid::TextView* a, const droid::TextView* b) {
          (a->getLeft() == b->getLeft() || a->getTop() == b->getTop());
 }
 
+// The size a text is drawn at on the screen: its own times the scale of
+// every box around it.
+inline float drawnSize(const droid::TextView* view) {
+  float size = view->effectiveTextSize();
+  for (const droid::View* v = view; v; v = v->getParent()) size *= v->getScaleY();
+  return size;
+}
+
 // Whether the view draws a box around what it holds: a background that
 // paints nothing (a transparent colour) frames nothing.
 inline bool framedBox(const droid::View* view) {
@@ -122,10 +131,12 @@ inline bool onScreen(const droid::View* view, const Box& box, int width, int hei
 
 }  // namespace text_fit
 
-// The screen the texts must stay on; none when its width is 0.
+// The screen the texts must stay on; none when its width is 0. No text on
+// it is drawn smaller than `smallest` pixels (none when 0).
 struct Screen {
   int width = 0;
   int height = 0;
+  float smallest = 0;
 };
 
 // Every misfit of the tree under `root`. `legible` is the smallest text size
@@ -223,6 +234,9 @@ inline std::vector<Misfit> misfits(droid::View* root, float legible, float inset
                    box.bottom > height + 1;
     if (text->autoSizeTextType != 0 && text->effectiveTextSize() < legible - 0.01f) {
       out.push_back({words, "shrunk to " + std::to_string(text->effectiveTextSize())});
+    }
+    if (const float drawn = text_fit::drawnSize(text); drawn < screen.smallest - 0.01f) {
+      out.push_back({words, "drawn at " + std::to_string(drawn) + " px"});
     }
     // A text that auto-size had to shrink reaches across the room its
     // padding leaves it; it must keep a margin there, unless the padding

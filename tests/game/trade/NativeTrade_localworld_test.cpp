@@ -171,5 +171,82 @@ TEST_F(TradeLocalWorld, ADepotStackKeepsItsCountAndBrunaConfirmsBeforeTheSwap) {
   EXPECT_FALSE(NativeTrade::window);
 }
 
+// Another player in the world asks: the player sees the invitation on the
+// board, accepts it, and the goods both confirm arrive on the right side; a
+// second trade the other cancels midway closes the board with her word and
+// hands nothing over.
+TEST_F(TradeLocalWorld, AnotherPlayersRequestIsAnsweredOnTheBoardAndEndsWithTheirWord) {
+  activity->i18n->setLanguage("en");
+  test::SecondPlayer divina(session->world);
+  const auto her = [](const JSONObject& s) { return Json::object(s, "player"); };
+  const JSONObject first = divina.until([](const JSONObject& s) { return s.has("player"); });
+  const JSONObject weapon = Json::list(Json::array(her(first), "inventory")).at(1);
+  ASSERT_FALSE(weapon.optBoolean("equipped", false));
+  const long long goldBefore = Json::object(session->first, "player").optLong("gold", 0);
+  const auto has = [](const JSONObject& s, const std::string& base) {
+    for (const JSONObject& row : Json::list(Json::array(Json::object(s, "player"), "inventory"))) {
+      if (row.optString("baseId") == base) return true;
+    }
+    return false;
+  };
+  ASSERT_FALSE(has(session->first, weapon.optString("baseId")));
+
+  divina.socket->send(Json::obj("type", "tradeRequest", "targetId", "p-c1"));
+  handOutWhen([](const JSONObject& s, const JSONObject&) { return phase(s) == "invited"; });
+  ASSERT_TRUE(NativeTrade::window);
+  EXPECT_EQ(NativeTrade::window->phase, "invited");
+  EXPECT_EQ(Json::object(Json::object(activity->snapshot, "trade"), "partner").optString("name"),
+            "Divina");
+  divina.until([](const JSONObject& s) { return phase(s) == "waiting"; });
+  named(activity->t("trade.accept"))->performClick();
+  handOutWhen([](const JSONObject& s, const JSONObject&) { return phase(s) == "open"; });
+  ASSERT_EQ(NativeTrade::window->phase, "open");
+
+  // She offers her weapon; the player 10 coins, and confirms; hers is the second.
+  divina.socket->send(Json::obj(
+      "type", "tradeOffer", "items",
+      droid::Obj(droid::JSONArray().put(Json::obj("id", weapon.optString("id"), "quantity", 1))),
+      "gold", 0));
+  handOutWhen([](const JSONObject& s, const JSONObject&) {
+    return Json::array(Json::object(Json::object(s, "trade"), "theirs"), "items").length() == 1;
+  });
+  EXPECT_TRUE(NativeTrade::window->theirsCells[0]->item);
+  const auto gold = NativeTrade::window->gold;
+  gold->requestFocus();
+  gold->setText("10");
+  named(activity->t("trade.confirm"))->performClick();
+  settle();
+  divina.until([](const JSONObject& s) {
+    return Json::object(Json::object(s, "trade"), "theirs").optBoolean("confirmed", false);
+  });
+  divina.socket->send(Json::obj("type", "tradeConfirm"));
+  handOutWhen([goldBefore](const JSONObject& s, const JSONObject&) {
+    return phase(s) == "none" && Json::object(s, "player").optLong("gold", 0) == goldBefore - 10;
+  });
+  EXPECT_FALSE(NativeTrade::window);
+  EXPECT_TRUE(has(activity->snapshot, weapon.optString("baseId")));
+  EXPECT_EQ(
+      her(divina.until([](const JSONObject& s) { return phase(s) == "none"; })).optLong("gold", 0),
+      her(first).optLong("gold", 0) + 10);
+
+  // A second trade she cancels while the player waits for her answer.
+  activity->commands().actionAfter("tradeRequest", Json::obj("targetId", "p-c2"),
+                                   droid::Runnable());
+  handOutWhen([](const JSONObject& s, const JSONObject&) { return phase(s) == "waiting"; });
+  EXPECT_EQ(shownTexts(activity->t("trade.waiting", std::string("Divina"))), 1);
+  divina.until([](const JSONObject& s) { return phase(s) == "invited"; });
+  divina.socket->send(Json::obj("type", "tradeDecline"));
+  const auto [snapshot, message] =
+      session->untilMessage([](const JSONObject& s, const JSONObject&) {
+        return phase(s) == "none" && Json::array(s, "events").length() > 0 &&
+               Json::list(Json::array(s, "events")).back().optString("text") ==
+                   "Divina declined the trade.";
+      });
+  activity->handOut(snapshot, message, 0, 0);
+  settle();
+  EXPECT_FALSE(NativeTrade::window);
+  EXPECT_EQ(Json::object(activity->snapshot, "player").optLong("gold", 0), goldBefore - 10);
+}
+
 }  // namespace
 }  // namespace orvek

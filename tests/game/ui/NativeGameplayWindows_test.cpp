@@ -22,6 +22,7 @@
 #include "game/core/activity_fixture.h"
 #include "game/session/NativeHudGeometry.h"
 #include "game/ui/CartoonSkin.h"
+#include "game/ui/TextGround.h"
 
 namespace orvek {
 namespace {
@@ -315,8 +316,11 @@ TEST_F(WindowShellTest, KeysWithTheirOwnFrameVeilAndWidth) {
   screen(1280, 720);
   droid::Dialog* pass = show(std::make_shared<Probe>(300, 200), "pass");
   EXPECT_FLOAT_EQ(pass->getWindow()->getAttributes().dimAmount, 0.14f);
+  // The lighter frame lays its texts on its ground whole.
   auto frameOfColumn = [](droid::Dialog* dialog) {
-    return dynamic_cast<CartoonSkin::Frame*>(rootOf(dialog)->getChildAt(0)->getBackground().get());
+    droid::Drawable* ground = rootOf(dialog)->getChildAt(0)->getBackground().get();
+    if (auto* texts = dynamic_cast<TextGround*>(ground)) ground = texts->shown().get();
+    return dynamic_cast<CartoonSkin::Frame*>(ground);
   };
   ASSERT_NE(frameOfColumn(pass), nullptr);
   EXPECT_EQ(frameOfColumn(pass)->paint.getAlpha(), 165);

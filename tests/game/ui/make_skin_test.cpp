@@ -85,8 +85,26 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/reference-ui-cartoon/item-frame.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/durability.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/weight.webp"},
-                           {true, "game-assets/item-tooltip-v2/stats/unique-effect.webp"},
+                           {true, "game-assets/item-tooltip-v2/stats/special-effect.webp"},
                            {true, "game-assets/item-tooltip-v2/types/item.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/arma.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/armadura.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/pocao.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/material.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/runa.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/recipiente.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/servico.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/consumivel.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/espada.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/arco.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/varinha.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/bastao.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/elmo.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/escudo.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/botas.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/capuz.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/mochila.webp"},
+                           {true, "game-assets/item-tooltip-v2/types/bilhete.webp"},
                            {true, "game-assets/equipment/accessory-type.webp"},
                            {true, "game-assets/royal-windows/cells.webp"},
                            {true, "game-assets/royal-windows/ranking-categories.webp"},
@@ -131,7 +149,6 @@ const Output kOutputs[] = {{false, "hud-cartoon/layout.json"},
                            {true, "game-assets/item-tooltip-v2/stats/range.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/critical-chance.webp"},
                            {true, "game-assets/item-tooltip-v2/stats/life-leech.webp"},
-                           {true, "game-assets/item-tooltip-v2/stats/extra-effect.webp"},
                            {true, "game-assets/menu/shop.webp"},
                            {true, "game-assets/menu/ranking.webp"},
                            {true, "game-assets/menu/tasks.webp"},
@@ -232,7 +249,7 @@ TEST(MakeSkin, StatIconsAreSmallAndDistinct) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), data), 0) << o.path << " looks like another";
     seen.push_back(data);
   }
-  EXPECT_EQ(seen.size(), 28u);
+  EXPECT_EQ(seen.size(), 27u);
 }
 
 TEST(MakeSkin, LayoutHoldsTheWholePalette) {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
-#include "droid/content/resources.h"
 #include "droid/graphics/glyph_cache.h"
 #include "droid/lang/exceptions.h"
 #include "droid/view/image_view.h"
@@ -20,6 +20,7 @@
 #include "droid/view/view_group.h"
 #include "game/core/intake_fixture.h"
 #include "game/support/notices.h"
+#include "game/trade/RealmShop.h"
 #include "support/golden_image.h"
 
 namespace orvek {
@@ -262,8 +263,7 @@ TEST_F(GameMenuTest, TheWayBackToTheRosterAsksFirst) {
   frame();
   EXPECT_EQ(activity->windowKey, "community");
   ASSERT_NE(topText(activity->t("menu.characters.confirm")), nullptr);
-  droid::TextView* no =
-      topText(activity->getResources().getString(droid::Resources::STRING_CANCEL));
+  droid::TextView* no = topText(activity->t("main.dialog.cancel"));
   ASSERT_NE(no, nullptr);
   no->performClick();
   advance(0);
@@ -278,6 +278,72 @@ TEST_F(GameMenuTest, TheWayBackToTheRosterAsksFirst) {
   yes->performClick();
   advance(0);
   EXPECT_EQ(activity->windowKey, "");
+}
+
+// Every dialog's buttons are in the player's language, the framework's own
+// cancel and OK texts included: the way back to the roster (also the
+// settings' "Change character"), a realm-shop name change and the rune
+// recipes. Each dialog's cancel button closes it.
+TEST_F(GameMenuTest, EveryDialogsButtonsSpeakThePlayersLanguage) {
+  const auto topTexts = [&] {
+    std::vector<droid::TextView*> out;
+    std::function<void(droid::View*)> walk = [&](droid::View* v) {
+      if (auto* label = dynamic_cast<droid::TextView*>(v)) out.push_back(label);
+      if (auto* group = dynamic_cast<droid::ViewGroup*>(v))
+        for (int i = 0; i < group->getChildCount(); ++i) walk(group->getChildAt(i));
+    };
+    if (!host->windows().empty()) walk(host->decorOf(host->windows().back().get()));
+    return out;
+  };
+  const auto button = [&](const std::string& text) -> droid::TextView* {
+    for (droid::TextView* view : topTexts()) {
+      if (view->text.toString() == text) return view;
+    }
+    return nullptr;
+  };
+  struct Dialog {
+    const char* name;
+    std::function<void()> open;
+    bool ok;
+  };
+  const Dialog dialogs[] = {
+      {"roster", [&] { NativeGameMenu::askCharacters(activity.get()); }, false},
+      {"name change",
+       [&] {
+         RealmShop::activate(activity.get(),
+                             droid::JSONObject(R"({"id": "s-1", "baseId": "name-change"})"),
+                             droid::Runnable());
+       },
+       true},
+      {"rune recipes",
+       [&] {
+         activity->catalog.put("runeCrafting", droid::JSONObject(R"({"recipes": []})"));
+         activity->commands().chooseRuneRecipe("pedra");
+       },
+       false},
+  };
+  for (const auto& [language, cancel, ok] :
+       {std::tuple<const char*, const char*, const char*>{"en", "Cancel", "OK"},
+        std::tuple<const char*, const char*, const char*>{"pt-BR", "Cancelar", "OK"},
+        std::tuple<const char*, const char*, const char*>{"es", "Cancelar", "Aceptar"}}) {
+    activity->i18n->setLanguage(language);
+    for (const Dialog& dialog : dialogs) {
+      SCOPED_TRACE(std::string(language) + " " + dialog.name);
+      const size_t before = host->windows().size();
+      dialog.open();
+      frame();
+      ASSERT_EQ(host->windows().size(), before + 1);
+      if (dialog.ok) {
+        EXPECT_NE(button(ok), nullptr);
+      }
+      droid::TextView* no = button(cancel);
+      ASSERT_NE(no, nullptr);
+      no->performClick();
+      advance(0);
+      frame();
+      EXPECT_EQ(host->windows().size(), before);
+    }
+  }
 }
 
 TEST_F(GameMenuTest, GoldenLandscapeAndPortrait) {

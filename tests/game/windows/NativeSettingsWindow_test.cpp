@@ -17,6 +17,7 @@
 #include "droid/view/buttons.h"
 #include "droid/view/linear_layout.h"
 #include "droid/view/progress.h"
+#include "droid/view/scroll_view.h"
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/audio/NativeAudio.h"
@@ -286,6 +287,33 @@ TEST_F(Settings, TheControlsTabOffersTogglesAndLanguages) {
   EXPECT_EQ(activity->windowKey, "settings");
   EXPECT_TRUE(hasText(root(), activity->i18n->t("window.settings.controls")));
   EXPECT_TRUE(selected("settings.language.es"));
+}
+
+// The tab's panel stays where the player scrolled it when the window is made
+// again in another language or after a toggle; another tab starts at its top.
+TEST_F(Settings, TheSameTabMadeAgainKeepsItsScrollPlace) {
+  auto frame = std::make_shared<droid::FrameLayout>(activity.get());
+  activity->contentFrame = frame;
+  activity->setContentView(frame);
+  activity->gameBuilt = true;
+  activity->worldDocument = droid::JSONObject(R"({"genesisSources": []})");
+  const auto panel = [&] { return dynamic_cast<droid::ScrollView*>(view(Windows::SCROLLS_TAG)); };
+  show("controls");
+  ASSERT_NE(panel(), nullptr);
+  panel()->scrollTo(0, 100000);
+  const int bottom = panel()->getScrollY();
+  ASSERT_GT(bottom, 0) << "the panel has nothing to scroll";
+  press("settings.language.es");
+  for (int i = 0; i < 5; ++i) settle();
+  ASSERT_EQ(activity->i18n->code(), "es");
+  ASSERT_NE(panel(), nullptr);
+  EXPECT_NE(view("settings.language.es"), nullptr);
+  EXPECT_EQ(panel()->getScrollY(), bottom);
+  dynamic_cast<droid::CompoundButton*>(view("settings.quickLoot"))->performClick();
+  for (int i = 0; i < 3; ++i) settle();
+  EXPECT_EQ(panel()->getScrollY(), bottom);
+  show("audio");
+  EXPECT_EQ(panel()->getScrollY(), 0);
 }
 
 TEST_F(Settings, TheControlsTabLaysItsItemsInOrderWithTheirMargins) {

@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "droid/view/buttons.h"
@@ -19,6 +21,7 @@
 #include "game/hud/NativeHud.h"
 #include "game/input/local_world_session.h"
 #include "game/net/GameSocket.h"
+#include "game/social/PartyInvitations.h"
 
 namespace orvek {
 namespace {
@@ -71,14 +74,21 @@ TEST_F(TeamTest, TheWindowShowsTheSnapshot) {
   EXPECT_TRUE(
       hasText(root(), activity->t("main.party.member", "Ana", "12", "9,223,372,036,854,775,807")));
   EXPECT_TRUE(hasText(root(), activity->t("main.party.member", "Rui", "0", "0")));
-  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Caio")));
+  // The answers reach the oldest invitation: it alone shows with them, the
+  // others counted.
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Bruna")));
+  EXPECT_FALSE(hasText(root(), activity->t("main.party.invitation", "Caio")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitations_more", "1")));
   const std::string accept = activity->t("main.party.accept");
   const std::string decline = activity->t("main.party.decline");
   // Rui is in the party already: no invitation for him.
-  EXPECT_EQ(captions(), (std::vector<std::string>{
-                            activity->t("vip.title"), accept, decline, accept, decline,
-                            activity->t("main.party.invite", "Bruna"),
-                            activity->t("main.party.leave"), activity->t("main.party.pvp_off")}));
+  EXPECT_EQ(captions(), (std::vector<std::string>{activity->t("vip.title"), accept, decline,
+                                                  activity->t("main.party.invite", "Bruna"),
+                                                  activity->t("main.party.leave"),
+                                                  activity->t("main.party.pvp_off")}));
+  open(R"({"partyInvites": [{"name": "Caio"}]})");
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Caio")));
+  EXPECT_FALSE(hasText(root(), activity->t("main.party.invitations_more", "0")));
   EXPECT_EQ(NativeTeam::health(JSONObject(R"({"hp": -1e300})"), "hp"),
             std::numeric_limits<long long>::min());
 }
@@ -100,12 +110,14 @@ TEST_F(TeamTest, ManyMembersInvitationsAndPlayersShowTheFirstFewWithNamesCut) {
   EXPECT_TRUE(hasText(root(), activity->t("main.party.member", cut, "1", "2")));
   EXPECT_TRUE(hasText(root(), activity->t("main.party.member", "M9", "1", "2")));
   EXPECT_FALSE(hasText(root(), activity->t("main.party.member", "M10", "1", "2")));
-  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "I4")));
-  EXPECT_FALSE(hasText(root(), activity->t("main.party.invitation", "I5")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "I0")));
+  EXPECT_FALSE(hasText(root(), activity->t("main.party.invitation", "I1")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitations_more",
+                                          std::to_string(PartyInvitations::kRead - 1))));
   EXPECT_TRUE(captioned(activity->t("main.party.invite", "P19")));
   EXPECT_FALSE(captioned(activity->t("main.party.invite", "P20")));
-  // Friends, five invitations with two buttons, twenty players, leave, PvP.
-  EXPECT_EQ(captions().size(), 1u + 10u + 20u + 2u);
+  // Friends, one invitation with two buttons, twenty players, leave, PvP.
+  EXPECT_EQ(captions().size(), 1u + 2u + 20u + 2u);
 }
 
 TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {
@@ -114,6 +126,93 @@ TEST_F(TeamTest, TheHudsPartyButtonOpensTheWindow) {
   ASSERT_TRUE(hud->partyButton);
   hud->partyButton->performClick();
   EXPECT_EQ(activity->windowKey, "team");
+}
+
+// Whatever it lists, the window stands at one place, width and scale, its
+// friends button where it was; a long column scrolls.
+TEST_F(TeamTest, TheWindowHoldsItsSizeAndItsFriendsButtonItsPlace) {
+  const auto players = [](int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      out += std::string(i ? "," : "") + R"({"kind": "player", "id": "p)" + std::to_string(i) +
+             R"(", "name": "P)" + std::to_string(i) + "\"}";
+    }
+    return "[" + out + "]";
+  };
+  const char* two = R"([{"id": "p-a", "name": "Arlo"}, {"id": "p-b", "name": "Bruna"}])";
+  const char* member = R"({"team": "t1"})";
+  const char* members = R"({"members": [{"name": "Ana"}, {"name": "Rui"}]})";
+  std::optional<droid::Rect> frame;
+  std::optional<std::pair<int, int>> friends;
+  // Every count of players to invite, with and without invitations and a party.
+  for (int n = 0; n <= 20; ++n) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << n << " players, case " << kind);
+      std::string state = R"({"entities": )" + players(n);
+      if (kind == 1) state += std::string(R"(, "partyInvites": )") + two;
+      if (kind == 2) state += std::string(R"(, "player": )") + member + R"(, "party": )" + members;
+      open(state + "}");
+      ASSERT_TRUE(activity->openDialog);
+      const droid::Rect now = activity->openDialog->getWindow()->hostWindow->frame;
+      droid::Button* button = captioned(activity->t("vip.title"));
+      ASSERT_NE(button, nullptr);
+      int at[2] = {0, 0};
+      button->getLocationOnScreen(at);
+      if (!frame) {
+        frame = now;
+        friends = {at[0], at[1]};
+      }
+      EXPECT_EQ((std::pair<int, int>{now.left, now.right}),
+                (std::pair<int, int>{frame->left, frame->right}));
+      EXPECT_EQ(now.top, frame->top);
+      EXPECT_EQ((std::pair<int, int>{at[0], at[1]}), *friends);
+      activity->closeDialog();
+      settle();
+    }
+  }
+}
+
+// The mark of the invitations that wait: on the party button, or on the
+// shortcuts toggle while the row with the party button is folded away.
+TEST_F(TeamTest, ThePartyMarkCountsTheWaitingInvitationsWhereItShows) {
+  snapshot(R"({"player": {}})");
+  auto hud = std::make_shared<NativeHud>(activity.get(), 1280, 720);
+  ASSERT_TRUE(hud->partyMark);
+  const auto spot = [&](const std::shared_ptr<droid::View>& owner) {
+    auto params =
+        std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(owner->getLayoutParams());
+    return std::pair<int, int>{params->leftMargin + params->width - hud->px(15),
+                               params->topMargin - hud->px(4)};
+  };
+  const auto placed = [&] {
+    auto params = std::dynamic_pointer_cast<droid::FrameLayout::LayoutParams>(
+        hud->partyMark->getLayoutParams());
+    return std::pair<int, int>{params->leftMargin, params->topMargin};
+  };
+  EXPECT_EQ(hud->partyMark->getVisibility(), droid::View::GONE);
+  const struct {
+    const char* invites;
+    int visibility;
+    const char* text;
+  } cases[] = {
+      {R"([{"id": "p-a", "name": "Arlo"}])", droid::View::VISIBLE, "1"},
+      {R"([{"id": "p-a", "name": "Arlo"}, 3, {"id": "p-b", "name": "Bia"}])", droid::View::VISIBLE,
+       "2"},
+      {"[]", droid::View::GONE, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.invites);
+    for (int folded = 0; folded < 2; ++folded) {
+      if (hud->shortcutsHidden != (folded == 0)) hud->shortcutsToggle->performClick();
+      hud->update(JSONObject(std::string(R"({"player": {}, "partyInvites": )") + c.invites + "}"));
+      EXPECT_EQ(hud->partyMark->getVisibility(), c.visibility);
+      if (!c.text) continue;
+      EXPECT_EQ(hud->partyMark->text.toString(), c.text);
+      EXPECT_EQ(hud->partyMark->contentDescription, activity->t("hud.party_invites", c.text));
+      EXPECT_EQ(placed(), spot(folded == 0 ? std::shared_ptr<droid::View>(hud->shortcutsToggle)
+                                           : hud->partyButton));
+    }
+  }
 }
 
 TEST_F(TeamTest, TheButtonsSendToTheWorld) {
@@ -140,11 +239,12 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   state.getJSONArray("partyInvites").put(Json::obj("id", "p-caio", "name", "Caio"));
   open(state.toString());
   const std::string accept = activity->t("main.party.accept");
-  ASSERT_TRUE(captioned(accept, 1));
-  captioned(accept, 0)->performClick();
+  ASSERT_TRUE(captioned(accept));
+  ASSERT_FALSE(captioned(accept, 1));
+  captioned(accept)->performClick();
   EXPECT_EQ(activity->windowKey, "");
   open(state.toString());
-  captioned(accept, 1)->performClick();
+  captioned(accept)->performClick();
   const std::vector<JSONObject> accepts = sent("partyAccept", 2);
   ASSERT_EQ(accepts.size(), 2u);
   for (const JSONObject& a : accepts) {
@@ -171,21 +271,6 @@ TEST_F(TeamTest, TheButtonsSendToTheWorld) {
   activity->socket.reset();
 }
 
-// A second player in the world: a game connection of the demo god "Divina"
-// beside the activity's.
-class SecondPlayer final : public GameSocket::Listener {
- public:
-  explicit SecondPlayer(const test::LocalWorld& world)
-      : socket(std::make_shared<GameSocket>(world.enter("c2"), this)) {
-    socket->start();
-  }
-  ~SecondPlayer() override { socket->close(); }
-  void message(JSONObject, JSONObject) override {}
-  void status(bool) override {}
-  void error(std::exception_ptr) override {}
-  std::shared_ptr<GameSocket> socket;
-};
-
 // Invited by another player, the player sees the invitation in the party
 // window and is in no party until the accept, which joins hers.
 TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
@@ -193,23 +278,20 @@ TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
   activity->socket = world.socket;
   activity->gameBuilt = true;
   activity->snapshot = world.first;
-  SecondPlayer divina(world.world);
+  test::SecondPlayer divina(world.world);
   const auto invited = [](const JSONObject& s) {
     return Json::find(Json::array(s, "partyInvites"), "p-c2").has("expiresAt");
   };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!divina.socket->isReady() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ASSERT_TRUE(divina.socket->isReady());
   divina.socket->send(Json::obj("type", "partyInvite", "targetId", "p-c1"));
   const JSONObject asked = world.until(invited);
   EXPECT_EQ(Json::object(asked, "player").optString("team"), "");
   EXPECT_EQ(Json::array(Json::object(asked, "party"), "members").length(), 0);
   open(asked.toString());
-  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Divina")));
-  // Bruna's invitation, which a new character finds, waits first: declined,
-  // Divina's is the one the accept takes.
+  // Bruna's invitation, which a new character finds, waits first: it shows
+  // with the answers and Divina's is counted; declined, Divina's is the one
+  // shown, and the one the accept takes.
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Bruna")));
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitations_more", "1")));
   captioned(activity->t("main.party.decline"))->performClick();
   open(world
            .until([](const JSONObject& s) {
@@ -217,6 +299,7 @@ TEST_F(TeamTest, AnotherPlayersInvitationWaitsForTheAccept) {
              return invites.length() == 1 && invites.getJSONObject(0).optString("id") == "p-c2";
            })
            .toString());
+  EXPECT_TRUE(hasText(root(), activity->t("main.party.invitation", "Divina")));
   captioned(activity->t("main.party.accept"))->performClick();
   const JSONObject joined = world.until([](const JSONObject& s) {
     return Json::array(Json::object(s, "party"), "members").length() == 2;

@@ -3,8 +3,10 @@
 // their places, and what its rows and pager do.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/lang/jstr.h"
@@ -147,6 +149,34 @@ TEST_F(Vip, PagesByOrientation) {
   }
 }
 
+// The header names the online friends with the rows' own word, in the
+// rows' case, and stands inside the window's page, above the first row.
+TEST_F(Vip, TheHeaderSpeaksAsTheRowsDoInsideThePage) {
+  for (const char* language : {"en", "pt-BR", "es"}) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+      activity->i18n->setLanguage(language);
+      screen(width, height);
+      vip(friends(2));
+      NativeVip::open(activity.get());
+      settle();
+      const std::string online = text("vip.detail.p-f0/f0");
+      const std::string offline = text("vip.detail.p-f1/f1");
+      const std::string word = online.substr(online.rfind(" \u00B7 ") + 4);
+      const std::string other = offline.substr(offline.rfind(" \u00B7 ") + 4);
+      EXPECT_TRUE(droid::jstr::endsWith(text("vip.count"), " " + word)) << word;
+      EXPECT_EQ(std::islower(static_cast<unsigned char>(word[0])) != 0,
+                std::islower(static_cast<unsigned char>(other[0])) != 0)
+          << word << " / " << other;
+      droid::View* header = view("vip.count");
+      ASSERT_NE(header, nullptr);
+      // The page begins 114 design pixels down; the rows at 150.
+      EXPECT_GE(top(header), p(114));
+      EXPECT_LE(top(header) + header->getHeight(), p(150));
+    }
+  }
+}
+
 TEST_F(Vip, APageBeyondTheEndAndOpenStartAgainFromTheFirst) {
   screen(1280, 720);
   vip(friends(7));
@@ -184,23 +214,29 @@ TEST_F(Vip, ARowTapClosesTheWindowAndOpensThePrivateChat) {
   NativeChatPopover::forget(activity.get());
 }
 
-TEST_F(Vip, AClassTheCatalogueLacksLeavesTheWindowAsItWas) {
-  vip(friends(2));
+TEST_F(Vip, AFriendOfAClassTheCatalogueLacksCostsOnlyItself) {
+  vip(friends(3));
   NativeVip::open(activity.get());
   settle();
-  droid::View* header = view("vip.count");
   const std::string signature = NativeVip::lastSignature;
   // A failure text is told once per process: each run names a class of its own.
   static int run = 0;
   const std::string missing = "x" + std::to_string(9 + run++);
-  Json::object(activity->snapshot, "social")
-      .getJSONArray("vip")
-      .getJSONObject(0)
-      .put("classId", missing);
+  const droid::JSONArray rows = Json::object(activity->snapshot, "social").getJSONArray("vip");
+  rows.getJSONObject(0).put("classId", missing);
+  rows.getJSONObject(2).put("classId", droid::JsonNull());
   handOut();
   handOut();
-  EXPECT_EQ(view("vip.count"), header);
-  EXPECT_EQ(NativeVip::lastSignature, signature);
+  // Every friend still shows; the odd ones with their class id.
+  EXPECT_NE(NativeVip::lastSignature, signature);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"Friend 0", "Friend 1", "Friend 2"}));
+  const auto detail = [this](const char* key) {
+    droid::View* v = view(std::string("vip.detail.") + key);
+    return v ? static_cast<droid::TextView*>(v)->text.toString() : std::string();
+  };
+  EXPECT_NE(detail("p-f0/f0").find(missing), std::string::npos) << detail("p-f0/f0");
+  EXPECT_NE(detail("p-f1/f1"), "");
+  EXPECT_NE(detail("p-f2/f2"), "");
   EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: " + missing), 1);
 }
 

@@ -235,7 +235,7 @@ TEST_F(NameTest, NamesThatWouldMeetStandOneAboveTheOther) {
   EXPECT_LE(top.barTop + top.barHeight, middle.nameTop);
 }
 
-// A pet's name takes part too: a name over it stands above it, not on it.
+// A pet's name takes part too: it stands above a name it meets, not on it.
 // No label stands more than two of its lines above its own place: one with
 // no room by its owner is hidden (its speech still shows), and which one
 // keeps its place goes by the player's own label, then the target, then the
@@ -251,11 +251,11 @@ TEST_F(NameTest, LabelsStayByTheirOwnersAndHideWithoutRoom) {
   std::vector<Label> two = list(std::move(pet), npc("n1", "smith", -1, -1));
   two[1].y = 300 + 8;
   renderer().separate(two, names);
-  EXPECT_EQ(two[0].y, 300) << "the pet's text keeps its place";
+  EXPECT_EQ(two[1].y, 308) << "the name keeps its place: the pet's text gives way";
   const auto [top, bottom] = areaOf(two[1], "Ferreiro");
-  (void)top;
-  EXPECT_LE(bottom, 300 - 16) << "the name stands above the pet's text box";
-  EXPECT_FALSE(two[1].hidden);
+  (void)bottom;
+  EXPECT_FALSE(two[0].hidden);
+  EXPECT_LE(two[0].y + 1, top) << "the pet's text stands above the name";
 
   // Four on one spot: three stack, the fourth has no room by its owner.
   std::vector<Label> four = list(npc("n1", "smith", -1, -1), npc("n2", "smith", -1, -1),
@@ -392,6 +392,91 @@ TEST_F(NameTest, AWindowOverTheWorldCoversTheLabelsUnderIt) {
   world->covered_.clear();
   EXPECT_EQ(static_cast<int>(open.size() - covered.size()), inked("Ana"));
   for (const Quad& q : covered) EXPECT_GT(q.x, 260) << "a glyph under the window";
+}
+
+// A label is whole or not shown: one that meets a window over the world
+// stands above it when there is room by its owner, else it is hidden; it
+// is never cut by the window.
+TEST_F(NameTest, ALabelUnderAWindowMovesAboveItOrHidesWhole) {
+  world->tileSize = 32;
+  const int whole = inked("Ana");
+  const NativeNameLayout::NameLine free = renderer().nameLine(player("Ana"), "Ana");
+  const int bottom = free.barTop + free.barHeight;
+  const struct Case {
+    const char* what;
+    droid::Rect window;
+    bool shown;
+  } cases[] = {
+      {"over the name's right half: it stands above",
+       droid::Rect(free.nameLeft + free.nameWidth / 2, free.nameTop, 400, bottom + 40), true},
+      {"over the whole label and far above it", droid::Rect(150, 100, 260, 320), false},
+      {"beside it", droid::Rect(300, 250, 400, 320), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world->covered_.assign({c.window});
+    std::vector<Label> one = list(player("Ana"));
+    renderer().separate(one, names);
+    EXPECT_EQ(one[0].hidden, !c.shown);
+    const std::vector<Quad> glyphs = glyphsOf(drawLabels(one, now()));
+    world->covered_.clear();
+    EXPECT_EQ(static_cast<int>(glyphs.size()), c.shown ? whole : 0);
+    for (const Quad& q : glyphs) {
+      const bool under = q.x < c.window.right && c.window.left < q.x + q.w &&
+                         q.y < c.window.bottom && c.window.top < q.y + q.h;
+      EXPECT_FALSE(under) << "a glyph under the window at " << q.x << ", " << q.y;
+    }
+  }
+}
+
+// Neighbours' labels keep apart: two names side by side on one row never
+// touch, no label lies on the player's own character, and a pet's label
+// gives way to a player's name even when the pet is nearer.
+TEST_F(NameTest, NeighboursKeepApartAndPetsGiveWay) {
+  world->tileSize = 32;
+  world->characterHeight = 1.25f;
+  const auto areaOf = [&](const Label& l) {
+    const NativeNameLayout::NameLine line = renderer().nameLine(l, l.name);
+    return std::array<float, 4>{
+        static_cast<float>(std::min(line.nameLeft, line.barLeft)), static_cast<float>(line.nameTop),
+        static_cast<float>(std::max(line.nameLeft + line.nameWidth, line.barLeft + line.barWidth)),
+        static_cast<float>(line.barTop + line.barHeight)};
+  };
+  const auto apart = [](const std::array<float, 4>& a, const std::array<float, 4>& b, float gap) {
+    return a[2] + gap <= b[0] || b[2] + gap <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+  };
+  // Side by side, a pixel apart: the second stands above the first.
+  std::vector<Label> row = list(player("Arlo"), player("Bia"));
+  row[1].id = "p2";
+  row[1].x = areaOf(row[0])[2] + 1 + (row[1].x - areaOf(row[1])[0]);
+  renderer().separate(row, names);
+  EXPECT_FALSE(row[1].hidden);
+  EXPECT_TRUE(apart(areaOf(row[0]), areaOf(row[1]), 4 * renderer().density));
+
+  // A character one cell below the player: its label would lie over the
+  // player's body.
+  std::vector<Label> below = list(player("Ana"), player("Bruna"));
+  below[0].id = "self";
+  below[1].id = "p2";
+  below[1].y = below[0].y + 32;
+  renderer().separate(below, names, "self", "");
+  const std::array<float, 4> body{below[0].x - 12, below[0].y + 4, below[0].x + 12,
+                                  below[0].y + 40};
+  EXPECT_TRUE(below[1].hidden || apart(areaOf(below[1]), body, 0));
+
+  // The pet stands nearer the player than Bruna, on her label's place.
+  Label pet("pet-1", "Rubi", 0, 0, 0, 0, false);
+  pet.kind = "pet";
+  std::vector<Label> three = list(player("Ana"), std::move(pet), player("Bruna"));
+  three[0].id = "self";
+  three[2].id = "p2";
+  three[2].x = three[0].x + 96;
+  three[1].x = three[2].x - 8;
+  three[1].y = three[2].y;
+  renderer().separate(three, names, "self", "");
+  EXPECT_FALSE(three[2].hidden);
+  EXPECT_EQ(three[2].y, three[0].y) << "Bruna keeps her place";
+  EXPECT_TRUE(three[1].hidden || three[1].y < three[2].y) << "the pet's label gives way";
 }
 
 TEST_F(NameTest, APlayersSkullSitsAtTheIconPlaceOnceDecoded) {

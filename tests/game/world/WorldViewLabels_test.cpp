@@ -487,18 +487,19 @@ TEST_F(WorldLabels, DisplayCatalog) {
   EXPECT_EQ(names->locale, droid::Locale("en"));
   EXPECT_EQ(translated->guildScene.masterTitle, "Guild master");
 
-  // A nameless entry changes nothing.
+  // A nameless entry costs only itself: it is named by its id, one without
+  // an id is left out, and the rest of the table is built.
   activity->i18n->setLanguage("es");
   auto monsters = droid::JSONArray();
   monsters.put(Json::obj("id", "bat"));
-  try {
-    translated->setDisplayCatalog(Json::obj("monsters", monsters));
-    ADD_FAILURE() << "no throw";
-  } catch (const droid::IllegalArgumentException& e) {
-    EXPECT_STREQ(e.what(), "Display actor name is missing");
-  }
-  EXPECT_EQ(translated->displayNames(), names);
-  EXPECT_EQ(translated->guildScene.masterTitle, "Guild master");
+  monsters.put(Json::obj("name", "Sem id"));
+  monsters.put(Json::obj("id", "rat", "name", "Rata"));
+  translated->setDisplayCatalog(Json::obj("monsters", monsters));
+  names = translated->displayNames();
+  EXPECT_EQ(names->names.size(), 2u);
+  EXPECT_EQ(names->names.at("monsters/bat"), "bat");
+  EXPECT_EQ(names->names.at("monsters/rat"), "Rata");
+  EXPECT_NE(translated->guildScene.masterTitle, "Guild master");
   activity->i18n->setLanguage("pt-BR");
 }
 
@@ -558,6 +559,21 @@ class ActivityWorldLabels : public WorldTest {
     return cells;
   }
 };
+
+TEST_F(ActivityWorldLabels, AMonsterWithoutANameShowsItsId) {
+  // The catalogue arrives again with the rat's entry nameless: the names
+  // over the actors are made anew, the rat's from its id.
+  droid::JSONObject catalog(droid::Files::readString(
+      droid::File(ORVEK_SOURCE_DIR "/tests/server/world/generated/catalog.json")));
+  for (droid::JSONObject monster : Json::list(catalog.getJSONArray("monsters"))) {
+    if (monster.optString("id") == "rato") monster.remove("name");
+  }
+  activity->setCatalog(catalog);
+  activity->worldView->setDisplayCatalog(activity->catalog);
+  const std::string shown = "rato \u00b7 Nv. 2";
+  EXPECT_EQ(ratLine(shown), cellsOf(shown));
+  EXPECT_EQ(activity->worldView->displayNames()->names.at("monsters/rato"), "rato");
+}
 
 TEST_F(ActivityWorldLabels, PlayersWearTheirTitlesAndABadOneWearsNone) {
   const auto look = Json::obj("character", 2, "hue", 0, "saturation", 100, "brightness", 100);
