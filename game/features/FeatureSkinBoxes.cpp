@@ -129,11 +129,14 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
   auto column = activity->col();
 
   const std::string header =
-      diamonds ? activity->t("plunder.box_diamonds", number(activity, data.optLong("diamonds", 0)))
-               : activity->t(
-                     "plunder.box_balance",
-                     number(activity, static_cast<double>(data.optLong("balance", 0)) / 1000000.0) +
-                         " OD");
+      diamonds
+          ? activity->t("plunder.box_diamonds",
+                        number(activity, sane::count(data.optLong("diamonds", 0))))
+          : activity->t(
+                "plunder.box_balance",
+                number(activity,
+                       sane::amount(static_cast<double>(data.optLong("balance", 0)) / 1000000.0)) +
+                    " OD");
   NpcWindow::add(activity, column.get(), skin->strip(header), 0);
 
   auto row = activity->row();
@@ -151,7 +154,7 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     purchase.offer = intOf(offer, "id", 0);
     purchase.name = plaintext::cut(I18nCatalog::text(offer.optString("name"), activity->i18n),
                                    plaintext::kNameUnits);
-    purchase.price = price(activity, view, offer.optLong("cost", 0));
+    purchase.price = price(activity, view, sane::count(offer.optLong("cost", 0)));
     purchase.shop = shop;
     purchase.ticket = ticket;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 
@@ -169,7 +170,9 @@ JSONObject NativeDepot::grid(const JSONObject& layoutGrid, const JSONObject& pag
 int32_t NativeDepot::pageSize(const JSONObject& grid) {
   if (const JSONArray cells = grid.optJSONArray("cells")) return cells.length();
   if (grid.has("perPage")) return intOf(grid, "perPage", 0);
-  return intOf(grid, "columns", 0) * intOf(grid, "rows", 0);
+  const long long cells =
+      static_cast<long long>(intOf(grid, "columns", 0)) * intOf(grid, "rows", 0);
+  return static_cast<int32_t>(std::clamp<long long>(cells, INT32_MIN, INT32_MAX));
 }
 
 std::vector<JSONObject> NativeDepot::storedEntries(const JSONObject& interaction,

@@ -332,7 +332,8 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
       const JSONObject E = items[static_cast<size_t>(index)];
       const JSONObject I = localized[static_cast<size_t>(index)];
       const std::string id = I.optString("id");
-      const int quantity = intOf(I, "quantity", 1);
+      // A stack holds one or more; its stepper stays between one and that.
+      const int quantity = std::max(intOf(I, "quantity", 1), 1);
       const auto check = w.newCheck(holds(activity->lootSelected, id), ox, oy, checkOn, checkOff,
                                     "loot.item." + id, 1);
       const std::weak_ptr<ReferenceWindow::Check> checkWeak = check;

@@ -425,19 +425,20 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   const I18n& i18n = *activity->i18n;
   if (item.has("durability") && item.optDouble("maxDurability", 0) != 0) {
     content->addView(row(KIT + "stats/durability.webp", tr("item.durability"),
-                         i18n.number(item.optDouble("durability", 0)) + " / " +
-                             i18n.number(item.optDouble("maxDurability", 0)),
+                         i18n.number(sane::amount(item.optDouble("durability", 0))) + " / " +
+                             i18n.number(sane::amount(item.optDouble("maxDurability", 0))),
                          palette.ink));
   }
   {
-    const double quantity = std::max(item.optDouble("quantity", 1), 1.0);
+    const double quantity = std::max(sane::amount(item.optDouble("quantity", 1)), 1.0);
     const std::string word = item.optString("weightUnit", "oz");
-    const double weight = item.optDouble("weight", 0);
+    const double weight = sane::amount(item.optDouble("weight", 0));
     const std::string value =
-        quantity > 1 ? trv("item.totalWeight",
-                           {droid::Obj(i18n.number(weight)), droid::Obj(word),
-                            droid::Obj(i18n.number(quantity * weight)), droid::Obj(word)})
-                     : i18n.number(weight) + " " + word;
+        quantity > 1
+            ? trv("item.totalWeight",
+                  {droid::Obj(i18n.number(weight)), droid::Obj(word),
+                   droid::Obj(i18n.number(sane::amount(quantity * weight))), droid::Obj(word)})
+            : i18n.number(weight) + " " + word;
     auto line = row(KIT + "stats/weight.webp", tr("item.weight"), value, palette.ink);
     line->setTag(droid::Obj(std::string("item.weight")));
     content->addView(line);

@@ -169,10 +169,10 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
   }
 
   if (reply.has("vipLevel")) {
-    std::shared_ptr<droid::TextView> strip =
-        skin->strip(activity->t("realmShop.level", std::to_string(intOf(reply, "vipLevel", 0)),
-                                std::to_string(intOf(reply, "vipPoints", 0)),
-                                std::to_string(intOf(reply, "vipNextPoints", 0))));
+    std::shared_ptr<droid::TextView> strip = skin->strip(
+        activity->t("realmShop.level", std::to_string(sane::count(reply.optLong("vipLevel", 0))),
+                    std::to_string(sane::count(reply.optLong("vipPoints", 0))),
+                    std::to_string(sane::count(reply.optLong("vipNextPoints", 0)))));
     strip->setTag(droid::Obj(std::string("realmShop.level")));
     add(activity, column.get(), strip, 14);
   }

@@ -169,7 +169,7 @@ void NativeVip::render(CommandContext* activity) {
       if (missing)
         recordOnce(activity,
                    droid::IllegalStateException("VIP class missing from the catalog: " + type));
-      const std::string level = i18n.integer(intOf(entry, "level", 1));
+      const std::string level = i18n.integer(sane::count(intOf(entry, "level", 1)));
 
       w->surface("loot-row", 70, y, W - 140, H)->setTag(droid::Obj("vip.row." + key));
       auto dot = std::make_shared<droid::View>(activity);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,40 @@ TEST(IntOf, ANumberPastTheIntRangeReadsAsItsNearestEnd) {
   }
   EXPECT_EQ(intOf(droid::JSONObject(R"({})"), "n", 4), 4);
   EXPECT_EQ(intOf(droid::JSONArray("[]"), 3, 4), 4);
+}
+
+// What the windows show of a server's counts and amounts (levels, balances,
+// prices, weights, meters): never past nine digits, never below 0 where a
+// count cannot be, not a number as 0.
+TEST(Sane, ShownNumbersKeepToNineDigits) {
+  struct Case {
+    double value;
+    long long count;
+    double amount, signedAmount;
+  };
+  const double nan = std::nan("");
+  const std::vector<Case> cases = {
+      {9223372036854775807.0, 999999999, 999999999, 999999999},
+      {1e300, 999999999, 999999999, 999999999},
+      {-1e300, 0, 0, -999999999},
+      {-9223372036854775808.0, 0, 0, -999999999},
+      {-1, 0, 0, -1},
+      {nan, 0, 0, 0},
+      {0, 0, 0, 0},
+      {42, 42, 42, 42},
+      {999999999, 999999999, 999999999, 999999999},
+      {1000000000, 999999999, 999999999, 999999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(sane::count(saturated<long long>(c.value)), c.count);
+    EXPECT_EQ(sane::amount(c.value), c.amount);
+    EXPECT_EQ(sane::signedAmount(c.value), c.signedAmount);
+  }
+  EXPECT_EQ(sane::count(LLONG_MAX), 999999999);
+  EXPECT_EQ(sane::count(LLONG_MIN), 0);
+  EXPECT_EQ(sane::used(LLONG_MAX, LLONG_MAX), 999999999);
+  EXPECT_EQ(sane::seconds(LLONG_MAX), 86399);
 }
 
 }  // namespace
