@@ -386,12 +386,13 @@ droid::JSONObject worldFixture(const std::string& name) {
 }
 
 // The fixture's state with 20,000 rows of the kind on a field of 200 by
-// 100 cells around the player, each row a new object.
-droid::JSONObject rowsOfKind(const char* kind) {
+// 100 cells around the player, each row a new object, their ids led by
+// `ids`.
+droid::JSONObject rowsOfKind(const char* kind, const std::string& ids = "r") {
   droid::JSONObject s = worldFixture("state.json");
   droid::JSONArray entities;
   for (int i = 0; i < 20000; ++i) {
-    entities.put(orvek::Json::obj("id", "r" + std::to_string(i), "kind", kind, "typeId", "rat", "x",
+    entities.put(orvek::Json::obj("id", ids + std::to_string(i), "kind", kind, "typeId", "rat", "x",
                                   i % 200, "y", i / 200, "floor", 7, "hp", 10, "maxHp", 10,
                                   "direction", "S", "name", "Linha"));
   }
@@ -400,9 +401,10 @@ droid::JSONObject rowsOfKind(const char* kind) {
 }
 
 // Each iteration takes in the next of two states of the same rows (each
-// state's rows new objects, as a server that resends them makes them) and
-// draws a frame.
-void kindFrames(benchmark::State& state, const char* kind) {
+// state's rows new objects, as a server that resends them makes them; with
+// `newIds`, each state's ids other than the state before's) and draws a
+// frame.
+void kindFrames(benchmark::State& state, const char* kind, bool newIds = false) {
   // The process's install folder, with the packaged effects and fonts.
   game();
   droid::Context context;
@@ -420,7 +422,7 @@ void kindFrames(benchmark::State& state, const char* kind) {
   NullBackend backend;
   std::vector<float> quads;
   quads.reserve(static_cast<size_t>(orvek::WorldView::kQuadRecords) * 12);
-  const droid::JSONObject states[2] = {rowsOfKind(kind), rowsOfKind(kind)};
+  const droid::JSONObject states[2] = {rowsOfKind(kind), rowsOfKind(kind, newIds ? "n" : "r")};
   long long t = 1000000;
   droid::SystemClock::setUptimeForTesting(t);
   world->accept(states[0], true, t);
@@ -443,6 +445,12 @@ void BM_WorldRowsOfAKindWithoutADrawingResent(benchmark::State& state) {
   kindFrames(state, "totem");
 }
 BENCHMARK(BM_WorldRowsOfAKindWithoutADrawingResent)->Unit(benchmark::kMillisecond);
+void BM_WorldRowsOfAKnownKindNewIds(benchmark::State& state) { kindFrames(state, "monster", true); }
+BENCHMARK(BM_WorldRowsOfAKnownKindNewIds)->Unit(benchmark::kMillisecond);
+void BM_WorldRowsOfAKindWithoutADrawingNewIds(benchmark::State& state) {
+  kindFrames(state, "totem", true);
+}
+BENCHMARK(BM_WorldRowsOfAKindWithoutADrawingNewIds)->Unit(benchmark::kMillisecond);
 
 // --- Web replies: the lobby, the catalogue and a bag ----------------------------------
 

@@ -249,6 +249,44 @@ class Parser {
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
+  // A text past the floor's share is looked over first, taking no memory:
+  // each bracket and each separator outside a quoted text is at least a
+  // container or a value of the tree, and a text whose containers and
+  // values alone pass the budget is refused where that sum passes it,
+  // before any value is made. So the refusal of a text that could never
+  // decode costs nothing of the pool, whose memory stays with the process.
+  void refuseOverBudgetAhead() {
+    if (n_ <= static_cast<std::size_t>(kBudgetFloor / kBytesPerByte)) return;
+    constexpr std::int64_t kLeastValue = std::min(kElementCost, kMemberCost);
+    std::int64_t least = 0;
+    char quote = 0;
+    for (std::size_t i = pos_; i < n_; ++i) {
+      const char c = s_[i];
+      if (quote != 0) {
+        if (c == '\\')
+          ++i;
+        else if (c == quote)
+          quote = 0;
+        continue;
+      }
+      if (c == '"' || c == '\'') {
+        quote = c;
+      } else if (c == '{') {
+        least += kObjectCost;
+      } else if (c == '[') {
+        least += kArrayCost;
+      } else if (c == ',') {
+        least += kLeastValue;
+      } else {
+        continue;
+      }
+      if (least > budget_) {
+        pos_ = i;
+        syntaxError(kOverBudget);
+      }
+    }
+  }
+
   void skipByteOrderMark() {
     if (pos_ == 0 && n_ > 2 && static_cast<unsigned char>(s_[0]) == 0xEF &&
         static_cast<unsigned char>(s_[1]) == 0xBB && static_cast<unsigned char>(s_[2]) == 0xBF) {
@@ -920,6 +958,7 @@ Obj readJson(const std::string& text, std::size_t textUnits) {
   std::uint64_t position = 0;
   Parser parser(text, position, textUnits);
   parser.skipByteOrderMark();
+  parser.refuseOverBudgetAhead();
   return parser.nextValue(0);
 }
 

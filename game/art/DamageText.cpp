@@ -4,6 +4,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -42,7 +43,7 @@ std::vector<DamageText::Line> DamageText::of(const droid::JSONObject& event) {
   const bool reflection = Json::text(event, "skillId") == "reflection";
   if (event.has("criticalBonusDamage")) {
     const int32_t total = rounded(event.optDouble("amount", 0));
-    const int bonus = event.optInt("criticalBonusDamage", -1);
+    const int bonus = intOf(event, "criticalBonusDamage", -1);
     if (bonus > total || bonus < 0 || !event.optBoolean("critical", false)) {
       invalid("Invalid critical damage breakdown");
     }

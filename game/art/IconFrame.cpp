@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "droid/lang/exceptions.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -13,7 +14,7 @@ IconFrame::IconFrame(const droid::JSONObject& item, int r, int W, int H, int f) 
   // Products and sums in 64 bits: coordinates times the ratio may pass 32.
   int64_t x64, y64, w64, h64, fw64, fh64;
   if (item && item.has("iconIndex")) {
-    const int n = item.optInt("iconIndex", -1);
+    const int n = intOf(item, "iconIndex", -1);
     if (n < 0 || n / ATLAS_COLUMNS >= H / ATLAS_CELL) {
       throw droid::IllegalArgumentException("Collection icon outside its atlas");
     }
@@ -23,11 +24,11 @@ IconFrame::IconFrame(const droid::JSONObject& item, int r, int W, int H, int f) 
   } else if (sprite || !animation) {
     const droid::JSONObject source = sprite ? sprite : item;
     auto read = [&](const char* key, int fallback) {
-      const int own = item ? item.optInt(key, fallback) : fallback;
-      return static_cast<int64_t>(source ? source.optInt(key, own) : own) * r;
+      const int own = item ? intOf(item, key, fallback) : fallback;
+      return static_cast<int64_t>(source ? intOf(source, key, own) : own) * r;
     };
-    x64 = source ? static_cast<int64_t>(source.optInt("sx", 0)) * r : 0;
-    y64 = source ? static_cast<int64_t>(source.optInt("sy", 0)) * r : 0;
+    x64 = source ? static_cast<int64_t>(intOf(source, "sx", 0)) * r : 0;
+    y64 = source ? static_cast<int64_t>(intOf(source, "sy", 0)) * r : 0;
     w64 = read("frameWidth", W / r);
     h64 = read("frameHeight", H / r);
     fw64 = w64;
@@ -38,12 +39,12 @@ IconFrame::IconFrame(const droid::JSONObject& item, int r, int W, int H, int f) 
     if (!entry || entry.length() != 4) {
       throw droid::IllegalArgumentException("Missing item icon source rectangle");
     }
-    x64 = static_cast<int64_t>(entry.optInt(0, -1)) * r;
-    y64 = static_cast<int64_t>(entry.optInt(1, -1)) * r;
-    w64 = static_cast<int64_t>(entry.optInt(2, 0)) * r;
-    h64 = static_cast<int64_t>(entry.optInt(3, 0)) * r;
-    fw64 = static_cast<int64_t>(animation.optInt("frameWidth", 0)) * r;
-    fh64 = static_cast<int64_t>(animation.optInt("frameHeight", 0)) * r;
+    x64 = static_cast<int64_t>(intOf(entry, 0, -1)) * r;
+    y64 = static_cast<int64_t>(intOf(entry, 1, -1)) * r;
+    w64 = static_cast<int64_t>(intOf(entry, 2, 0)) * r;
+    h64 = static_cast<int64_t>(intOf(entry, 3, 0)) * r;
+    fw64 = static_cast<int64_t>(intOf(animation, "frameWidth", 0)) * r;
+    fh64 = static_cast<int64_t>(intOf(animation, "frameHeight", 0)) * r;
   }
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   if (x64 < 0 || y64 < 0 || w64 <= 0 || h64 <= 0 || w64 > fw64 || h64 > fh64 || x64 + w64 > W ||

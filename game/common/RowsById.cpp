@@ -7,6 +7,7 @@
 
 #include "droid/data/json_build.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -58,12 +59,12 @@ EntityRead::Kind kindOf(const std::string& kind) {
                              : EntityRead::Kind::Other;
 }
 
-// optInt(key, 0) from what optDouble(key) gave: the same for every value
+// intOf(row, key, 0) from what optDouble(key) gave: the same for every value
 // inside int's range and for none; the row is read again otherwise.
-int intOf(const droid::JSONObject& row, const std::string& key, double read) {
+int intRead(const droid::JSONObject& row, const std::string& key, double read) {
   if (std::isnan(read)) return 0;
   if (read > -2147483648.0 && read < 2147483647.0) return static_cast<int>(read);
-  return row.optInt(key, 0);
+  return intOf(row, key, 0);
 }
 
 struct IndexedState {
@@ -98,11 +99,11 @@ EntityRead EntityRead::of(const droid::JSONObject& row, std::string& id) {
   }
   out.alive = doubleOf(row, kHp, values[kHpAt]) > 0;
   const double floor = doubleOf(row, kFloor, values[kFloorAt]);
-  out.floor = intOf(row, kFloor, floor);
+  out.floor = intRead(row, kFloor, floor);
   out.x = doubleOf(row, kX, values[kXAt]);
   out.y = doubleOf(row, kY, values[kYAt]);
-  out.cellX = intOf(row, kX, out.x);
-  out.cellY = intOf(row, kY, out.y);
+  out.cellX = intRead(row, kX, out.x);
+  out.cellY = intRead(row, kY, out.y);
   out.livingMonster =
       out.kind == Kind::Monster && out.alive && doubleOf(row, kMaxHp, values[kMaxHpAt]) > 0;
   if (out.livingMonster) {

@@ -171,7 +171,7 @@ struct EntityRead {
   // A monster with "hp" and "maxHp" above 0; only these rows read the
   // fields marked as a living monster's.
   bool livingMonster = false;
-  // optInt("floor", 0), optInt("x", 0), optInt("y", 0).
+  // intOf(row, "floor", 0), intOf(row, "x", 0), intOf(row, "y", 0).
   int floor = 0, cellX = 0, cellY = 0;
   // optDouble("x"), optDouble("y") (NaN when missing).
   double x = std::nan(""), y = std::nan("");

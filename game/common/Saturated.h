@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <type_traits>
+
+#include "droid/data/json.h"
 
 namespace orvek {
 
@@ -20,6 +23,21 @@ Int saturated(double value) {
   if (value >= kTop) return std::numeric_limits<Int>::max();
   if (value <= -kTop) return std::numeric_limits<Int>::min();
   return static_cast<Int>(value);
+}
+
+// A server row's integer member as an int, as the game reads every one:
+// `fallback` when it is missing or no number, and a number past the int
+// range its nearest end, never the low 32 bits of a larger one (as the
+// framework's `optInt` keeps them).
+inline int intOf(const droid::JSONObject& row, const std::string& key, int fallback) {
+  return static_cast<int>(std::clamp<long long>(row.optLong(key, fallback),
+                                                std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+inline int intOf(const droid::JSONArray& list, int index, int fallback) {
+  return static_cast<int>(std::clamp<long long>(list.optLong(index, fallback),
+                                                std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
 }
 
 // Sums and differences of 64-bit integers held at the range's ends.
@@ -37,14 +55,26 @@ inline long long saturatedSub(long long a, long long b) {
 inline long long ceilSeconds(long long ms) { return ms / 1000 + (ms % 1000 > 0 ? 1 : 0); }
 
 // Server numbers held to the range a window shows them in, where the
-// server's own range says no more: a count (or an amount) is 0 or more, a
-// used count at most its capacity, a percentage from 0 to 100, a time under
-// a day.
+// server's own range says no more: a count (or an amount) is 0 or more and
+// at most nine digits, a used count at most its capacity, a percentage from
+// 0 to 100, a time under a day.
 namespace sane {
 
 inline constexpr long long kDaySeconds = 86400;
+// The most a window shows of a count or an amount.
+inline constexpr long long kShownMax = 999'999'999;
 
-inline long long count(long long value) { return value < 0 ? 0 : value; }
+inline long long count(long long value) { return std::clamp(value, 0LL, kShownMax); }
+// An amount with a fraction (a weight, a balance); not a number is 0.
+inline double amount(double value) {
+  return std::isnan(value) ? 0 : std::clamp(value, 0.0, static_cast<double>(kShownMax));
+}
+// A number that may be below 0 (a stat that takes away), at most nine digits
+// either side; not a number is 0.
+inline double signedAmount(double value) {
+  constexpr double kTop = static_cast<double>(kShownMax);
+  return std::isnan(value) ? 0 : std::clamp(value, -kTop, kTop);
+}
 inline long long used(long long value, long long capacity) {
   return std::clamp(value, 0LL, count(capacity));
 }

@@ -20,6 +20,7 @@
 #include "game/chat/NativeChatPopover.h"
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 #include "game/core/ChatUnread.h"
 #include "game/core/EventText.h"
 #include "game/core/FeedbackText.h"
@@ -122,8 +123,8 @@ const std::array<NamedStep, 26> kSteps = {{
     {"movement release",
      [](MainActivity& a, MainActivity::HandOut& h) {
        const bool floorChanged =
-           h.previous && Json::object(h.previous, "player").optInt("floor", 0) !=
-                             Json::object(h.snapshot, "player").optInt("floor", 0);
+           h.previous && intOf(Json::object(h.previous, "player"), "floor", 0) !=
+                             intOf(Json::object(h.snapshot, "player"), "floor", 0);
        if (floorChanged || h.welcome) {
          a.releaseMovement();
          // A target or an armed ground target of the floor left behind.
@@ -229,7 +230,7 @@ const std::array<NamedStep, 26> kSteps = {{
      true},
     {"interaction",
      [](MainActivity& a, MainActivity::HandOut& h) {
-       const int reply = h.message.optInt("reply", 0);
+       const int reply = intOf(h.message, "reply", 0);
        h.interactionReply = reply != 0 && reply == a.commands().pendingInteraction;
        if (h.interactionReply) a.commands().pendingInteraction = 0;
        h.route = a.interactionRoute(h.message, h.interactionReply);
@@ -485,7 +486,7 @@ void MainActivity::actionError(const droid::JSONObject& message) {
 }
 
 void MainActivity::runReply(const droid::JSONObject& message) {
-  const int reply = message.optInt("reply", 0);
+  const int reply = intOf(message, "reply", 0);
   if (reply == 0) return;
   droid::Runnable success;
   droid::Runnable failed;

@@ -13,6 +13,7 @@
 #include "droid/lang/numbers.h"
 #include "droid/lang/system.h"
 #include "droid/lang/unicode.h"
+#include "game/common/Saturated.h"
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
 
@@ -268,7 +269,7 @@ bool FailureLog::same(const droid::JSONObject& a, const droid::JSONObject& b) {
   return a.optString("stage") == b.optString("stage") &&
          a.optString("error") == b.optString("error") &&
          a.optString("message") == b.optString("message") &&
-         a.optInt("status", -1) == b.optInt("status", -1) &&
+         intOf(a, "status", -1) == intOf(b, "status", -1) &&
          a.optString("version") == b.optString("version");
 }
 
@@ -276,7 +277,7 @@ void FailureLog::merge(std::vector<droid::JSONObject>& list, const droid::JSONOb
   if (!list.empty() && same(list.back(), entry)) {
     droid::JSONObject& last = list.back();
     // A stored entry without a usable count stands for one occurrence.
-    last.put("count", last.optInt("count", 1) + 1);
+    last.put("count", intOf(last, "count", 1) + 1);
     last.put("last", entry.optLong("last", entry.optLong("at", 0)));
     return;
   }

@@ -12,6 +12,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Api.h"
 #include "game/session/GameContext.h"
@@ -120,15 +121,16 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
     const auto vote =
         std::find_if(votes_.begin(), votes_.end(), [&](const Vote& v) { return v.id == id; });
     const bool voted = vote != votes_.end();
-    column->addView(activity->words(plaintext::cut(plaintext::text(poll, "question"), kQuestionUnits),
-                                    18, skin->palette.label));
+    column->addView(
+        activity->words(plaintext::cut(plaintext::text(poll, "question"), kQuestionUnits), 18,
+                        skin->palette.label));
     for (const droid::JSONObject& option :
          firstObjects(Json::array(poll, "options"), kOptionsShown)) {
       droid::JSONObject body;
       body.put("id", id);
-      body.put("choice", option.optInt("choice", 0));
+      body.put("choice", intOf(option, "choice", 0));
       const std::string label = plaintext::name(option, "label");
-      const bool chosen = voted && vote->choice == option.optInt("choice", 0);
+      const bool chosen = voted && vote->choice == intOf(option, "choice", 0);
       auto button = choice(chosen ? activity->t("community.chosen", label) : label, "vote", body,
                            "community.vote");
       // The choice made stays pressed; another may still be chosen while
@@ -193,7 +195,7 @@ void Community::remember(const droid::JSONObject& body) {
   if (shown == shownPolls_.end()) return;
   std::erase_if(all, [&](const Vote& v) { return v.id == id; });
   if (static_cast<int>(all.size()) >= kPollsShown) all.erase(all.begin());
-  all.push_back(Vote{id, shown->second, body.optInt("choice", 0), activity->i18n->code()});
+  all.push_back(Vote{id, shown->second, intOf(body, "choice", 0), activity->i18n->code()});
 }
 
 }  // namespace orvek

@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -77,10 +78,10 @@ void FeatureWindows::pass(CommandContext* activity) {
     card->setPadding(skin->u(14), skin->u(10), skin->u(14), skin->u(14));
     card->setTag(droid::Obj("pass.reward." + id));
 
-    const long long rewardGold = std::max(reward.optLong("gold", 0), 0LL);
+    const long long rewardGold = sane::count(reward.optLong("gold", 0));
     card->addView(skin->label(
         activity->i18n->tp("main.pass.reward", static_cast<double>(rewardGold),
-                           activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
+                           activity->i18n->integer(sane::count(reward.optLong("level", 0))),
                            activity->i18n->integer(rewardGold)),
         15, skin->palette.ink, 900));
 

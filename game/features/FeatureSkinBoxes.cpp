@@ -22,6 +22,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/FeatureWindows.h"
 #include "game/features/NpcWindow.h"
 #include "game/i18n/I18n.h"
@@ -126,11 +127,14 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
   auto column = activity->col();
 
   const std::string header =
-      diamonds ? activity->t("plunder.box_diamonds", number(activity, data.optLong("diamonds", 0)))
-               : activity->t(
-                     "plunder.box_balance",
-                     number(activity, static_cast<double>(data.optLong("balance", 0)) / 1000000.0) +
-                         " OD");
+      diamonds
+          ? activity->t("plunder.box_diamonds",
+                        number(activity, sane::count(data.optLong("diamonds", 0))))
+          : activity->t(
+                "plunder.box_balance",
+                number(activity,
+                       sane::amount(static_cast<double>(data.optLong("balance", 0)) / 1000000.0)) +
+                    " OD");
   NpcWindow::add(activity, column.get(), skin->strip(header), 0);
 
   auto row = activity->row();
@@ -145,10 +149,10 @@ void FeatureWindows::survivalFeature(CommandContext* activity, const std::string
     if (!offer) continue;
     ++shown;
     Purchase purchase;
-    purchase.offer = offer.optInt("id", 0);
+    purchase.offer = intOf(offer, "id", 0);
     purchase.name = plaintext::cut(I18nCatalog::text(offer.optString("name"), activity->i18n),
                                    plaintext::kNameUnits);
-    purchase.price = price(activity, view, offer.optLong("cost", 0));
+    purchase.price = price(activity, view, sane::count(offer.optLong("cost", 0)));
     purchase.shop = shop;
     purchase.ticket = ticket;
 

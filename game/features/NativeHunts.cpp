@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/session/GameState.h"
@@ -59,9 +60,12 @@ droid::JSONObject NativeHunts::contractOf(const std::string& id) const {
 }
 
 int NativeHunts::currentStage(const std::string& id) const {
-  if (const droid::JSONObject contract = contractOf(id)) return whole(contract, "stage");
   const droid::JSONObject species = Json::object(Json::object(data, "species"), id);
   const long long offers = Json::array(species, "offers").length();
+  // A held contract's stage is one of the species' stages.
+  if (const droid::JSONObject contract = contractOf(id))
+    return static_cast<int>(
+        std::clamp<long long>(whole(contract, "stage"), std::min(1LL, offers), offers));
   const long long claimed = whole(Json::object(latest, "claimed"), id);
   return static_cast<int>(std::clamp(std::min(offers, claimed + 1), 0LL, offers));
 }

@@ -11,6 +11,7 @@
 #include "droid/view/image_view.h"
 #include "game/art/OutfitMaterial.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/session/GameContext.h"
 
 namespace orvek {
@@ -34,8 +35,8 @@ std::shared_ptr<droid::ImageView> Portrait::draw(GameContext* activity,
     const droid::JSONObject idle = Json::object(Json::object(definition, "sprites"), "idle");
     const std::string url = idle.optString("url");
     if (url.empty()) throw droid::IllegalStateException("No idle sprite");
-    const int width = idle.optInt("frameWidth", 32);
-    const int height = idle.optInt("frameHeight", 32);
+    const int width = intOf(idle, "frameWidth", 32);
+    const int height = intOf(idle, "frameHeight", 32);
     const std::shared_ptr<droid::Bitmap> sheet = OutfitMaterial::shared(activity->updater, url);
     const long long top =
         static_cast<long long>(southRow(Json::array(idle, "directions"))) * height;

@@ -9,6 +9,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/HudArt.h"
 #include "game/hud/NativeBattleList.h"
@@ -121,7 +122,8 @@ std::string GuildHud::two(long long n) {
 }
 
 std::string GuildHud::time(long long seconds) {
-  seconds = std::max(seconds, 0LL);
+  // A war's clock reads under a day.
+  seconds = sane::seconds(seconds);
   return two(seconds / 60) + ":" + two(seconds % 60);
 }
 

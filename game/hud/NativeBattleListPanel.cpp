@@ -8,6 +8,7 @@
 #include "droid/lang/system.h"
 #include "droid/view/view_group.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -32,7 +33,7 @@ void NativeBattleList::update(const droid::JSONObject& snapshot,
   if (target.empty()) target = activity->state().targetId;
 
   const std::string selfId = player.optString("id");
-  const int floor = player.optInt("floor", 0);
+  const int floor = intOf(player, "floor", 0);
   const std::optional<Camera> view = camera ? camera() : std::nullopt;
   const EntityRows& entities = entitiesById(snapshot);
   // Folded, an id of one row counts once as it is met; only the ids of

@@ -12,6 +12,7 @@
 #include "droid/graphics/typeface.h"
 #include "droid/lang/jstr.h"
 #include "game/art/CharacterArt.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/i18n/I18n.h"
@@ -74,7 +75,7 @@ void NativeBattleList::Row::bind(const droid::JSONObject& entity, const droid::J
   const std::string target = entity.optString("target");
   const std::string self = player.optString("id");
   const int danger = !target.empty() && target == self ? 2 : panel->partyIds.count(target) ? 1 : 0;
-  const int entityLevel = entity.optInt("level", 0);
+  const int entityLevel = intOf(entity, "level", 0);
 
   bool changed = false;
   const int order = panel->order;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "droid/graphics/drawable.h"
+#include "game/common/Saturated.h"
 #include "game/diag/StoredSetting.h"
 #include "game/hud/NativeBattleList.h"
 #include "game/i18n/I18n.h"
@@ -67,7 +68,7 @@ bool NativeBattleList::visible(const droid::JSONObject& entity,
   if (bit == 0) return false;
   if (bit != NPCS && !(entity.optDouble("hp", 0) > 0)) return false;
   if (player && entity.optString("id") == player.optString("id")) return false;
-  if (entity.optInt("floor", 0) != (player ? player.optInt("floor", 0) : 0)) return false;
+  if (intOf(entity, "floor", 0) != (player ? intOf(player, "floor", 0) : 0)) return false;
   const std::optional<Camera> view = camera ? camera() : std::nullopt;
   if (!view || !(view->tile > 0)) return false;
   const double s = view->tile;

@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 #include "game/hud/NativeHud.h"
 #include "game/hud/NativeHudTargetCard.h"
 #include "game/i18n/I18n.h"
@@ -81,7 +82,7 @@ NativeBossBar::NativeBossBar(NativeHud* owner)
   for (const droid::JSONObject& monster : Json::list(Json::array(catalog, "monsters"))) {
     const std::string id = monster.optString("id");
     if (monster.optString("role") == "boss" || bossXp.count(id)) {
-      bossXp[id] = monster.optInt("xp", 0);
+      bossXp[id] = intOf(monster, "xp", 0);
     }
   }
 

@@ -13,6 +13,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/GuildHud.h"
 #include "game/hud/HudArt.h"
@@ -671,7 +672,8 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
 
   guard([&] {
     nameLabel->setText(plaintext::cut(Json::text(player, "name"), plaintext::kNameUnits));
-    const long long level = player && player.has("level") ? player.optLong("level", 1) : 1;
+    const long long level =
+        sane::count(player && player.has("level") ? player.optLong("level", 1) : 1);
     levelLabel->setText(
         droid::jstr::trim(activity->t("hud.profile_name", activity->i18n->integer(level), "")));
   });
@@ -682,10 +684,12 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
     const double mp = number(player, "mp", nan), maxMp = number(player, "maxMp", nan);
     const double exp = number(player, "exp", nan), next = number(player, "nextLevelExp", 100);
     auto& i18n = *activity->i18n;
-    hpText->setText(activity->t("hud.meter", i18n.integer(saturate64(std::ceil(hp))),
-                                i18n.integer(saturate64(std::ceil(maxHp)))));
-    mpText->setText(activity->t("hud.meter", i18n.integer(saturate64(std::floor(mp))),
-                                i18n.integer(saturate64(std::ceil(maxMp)))));
+    // The meters' texts read 0 to nine digits (a missing value 0).
+    const auto shown = [&i18n](double value) {
+      return i18n.integer(static_cast<long long>(sane::amount(value)));
+    };
+    hpText->setText(activity->t("hud.meter", shown(std::ceil(hp)), shown(std::ceil(maxHp))));
+    mpText->setText(activity->t("hud.meter", shown(std::floor(mp)), shown(std::ceil(maxMp))));
     hpMeter->set(maxHp > 1 ? hp / maxHp : hp);
     mpMeter->set(maxMp > 1 ? mp / maxMp : mp);
     const double x = next > 1 ? exp / next : exp;
@@ -699,7 +703,7 @@ void NativeHud::update(const droid::JSONObject& snapshot) {
 
   if (diamondsPill) {
     guard([&] {
-      const long long diamonds = player ? player.optLong("diamonds", 0) : 0;
+      const long long diamonds = sane::count(player ? player.optLong("diamonds", 0) : 0);
       diamondsPill->setText(activity->i18n->integer(diamonds));
     });
   }

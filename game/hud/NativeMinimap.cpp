@@ -20,6 +20,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/hud/NativeHud.h"
 #include "game/i18n/I18n.h"
@@ -90,8 +91,8 @@ void NativeMinimap::MapSurface::onDraw(droid::Canvas& canvas) {
     bool whole = true;
     if (owner->tiles) {
       const droid::JSONObject& world = owner->worldDocument;
-      const droid::Rect cells(0, 0, world ? world.optInt("width", 0) : 0,
-                              world ? world.optInt("height", 0) : 0);
+      const droid::Rect cells(0, 0, world ? intOf(world, "width", 0) : 0,
+                              world ? intOf(world, "height", 0) : 0);
       whole =
           owner->tiles->draw(map, *this, owner->floor, cells, static_cast<float>(owner->x) + 0.5f,
                              static_cast<float>(owner->y) + 0.5f, (fw - 2 * f) * owner->zoom / 48);
@@ -268,7 +269,7 @@ void NativeMinimap::update(const droid::JSONObject& snapshot) {
   const droid::JSONObject map = Json::object(snapshot, "map");
   x = cell(player.optDouble("x", 0));
   y = cell(player.optDouble("y", 0));
-  floor = player.optInt("floor", 0);
+  floor = intOf(player, "floor", 0);
   bool moved = x != shownX || y != shownY || floor != shownFloor;
 
   bool refresh = moved;
@@ -339,8 +340,8 @@ void NativeMinimap::openWorldMap() {
   try {
     const auto terrain = Terrain::of(terrainKey);
     const droid::Rect r =
-        terrain->mapBounds(floor, worldDocument ? worldDocument.optInt("width", 0) : 0,
-                           worldDocument ? worldDocument.optInt("height", 0) : 0);
+        terrain->mapBounds(floor, worldDocument ? intOf(worldDocument, "width", 0) : 0,
+                           worldDocument ? intOf(worldDocument, "height", 0) : 0);
     if (r.right > r.left && r.bottom > r.top) {
       auto view = worldMapView(activity, tiles, r, floor, x, y);
       activity->windows().show(i18n->tv("worldMap.title", {}), view, "worldMap");

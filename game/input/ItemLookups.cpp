@@ -16,6 +16,7 @@
 #include "game/art/IconFrame.h"
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
@@ -201,7 +202,7 @@ std::shared_ptr<droid::Bitmap> PlayerCommands::icon(const droid::JSONObject& ite
   if (!manifest) throw droid::NullPointerException("manifest");
   const droid::JSONObject entry =
       manifest.getJSONObject("files").getJSONObject(Updater::resourcePath(path));
-  const int ratio = entry.optInt("pixelRatio", 1);
+  const int ratio = intOf(entry, "pixelRatio", 1);
 
   const droid::JSONObject sprite = item.optJSONObject("iconSprite");
   const droid::JSONObject animation = item.optJSONObject("animation");

@@ -8,6 +8,7 @@
 
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/Cooldowns.h"
@@ -50,8 +51,8 @@ PlayerCommands::ItemUseBlock PlayerCommands::itemRequirement(droid::JSONObject d
                                                              droid::JSONObject self) {
   ItemUseBlock block;
   if (self.optBoolean("god", false)) return block;
-  const int required = definition.optInt("requiredLevel", 1);
-  if (self.optInt("level", 0) < required) {
+  const int required = intOf(definition, "requiredLevel", 1);
+  if (intOf(self, "level", 0) < required) {
     block.reason = 1;
     block.level = required;
     return block;
@@ -69,8 +70,8 @@ PlayerCommands::ItemUseBlock PlayerCommands::itemRequirement(droid::JSONObject d
   const droid::JSONObject trained = Json::object(self, "trainedSkills");
   for (const droid::JSONObject& need : Json::list(Json::array(definition, "requiredTraining"))) {
     const std::string name = need.optString("skill");
-    const int level = need.optInt("level", 0);
-    if (Json::object(trained, name).optInt("level", 0) < level) {
+    const int level = intOf(need, "level", 0);
+    if (intOf(Json::object(trained, name), "level", 0) < level) {
       block.reason = 3;
       block.level = level;
       block.skill = name;
@@ -122,7 +123,7 @@ PlayerCommands::ItemUseBlock PlayerCommands::itemUseBlock(droid::JSONObject item
     if (enemy) {
       const double distance = std::max(std::fabs(enemy.optDouble("x") - self.optDouble("x")),
                                        std::fabs(enemy.optDouble("y") - self.optDouble("y")));
-      if (enemy.optInt("floor", 0) != self.optInt("floor", 0) || distance > kRuneRange) {
+      if (intOf(enemy, "floor", 0) != intOf(self, "floor", 0) || distance > kRuneRange) {
         return reason(14);
       }
       return block;
@@ -135,8 +136,8 @@ PlayerCommands::ItemUseBlock PlayerCommands::itemUseBlock(droid::JSONObject item
     if (use == "health" && self.optDouble("hp") >= self.optDouble("maxHp")) return reason(6);
     if (use == "mana" && self.optDouble("mp") >= self.optDouble("maxMp")) return reason(7);
     if (use == "food") {
-      const long long fed = self.optInt("fedSeconds", 0);
-      const long long adds = std::min(std::max(item.optInt("fedSeconds", 180), 1), kFullFed);
+      const long long fed = intOf(self, "fedSeconds", 0);
+      const long long adds = std::min(std::max(intOf(item, "fedSeconds", 180), 1), kFullFed);
       if (fed + adds > kFullFed) return reason(8);
     }
   }
@@ -251,8 +252,8 @@ void PlayerCommands::cast(droid::JSONObject skill) {
   }
   const droid::JSONObject self = state.player();
   if (!self.optBoolean("god", false)) {
-    const int required = skill.optInt("requiredLevel", 1);
-    if (self.optInt("level", 0) < required) {
+    const int required = intOf(skill, "requiredLevel", 1);
+    if (intOf(self, "level", 0) < required) {
       notices.toast(activity.t("main.skills.required_level", activity.i18n->integer(required)),
                     true);
       return;
@@ -283,7 +284,7 @@ void PlayerCommands::activateSlot(int index) {
     return;
   }
   const droid::JSONObject stack = pile(binding.size() > 2 ? binding.substr(2) : std::string());
-  if (stack && stack.optInt("quantity", 0) > 0) {
+  if (stack && intOf(stack, "quantity", 0) > 0) {
     useItem(item(stack.optString("id")), droid::Runnable());
     return;
   }

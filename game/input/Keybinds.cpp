@@ -10,6 +10,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "droid/view/view.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/GameController.h"
@@ -160,7 +161,7 @@ std::vector<PlayerCommands::KeyChord> PlayerCommands::keybindChords(const std::s
   if (keybinds && keybinds.has(name)) {
     const droid::JSONObject entry = keybinds.optJSONObject(name);
     if (!entry) return {};
-    return {KeyChord{entry.optInt("keyCode", 0), entry.optBoolean("ctrl", false),
+    return {KeyChord{intOf(entry, "keyCode", 0), entry.optBoolean("ctrl", false),
                      entry.optBoolean("alt", false), entry.optBoolean("shift", false)}};
   }
   const KeyControl* found = control(name);

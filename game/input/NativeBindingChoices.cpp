@@ -5,6 +5,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -14,7 +15,7 @@ std::vector<droid::JSONObject> NativeBindingChoices::of(
   std::unordered_map<std::string, size_t> byKind;
   try {
     for (const droid::JSONObject& row : rows) {
-      const int quantity = row.optInt("quantity", 0);
+      const int quantity = intOf(row, "quantity", 0);
       const std::string kind = row.optString("kind");
       if (quantity <= 0 || (kind != "rune" && kind != "consumable")) continue;
       const std::string base = row.has("baseId") ? row.optString("baseId") : row.optString("id");
@@ -23,7 +24,7 @@ std::vector<droid::JSONObject> NativeBindingChoices::of(
       if (known != byKind.end()) {
         droid::JSONObject& choice = choices[known->second];
         int sum = 0;
-        if (__builtin_add_overflow(choice.optInt("quantity", 0), quantity, &sum)) {
+        if (__builtin_add_overflow(intOf(choice, "quantity", 0), quantity, &sum)) {
           throw droid::ArithmeticException("integer overflow");
         }
         choice.put("quantity", sum);

@@ -14,6 +14,7 @@
 #include "droid/view/view_group.h"
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeBindingChoices.h"
@@ -37,7 +38,7 @@ std::vector<droid::JSONObject> owned(CommandContext* activity) {
   for (const droid::JSONObject& row : activity->commands().backpack()) {
     droid::JSONObject copy = Json::copy(activity->commands().item(row.optString("id")));
     try {
-      copy.put("quantity", row.optInt("quantity", 0));
+      copy.put("quantity", intOf(row, "quantity", 0));
     } catch (const droid::JSONException& e) {
       throw droid::IllegalStateException(e.what(), std::current_exception());
     }
@@ -67,7 +68,7 @@ std::shared_ptr<droid::View> cell(CommandContext* activity, const droid::JSONObj
   const std::string binding = NativeBindingChoices::binding(choice);
   const bool selected = binding == current;
   const std::string base = choice.optString("baseId");
-  const std::string quantity = activity->i18n->integer(choice.optInt("quantity", 0));
+  const std::string quantity = activity->i18n->integer(intOf(choice, "quantity", 0));
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
 
   auto frame = std::make_shared<droid::FrameLayout>(activity);

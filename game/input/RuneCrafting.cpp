@@ -7,6 +7,7 @@
 
 #include "droid/app/dialog.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -34,10 +35,10 @@ void PlayerCommands::chooseRuneRecipe(const std::string& itemId) {
   std::vector<std::string> lines;
   lines.reserve(recipes.size());
   for (const droid::JSONObject& recipe : recipes) {
-    lines.push_back(activity.i18n->tp("runeCraft.recipe", recipe.optInt("blanks", 0),
+    lines.push_back(activity.i18n->tp("runeCraft.recipe", intOf(recipe, "blanks", 0),
                                       Json::find(runes, recipe.optString("id")).optString("name"),
-                                      activity.i18n->integer(recipe.optInt("blanks", 0)),
-                                      activity.i18n->integer(recipe.optInt("mana", 0))));
+                                      activity.i18n->integer(intOf(recipe, "blanks", 0)),
+                                      activity.i18n->integer(intOf(recipe, "mana", 0))));
   }
   droid::AlertDialog::Builder builder(&activity);
   builder.setTitle(activity.t("runeCraft.title"));

@@ -10,6 +10,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 #include "game/input/CommandContext.h"
 #include "game/input/HudControls.h"
 #include "game/input/PlayerCommands.h"
@@ -49,7 +50,7 @@ std::vector<droid::JSONObject> PlayerCommands::visibleMonsters() {
   const float width = static_cast<float>(worldView->getWidth());
   const float height = static_cast<float>(worldView->getHeight());
   const droid::JSONObject self = state.player();
-  const int floor = self.optInt("floor", 0);
+  const int floor = intOf(self, "floor", 0);
   const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   struct Candidate {
     droid::JSONObject entity;
@@ -64,7 +65,7 @@ std::vector<droid::JSONObject> PlayerCommands::visibleMonsters() {
     if (!entity || entity.optString("kind") != "monster") continue;
     // A present "hp" of 0 or less excludes it; an absent one does not.
     if (entity.optDouble("hp") <= 0) continue;
-    if (entity.optInt("floor", 0) != floor) continue;
+    if (intOf(entity, "floor", 0) != floor) continue;
     const double x = entity.optDouble("x"), y = entity.optDouble("y");
     const float sx = static_cast<float>(x) * tile + originX;
     const float sy = static_cast<float>(y) * tile + originY;
@@ -117,14 +118,14 @@ void PlayerCommands::attackSelected() {
   }
   if (TutorialSteps* tutorial = activity.tutorial(); tutorial && tutorial->practice("target"))
     return;
-  const int floor = state.player().optInt("floor", 0);
+  const int floor = intOf(state.player(), "floor", 0);
   const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   const int count = entities.length();
   for (int i = 0; i < count; ++i) {
     const droid::JSONObject entity = entities.optJSONObject(i);
     if (!entity || entity.optString("id") != state.targetId) continue;
     if (entity.optString("kind") == "player" && alive(entity) &&
-        !entity.optBoolean("allied", false) && entity.optInt("floor", 0) == floor) {
+        !entity.optBoolean("allied", false) && intOf(entity, "floor", 0) == floor) {
       action("attack", Json::obj("targetId", state.targetId));
       return;
     }

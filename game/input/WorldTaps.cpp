@@ -14,6 +14,7 @@
 
 #include "game/audio/NativeAudio.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/diag/StoredSetting.h"
 #include "game/input/CommandContext.h"
 #include "game/input/InventoryTargets.h"
@@ -50,15 +51,15 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
     }
     return;
   }
-  const int floor = me.optInt("floor", 0);
+  const int floor = intOf(me, "floor", 0);
   if (!speaker.empty()) {
     // A character's name and hints stand above its head, over the cell of
     // whoever stands there: a tap on that cell talks to the one standing
     // on it, whose body is what the tap is on; elsewhere to the label's.
     std::string standing;
     for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
-      if (e.optString("kind") == "npc" && e.optInt("x", 0) == x && e.optInt("y", 0) == y &&
-          e.optInt("floor", 0) == floor) {
+      if (e.optString("kind") == "npc" && intOf(e, "x", 0) == x && intOf(e, "y", 0) == y &&
+          intOf(e, "floor", 0) == floor) {
         standing = e.optString("id");
         break;
       }
@@ -75,7 +76,7 @@ void PlayerCommands::tap(int x, int y, const std::string& speaker) {
   }
   const droid::JSONArray entities = Json::array(state.snapshot, "entities");
   auto at = [&](const droid::JSONObject& e, int row) {
-    return e.optInt("x", 0) == x && e.optInt("y", 0) == row && e.optInt("floor", 0) == floor;
+    return intOf(e, "x", 0) == x && intOf(e, "y", 0) == row && intOf(e, "floor", 0) == floor;
   };
   for (const droid::JSONObject& e : Json::list(entities)) {
     if (!at(e, y)) continue;
@@ -128,7 +129,7 @@ int apart(int x1, int y1, int x2, int y2) { return std::max(std::abs(x1 - x2), s
 droid::JSONObject onFloor(const droid::JSONObject& snapshot, const std::string& id, int floor) {
   for (const droid::JSONObject& e : Json::list(Json::array(snapshot, "entities"))) {
     if (e.optString("id") == id) {
-      return e.optInt("floor", 0) == floor ? e : droid::JSONObject(nullptr);
+      return intOf(e, "floor", 0) == floor ? e : droid::JSONObject(nullptr);
     }
   }
   return droid::JSONObject(nullptr);
@@ -139,19 +140,19 @@ droid::JSONObject onFloor(const droid::JSONObject& snapshot, const std::string& 
 void PlayerCommands::talkTo(const std::string& id) {
   approach = {};
   const droid::JSONObject me = state.player();
-  const int floor = me.optInt("floor", 0);
-  const int px = me.optInt("x", 0);
-  const int py = me.optInt("y", 0);
+  const int floor = intOf(me, "floor", 0);
+  const int px = intOf(me, "x", 0);
+  const int py = intOf(me, "y", 0);
   const droid::JSONObject npc = onFloor(state.snapshot, id, floor);
   WorldView* scene = activity.scene();
-  if (!npc || !scene || apart(px, py, npc.optInt("x", 0), npc.optInt("y", 0)) <= 1) {
+  if (!npc || !scene || apart(px, py, intOf(npc, "x", 0), intOf(npc, "y", 0)) <= 1) {
     action("interact", Json::obj("entityId", id));
     return;
   }
   // Out of reach: walk to the free cell beside it nearest the player, as a
   // chase walks up to what it attacks, and talk on arrival.
-  const int nx = npc.optInt("x", 0);
-  const int ny = npc.optInt("y", 0);
+  const int nx = intOf(npc, "x", 0);
+  const int ny = intOf(npc, "y", 0);
   std::optional<std::pair<int, int>> best;
   int bestSteps = std::numeric_limits<int>::max();
   for (int dy = -1; dy <= 1; ++dy) {
@@ -176,15 +177,15 @@ void PlayerCommands::talkTo(const std::string& id) {
 void PlayerCommands::approachStep() {
   if (approach.id.empty()) return;
   const droid::JSONObject me = state.player();
-  const int floor = me.optInt("floor", 0);
+  const int floor = intOf(me, "floor", 0);
   const droid::JSONObject npc = onFloor(state.snapshot, approach.id, floor);
   if (!npc || floor != approach.floor) {
     approach = {};
     return;
   }
-  const int px = me.optInt("x", 0);
-  const int py = me.optInt("y", 0);
-  const bool beside = apart(px, py, npc.optInt("x", 0), npc.optInt("y", 0)) <= 1;
+  const int px = intOf(me, "x", 0);
+  const int py = intOf(me, "y", 0);
+  const bool beside = apart(px, py, intOf(npc, "x", 0), intOf(npc, "y", 0)) <= 1;
   const bool arrived = px == approach.x && py == approach.y;
   if (!beside && !arrived) return;
   const std::string id = approach.id;
@@ -198,10 +199,10 @@ bool PlayerCommands::groundTouch(droid::View* view, droid::MotionEvent& event) {
     groundGesture = nullptr;
     const auto cell = NativeDrag::tile(&activity, event.getRawX(), event.getRawY());
     if (cell && state.snapshot && areaSelection.empty()) {
-      const int floor = state.player().optInt("floor", 0);
+      const int floor = intOf(state.player(), "floor", 0);
       for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
-        if (e.optString("kind") != "item" || e.optInt("floor", 0) != floor ||
-            e.optInt("x", 0) != cell->first || e.optInt("y", 0) != cell->second) {
+        if (e.optString("kind") != "item" || intOf(e, "floor", 0) != floor ||
+            intOf(e, "x", 0) != cell->first || intOf(e, "y", 0) != cell->second) {
           continue;
         }
         const std::string bagId = e.optString("id");
@@ -255,19 +256,19 @@ void PlayerCommands::dropGround(const std::string& bagId, droid::JSONObject item
   if (!cell) return;
   action("moveGroundItem", Json::obj("bagId", bagId, "to",
                                      Json::obj("x", cell->first, "y", cell->second, "z",
-                                               state.player().optInt("floor", 0))));
+                                               intOf(state.player(), "floor", 0))));
 }
 
 void PlayerCommands::interactNearest() {
   const droid::JSONObject me = state.player();
-  const int floor = me.optInt("floor", 0);
+  const int floor = intOf(me, "floor", 0);
   const double px = me.optDouble("x", 0), py = me.optDouble("y", 0);
   droid::JSONObject best(nullptr);
   double bestDistance = 0;
   for (const droid::JSONObject& e : Json::list(Json::array(state.snapshot, "entities"))) {
     if (e.optString("kind") != "npc") continue;
     const double distance =
-        e.optInt("floor", 0) == floor
+        intOf(e, "floor", 0) == floor
             ? std::max(std::fabs(e.optDouble("x", 0) - px), std::fabs(e.optDouble("y", 0) - py))
             : std::numeric_limits<double>::infinity();
     if (!best || distance < bestDistance) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "droid/lang/text.h"
 #include "droid/lang/unicode.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
@@ -49,7 +51,7 @@ std::string NativeDepot::units(InventoryHost* activity, long long count) {
 
 bool NativeDepot::backpack(const JSONObject& entry) {
   if (entry.has("contents")) return true;
-  if (entry.optInt("containerSize", 0) > 0) return true;
+  if (intOf(entry, "containerSize", 0) > 0) return true;
   return entry.optString("slot") == "bag";
 }
 
@@ -167,8 +169,10 @@ JSONObject NativeDepot::grid(const JSONObject& layoutGrid, const JSONObject& pag
 
 int32_t NativeDepot::pageSize(const JSONObject& grid) {
   if (const JSONArray cells = grid.optJSONArray("cells")) return cells.length();
-  if (grid.has("perPage")) return grid.optInt("perPage", 0);
-  return grid.optInt("columns", 0) * grid.optInt("rows", 0);
+  if (grid.has("perPage")) return intOf(grid, "perPage", 0);
+  const long long cells =
+      static_cast<long long>(intOf(grid, "columns", 0)) * intOf(grid, "rows", 0);
+  return static_cast<int32_t>(std::clamp<long long>(cells, INT32_MIN, INT32_MAX));
 }
 
 std::vector<JSONObject> NativeDepot::storedEntries(const JSONObject& interaction,

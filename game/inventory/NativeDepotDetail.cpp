@@ -15,6 +15,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/features/Shops.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -167,11 +168,11 @@ void statRows(CommandContext* context, ReferenceWindow* w, const JSONObject& det
   const JSONObject text = ReferenceWindow::o(statStyle, "text");
   JSONObject labelStyle;
   labelStyle.put("size", text.optDouble("size", 0) * scale);
-  labelStyle.put("weight", text.optInt("weight", 400));
+  labelStyle.put("weight", intOf(text, "weight", 400));
   labelStyle.put("color", text.optString("color"));
   JSONObject valueStyle;
   valueStyle.put("size", text.optDouble("size", 0) * scale);
-  valueStyle.put("weight", statStyle.optInt("valueWeight", 700));
+  valueStyle.put("weight", intOf(statStyle, "valueWeight", 700));
   valueStyle.put("color", text.optString("color"));
   valueStyle.put("align", "right");
   const JSONArray columns = ReferenceWindow::list(statStyle, "columns");

@@ -217,7 +217,7 @@ void NativeDepot::render(InventoryHost* activity, const JSONObject& interaction)
   const int32_t listSize = pageSize(listGrid);
   const int32_t detailSize = pageSize(detailGrid);
   // A page without a cell, or a list grid without a column, has no layout.
-  if (listSize < 1 || detailSize < 1 || listGrid.optInt("columns", 0) < 1) {
+  if (listSize < 1 || detailSize < 1 || intOf(listGrid, "columns", 0) < 1) {
     throw droid::IllegalStateException("Layout da interface inválido");
   }
   const bool detail = selected >= 0;
@@ -601,8 +601,8 @@ void NativeDepot::emptyNote(InventoryHost* activity, ReferenceWindow* w, const J
   CommandContext* context = &activity->inventoryContext();
   Shops& shops = activity->shopState();
   const JSONArray dims = layout.optJSONArray("size");
-  const int width = dims ? dims.optInt(0, 0) : 0;
-  const int height = dims ? dims.optInt(1, 0) : 0;
+  const int width = dims ? intOf(dims, 0, 0) : 0;
+  const int height = dims ? intOf(dims, 1, 0) : 0;
   JSONObject style;
   style.put("rect",
             numbers({80.0, static_cast<double>(height / 2 - 60), static_cast<double>(width - 80),

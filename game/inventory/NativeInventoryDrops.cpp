@@ -10,6 +10,7 @@
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/input/CommandContext.h"
 #include "game/input/NativeDrag.h"
 #include "game/input/PlayerCommands.h"
@@ -142,13 +143,13 @@ void NativeInventory::dropOwned(const droid::JSONObject& item, const std::string
     return;
   }
   const droid::JSONObject target = Json::obj("kind", "ground", "x", tile->first, "y", tile->second,
-                                             "z", context->state().player().optInt("floor", 0));
+                                             "z", intOf(context->state().player(), "floor", 0));
   const std::shared_ptr<NativeInventory> self = shared_from_this();
   const droid::JSONObject copy = Json::copy(item);
   NativeDrag::amount(
       context, holder.get(), x, y, item, t("item.drop"),
       [self, copy, id, target, name](int64_t amount) {
-        const bool whole = !copy.optBoolean("stackable", false) && copy.optInt("quantity", 1) <= 1;
+        const bool whole = !copy.optBoolean("stackable", false) && intOf(copy, "quantity", 1) <= 1;
         const std::string told = NativeItemCard::dropped(self->context, name, whole ? 1 : amount);
         CommandContext* context = self->context;
         const droid::Runnable refresh = refreshOf(self.get());

@@ -17,6 +17,7 @@
 #include "game/art/ItemAnimation.h"
 #include "game/art/RarityArt.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
 #include "game/inventory/InventoryHost.h"
@@ -205,7 +206,7 @@ void NativeInventory::cellsOf(const std::string& bagId, int capacity) {
       std::shared_ptr<droid::View> view;
       if (owned) {
         const droid::JSONObject item = context->commands().item(owned.optString("id"));
-        view = slot(item, owned.optInt("quantity", 0), "", [weak, item](droid::View* cell) {
+        view = slot(item, intOf(owned, "quantity", 0), "", [weak, item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
         dragFrom(view.get(), item, "");
@@ -269,7 +270,7 @@ void NativeInventory::fill() {
       if (k < n) {
         const auto& [owned, item] = listed[static_cast<size_t>(k)];
         shown = item;
-        view = slot(item, owned.optInt("quantity", 0), "", [weak, item = item](droid::View* cell) {
+        view = slot(item, intOf(owned, "quantity", 0), "", [weak, item = item](droid::View* cell) {
           if (const auto self = weak.lock()) self->tapped(item, cell);
         });
         dragFrom(view.get(), item, "");

@@ -8,6 +8,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/view/edit_text.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -64,13 +65,13 @@ void NativeLoot::reopen(InventoryHost* activity, const std::string& id) {
     return;
   }
   const droid::JSONObject player = context.state().player();
-  if (player.optInt("floor", 0) != found.optInt("floor", 0)) {
+  if (intOf(player, "floor", 0) != intOf(found, "floor", 0)) {
     context.windows().closeDialog();
     return;
   }
   // Without "reach" the window stays only on the bag's own tile.
   const int distance = LootPick::distance(player, found);
-  const int reach = found.optInt("reach", 0);
+  const int reach = intOf(found, "reach", 0);
   if (reach >= distance) {
     open(activity, id);
   } else {

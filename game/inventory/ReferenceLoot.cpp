@@ -171,7 +171,9 @@ int64_t ReferenceLoot::minutes(const droid::JSONObject& bag) {
   const double seconds = bag.optDouble("expiresIn");
   const double up = std::ceil(seconds / 60);
   const int64_t whole = saturated<int64_t>(up);
-  return std::max<int64_t>(1, whole);
+  // Shown in whole minutes from one to a day's: a bag that lasts longer
+  // reads as lasting a day.
+  return std::clamp<int64_t>(whole, 1, sane::kDaySeconds / 60);
 }
 
 void ReferenceLoot::expiry(InventoryHost* activity, const droid::JSONObject& bag) {
@@ -258,7 +260,7 @@ void build(InventoryHost* activity, const std::string& bagId, const JSONObject& 
 
   // The page.
   const JSONObject rows = ReferenceWindow::o(L, "rows");
-  const int perPage = rows.optInt("perPage", 0);
+  const int perPage = intOf(rows, "perPage", 0);
   if (perPage < 1) missing("perPage");
   const int64_t count = static_cast<int64_t>(items.size()) + (gold > 0 && portrait ? 1 : 0);
   const int64_t pageCount = (count + perPage - 1) / perPage;
@@ -578,7 +580,8 @@ void itemRow(const LootRows& page, const JSONObject& entry, const JSONObject& it
   const std::vector<float>& checkOn = page.checkOn;
   const std::vector<float>& checkOff = page.checkOff;
   const std::string id = item.optString("id");
-  const int quantity = item.optInt("quantity", 1);
+  // A stack holds one or more; its stepper stays between one and that.
+  const int quantity = std::max(intOf(item, "quantity", 1), 1);
   const auto check = w.newCheck(holds(activity->lootSelected, id), ox, oy, checkOn, checkOff,
                                 "loot.item." + id, 1);
   const std::weak_ptr<ReferenceWindow::Check> checkWeak = check;

@@ -14,6 +14,7 @@
 #include "droid/view/linear_layout.h"
 #include "droid/view/popup.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/itemcard/ItemCardHost.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -97,7 +98,7 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
   if (!equipped && slot.empty() && item.has("survival") && !disposalLocked) {
     // The sale.
     const bool gold = item.has("ingredientSaleGold");
-    const long long amount = item.optInt(gold ? "ingredientSaleGold" : "skinSaleDiamonds", 0);
+    const long long amount = intOf(item, gold ? "ingredientSaleGold" : "skinSaleDiamonds", 0);
     const droid::Obj value =
         gold ? droid::Obj(host->cardCoinText(amount)) : droid::Obj(static_cast<long long>(amount));
     if (amount > 0) {
@@ -126,19 +127,19 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
     }
     if (item.has("upgradeCost")) {
       const droid::JSONObject cost = Json::object(item, "upgradeCost");
-      const int currency = cost.optInt("currency", 0);
+      const int currency = intOf(cost, "currency", 0);
       const std::string word =
           tr(currency == 2 ? "item.collection.diamonds" : "item.collection.fragments");
       const std::string price = currency == 1
                                     ? host->cardCoinText(cost.optLong("amount", 0))
-                                    : std::to_string(cost.optInt("amount", 0)) + " " + word;
+                                    : std::to_string(intOf(cost, "amount", 0)) + " " + word;
       const std::string label = trv("item.collection.upgradeTo", {droid::Obj(price)});
-      const int level = Json::object(item, "survival").optInt("level", 0);
+      const int level = intOf(Json::object(item, "survival"), "level", 0);
       auto button = pill(
           label, true,
           send("collectionUpgrade", Json::obj("itemId", id, "level", level, "view", "backpack")));
       if (cost.has("maxLevel")) {
-        const std::string maxText = std::to_string(cost.optInt("maxLevel", 0));
+        const std::string maxText = std::to_string(intOf(cost, "maxLevel", 0));
         button->contentDescription =
             label + ". " + trv("item.collection.holdHint", {droid::Obj(maxText)});
         const std::string message =
@@ -166,7 +167,7 @@ std::shared_ptr<droid::View> NativeItemCard::actions() {
     }
   }
 
-  const int quantity = item.optInt("quantity", 0);
+  const int quantity = intOf(item, "quantity", 0);
   if (slot.empty()) {
     if (!item.optBoolean("bound", false) && !item.optBoolean("marketOnly", false) &&
         !disposalLocked && quantity > 0) {

@@ -18,6 +18,7 @@
 #include "droid/view/text_view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/itemcard/ItemCardHost.h"
 #include "game/itemcard/NativeItemCard.h"
@@ -286,7 +287,7 @@ void NativeItemCard::titleLine(const std::shared_ptr<droid::LinearLayout>& conte
 // 3. The prismatic stars.
 void NativeItemCard::prismaticStars(const std::shared_ptr<droid::LinearLayout>& content) {
   const CartoonPalette& palette = skin->palette;
-  const int stars = item.optInt("stars", 0);
+  const int stars = intOf(item, "stars", 0);
   if (stars > 0) {
     // A missing multiplier counts as 1: the number text refuses NaN.
     const double multiplier = item.optDouble("starMultiplier", 1);
@@ -357,7 +358,7 @@ void NativeItemCard::requirements(const std::shared_ptr<droid::LinearLayout>& co
       levelMet = fact.met;
     }
   }
-  const int requiredLevel = item.optInt("requiredLevel", item.optInt("level", 1));
+  const int requiredLevel = intOf(item, "requiredLevel", intOf(item, "level", 1));
   const std::string line =
       classText.empty()
           ? trv("item.requiredLevel", {droid::Obj(requiredLevel)})
@@ -435,19 +436,20 @@ void NativeItemCard::durabilityAndWeight(const std::shared_ptr<droid::LinearLayo
   const I18n& i18n = *activity->i18n;
   if (item.has("durability") && item.optDouble("maxDurability", 0) != 0) {
     content->addView(row(KIT + "stats/durability.webp", tr("item.durability"),
-                         i18n.number(item.optDouble("durability", 0)) + " / " +
-                             i18n.number(item.optDouble("maxDurability", 0)),
+                         i18n.number(sane::amount(item.optDouble("durability", 0))) + " / " +
+                             i18n.number(sane::amount(item.optDouble("maxDurability", 0))),
                          palette.ink));
   }
   {
-    const double quantity = std::max(item.optDouble("quantity", 1), 1.0);
+    const double quantity = std::max(sane::amount(item.optDouble("quantity", 1)), 1.0);
     const std::string word = item.optString("weightUnit", "oz");
-    const double weight = item.optDouble("weight", 0);
+    const double weight = sane::amount(item.optDouble("weight", 0));
     const std::string value =
-        quantity > 1 ? trv("item.totalWeight",
-                           {droid::Obj(i18n.number(weight)), droid::Obj(word),
-                            droid::Obj(i18n.number(quantity * weight)), droid::Obj(word)})
-                     : i18n.number(weight) + " " + word;
+        quantity > 1
+            ? trv("item.totalWeight",
+                  {droid::Obj(i18n.number(weight)), droid::Obj(word),
+                   droid::Obj(i18n.number(sane::amount(quantity * weight))), droid::Obj(word)})
+            : i18n.number(weight) + " " + word;
     auto line = row(KIT + "stats/weight.webp", tr("item.weight"), value, palette.ink);
     line->setTag(droid::Obj(std::string("item.weight")));
     content->addView(line);
@@ -568,7 +570,7 @@ std::shared_ptr<droid::View> NativeItemCard::build() {
   outer->setClipToPadding(false);
   auto content = activity->col();
 
-  const int enhancement = item.optInt("enhancement", 0);
+  const int enhancement = intOf(item, "enhancement", 0);
 
   artFrame(content, rarityColor, enhancement);
   titleLine(content, rarityColor, enhancement);

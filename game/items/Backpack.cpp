@@ -4,6 +4,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -40,10 +41,10 @@ Backpack::Backpack(const droid::JSONObject& player)
     byId.emplace(id, row);
     const std::string container = row.optString("container");
     if (!container.empty()) {
-      cells[container][row.optInt("index", -1)] = row;
+      cells[container][intOf(row, "index", -1)] = row;
       holders[id] = container;
     }
-    const int quantity = row.optInt("quantity", 0);
+    const int quantity = intOf(row, "quantity", 0);
     const auto wornCount = equippedCount.find(id);
     const long long free = static_cast<long long>(quantity) -
                            (wornCount == equippedCount.end() ? 0 : wornCount->second);

@@ -11,19 +11,13 @@ namespace orvek {
 
 namespace {
 
-// An int of the data: a value that is no number gives the fallback, and a
-// number past the int range its nearest end.
-int intOf(const droid::JSONObject& object, const std::string& key, int fallback) {
-  const double value = object.optDouble(key);
-  return std::isnan(value) ? fallback : saturated<int>(value);
-}
-
 // A number of the data, with the fallback for a missing or unreadable value.
 // An infinite value is as unreadable as text: the locale's formatter refuses
-// it, and one odd row must not lose the whole card.
+// it, and one odd row must not lose the whole card. A finite number is
+// shown in at most nine digits.
 double numberOf(const droid::JSONObject& object, const std::string& key, double fallback) {
   const double value = object.optDouble(key, fallback);
-  return std::isfinite(value) ? value : fallback;
+  return std::isfinite(value) ? sane::signedAmount(value) : fallback;
 }
 
 // A number of the data without a fallback: not a number when it is missing,

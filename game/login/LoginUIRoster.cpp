@@ -13,6 +13,7 @@
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/login/LoginUI.h"
@@ -175,7 +176,7 @@ std::string LoginUI::details(const droid::JSONObject& character) {
   const std::string className = activity->state().className(
       Json::text(character, "classId"), Json::text(character, "sex"), *activity->i18n);
   return activity->t("auth.class_level", className,
-                     activity->i18n->integer(character.optInt("level", 1)));
+                     activity->i18n->integer(intOf(character, "level", 1)));
 }
 
 std::shared_ptr<droid::View> LoginUI::placeholder() {

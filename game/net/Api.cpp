@@ -313,6 +313,14 @@ std::string Api::localizedError(const std::exception& e) const {
     if (dynamic_cast<const UnreadableReplyException*>(current)) {
       return i18n->t("transport.unreadable_reply");
     }
+    if (dynamic_cast<const UnknownFrameException*>(current)) {
+      return i18n->t("transport.unknown_frame");
+    }
+    if (dynamic_cast<const ServerErrorException*>(current)) {
+      const std::string said = current->what();
+      const std::string key = said.empty() ? std::string() : errorKey(said);
+      return i18n->t(!key.empty() && i18n->has(key) ? key : "transport.server_error");
+    }
     if (dynamic_cast<const ClosedByServerException*>(current) ||
         dynamic_cast<const ReplyEndedException*>(current)) {
       return i18n->t("transport.server_closed");

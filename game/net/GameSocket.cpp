@@ -11,6 +11,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/net/NetErrors.h"
 #include "game/net/Protocol2.h"
 #include "game/net/Wire.h"
@@ -228,16 +229,16 @@ bool GameSocket::handle(const std::shared_ptr<Connection>& connection, int type,
           droid::IOException("Personagem conectado em outro dispositivo.")));
       return false;
     case 19:
-      throw droid::IOException(message.optString("message"));
+      throw ServerErrorException(message.optString("message"));
     default:
-      throw droid::IOException("Estado inválido.");
+      throw UnknownFrameException("Estado inválido.");
   }
 }
 
 bool GameSocket::onState(const std::shared_ptr<Connection>& connection,
                          const droid::JSONObject& message) {
   if (message.optBoolean("welcome", false)) {
-    if (message.optInt("protocol", 0) != PROTOCOL) throw droid::IOException("Atualize o cliente.");
+    if (intOf(message, "protocol", 0) != PROTOCOL) throw droid::IOException("Atualize o cliente.");
     {
       std::lock_guard<std::recursive_mutex> hold(lock);
       if (current != connection || !connection->active.load() || !started.load()) return false;

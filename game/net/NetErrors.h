@@ -19,6 +19,11 @@ DROID_DECLARE_EXCEPTION(URISyntaxException, droid::Exception, "java.net.URISynta
 DROID_DECLARE_EXCEPTION(UnreadableStateException, droid::IOException, "java.io.IOException");
 // a web API success whose body is no JSON object (an empty 204, a page);
 DROID_DECLARE_EXCEPTION(UnreadableReplyException, droid::JSONException, "org.json.JSONException");
+// a game frame of a kind this client does not know;
+DROID_DECLARE_EXCEPTION(UnknownFrameException, droid::IOException, "java.io.IOException");
+// the game server's error frame, its text as decoded: a text the bundles
+// know is shown as theirs, any other as a refusal by the server;
+DROID_DECLARE_EXCEPTION(ServerErrorException, droid::IOException, "java.io.IOException");
 // the game server's end of the game connection once it was reached;
 DROID_DECLARE_EXCEPTION(ClosedByServerException, droid::EOFException, "java.io.EOFException");
 // a web API reply the server ended before it was whole (nothing, or part).

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "droid/data/json.h"
+#include "game/common/Saturated.h"
 
 namespace droid {
 class Bitmap;
@@ -103,7 +104,7 @@ class GuildScene {
   static bool spectator(const droid::JSONObject& player) {
     if (!player) return false;
     const droid::JSONObject gvg = player.optJSONObject("gvg");
-    return gvg && gvg.has("id") && gvg.optInt("side", 0) < 0;
+    return gvg && gvg.has("id") && intOf(gvg, "side", 0) < 0;
   }
   // Whether a guild war holds the player: the player's "gvg" object has an
   // "id" and either a "respawn" above 0 or the "phase" "result".
@@ -111,7 +112,7 @@ class GuildScene {
     if (!player) return false;
     const droid::JSONObject gvg = player.optJSONObject("gvg");
     return gvg && gvg.has("id") &&
-           (gvg.optInt("respawn", 0) > 0 || gvg.optString("phase") == "result");
+           (intOf(gvg, "respawn", 0) > 0 || gvg.optString("phase") == "result");
   }
   // Whether the cell lies in the war area of the record on the war's floor.
   static bool cameraCell(const droid::JSONObject& area, int column, int row, int floor);

@@ -287,7 +287,7 @@ std::shared_ptr<droid::View> NativeTrainingSkills::tabs(GameContext* activity, b
   const std::shared_ptr<CartoonSkin> skin = activity->windows().cartoon();
   auto strip = activity->row();
   for (const bool spellsTab : {false, true}) {
-    const int points = activity->state().player().optInt("skillPoints", 0);
+    const int points = intOf(activity->state().player(), "skillPoints", 0);
     std::string caption;
     if (spellsTab && points > 0) {
       caption = activity->t("training.spells_points", activity->i18n->integer(points));

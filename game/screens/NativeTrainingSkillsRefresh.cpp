@@ -47,7 +47,7 @@ void NativeTrainingSkills::refresh() {
       classEntry.optString("id", ""), Json::text(player, "sex"), *activity->i18n);
   texts[identityLabel.get()] = player.optString("name", "") + " \u00B7 " + className;
   texts[levelLabel.get()] =
-      activity->t("training.characterLevel", activity->i18n->integer(player.optInt("level", 0)));
+      activity->t("training.characterLevel", activity->i18n->integer(intOf(player, "level", 0)));
 
   const double e = player.optDouble("exp");
   const double n = player.optDouble("nextLevelExp");
@@ -89,8 +89,8 @@ void NativeTrainingSkills::refresh() {
 
 std::string NativeTrainingSkills::levelText(const std::string& id) const {
   const droid::JSONObject skill = entry(id);
-  return activity->i18n->integer(static_cast<long long>(skill.optInt("level", 0)) +
-                                 skill.optInt("itemBonus", 0));
+  return activity->i18n->integer(static_cast<long long>(intOf(skill, "level", 0)) +
+                                 intOf(skill, "itemBonus", 0));
 }
 
 int NativeTrainingSkills::percentOf(const std::string& id) const { return percentOf(entry(id)); }

@@ -15,6 +15,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/view/image_view.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/session/GameContext.h"
 #include "game/session/GameState.h"
@@ -354,7 +355,7 @@ void HudNotice::renderReceipt(float scale) {
       continue;
     }
     ++shown;
-    const int count = item.optInt("count", 0);
+    const int count = intOf(item, "count", 0);
     auto image = std::make_shared<droid::ImageView>(activity);
     image->setScaleType(droid::ImageView::FIT_CENTER);
     std::shared_ptr<droid::Bitmap> picture;
@@ -375,7 +376,7 @@ void HudNotice::renderReceipt(float scale) {
     if (count > 1) receiptLabel("\u00D7" + std::to_string(count), s, 0);
   }
   const long long more =
-      std::min<long long>(std::max(0, receipt.optInt("more", 0)) + unlisted, INT32_MAX);
+      std::min<long long>(std::max(0, intOf(receipt, "more", 0)) + unlisted, INT32_MAX);
   if (more > 0) receiptLabel("+" + std::to_string(more), s, gap);
   const std::string detail = receipt.optString("detail");
   if (!detail.empty()) receiptLabel(detail, s, 2 * gap);

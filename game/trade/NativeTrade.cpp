@@ -16,6 +16,7 @@
 #include "droid/view/view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/i18n/I18nCatalog.h"
 #include "game/session/ActionSender.h"
@@ -200,7 +201,7 @@ NativeTrade::Window::Window(GameContext* activity, const JSONObject&, const std:
   layout = TradeModel::layout(window->portrait);
   text = Json::object(layout, "text");
   const JSONArray size = Json::array(layout, "size");
-  if (size.optInt(0, 0) != window->designWidth || size.optInt(1, 0) != window->designHeight) {
+  if (intOf(size, 0, 0) != window->designWidth || intOf(size, 1, 0) != window->designHeight) {
     throw droid::IllegalStateException("Trade layout does not match the window plate");
   }
 }
@@ -217,7 +218,7 @@ void NativeTrade::Window::build(GameContext* activity, const JSONObject& trade) 
     open(activity, partner, cancel);
   } else {
     const bool invited = phase == "invited";
-    JSONObject message = NativeTrade::style(text.optInt("message", 0), 700, ink, "center");
+    JSONObject message = NativeTrade::style(intOf(text, "message", 0), 700, ink, "center");
     message.put("lines", 2);
     const std::vector<float> m = NativeTrade::box(layout, "message");
     window->label(activity->t(invited ? "trade.invited" : "trade.waiting", partner), message, m[0],
@@ -250,7 +251,7 @@ std::shared_ptr<NativeTrade::Button> NativeTrade::Window::button(GameContext* ac
   window->art3(primary ? "tab-gold" : "tab-purple", r[0], r[1], r[2], r[3],
                ReferenceWindow::o(window->arts, "tab").optJSONArray("slice"));
   made->label = window->label(
-      caption, NativeTrade::style(text.optInt("button", 0), 700, window->palette.ink, "center"),
+      caption, NativeTrade::style(intOf(text, "button", 0), 700, window->palette.ink, "center"),
       r[0] + 20, r[1], r[2] - 40, r[3]);
   made->hit = window->hit(r, caption, action);
   made->disabled = window->disabled(r, made->hit);
@@ -270,7 +271,7 @@ void NativeTrade::Window::setEnabled(Button& button, bool enabled) {
 void NativeTrade::Window::status(GameContext* activity, Status& status,
                                  const std::vector<float>& r) {
   const float x = r[0], y = r[1], w = r[2], h = r[3];
-  const int s = text.optInt("status", 0);
+  const int s = intOf(text, "status", 0);
   const JSONArray tab = ReferenceWindow::o(window->arts, "tab").optJSONArray("slice");
   const JSONArray pill = ReferenceWindow::o(window->arts, "pill").optJSONArray("slice");
   status.confirmed.push_back(window->art3("tab-gold", x, y, w, h, tab));
@@ -344,7 +345,7 @@ void NativeTrade::Window::open(GameContext* activity, const std::string& partner
                            const std::vector<float>& r) {
     return window->label(words, look, r[0], r[1], r[2], r[3]);
   };
-  const auto sized = [&](const char* name) { return text.optInt(name, 0); };
+  const auto sized = [&](const char* name) { return intOf(text, name, 0); };
 
   labelAt(activity->t("trade.mine"), NativeTrade::style(sized("name"), palette.label, "left"),
           NativeTrade::box(mine, "name"));
@@ -596,7 +597,7 @@ void NativeTrade::Window::bindOffer(GameContext* activity, Cell* cell, const JSO
   const JSONObject localized = I18nCatalog::localizeOwnedItem(item, activity->i18n);
   const std::string name = localized.optString("name");
   const bool stackable = localized.optBoolean("stackable", false);
-  const int count = localized.optInt("quantity", 0);
+  const int count = intOf(localized, "quantity", 0);
   cell->item = item;
   cell->id = item.optString("id");
   cell->icon->setImageDrawable(window->itemArt(localized, cell->iconRect[2], cell->iconRect[3]));
@@ -628,7 +629,7 @@ void NativeTrade::Window::bindBag(GameContext* activity, Cell* cell, const JSONO
       cell->icon->setImageDrawable(
           window->itemArt(localized, cell->iconRect[2], cell->iconRect[3]));
       if (localized.optBoolean("stackable", false)) {
-        cell->tail->setText(activity->i18n->integer(localized.optInt("quantity", 0)));
+        cell->tail->setText(activity->i18n->integer(intOf(localized, "quantity", 0)));
         visible(cell->tail.get(), true);
       } else {
         visible(cell->tail.get(), false);
@@ -686,7 +687,7 @@ void NativeTrade::Window::commitQuantity(GameContext* activity, Cell* cell) {
     NativeTrade::refuse(activity, e);
   }
   if (!sent && cell->item)
-    cell->quantity->setText(std::to_string(cell->item.optInt("quantity", 0)));
+    cell->quantity->setText(std::to_string(intOf(cell->item, "quantity", 0)));
 }
 
 void NativeTrade::Window::turn(GameContext* activity, int step) {

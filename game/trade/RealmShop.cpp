@@ -22,6 +22,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/net/Api.h"
 #include "game/net/BuildInfo.h"
@@ -168,10 +169,10 @@ void RealmShop::show(Merchants* merchants, const droid::JSONObject& reply) {
   }
 
   if (reply.has("vipLevel")) {
-    std::shared_ptr<droid::TextView> strip =
-        skin->strip(activity->t("realmShop.level", std::to_string(reply.optInt("vipLevel", 0)),
-                                std::to_string(reply.optInt("vipPoints", 0)),
-                                std::to_string(reply.optInt("vipNextPoints", 0))));
+    std::shared_ptr<droid::TextView> strip = skin->strip(
+        activity->t("realmShop.level", std::to_string(sane::count(reply.optLong("vipLevel", 0))),
+                    std::to_string(sane::count(reply.optLong("vipPoints", 0))),
+                    std::to_string(sane::count(reply.optLong("vipNextPoints", 0)))));
     strip->setTag(droid::Obj(std::string("realmShop.level")));
     add(activity, column.get(), strip, 14);
   }
@@ -246,7 +247,7 @@ std::shared_ptr<droid::LinearLayout> RealmShop::card(
   column->addView(label, titleParams);
 
   const std::string id = offer.optString("id");
-  const std::string text = price(offer.optInt("priceCents", 0));
+  const std::string text = price(intOf(offer, "priceCents", 0));
   // One order at a time per card: clicks while its "create" runs are ignored.
   const auto running = std::make_shared<bool>(false);
   const std::weak_ptr<droid::CheckBox> box = foreign;

@@ -8,6 +8,7 @@
 #include "droid/lang/jstr.h"
 #include "droid/lang/numbers.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -71,7 +72,7 @@ JSONObject TradeModel::shown(const JSONObject& trade, const JSONObject& pending)
 JSONObject TradeModel::offerOf(const JSONObject& side) {
   JSONArray items;
   for (const JSONObject& row : Json::list(Json::array(side, "items"))) {
-    items.put(line(row.optString("id"), row.optInt("quantity", 0)));
+    items.put(line(row.optString("id"), intOf(row, "quantity", 0)));
   }
   return offer(items, side ? side.optLong("gold", 0) : 0);
 }
@@ -94,7 +95,7 @@ std::vector<JSONObject> TradeModel::offerable(const JSONObject& player) {
   std::vector<JSONObject> out;
   for (const JSONObject& item : Json::list(Json::array(player, "inventory"))) {
     if (item.optBoolean("equipped", false) || item.optBoolean("bound", false) ||
-        item.optBoolean("marketOnly", false) || item.optInt("quantity", 0) <= 0) {
+        item.optBoolean("marketOnly", false) || intOf(item, "quantity", 0) <= 0) {
       continue;
     }
     out.push_back(item);
@@ -136,7 +137,7 @@ std::vector<JSONObject> TradeModel::mineItems(const JSONObject& trade, const JSO
         continue;
       }
       JSONObject copy = Json::copy(source);
-      copy.put("quantity", row.optInt("quantity", 0));
+      copy.put("quantity", intOf(row, "quantity", 0));
       out.push_back(copy);
     }
     return out;
@@ -154,7 +155,7 @@ JSONObject TradeModel::toggle(const JSONObject& offer, const JSONObject& item) {
   if (static_cast<int>(rows.size()) >= MAX_LINES) refuse("trade.error.lines");
   JSONArray items;
   for (const JSONObject& row : rows) items.put(row);
-  items.put(line(id, item.optInt("quantity", 0)));
+  items.put(line(id, intOf(item, "quantity", 0)));
   return TradeModel::offer(items, offer.optLong("gold", 0));
 }
 
@@ -199,7 +200,7 @@ JSONObject TradeModel::quantity(const JSONObject& offer, const std::string& id,
                                 const std::string& text, const JSONObject& player) {
   const JSONObject item = owned(player, id);
   if (!item || !marked(offer).count(id)) refuse("trade.error.item");
-  const long long value = units(text, item.optInt("quantity", 0));
+  const long long value = units(text, intOf(item, "quantity", 0));
   if (value <= 0) refuse("trade.error.quantity");
   JSONArray items;
   for (const JSONObject& row : lines(offer)) {
@@ -217,8 +218,8 @@ void TradeModel::check(const JSONObject& offer, const JSONObject& player) {
     const std::string id = row.optString("id", "");
     const JSONObject item = find(items, id);
     if (!item || !seen.insert(id).second) refuse("trade.error.item");
-    const int wanted = row.optInt("quantity", 0);
-    if (wanted < 1 || item.optInt("quantity", 0) < wanted) refuse("trade.error.quantity");
+    const int wanted = intOf(row, "quantity", 0);
+    if (wanted < 1 || intOf(item, "quantity", 0) < wanted) refuse("trade.error.quantity");
   }
   const long long gold = offer.optLong("gold", 0);
   if (gold < 0 || gold > player.optLong("gold", 0)) refuse("trade.error.gold");
@@ -233,7 +234,7 @@ bool TradeModel::same(const JSONObject& a, const JSONObject& b) {
   // maps must agree both ways, so [A, A] never equals [A, B].
   const auto index = [](const std::vector<JSONObject>& rows) {
     std::unordered_map<std::string, int> out;
-    for (const JSONObject& row : rows) out[row.optString("id")] = row.optInt("quantity", 0);
+    for (const JSONObject& row : rows) out[row.optString("id")] = intOf(row, "quantity", 0);
     return out;
   };
   return index(left) == index(right);

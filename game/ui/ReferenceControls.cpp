@@ -17,6 +17,7 @@
 #include "droid/view/text_view.h"
 #include "droid/view/view_misc.h"
 #include "game/art/RarityArt.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/session/GameContext.h"
 #include "game/session/WindowShell.h"
@@ -53,7 +54,7 @@ std::shared_ptr<droid::Typeface> ReferenceWindow::font(int weight) {
 
 float ReferenceWindow::measure(const std::string& text, const droid::JSONObject& style) {
   droid::Paint paint;
-  paint.setTypeface(font(style.optInt("weight", 400)));
+  paint.setTypeface(font(intOf(style, "weight", 400)));
   paint.setTextSize(px(style));
   return paint.measureText(text) / scale;
 }
@@ -69,7 +70,7 @@ void ReferenceWindow::styleText(droid::TextView& view, const droid::JSONObject& 
     view.setTypeface(
         activity->windows().cartoon()->typeface(o(layout_, "titleFont").optString("family"), 400));
   } else {
-    view.setTypeface(font(style.optInt("weight", 400)));
+    view.setTypeface(font(intOf(style, "weight", 400)));
   }
   view.setTextColor(colour);
   view.setIncludeFontPadding(false);
@@ -103,7 +104,7 @@ std::shared_ptr<droid::TextView> ReferenceWindow::label(const std::string& text,
                                                         float y, float w, float h,
                                                         const int* colour,
                                                         const std::string* align) {
-  const int lines = style.optInt("lines", 1);
+  const int lines = intOf(style, "lines", 1);
   const std::string shown =
       style.optBoolean("upper", false)
           ? droid::jstr::toUpperCase(text, droid::Locale(activity->i18n->code()))

@@ -17,6 +17,7 @@
 #include "droid/lang/unicode.h"
 #include "droid/view/image_view.h"
 #include "droid/view/view_misc.h"
+#include "game/common/Saturated.h"
 #include "game/net/Updater.h"
 #include "game/session/GameContext.h"
 #include "game/session/InventoryPanel.h"
@@ -157,8 +158,8 @@ ReferenceWindow::ReferenceWindow(GameContext* activity, const std::string& kind,
       kind == "loot" || kind == "shop" || kind == "shop-list" ? kind : std::string("window");
   spec = o(o(layout_, key), portrait ? "portrait" : "landscape");
   const droid::JSONArray size = list(spec, "size");
-  designWidth = size.optInt(0, 0);
-  designHeight = size.optInt(1, 0);
+  designWidth = intOf(size, 0, 0);
+  designHeight = intOf(size, 1, 0);
   // A design without a size would scale to infinity.
   if (designWidth <= 0 || designHeight <= 0) missing("size");
   const int margin = activity->dp(8);
@@ -298,8 +299,8 @@ std::shared_ptr<droid::View> ReferenceWindow::art(const std::string& name, float
 std::shared_ptr<droid::View> ReferenceWindow::art3(const std::string& name, float x, float y,
                                                    float w, float h,
                                                    const droid::JSONArray& slice) {
-  const int left = slice ? slice.optInt(0, 0) : 0;
-  const int right = slice ? slice.optInt(2, 0) : 0;
+  const int left = slice ? intOf(slice, 0, 0) : 0;
+  const int right = slice ? intOf(slice, 2, 0) : 0;
   auto view = std::make_shared<droid::View>(activity);
   view->setBackground(std::make_shared<HSlice>(bitmap(name), left, right));
   atView(view, x, y, w, h);

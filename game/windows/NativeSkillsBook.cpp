@@ -22,6 +22,7 @@
 #include "droid/view/view_misc.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
 #include "game/input/PlayerCommands.h"
@@ -50,8 +51,8 @@ using Linear = droid::LinearLayout::LayoutParams;
 using Frame = droid::FrameLayout::LayoutParams;
 
 bool support(const droid::JSONObject& skill) { return !skill.optString("support").empty(); }
-int requiredLevel(const droid::JSONObject& skill) { return skill.optInt("requiredLevel", 1); }
-int maxRank(const droid::JSONObject& skill) { return skill.optInt("maxSkillLevel", 10); }
+int requiredLevel(const droid::JSONObject& skill) { return intOf(skill, "requiredLevel", 1); }
+int maxRank(const droid::JSONObject& skill) { return intOf(skill, "maxSkillLevel", 10); }
 
 // What the spells page and the detail panel derive from the screen.
 struct Screen {
@@ -106,20 +107,20 @@ std::string NativeSkillsBook::upgradedSkill;
 // --- Skill rules --------------------------------------------------------------------
 
 int NativeSkillsBook::rank(CommandContext* activity, const droid::JSONObject& skill) {
-  return Json::object(activity->state().player(), "skillRanks").optInt(skill.optString("id"), 1);
+  return intOf(Json::object(activity->state().player(), "skillRanks"), skill.optString("id"), 1);
 }
 
 bool NativeSkillsBook::upgradable(CommandContext* activity, const droid::JSONObject& skill) {
   if (support(skill)) return false;
   const droid::JSONObject player = activity->state().player();
-  return rank(activity, skill) < maxRank(skill) && player.optInt("skillPoints", 0) > 0 &&
-         player.optInt("level", 0) >= requiredLevel(skill);
+  return rank(activity, skill) < maxRank(skill) && intOf(player, "skillPoints", 0) > 0 &&
+         intOf(player, "level", 0) >= requiredLevel(skill);
 }
 
 std::string NativeSkillsBook::upgradeBlocked(CommandContext* activity,
                                              const droid::JSONObject& skill) {
   if (rank(activity, skill) >= maxRank(skill)) return activity->t("window.max_rank");
-  if (activity->state().player().optInt("level", 0) < requiredLevel(skill)) {
+  if (intOf(activity->state().player(), "level", 0) < requiredLevel(skill)) {
     return activity->t("window.requires_level", activity->i18n->integer(requiredLevel(skill)));
   }
   return activity->t("window.no_points");
@@ -179,7 +180,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
   const CartoonPalette& palette = skin->palette;
   const droid::JSONObject player = activity->state().player();
   const bool god = player.optBoolean("god", false);
-  const int level = player.optInt("level", 0);
+  const int level = intOf(player, "level", 0);
   const Screen where = screen(activity);
 
   std::shared_ptr<droid::LinearLayout> holder = where.portrait ? activity->col() : activity->row();
@@ -278,7 +279,7 @@ std::shared_ptr<droid::View> NativeSkillsBook::spells(CommandContext* activity) 
     holder->addView(detail, params);
   }
 
-  const int points = player.optInt("skillPoints", 0);
+  const int points = intOf(player, "skillPoints", 0);
   auto banner =
       label(activity, activity->t("window.points_available", activity->i18n->integer(points)), 15,
             points > 0 ? palette.ink : palette.paper, 800);

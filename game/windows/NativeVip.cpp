@@ -13,6 +13,7 @@
 #include "droid/view/view.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/i18n/I18n.h"
 #include "game/input/CommandContext.h"
@@ -168,7 +169,7 @@ void NativeVip::render(CommandContext* activity) {
       if (missing)
         recordOnce(activity,
                    droid::IllegalStateException("VIP class missing from the catalog: " + type));
-      const std::string level = i18n.integer(entry.optInt("level", 1));
+      const std::string level = i18n.integer(sane::count(intOf(entry, "level", 1)));
 
       w->surface("loot-row", 70, y, W - 140, H)->setTag(droid::Obj("vip.row." + key));
       auto dot = std::make_shared<droid::View>(activity);

@@ -133,8 +133,8 @@ std::string caption(CommandContext* activity, const JSONObject& node) {
 std::shared_ptr<droid::Drawable> piece(const CartoonSkin& skin, const std::string& name,
                                        const JSONObject& g, int width, int height, float scale) {
   if (name == "panel") {
-    if (g.optInt("x", 0) == 0 && g.optInt("y", 0) == 0 && g.optInt("w", 0) == width &&
-        g.optInt("h", 0) == height) {
+    if (intOf(g, "x", 0) == 0 && intOf(g, "y", 0) == 0 && intOf(g, "w", 0) == width &&
+        intOf(g, "h", 0) == height) {
       return nullptr;
     }
     return skin.group();

@@ -9,6 +9,7 @@
 #include "game/art/BasicVisuals.h"
 #include "game/art/DamageText.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/net/Translator.h"
 #include "game/net/Updater.h"
 #include "game/world/CombatMath.h"
@@ -47,8 +48,8 @@ void CombatVisuals::ingest(const droid::JSONObject& state, long long now) {
   walls.clear();
   for (const droid::JSONObject& wall : Json::list(Json::array(state, "magicWalls"))) {
     walls.push_back(
-        Json::objv({"kind", "magicWall", "x", wall.optInt("x", 0), "y", wall.optInt("y", 0),
-                    "floor", wall.optInt("floor", 0), "startsAt", wall.optDouble("startsAt")}));
+        Json::objv({"kind", "magicWall", "x", intOf(wall, "x", 0), "y", intOf(wall, "y", 0),
+                    "floor", intOf(wall, "floor", 0), "startsAt", wall.optDouble("startsAt")}));
   }
   respawnWarnings = Json::list(Json::array(state, "respawnWarnings"));
   stateAt = now;
@@ -108,7 +109,7 @@ void CombatVisuals::event(const droid::JSONObject& e, long long now, const std::
   } else if (type == "training_level") {
     if (entity(targetId) && age <= 799) banners.addSkill(targetId, local, e.optString("effectId"));
   } else if (type == "experience") {
-    if (age <= 999 && e.optInt("amount", 0) > 0) addExperience(e, local);
+    if (age <= 999 && intOf(e, "amount", 0) > 0) addExperience(e, local);
   } else if (type == "mana_drain") {
     if (age <= 949) {
       Number n;
@@ -158,7 +159,7 @@ void CombatVisuals::event(const droid::JSONObject& e, long long now, const std::
     plain("collection_area");
   } else if (type == "block") {
     const droid::JSONObject block = Json::object(catalogue, "combatFX").optJSONObject("block");
-    if (block && age < block.optInt("durationMs", 0)) plain("block");
+    if (block && age < intOf(block, "durationMs", 0)) plain("block");
   } else if (type == "damage" || type == "heal" || type == "resurrection" || type == "cleanse" ||
              type == "immune") {
     hit(e, type, visual, basic, local, age, playerId);
@@ -177,7 +178,7 @@ void CombatVisuals::cast(const droid::JSONObject& e, const droid::JSONObject& sk
   long long duration = 0;
   if (!speed) {
     const long long minFrames =
-        castDef && castDef.has("frameDurationsMs") ? castDef.optInt("durationMs", 0) : 0;
+        castDef && castDef.has("frameDurationsMs") ? intOf(castDef, "durationMs", 0) : 0;
     duration = std::max({200LL, eventMs, minFrames});
   }
   std::string actor;
@@ -189,7 +190,7 @@ void CombatVisuals::cast(const droid::JSONObject& e, const droid::JSONObject& sk
                                        "c:" + execution, actor, false, false);
   if (fx) fx->support = speed;
 
-  const int waves = skillDef.optInt("waves", 1);
+  const int waves = intOf(skillDef, "waves", 1);
   const std::string fall = visual.optString("fall");
   if (waves > 1 && !fall.empty() && Json::object(skillDef, "area").has("cells")) {
     const double interval = skillDef.optDouble("interval");
@@ -359,7 +360,7 @@ void CombatVisuals::statuses(const droid::JSONObject& state, long long now) {
       const auto shot = oneShots.find(key);
       if (shot != oneShots.end() && shot->second == expiresAt) continue;
       oneShots[key] = expiresAt;
-      const long long length = Json::object(sheets, name).optInt("durationMs", 0);
+      const long long length = intOf(Json::object(sheets, name), "durationMs", 0);
       if (length <= 0)
         throw droid::IllegalStateException("Missing one-shot buff animation duration");
       const long long started =

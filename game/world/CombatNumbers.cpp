@@ -7,6 +7,7 @@
 #include "droid/content/resources.h"
 #include "droid/lang/exceptions.h"
 #include "droid/lang/unicode.h"
+#include "game/common/Saturated.h"
 #include "game/i18n/I18n.h"
 #include "game/net/Updater.h"
 #include "game/world/CombatVisuals.h"
@@ -49,7 +50,7 @@ void CombatVisuals::drawNumber(const Number& number, long long now) {
     }
     const std::u16string units = droid::jstr::toU16(number.text);
     const auto glyph = [this](char16_t c) {
-      return fontWidths.optInt(std::to_string(static_cast<int>(c)), 8);
+      return intOf(fontWidths, std::to_string(static_cast<int>(c)), 8);
     };
     float run = 0;
     for (const char16_t c : units) run += static_cast<float>(glyph(c) - 1) * k;

@@ -14,6 +14,7 @@
 #include "droid/lang/numbers.h"
 #include "droid/lang/unicode.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/labels/PotionText.h"
 #include "game/net/Api.h"
 #include "game/world/CombatMath.h"
@@ -57,7 +58,7 @@ uint32_t fmix32(uint32_t h) {
 }
 
 bool onFloor(const droid::JSONObject& object, int floor) {
-  return object.optInt("floor", 0) == floor;
+  return intOf(object, "floor", 0) == floor;
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ CombatVisuals::CombatVisuals(WorldView* viewIn, const droid::JSONObject& catalog
 CombatVisuals::Mark::Mark(const droid::JSONObject& event, long long atIn)
     : x(static_cast<float>(std::floor(event.optDouble("x")))),
       y(static_cast<float>(std::floor(event.optDouble("y")))),
-      floor(event.optInt("floor", 0)),
+      floor(intOf(event, "floor", 0)),
       at(atIn) {}
 
 // --- Tables and helpers --------------------------------------------------------------
@@ -131,7 +132,7 @@ int CombatVisuals::step(const droid::JSONObject& sheet, long long age) {
   const droid::JSONArray durations = sheet.has(kFrameDurations)
                                          ? sheet.optJSONArray(kFrameDurations)
                                          : sheet.optJSONArray("durations");
-  const int frames = std::max(1, sheet.optInt("frames", 1));
+  const int frames = std::max(1, intOf(sheet, "frames", 1));
   const bool loop = sheet.optBoolean("loop", false);
   if (durations && durations.length() > 0) {
     long long total = 0;
@@ -144,7 +145,7 @@ int CombatVisuals::step(const droid::JSONObject& sheet, long long age) {
     }
     return frames - 1;
   }
-  const long long d = std::max(1, sheet.optInt("ms", 100));
+  const long long d = std::max(1, intOf(sheet, "ms", 100));
   const long long k = age / d;
   return static_cast<int>(loop ? k % frames : std::min<long long>(k, frames - 1));
 }
@@ -248,12 +249,12 @@ void CombatVisuals::addMark(Mark mark) {
 
 void CombatVisuals::addExperience(const droid::JSONObject& event, long long now) {
   const long long amount = event.optLong("amount", 0);
-  const int floor = event.optInt("floor", 0), x = event.optInt("x", 0), y = event.optInt("y", 0);
+  const int floor = intOf(event, "floor", 0), x = intOf(event, "x", 0), y = intOf(event, "y", 0);
   for (Number& n : numbers) {
     if (n.source.optString("type") != "experience" || n.start > now || now - n.start > 400)
       continue;
-    if (n.source.optInt("floor", 0) != floor || n.source.optInt("x", 0) != x ||
-        n.source.optInt("y", 0) != y)
+    if (intOf(n.source, "floor", 0) != floor || intOf(n.source, "x", 0) != x ||
+        intOf(n.source, "y", 0) != y)
       continue;
     // The merged amount is held at the 64-bit range.
     long long sum;
@@ -337,8 +338,8 @@ void CombatVisuals::drawSheet(const droid::JSONObject& sheet, const droid::JSONO
   const std::shared_ptr<WorldView::Texture> texture = view->texture(urlOf(sheet));
   if (!texture) return;
   const float P = view->tileSize.load(), ox = view->cameraX.load(), oy = view->cameraY.load();
-  const int w = sheet.optInt("frameWidth", 32), h = sheet.optInt("frameHeight", 32);
-  const int columns = std::max(1, sheet.optInt("columns", 1));
+  const int w = intOf(sheet, "frameWidth", 32), h = intOf(sheet, "frameHeight", 32);
+  const int columns = std::max(1, intOf(sheet, "columns", 1));
   const int s = step(sheet, age);
   const int d = direction(placement);
 
@@ -347,13 +348,13 @@ void CombatVisuals::drawSheet(const droid::JSONObject& sheet, const droid::JSONO
     n = frame;
   } else if (const droid::JSONArray map = sheet.optJSONArray("directionMap");
              map && map.length() > 0) {
-    n = map.optInt(d, 0);
+    n = intOf(map, d, 0);
   } else if (const droid::JSONArray sequence = sheet.optJSONArray("sequence");
              sequence && sequence.length() > 0) {
-    n = sequence.optInt(s, 0);
+    n = intOf(sequence, s, 0);
   }
   const bool rows =
-      sheet.optInt("directionRows", 1) >= 2 || (classicForm && sheet.optInt("directions", 1) >= 2);
+      intOf(sheet, "directionRows", 1) >= 2 || (classicForm && intOf(sheet, "directions", 1) >= 2);
   const int r = rows ? d : 0;
 
   float m;
@@ -378,7 +379,7 @@ void CombatVisuals::drawSheet(const droid::JSONObject& sheet, const droid::JSONO
 
   const float cx = ox + (x + 0.5f) * P;
   float cy = oy + (y + 0.5f) * P;
-  if (classicForm && sheet.optInt("classicId", 0) == 231) cy -= 1.4f * P;
+  if (classicForm && intOf(sheet, "classicId", 0) == 231) cy -= 1.4f * P;
 
   const float W = static_cast<float>(w) * m, H = static_cast<float>(h) * m;
   const float srcX = static_cast<float>(w * (n % columns));

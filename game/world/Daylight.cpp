@@ -10,6 +10,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/numbers.h"
 #include "droid/lang/system.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 
@@ -74,7 +75,7 @@ void Daylight::terrain(const std::string& key, const std::vector<droid::JSONObje
                        int floor, const std::function<int(long long)>& kindOf) {
   terrainCount = 0;
   for (const droid::JSONObject& tile : tiles) {
-    if (tile.optInt("floor", 0) != floor) continue;
+    if (intOf(tile, "floor", 0) != floor) continue;
     const int kind = kindOf(tile.optLong("gid", 0));
     if (kind < 0 || kind >= static_cast<int>(LIGHTS.size())) continue;
     const size_t needed = static_cast<size_t>(terrainCount + 1) * 4;
@@ -82,8 +83,8 @@ void Daylight::terrain(const std::string& key, const std::vector<droid::JSONObje
       terrainLights.resize(std::max<size_t>(16 * 4, terrainLights.size() * 2));
     }
     double* light = terrainLights.data() + static_cast<size_t>(terrainCount) * 4;
-    light[0] = tile.optInt("x", 0) + 0.5;
-    light[1] = tile.optInt("y", 0) + 0.5;
+    light[0] = intOf(tile, "x", 0) + 0.5;
+    light[1] = intOf(tile, "y", 0) + 0.5;
     light[2] = LIGHTS[static_cast<size_t>(kind)].radius;
     light[3] = LIGHTS[static_cast<size_t>(kind)].intensity;
     ++terrainCount;

@@ -209,8 +209,8 @@ void NativeStepMotion::accept(const droid::JSONObject& incoming, double now, dou
                            [&](const std::shared_ptr<Segment>& s) { return s->sequence == id; });
     if (it == pending.end()) continue;
     const Segment& segment = **it;
-    if (!result.optBoolean("accepted", false) || result.optInt("x", 0) != segment.to.x ||
-        result.optInt("y", 0) != segment.to.y || result.optInt("floor", 0) != floor) {
+    if (!result.optBoolean("accepted", false) || intOf(result, "x", 0) != segment.to.x ||
+        intOf(result, "y", 0) != segment.to.y || intOf(result, "floor", 0) != floor) {
       reconcileNeeded = true;
       break;
     }

@@ -5,6 +5,7 @@
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 #include "game/pvp/GuildScene.h"
 
 namespace orvek {
@@ -39,12 +40,12 @@ droid::JSONObject TargetSelection::target(const droid::JSONObject& state, const 
   if (!gvg) return nullptr;
   const droid::JSONArray structures = gvg.optJSONArray("structures");
   if (!structures) return nullptr;
-  const int ownSide = gvg.optInt("side", 0);
+  const int ownSide = intOf(gvg, "side", 0);
   for (int i = 0, n = structures.length(); i < n; ++i) {
     const droid::JSONObject structure = structures.optJSONObject(i);
     if (!structure || structure.optString("target") != key) continue;
-    if (structure.optInt("hp", 0) <= 0 || structure.optInt("build", 0) >= 1) continue;
-    const int side = structure.optInt("side", 0);
+    if (intOf(structure, "hp", 0) <= 0 || intOf(structure, "build", 0) >= 1) continue;
+    const int side = intOf(structure, "side", 0);
     if (side == ownSide) continue;
     std::string name;
     const droid::JSONArray teams = gvg.optJSONArray("teams");

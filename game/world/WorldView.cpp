@@ -23,6 +23,7 @@
 #include "game/art/CharacterPack.h"
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 #include "game/world/Camera.h"
 #include "game/world/NativeNameRenderer.h"
 #include "game/world/WorldViewRecords.h"
@@ -143,7 +144,7 @@ void WorldView::accept(const droid::JSONObject& state, bool welcome, long long t
     if (key != built) pendingMap = map;
   }
 
-  if (player.optInt("floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
+  if (intOf(player, "floor", 0) != navigationFloor || map.optString("terrainKey") != navigationKey)
     readNavigation(map, player);
 
   const bool spectatorChange =
@@ -188,13 +189,13 @@ void WorldView::readNavigation(const droid::JSONObject& map, const droid::JSONOb
     const droid::JSONArray entry = navigation.optJSONArray(i);
     if (!entry || entry.length() != 3 || entry.opt(2).index() != 2)
       throw droid::IllegalArgumentException("Invalid authoritative navigation cell");
-    const long long key = cell(entry.optInt(0, 0), entry.optInt(1, 0));
+    const long long key = cell(intOf(entry, 0, 0), intOf(entry, 1, 0));
     cells.insert(key);
     if (!std::get<2>(entry.opt(2))) closed.insert(key);
   }
   navigationCells = std::move(cells);
   closedCells = std::move(closed);
-  navigationFloor = player.optInt("floor", 0);
+  navigationFloor = intOf(player, "floor", 0);
   navigationKey = map.optString("terrainKey");
 }
 
@@ -325,7 +326,7 @@ void WorldView::render(long long now) {
     ++clockSteps;
     lastClock = now;
   }
-  const int floor = player.optInt("floor", 0);
+  const int floor = intOf(player, "floor", 0);
   const std::string fadedLayer = Json::object(state, "map").optString("fadedLayer");
 
   // 5. Tiles under the actors.
@@ -387,11 +388,11 @@ void WorldView::drawEffects(long long now) {
 void WorldView::drawEffect(const Fx& fx, long long now, float tile, float ox, float oy) {
   const droid::JSONObject& sheet = fx.sheet;
   const std::shared_ptr<Texture> tex = texture(fx.url);
-  const int frameWidth = sheet.optInt("frameWidth", 32);
-  const int frameHeight = sheet.optInt("frameHeight", 32);
-  const int columns = sheet.optInt("columns", 1);
-  const int frames = sheet.optInt("frames", 1);
-  const int ms = std::max(sheet.optInt("ms", 100), 1);
+  const int frameWidth = intOf(sheet, "frameWidth", 32);
+  const int frameHeight = intOf(sheet, "frameHeight", 32);
+  const int columns = intOf(sheet, "columns", 1);
+  const int frames = intOf(sheet, "frames", 1);
+  const int ms = std::max(intOf(sheet, "ms", 100), 1);
   const long long index64 = (now - fx.start) / ms;
   if (index64 >= frames) return;
   const int index = static_cast<int>(index64);
@@ -567,14 +568,14 @@ bool WorldView::onTouchEvent(droid::MotionEvent& event) {
 bool WorldView::characterAt(int x, int y) {
   std::lock_guard<std::recursive_mutex> lock(sceneLock);
   const droid::JSONObject player = Json::object(latestState, "player");
-  const int floor = player.optInt("floor", 0);
+  const int floor = intOf(player, "floor", 0);
   const auto standing = [&](const droid::JSONObject& e) {
-    if (e.optInt("x", 0) != x || e.optInt("y", 0) != y || e.optInt("floor", 0) != floor)
+    if (intOf(e, "x", 0) != x || intOf(e, "y", 0) != y || intOf(e, "floor", 0) != floor)
       return false;
     const std::string kind = e.optString("kind");
     return kind == "npc" || kind == "monster" || kind == "player";
   };
-  if (player && player.optInt("x", 0) == x && player.optInt("y", 0) == y) return true;
+  if (player && intOf(player, "x", 0) == x && intOf(player, "y", 0) == y) return true;
   for (const droid::JSONObject& e : Json::list(Json::array(latestState, "entities")))
     if (standing(e)) return true;
   return false;
@@ -689,14 +690,14 @@ std::pair<float, float> WorldView::playerCamera(int width, int height, float til
                                                 const droid::JSONObject& player) {
   const droid::JSONObject gvg = player ? player.optJSONObject("gvg") : droid::JSONObject(nullptr);
   if (gvg && gvg.has("id")) {
-    const int gx = gvg.optInt("x", 0), gy = gvg.optInt("y", 0);
+    const int gx = intOf(gvg, "x", 0), gy = intOf(gvg, "y", 0);
     auto o =
         cameraOrigin(width, height, tile, x - static_cast<float>(gx), y - static_cast<float>(gy),
-                     gvg.optInt("width", 0), gvg.optInt("height", 0));
+                     intOf(gvg, "width", 0), intOf(gvg, "height", 0));
     return {o.first - static_cast<float>(gx) * tile, o.second - static_cast<float>(gy) * tile};
   }
-  return cameraOrigin(width, height, tile, x, y, worldDoc ? worldDoc.optInt("width", 0) : 0,
-                      worldDoc ? worldDoc.optInt("height", 0) : 0);
+  return cameraOrigin(width, height, tile, x, y, worldDoc ? intOf(worldDoc, "width", 0) : 0,
+                      worldDoc ? intOf(worldDoc, "height", 0) : 0);
 }
 
 void WorldView::writeCameraLog(long long now, PointF at) {

@@ -20,6 +20,7 @@
 #include "game/art/ItemAnimation.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/FailureLog.h"
 #include "game/diag/KindLog.h"
 #include "game/net/Updater.h"
@@ -67,7 +68,7 @@ bool warLabel(const droid::JSONObject& actor, bool own) {
     const droid::JSONObject gvg = actor.optJSONObject("gvg");
     return gvg && gvg.has("id");
   }
-  return actor.optString("kind") == "player" && actor.optInt("warSide", -1) >= 0;
+  return actor.optString("kind") == "player" && intOf(actor, "warSide", -1) >= 0;
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ void WorldView::drawActors(const droid::JSONObject& player, int floor, long long
   }
   // The combat visuals' walls stand among the actors.
   for (const droid::JSONObject& wall : combatVisuals->walls) {
-    if (wall.optInt("floor", 0) == floor) frameActors.push_back(wall);
+    if (intOf(wall, "floor", 0) == floor) frameActors.push_back(wall);
   }
   guildScene.prepare(war(), player.optJSONObject("gvg"), frameActors, now, floor);
   actorOrder(frameActors, now, player.optString("id"), frameScenes);
@@ -510,9 +511,9 @@ void WorldView::groundItem(const droid::JSONObject& actor, long long now) {
       const droid::JSONObject manifest =
           updater ? updater->installedManifest() : droid::JSONObject();
       if (!manifest) throw droid::NullPointerException("manifest");
-      pixelRatio = manifest.getJSONObject("files")
-                       .getJSONObject(Updater::resourcePath(reading.path))
-                       .optInt("pixelRatio", 1);
+      pixelRatio =
+          intOf(manifest.getJSONObject("files").getJSONObject(Updater::resourcePath(reading.path)),
+                "pixelRatio", 1);
     }
     reading.ratio = pixelRatio;
     reading.ratioRead = true;

@@ -10,6 +10,7 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/pvp/GuildScene.h"
 #include "game/world/NativeStepMotion.h"
 #include "game/world/WorldView.h"
@@ -68,7 +69,7 @@ WorldView::ActorRead WorldView::ActorRead::of(const droid::JSONObject& row) {
   read.corpse = WorldView::corpse(row);
   read.gvgKind = row.has("gvgKind");
   read.hasName = row.has("name");
-  read.othersWarLabel = read.kind == Kind::Player && row.optInt("warSide", -1) >= 0;
+  read.othersWarLabel = read.kind == Kind::Player && intOf(row, "warSide", -1) >= 0;
   return read;
 }
 
@@ -158,7 +159,7 @@ const std::string& WorldView::animationState(const droid::JSONObject& actor, con
 
 int WorldView::actorFrame(const droid::JSONObject& sprite, const std::string& state,
                           const Track* track, bool isSelf, long long now) const {
-  const int frames = sprite.optInt("frames", sprite.optInt("columns", 1));
+  const int frames = intOf(sprite, "frames", intOf(sprite, "columns", 1));
   if (frames == 0) throw droid::ArithmeticException("/ by zero");
   const double ms = sprite.optDouble("ms", 110);
   const double d = ms > 0 ? ms : 1;
@@ -349,9 +350,9 @@ WorldView::PointF WorldView::supportEffectPosition(const droid::JSONObject& acto
 
 void WorldView::drawSpriteFrame(const std::string& path, const droid::JSONObject& sprite, int frame,
                                 int row, float x, float y, float scale) {
-  const int fw = sprite.optInt("frameWidth", 32);
-  const int fh = sprite.optInt("frameHeight", 32);
-  const int columns = sprite.optInt("columns", 1);
+  const int fw = intOf(sprite, "frameWidth", 32);
+  const int fh = intOf(sprite, "frameHeight", 32);
+  const int columns = intOf(sprite, "columns", 1);
   if (columns == 0) throw droid::ArithmeticException("/ by zero");
   const std::shared_ptr<Texture> sheet = texture(path);
   if (!sheet) return;
@@ -365,8 +366,8 @@ void WorldView::drawActorSprite(const std::string& path, const droid::JSONObject
   const float tile = tileSize.load();
   const float k =
       static_cast<float>(tile / 16 * artScale(sprite) * sprite.optDouble("renderScale", 1) * scale);
-  const double fw = sprite.optInt("frameWidth", 32);
-  const double fh = sprite.optInt("frameHeight", 32);
+  const double fw = intOf(sprite, "frameWidth", 32);
+  const double fh = intOf(sprite, "frameHeight", 32);
   const droid::JSONArray anchor = sprite.optJSONArray("anchor");
   const double ax = anchor ? anchor.optDouble(0, fw * 0.5) : fw * 0.5;
   const double ay = anchor ? anchor.optDouble(1, fh - 3) : fh - 3;

@@ -11,6 +11,7 @@
 #include "game/character/StaffTitle.h"
 #include "game/common/Json.h"
 #include "game/common/PlainText.h"
+#include "game/common/Saturated.h"
 #include "game/diag/KindLog.h"
 #include "game/i18n/I18n.h"
 #include "game/labels/GuildLabels.h"
@@ -312,7 +313,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
 
   // War labels carry nothing but their side.
   const droid::JSONObject gvg = actor.optJSONObject("gvg");
-  const int warSide = actor.optInt("warSide", -1);
+  const int warSide = intOf(actor, "warSide", -1);
   if ((own && gvg && gvg.has("id")) || (!own && kind == "player" && warSide >= 0)) {
     label.kind = own ? "warSelf" : "warPlayer";
     label.warSide = warSide;
@@ -324,7 +325,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     // The indicator is 0..2 as sent; shown, it is one less (0 shows none).
     // A key past the short-string length, made once rather than per label.
     static const std::string kIndicator = "genesisIndicator";
-    const int indicator = actor.optInt(kIndicator, 0);
+    const int indicator = intOf(actor, kIndicator, 0);
     int shown = indicator - 1;
     if (indicator < 0 || indicator > 2 || !genesis) shown = -1;
     const int service = serviceHint(actor.optString("service"));
@@ -345,7 +346,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
     label.speechKey += actor.optString("id");
   }
   label.typeId = actor.optString("typeId");
-  label.level = actor.optInt("level", 1);
+  label.level = intOf(actor, "level", 1);
 
   if (label.kind == "player") {
     label.skull = NativeStatusIcons::skull(actor);
@@ -368,7 +369,7 @@ void WorldView::label(const droid::JSONObject& actor, const SceneActor* scene, A
   if (style) {
     const Translator& tr = translations(updater);
     if (style.optBoolean("title", false)) label.name += " · " + tr.t("gvg.veteran", {});
-    const int rank = style.optInt("rank", 0);
+    const int rank = intOf(style, "rank", 0);
     if (rank > 0) {
       label.warRank = rank;
       const std::shared_ptr<const I18n> i18n = language(updater);

@@ -8,6 +8,7 @@
 #include "droid/lang/exceptions.h"
 #include "droid/lang/system.h"
 #include "game/common/Json.h"
+#include "game/common/Saturated.h"
 #include "game/world/WorldView.h"
 #include "game/world/WorldViewRecords.h"
 
@@ -16,7 +17,7 @@ namespace orvek {
 namespace {
 
 int edgeOf(const droid::JSONObject& object, const char* key) {
-  const int edge = object.optInt(key, 16);
+  const int edge = intOf(object, key, 16);
   if (edge <= 0) throw droid::ArithmeticException("/ by zero");
   return edge;
 }
@@ -43,10 +44,10 @@ TileRegion tileRegion(const droid::JSONObject& definition, const droid::JSONObje
   }
   if (entry) {
     const int size = edgeOf(runtime, "tileSize");
-    return TileRegion{entry.optInt(0, 0), entry.optInt(1, 0), size};
+    return TileRegion{intOf(entry, 0, 0), intOf(entry, 1, 0), size};
   }
   const int size = edgeOf(definition, "tilewidth");
-  int columns = definition.optInt("columns", textureWidth / size);
+  int columns = intOf(definition, "columns", textureWidth / size);
   if (columns <= 0) columns = 1;
   return TileRegion{size * (localId % columns), size * (localId / columns), size};
 }
@@ -72,7 +73,7 @@ unsigned long long WorldView::loadSheets() {
     const droid::JSONObject runtime = Json::object(entry, "runtime");
     sheet.url = runtime.optString("url", "/assets/tilesets/" + slug + ".webp");
     for (const droid::JSONObject& tile : Json::list(Json::array(sheet.data, "tiles"))) {
-      sheet.tiles[tile.optInt("id", 0)] = tile;
+      sheet.tiles[intOf(tile, "id", 0)] = tile;
     }
     readLights(sheet);
     sheets.push_back(std::move(sheet));
@@ -122,10 +123,10 @@ const WorldView::TileArt* WorldView::tileArt(long long gid) {
   art.region = tileRegion(sheet->data, runtime, local, texture->width);
   if (const auto tile = sheet->tiles.find(local); tile != sheet->tiles.end()) {
     for (const droid::JSONObject& frame : Json::list(Json::array(tile->second, "animation"))) {
-      const int duration = frame.optInt("duration", 100);
+      const int duration = intOf(frame, "duration", 100);
       art.durations.push_back(duration);
       art.frames.push_back(
-          tileRegion(sheet->data, runtime, frame.optInt("tileid", 0), texture->width));
+          tileRegion(sheet->data, runtime, intOf(frame, "tileid", 0), texture->width));
       art.cycle += duration;
     }
   }
@@ -153,7 +154,7 @@ void WorldView::buildTileList(const droid::JSONObject& map) {
     const droid::JSONObject& t = list[i];
     // 64 bits: no floor number can overflow the key.
     order.emplace_back(
-        static_cast<long long>(rank(t.optString("layer", ""))) - 10000LL * t.optInt("floor", 0), i);
+        static_cast<long long>(rank(t.optString("layer", ""))) - 10000LL * intOf(t, "floor", 0), i);
   }
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -165,9 +166,9 @@ void WorldView::buildTileList(const droid::JSONObject& map) {
   for (const auto& [key, index] : order) {
     const droid::JSONObject& t = list[index];
     TileDraw d;
-    d.x = t.optInt("x", 0);
-    d.y = t.optInt("y", 0);
-    d.floor = t.optInt("floor", 0);
+    d.x = intOf(t, "x", 0);
+    d.y = intOf(t, "y", 0);
+    d.floor = intOf(t, "floor", 0);
     d.layer = t.optString("layer", "");
     d.rank = rank(d.layer);
     d.gid = t.optLong("gid", 0);
@@ -255,7 +256,7 @@ void WorldView::upperTiles(size_t split, long long now, const std::string& faded
 
 void WorldView::daylight(const droid::JSONObject& state, const droid::JSONObject& player, PointF at,
                          long long now) {
-  const int floor = player.optInt("floor", 0);
+  const int floor = intOf(player, "floor", 0);
   if (!dayCycle.holdsTerrain(terrainKey, floor)) {
     dayCycle.terrain(terrainKey, terrainTiles, floor,
                      [this](long long gid) { return tileLight(gid); });

@@ -8,6 +8,7 @@
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
 #include "game/common/RowReads.h"
+#include "game/common/Saturated.h"
 #include "game/world/WorldView.h"
 #include "game/world/WorldViewRecords.h"
 
@@ -68,7 +69,7 @@ std::shared_ptr<WorldView::Track> WorldView::receiveActor(const droid::JSONObjec
   const std::string state = actor.optString("state", "idle");
   const float x = static_cast<float>(actor.optDouble("x", 0));
   const float y = static_cast<float>(actor.optDouble("y", 0));
-  const int floor = actor.optInt("floor", 0);
+  const int floor = intOf(actor, "floor", 0);
   const bool dead = actor.optDouble("hp", 1) <= 0;
   std::shared_ptr<Track>& slot = records_->tracks[id];
   if (!slot) {
@@ -319,7 +320,7 @@ size_t WorldView::readRows(
     }
     SceneActor& scene = *sceneActors.emplace_back(std::make_unique<SceneActor>());
     if (listed < owners) scene.pet = *statePets[listed];
-    scene.floor = actor.optInt("floor", 0);
+    scene.floor = intOf(actor, "floor", 0);
     // Only a creature, a character or an item stands where its track says.
     const std::string kind = actor.optString("kind");
     // A row of a kind with no drawing is told once per kind and passed over
@@ -477,8 +478,8 @@ droid::JSONObject WorldView::updateTracks(long long now) {
 
   effects.erase(std::remove_if(effects.begin(), effects.end(),
                                [now](const Fx& fx) {
-                                 const long long frames = fx.sheet.optInt("frames", 1);
-                                 const long long ms = fx.sheet.optInt("ms", 100);
+                                 const long long frames = intOf(fx.sheet, "frames", 1);
+                                 const long long ms = intOf(fx.sheet, "ms", 100);
                                  const long long life =
                                      std::max(fx.sheet.optLong("durationMs", frames * ms), 100LL);
                                  return now - fx.start > life;
@@ -521,8 +522,8 @@ WorldView::PointF WorldView::actorFoot(const droid::JSONObject& actor, long long
 WorldView::PointF WorldView::footOf(const droid::JSONObject& actor, const SceneActor* scene,
                                     long long t) {
   if (scene ? scene->wall : actor.optString("kind") == "magicWall")
-    return PointF{static_cast<float>(actor.optInt("x", 0)) + 0.5f,
-                  static_cast<float>(actor.optInt("y", 0)) + 1.0f};
+    return PointF{static_cast<float>(intOf(actor, "x", 0)) + 0.5f,
+                  static_cast<float>(intOf(actor, "y", 0)) + 1.0f};
   const PointF p = positionOf(actor, scene, t);
   return PointF{p.x + 0.5f, p.y + 0.5f};
 }

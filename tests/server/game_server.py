@@ -140,6 +140,14 @@ def run(scenario, peer):
         peer.send(16, welcome("e1", 1))
         peer.send(19, {"message": "Servidor em manutenção."})
         peer.serve(1, timeout=5)
+    elif scenario == "refusal-long":
+        peer.send(16, welcome("e1", 1))
+        peer.send(19, {"message": "M" * (1 << 20)})
+        peer.serve(1, timeout=5)
+    elif scenario == "refusal-empty":
+        peer.send(16, welcome("e1", 1))
+        peer.send(19, {})
+        peer.serve(1, timeout=5)
     elif scenario == "superseded":
         peer.send(16, welcome("e1", 1))
         peer.send(18, {})

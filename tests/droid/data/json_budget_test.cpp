@@ -79,6 +79,9 @@ TEST(JsonBudgetTest, BombsAreRefusedWithinTheirMemoryBound) {
     RecordProperty(std::string("peak_bytes_") + c.name, std::to_string(peak));
     EXPECT_GT(peak, 0u) << "the measurement saw no allocation";
     EXPECT_LT(peak, 8 * bomb.size() + kFloor) << c.element << ": peak " << peak;
+    // Refused before any of its tree is made: nothing of the memory, which
+    // the containers' pool would keep, is taken.
+    EXPECT_LT(peak, std::size_t{1} << 20) << c.element << ": peak " << peak;
   }
   if (!test::HeapPeak::available()) GTEST_SKIP() << "the peak is measured under AddressSanitizer";
 }

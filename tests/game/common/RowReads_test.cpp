@@ -10,6 +10,7 @@
 
 #include "game/common/Json.h"
 #include "game/common/RowsById.h"
+#include "game/common/Saturated.h"
 
 namespace orvek {
 namespace {
@@ -299,9 +300,9 @@ TEST(EntitiesById, EachRowIsReadOnceAsEveryNamedReadOfItWouldRead) {
                                              : EntityRead::Kind::Other);
     EXPECT_EQ(entry.value.id, row.optString("id"));
     EXPECT_EQ(read.alive, row.optDouble("hp", 0) > 0);
-    EXPECT_EQ(read.floor, row.optInt("floor", 0));
-    EXPECT_EQ(read.cellX, row.optInt("x", 0));
-    EXPECT_EQ(read.cellY, row.optInt("y", 0));
+    EXPECT_EQ(read.floor, intOf(row, "floor", 0));
+    EXPECT_EQ(read.cellX, intOf(row, "x", 0));
+    EXPECT_EQ(read.cellY, intOf(row, "y", 0));
     EXPECT_EQ(std::isnan(read.x), std::isnan(row.optDouble("x")));
     if (!std::isnan(read.x)) {
       EXPECT_EQ(read.x, row.optDouble("x"));

@@ -224,11 +224,12 @@ TEST_F(FeatureWindowsTest, HostilePassNumbersShowInTheirRange) {
       settle();
       ASSERT_EQ(activity->windowKey, "pass");
       ASSERT_TRUE(view("pass.reward.a"));
-      EXPECT_TRUE(
-          hasText(view("pass.reward.a"),
-                  activity->t("main.pass.reward",
-                              activity->i18n->integer(std::max(reward.optLong("level", 0), 0LL)),
-                              activity->i18n->integer(std::max(reward.optLong("gold", 0), 0LL)))));
+      EXPECT_TRUE(hasText(
+          view("pass.reward.a"),
+          activity->t(
+              "main.pass.reward",
+              activity->i18n->integer(std::clamp(reward.optLong("level", 0), 0LL, 999999999LL)),
+              activity->i18n->integer(std::clamp(reward.optLong("gold", 0), 0LL, 999999999LL)))));
     }
   }
 }

@@ -155,7 +155,7 @@ TEST_F(ArenaTest, HostileNumbersHoldAtTheEndsOfTheirRange) {
       // Counts of none or more, the place at most the queue's length, times
       // under a day.
       const I18n& i18n = *activity->i18n;
-      const long long queue = std::max(arena.optLong("queue", 0), 0LL);
+      const long long queue = std::clamp(arena.optLong("queue", 0), 0LL, 999999999LL);
       EXPECT_EQ(dynamic_cast<droid::TextView*>(view("arena.status"))->text.toString(),
                 activity->t("main.arena.registered",
                             i18n.integer(std::clamp(arena.optLong("position", 0), 0LL, queue)),

@@ -229,12 +229,12 @@ TEST_F(HuntsState, HostileNumbersOpenTheContractWithItsBar) {
       EXPECT_FALSE(hunts().progressText->text.toString().empty());
       hunts().update();
       EXPECT_TRUE(hasText(root(), activity->t("hunt.history")));
-      // The points are a count: none or more.
+      // The points are a count: none to nine digits.
       if (key == "points") {
-        EXPECT_TRUE(
-            hasText(root(), activity->t("hunt.rank.novice") + "  \u25C6  " +
-                                activity->i18n->integer(std::max(given.optLong("points", 0), 0LL)) +
-                                " " + activity->t("hunt.points")));
+        EXPECT_TRUE(hasText(root(), activity->t("hunt.rank.novice") + "  \u25C6  " +
+                                        activity->i18n->integer(std::clamp(
+                                            given.optLong("points", 0), 0LL, 999999999LL)) +
+                                        " " + activity->t("hunt.points")));
       }
     }
   }

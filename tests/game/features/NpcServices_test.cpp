@@ -292,9 +292,9 @@ TEST_F(NpcServices, HostileBankAndDepotNumbersOpenTheWindow) {
                 coins(key == "balance" || key == "bank" ? amount : 777));
       EXPECT_EQ(texts(view("npc.wallet")), coins(key == "gold" ? amount : 5));
       // The cells in use are shown as none or more and at most the depot's
-      // cells, which are none or more.
+      // cells, which are none to nine digits.
       const auto read = [&](const char* name, long long given) {
-        return std::max(key == name ? count : given, 0LL);
+        return std::clamp(key == name ? count : given, 0LL, 999999999LL);
       };
       const long long limit = read("depotLimit", 2);
       EXPECT_TRUE(hasText(activity->t(

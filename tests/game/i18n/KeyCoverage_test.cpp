@@ -528,14 +528,19 @@ TEST(KeyCoverage, EveryRefusalOfTheNetworkClientIsWorded) {
       orvek::I18n::read(droid::AssetManager(std::string(ORVEK_SOURCE_DIR) + "/assets")));
   const fs::path root(ORVEK_SOURCE_DIR);
   int found = 0;
+  std::vector<fs::path> files;
   for (const auto& file : fs::recursive_directory_iterator(root / "game" / "net")) {
     const std::string ext = file.path().extension().string();
-    if (!file.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    for (const auto& [line, text] : refusalsIn(file.path())) {
+    if (file.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(file.path());
+  }
+  // The map's terrain refuses a first state's map (its bounds, its key, its
+  // files) before the world is entered: the start card tells it too.
+  files.push_back(root / "game" / "world" / "Terrain.cpp");
+  for (const fs::path& file : files) {
+    for (const auto& [line, text] : refusalsIn(file)) {
       ++found;
       EXPECT_TRUE(table.count(orvek::Api::errorKey(text)))
-          << fs::relative(file.path(), root).string() << ":" << line << ": \"" << text
-          << "\" has no key";
+          << fs::relative(file, root).string() << ":" << line << ": \"" << text << "\" has no key";
     }
   }
   EXPECT_GT(found, 20);

@@ -226,11 +226,11 @@ TEST_F(NativeDepotWindow, HostileNumbersOpenTheListAndTheDetail) {
       }
       redraw();
       ASSERT_EQ(activity->windowKey, "depot");
-      // The counts are read as 32-bit numbers and shown as none or more, the
-      // cells in use at most the depot's cells.
+      // The counts are shown as none to nine digits, the cells in use at
+      // most the depot's cells.
       const auto count = [&](const char* name, long long given) {
         const long long read = key == name ? interaction.optLong(name, 0) : given;
-        return std::clamp<long long>(read, 0, INT32_MAX);
+        return std::clamp<long long>(read, 0, 999999999);
       };
       const long long limit = count("depotLimit", 50);
       EXPECT_EQ(label("depot.space"),

@@ -275,7 +275,10 @@ TEST_F(ReferenceLootTest, TheTimeLeftInMinutes) {
       {R"({})", 1},
       {R"({"expiresIn": "x"})", 1},
       {R"({"expiresIn": -50})", 1},
-      {R"({"expiresIn": 1e300})", INT64_MAX},
+      {R"({"expiresIn": 86400})", 1440},
+      {R"({"expiresIn": 86401})", 1440},
+      {R"({"expiresIn": 1e300})", 1440},
+      {R"({"expiresIn": 9223372036854775807})", 1440},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReferenceLoot::minutes(droid::JSONObject(c.bag)), c.minutes) << c.bag;

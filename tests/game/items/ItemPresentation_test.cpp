@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -182,6 +183,21 @@ TEST(ItemPresentation, StatRows) {
   for (const auto& c : cases) {
     EXPECT_EQ(rows(present(data, c.item, "warrior").facts, false), c.rows) << c.item;
   }
+}
+
+// A stat past nine digits, either way, shows as nine digits' worth: never
+// as a number of hundreds of digits or a wrapped one.
+TEST(ItemPresentation, StatsPastNineDigitsShowAtTheirEnd) {
+  const droid::JSONObject item(
+      R"({"attack": 1e300, "defense": -1e300, "health": 9223372036854775807,
+          "mana": -9223372036854775808})");
+  const ItemPresentation shown(item, droid::JSONObject(), droid::JSONObject(), {echo, number});
+  std::map<std::string, std::string> values;
+  for (const auto& fact : shown.facts) values[fact.key] = fact.value;
+  EXPECT_EQ(values["attack"], "#1e+09");
+  EXPECT_EQ(values["defense"], "#-1e+09");
+  EXPECT_EQ(values["health"], "+#1e+09");
+  EXPECT_EQ(values["mana"], "item.manaValue(#-1e+09)");
 }
 
 TEST(ItemPresentation, AnEmptyCallbackFailsTheBuild) {

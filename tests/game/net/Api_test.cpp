@@ -164,6 +164,9 @@ TEST(ApiCall, AReplyTheDecodingBudgetRefusesCostsLessThanItsBudget) {
   const size_t size = 33554432;
   RecordProperty("peak_bytes", std::to_string(peak));
   EXPECT_LT(peak, 8 * size + (size_t{8} << 20));
+  // The reply's text, as read and as decoded from UTF-8, and none of its
+  // tree: a refused reply leaves nothing in the containers' pool.
+  EXPECT_LT(peak, 3 * size + (size_t{4} << 20));
 }
 
 TEST(ApiCall, TransportFailuresAndTheirTexts) {

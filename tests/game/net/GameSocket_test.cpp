@@ -22,7 +22,9 @@
 
 #include "droid/lang/exceptions.h"
 #include "game/common/Json.h"
+#include "game/net/Api.h"
 #include "game/net/NetErrors.h"
+#include "game/net/NetTestSupport.h"
 #include "game/net/game_port_server.h"
 
 namespace orvek {
@@ -51,6 +53,10 @@ class Recorder final : public GameSocket::Listener {
   }
   void status(bool connected) override { add(connected ? "status:1" : "status:0"); }
   void error(std::exception_ptr failure) override {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      failures.push_back(failure);
+    }
     std::string text;
     try {
       std::rethrow_exception(failure);
@@ -80,6 +86,7 @@ class Recorder final : public GameSocket::Listener {
   std::vector<std::string> events;
   std::vector<droid::JSONObject> snapshots;
   std::vector<Clock::time_point> times;
+  std::vector<std::exception_ptr> failures;
 
  private:
   void add(const std::string& event, const std::function<void()>& also = {}) {
@@ -196,6 +203,34 @@ TEST(GameSocketTest, FailuresEndTheConnection) {
     }
     EXPECT_FALSE(s.socket->isReady());
     EXPECT_EQ(s.socket->send(Json::obj("name", "late")), 0);
+  }
+}
+
+TEST(GameSocketTest, EachFailureTellsThePlayerItsCause) {
+  // The bundles know the server's text of the superseded connection and of
+  // one refusal; any other refusal, however long, is told as the server's.
+  const std::string known = "Servidor em manutenção.";
+  auto i18n = std::make_shared<test::FakeTranslator>(std::vector<std::string>{
+      Api::errorKey(known), Api::errorKey("Personagem conectado em outro dispositivo."),
+      Api::errorKey("Estado inválido.")});
+  const Api api("https://h", i18n);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"oversize", "transport.unreadable_state"},
+      {"type20", "transport.unknown_frame"},
+      {"unknown", Api::errorKey(known)},
+      {"refusal-long", "transport.server_error"},
+      {"refusal-empty", "transport.server_error"},
+      {"superseded", Api::errorKey("Personagem conectado em outro dispositivo.")},
+  };
+  for (const auto& [scenario, key] : cases) {
+    SCOPED_TRACE(scenario);
+    Session s(scenario);
+    ASSERT_GT(s.server.port, 0);
+    s.socket->start();
+    ASSERT_TRUE(s.heard("disconnected"));
+    std::lock_guard<std::mutex> hold(s.listener.mutex);
+    ASSERT_EQ(s.listener.failures.size(), 1u);
+    EXPECT_EQ(api.localizedError(s.listener.failures[0]), key);
   }
 }
 

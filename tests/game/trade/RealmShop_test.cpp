@@ -157,6 +157,30 @@ TEST_F(RealmShopTest, TheWindowLaysOffersInRowsOfThree) {
             droid::jstr::toUpperCase(activity->t("realmShop.skinBoxes")));
 }
 
+TEST_F(RealmShopTest, TheVipLineShowsItsNumbersInRange) {
+  catalog();
+  const struct {
+    const char* reply;
+    const char *level, *points, *next;
+  } cases[] = {
+      // Neither the low 32 bits of a larger number nor past nine digits.
+      {R"({"vipLevel": 9223372036854775807, "vipPoints": 2147483647, "vipNextPoints": -5})",
+       "999999999", "999999999", "0"},
+      {R"({"vipLevel": 1e300, "vipPoints": -1e300, "vipNextPoints": 4294967297})", "999999999", "0",
+       "999999999"},
+      {R"({"vipLevel": -9223372036854775808, "vipPoints": 40, "vipNextPoints": 100})", "0", "40",
+       "100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply);
+    RealmShop::show(merchants(), JSONObject(c.reply));
+    settle();
+    ASSERT_TRUE(view("realmShop.level"));
+    EXPECT_EQ(dynamic_cast<droid::TextView*>(view("realmShop.level"))->text.toString(),
+              activity->t("realmShop.level", c.level, c.points, c.next));
+  }
+}
+
 TEST_F(RealmShopTest, HugeNamesAreCutAndAHugeOrderListShowsAPageOfClaims) {
   catalog();
   JSONObject offer = activity->catalog.optJSONArray("realmShop").optJSONObject(0);

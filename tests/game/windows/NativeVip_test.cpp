@@ -240,5 +240,34 @@ TEST_F(Vip, AFriendOfAClassTheCatalogueLacksCostsOnlyItself) {
   EXPECT_EQ(failuresWith("game", "VIP class missing from the catalog: " + missing), 1);
 }
 
+TEST_F(Vip, AFriendsLevelShowsInRange) {
+  const struct {
+    const char* level;
+    long long shown;
+  } cases[] = {
+      {"9223372036854775807", 999999999},  // as the low 32 bits: -1
+      {"4294967297", 999999999},           // as the low 32 bits: 1
+      {"1e300", 999999999},
+      {"-9223372036854775808", 0},
+      {"12", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    std::string list = friends(1);
+    const std::string one = R"("level": 1)";
+    list.replace(list.find(one), one.size(), std::string(R"("level": )") + c.level);
+    vip(list);
+    NativeVip::open(activity.get());
+    settle();
+    droid::View* v = view("vip.detail.p-f0/f0");
+    ASSERT_TRUE(v);
+    // The level, up to where the class follows.
+    std::string level = activity->t("vip.detail", activity->i18n->integer(c.shown), "\x01", "");
+    level.resize(level.find('\x01'));
+    EXPECT_EQ(static_cast<droid::TextView*>(v)->text.toString().rfind(level, 0), 0u)
+        << static_cast<droid::TextView*>(v)->text.toString();
+  }
+}
+
 }  // namespace
 }  // namespace orvek
