@@ -723,7 +723,7 @@ TEST_F(NameTest, ABubbleKeepsItsWordsWholeAndApart) {
     // Over a speaker on a pixel and between two.
     for (const float anchor : {640.0f, 640.5f}) {
       SCOPED_TRACE(anchor);
-      world->quadCount = 0;
+      WorldViewProbe::quadCount(*world) = 0;
       renderer().bubble(lines, anchor, 400, 1);
       // The sharp glyphs, in the bubble's text colour, line after line.
       std::vector<Quad> sharp;
