@@ -276,7 +276,7 @@ TEST_F(Cards, TheFullCardSaysWhereToStartOnce) {
       frame();
       ASSERT_FALSE(ui->compact);
       int saying = 0;
-      walk(ui->root.get(), [&](droid::View* v) {
+      testing_support::ViewTree::walk(ui->root.get(), [&](droid::View* v) {
         auto* text = dynamic_cast<droid::TextView*>(v);
         if (!text || text->getVisibility() != droid::View::VISIBLE) return;
         const std::string shown = droid::jstr::toLowerCase(text->text.toString(), locale);
