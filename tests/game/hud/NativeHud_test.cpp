@@ -84,7 +84,8 @@ TEST_F(HudTest, MetersAndTheirTexts) {
       {R"({"mp": 3})", "0", 1, "3", 1},
       {R"({"exp": 250, "nextLevelExp": 200})", "0", 1, "0", 1},
       {R"({"exp": 50})", "0", 1, "0", 0.5},
-      {R"({"hp": -1e30, "maxHp": 1e300})", "-9223372036854775808", 0, "0", 1},
+      // Past the meters' range: no negative health, nine digits at most.
+      {R"({"hp": -1e30, "maxHp": 1e300})", "0", 0, "0", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.player);
@@ -94,6 +95,9 @@ TEST_F(HudTest, MetersAndTheirTexts) {
     EXPECT_EQ(hud->mpText->text.toString().rfind(c.mp, 0), 0u);
     EXPECT_DOUBLE_EQ(hud->xpMeter->value, c.xpFill);
   }
+  refresh(*hud, R"({"hp": -1e30, "maxHp": 1e300})");
+  EXPECT_EQ(hud->hpText->text.toString(),
+            activity->t("hud.meter", "0", activity->i18n->integer(999999999)));
   refresh(*hud, R"({"hp": 0.4, "maxHp": 120})");
   EXPECT_EQ(hud->hpText->text.toString(), activity->t("hud.meter", "1", "120"));
   refresh(*hud, R"({"exp": 250, "nextLevelExp": 200})");
