@@ -116,7 +116,8 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
   }
   shownPolls_.clear();
   for (const auto& [poll, offered] : shownPolls) {
-    const std::string id = Json::text(poll, "id");
+    // An id is a text; one of another kind names no poll to answer.
+    const std::string id = plaintext::text(poll, "id");
     shownPolls_.emplace_back(id, poll);
     const auto vote =
         std::find_if(votes_.begin(), votes_.end(), [&](const Vote& v) { return v.id == id; });
@@ -135,7 +136,7 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
                            "community.vote");
       // The choice made stays pressed; another may still be chosen while
       // the server offers the poll.
-      button->setEnabled(!chosen && offered);
+      button->setEnabled(!chosen && offered && !id.empty());
       activity->space(column.get(), button, -1, 48);
     }
   }
@@ -145,13 +146,14 @@ void Community::show(const droid::JSONObject& reply, bool interactive) {
         activity->words(plaintext::cut(plaintext::text(event, "description"), kDescriptionUnits),
                         15, skin->palette.ink));
     const bool joined = event.optBoolean("joined", false);
+    const std::string id = plaintext::text(event, "id");
     droid::JSONObject body;
-    body.put("id", Json::text(event, "id"));
+    body.put("id", id);
     body.put("join", !joined);
-    activity->space(column.get(),
-                    choice(activity->t(joined ? "community.leave" : "community.enroll"),
-                           "participate", body, "community.saved"),
-                    -1, 48);
+    auto button = choice(activity->t(joined ? "community.leave" : "community.enroll"),
+                         "participate", body, "community.saved");
+    button->setEnabled(!id.empty());
+    activity->space(column.get(), button, -1, 48);
   }
   NativeGameplayWindows::open(activity, activity->t("community.title"), activity->scroll(column),
                               "community-cards");

@@ -284,5 +284,38 @@ TEST_F(VotedCommunityTest, AVotedPollStaysWithTheChoiceMarked) {
   EXPECT_FALSE(hasText("Qual festa?"));
 }
 
+// Ids are texts: a poll or an event whose id is a number or another kind
+// names nothing to answer, so its buttons are off and nothing is sent for it
+// (its texts still show); the others answer as usual.
+class OddIdsCommunityTest : public CommunityTest {
+ protected:
+  std::vector<droid::JSONObject> fetches() const override {
+    return {reply(200, R"({"polls": [
+        {"id": -1e300, "question": "Q1", "options": [{"label": "A1", "choice": 1}]},
+        {"id": {"x": 1}, "question": "Q2", "options": [{"label": "A2", "choice": 1}]},
+        {"id": "p3", "question": "Q3", "options": [{"label": "A3", "choice": 1}]}],
+      "events": [{"id": -9223372036854775808, "name": "E1", "joined": false}]})")};
+  }
+};
+
+TEST_F(OddIdsCommunityTest, ARowWithoutATextIdCannotBeAnswered) {
+  activity->community->cards(true);
+  answered("/api/game/community", 1);
+  ASSERT_EQ(activity->windowKey, "community-cards");
+  for (const char* label : {"A1", "A2"}) {
+    SCOPED_TRACE(label);
+    EXPECT_TRUE(hasText(std::string("Q") + (label + 1)));
+    ASSERT_NE(captioned(label), nullptr);
+    EXPECT_FALSE(captioned(label)->isEnabled());
+  }
+  ASSERT_NE(captioned(activity->t("community.enroll")), nullptr);
+  EXPECT_FALSE(captioned(activity->t("community.enroll"))->isEnabled());
+  captioned("A3")->performClick();
+  answered("/api/game/community/vote", 1);
+  const std::vector<droid::JSONObject> votes = sent("/api/game/community/vote");
+  ASSERT_EQ(votes.size(), 1u);
+  EXPECT_EQ(droid::JSONObject(votes[0].optString("body")).toString(), R"({"id":"p3","choice":1})");
+}
+
 }  // namespace
 }  // namespace orvek
