@@ -29,7 +29,6 @@ const std::vector<std::string> NativeRankingBoard::MODES = {"general", "level", 
 namespace {
 
 using droid::Gravity;
-constexpr int kSection = 7;
 constexpr int kDefaultPerPage = 20;
 constexpr const char* kTag = "OrvekRanking";
 
