@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <typeinfo>
+#include <vector>
 
 #include "droid/graphics/bitmap.h"
 #include "droid/graphics/canvas.h"
@@ -42,6 +43,43 @@ class Glow : public droid::View, public HudFrame::SeeThrough {
  public:
   using droid::View::View;
 };
+
+// The card's left edge moved left of every control the HUD shows that its
+// box would lie over (the combat ring, the floating hotkeys where the
+// player left them), so that the card hides none of them; it stops at the
+// screen's left margin. Boxes are in HUD units.
+float clearOfControls(const NativeHud& hud, float left, float top, float width, float height) {
+  struct Box {
+    float x, y, width, height;
+  };
+  std::vector<Box> shown;
+  const float unit = hud.unit;
+  const droid::FrameLayout* content = hud.content.get();
+  for (int i = 0; content && unit > 0 && i < content->getChildCount(); ++i) {
+    const droid::View* child = content->getChildAt(i);
+    if (child->getVisibility() != droid::View::VISIBLE) continue;
+    const auto* p =
+        dynamic_cast<const droid::FrameLayout::LayoutParams*>(child->getLayoutParams().get());
+    if (!p || p->width <= 0 || p->height <= 0) continue;
+    shown.push_back({(static_cast<float>(p->leftMargin) + child->getTranslationX()) / unit,
+                     (static_cast<float>(p->topMargin) + child->getTranslationY()) / unit,
+                     static_cast<float>(p->width) / unit, static_cast<float>(p->height) / unit});
+  }
+  constexpr float kGap = 8;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Box& c : shown) {
+      const bool across =
+          c.x < left + width && c.x + c.width > left && c.y < top + height && c.y + c.height > top;
+      const float to = c.x - kGap - width;
+      if (across && to >= kGap && to < left) {
+        left = to;
+        moved = true;
+      }
+    }
+  }
+  return left;
+}
 
 std::shared_ptr<droid::GradientDrawable> pill(NativeHud& hud, int top, int bottom, float radius,
                                               int stroke) {
@@ -299,7 +337,8 @@ droid::RectF NativeTutorial::highlight(NativeHud& h, const std::string& control,
     const float x = std::min(hudWidth - 324, std::max(8.0f, cx - 158));
     return droid::RectF(x, bag ? Y + Hc + 44 : Y - 44 - H, 0, 0);
   }
-  return droid::RectF(X - 360, std::min(hudHeight - H - 8, std::max(8.0f, cy - H + 28)), 0, 0);
+  const float top = std::min(hudHeight - H - 8, std::max(8.0f, cy - H + 28));
+  return droid::RectF(clearOfControls(h, X - 360, top, kCardWidth, H), top, 0, 0);
 }
 
 void NativeTutorial::connected(bool online) {

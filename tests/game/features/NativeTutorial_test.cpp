@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "droid/data/io.h"
+#include "droid/graphics/geometry.h"
 #include "droid/view/edit_text.h"
 #include "droid/view/text_view.h"
 #include "game/chat/NativeChatPopover.h"
@@ -359,8 +360,27 @@ TEST_F(TutorialTest, ArrowAndCardBesideTheControl) {
     const bool bag = std::string(c.control) == "inventory";
     if (!portrait) {
       EXPECT_NEAR(arrow.x + 13, control.x - 22, tol);
-      EXPECT_NEAR(card.x, control.x - 360, tol);
+      EXPECT_LE(card.x, control.x - 360 + tol);
       EXPECT_FLOAT_EQ(find("tutorial.arrow")->getRotation(), 0);
+      // The card lies over no control the HUD shows: the ring beside the
+      // attack button and the floating hotkeys stay in sight.
+      frame();
+      const droid::View* shown = find("tutorial.card");
+      int at[2];
+      shown->getLocationOnScreen(at);
+      const droid::Rect cardOnScreen(at[0], at[1], at[0] + shown->getWidth(),
+                                     at[1] + shown->getHeight());
+      const droid::FrameLayout& content = *hud().content;
+      for (int i = 0; i < content.getChildCount(); ++i) {
+        const droid::View* other = content.getChildAt(i);
+        if (other->getVisibility() != droid::View::VISIBLE || other->getWidth() == 0) continue;
+        other->getLocationOnScreen(at);
+        const droid::Rect onScreen(at[0], at[1], at[0] + other->getWidth(),
+                                   at[1] + other->getHeight());
+        droid::Rect overlap = cardOnScreen;
+        EXPECT_FALSE(overlap.intersect(onScreen))
+            << "over the control at " << at[0] << ", " << at[1];
+      }
     } else if (bag) {
       EXPECT_GT(arrow.y, control.y + control.h - 1) << "below the bag";
       EXPECT_NEAR(card.y, control.y + control.h + 44, tol);
