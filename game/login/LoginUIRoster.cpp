@@ -1,14 +1,17 @@
 // The lobby's roster: the catalogue and the account's characters, the hero
 // panel and the character cards, the sex question and world entry.
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
 
 #include "droid/app/dialog.h"
+#include "droid/graphics/text.h"
 #include "droid/lang/jstr.h"
 #include "droid/lang/system.h"
 #include "droid/view/buttons.h"
 #include "droid/view/text_view.h"
+#include "droid/view/view_misc.h"
 #include "game/art/CharacterArt.h"
 #include "game/art/CharacterView.h"
 #include "game/common/Json.h"
@@ -244,6 +247,14 @@ void LoginUI::roster() {
   heroReady = eyebrow(activity->i18n->tg("auth.ready", ""));
   heroText->addView(heroReady, params(LayoutParams::MATCH_PARENT, LayoutParams::WRAP_CONTENT));
   heroName = text("", 24, skin->palette.ink);
+  // The name on one line, smaller where the panel is narrow: never broken
+  // inside a word.
+  heroName->setMaxLines(1);
+  heroName->setEllipsize(droid::TextUtils::END);
+  const float nameSize = heroName->effectiveTextSize();
+  heroName->setAutoSizeTextTypeUniformWithConfiguration(
+      std::max(11, static_cast<int>(std::lround(nameSize * 0.6f))),
+      std::max(12, static_cast<int>(std::lround(nameSize))), 1, droid::TypedValue::COMPLEX_UNIT_PX);
   add(heroText.get(), heroName, 6);
   heroDetails = text("", 14, skin->palette.help, 800);
   add(heroText.get(), heroDetails, 4);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "droid/app/dialog.h"
@@ -48,6 +49,26 @@ TEST_F(Roster, ShowsTheCardsAndTheChosenHero) {
   EXPECT_FALSE(ui->primaryButton->isEnabled());
   EXPECT_FALSE(ui->characterCards["c1"]->isEnabled());
   ASSERT_TRUE(settled());
+}
+
+// A long one-word name keeps to one line in the hero panel at every size,
+// shrunk where the panel is narrow but never under the smallest size.
+TEST_F(Roster, TheHerosNameIsNeverBrokenInsideAWord) {
+  for (const auto& [width, height] : {std::pair{800, 600}, {1280, 720}, {720, 1280}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    host->setSurfaceSize(width, height, 1.0f);
+    Json::find(ui->characterList, "c1").put("name", "Aventureirona");
+    ui->relayout();
+    ui->selectCharacter("c1");
+    frame();
+    ASSERT_EQ(ui->heroName->text.toString(), "Aventureirona");
+    EXPECT_EQ(ui->heroName->getLineCount(), 1);
+    EXPECT_GE(ui->heroName->effectiveTextSize(), 11.0f);
+    // Whole: the word's width at the size drawn fits the view.
+    const droid::TextView& name = *ui->heroName;
+    EXPECT_LE(name.paint.measureText("Aventureirona"),
+              static_cast<float>(name.getWidth() - name.getPaddingLeft() - name.getPaddingRight()));
+  }
 }
 
 TEST_F(Roster, BothCardsOfferTheDeletionLinkOnce) {
