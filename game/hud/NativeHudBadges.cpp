@@ -145,6 +145,13 @@ bool NativeHud::badgeSpot(droid::View* view, const std::string& control, int wid
     // over the toggle.
     x = left;
     y = top - m;
+  } else if (std::any_of(
+                 shortcutButtons.begin(), shortcutButtons.end(),
+                 [view](const std::shared_ptr<droid::View>& b) { return b.get() == view; })) {
+    // The shortcut row's buttons carry their counts on a top corner: the key
+    // hangs from the lower one, clear of the counts of the whole row.
+    x = left - m;
+    y = bottom - m;
   } else {
     x = left - m;
     y = top - m;

@@ -381,9 +381,13 @@ void NativeMinimap::centreCoordinateInk() {
   coordinateView->setTranslationX(
       static_cast<float>(w) * 0.5f -
       (static_cast<float>(left) + static_cast<float>(inkBounds.left + inkBounds.right) * 0.5f));
-  coordinateView->setTranslationY(
-      static_cast<float>(h) * 0.5f -
-      (static_cast<float>(baseline) + static_cast<float>(inkBounds.top + inkBounds.bottom) * 0.5f));
+  // The strip itself keeps its place: a text taller than the strip moves
+  // at most half the gap between the strips, never over the clock.
+  const float half = unit;
+  coordinateView->setTranslationY(std::clamp(
+      static_cast<float>(h) * 0.5f - (static_cast<float>(baseline) +
+                                      static_cast<float>(inkBounds.top + inkBounds.bottom) * 0.5f),
+      -half, half));
 }
 
 void NativeMinimap::zoomIn() {

@@ -6,9 +6,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "droid/app/ui_host.h"
 #include "droid/app/window.h"
+#include "droid/graphics/geometry.h"
 #include "droid/view/text_view.h"
 #include "game/core/intake_fixture.h"
 #include "game/hud/NativeHud.h"
@@ -77,6 +80,45 @@ TEST_F(KeyBadges, TheDefaults) {
   EXPECT_EQ(badge("slot1"), "") << "a slot shows its key inside";
   ASSERT_TRUE(hud().keyBadgeViews.count("inventory"));
   EXPECT_EQ(hud().keyBadgeViews.at("inventory")->text.toString(), "I");
+}
+
+// The shortcut row's keys lie clear of its counts and of one another, at the
+// largest size and the smallest, where the badges are large beside the
+// buttons.
+TEST_F(KeyBadges, TheShortcutRowsKeysLieClearOfItsCounts) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, {800, 600}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    host->setSurfaceSize(width, height, 1.0f);
+    activity->buildHud(width, height);
+    frame();
+    if (hud().shortcutsHidden) hud().shortcutsToggle->performClick();
+    hud().setUnreadLetters(3);
+    hud().setPartyInvites(2);
+    frame();
+    auto onScreen = [](const droid::View& view) {
+      int at[2];
+      view.getLocationOnScreen(at);
+      return droid::Rect(at[0], at[1], at[0] + view.getWidth(), at[1] + view.getHeight());
+    };
+    std::vector<std::pair<std::string, droid::Rect>> shown;
+    for (const char* control : {"mail", "events", "party", "menu"}) {
+      const auto found = hud().keyBadgeViews.find(control);
+      ASSERT_NE(found, hud().keyBadgeViews.end()) << control;
+      shown.emplace_back(std::string("key of ") + control, onScreen(*found->second));
+    }
+    for (const auto& mark : {hud().mailMark, hud().partyMark}) {
+      ASSERT_EQ(mark->getVisibility(), droid::View::VISIBLE);
+      shown.emplace_back("count " + mark->text.toString(), onScreen(*mark));
+    }
+    for (size_t i = 0; i < shown.size(); ++i) {
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        droid::Rect overlap = shown[i].second;
+        EXPECT_FALSE(overlap.intersect(shown[j].second))
+            << shown[i].first << " over " << shown[j].first << " at " << overlap.left << ","
+            << overlap.top << " " << overlap.width() << "x" << overlap.height();
+      }
+    }
+  }
 }
 
 TEST_F(KeyBadges, RebindingRedraws) {
