@@ -419,8 +419,9 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
     auto hud = build("{}", c.width, c.height);
     auto& map = *hud->minimap;
     map.setClockOnly(c.clockOnly);
-    show(map, std::string(R"({"player": {}, "daylight": {"dayTime": 0.5, "phase": ")") + c.phase +
-                  "\"}}");
+    show(map,
+         std::string(R"({"player": {"x": 10, "y": 10}, "daylight": {"dayTime": 0.5, "phase": ")") +
+             c.phase + "\"}}");
     const auto& params = map.clockView->getLayoutParams();
     const float available = static_cast<float>(params->width - map.clockView->getPaddingLeft() -
                                                map.clockView->getPaddingRight());
@@ -433,6 +434,23 @@ TEST_F(MinimapTest, ClockFitsItsStrip) {
                     std::max(NativeHud::SMALLEST_TEXT,
                              measured > available ? map.clockTextSize * available / measured
                                                   : map.clockTextSize));
+    // The coordinate strip, moved to centre its figures, stays below the
+    // clock's.
+    if (!c.clockOnly) {
+      const auto* clock =
+          dynamic_cast<const droid::MarginLayoutParams*>(map.clockView->getLayoutParams().get());
+      const auto* coordinates = dynamic_cast<const droid::MarginLayoutParams*>(
+          map.coordinateView->getLayoutParams().get());
+      ASSERT_TRUE(clock && coordinates);
+      const float clockEnd = static_cast<float>(clock->topMargin + clock->height);
+      EXPECT_GE(static_cast<float>(coordinates->topMargin) + map.coordinateView->getTranslationY(),
+                clockEnd);
+      // So with figures taller than the strip, as a larger font draws them.
+      map.coordinateView->setTextSize(0, 2 * map.coordinateView->effectiveTextSize());
+      map.centreCoordinateInk();
+      EXPECT_GE(static_cast<float>(coordinates->topMargin) + map.coordinateView->getTranslationY(),
+                clockEnd);
+    }
   }
 }
 
