@@ -32,6 +32,7 @@
 #include "game/net/GameSocket.h"
 #include "game/net/GameTerrain.h"
 #include "game/net/Protocol2.h"
+#include "game/social/BroadcastBanner.h"
 #include "game/trade/NativeTrade.h"
 #include "game/world/Terrain.h"
 #include "game/world/WorldView.h"
@@ -176,9 +177,9 @@ bool MainActivity::buildGame() {
     });
   }
   {
-    // The open window, the open chat and what the HUD shows (its bars,
-    // cards, controls, the battle list and the war's panels) cover the
-    // world's labels: none is drawn through them.
+    // The open window, the open chat, a broadcast on screen and what the
+    // HUD shows (its bars, cards, controls, the battle list and the war's
+    // panels) cover the world's labels: none is drawn through them.
     std::weak_ptr<MainActivity> weak = sharedActivity();
     worldView->labelCover = [weak](std::vector<droid::Rect>& out) {
       const std::shared_ptr<MainActivity> self = weak.lock();
@@ -192,6 +193,7 @@ bool MainActivity::buildGame() {
       if (self->openDialog && self->openDialog->isShowing())
         add(self->openDialog->getWindow()->getDecorView());
       if (const auto chat = NativeChatPopover::open(self.get())) add(chat->root.get());
+      add(self->notifier.banner.get());
       if (self->hud) self->hud->labelCover(out);
     };
   }

@@ -26,6 +26,7 @@
 #include "game/net/Api.h"
 #include "game/net/GameTerrain.h"
 #include "game/net/NetTestSupport.h"
+#include "game/social/BroadcastBanner.h"
 #include "game/support/content_store.h"
 #include "game/world/WorldView.h"
 
@@ -624,6 +625,28 @@ TEST_F(WorldEntry, TheOpenWindowCoversTheWorldsLabels) {
   frame();
   advance(0);
   EXPECT_EQ(covers().size(), before);
+}
+
+// A broadcast on screen covers the labels under it while it shows.
+TEST_F(WorldEntry, ABroadcastCoversTheWorldsLabels) {
+  activity->snapshot = droid::JSONObject(R"({"player":{"id":"p1"}})");
+  activity->worldDocument = droid::JSONObject(kWorld);
+  ASSERT_TRUE(activity->buildGame());
+  frame();
+  if (!activity->hud) activity->buildHud(1280, 720);
+  ASSERT_TRUE(activity->hud && activity->contentFrame);
+  activity->showBroadcast("Sistema: Bem-vindo ao mundo!");
+  advance(0);
+  frame();
+  const std::shared_ptr<BroadcastBanner> banner = activity->notifier.banner;
+  ASSERT_TRUE(banner && banner->isShown());
+  int at[2] = {0, 0};
+  banner->getLocationOnScreen(at);
+  const droid::Rect shown(at[0], at[1], at[0] + banner->getWidth(), at[1] + banner->getHeight());
+  ASSERT_FALSE(shown.isEmpty());
+  std::vector<droid::Rect> covers;
+  activity->worldView->labelCover(covers);
+  EXPECT_NE(std::find(covers.begin(), covers.end(), shown), covers.end());
 }
 
 TEST_F(WorldEntry, APauseInTheWorldStopsTheWorldViewsWalk) {
